@@ -545,6 +545,7 @@ void MediaCardFace::updatePolish()
 
 QSGNode *MediaCardFace::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
+    static_assert(FaceNode::kParts == partCount);
     auto *node = static_cast<FaceNode *>(oldNode);
     QQuickWindow *shown = window();
     if (width() <= 0 || height() <= 0 || !shown) {

@@ -23,13 +23,15 @@ namespace quorvel {
 // the title (`title`, two lines at most, the last one elided) and, when there is one, the
 // caption (one line, elided); with `focusRing`, the keyboard focus ring around it all. The sizes
 // of the texts follow AppFontScale and the interface language as FontScaled's do; the card's
-// height follows its width and its texts. The backdrop, the badges and the ring are pictures
-// shared by every card of their look, each made a texture once per window; the texts are drawn
-// once per card into a picture of their own, kept for a card that shows the same texts again.
+// height follows its width and its texts. The backdrop, the collection badge and the ring are
+// pictures shared by every card of their look, each made a texture once per window; the duration
+// badge and the texts are drawn once per card into one picture, kept for a card that shows the
+// same again.
 //
 // A title that the view draws itself (a marked keyword) sets `titleRoom` to its height: the
 // face then leaves that room under the cover instead of drawing `title`. Right clicks on the
-// face raise `menuClicked`; left clicks and hovering belong to the card around it. Main thread.
+// face raise `menuClicked`; left clicks and hovering belong to the card around it. Main thread,
+// but for updatePaintNode, which runs while the main thread waits.
 class MediaCardFace : public quorvel::CachedThumbImage {
     Q_OBJECT
     QML_ELEMENT
