@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPointer>
 #include <QTextLayout>
 #include <QtQml/qqml.h>
@@ -14,18 +15,23 @@
 
 namespace quorvel {
 
-// `MediaCardFace`: everything a library card shows, painted into one picture that the software
-// renderer only copies while a grid of thousands of entries scrolls: the portrait cover (3:4,
+// `MediaCardFace`: everything a library card shows, drawn as a few image nodes that the renderer
+// only copies while a grid of thousands of entries scrolls: the portrait cover (3:4,
 // corners of 8) over its backdrop (`backdropFill` and, until the picture is there, the
 // `artwork` placeholder or the "music.note" symbol in `symbolColor`), the collection badge
 // (`badgeText` on `badgeFill`, top right) and the duration badge (bottom right), then below it
 // the title (`title`, two lines at most, the last one elided) and, when there is one, the
-// caption (one line, elided); with `focusRing`, the keyboard focus ring around it all. The sizes of the texts follow AppFontScale and the interface
-// language as FontScaled's do; the card's height follows its width and its texts.
+// caption (one line, elided); with `focusRing`, the keyboard focus ring around it all. The sizes
+// of the texts follow AppFontScale and the interface language as FontScaled's do; the card's
+// height follows its width and its texts. The backdrop, the collection badge and the ring are
+// pictures shared by every card of their look, each made a texture once per window; the duration
+// badge and the texts are drawn once per card into one picture, kept for a card that shows the
+// same again.
 //
 // A title that the view draws itself (a marked keyword) sets `titleRoom` to its height: the
 // face then leaves that room under the cover instead of drawing `title`. Right clicks on the
-// face raise `menuClicked`; left clicks and hovering belong to the card around it. Main thread.
+// face raise `menuClicked`; left clicks and hovering belong to the card around it. Main thread,
+// but for updatePaintNode, which runs while the main thread waits.
 class MediaCardFace : public quorvel::CachedThumbImage {
     Q_OBJECT
     QML_ELEMENT
@@ -81,8 +87,6 @@ public:
     qreal titleTop() const { return coverHeight() + kCoverGap; }
     qreal titleHeight() const { return m_titleRoom >= 0 ? m_titleRoom : m_titleHeight; }
 
-    void paint(QPainter *painter) override;
-
     static constexpr qreal kCoverGap = 4;
     static constexpr qreal kCaptionGap = 2;
 
@@ -97,6 +101,8 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void updatePolish() override;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
 private:
     // The fonts at the current text size and language, then the texts laid out anew.
@@ -104,6 +110,12 @@ private:
     // The texts laid out at the face's width, and the height that follows.
     void relayout();
     void changeLook();
+    // The pictures are looked up (or drawn) anew before the next frame.
+    void redraw();
+    // The picture of the duration badge (`duration`, its picture and place) and the texts: the
+    // title (unless the view draws it) and the caption as laid out.
+    struct Shown;
+    void drawTexts(qreal ratio, const Shown &duration, const QString &durationKey);
     // The colours of the scheme of `window`, followed while the face is in it.
     void followScheme(QQuickWindow *window);
     void applyScheme();
@@ -129,16 +141,14 @@ private:
     qreal m_laidOutWidth = -1;
     bool m_focusRing = false;
     QColor m_focusRingColor = Qt::black;
-    // The badges' sizes and picture keys, measured at the first paint after their look changed.
-    struct BadgePart {
-        QSizeF size;
-        QString key;
+    // What the next frame shows, in the order it is drawn (null: not shown), and where. The
+    // duration badge is drawn into the texts' picture.
+    enum Part { ring, backdrop, cover, badge, texts, partCount };
+    struct Shown {
+        QImage image;
+        QPointF at;
     };
-    struct BadgeParts {
-        BadgePart badge;
-        BadgePart duration;
-    };
-    std::optional<BadgeParts> m_badgeParts;
+    Shown m_parts[partCount];
     QPointer<QObject> m_windowColors;
     QMetaObject::Connection m_schemeConnection;
 };

@@ -2,6 +2,7 @@
 // grids reserve their cells by those), drawn like them, and taking left and right clicks and the
 // menu key as a button does.
 #include "Quorvel/components/Palette.h"
+#include "Quorvel/files/list/ThumbnailCache.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include <QQuickItem>
@@ -203,6 +204,57 @@ MediaGridCard {
     EXPECT_EQ(h.sceneRect(marked).top(), 200 + 4);
     EXPECT_EQ(face->property("titleHeight").toReal(), marked->implicitHeight());
     EXPECT_GT(root->implicitHeight(), 200 + 4 + marked->implicitHeight()) << "the caption below the marked title";
+}
+
+// A cover that arrives after the card was first drawn takes the placeholder's place, cut to the
+// card as the cover item cuts it; the badges stay over it.
+TEST(MediaGridCard, ACoverArrivingLaterShowsAsTheCoverItemShowsIt)
+{
+    ThumbnailCache::clear();
+    // Not 3:4, so that it is cut; two colours, so that a wrong cut shows.
+    QImage picture(120, 120, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(74, 144, 217));
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 120; ++y)
+            picture.setPixelColor(x, y, QColor(245, 166, 35));
+    const QUrl url(QStringLiteral("https://thumb.zarnimg.example/cover/card.jpg"));
+    ThumbnailCache::store(ThumbnailCache::key(url), picture);
+    ScreenHarness h;
+    QQuickItem *root = h.loadQml(R"(
+import QtQuick
+import Quorvel
+Row {
+    property url cover
+    spacing: 20
+    MediaGridCard {
+        objectName: "card"
+        library: "listen"
+        hoverEnabled: false
+        cardWidth: 150
+        heading: "晴天"
+        isCollection: true
+        duration: "03:25"
+        coverSource: parent.cover
+    }
+    MediaCardCover { objectName: "reference"; library: "listen"; fixedWidth: 150; isCollection: true; durationText: "03:25"; coverUrl: parent.cover }
+}
+)", {}, {.size = {340, 300}});
+    ASSERT_NE(root, nullptr);
+    h.settle();
+    const QRect at = h.sceneRect(h.require(QStringLiteral("card"))).toRect();
+    const QRect cover(at.topLeft(), QSize(150, 200));
+    const QImage placeholder = h.grab().copy(cover);
+
+    root->setProperty("cover", url);
+    h.settle();
+    const QImage shown = h.grab();
+    const QRect like(h.sceneRect(h.require(QStringLiteral("reference"))).toRect().topLeft(), QSize(150, 200));
+    EXPECT_NE(shown.copy(cover), placeholder) << "the cover did not replace the placeholder";
+    EXPECT_LT(differingShare(shown, cover, like), 0.01) << "drawn unlike the cover item";
+    // The left of the picture (orange) and its right (blue), cut as the cover cuts it.
+    EXPECT_EQ(shown.pixelColor(cover.topLeft() + QPoint(10, 100)), QColor(245, 166, 35));
+    EXPECT_EQ(shown.pixelColor(cover.topLeft() + QPoint(140, 100)), QColor(74, 144, 217));
+    ThumbnailCache::clear();
 }
 
 } // namespace
