@@ -186,9 +186,11 @@ QCoro::Task<void> CachedThumbImage::run(QPointer<CachedThumbImage> self, QUrl ur
     std::optional<QImage> image = co_await ThumbnailCache::loadImage(url, token);
     if (!self || token.isCancelled())
         co_return;
-    self->setLoading(false);
+    // The picture first: ended with none yet, the load would call for a view's placeholder
+    // only to drop it at once.
     if (image && self->m_imageKey == key)
         self->setImage(*image);
+    self->setLoading(false);
 }
 
 void CachedThumbImage::setLoading(bool loading)

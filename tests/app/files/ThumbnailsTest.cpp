@@ -185,11 +185,20 @@ TEST_F(Thumbnails, TheViewIsLoadingUntilItsLoadEndsEitherWay)
     EXPECT_TRUE(view.loading());
     EXPECT_FALSE(view.hasImage());
     EXPECT_TRUE(waitUntil([&] { return view.loadingLong(); }, std::chrono::seconds(10)));
+    // A view showing its placeholder while neither picture nor load is there must not see a
+    // moment between the load's end and the picture.
+    std::optional<bool> pictureAtTheEnd;
+    const auto watch = QObject::connect(&view, &CachedThumbImage::loadingChanged, [&] {
+        if (!view.loading())
+            pictureAtTheEnd = view.hasImage();
+    });
     StandInService::shared().testControl("POST", QStringLiteral("thumb.zarnimg.example"), QStringLiteral("/__test/thumbs/hold"),
                                          R"({"hold":false})");
     ASSERT_TRUE(waitUntil([&] { return view.hasImage(); }, std::chrono::seconds(10)));
     EXPECT_FALSE(view.loading());
     EXPECT_FALSE(view.loadingLong());
+    EXPECT_EQ(pictureAtTheEnd, std::optional<bool>(true));
+    QObject::disconnect(watch);
 
     // A failure ends the loading too; no address, nothing to load.
     view.setUrl(QUrl(kHost + QStringLiteral("/missing/gone.png")));
