@@ -8,7 +8,9 @@
 //                they come; aim at most 2.5 x.
 // Beside the wall-clock figures, the main thread's own processor time per scroll frame, which a
 // busy machine does not stretch.
-// Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_player_panels.
+// Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_player_panels; with
+// `loading [runs]` it times only the first frame while the covers load, `runs` times (for a
+// profiler).
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchQuickFrames.h"
 
@@ -23,8 +25,11 @@
 #include <QStringListModel>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 using quorvel::AppEnvironment;
@@ -60,20 +65,29 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double threadMilliseconds();
-
 // From making the view to its first frame drawn; `processor` gets the main thread's own time.
-double firstFrame(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties, double *processor = nullptr)
+// Untimed, the view then stays until `settled` holds (the covers it asked for have come), and
+// the events its going leaves (deleted items, ended requests) are handled before the next view
+// is timed, so that no view is charged with the one before it.
+double firstFrame(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties, double *processor = nullptr,
+                  const std::function<bool()> &settled = {})
 {
     QElapsedTimer timer;
     timer.start();
     const double started = threadMilliseconds();
-    bench::ShownView shown = bench::showView(engine, qml, properties, "playlistList", kSize);
-    const QImage image = shown.window->grabWindow();
-    (void)image;
-    if (processor)
-        *processor = threadMilliseconds() - started;
-    return double(timer.nsecsElapsed()) / 1e6;
+    double wall = 0;
+    {
+        bench::ShownView shown = bench::showView(engine, qml, properties, "playlistList", kSize);
+        const QImage image = shown.window->grabWindow();
+        (void)image;
+        if (processor)
+            *processor = threadMilliseconds() - started;
+        wall = double(timer.nsecsElapsed()) / 1e6;
+        if (settled && !bench::spinUntil(settled, 10000))
+            std::fprintf(stderr, "the covers did not arrive\n");
+    }
+    bench::spinUntil([] { return false; }, 30);
+    return wall;
 }
 
 } // namespace
@@ -149,6 +163,18 @@ int main(int argc, char **argv)
         }
     }
     firstFrame(engine, kBare, bareProperties);
+    if (argc > 1 && qstrcmp(argv[1], "loading") == 0) {
+        const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100;
+        std::vector<double> wall, processor;
+        for (int run = 0; run < runs; ++run) {
+            quorvel::ThumbnailCache::clear();
+            processor.push_back(0);
+            wall.push_back(firstFrame(engine, kPanel, panelProperties, &processor.back(), coversCached));
+        }
+        std::printf("first frame while covers load, %d runs: median %.1f ms, main thread's processor time %.1f ms\n", runs,
+                    median(wall), median(processor));
+        return 0;
+    }
     std::vector<double> panelFirst, bareFirst, panelFirstCold, panelFirstCpu, bareFirstCpu, panelFirstColdCpu;
     for (int run = 0; run < kFirstFrameRuns; ++run) {
         double processor = 0;
@@ -160,7 +186,7 @@ int main(int argc, char **argv)
     for (int run = 0; run < kFirstFrameRuns; ++run) {
         quorvel::ThumbnailCache::clear();
         panelFirstColdCpu.push_back(0);
-        panelFirstCold.push_back(firstFrame(engine, kPanel, panelProperties, &panelFirstColdCpu.back()));
+        panelFirstCold.push_back(firstFrame(engine, kPanel, panelProperties, &panelFirstColdCpu.back(), coversCached));
     }
     quorvel::ThumbnailCache::clear();
 

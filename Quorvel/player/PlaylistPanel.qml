@@ -50,13 +50,46 @@ Item {
         }
     }
 
-    Rectangle {
-        anchors.fill: parent
-        radius: 10
-        color: "transparent"
-        border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+    // The outline, rounded at its corners: its ends are one rounded rectangle cut to them, its
+    // sides are filled in short pieces (see PlaylistPanelSides).
+    Item {
+        id: outlineTop
         z: 2
+        width: parent.width
+        height: Math.min(11, parent.height)
+        clip: true
+        Rectangle {
+            id: outline
+            width: parent.width
+            height: root.height
+            radius: 10
+            color: "transparent"
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.12)
+        }
+    }
+    Item {
+        z: 2
+        y: parent.height - height
+        width: parent.width
+        height: outlineTop.height
+        clip: true
+        Rectangle {
+            y: -parent.y
+            width: parent.width
+            height: root.height
+            radius: outline.radius
+            color: "transparent"
+            border.width: 1
+            border.color: outline.border.color
+        }
+    }
+    PlaylistPanelSides {
+        z: 2
+        y: outlineTop.height
+        width: parent.width
+        height: Math.max(0, parent.height - 2 * outlineTop.height)
+        color: outline.border.color
     }
 
     Column {

@@ -3,9 +3,12 @@
 #include "Quorvel/files/list/ThumbnailCache.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QTimer>
 #include <QTransform>
+
+#include <utility>
 
 namespace quorvel {
 
@@ -89,12 +92,15 @@ void CachedThumbImage::restartTask()
     const QString key = ThumbnailCache::key(m_url);
     if (!isComponentComplete()) {
         // A picture the cache has is there from the item's first bindings on, so that a view
-        // choosing its placeholder by `hasImage` never makes one for it.
+        // choosing its placeholder by `hasImage` never makes one for it; one it has not is
+        // loading from them on (its load starts once the item is complete), so that a view
+        // showing a placeholder only when no load is under way makes none either.
         if (auto image = ThumbnailCache::cached(key)) {
             setImage(*image);
             m_imageKey = key;
             m_keyUrl = m_url;
         }
+        setLoading(!m_url.isEmpty() && !(hasImage() && m_keyUrl == m_url));
         return;
     }
     // The picture of the current key, from the cache first, else the one loaded for it.
@@ -115,13 +121,63 @@ void CachedThumbImage::restartTask()
     const bool load = !m_url.isEmpty() && !hasImage();
     setLoading(load);
     setLoadingLong(false);
-    if (!load)
+    m_startPending = load;
+    if (load)
+        queueStart(this);
+}
+
+namespace {
+// The items whose load waits for the current event to end, and whether their start is posted.
+struct PendingStarts {
+    QList<QPointer<CachedThumbImage>> items;
+    bool posted = false;
+};
+
+PendingStarts &pendingStarts()
+{
+    static PendingStarts pending;
+    return pending;
+}
+} // namespace
+
+// Loads are started together once the event that asked for them has been handled: rows made
+// while a frame is laid out are drawn and handed over before their requests are set up, and a
+// row let go before then costs no request at all.
+void CachedThumbImage::queueStart(CachedThumbImage *item)
+{
+    PendingStarts &pending = pendingStarts();
+    pending.items.append(item);
+    if (pending.posted)
         return;
+    pending.posted = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            PendingStarts &waiting = pendingStarts();
+            waiting.posted = false;
+            const QList<QPointer<CachedThumbImage>> items = std::exchange(waiting.items, {});
+            for (const QPointer<CachedThumbImage> &item : items) {
+                if (item)
+                    item->startLoad();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void CachedThumbImage::startLoad()
+{
+    // Asked for more than once, or no longer wanted (a new address with its picture cached).
+    if (!m_startPending)
+        return;
+    m_startPending = false;
+    if (!m_loading)
+        return;
+    const QString taskKey = m_taskKey;
     QTimer::singleShot(kLongLoadMs, this, [this, taskKey] {
         if (m_loading && m_taskKey == taskKey)
             setLoadingLong(true);
     });
-    run(this, m_url, key, m_task);
+    run(this, m_url, m_imageKey, m_task);
 }
 
 QCoro::Task<void> CachedThumbImage::run(QPointer<CachedThumbImage> self, QUrl url, QString key,
@@ -130,9 +186,11 @@ QCoro::Task<void> CachedThumbImage::run(QPointer<CachedThumbImage> self, QUrl ur
     std::optional<QImage> image = co_await ThumbnailCache::loadImage(url, token);
     if (!self || token.isCancelled())
         co_return;
-    self->setLoading(false);
+    // The picture first: ended with none yet, the load would call for a view's placeholder
+    // only to drop it at once.
     if (image && self->m_imageKey == key)
         self->setImage(*image);
+    self->setLoading(false);
 }
 
 void CachedThumbImage::setLoading(bool loading)

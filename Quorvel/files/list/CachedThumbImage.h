@@ -17,7 +17,8 @@ namespace quorvel {
 // thumbnail cache (ThumbnailCache). Until a picture is there, `hasImage` is false and the view
 // shows its placeholder (children of the item). A cached picture shows in the first frame and
 // is never requested again; otherwise one load runs per address and `reloadToken`: a new token
-// (or address) cancels the running load and retries one that has not succeeded. A failed load
+// (or address) cancels the running load and retries one that has not succeeded. A load starts
+// once the event that asked for it (the frame that made the item) has ended. A failed load
 // leaves the placeholder, silently. Inside a RowCanvas the canvas draws the picture into the
 // row's one picture, and the item has no texture of its own. Main thread.
 class CachedThumbImage : public QQuickPaintedItem, public RowCanvasPart {
@@ -89,6 +90,9 @@ private:
     void setImage(const QImage &image);
     void setLoading(bool loading);
     void setLoadingLong(bool loadingLong);
+    static void queueStart(CachedThumbImage *item);
+    // Starts the load `restartTask` asked for, unless a later change took it back.
+    void startLoad();
     static QCoro::Task<void> run(QPointer<CachedThumbImage> self, QUrl url, QString key, platform::CancelToken token);
 
     QUrl m_url;
@@ -103,6 +107,7 @@ private:
     QUrl m_keyUrl;
     QString m_taskKey;
     platform::CancelToken m_task;
+    bool m_startPending = false;
 };
 
 } // namespace quorvel

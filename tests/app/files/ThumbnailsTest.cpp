@@ -147,6 +147,32 @@ TEST_F(Thumbnails, TheViewRetriesAFailureOnANewReloadToken)
     EXPECT_EQ(requests(QStringLiteral("/cover/c.png")), 1u);
 }
 
+TEST_F(Thumbnails, ALoadStartsOnceTheEventThatMadeTheViewHasEnded)
+{
+    ThumbnailCache::store(ThumbnailCache::key(QUrl(kHost + QStringLiteral("/cover/known.png"))), QImage(4, 4, QImage::Format_RGB32));
+    CachedThumbImage known;
+    known.setUrl(QUrl(kHost + QStringLiteral("/cover/known.png")));
+    EXPECT_FALSE(known.loading()) << "a cached picture is never loading";
+    {
+        // Loading from its first bindings on, so that a view choosing its placeholder by the
+        // state makes none only to throw it away when the item completes.
+        CachedThumbImage dropped;
+        dropped.setUrl(QUrl(kHost + QStringLiteral("/cover/dropped.png")));
+        EXPECT_TRUE(dropped.loading());
+        dropped.componentComplete();
+        EXPECT_TRUE(dropped.loading());
+    }
+    CachedThumbImage kept;
+    kept.setUrl(QUrl(kHost + QStringLiteral("/cover/kept.png")));
+    kept.componentComplete();
+    // A new address before the start: only the last one is asked for.
+    kept.setUrl(QUrl(kHost + QStringLiteral("/cover/kept2.png")));
+    ASSERT_TRUE(waitUntil([&] { return kept.hasImage(); }));
+    EXPECT_EQ(requests(QStringLiteral("/cover/dropped.png")), 0u) << "a view let go before its load started asks nothing";
+    EXPECT_EQ(requests(QStringLiteral("/cover/kept.png")), 0u);
+    EXPECT_EQ(requests(QStringLiteral("/cover/kept2.png")), 1u);
+}
+
 TEST_F(Thumbnails, TheViewIsLoadingUntilItsLoadEndsEitherWay)
 {
     StandInService::shared().testControl("POST", QStringLiteral("thumb.zarnimg.example"), QStringLiteral("/__test/thumbs/hold"),
@@ -159,11 +185,20 @@ TEST_F(Thumbnails, TheViewIsLoadingUntilItsLoadEndsEitherWay)
     EXPECT_TRUE(view.loading());
     EXPECT_FALSE(view.hasImage());
     EXPECT_TRUE(waitUntil([&] { return view.loadingLong(); }, std::chrono::seconds(10)));
+    // A view showing its placeholder while neither picture nor load is there must not see a
+    // moment between the load's end and the picture.
+    std::optional<bool> pictureAtTheEnd;
+    const auto watch = QObject::connect(&view, &CachedThumbImage::loadingChanged, [&] {
+        if (!view.loading())
+            pictureAtTheEnd = view.hasImage();
+    });
     StandInService::shared().testControl("POST", QStringLiteral("thumb.zarnimg.example"), QStringLiteral("/__test/thumbs/hold"),
                                          R"({"hold":false})");
     ASSERT_TRUE(waitUntil([&] { return view.hasImage(); }, std::chrono::seconds(10)));
     EXPECT_FALSE(view.loading());
     EXPECT_FALSE(view.loadingLong());
+    EXPECT_EQ(pictureAtTheEnd, std::optional<bool>(true));
+    QObject::disconnect(watch);
 
     // A failure ends the loading too; no address, nothing to load.
     view.setUrl(QUrl(kHost + QStringLiteral("/missing/gone.png")));

@@ -351,6 +351,31 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
 }
 
 // A row's name wraps into two lines at most, the rest elided, and follows the text size.
+// The outline's sides are drawn in pieces: one even line from the rounded end at the top to the
+// one at the bottom, with no gap between pieces and none drawn twice (a brighter pixel).
+TEST_F(VideoPlayerViewsTest, ThePlaylistOutlineRunsEvenlyDownBothSides)
+{
+    VideoPlayerModel &empty = model();
+    for (const int height : {400, 203}) {
+        ScreenHarness &h = show("PlaylistPanel", empty, QSize(360, height));
+        const QImage image = h.grab();
+        ASSERT_EQ(image.size(), QSize(360, height));
+        for (const int x : {0, 359}) {
+            const int inside = x == 0 ? 5 : 354;
+            const int first = 10;
+            EXPECT_NE(image.pixel(x, first), image.pixel(inside, first)) << x << " the line is drawn";
+            for (int y = first; y < height - 10; ++y) {
+                // Where the backdrop is even (not across the title's divider), so is the line.
+                if (image.pixel(inside, y) == image.pixel(inside, first))
+                    EXPECT_EQ(image.pixel(x, y), image.pixel(x, first)) << x << ", " << y << " of " << height;
+            }
+        }
+        // The rounded corners keep the backdrop at the very corner.
+        EXPECT_EQ(image.pixel(0, 0), image.pixel(5, 20));
+        EXPECT_EQ(image.pixel(359, height - 1), image.pixel(354, 20));
+    }
+}
+
 TEST_F(VideoPlayerViewsTest, APlaylistRowWrapsItsNameIntoTwoLinesAtMost)
 {
     ScreenHarness h;
