@@ -85,6 +85,24 @@ TEST_F(StandInServiceTest, ScriptedAnswerKeepsRepeatedSetCookieFieldsAndIsUsedUp
     EXPECT_LT(log[0].id, log[1].id);
 }
 
+TEST_F(StandInServiceTest, AScriptWithQueryParametersAnswersOnlyTheRequestsCarryingThem)
+{
+    // Two calls to one path told apart by their query: the script answers the second.
+    ScriptedAnswer list{.method = "POST", .path = QStringLiteral("/"), .status = 500,
+                        .query = {{QStringLiteral("ac"), QStringLiteral("list")}}};
+    service().script(list);
+    const auto post = [&](const QString &target) {
+        HttpRequest request;
+        request.url = service().httpUrl(target);
+        request.method = "POST";
+        return send(std::move(request)).status;
+    };
+    EXPECT_EQ(post(QStringLiteral("/?ac=renewal")), 404);
+    EXPECT_EQ(post(QStringLiteral("/?act=list")), 404) << "a name is matched whole";
+    EXPECT_EQ(post(QStringLiteral("/?ct=product&ac=list")), 500) << "other parameters may stand beside it";
+    EXPECT_EQ(post(QStringLiteral("/?ac=list")), 404) << "used up";
+}
+
 TEST_F(StandInServiceTest, RoutedHostReachesServiceOverVerifiedTlsAndKeepsItsName)
 {
     service().trustCa();

@@ -327,6 +327,8 @@ void StandInService::script(const ScriptedAnswer &answer)
     entry["path"] = answer.path.toStdString();
     if (!answer.host.isEmpty())
         entry["host"] = answer.host.toStdString();
+    for (auto it = answer.query.cbegin(); it != answer.query.cend(); ++it)
+        entry["query"][it.key().toStdString()] = it.value().toStdString();
     entry["times"] = answer.times;
     if (answer.hold) {
         entry["hold"] = static_cast<double>(answer.hold->count()) / 1000.0;

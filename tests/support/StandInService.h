@@ -44,6 +44,8 @@ struct ScriptedAnswer {
     // The handler answers as usual, but its answer (made on arrival) is sent this much later;
     // status, headers, body, delay, drop and stall are then left out.
     std::optional<std::chrono::milliseconds> hold{};
+    // Parameters the request's query must carry with these values (decoded); others may follow.
+    QMap<QString, QString> query{};
 
     bool operator==(const ScriptedAnswer &) const = default;
 };

@@ -276,6 +276,11 @@ TEST_F(QRLoginTest, ScannedThenConfirmedSignsIn)
     EXPECT_TRUE(model().hasPollTask());
     phone(1);
     wait([&] { return model().qrPhase().kind == Phase::scanned; }, "scanned");
+    // The poll after the scan is sent as the phase changes and may still be on its way.
+    wait([&] {
+        const auto calls = requestsTo(QStringLiteral("/get/status/"));
+        return !calls.empty() && !calls.back().completed;
+    }, "the next status request held");
     const auto before = requestsTo(QStringLiteral("/get/status/")).size();
     phone(2, kDemoUserId);
     wait([&] { return env().hasSession(); }, "signed in");

@@ -176,10 +176,13 @@ TEST_F(PurchaseCenterViewTest, PayStateAndTheFloatingBarsTitle)
 
 TEST_F(PurchaseCenterViewTest, TheFirstLoadShowsASpinnerThenItsErrorAndRetry)
 {
+    // The start sends the renewal query to the same address as the catalog's: the failure is
+    // bound to the catalog's query, or it lands on whichever of the two arrives first.
     ScriptedAnswer failing;
     failing.method = "POST";
     failing.path = QStringLiteral("/");
     failing.host = QStringLiteral("vip.zarn.example");
+    failing.query = {{QStringLiteral("ac"), QStringLiteral("product_list")}};
     failing.status = 500;
     failing.delay = std::chrono::seconds(2);
     service().script(failing);

@@ -1,21 +1,21 @@
 """Scripted answers: raw answers that tests queue through POST /__fake/script.
 
-An entry answers the requests that match its method, its path and (when given) its host, as
-many times as it says; the oldest matching entry answers first and goes before any handler.
+An entry answers the requests that match its method, its path and (when given) its host and
+query parameters, as many times as it says; the oldest matching entry answers first and goes before any handler.
 """
 import base64
 import binascii
 import json
 import re
 from dataclasses import dataclass
-from typing import Any, List, Optional, Tuple
+from typing import Any, Dict, List, Mapping, Optional, Tuple
 
 from aiohttp import web
 from multidict import CIMultiDict
 
 from . import wire
 
-_FIELDS = {"method", "path", "host", "status", "headers", "body", "body_b64", "json",
+_FIELDS = {"method", "path", "host", "query", "status", "headers", "body", "body_b64", "json",
            "delay", "drop", "stall_after", "times", "hold"}
 _TOKEN = re.compile(r"^[!#$%&'*+.^_`|~0-9A-Za-z-]+$")
 
@@ -37,11 +37,14 @@ class ScriptEntry:
     stall_after: Optional[int]
     times: int
     hold: Optional[float] = None
+    query: Optional[Dict[str, str]] = None
 
-    def matches(self, method: str, host: str, raw_path: str, path: str) -> bool:
+    def matches(self, method: str, host: str, raw_path: str, path: str, query: Mapping[str, str]) -> bool:
         if self.method != "*" and self.method != method:
             return False
         if self.host is not None and self.host != host:
+            return False
+        if self.query is not None and any(query.get(name) != value for name, value in self.query.items()):
             return False
         return self.path == raw_path or self.path == path
 
@@ -93,6 +96,10 @@ def _entry(obj: Any, index: int) -> ScriptEntry:
     host = obj.get("host")
     if host is not None and (not isinstance(host, str) or not host):
         raise ScriptError(f"{where}: \"host\" must be a non-empty string")
+    query = obj.get("query")
+    if query is not None and (not isinstance(query, dict) or not query
+                              or not all(isinstance(v, str) for v in query.values())):
+        raise ScriptError(f"{where}: \"query\" must be an object of parameter names and their values")
 
     status = obj.get("status", 200)
     if not _is_int(status) or not 100 <= status <= 599:
@@ -127,7 +134,7 @@ def _entry(obj: Any, index: int) -> ScriptEntry:
     if hold is not None:
         if not _is_number(hold) or hold < 0:
             raise ScriptError(f"{where}: \"hold\" must be a number of seconds, at least 0")
-        others = sorted(set(obj) - {"path", "method", "host", "times", "hold"})
+        others = sorted(set(obj) - {"path", "method", "host", "query", "times", "hold"})
         if others:
             raise ScriptError(f"{where}: \"hold\" lets the handler answer; leave out {', '.join(others)}")
     stall_after = obj.get("stall_after")
@@ -147,7 +154,7 @@ def _entry(obj: Any, index: int) -> ScriptEntry:
                        host=host.lower() if host is not None else None, status=status,
                        headers=headers, body=body, delay=float(delay), drop=drop,
                        stall_after=stall_after, times=times,
-                       hold=None if hold is None else float(hold))
+                       hold=None if hold is None else float(hold), query=query)
 
 
 def parse(payload: Any) -> List[ScriptEntry]:
@@ -168,10 +175,11 @@ class ScriptQueue:
     def clear(self) -> None:
         self._entries.clear()
 
-    def take(self, method: str, host: str, raw_path: str, path: str) -> Optional[ScriptEntry]:
+    def take(self, method: str, host: str, raw_path: str, path: str,
+             query: Mapping[str, str]) -> Optional[ScriptEntry]:
         for slot in self._entries:
             entry = slot[0]
-            if entry.matches(method, host, raw_path, path):
+            if entry.matches(method, host, raw_path, path, query):
                 slot[1] -= 1
                 if slot[1] <= 0:
                     self._entries.remove(slot)

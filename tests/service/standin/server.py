@@ -90,7 +90,7 @@ async def dispatch(request: web.Request) -> web.StreamResponse:
         if not complete:
             raise wire.ClientGone()
 
-    script = service.scripts.take(request.method, host, raw_path, request.path)
+    script = service.scripts.take(request.method, host, raw_path, request.path, request.query)
     held = script.hold if script is not None and script.hold is not None else None
     if held is not None:
         script = None
