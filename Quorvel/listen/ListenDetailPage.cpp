@@ -22,108 +22,6 @@ namespace quorvel {
 using czk::AppLanguageBundle;
 using czk::ListenFileSort;
 
-QString zeroPadded(qint64 value, int width)
-{
-    return QStringLiteral("%1").arg(value, std::max(width, 0), 10, QLatin1Char('0'));
-}
-
-int decimalDigits(qint64 value)
-{
-    return int(QString::number(std::max<qint64>(value, 0)).size());
-}
-
-int ListenFilePaging::pageCount(qint64 files)
-{
-    return std::max<int>(1, int(std::ceil(double(files) / kPageSize)));
-}
-
-int ListenFilePaging::shownPage(int stored, qint64 files)
-{
-    return std::clamp(stored, 0, pageCount(files) - 1);
-}
-
-QStringList ListenFilePaging::chipLabels(qint64 files)
-{
-    QStringList labels;
-    if (files <= kPageSize)
-        return labels;
-    const int width = decimalDigits(files);
-    for (int page = 0; page < pageCount(files); ++page) {
-        const qint64 first = qint64(page) * kPageSize + 1;
-        const qint64 last = std::min<qint64>(files, first + kPageSize - 1);
-        labels << zeroPadded(first, width) + QStringLiteral("–") + zeroPadded(last, width);
-    }
-    return labels;
-}
-
-ListenFileGrid ListenFileGrid::forMeasuredWidth(double gridWidth)
-{
-    const double width = gridWidth > 0 ? gridWidth + 40 : 800;
-    ListenFileGrid grid;
-    grid.columns = shelfGridColumnCount(width);
-    grid.cellWidth = shelfCardWidth(width, grid.columns);
-    return grid;
-}
-
-const ListenSortOption kListenSortOptions[7] = {
-    {"文件名由 A-Z", ListenFileSort::fileName, true},          {"文件名由 Z-A", ListenFileSort::fileName, false},
-    {"文件由小到大", ListenFileSort::fileSize, true},           {"文件由大到小", ListenFileSort::fileSize, false},
-    {"添加时间由新到旧", ListenFileSort::relatedTime, false},   {"添加时间由旧到新", ListenFileSort::relatedTime, true},
-    {"自定义的排序方式", ListenFileSort::custom, false},
-};
-
-int selectedSortOption(ListenFileSort sort, bool asc)
-{
-    for (int n = 0; n < 7; ++n) {
-        const ListenSortOption &option = kListenSortOptions[n];
-        if (option.field == sort && (sort == ListenFileSort::custom || option.asc == asc))
-            return n;
-    }
-    return -1;
-}
-
-QList<std::pair<QString, QString>> listenMetaPairs(const std::optional<czk::ListenDetail> &detail,
-                                                   const QList<czk::ListenFile> &files)
-{
-    qint64 size = 0;
-    qint64 playLength = 0;
-    for (const czk::ListenFile &file : files) {
-        size += file.fileSize;
-        playLength += file.playLong;
-    }
-    std::optional<QString> duration = detail ? detail->durationText() : std::nullopt;
-    if (!duration)
-        duration = czk::medialibrary::clockText(playLength);
-    const auto localizedValue = [](const std::optional<QString> &value) -> std::optional<QString> {
-        if (!value || value->isEmpty())
-            return std::nullopt;
-        return AppLanguageBundle::localized(*value);
-    };
-    const std::pair<const char *, std::optional<QString>> candidates[] = {
-        {"语言", detail ? localizedValue(detail->language) : std::nullopt},
-        {"国家/地区", detail ? localizedValue(detail->country) : std::nullopt},
-        {"发行日期", detail ? detail->releaseDate : std::nullopt},
-        {"时长", duration},
-        {"大小", size > 0 ? std::optional<QString>(formatDecimalFileSize(size)) : std::nullopt},
-        {"文件数", files.isEmpty() ? std::nullopt
-                                   : std::optional<QString>(AppLanguageBundle::localizedFormat(
-                                         QStringLiteral("%lld 个"), qint64(files.size())))},
-    };
-    QList<std::pair<QString, QString>> pairs;
-    for (const auto &[label, value] : candidates) {
-        if (value && !value->isEmpty())
-            pairs.append({AppLanguageBundle::localized(QString::fromUtf8(label)), *value});
-    }
-    return pairs;
-}
-
-QString ratingPlatformLabel(const czk::ListenRating &rating)
-{
-    if (const auto platform = czk::ratingPlatformFromRaw(rating.platformId))
-        return AppLanguageBundle::localized(czk::title(*platform));
-    return rating.platformName;
-}
-
 // ---- the page
 
 const QString ListenDetailPage::kFileViewModeKey = QStringLiteral("listen.detail.fileViewMode");
@@ -307,12 +205,12 @@ void ListenDetailPage::setFilePage(int page)
 
 int ListenDetailPage::shownPage() const
 {
-    return ListenFilePaging::shownPage(m_filePage, m_model ? m_model->files().size() : 0);
+    return MediaFilePaging::shownPage(m_filePage, m_model ? m_model->files().size() : 0);
 }
 
 QStringList ListenDetailPage::pageChips() const
 {
-    return ListenFilePaging::chipLabels(m_model ? m_model->files().size() : 0);
+    return MediaFilePaging::chipLabels(m_model ? m_model->files().size() : 0);
 }
 
 QVariantList ListenDetailPage::pageRows() const
@@ -321,8 +219,8 @@ QVariantList ListenDetailPage::pageRows() const
     if (!m_model)
         return rows;
     const QList<czk::ListenFile> &files = m_model->files();
-    const qsizetype start = qsizetype(shownPage()) * ListenFilePaging::kPageSize;
-    const qsizetype end = std::min<qsizetype>(files.size(), start + ListenFilePaging::kPageSize);
+    const qsizetype start = qsizetype(shownPage()) * MediaFilePaging::kPageSize;
+    const qsizetype end = std::min<qsizetype>(files.size(), start + MediaFilePaging::kPageSize);
     const int width = decimalDigits(files.size());
     for (qsizetype index = start; index < end; ++index) {
         const czk::ListenFile &file = files[index];
@@ -356,7 +254,7 @@ QVariantList ListenDetailPage::sortOptions() const
     QVariantList options;
     const int selected = m_model ? selectedSortOption(m_model->sort(), m_model->asc()) : -1;
     for (int n = 0; n < 7; ++n) {
-        options << QVariantMap{{QStringLiteral("name"), AppLanguageBundle::localized(QString::fromUtf8(kListenSortOptions[n].name))},
+        options << QVariantMap{{QStringLiteral("name"), AppLanguageBundle::localized(QString::fromUtf8(kMediaSortOptions[n].name))},
                                {QStringLiteral("checked"), n == selected}};
     }
     return options;
@@ -365,13 +263,13 @@ QVariantList ListenDetailPage::sortOptions() const
 QString ListenDetailPage::sortLabel() const
 {
     const int selected = m_model ? selectedSortOption(m_model->sort(), m_model->asc()) : -1;
-    return AppLanguageBundle::localized(QString::fromUtf8(selected < 0 ? "排序" : kListenSortOptions[selected].name));
+    return AppLanguageBundle::localized(QString::fromUtf8(selected < 0 ? "排序" : kMediaSortOptions[selected].name));
 }
 
 void ListenDetailPage::chooseSort(int option)
 {
     if (m_model && option >= 0 && option < 7)
-        m_model->applySort(kListenSortOptions[option].field, kListenSortOptions[option].asc);
+        m_model->applySort(kMediaSortOptions[option].field, kMediaSortOptions[option].asc);
 }
 
 QString ListenDetailPage::detailTab() const
@@ -392,7 +290,7 @@ QVariantList ListenDetailPage::metaRows() const
     QVariantList rows;
     if (!m_model)
         return rows;
-    for (const auto &[label, value] : listenMetaPairs(m_model->detail(), m_model->files()))
+    for (const auto &[label, value] : mediaMetaPairs(m_model->detail(), m_model->files()))
         rows << QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
     return rows;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/listen/ListenDetailViewModel.h"
+#include "Quorvel/medialibrary/MediaDetailRules.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,45 +11,6 @@
 #include <QtQml/qqml.h>
 
 namespace quorvel {
-
-// The value in decimal padded with leading zeros to at least `width` digits (3: 7 → "007").
-QString zeroPadded(qint64 value, int width);
-// The number of decimal digits of a count (0 → 1).
-int decimalDigits(qint64 value);
-
-// The file pages of a detail page: 50 files a page, at least one page.
-struct ListenFilePaging {
-    static constexpr int kPageSize = 50;
-    static int pageCount(qint64 files);
-    // The stored page clamped into the pages there are.
-    static int shownPage(int stored, qint64 files);
-    // "001–050", "051–100", "101–120" for 120 files.
-    static QStringList chipLabels(qint64 files);
-};
-
-// The file grid: columns by the shelf rule of the measured width plus the page's margins (800
-// before it was measured), and the cell width for them.
-struct ListenFileGrid {
-    int columns = 5;
-    double cellWidth = 139.2;
-    static ListenFileGrid forMeasuredWidth(double gridWidth);
-};
-
-// The seven orders of the sort menu.
-struct ListenSortOption {
-    const char *name;
-    czk::ListenFileSort field;
-    bool asc;
-};
-extern const ListenSortOption kListenSortOptions[7];
-// The first option the order selects (the custom order whatever its direction), or -1.
-int selectedSortOption(czk::ListenFileSort sort, bool asc);
-
-// The (label, value) pairs of the detail's meta rows, in order, each only with a value.
-QList<std::pair<QString, QString>> listenMetaPairs(const std::optional<czk::ListenDetail> &detail,
-                                                   const QList<czk::ListenFile> &files);
-// A rating's platform label: the known platforms by their own names, others by the answer's.
-QString ratingPlatformLabel(const czk::ListenRating &rating);
 
 // The state and rules of one detail page over its model: the file list's mode (stored in
 // "listen.detail.fileViewMode"), its page and the rows of that page, the grid's measured width,
@@ -98,8 +60,8 @@ public:
     QVariantList pageRows() const;
     double gridWidth() const { return m_gridWidth; }
     void setGridWidth(double width);
-    int gridColumns() const { return ListenFileGrid::forMeasuredWidth(m_gridWidth).columns; }
-    double gridCellWidth() const { return ListenFileGrid::forMeasuredWidth(m_gridWidth).cellWidth; }
+    int gridColumns() const { return MediaFileGrid::forMeasuredWidth(m_gridWidth).columns; }
+    double gridCellWidth() const { return MediaFileGrid::forMeasuredWidth(m_gridWidth).cellWidth; }
     QVariantList sortOptions() const;
     QString sortLabel() const;
     Q_INVOKABLE void chooseSort(int option);
