@@ -45,7 +45,7 @@ Rectangle {
                 implicitHeight: 48
                 radius: 24
                 color: Qt.rgba(Colors.orange.r, Colors.orange.g, Colors.orange.b, 0.15)
-                SystemSymbol { anchors.centerIn: parent; name: "exclamationmark.triangle.fill"; size: 20; color: Colors.orange }
+                SystemSymbol { anchors.centerIn: parent; name: "exclamationmark.triangle.fill"; size: AppFontScale.scaledSize(20, AppFontScale.level); color: Colors.orange }
             }
             ColumnLayout {
                 Layout.fillWidth: true
