@@ -69,7 +69,7 @@ void MediaDetailPage::modelDidChange()
         m_lastAsc = m_model->asc();
         m_filePage = 0;
     }
-    if (m_model->children().isEmpty())
+    if (m_model->childCount() == 0)
         m_detailTab = QStringLiteral("files");
     emit pageChanged();
     showPendingAlerts();
@@ -86,17 +86,12 @@ QString MediaDetailPage::errorMessage() const { return m_model ? m_model->errorT
 bool MediaDetailPage::showCover() const { return !m_model || m_model->showCover(); }
 bool MediaDetailPage::isCollection() const { return m_model && m_model->isCollection(); }
 int MediaDetailPage::fileCount() const { return m_model ? int(m_model->files().size()) : 0; }
-int MediaDetailPage::childCount() const { return m_model ? int(m_model->children().size()) : 0; }
+int MediaDetailPage::childCount() const { return m_model ? m_model->childCount() : 0; }
 QString MediaDetailPage::description() const { return m_model ? m_model->description() : QString(); }
 QStringList MediaDetailPage::typeNames() const { return m_model ? m_model->typeNames() : QStringList(); }
 QVariantList MediaDetailPage::childRows() const { return m_model ? m_model->childRows() : QVariantList(); }
+QStringList MediaDetailPage::extraTexts() const { return m_model ? m_model->extraTexts() : QStringList(); }
 
-QStringList MediaDetailPage::extraTexts() const
-{
-    if (!m_model || !m_model->detail())
-        return {};
-    return extraInfoTexts(m_model->detail()->extra);
-}
 
 // ---- files
 
@@ -189,12 +184,12 @@ QString MediaDetailPage::sortLabel() const
 void MediaDetailPage::chooseSort(int option)
 {
     if (m_model && option >= 0 && option < 7)
-        m_model->applySort(kMediaSortOptions[option].field, kMediaSortOptions[option].asc);
+        m_model->setSort(kMediaSortOptions[option].field, kMediaSortOptions[option].asc);
 }
 
 QString MediaDetailPage::detailTab() const
 {
-    return m_model && !m_model->children().isEmpty() ? m_detailTab : QStringLiteral("files");
+    return m_model && m_model->childCount() > 0 ? m_detailTab : QStringLiteral("files");
 }
 
 void MediaDetailPage::setDetailTab(const QString &tab)
@@ -256,7 +251,7 @@ void MediaDetailPage::play(int index)
 void MediaDetailPage::playAll()
 {
     if (m_model)
-        m_model->playFirst();
+        m_model->playAll();
 }
 
 void MediaDetailPage::download(int index)
@@ -274,7 +269,7 @@ void MediaDetailPage::moveFile(int index, int by)
 void MediaDetailPage::removeChild(int index)
 {
     if (m_model)
-        m_model->removeChildAt(index);
+        m_model->unrelateDetailAt(index);
 }
 
 void MediaDetailPage::generateCovers()
@@ -286,7 +281,7 @@ void MediaDetailPage::generateCovers()
 void MediaDetailPage::toggleShowCover()
 {
     if (m_model)
-        m_model->startToggleShowCover();
+        m_model->startToggleCoverDisplay();
 }
 
 void MediaDetailPage::toggleCollection()
@@ -294,7 +289,7 @@ void MediaDetailPage::toggleCollection()
     if (!m_model)
         return;
     auto run = [](QPointer<MediaDetailPage> self, QPointer<MediaDetailModel> model) -> QCoro::Task<void> {
-        co_await model->toggleCollection();
+        co_await model->toggleCollected();
         if (self && self->m_library.collectionToggleChangesEntry)
             emit self->entryChanged();
     };
@@ -353,19 +348,9 @@ QCoro::Task<void> MediaDetailPage::runDelete(QPointer<MediaDetailPage> self)
         co_await presentAlert(*SheetHost::of(self->m_view->window()), alert, self->m_lifetime.child());
     if (!self || !self->m_model || answer != 1)
         co_return;
-    QPointer<MediaDetailModel> model = self->m_model;
-    std::exception_ptr failure;
-    try {
-        co_await self->deleteEntry(model->multimediaId(), self->m_lifetime.child());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !model)
+    const bool deleted = co_await self->m_model->deleteEntry();
+    if (!self || !deleted)
         co_return;
-    if (failure) {
-        model->setActionError(failure);
-        co_return;
-    }
     emit self->entryChanged();
     emit self->back();
 }
@@ -388,7 +373,7 @@ QCoro::Task<void> MediaDetailPage::runRemoveFile(QPointer<MediaDetailPage> self,
         co_await presentAlert(*SheetHost::of(self->m_view->window()), alert, self->m_lifetime.child());
     if (!self || !self->m_model || answer != 1)
         co_return;
-    co_await self->m_model->removeFile(file);
+    co_await self->m_model->unrelateFile(file);
 }
 
 // ---- sheets
@@ -468,7 +453,8 @@ QCoro::Task<void> MediaDetailPage::runShare(QPointer<MediaDetailPage> self)
     SheetHost *host = SheetHost::of(self->m_view->window());
     // A new sheet each time: the choice starts unticked.
     const std::optional<bool> related =
-        co_await host->ask<bool>(self->m_library.shareSheetView, {}, self->m_lifetime.child());
+        co_await host->ask<bool>(self->m_library.shareSheetView, self->m_library.shareSheetProperties,
+                                 self->m_lifetime.child());
     if (!self)
         co_return;
     if (!related || !self->m_model) {

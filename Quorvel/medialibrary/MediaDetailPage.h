@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
@@ -32,6 +33,7 @@ struct MediaDetailLibrary {
     QUrl pickerView;
     QUrl relatePickerView;
     QUrl shareSheetView;
+    QVariantMap shareSheetProperties;
     bool collectionToggleChangesEntry = false;
 };
 
@@ -178,8 +180,6 @@ protected:
     virtual QObject *makeRelatePicker(AppEnvironment &env, qint64 excludedId) = 0;
     // Shows the library's edit sheet for the loaded entry; true when it saved.
     virtual QCoro::Task<bool> editEntry(SheetHost &host, platform::CancelToken token) = 0;
-    // Deletes the entry through the library's service; throws its failure.
-    virtual QCoro::Task<void> deleteEntry(qint64 multimediaId, platform::CancelToken token) = 0;
 
 private:
     void modelDidChange();

@@ -128,16 +128,4 @@ QString ratingScoreText(double rating)
     return QString::asprintf("%.1f", rating);
 }
 
-QStringList extraInfoTexts(const czk::ListenExtraInfo &extra)
-{
-    QStringList texts;
-    const std::pair<const char *, const std::optional<QString> *> fields[] = {
-        {"版本", &extra.version}, {"音质", &extra.timbre}, {"声道", &extra.track}, {"场景", &extra.scene}};
-    for (const auto &[label, value] : fields) {
-        if (*value && !(*value)->isEmpty())
-            texts << AppLanguageBundle::localized(QString::fromUtf8(label)) + QStringLiteral("：") + **value;
-    }
-    return texts;
-}
-
 } // namespace quorvel

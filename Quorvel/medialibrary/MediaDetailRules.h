@@ -12,7 +12,7 @@
 namespace quorvel {
 
 // The rules both libraries' detail pages share: numbering, the pages of the file list, the file
-// grid, the sort menu, the facts, the ratings and the extra information. Pure functions; any
+// grid, the sort menu, the facts and the ratings. Pure functions; any
 // thread (text lookups only).
 
 // The value in decimal padded with leading zeros to at least `width` digits (3: 7 → "007").
@@ -61,7 +61,5 @@ QList<std::pair<QString, QString>> mediaMetaPairs(const std::optional<czk::Liste
 QString ratingPlatformLabel(const czk::ListenRating &rating);
 // The score as it reads under its platform: one decimal.
 QString ratingScoreText(double rating);
-// "版本：…", "音质：…", "声道：…", "场景：…" for the texts the entry has.
-QStringList extraInfoTexts(const czk::ListenExtraInfo &extra);
 
 } // namespace quorvel

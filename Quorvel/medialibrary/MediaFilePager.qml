@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
+// Controls whose parts have ids, and delegates reading this file's ids.
+// qmllint disable deferred-property-id unqualified
 
 // The pages of a detail page's file list: one chip per page of 50, labelled by the files it
 // holds ("001–050"), the shown page filled with the accent. A chip asks for its page.

@@ -1,6 +1,5 @@
 #include "Quorvel/watch/WatchDetailPage.h"
 
-#include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/watch/WatchRelateDetailPickerModel.h"
@@ -19,7 +18,8 @@ WatchDetailPage::WatchDetailPage(QObject *parent)
               .pickerTitle = QStringLiteral("添加视频文件"),
               .pickerView = QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchFilePickerView.qml")),
               .relatePickerView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/MediaRelateDetailPicker.qml")),
-              .shareSheetView = QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchShareConfirmSheet.qml")),
+              .shareSheetView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/MediaShareConfirmSheet.qml")),
+              .shareSheetProperties = {{QStringLiteral("library"), QStringLiteral("watch")}},
               .collectionToggleChangesEntry = false,
           },
           parent)
@@ -37,12 +37,6 @@ QCoro::Task<bool> WatchDetailPage::editEntry(SheetHost &host, platform::CancelTo
     co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchEditPendingSheet.qml")),
                           {{QStringLiteral("entryTitle"), model() ? model()->title() : QString()}}, std::move(token));
     co_return false;
-}
-
-QCoro::Task<void> WatchDetailPage::deleteEntry(qint64 multimediaId, platform::CancelToken token)
-{
-    czk::WatchService service(model()->env().apiClient());
-    co_await service.deleteDetail(multimediaId, std::move(token));
 }
 
 } // namespace quorvel

@@ -22,7 +22,6 @@ public:
 protected:
     QObject *makeRelatePicker(AppEnvironment &env, qint64 excludedId) override;
     QCoro::Task<bool> editEntry(SheetHost &host, platform::CancelToken token) override;
-    QCoro::Task<void> deleteEntry(qint64 multimediaId, platform::CancelToken token) override;
 };
 
 } // namespace quorvel

@@ -1,10 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
-
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
 
 // The sheet "编辑详情" opens on a video entry's page while the entry's own edit form is not
 // there yet: it names the entry and closes ("关闭", Esc) without changing anything.

@@ -1,6 +1,5 @@
 // The rules of an entry's page in the video library: the pager's chips and the page shown, the
-// file grid from the measured width, the sort menu's label, the facts, the ratings and the extra
-// information.
+// file grid from the measured width, the sort menu's label, the facts and the ratings.
 #include "Quorvel/medialibrary/MediaDetailRules.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -86,18 +85,12 @@ TEST_F(WatchDetailRulesTest, FactsShowOnlyWhatHasAValue)
     EXPECT_EQ(mediaMetaPairs(detail, {}), (Pairs{{"Language", "English"}})) << "the stored language through its label";
 }
 
-TEST_F(WatchDetailRulesTest, RatingsAndExtraInformation)
+TEST_F(WatchDetailRulesTest, RatingsReadUnderTheirPlatformWithOneDecimal)
 {
     EXPECT_EQ(ratingPlatformLabel({2, 8, QStringLiteral("x")}), QStringLiteral("猫眼"));
     EXPECT_EQ(ratingPlatformLabel({5, 8, QString()}), QStringLiteral("Quorvel"));
     EXPECT_EQ(ratingPlatformLabel({9, 7.5, QStringLiteral("Other")}), QStringLiteral("Other"));
     EXPECT_EQ(ratingScoreText(8), QStringLiteral("8.0"));
-
-    czk::WatchExtraInfo extra;
-    extra.scene = QStringLiteral("学习");
-    extra.version = QString();
-    EXPECT_EQ(extraInfoTexts(extra), QStringList{QStringLiteral("场景：学习")});
-    EXPECT_TRUE(extraInfoTexts({}).isEmpty());
 }
 
 } // namespace

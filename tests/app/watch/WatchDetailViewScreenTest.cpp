@@ -28,13 +28,14 @@ protected:
         m_model.reset();
         ListenTest::TearDown();
     }
-    QQuickItem *show(qint64 id, bool isCollection = false, bool waitForLoad = true)
+    QQuickItem *show(qint64 id, bool isCollection = false, bool waitForLoad = true, QSize size = {1060, 760})
     {
+        m_harness.reset();
         m_model = std::make_unique<WatchDetailViewModel>(env(), id, QStringLiteral("起初的标题"), QUrl(), isCollection);
         m_harness = std::make_unique<ScreenHarness>();
         QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchDetailView.qml")),
                                            {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
-                                           {.size = {1060, 760}});
+                                           {.size = size});
         if (waitForLoad)
             EXPECT_TRUE(waitUntil([&] { return loaded(); }));
         m_harness->settle();
@@ -61,13 +62,16 @@ protected:
         QQuickItem *title = m_harness->item(QStringLiteral("alertTitle"));
         return title ? title->property("text").toString() : QString();
     }
-    QStringList relate(qint64 id, int count, const QString &pattern = QStringLiteral("片段 {n}.mp4"))
+    // Entries made by the stand-in for these tests (tests/service/README.md, watch_detail).
+    static nlohmann::json makeEntries(const nlohmann::json &body)
     {
-        const QStringList ids = addToDrive(QStringLiteral("0"), count, pattern);
-        czk::WatchService service(env().apiClient());
-        run(service.relateFiles(ids, id, false));
-        return ids;
+        return nlohmann::json::parse(service()
+                                         .testControl("POST", QStringLiteral("webapi.zarn.example"),
+                                                      QStringLiteral("/__test/multimedia/watch_detail"),
+                                                      QByteArray::fromStdString(body.dump()))
+                                         .toStdString());
     }
+    static qint64 sized(const nlohmann::json &made, int count) { return made.at("sizes").at(std::to_string(count)).get<qint64>(); }
     qint64 save(const czk::WatchDetailEdit &edit)
     {
         czk::WatchService service(env().apiClient());
@@ -114,7 +118,6 @@ TEST_F(WatchDetailViewScreenTest, BeforeTheLoadAfterItAFailedFirstLoadAndRefresh
     EXPECT_TRUE(waitUntil([&] { return shown("watchDetailLoading"); }));
     EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading(); }));
 
-    m_harness.reset();
     script(QStringLiteral("/multimedia/relate_file"), R"({"state": false, "errno": 20002, "error": "服务繁忙"})");
     show(201);
     EXPECT_TRUE(shown("watchDetailError"));
@@ -129,72 +132,84 @@ TEST_F(WatchDetailViewScreenTest, BeforeTheLoadAfterItAFailedFirstLoadAndRefresh
 
 TEST_F(WatchDetailViewScreenTest, AFullEntryCollapsesItsDescriptionAndPeopleUntilExpanded)
 {
-    czk::WatchDetailEdit edit;
-    edit.title = QStringLiteral("长篇 Saga");
-    QStringList lines;
-    for (int n = 1; n <= 6; ++n)
-        lines << QStringLiteral("第 %1 行").arg(n);
-    edit.description = lines.join(QLatin1Char('\n'));
-    edit.language = QStringLiteral("英语");
-    edit.releaseDate = QStringLiteral("2024-05-01");
-    for (int n = 1; n <= 40; ++n)
-        edit.relatedPeople.append({5, QStringLiteral("演员%1号").arg(n)});
-    edit.ratings = {{1, 8.6}, {2, 9}, {6, 8}};
-    edit.extra = czk::WatchExtraInfo{.scene = QStringLiteral("学习")};
-    const qint64 id = save(edit);
-    relate(id, 2);
-
-    show(id);
-    EXPECT_TRUE(m_harness->require("watchDetailDescription")->property("truncated").toBool());
-    EXPECT_NE(named(QStringLiteral("查看更多")), nullptr);
-    QQuickItem *people = m_harness->require("watchDetailPeople")->parentItem();
-    double chip = 0;
-    for (QQuickItem *child : m_harness->require("watchDetailPeople")->childItems())
-        chip = std::max(chip, child->height());
-    EXPECT_TRUE(waitUntil([&] { return qAbs(people->height() - (chip * 3 + 20)) < 0.5; })) << people->height();
-    EXPECT_NE(named(QStringLiteral("展开")), nullptr) << "more than three rows of people";
-    for (const char *name : {"语言：英语", "发行日期：2024-05-01", "豆瓣 8.6", "猫眼 9.0", "IMDB 8.0", "场景：学习", "相关人员"})
+    const qint64 id = makeEntries({{"sizes", nlohmann::json::array()}}).at("full").get<qint64>();
+    show(id, false, true, {900, 760});
+    ASSERT_EQ(m_model->files().size(), 4);
+    for (const char *name : {"语言：国语", "国家/地区：中国大陆", "发行日期：2024-05-01", "时长：01:15", "文件数：4 个",
+                             "豆瓣 8.6", "烂番茄 8.0", "IMDB 7.9", "影迷评分 8.0", "Other 6.5", "场景：学习", "相关人员",
+                             "关联详情 (2)"})
         EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
+    EXPECT_EQ(named(QStringLiteral("版本：")), nullptr);
+
+    // Six lines: five shown and "查看更多".
+    EXPECT_TRUE(m_harness->require("watchDetailDescription")->property("truncated").toBool());
+    ASSERT_NE(named(QStringLiteral("查看更多")), nullptr);
+    // Past three rows of people: cut at the third, "展开".
+    QQuickItem *flow = m_harness->require("watchDetailPeople");
+    QSet<int> rows;
+    double chip = 0;
+    for (QQuickItem *child : flow->childItems()) {
+        if (child->isVisible() && child->height() > 0) {
+            rows.insert(qRound(child->y()));
+            chip = std::max(chip, child->height());
+        }
+    }
+    ASSERT_GT(rows.size(), 3) << "the fixture's people fill more than three rows at this width";
+    QQuickItem *people = flow->parentItem();
+    EXPECT_TRUE(waitUntil([&] { return qAbs(people->height() - (chip * 3 + 20)) < 0.5; })) << people->height();
+    ASSERT_NE(named(QStringLiteral("展开")), nullptr);
+    EXPECT_NE(named(QStringLiteral("无名氏")), nullptr) << "a person without a role shows the name alone";
     variants(QStringLiteral("watch-detail-collapsed"));
 
     m_harness->click(named(QStringLiteral("查看更多")));
     m_harness->click(named(QStringLiteral("展开")));
     EXPECT_TRUE(waitUntil([&] { return people->height() > chip * 3 + 20 + 1; }));
     EXPECT_FALSE(m_harness->require("watchDetailDescription")->property("truncated").toBool());
+    EXPECT_EQ(named(QStringLiteral("查看更多")), nullptr);
     EXPECT_NE(named(QStringLiteral("收起")), nullptr);
     variants(QStringLiteral("watch-detail-expanded"));
 
     // Five lines and a few people: no toggles.
-    m_harness.reset();
-    lines.removeLast();
-    edit.multimediaId = id;
-    edit.description = lines.join(QLatin1Char('\n'));
-    edit.relatedPeople.resize(3);
-    save(edit);
-    show(id);
+    czk::WatchDetailEdit edit;
+    edit.title = QStringLiteral("短篇 Short");
+    edit.description = QStringLiteral("一\n二\n三\n四\n五");
+    edit.relatedPeople = {{5, QStringLiteral("Ada Lens")}, {5, QStringLiteral("周星驰")}};
+    show(save(edit));
     EXPECT_FALSE(m_harness->require("watchDetailDescription")->property("truncated").toBool());
     EXPECT_EQ(named(QStringLiteral("查看更多")), nullptr);
     EXPECT_EQ(named(QStringLiteral("展开")), nullptr);
+    EXPECT_NE(named(QStringLiteral("周星驰")), nullptr);
 }
 
 TEST_F(WatchDetailViewScreenTest, FilesAsListGridAndNumbersInPagesOfFifty)
 {
-    relate(202, 119);
-    show(202);
+    const nlohmann::json made = makeEntries({{"sizes", {50, 51, 120}}, {"full", false}});
+    // Up to 50 files: no pager; 51: two pages.
+    show(sized(made, 50));
+    EXPECT_FALSE(shown("watchDetailPager"));
+    show(sized(made, 51));
+    EXPECT_TRUE(shown("watchDetailPager"));
+    EXPECT_NE(named(QStringLiteral("01–50")), nullptr);
+    EXPECT_NE(named(QStringLiteral("51–51")), nullptr);
+
+    show(sized(made, 120));
     ASSERT_EQ(m_model->files().size(), 120);
     EXPECT_EQ(page().fileViewMode(), QStringLiteral("list"));
     EXPECT_EQ(page().pageChips(), (QStringList{"001–050", "051–100", "101–120"}));
+    EXPECT_NE(named(QStringLiteral("关联文件 (120)")), nullptr);
     variants(QStringLiteral("watch-detail-files-list"));
 
     m_harness->click(named(QStringLiteral("101–120")));
     EXPECT_EQ(page().shownPage(), 2);
     EXPECT_EQ(page().pageRows().front().toMap().value("position").toString(), QStringLiteral("101")) << "numbering goes on";
+    EXPECT_FALSE(page().pageRows().back().toMap().value("canMoveDown").toBool()) << "the last file of all";
 
     m_harness->click(named(QStringLiteral("宫格")));
     EXPECT_TRUE(waitUntil([&] { return shown("watchDetailFileGrid"); }));
     EXPECT_EQ(env().defaults().string(WatchDetailPage::kFileViewModeKey), QStringLiteral("grid"));
     EXPECT_TRUE(waitUntil([&] { return page().gridWidth() > 0; })) << "the grid measured itself";
-    EXPECT_EQ(page().gridColumns(), 6) << "1020 wide";
+    EXPECT_EQ(page().gridColumns(), MediaFileGrid::forMeasuredWidth(page().gridWidth()).columns);
+    EXPECT_EQ(page().shownPage(), 2) << "a mode change keeps the page";
     variants(QStringLiteral("watch-detail-files-grid"));
 
     m_harness->click(named(QStringLiteral("序号")));
@@ -202,27 +217,25 @@ TEST_F(WatchDetailViewScreenTest, FilesAsListGridAndNumbersInPagesOfFifty)
     EXPECT_NE(named(QStringLiteral("120 ") + m_model->files().back().fileName), nullptr);
     variants(QStringLiteral("watch-detail-files-numbers"));
 
-    // Another order returns to the first page; the custom order is checked whatever its direction.
+    // Another order returns to the first page.
     page().chooseSort(1);
     EXPECT_TRUE(waitUntil([&] { return page().shownPage() == 0 && page().sortLabel() == QStringLiteral("文件名由 Z-A"); }));
 
     // A stored value of another kind reads as the list.
     env().defaults().set(WatchDetailPage::kFileViewModeKey, QStringLiteral("foo"));
-    EXPECT_EQ(page().fileViewMode(), QStringLiteral("list"));
     m_harness->settle();
+    EXPECT_EQ(page().fileViewMode(), QStringLiteral("list"));
     EXPECT_TRUE(shown("watchDetailFileList"));
 }
 
 TEST_F(WatchDetailViewScreenTest, RemovingAFileAsksFirstAndAnEmptyEntrySaysSo)
 {
-    czk::WatchDetailEdit edit;
-    edit.title = QStringLiteral("一个文件");
-    const qint64 id = save(edit);
-    relate(id, 1, QStringLiteral("a.mp4"));
-    show(id);
+    show(sized(makeEntries({{"sizes", {1}}, {"full", false}}), 1));
     ASSERT_EQ(m_model->files().size(), 1);
     m_harness->click(named(QStringLiteral("删除 a.mp4")));
     EXPECT_TRUE(waitUntil([&] { return alertTitle() == QStringLiteral("移除「a.mp4」？"); }));
+    EXPECT_EQ(m_harness->require("alertMessage")->property("text").toString(),
+              QStringLiteral("移除后该文件与本合集的关联将解除，网盘源文件不会被删除。"));
     variants(QStringLiteral("watch-detail-remove-confirm"));
     m_harness->click(m_harness->require("alertButton0"));
     EXPECT_TRUE(waitUntil([&] { return alertTitle().isEmpty(); }));
@@ -236,6 +249,7 @@ TEST_F(WatchDetailViewScreenTest, RemovingAFileAsksFirstAndAnEmptyEntrySaysSo)
     EXPECT_TRUE(shown("watchDetailFilesEmpty"));
     EXPECT_NE(named(QStringLiteral("暂无关联文件")), nullptr);
     EXPECT_NE(named(QStringLiteral("请先添加视频文件")), nullptr);
+    EXPECT_EQ(named(QStringLiteral("文件数：1 个")), nullptr) << "no count without files";
 }
 
 TEST_F(WatchDetailViewScreenTest, RelatedEntriesTheMorePanelAndTheCoverSwitch)
@@ -265,6 +279,44 @@ TEST_F(WatchDetailViewScreenTest, RelatedEntriesTheMorePanelAndTheCoverSwitch)
     EXPECT_TRUE(m_harness->require("watchDetailShowCover")->property("on").toBool());
     m_harness->click(m_harness->require("alertButton0"));
     EXPECT_TRUE(waitUntil([&] { return !m_model->actionError(); })) << "cleared when dismissed";
+    m_harness->takeWarnings();
+}
+
+TEST_F(WatchDetailViewScreenTest, SharingAsksWithTheBoxUntickedEachTimeThenSendsToTheFriendsChosen)
+{
+    show(201);
+    const auto sheet = [&] { return m_harness->item(QStringLiteral("watchShareConfirm")); };
+    m_harness->click(named(QStringLiteral("分享")));
+    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+    EXPECT_FALSE(sheet()->property("shareRelated").toBool());
+    m_harness->click(m_harness->require("watchShareRelated"));
+    EXPECT_TRUE(sheet()->property("shareRelated").toBool());
+    m_harness->click(m_harness->require("watchShareCancel"));
+    EXPECT_TRUE(waitUntil([&] { return sheet() == nullptr; }));
+
+    // Opened again: unticked. Ticked and confirmed, the friend picker follows.
+    m_harness->click(named(QStringLiteral("分享")));
+    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+    EXPECT_FALSE(sheet()->property("shareRelated").toBool()) << "unticked at every opening";
+    m_harness->click(m_harness->require("watchShareRelated"));
+    m_harness->click(m_harness->require("watchShareOk"));
+    ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("Ann")) != nullptr; }));
+    EXPECT_NE(named(QStringLiteral("选择分享的老乡")), nullptr);
+    EXPECT_TRUE(requestsTo(QStringLiteral("/message/send")).empty()) << "confirming alone sends nothing";
+    m_harness->click(named(QStringLiteral("Ann")));
+    m_harness->click(m_harness->require("pickerConfirm"));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/message/send")).size() == 1; }));
+    const auto form = requestsTo(QStringLiteral("/message/send")).front().formItems();
+    const auto message = nlohmann::json::parse(form.value("message").toStdString(), nullptr, false);
+    ASSERT_TRUE(message.contains("multimedia")) << form.value("message").toStdString();
+    const auto &card = message.at("multimedia").at(0);
+    EXPECT_EQ(card.at("sub_level").get<int>(), 1);
+    EXPECT_EQ(card.at("channel_id").get<int>(), 5);
+    EXPECT_EQ(card.at("title").get<std::string>(), "旅行 Travel");
+    EXPECT_TRUE(waitUntil([&] { return alertTitle() == QStringLiteral("提示"); }));
+    EXPECT_EQ(m_harness->require("alertMessage")->property("text").toString(), QStringLiteral("已分享给 1 位老乡"));
+    m_harness->click(m_harness->require("alertButton0"));
+    EXPECT_TRUE(waitUntil([&] { return !m_model->infoMessage(); })) << "cleared when dismissed";
     m_harness->takeWarnings();
 }
 
