@@ -1,39 +1,51 @@
 #pragma once
 
-#include <QObject>
-#include <QUrl>
+#include "CoreZarnKit/medialibrary/MediaLibraryService.h"
+#include "Quorvel/medialibrary/MediaDetailModel.h"
+#include "Quorvel/player/VideoPlayerModel.h"
+
 #include <QtQml/qqml.h>
 
 namespace quorvel {
 
-// The entry a video library detail page stands for: its library id, the title and cover the
-// home knew when it opened the page, and whether it is a collection. Main thread.
-class WatchDetailViewModel : public QObject {
+class VideoPlayerCoordinator;
+
+// The model of one detail page of the video library: the shared detail model with the entry's
+// child entries, its description as written, and its files played in the video player with
+// all of them as the playlist and the entry as what the player shares. Main thread.
+// The base is named in full so that the QML tools find its properties.
+class WatchDetailViewModel : public quorvel::MediaDetailModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the Watch home")
-    Q_PROPERTY(qint64 multimediaId READ multimediaId CONSTANT FINAL)
-    Q_PROPERTY(QString title READ title CONSTANT FINAL)
-    Q_PROPERTY(QUrl coverUrl READ coverUrl CONSTANT FINAL)
-    Q_PROPERTY(bool isCollection READ isCollection CONSTANT FINAL)
 public:
-    WatchDetailViewModel(qint64 multimediaId, QString title, QUrl coverUrl, bool isCollection,
-                         QObject *parent = nullptr)
-        : QObject(parent), m_multimediaId(multimediaId), m_title(std::move(title)),
-          m_coverUrl(std::move(coverUrl)), m_isCollection(isCollection)
-    {
-    }
+    WatchDetailViewModel(AppEnvironment &env, qint64 multimediaId, QString initialTitle, QUrl initialCoverURL,
+                         bool isCollection, QObject *parent = nullptr);
 
-    qint64 multimediaId() const { return m_multimediaId; }
-    const QString &title() const { return m_title; }
-    const QUrl &coverUrl() const { return m_coverUrl; }
-    bool isCollection() const { return m_isCollection; }
+    const QList<czk::WatchItem> &children() const { return m_children; }
+    int childCount() const override { return int(m_children.size()); }
+    QVariantList childRows() const override;
+
+    QCoro::Task<void> unrelateDetail(czk::WatchItem item);
+
+    // The player's share of the entry: its display title and cover and the files' total size.
+    DetailShareContext shareContext() const;
+    // Through the coordinator (which asks for membership, keeps a double click from opening
+    // twice and takes disc images its own way), then marked visited in every case.
+    using MediaDetailModel::play;
+    using MediaDetailModel::playAll;
+    void play(const czk::WatchFile &file, VideoPlayerCoordinator &coordinator);
+    void playAll(VideoPlayerCoordinator &coordinator);
+    // In the environment's video player.
+    void play(const czk::WatchFile &file) override;
+
+protected:
+    QCoro::Task<ChildrenWriter> fetchChildren(platform::CancelToken token) override;
+    std::optional<std::pair<qint64, qint64>> childAt(int index) const override;
+    void dropChild(qint64 id) override;
 
 private:
-    qint64 m_multimediaId;
-    QString m_title;
-    QUrl m_coverUrl;
-    bool m_isCollection;
+    QList<czk::WatchItem> m_children;
 };
 
 } // namespace quorvel

@@ -51,7 +51,8 @@ qsizetype WatchShelfScreen::entryCount(const QString &sectionRaw) const
 
 QObject *WatchShelfScreen::makeDetail(qint64 multimediaId, const QString &title, const QUrl &cover, bool isCollection)
 {
-    return new WatchDetailViewModel(multimediaId, title, cover, isCollection, this);
+    AppEnvironment *environment = env();
+    return environment ? new WatchDetailViewModel(*environment, multimediaId, title, cover, isCollection, this) : nullptr;
 }
 
 MediaFullListModel *WatchShelfScreen::makeFullList(AppEnvironment &env, const QString &sectionRaw)
@@ -115,6 +116,13 @@ void WatchShelfScreen::openFromFullList(int index)
 {
     if (WatchFullListViewModel *list = fullListModel())
         openDetailAt(list->items(), index, list->sectionRaw());
+}
+
+void WatchShelfScreen::openChildOfDetail(int index)
+{
+    // Opening it drops the page that lists it: the entry is copied first.
+    if (detailModel())
+        openDetailAt(detailModel()->children(), index, czk::toRaw(czk::WatchSection::added));
 }
 
 void WatchShelfScreen::openSearchResult(int index)

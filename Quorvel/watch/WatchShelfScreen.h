@@ -46,6 +46,8 @@ public:
     void openDetail(const czk::WatchItem &item, czk::WatchSection section) { openDetailOf(item, czk::toRaw(section)); }
     // A card of a home row: a recently watched entry with a file plays, any other opens its page.
     void openItem(const czk::WatchItem &item, czk::WatchSection section);
+    // A child entry of the open page opens its own page in its place.
+    Q_INVOKABLE void openChildOfDetail(int index);
     Q_INVOKABLE void openSearchResult(int index);
     Q_INVOKABLE void openFilterResult(int index);
     // After a collection was made: its detail page opens at once.

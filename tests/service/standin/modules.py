@@ -25,6 +25,7 @@ MODULES = [
     "standin.handlers.multimedia",
     "standin.handlers.watchbrowse",
     "standin.handlers.watchdemo",
+    "standin.handlers.watchdetail",
     "standin.handlers.recyclebin",
     "standin.handlers.clouddownload",
     "standin.handlers.recentops",

@@ -16,7 +16,8 @@ and a collection around the first. Both have a type tree and role categories wit
     POST recent_*        channel_id, action=clear: forgets every visit of the channel.
     GET  collection_*    channel_id, sort, asc, limit, offset: the collected entries.
     POST collection_*    channel_id, multimedia_id, collection 1 or 0.
-    GET  listen|watch    multimedia_id alone: the entry's detail. Otherwise a listing: channel_id,
+    GET  listen|watch    multimedia_id alone: the entry's detail (a rating's "platform_name" is
+         the name stored with it, else the known platform's: 1 to 6). Otherwise a listing: channel_id,
          sort (0 by change, 1 and 2 by creation), asc, limit (0 lists all), offset and the
          filters keyword (in the title or a file name, case-insensitive), type_id (the type or a
          type below it), related_name, date (the release date's beginning), country, collection
@@ -33,7 +34,8 @@ and a collection around the first. Both have a type tree and role categories wit
          first, the empty text for an entry without a release date (duplicates stay).
     GET  relate_file     multimedia_id, offset, limit (0 all), o (user_ptime, file_name, file_size,
          created_time, custom_sort), asc [, cover_size]: the entry's files, "count" and
-         "last_file_id" (the file visited last, as text; left out when none was).
+         "last_file_id" (the file visited last, as text; left out when none was). A file
+         without a pick code has no cover address "u".
     POST relate_file     op=relate with channel_id, multimedia_id (0 makes new entries: one for all
          the files, or one each with one_by_one=1), file_ids; op=delete; op=update with
          visited 1 or 2 (marks the files and the entry visited, or forgets them) or with sort
@@ -54,6 +56,7 @@ Unknown entries are refused with 990002 "数据不存在"; a call without a sess
 Test control (web-API host):
     GET  /__test/multimedia/library?channel=1   the account's library as it stands (the demo
          account's): {"entries": [...], "types", "categories", "cover_count"}.
+    Entries for the detail page's tests: watchdetail.py (POST /__test/multimedia/watch_detail).
 """
 import time
 from dataclasses import dataclass, field
@@ -99,6 +102,8 @@ class Entry:
     collected: bool = False
     types: List[int] = field(default_factory=list)
     related: List[tuple] = field(default_factory=list)
+    # (platform, score) or (platform, score, name): a name of its own for a platform the client
+    # does not know
     ratings: List[tuple] = field(default_factory=list)
     extra: Optional[Dict[str, str]] = None
     enable_cover: int = 0
@@ -280,8 +285,8 @@ def _detail(lib: Library, entry: Entry) -> dict:
             "type_data": [{"type_id": t, "type_name": lib.types[t]["name"]} for t in entry.types if t in lib.types],
             "related_data": [{"id": n + 1, "related_id": str(cat), "value": name,
                               "related_name": lib.categories.get(cat, "")} for n, (cat, name) in enumerate(entry.related)],
-            "rating_data": [{"platform_id": p, "rating": score, "platform_name": PLATFORMS.get(p, "")}
-                            for p, score in entry.ratings],
+            "rating_data": [{"platform_id": r[0], "rating": r[1],
+                             "platform_name": r[2] if len(r) > 2 else PLATFORMS.get(r[0], "")} for r in entry.ratings],
             "children_data": [{"id": e.id} for e in lib.entries.values() if e.parent_id == entry.id]}
     if entry.parent_id:
         data["parent_id"] = str(entry.parent_id)
@@ -548,8 +553,9 @@ async def relate_files(request: web.Request, user_id: int) -> web.StreamResponse
         record = {"file_id": str(node.id), "file_name": node.name, "pick_code": node.pick_code,
                   "file_size": str(node.size), "file_type": 4 if ext in files.VIDEO_EXTS else 3,
                   "is_mark": 1 if node.star_time else "0", "user_ptime": str(node.ptime), "created_time": f.created,
-                  "sha1": node.sha, "sort": f.sort, "play_long": node.play,
-                  "u": f"https://{THUMB}/cover/{node.pick_code}.jpg" + (f"?s={size}" if size else "")}
+                  "sha1": node.sha, "sort": f.sort, "play_long": node.play}
+        if node.pick_code:
+            record["u"] = f"https://{THUMB}/cover/{node.pick_code}.jpg" + (f"?s={size}" if size else "")
         if ext in files.VIDEO_EXTS:
             record.update({"iv": 1, "vdi": node.vdi})
         listed.append(record)
