@@ -112,6 +112,9 @@ class Colors : public QObject {
     Q_PROPERTY(QColor shareSheetWarning READ shareSheetWarning CONSTANT FINAL)
     Q_PROPERTY(QColor listenCoverTileTop READ listenCoverTileTop NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor listenCoverTileBottom READ listenCoverTileBottom NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor watchCoverTileTop READ watchCoverTileTop NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor watchCoverTileBottom READ watchCoverTileBottom NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor watchCoverTileDisc READ watchCoverTileDisc NOTIFY schemeChanged FINAL)
     Q_PROPERTY(bool paintsContentBackground READ paintsContentBackground CONSTANT FINAL)
 
 public:
@@ -223,6 +226,10 @@ public:
     // The gradient of the playlist creator's empty cover tile, top to bottom.
     QColor listenCoverTileTop() const { return resolve(DynamicColor::dynamic(0x2A2C33, 0xEEF2FE)); }
     QColor listenCoverTileBottom() const { return resolve(DynamicColor::dynamic(0x24262C, 0xDCE6FB)); }
+    // The collection creator's: its gradient top to bottom and the disc of its arrow.
+    QColor watchCoverTileTop() const { return resolve(DynamicColor::dynamic(0x243347, 0xEEF2FE)); }
+    QColor watchCoverTileBottom() const { return resolve(DynamicColor::dynamic(0x1E2C3E, 0xDCE6FB)); }
+    QColor watchCoverTileDisc() const { return resolve(DynamicColor::dynamic(0x3A3A3C, 0xFFFFFF)); }
     // Content areas paint `windowBackground` behind them before macOS 26, so always here.
     bool paintsContentBackground() const { return !runningOnMacOS26OrLater; }
 

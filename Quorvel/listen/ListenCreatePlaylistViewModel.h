@@ -1,100 +1,25 @@
 #pragma once
 
-#include "CoreZarnKit/files/FileItem.h"
-#include "platform/async/CancelToken.h"
-
-#include <QObject>
-#include <QPointer>
-#include <QUrl>
-#include <QtQml/qqml.h>
-
-#include <qcoro/qcorotask.h>
-
-#include <optional>
-
-class QQuickItem;
+#include "Quorvel/medialibrary/MediaCreateCollectionModel.h"
 
 namespace quorvel {
 
-class AppEnvironment;
-
-// The sheet that creates a playlist: a name (20 characters), a description (200) and a cover
-// picked from the drive, sent as a new entry of the audio library and then marked a playlist.
-// When the entry was saved but the mark failed, creating again only marks the saved entry, so
-// no second entry is made. Made for one showing of the sheet. Main thread.
-class ListenCreatePlaylistViewModel : public QObject {
+// The audio library's creator of a playlist (see MediaCreateCollectionModel): a blank name is
+// "请输入听单名称", the cover comes from the audio library's drive picker. Main thread.
+// The base is named in full so that the QML tools find its properties.
+class ListenCreatePlaylistViewModel : public quorvel::MediaCreateCollectionModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the Listen home")
-    // What the fields deliver, kept to their first 20 and 200 characters.
-    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY formChanged FINAL)
-    Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY formChanged FINAL)
-    // "12/20", "0/200".
-    Q_PROPERTY(QString titleCounter READ titleCounter NOTIFY formChanged FINAL)
-    Q_PROPERTY(QString descriptionCounter READ descriptionCounter NOTIFY formChanged FINAL)
-    Q_PROPERTY(QString coverName READ coverNameText NOTIFY formChanged FINAL)
-    Q_PROPERTY(QUrl coverThumbUrl READ coverThumbUrl NOTIFY formChanged FINAL)
-    // The chosen cover has a thumbnail (the tile shows it and its clear button).
-    Q_PROPERTY(bool hasCoverThumb READ hasCoverThumb NOTIFY formChanged FINAL)
-    Q_PROPERTY(bool isSaving READ isSaving NOTIFY formChanged FINAL)
-    Q_PROPERTY(QString errorMessage READ errorText NOTIFY formChanged FINAL)
-    Q_PROPERTY(bool canCreate READ canCreate NOTIFY formChanged FINAL)
-    // The cover picker shows over the sheet.
-    Q_PROPERTY(bool showCoverPicker READ showCoverPicker NOTIFY formChanged FINAL)
 public:
-    static constexpr qsizetype kTitleLimit = 20;
-    static constexpr qsizetype kDescriptionLimit = 200;
-
     explicit ListenCreatePlaylistViewModel(AppEnvironment &env, QObject *parent = nullptr);
-    ~ListenCreatePlaylistViewModel() override;
 
-    const QString &title() const { return m_title; }
-    void setTitle(const QString &title);
-    const QString &description() const { return m_description; }
-    void setDescription(const QString &description);
-    QString titleCounter() const;
-    QString descriptionCounter() const;
-    const std::optional<QString> &coverPickCode() const { return m_coverPickCode; }
-    const std::optional<QString> &coverName() const { return m_coverName; }
-    QString coverNameText() const { return m_coverName.value_or(QString()); }
-    QUrl coverThumbUrl() const { return m_coverThumbURL.value_or(QUrl()); }
-    bool hasCoverThumb() const { return m_coverThumbURL.has_value() && !m_coverThumbURL->isEmpty(); }
-    bool isSaving() const { return m_isSaving; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    QString errorText() const { return m_errorMessage.value_or(QString()); }
-    bool canCreate() const;
-    bool showCoverPicker() const { return m_showCoverPicker; }
-
-    void applyCover(const czk::FileItem &file);
-    Q_INVOKABLE void clearCover();
-    // The new playlist's id (0 when the service named none), or nothing when it failed; the
-    // failure's text, or "请输入听单名称", is the error message.
-    QCoro::Task<std::optional<qint64>> create();
-    // "创建": creates, and says `created` when it worked.
-    Q_INVOKABLE void submit();
-    // The drive's image picker over the sheet `from` belongs to; the first image picked is the
-    // cover.
-    Q_INVOKABLE void pickCover(QQuickItem *from);
-
-signals:
-    void formChanged();
-    void created(qint64 multimediaId);
-
-private:
-    static QCoro::Task<void> runCoverPicker(QPointer<ListenCreatePlaylistViewModel> self, QQuickItem *from);
-
-    QPointer<AppEnvironment> m_env;
-    QString m_title;
-    QString m_description;
-    std::optional<QString> m_coverPickCode;
-    std::optional<QString> m_coverName;
-    std::optional<QUrl> m_coverThumbURL;
-    bool m_isSaving = false;
-    std::optional<QString> m_errorMessage;
-    bool m_showCoverPicker = false;
-    // The entry saved by a create whose playlist mark failed: the next create only marks it.
-    std::optional<qint64> m_savedId;
-    platform::CancelToken m_lifetime;
+protected:
+    QString nameRequiredText() const override;
+    QCoro::Task<qint64> saveEntry(czk::APIClient &client, czk::ListenDetailEdit edit,
+                                  platform::CancelToken token) override;
+    QCoro::Task<void> markCollection(czk::APIClient &client, qint64 multimediaId,
+                                     platform::CancelToken token) override;
 };
 
 } // namespace quorvel

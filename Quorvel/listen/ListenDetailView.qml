@@ -348,85 +348,23 @@ Item {
                             }
                         }
                         // description, five lines until expanded
-                        ColumnLayout {
+                        MediaDetailDescription {
                             Layout.fillWidth: true
                             visible: root.model.description.length > 0
-                            spacing: 4
-                            Text {
-                                id: descText
-                                objectName: "listenDetailDescription"
-                                Layout.fillWidth: true
-                                text: root.model.description
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                maximumLineCount: root.descExpanded ? 100000 : 5
-                                elide: Text.ElideRight
-                                color: Colors.textSecondary
-                                FontScaled.size: 13
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: text
-                            }
-                            AbstractButton {
-                                visible: descText.truncated || root.descExpanded
-                                Accessible.role: Accessible.Button
-                                Accessible.name: root.descExpanded ? qsTr("收起") : qsTr("展开")
-                                onClicked: root.descExpanded = !root.descExpanded
-                                contentItem: Text { text: root.descExpanded ? qsTr("收起") : qsTr("展开"); color: Colors.accent; FontScaled.size: 12 }
-                            }
+                            text: root.model.description
+                            textName: "listenDetailDescription"
+                            expanded: root.descExpanded
+                            onToggled: root.descExpanded = !root.descExpanded
                         }
                         // people: three rows of chips until expanded (122 before a chip was measured)
-                        ColumnLayout {
+                        MediaDetailPeople {
                             Layout.fillWidth: true
                             visible: page_.people.length > 0
-                            spacing: 6
-                            Item {
-                                id: peopleBox
-                                readonly property real rowHeight: peopleRepeater.count > 0 && peopleRepeater.itemAt(0)
-                                    ? peopleRepeater.itemAt(0).height : 0
-                                readonly property real collapsedHeight: rowHeight > 0 ? rowHeight * 3 + 20 : 122
-                                readonly property bool overflows: peopleFlow.implicitHeight > collapsedHeight + 0.5
-                                Layout.fillWidth: true
-                                implicitHeight: root.peopleExpanded || !overflows ? peopleFlow.implicitHeight : collapsedHeight
-                                clip: true
-                                Behavior on implicitHeight { NumberAnimation { duration: 150 } }
-                                Flow {
-                                    id: peopleFlow
-                                    objectName: "listenDetailPeople"
-                                    width: parent.width
-                                    spacing: 10
-                                    Repeater {
-                                        id: peopleRepeater
-                                        model: page_.people
-                                        delegate: Rectangle {
-                                            required property var modelData
-                                            width: personRow.implicitWidth + 28
-                                            height: personRow.implicitHeight + 16
-                                            radius: 6
-                                            color: Colors.hoverFill
-                                            Accessible.role: Accessible.StaticText
-                                            Accessible.name: modelData.name
-                                            Row {
-                                                id: personRow
-                                                anchors.centerIn: parent
-                                                spacing: 6
-                                                Text { text: modelData.name; textFormat: Text.PlainText; color: Colors.textPrimary; FontScaled.size: 13 }
-                                                Text { visible: text.length > 0; text: modelData.role; textFormat: Text.PlainText; color: Colors.textTertiary; FontScaled.size: 11 }
-                                            }
-                                        }
-                                    }
-                                }
-                            }
-                            AbstractButton {
-                                objectName: "listenDetailPeopleToggle"
-                                visible: peopleBox.overflows
-                                Accessible.role: Accessible.Button
-                                Accessible.name: root.peopleExpanded ? qsTr("收起") : qsTr("展开")
-                                onClicked: root.peopleExpanded = !root.peopleExpanded
-                                contentItem: Row {
-                                    spacing: 4
-                                    Text { text: root.peopleExpanded ? qsTr("收起") : qsTr("展开"); color: Colors.accent; FontScaled.size: 12 }
-                                }
-                            }
+                            people: page_.people
+                            flowName: "listenDetailPeople"
+                            toggleName: "listenDetailPeopleToggle"
+                            expanded: root.peopleExpanded
+                            onToggled: root.peopleExpanded = !root.peopleExpanded
                         }
                         // ratings
                         Row {
@@ -535,40 +473,13 @@ Item {
                         }
                     }
                     // pager
-                    Flow {
+                    MediaFilePager {
                         objectName: "listenDetailPager"
                         Layout.fillWidth: true
-                        visible: page_.detailTab === "files" && page_.pageChips.length > 0
-                        spacing: 8
-                        Repeater {
-                            model: page_.detailTab === "files" ? page_.pageChips : []
-                            delegate: AbstractButton {
-                                id: chip
-                                required property string modelData
-                                required property int index
-                                readonly property bool current: index === page_.shownPage
-                                leftPadding: 12
-                                rightPadding: 12
-                                topPadding: 6
-                                bottomPadding: 6
-                                Accessible.role: Accessible.Button
-                                Accessible.name: modelData
-                                Accessible.checked: chip.current
-                                onClicked: page_.filePage = index
-                                background: Rectangle {
-                                    radius: 6
-                                    color: chip.current ? Colors.accent : Qt.rgba(0.5, 0.5, 0.5, 0.12)
-                                    border.width: chip.visualFocus ? 2 : 0
-                                    border.color: Colors.accentMuted
-                                }
-                                contentItem: Text {
-                                    text: chip.modelData
-                                    color: chip.current ? Colors.white : Colors.textPrimary
-                                    font.weight: chip.current ? Font.Medium : Font.Normal
-                                    FontScaled.size: 12
-                                }
-                            }
-                        }
+                        visible: page_.detailTab === "files" && labels.length > 0
+                        labels: page_.detailTab === "files" ? page_.pageChips : []
+                        current: page_.shownPage
+                        onChosen: (chosenPage) => page_.filePage = chosenPage
                     }
                     // files: empty, list, grid or numbers
                     Text {

@@ -1,5 +1,6 @@
 #include "Quorvel/player/PlayerMorePanelState.h"
 
+#include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/AppNotifications.h"
@@ -272,9 +273,13 @@ QCoro::Task<void> PlayerMorePanelState::runLibraryShare(QPointer<PlayerMorePanel
     AppEnvironment *env = self->m_model ? self->m_model->env() : nullptr;
     if (!sheets || !env || !self->m_model->detailShare)
         co_return;
+    // The library's own confirmation, made anew so that the box starts unticked. The entry's
+    // channel names its library; the video library's unless it is the audio one.
+    const QString library = self->m_model->detailShare->channelId == czk::ListenChannel::id ? QStringLiteral("listen")
+                                                                                             : QStringLiteral("watch");
     const std::optional<bool> related =
-        co_await sheets->ask<bool>(QUrl(QStringLiteral("qrc:/Quorvel/player/PlayerLibraryShareSheet.qml")),
-                                   {{QStringLiteral("title"), self->m_model->detailShare->title}, {QStringLiteral("related"), false}});
+        co_await sheets->ask<bool>(QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/MediaShareConfirmSheet.qml")),
+                                   {{QStringLiteral("library"), library}});
     if (!self || !related)
         co_return;
     PlayerContactPicker picker(env->apiClient());

@@ -59,10 +59,9 @@ MediaShelfView {
         onOpenDetail: (index) => screen_.openFilterResult(index)
     }
 
-    PlaceholderSheet {
-        objectName: "watchCreateSheet"
-        open_: screen_.showCreate
-        title: qsTr("新建合集")
-        onClosed_: screen_.showCreate = false
+    // "新建合集" from the add menu or the collections' list: the create sheet over the window.
+    WatchCreateCollectionFlow {
+        objectName: "watchCreateFlow"
+        screen: screen_
     }
 }

@@ -27,14 +27,14 @@ TEST(ListenDetailRulesTest, NumbersPagesAndChips)
     EXPECT_EQ(zeroPadded(9, decimalDigits(9)), "9");
     EXPECT_EQ(zeroPadded(1, decimalDigits(10)), "01");
 
-    EXPECT_TRUE(ListenFilePaging::chipLabels(50).isEmpty()) << "one page, no pager";
-    EXPECT_EQ(ListenFilePaging::chipLabels(51), (QStringList{"01–50", "51–51"}));
-    EXPECT_EQ(ListenFilePaging::chipLabels(120), (QStringList{"001–050", "051–100", "101–120"}));
-    EXPECT_EQ(ListenFilePaging::pageCount(0), 1);
+    EXPECT_TRUE(MediaFilePaging::chipLabels(50).isEmpty()) << "one page, no pager";
+    EXPECT_EQ(MediaFilePaging::chipLabels(51), (QStringList{"01–50", "51–51"}));
+    EXPECT_EQ(MediaFilePaging::chipLabels(120), (QStringList{"001–050", "051–100", "101–120"}));
+    EXPECT_EQ(MediaFilePaging::pageCount(0), 1);
     // Page 3 of 120 files, shrunk to 60: the last page there is.
-    EXPECT_EQ(ListenFilePaging::shownPage(2, 120), 2);
-    EXPECT_EQ(ListenFilePaging::shownPage(2, 60), 1);
-    EXPECT_EQ(ListenFilePaging::shownPage(-4, 60), 0);
+    EXPECT_EQ(MediaFilePaging::shownPage(2, 120), 2);
+    EXPECT_EQ(MediaFilePaging::shownPage(2, 60), 1);
+    EXPECT_EQ(MediaFilePaging::shownPage(-4, 60), 0);
 }
 
 TEST(ListenDetailRulesTest, TheFileGridFollowsTheMeasuredWidth)
@@ -45,7 +45,7 @@ TEST(ListenDetailRulesTest, TheFileGridFollowsTheMeasuredWidth)
         double cell;
     };
     for (const Case &c : {Case{1000, 6, 153.33}, Case{600, 5, 107.2}, Case{0, 5, 139.2}, Case{100, 5, 80}}) {
-        const ListenFileGrid grid = ListenFileGrid::forMeasuredWidth(c.measured);
+        const MediaFileGrid grid = MediaFileGrid::forMeasuredWidth(c.measured);
         EXPECT_EQ(grid.columns, c.columns) << c.measured;
         EXPECT_NEAR(grid.cellWidth, c.cell, 0.01) << c.measured;
     }
@@ -65,18 +65,18 @@ TEST(ListenDetailRulesTest, MetaRowsShowOnlyWhatHasAValue)
     czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
     using Pairs = QList<std::pair<QString, QString>>;
     // Without a detail the files give the duration, size and count.
-    EXPECT_EQ(listenMetaPairs(std::nullopt, {file(1000, 30), file(500, 45)}),
+    EXPECT_EQ(mediaMetaPairs(std::nullopt, {file(1000, 30), file(500, 45)}),
               (Pairs{{"时长", "01:15"}, {"大小", "1.5 kB"}, {"文件数", "2 个"}}));
     czk::ListenDetail detail;
     detail.duration = 3725;
     detail.language = QString();
     detail.country = QStringLiteral("中国");
     detail.releaseDate = QStringLiteral("2020");
-    EXPECT_EQ(listenMetaPairs(detail, {file(0, 10)}),
+    EXPECT_EQ(mediaMetaPairs(detail, {file(0, 10)}),
               (Pairs{{"国家/地区", "中国"}, {"发行日期", "2020"}, {"时长", "1:02:05"}, {"文件数", "1 个"}}))
         << "no size row for 0 bytes, no language row for an empty one";
     detail.duration.reset();
-    EXPECT_EQ(listenMetaPairs(detail, {}), (Pairs{{"国家/地区", "中国"}, {"发行日期", "2020"}})) << "no files: no count";
+    EXPECT_EQ(mediaMetaPairs(detail, {}), (Pairs{{"国家/地区", "中国"}, {"发行日期", "2020"}})) << "no files: no count";
 }
 
 TEST(ListenDetailRulesTest, RatingsReadWithOneDecimalUnderTheirPlatform)

@@ -599,7 +599,7 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
     EXPECT_FALSE(panel->menuPresetSelected());
 
     // Library mode: two cells and a plain location.
-    m.detailShare = DetailShareContext{7, 8, QStringLiteral("纪录片"), std::nullopt, 0};
+    m.detailShare = DetailShareContext{7, 5, QStringLiteral("纪录片"), std::nullopt, 0};
     m_harness.reset();
     ScreenHarness &library = show("PlayerMorePanel", m, QSize(360, 1100));
     panel = library.require(QStringLiteral("view"))->property("panel").value<PlayerMorePanelState *>();
@@ -607,16 +607,34 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
     EXPECT_EQ(panel->locationText(), QStringLiteral("我看"));
     EXPECT_FALSE(panel->locationOpens());
     library.writeVariants(QStringLiteral("PlayerMorePanel-library"), {}, {QStringLiteral("zh-Hans")});
-    // Sharing the entry starts with its related entries off, every time.
+    // Sharing the entry asks its library's confirmation, the box unticked every time; Return
+    // goes on to the friends.
+    const auto confirmation = [&] { return library.item(QStringLiteral("watchShareConfirm")); };
     for (int time = 0; time < 2; ++time) {
         library.click(library.require(QStringLiteral("moreCell_share")));
-        ASSERT_TRUE(waitUntil([&] { return library.item(QStringLiteral("libraryShareRelated")) != nullptr; }));
-        EXPECT_FALSE(library.require(QStringLiteral("libraryShareRelated"))->property("on").toBool());
+        ASSERT_TRUE(waitUntil([&] { return confirmation() != nullptr; }));
+        EXPECT_FALSE(confirmation()->property("shareRelated").toBool());
+        library.click(library.require(QStringLiteral("watchShareRelated")));
+        EXPECT_TRUE(confirmation()->property("shareRelated").toBool());
         if (time == 0)
-            library.click(library.require(QStringLiteral("libraryShareRelated")));
-        library.key(Qt::Key_Escape);
-        ASSERT_TRUE(waitUntil([&] { return library.item(QStringLiteral("libraryShareRelated")) == nullptr; }));
+            library.key(Qt::Key_Escape);
+        else
+            library.key(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return confirmation() == nullptr; }));
     }
+    ASSERT_TRUE(waitUntil([&] { return library.item(QStringLiteral("playerContactPickerSheet")) != nullptr; }));
+    library.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return library.item(QStringLiteral("playerContactPickerSheet")) == nullptr; }));
+
+    // An entry of the audio library asks in its words.
+    m.detailShare->channelId = 1;
+    library.click(library.require(QStringLiteral("moreCell_share")));
+    ASSERT_TRUE(waitUntil([&] { return library.item(QStringLiteral("listenShareConfirm")) != nullptr; }));
+    EXPECT_NE(ScreenHarness::findItem(library.window(), [](QQuickItem *item) {
+                  return item->isVisible() && ScreenHarness::accessibleName(item) == QStringLiteral("确定分享我听详情吗？");
+              }), nullptr);
+    library.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return library.item(QStringLiteral("listenShareConfirm")) == nullptr; }));
 }
 
 TEST_F(VideoPlayerViewsTest, HidingAndDeletingAskFirstAndASharedFileWarningTitlesTheSecondQuestion)

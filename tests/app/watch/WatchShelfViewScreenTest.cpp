@@ -204,8 +204,8 @@ TEST_F(WatchShelfViewScreenTest, TheAddMenuAndTheCoverSwitchThatOutlivesTheHome)
     variants(QStringLiteral("watch-add-menu"));
     m_harness->click(m_harness->require("watchAddMenuCreate"));
     EXPECT_TRUE(waitUntil([&] { return screen().showCreate() && !opened("watchAddMenu"); }));
-    EXPECT_NE(named(QStringLiteral("新建合集")), nullptr);
-    m_harness->click(named(QStringLiteral("关闭")));
+    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("watchCreateCollection")) != nullptr; }));
+    m_harness->click(m_harness->require("watchCreateCancel"));
     EXPECT_TRUE(waitUntil([&] { return !screen().showCreate(); }));
 
     m_harness->click(named(QStringLiteral("更多")));
@@ -378,8 +378,8 @@ TEST_F(WatchShelfViewScreenTest, TheCollectionsAndTheAddedListWithTheirControls)
     EXPECT_TRUE(shownWithPrefix(QStringLiteral("watchRowPlay")).isEmpty());
     variants(QStringLiteral("watch-full-collection-list"));
     m_harness->click(named(QStringLiteral("新建合集")));
-    EXPECT_TRUE(waitUntil([&] { return screen().showCreate(); }));
-    m_harness->click(named(QStringLiteral("关闭")));
+    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("watchCreateCollection")) != nullptr; }));
+    m_harness->click(m_harness->require("watchCreateCancel"));
     EXPECT_TRUE(waitUntil([&] { return !screen().showCreate(); }));
 
     // A failed taking out is said in the window's alert, and the list keeps the entry.

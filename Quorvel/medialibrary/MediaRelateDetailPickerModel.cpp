@@ -1,0 +1,122 @@
+#include "Quorvel/medialibrary/MediaRelateDetailPickerModel.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/Blanks.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/files/list/HighlightedNameText.h"
+
+namespace quorvel {
+
+MediaRelateDetailPickerModel::MediaRelateDetailPickerModel(AppEnvironment &env, qint64 excludeId, QObject *parent)
+    : QObject(parent), m_env(&env), m_excludeId(excludeId),
+      m_pages(kPageSize, MediaResultPages::End::atShortPage, [this] { return resultCount(); },
+              [this](qint64 offset) { return fetchPage(m_keyword, offset, m_lifetime.child()); })
+{
+    connect(&m_pages, &MediaResultPages::changed, this, &MediaRelateDetailPickerModel::changed);
+}
+
+MediaRelateDetailPickerModel::~MediaRelateDetailPickerModel()
+{
+    m_lifetime.cancel();
+}
+
+czk::APIClient &MediaRelateDetailPickerModel::client() const
+{
+    return m_env->apiClient();
+}
+
+void MediaRelateDetailPickerModel::setKeyword(const QString &keyword)
+{
+    if (keyword == m_keyword)
+        return;
+    m_keyword = keyword;
+    emit keywordChanged();
+}
+
+QString MediaRelateDetailPickerModel::face() const
+{
+    if (resultCount() > 0)
+        return QStringLiteral("results");
+    return isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
+}
+
+QString MediaRelateDetailPickerModel::emptyText() const
+{
+    if (m_keyword.isEmpty())
+        return czk::AppLanguageBundle::localized(QStringLiteral("暂无可关联的详情"));
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("没有找到「%@」相关详情"), m_keyword);
+}
+
+QVariantList MediaRelateDetailPickerModel::selectedIds() const
+{
+    QVariantList ids;
+    for (qint64 id : m_selected)
+        ids << id;
+    return ids;
+}
+
+QString MediaRelateDetailPickerModel::countText() const
+{
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("已选 %lld"), qint64(m_selected.size()));
+}
+
+QString MediaRelateDetailPickerModel::confirmTitle() const
+{
+    const QString title = czk::AppLanguageBundle::localized(QStringLiteral("确认关联"));
+    return m_selected.isEmpty() ? title : title + QStringLiteral(" (%1)").arg(m_selected.size());
+}
+
+void MediaRelateDetailPickerModel::search()
+{
+    auto task = load(true);
+    Q_UNUSED(task);
+}
+
+void MediaRelateDetailPickerModel::clearKeyword()
+{
+    setKeyword(QString());
+    search();
+}
+
+QCoro::Task<void> MediaRelateDetailPickerModel::load(bool reset)
+{
+    if (m_env)
+        co_await m_pages.load(reset);
+}
+
+void MediaRelateDetailPickerModel::loadMore()
+{
+    if (m_env)
+        m_pages.loadMore();
+}
+
+void MediaRelateDetailPickerModel::rowShown(int index)
+{
+    if (m_env)
+        m_pages.loadMoreAt(index);
+}
+
+void MediaRelateDetailPickerModel::toggle(qint64 itemId)
+{
+    if (!m_selected.remove(itemId))
+        m_selected.insert(itemId);
+    emit selectionChanged();
+}
+
+QVariantList MediaRelateDetailPickerModel::confirmedIds() const
+{
+    QVariantList ids;
+    for (const auto &[id, multimediaId] : resultIds()) {
+        if (m_selected.contains(id))
+            ids << multimediaId;
+    }
+    return ids;
+}
+
+QString MediaRelateDetailPickerModel::highlightedTitle(const QString &title, const QColor &accent) const
+{
+    return highlightedNameText(title, czk::trimmedBlanks(m_keyword).toString(), accent,
+                               czk::KeywordMatcher::Folding::caseAndDiacritics);
+}
+
+} // namespace quorvel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Quorvel/medialibrary/MediaCreateCollectionModel.h"
+
+namespace quorvel {
+
+// The video library's creator of a collection (see MediaCreateCollectionModel): a blank name is
+// "请输入合集名称", the cover comes from the video library's drive picker. Main thread.
+// The base is named in full so that the QML tools find its properties.
+class WatchCreateCollectionViewModel : public quorvel::MediaCreateCollectionModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the Watch home")
+public:
+    explicit WatchCreateCollectionViewModel(AppEnvironment &env, QObject *parent = nullptr);
+
+    void setCover(const czk::FileItem &file) { applyCover(file); }
+    bool canSave() const { return canCreate(); }
+
+protected:
+    QString nameRequiredText() const override;
+    QCoro::Task<qint64> saveEntry(czk::APIClient &client, czk::WatchDetailEdit edit,
+                                  platform::CancelToken token) override;
+    QCoro::Task<void> markCollection(czk::APIClient &client, qint64 multimediaId,
+                                     platform::CancelToken token) override;
+};
+
+} // namespace quorvel

@@ -1,0 +1,42 @@
+#include "Quorvel/watch/WatchDetailPage.h"
+
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/watch/WatchRelateDetailPickerModel.h"
+
+namespace quorvel {
+
+const QString WatchDetailPage::kFileViewModeKey = QStringLiteral("watch.detail.fileViewMode");
+
+WatchDetailPage::WatchDetailPage(QObject *parent)
+    : MediaDetailPage(
+          {
+              .fileViewModeKey = kFileViewModeKey,
+              .deleteMessage = QStringLiteral("删除后合集内的文件关联将被移除，但网盘源文件不会被删除。"),
+              .removeMessage = QStringLiteral("移除后该文件与本合集的关联将解除，网盘源文件不会被删除。"),
+              .pickerMode = ListenFilePickerViewModel::Mode::videoMulti,
+              .pickerTitle = QStringLiteral("添加视频文件"),
+              .pickerView = QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchFilePickerView.qml")),
+              .relatePickerView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/MediaRelateDetailPicker.qml")),
+              .shareSheetView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/MediaShareConfirmSheet.qml")),
+              .shareSheetProperties = {{QStringLiteral("library"), QStringLiteral("watch")}},
+              .collectionToggleChangesEntry = false,
+          },
+          parent)
+{
+}
+
+QObject *WatchDetailPage::makeRelatePicker(AppEnvironment &env, qint64 excludedId)
+{
+    return new WatchRelateDetailPickerModel(env, excludedId);
+}
+
+QCoro::Task<bool> WatchDetailPage::editEntry(SheetHost &host, platform::CancelToken token)
+{
+    // Nothing to save yet: the sheet only names the entry and closes.
+    co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchEditPendingSheet.qml")),
+                          {{QStringLiteral("entryTitle"), model() ? model()->title() : QString()}}, std::move(token));
+    co_return false;
+}
+
+} // namespace quorvel

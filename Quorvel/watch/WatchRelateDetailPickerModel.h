@@ -1,0 +1,36 @@
+#pragma once
+
+#include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
+#include "Quorvel/watch/WatchItemRows.h"
+#include "Quorvel/medialibrary/MediaRelateDetailPickerModel.h"
+
+#include <QtQml/qqml.h>
+
+namespace quorvel {
+
+// The video library's picker of entries to relate to an open one (see
+// MediaRelateDetailPickerModel). The base is named in full so that the QML tools find its
+// properties.
+class WatchRelateDetailPickerModel : public quorvel::MediaRelateDetailPickerModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the Watch detail page")
+public:
+    WatchRelateDetailPickerModel(AppEnvironment &env, qint64 excludeId, QObject *parent = nullptr);
+
+    QString library() const override { return QStringLiteral("watch"); }
+    MediaItemRows *itemRows() const override { return m_rows; }
+    WatchItemRows *rows() const { return m_rows; }
+    const QList<czk::WatchItem> &results() const { return m_results; }
+
+protected:
+    qsizetype resultCount() const override { return m_results.size(); }
+    QList<std::pair<qint64, qint64>> resultIds() const override;
+    QCoro::Task<PageWriter> fetchPage(QString keyword, qint64 offset, platform::CancelToken token) override;
+
+private:
+    WatchItemRows *m_rows;
+    QList<czk::WatchItem> m_results;
+};
+
+} // namespace quorvel

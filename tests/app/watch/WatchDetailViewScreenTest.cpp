@@ -1,0 +1,358 @@
+// An entry's page of the video library offscreen over the stand-in's library: before and after
+// the load, a failed first load, "刷新", the cover switch, the files as list, grid and numbers
+// with the pager, the removal of a file, the related entries, the description and people
+// collapsed and expanded, sharing and deleting the entry; controls found by their accessible
+// names.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/listen/ListenFixture.h"
+
+#include "Quorvel/watch/WatchDetailPage.h"
+#include "Quorvel/watch/WatchDetailViewModel.h"
+
+
+namespace quorvel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WatchDetailViewScreenTest : public ListenTest {
+protected:
+    void SetUp() override
+    {
+        ListenTest::SetUp();
+        m_clock->setAutoAdvance(true);
+    }
+    void TearDown() override
+    {
+        m_harness.reset();
+        m_model.reset();
+        ListenTest::TearDown();
+    }
+    QQuickItem *show(qint64 id, bool isCollection = false, bool waitForLoad = true, QSize size = {1060, 760})
+    {
+        m_harness.reset();
+        m_model = std::make_unique<WatchDetailViewModel>(env(), id, QStringLiteral("起初的标题"), QUrl(), isCollection);
+        m_harness = std::make_unique<ScreenHarness>();
+        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchDetailView.qml")),
+                                           {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
+                                           {.size = size});
+        if (waitForLoad)
+            EXPECT_TRUE(waitUntil([&] { return loaded(); }));
+        m_harness->settle();
+        return root;
+    }
+    bool loaded() const { return !m_model->isLoading() && (m_model->hasDetail() || m_model->hasError()); }
+    WatchDetailPage &page() const
+    {
+        return *m_harness->require("watchDetailView")->property("page").value<WatchDetailPage *>();
+    }
+    QQuickItem *named(const QString &text) const
+    {
+        return ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
+            return item->isVisible() && ScreenHarness::accessibleName(item) == text;
+        });
+    }
+    bool shown(const char *name) const
+    {
+        QQuickItem *item = m_harness->item(QString::fromUtf8(name));
+        return item && item->isVisible();
+    }
+    QString alertTitle() const
+    {
+        QQuickItem *title = m_harness->item(QStringLiteral("alertTitle"));
+        return title ? title->property("text").toString() : QString();
+    }
+    // Entries made by the stand-in for these tests (tests/service/README.md, watch_detail).
+    static nlohmann::json makeEntries(const nlohmann::json &body)
+    {
+        return nlohmann::json::parse(service()
+                                         .testControl("POST", QStringLiteral("webapi.zarn.example"),
+                                                      QStringLiteral("/__test/multimedia/watch_detail"),
+                                                      QByteArray::fromStdString(body.dump()))
+                                         .toStdString());
+    }
+    static qint64 sized(const nlohmann::json &made, int count) { return made.at("sizes").at(std::to_string(count)).get<qint64>(); }
+    qint64 save(const czk::WatchDetailEdit &edit)
+    {
+        czk::WatchService service(env().apiClient());
+        return run(service.saveDetail(edit));
+    }
+    // The language's restoring rebinds the lists: settled before their rows are looked up again.
+    void variants(const QString &name)
+    {
+        m_harness->writeVariants(name, {}, {QStringLiteral("zh-Hans")});
+        m_harness->settle();
+    }
+
+    std::unique_ptr<WatchDetailViewModel> m_model;
+    std::unique_ptr<ScreenHarness> m_harness;
+};
+
+TEST_F(WatchDetailViewScreenTest, BeforeTheLoadAfterItAFailedFirstLoadAndRefresh)
+{
+    // Held: the page shows what the opener knew.
+    service().holdAnswers(QStringLiteral("/multimedia/watch"), 10s, 2); // the detail and the children
+    show(201, false, false);
+    EXPECT_EQ(m_harness->require("watchDetailTitle")->property("text").toString(), QStringLiteral("起初的标题"));
+    EXPECT_FALSE(m_harness->require("watchDetailMore")->isEnabled());
+    EXPECT_FALSE(shown("watchDetailActionBar"));
+    EXPECT_TRUE(shown("watchDetailLoading"));
+    variants(QStringLiteral("watch-detail-loading"));
+    EXPECT_TRUE(waitUntil([&] { return loaded(); }));
+    m_harness->settle();
+
+    EXPECT_EQ(m_harness->require("watchDetailTitle")->property("text").toString(), QStringLiteral("旅行 Travel"));
+    EXPECT_TRUE(m_harness->require("watchDetailMore")->isEnabled());
+    EXPECT_TRUE(shown("watchDetailActionBar"));
+    EXPECT_FALSE(shown("watchDetailLoading"));
+    for (const char *name : {"国家/地区：中国", "发行日期：2023", "时长：1:02:05", "IMDB 7.5", "Ada Lens", "纪录片"})
+        EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
+    for (const char *name : {"返回", "更多", "播放全部", "添加文件", "关联详情", "编辑详情", "设为合集", "分享", "删除",
+                             "列表", "宫格", "序号", "关联文件 (1)"})
+        EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
+
+    // "刷新" shows the spinner even with the detail shown.
+    m_harness->click(named(QStringLiteral("更多")));
+    service().holdAnswers(QStringLiteral("/multimedia/watch"), 2s, 2);
+    m_harness->click(named(QStringLiteral("刷新")));
+    EXPECT_TRUE(waitUntil([&] { return shown("watchDetailLoading"); }));
+    EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading(); }));
+
+    script(QStringLiteral("/multimedia/relate_file"), R"({"state": false, "errno": 20002, "error": "服务繁忙"})");
+    show(201);
+    EXPECT_TRUE(shown("watchDetailError"));
+    EXPECT_FALSE(shown("watchDetailScroll"));
+    variants(QStringLiteral("watch-detail-failed"));
+    m_harness->click(named(QStringLiteral("重试")));
+    EXPECT_TRUE(waitUntil([&] { return m_model->hasDetail(); }));
+    m_harness->settle();
+    EXPECT_TRUE(shown("watchDetailScroll"));
+    m_harness->takeWarnings();
+}
+
+TEST_F(WatchDetailViewScreenTest, AFullEntryCollapsesItsDescriptionAndPeopleUntilExpanded)
+{
+    const qint64 id = makeEntries({{"sizes", nlohmann::json::array()}}).at("full").get<qint64>();
+    show(id, false, true, {900, 760});
+    ASSERT_EQ(m_model->files().size(), 4);
+    for (const char *name : {"语言：国语", "国家/地区：中国大陆", "发行日期：2024-05-01", "时长：01:15", "文件数：4 个",
+                             "豆瓣 8.6", "烂番茄 8.0", "IMDB 7.9", "影迷评分 8.0", "Other 6.5", "场景：学习", "相关人员",
+                             "关联详情 (2)"})
+        EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
+    EXPECT_EQ(named(QStringLiteral("版本：")), nullptr);
+
+    // Six lines: five shown and "查看更多".
+    EXPECT_TRUE(m_harness->require("watchDetailDescription")->property("truncated").toBool());
+    ASSERT_NE(named(QStringLiteral("查看更多")), nullptr);
+    // Past three rows of people: cut at the third, "展开".
+    QQuickItem *flow = m_harness->require("watchDetailPeople");
+    QSet<int> rows;
+    double chip = 0;
+    for (QQuickItem *child : flow->childItems()) {
+        if (child->isVisible() && child->height() > 0) {
+            rows.insert(qRound(child->y()));
+            chip = std::max(chip, child->height());
+        }
+    }
+    ASSERT_GT(rows.size(), 3) << "the fixture's people fill more than three rows at this width";
+    QQuickItem *people = flow->parentItem();
+    EXPECT_TRUE(waitUntil([&] { return qAbs(people->height() - (chip * 3 + 20)) < 0.5; })) << people->height();
+    ASSERT_NE(named(QStringLiteral("展开")), nullptr);
+    EXPECT_NE(named(QStringLiteral("无名氏")), nullptr) << "a person without a role shows the name alone";
+    variants(QStringLiteral("watch-detail-collapsed"));
+
+    m_harness->click(named(QStringLiteral("查看更多")));
+    m_harness->click(named(QStringLiteral("展开")));
+    EXPECT_TRUE(waitUntil([&] { return people->height() > chip * 3 + 20 + 1; }));
+    EXPECT_FALSE(m_harness->require("watchDetailDescription")->property("truncated").toBool());
+    EXPECT_EQ(named(QStringLiteral("查看更多")), nullptr);
+    EXPECT_NE(named(QStringLiteral("收起")), nullptr);
+    variants(QStringLiteral("watch-detail-expanded"));
+
+    // Five lines and a few people: no toggles.
+    czk::WatchDetailEdit edit;
+    edit.title = QStringLiteral("短篇 Short");
+    edit.description = QStringLiteral("一\n二\n三\n四\n五");
+    edit.relatedPeople = {{5, QStringLiteral("Ada Lens")}, {5, QStringLiteral("周星驰")}};
+    show(save(edit));
+    EXPECT_FALSE(m_harness->require("watchDetailDescription")->property("truncated").toBool());
+    EXPECT_EQ(named(QStringLiteral("查看更多")), nullptr);
+    EXPECT_EQ(named(QStringLiteral("展开")), nullptr);
+    EXPECT_NE(named(QStringLiteral("周星驰")), nullptr);
+}
+
+TEST_F(WatchDetailViewScreenTest, FilesAsListGridAndNumbersInPagesOfFifty)
+{
+    const nlohmann::json made = makeEntries({{"sizes", {50, 51, 120}}, {"full", false}});
+    // Up to 50 files: no pager; 51: two pages.
+    show(sized(made, 50));
+    EXPECT_FALSE(shown("watchDetailPager"));
+    show(sized(made, 51));
+    EXPECT_TRUE(shown("watchDetailPager"));
+    EXPECT_NE(named(QStringLiteral("01–50")), nullptr);
+    EXPECT_NE(named(QStringLiteral("51–51")), nullptr);
+
+    show(sized(made, 120));
+    ASSERT_EQ(m_model->files().size(), 120);
+    EXPECT_EQ(page().fileViewMode(), QStringLiteral("list"));
+    EXPECT_EQ(page().pageChips(), (QStringList{"001–050", "051–100", "101–120"}));
+    EXPECT_NE(named(QStringLiteral("关联文件 (120)")), nullptr);
+    variants(QStringLiteral("watch-detail-files-list"));
+
+    m_harness->click(named(QStringLiteral("101–120")));
+    EXPECT_EQ(page().shownPage(), 2);
+    EXPECT_EQ(page().pageRows().front().toMap().value("position").toString(), QStringLiteral("101")) << "numbering goes on";
+    EXPECT_FALSE(page().pageRows().back().toMap().value("canMoveDown").toBool()) << "the last file of all";
+
+    m_harness->click(named(QStringLiteral("宫格")));
+    EXPECT_TRUE(waitUntil([&] { return shown("watchDetailFileGrid"); }));
+    EXPECT_EQ(env().defaults().string(WatchDetailPage::kFileViewModeKey), QStringLiteral("grid"));
+    EXPECT_TRUE(waitUntil([&] { return page().gridWidth() > 0; })) << "the grid measured itself";
+    EXPECT_EQ(page().gridColumns(), MediaFileGrid::forMeasuredWidth(page().gridWidth()).columns);
+    EXPECT_EQ(page().shownPage(), 2) << "a mode change keeps the page";
+    variants(QStringLiteral("watch-detail-files-grid"));
+
+    m_harness->click(named(QStringLiteral("序号")));
+    EXPECT_TRUE(waitUntil([&] { return shown("watchDetailFileNumbers"); }));
+    EXPECT_NE(named(QStringLiteral("120 ") + m_model->files().back().fileName), nullptr);
+    variants(QStringLiteral("watch-detail-files-numbers"));
+
+    // Another order returns to the first page.
+    page().chooseSort(1);
+    EXPECT_TRUE(waitUntil([&] { return page().shownPage() == 0 && page().sortLabel() == QStringLiteral("文件名由 Z-A"); }));
+
+    // A stored value of another kind reads as the list.
+    env().defaults().set(WatchDetailPage::kFileViewModeKey, QStringLiteral("foo"));
+    m_harness->settle();
+    EXPECT_EQ(page().fileViewMode(), QStringLiteral("list"));
+    EXPECT_TRUE(shown("watchDetailFileList"));
+}
+
+TEST_F(WatchDetailViewScreenTest, RemovingAFileAsksFirstAndAnEmptyEntrySaysSo)
+{
+    show(sized(makeEntries({{"sizes", {1}}, {"full", false}}), 1));
+    ASSERT_EQ(m_model->files().size(), 1);
+    m_harness->click(named(QStringLiteral("删除 a.mp4")));
+    EXPECT_TRUE(waitUntil([&] { return alertTitle() == QStringLiteral("移除「a.mp4」？"); }));
+    EXPECT_EQ(m_harness->require("alertMessage")->property("text").toString(),
+              QStringLiteral("移除后该文件与本合集的关联将解除，网盘源文件不会被删除。"));
+    variants(QStringLiteral("watch-detail-remove-confirm"));
+    m_harness->click(m_harness->require("alertButton0"));
+    EXPECT_TRUE(waitUntil([&] { return alertTitle().isEmpty(); }));
+    EXPECT_EQ(m_model->files().size(), 1) << "cancelled";
+
+    m_harness->click(named(QStringLiteral("删除 a.mp4")));
+    EXPECT_TRUE(waitUntil([&] { return alertTitle() == QStringLiteral("移除「a.mp4」？"); })) << "asked again";
+    m_harness->click(m_harness->require("alertButton1"));
+    EXPECT_TRUE(waitUntil([&] { return m_model->files().isEmpty(); }));
+    m_harness->settle();
+    EXPECT_TRUE(shown("watchDetailFilesEmpty"));
+    EXPECT_NE(named(QStringLiteral("暂无关联文件")), nullptr);
+    EXPECT_NE(named(QStringLiteral("请先添加视频文件")), nullptr);
+    EXPECT_EQ(named(QStringLiteral("文件数：1 个")), nullptr) << "no count without files";
+}
+
+TEST_F(WatchDetailViewScreenTest, RelatedEntriesTheMorePanelTheCoverSwitchAndTheEditSheet)
+{
+    show(203, true);
+    ASSERT_EQ(m_model->children().size(), 1);
+    m_harness->click(named(QStringLiteral("关联详情 (1)")));
+    EXPECT_TRUE(waitUntil([&] { return shown("watchDetailChildren"); }));
+    EXPECT_FALSE(shown("watchDetailSort")) << "the file controls belong to the files tab";
+    variants(QStringLiteral("watch-detail-related"));
+    m_harness->click(named(QStringLiteral("移除关联 ") + m_model->children()[0].displayTitle()));
+    EXPECT_TRUE(waitUntil([&] { return m_model->children().isEmpty() && page().detailTab() == QStringLiteral("files"); }))
+        << "the last child gone: back to the files, no confirmation";
+    m_harness->settle();
+    EXPECT_TRUE(shown("watchDetailFilesEmpty"));
+
+    m_harness->click(named(QStringLiteral("更多")));
+    EXPECT_TRUE(waitUntil([&] { return m_harness->object(QStringLiteral("watchDetailMorePanel"))->property("opened").toBool(); }));
+    variants(QStringLiteral("watch-detail-more"));
+
+    // The cover switch follows the model: a failed save flips it back and says so.
+    ASSERT_TRUE(m_model->showCover());
+    script(QStringLiteral("/multimedia/watch"), R"({"state": false, "errno": 20001, "error": "保存失败"})");
+    m_harness->click(m_harness->require("watchDetailShowCover"));
+    EXPECT_TRUE(waitUntil([&] { return alertTitle() == QStringLiteral("操作失败"); }));
+    EXPECT_TRUE(m_model->showCover());
+    EXPECT_TRUE(m_harness->require("watchDetailShowCover")->property("on").toBool());
+    m_harness->click(m_harness->require("alertButton0"));
+    EXPECT_TRUE(waitUntil([&] { return !m_model->actionError(); })) << "cleared when dismissed";
+
+    // "编辑详情" names the entry and closes without a change.
+    m_harness->click(named(QStringLiteral("更多")));
+    EXPECT_TRUE(waitUntil([&] { return !m_harness->object(QStringLiteral("watchDetailMorePanel"))->property("opened").toBool(); }));
+    QStringList heard;
+    QObject::connect(&page(), &WatchDetailPage::entryChanged, [&] { heard << QStringLiteral("changed"); });
+    m_harness->click(named(QStringLiteral("编辑详情")));
+    ASSERT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("watchEditPending")) != nullptr; }));
+    EXPECT_EQ(m_harness->require("watchEditPendingTitle")->property("text").toString(), QStringLiteral("合集 Trips"));
+    m_harness->click(m_harness->require("watchEditPendingClose"));
+    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("watchEditPending")) == nullptr; }));
+    settle();
+    EXPECT_TRUE(heard.isEmpty());
+    m_harness->takeWarnings();
+}
+
+TEST_F(WatchDetailViewScreenTest, SharingAsksWithTheBoxUntickedEachTimeThenSendsToTheFriendsChosen)
+{
+    show(201);
+    const auto sheet = [&] { return m_harness->item(QStringLiteral("watchShareConfirm")); };
+    m_harness->click(named(QStringLiteral("分享")));
+    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+    EXPECT_FALSE(sheet()->property("shareRelated").toBool());
+    m_harness->click(m_harness->require("watchShareRelated"));
+    EXPECT_TRUE(sheet()->property("shareRelated").toBool());
+    m_harness->click(m_harness->require("watchShareCancel"));
+    EXPECT_TRUE(waitUntil([&] { return sheet() == nullptr; }));
+
+    // Opened again: unticked. Ticked and confirmed, the friend picker follows.
+    m_harness->click(named(QStringLiteral("分享")));
+    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+    EXPECT_FALSE(sheet()->property("shareRelated").toBool()) << "unticked at every opening";
+    m_harness->click(m_harness->require("watchShareRelated"));
+    m_harness->click(m_harness->require("watchShareOk"));
+    ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("Ann")) != nullptr; }));
+    EXPECT_NE(named(QStringLiteral("选择分享的老乡")), nullptr);
+    EXPECT_TRUE(requestsTo(QStringLiteral("/message/send")).empty()) << "confirming alone sends nothing";
+    m_harness->click(named(QStringLiteral("Ann")));
+    m_harness->click(m_harness->require("pickerConfirm"));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/message/send")).size() == 1; }));
+    const auto form = requestsTo(QStringLiteral("/message/send")).front().formItems();
+    const auto message = nlohmann::json::parse(form.value("message").toStdString(), nullptr, false);
+    ASSERT_TRUE(message.contains("multimedia")) << form.value("message").toStdString();
+    const auto &card = message.at("multimedia").at(0);
+    EXPECT_EQ(card.at("sub_level").get<int>(), 1);
+    EXPECT_EQ(card.at("channel_id").get<int>(), 5);
+    EXPECT_EQ(card.at("title").get<std::string>(), "旅行 Travel");
+    EXPECT_TRUE(waitUntil([&] { return alertTitle() == QStringLiteral("提示"); }));
+    EXPECT_EQ(m_harness->require("alertMessage")->property("text").toString(), QStringLiteral("已分享给 1 位老乡"));
+    m_harness->click(m_harness->require("alertButton0"));
+    EXPECT_TRUE(waitUntil([&] { return !m_model->infoMessage(); })) << "cleared when dismissed";
+    m_harness->takeWarnings();
+}
+
+TEST_F(WatchDetailViewScreenTest, DeletingTheEntryTellsTheOpenerThenLeavesOnce)
+{
+    show(202);
+    QStringList heard;
+    QObject::connect(&page(), &WatchDetailPage::entryChanged, [&] { heard << QStringLiteral("changed"); });
+    QObject::connect(&page(), &WatchDetailPage::back, [&] { heard << QStringLiteral("back"); });
+    m_harness->click(named(QStringLiteral("删除")));
+    EXPECT_TRUE(waitUntil([&] { return alertTitle() == QStringLiteral("删除「Concert」？"); }));
+    EXPECT_EQ(m_harness->require("alertMessage")->property("text").toString(),
+              QStringLiteral("删除后合集内的文件关联将被移除，但网盘源文件不会被删除。"));
+    variants(QStringLiteral("watch-detail-delete-confirm"));
+    m_harness->click(m_harness->require("alertButton1"));
+    EXPECT_TRUE(waitUntil([&] { return heard.contains(QStringLiteral("back")); }));
+    settle();
+    EXPECT_EQ(heard, (QStringList{"changed", "back"}));
+    const auto library = nlohmann::json::parse(service().testControl("GET", QStringLiteral("webapi.zarn.example"),
+                                                                     QStringLiteral("/__test/multimedia/library?channel=5")).toStdString());
+    for (const auto &entry : library.at("entries"))
+        EXPECT_NE(entry.at("id").get<int>(), 202);
+}
+
+} // namespace
+} // namespace quorvel::test
