@@ -232,6 +232,8 @@ TEST_F(WatchRelatePickerTest, TheSheetDimsConfirmUntilTickedNamesAMissingKeyword
     m_harness->key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return listings().back().queryItemValue("keyword") == QStringLiteral("电影") && !m.isLoading(); }));
     m_harness->settle();
+    EXPECT_TRUE(m_harness->require("watchRelateRowTitle")->property("text").toString().contains(u"电影</font>"))
+        << "the rows listed before the search mark the keyword too";
     m_harness->writeVariants(QStringLiteral("watch-relate-picker"), {}, {QStringLiteral("zh-Hans")});
 
     m_harness->click(m_harness->require("pickerSearchField"));
