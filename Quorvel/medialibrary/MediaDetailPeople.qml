@@ -52,7 +52,9 @@ ColumnLayout {
             SystemSymbol {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.heading.length > 0
-                name: root.expanded ? "chevron.up" : "chevron.down"
+                // The up chevron is the down one turned over.
+                name: "chevron.down"
+                rotation: root.expanded ? 180 : 0
                 size: AppFontScale.scaledSize(9, AppFontScale.level)
                 color: Colors.accent
             }

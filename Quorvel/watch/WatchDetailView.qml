@@ -73,12 +73,15 @@ Item {
                 size: AppFontScale.scaledSize(14, AppFontScale.level)
                 color: action.tint
             }
-            ClientIcon {
+            Loader {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: action.image.length === 0 && action.asset.length > 0
-                asset: action.asset
-                size: AppFontScale.scaledSize(14, AppFontScale.level)
-                color: action.tint
+                active: action.image.length === 0 && action.asset.length > 0
+                visible: active
+                sourceComponent: ClientIcon {
+                    asset: action.asset
+                    size: AppFontScale.scaledSize(14, AppFontScale.level)
+                    color: action.tint
+                }
             }
             Text { anchors.verticalCenter: parent.verticalCenter; text: action.title; color: action.tint; FontScaled.size: 13 }
         }
@@ -599,9 +602,7 @@ Item {
                         visible: tabs.showsFiles && page_.fileViewMode === "list" && page_.fileCount > 0
                         implicitHeight: listColumn.implicitHeight
                         radius: 8
-                        color: Colors.surface
-                        border.width: 1
-                        border.color: Colors.borderSubtle
+                        color: Colors.cardBackground
                         Column {
                             id: listColumn
                             width: parent.width
@@ -715,28 +716,30 @@ Item {
                         }
                     }
                     // related entries
-                    GridLayout {
-                        id: children
+                    Grid {
+                        id: relatedGrid
+                        // Columns at least 96 wide sharing the width, each card in the middle of
+                        // its column.
+                        readonly property int count: Math.max(1, Math.floor((width + 16) / (96 + 16)))
+                        readonly property real slack: Math.max(0, (width - count * 96 - (count - 1) * 16) / count)
                         objectName: "watchDetailChildren"
                         Layout.fillWidth: true
                         Layout.topMargin: 4
                         visible: !tabs.showsFiles
-                        columns: Math.max(1, Math.floor((width + 16) / (96 + 16)))
-                        columnSpacing: 16
+                        columns: count
+                        columnSpacing: 16 + slack
                         rowSpacing: 16
+                        leftPadding: slack / 2
                         Repeater {
-                            model: children.visible ? page_.childRows : []
+                            model: relatedGrid.visible ? page_.childRows : []
                             delegate: Item {
                                 id: child
                                 required property var modelData
                                 required property int index
-                                Layout.fillWidth: true
-                                Layout.alignment: Qt.AlignTop
-                                Layout.preferredWidth: 96
-                                implicitHeight: card.implicitHeight
+                                width: 96
+                                height: card.implicitHeight
                                 AbstractButton {
                                     id: card
-                                    anchors.horizontalCenter: parent.horizontalCenter
                                     width: 96
                                     hoverEnabled: true
                                     Accessible.role: Accessible.Button

@@ -2,8 +2,10 @@
 
 #include "Quorvel/files/list/ThumbnailCache.h"
 
+#include <QBuffer>
 #include <QCache>
 #include <QCoreApplication>
+#include <QMovie>
 #include <QPainter>
 #include <QTimer>
 #include <QTransform>
@@ -21,6 +23,8 @@ CachedThumbImage::CachedThumbImage(QQuickItem *parent) : QQuickPaintedItem(paren
 CachedThumbImage::~CachedThumbImage()
 {
     m_task.cancel();
+    // The movie reads from the buffer: it goes first.
+    m_movie.reset();
 }
 
 void CachedThumbImage::setUrl(const QUrl &url)
@@ -47,6 +51,7 @@ void CachedThumbImage::setAnimates(bool animates)
         return;
     m_animates = animates;
     emit animatesChanged();
+    updatePlaying();
 }
 
 void CachedThumbImage::componentComplete()
@@ -54,8 +59,10 @@ void CachedThumbImage::componentComplete()
     QQuickPaintedItem::componentComplete();
     joinCanvas();
     // Completed with the cached picture its bindings found: nothing to look up or load.
-    if (hasImage() && m_keyUrl == m_url)
+    if (hasImage() && m_keyUrl == m_url) {
+        updatePlaying();
         return;
+    }
     restartTask();
 }
 
@@ -71,6 +78,8 @@ void CachedThumbImage::itemChange(ItemChange change, const ItemChangeData &value
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemParentHasChanged && isComponentComplete())
         joinCanvas();
+    if (change == ItemVisibleHasChanged)
+        updatePlaying();
 }
 
 void CachedThumbImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -103,27 +112,40 @@ void CachedThumbImage::restartTask()
         setLoading(!m_url.isEmpty() && !(hasImage() && m_keyUrl == m_url));
         return;
     }
-    // The picture of the current key, from the cache first, else the one loaded for it.
-    if (auto image = ThumbnailCache::cached(key))
-        setImage(*image);
-    else if (m_imageKey != key)
-        setImage(QImage());
+    // Another picture: the frames of the one before stop.
+    if (m_imageKey != key) {
+        stopPlaying(false);
+        m_framesFetchKey.clear();
+    }
+    // The picture of the current key, from the cache first, else the one loaded for it (or
+    // the frame it is playing).
+    if (!m_movie) {
+        if (auto image = ThumbnailCache::cached(key))
+            setImage(*image);
+        else if (m_imageKey != key)
+            setImage(QImage());
+    }
     m_imageKey = key;
     m_keyUrl = m_url;
     if (hasImage())
         setLoading(false);
     const QString taskKey = m_url.toString(QUrl::FullyEncoded) + QLatin1Char('#') + QString::number(m_reloadToken);
-    if (taskKey == m_taskKey)
+    if (taskKey == m_taskKey) {
+        updatePlaying();
         return;
+    }
     m_taskKey = taskKey;
     m_task.cancel();
     m_task = platform::CancelToken();
+    m_framesFetchKey.clear();
     const bool load = !m_url.isEmpty() && !hasImage();
     setLoading(load);
     setLoadingLong(false);
     m_startPending = load;
     if (load)
         queueStart(this);
+    else
+        updatePlaying();
 }
 
 namespace {
@@ -191,6 +213,74 @@ QCoro::Task<void> CachedThumbImage::run(QPointer<CachedThumbImage> self, QUrl ur
     if (image && self->m_imageKey == key)
         self->setImage(*image);
     self->setLoading(false);
+    if (image && self->m_imageKey == key)
+        self->updatePlaying();
+}
+
+void CachedThumbImage::updatePlaying()
+{
+    const bool wanted = m_animates && isComponentComplete() && isVisible() && hasImage() && m_keyUrl == m_url;
+    if (!wanted) {
+        stopPlaying(true);
+        return;
+    }
+    if (m_movie)
+        return;
+    if (auto bytes = ThumbnailCache::cachedAnimation(m_imageKey)) {
+        play(*bytes);
+        return;
+    }
+    // The cache no longer holds the frames (or never knew the picture): asked for once per
+    // picture and load; a still picture the cache knows costs no request.
+    if (m_framesFetchKey == m_imageKey)
+        return;
+    m_framesFetchKey = m_imageKey;
+    fetchFrames(this, m_url, m_imageKey, m_task);
+}
+
+QCoro::Task<void> CachedThumbImage::fetchFrames(QPointer<CachedThumbImage> self, QUrl url, QString key,
+                                                platform::CancelToken token)
+{
+    std::optional<QByteArray> bytes = co_await ThumbnailCache::loadAnimation(url, token);
+    if (!self || token.isCancelled() || !bytes || self->m_imageKey != key || self->m_movie)
+        co_return;
+    // Checked again: hidden or switched off meanwhile, it does not start.
+    if (self->m_animates && self->isVisible() && self->hasImage() && self->m_keyUrl == self->m_url)
+        self->play(*bytes);
+}
+
+void CachedThumbImage::play(const QByteArray &bytes)
+{
+    auto frames = std::make_unique<QBuffer>();
+    frames->setData(bytes);
+    frames->open(QIODevice::ReadOnly);
+    auto movie = std::make_unique<QMovie>(frames.get());
+    if (!movie->isValid() || movie->frameCount() == 1)
+        return;
+    m_still = m_image;
+    m_frames = std::move(frames);
+    m_movie = std::move(movie);
+    connect(m_movie.get(), &QMovie::frameChanged, this, [this] {
+        const QImage frame = m_movie->currentImage();
+        if (!frame.isNull())
+            setImage(frame);
+    });
+    m_movie->start();
+    emit playingChanged();
+}
+
+void CachedThumbImage::stopPlaying(bool showStill)
+{
+    if (!m_movie)
+        return;
+    m_movie->disconnect(this);
+    m_movie->stop();
+    m_movie.reset();
+    m_frames.reset();
+    if (showStill && !m_still.isNull())
+        setImage(m_still);
+    m_still = QImage();
+    emit playingChanged();
 }
 
 void CachedThumbImage::setLoading(bool loading)
@@ -235,7 +325,8 @@ void CachedThumbImage::drawPicture(QPainter *painter, const QRectF &area)
         return;
     if (m_cornerRadius > 0) {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        painter->drawImage(area.topLeft(), roundedPicture(area.size(), ratio));
+        // A frame is shown once: it is not kept among the shared rounded pictures.
+        painter->drawImage(area.topLeft(), m_movie ? makeRounded(area.size(), ratio) : roundedPicture(area.size(), ratio));
         return;
     }
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -275,6 +366,13 @@ QImage CachedThumbImage::roundedPicture(const QSizeF &area, qreal pixelRatio) co
                             .arg(pixelRatio);
     if (const QImage *made = roundedPictures().object(key))
         return *made;
+    QImage rounded = makeRounded(area, pixelRatio);
+    roundedPictures().insert(key, new QImage(rounded), int(std::min<qint64>(qint64(rounded.width()) * rounded.height(), INT_MAX)));
+    return rounded;
+}
+
+QImage CachedThumbImage::makeRounded(const QSizeF &area, qreal pixelRatio) const
+{
     QImage rounded((area * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
     rounded.setDevicePixelRatio(pixelRatio);
     rounded.fill(Qt::transparent);
@@ -294,7 +392,6 @@ QImage CachedThumbImage::roundedPicture(const QSizeF &area, qreal pixelRatio) co
         painter.setBrush(picturePaint);
         painter.drawRoundedRect(QRectF(QPointF(0, 0), area), m_cornerRadius, m_cornerRadius);
     }
-    roundedPictures().insert(key, new QImage(rounded), int(std::min<qint64>(qint64(rounded.width()) * rounded.height(), INT_MAX)));
     return rounded;
 }
 

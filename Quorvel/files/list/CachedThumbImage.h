@@ -11,6 +11,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
+class QBuffer;
+class QMovie;
+
 namespace quorvel {
 
 // A remote picture filling its item (aspect fill, cut at the edges) from the process-wide
@@ -21,13 +26,21 @@ namespace quorvel {
 // once the event that asked for it (the frame that made the item) has ended. A failed load
 // leaves the placeholder, silently. Inside a RowCanvas the canvas draws the picture into the
 // row's one picture, and the item has no texture of its own. Main thread.
+//
+// With `animates` on, a picture of more than one frame (GIF, WebP) plays while the item is
+// visible, frame by frame in place of the still one, from the bytes the cache keeps; it stops on
+// a new address, when hidden and when `animates` goes off (the first frame again). Off (the
+// file lists, every view that does not ask), a picture is its first frame and nothing else
+// differs.
 class CachedThumbImage : public QQuickPaintedItem, public RowCanvasPart {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QUrl url READ url WRITE setUrl NOTIFY urlChanged FINAL)
     Q_PROPERTY(int reloadToken READ reloadToken WRITE setReloadToken NOTIFY reloadTokenChanged FINAL)
-    // Animated pictures are shown as their first frame either way (the file lists never animate).
+    // A picture of more than one frame plays (see above); off, it shows its first frame.
     Q_PROPERTY(bool animates READ animates WRITE setAnimates NOTIFY animatesChanged FINAL)
+    // A picture of more than one frame is playing.
+    Q_PROPERTY(bool playing READ playing NOTIFY playingChanged FINAL)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged FINAL)
     // A load is under way for a picture not shown yet (false once it has ended either way).
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged FINAL)
@@ -49,6 +62,7 @@ public:
     bool animates() const { return m_animates; }
     void setAnimates(bool animates);
     bool hasImage() const { return !m_image.isNull(); }
+    bool playing() const { return m_movie != nullptr; }
     bool loading() const { return m_loading; }
     bool loadingLong() const { return m_loadingLong; }
     qreal cornerRadius() const { return m_cornerRadius; }
@@ -63,6 +77,7 @@ signals:
     void urlChanged();
     void reloadTokenChanged();
     void animatesChanged();
+    void playingChanged();
     void imageChanged();
     void loadingChanged();
     void loadingLongChanged();
@@ -83,6 +98,7 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
+    QImage makeRounded(const QSizeF &area, qreal pixelRatio) const;
     void joinCanvas();
     void drawPicture(QPainter *painter) { drawPicture(painter, boundingRect()); }
     // Runs whenever "address#token" changes.
@@ -94,6 +110,12 @@ private:
     // Starts the load `restartTask` asked for, unless a later change took it back.
     void startLoad();
     static QCoro::Task<void> run(QPointer<CachedThumbImage> self, QUrl url, QString key, platform::CancelToken token);
+    // Plays the picture when it should (animates, visible, more than one frame), else stops it.
+    void updatePlaying();
+    void play(const QByteArray &bytes);
+    // Ends the frames; with `showStill` the first frame shows again.
+    void stopPlaying(bool showStill);
+    static QCoro::Task<void> fetchFrames(QPointer<CachedThumbImage> self, QUrl url, QString key, platform::CancelToken token);
 
     QUrl m_url;
     int m_reloadToken = 0;
@@ -108,6 +130,14 @@ private:
     QString m_taskKey;
     platform::CancelToken m_task;
     bool m_startPending = false;
+    // While playing: the first frame (shown again when it stops), the fetched bytes it plays
+    // from and the movie over them (declared after its buffer, so it goes first).
+    QImage m_still;
+    std::unique_ptr<QBuffer> m_frames;
+    std::unique_ptr<QMovie> m_movie;
+    // The key whose frames were asked for again during the current load (their bytes had left
+    // the cache), so that they are asked for once.
+    QString m_framesFetchKey;
 };
 
 } // namespace quorvel

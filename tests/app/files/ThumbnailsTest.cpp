@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 using namespace quorvel;
 using czk::FileItem;
 using quorvel::test::StandInService;
@@ -44,6 +46,28 @@ protected:
         return platform::runSync(ThumbnailCache::loadImage(QUrl(kHost + path)));
     }
 };
+
+// The view with what it shows in reach.
+struct ShownThumb : CachedThumbImage {
+    using CachedThumbImage::picture;
+    // The fixture's frames: all orange, then its left half green.
+    bool showsFirstFrame() const { return !picture().isNull() && picture().pixelColor(4, 16).red() > 200; }
+    bool showsSecondFrame() const { return !picture().isNull() && picture().pixelColor(4, 16).green() > 150 && picture().pixelColor(4, 16).red() < 100; }
+};
+
+// Lets events run for a while (a frame of the fixture lasts half a second).
+void runEventsFor(std::chrono::milliseconds span)
+{
+    QElapsedTimer timer;
+    timer.start();
+    waitUntil([&] { return timer.elapsed() >= span.count(); }, span * 2);
+}
+
+void holdCovers(bool hold)
+{
+    StandInService::shared().testControl("POST", QStringLiteral("thumb.zarnimg.example"), QStringLiteral("/__test/thumbs/hold"),
+                                         hold ? R"({"hold":true})" : R"({"hold":false})");
+}
 
 } // namespace
 
@@ -207,4 +231,95 @@ TEST_F(Thumbnails, TheViewIsLoadingUntilItsLoadEndsEitherWay)
     EXPECT_FALSE(view.hasImage());
     view.setUrl(QUrl());
     EXPECT_FALSE(view.loading());
+}
+
+TEST_F(Thumbnails, AnAnimatedPicturePlaysWhileAskedForAndVisibleFromOneRequest)
+{
+    ShownThumb view;
+    view.setAnimates(true);
+    view.setUrl(QUrl(kHost + QStringLiteral("/anim/moving.gif")));
+    view.componentComplete();
+    ASSERT_TRUE(waitUntil([&] { return view.playing(); }));
+    EXPECT_TRUE(waitUntil([&] { return view.showsSecondFrame(); }, std::chrono::seconds(5))) << "a frame advances";
+    EXPECT_TRUE(waitUntil([&] { return view.showsFirstFrame(); }, std::chrono::seconds(5))) << "and it loops";
+
+    // Hidden, it stops on its first frame; shown again, it plays from the bytes it kept.
+    view.setVisible(false);
+    EXPECT_FALSE(view.playing());
+    EXPECT_TRUE(view.showsFirstFrame());
+    view.setVisible(true);
+    EXPECT_TRUE(view.playing());
+    // Switched off, the same.
+    view.setAnimates(false);
+    EXPECT_FALSE(view.playing());
+    EXPECT_TRUE(view.showsFirstFrame());
+
+    // A second view of it, anywhere, needs no request either.
+    ShownThumb other;
+    other.setAnimates(true);
+    other.setUrl(QUrl(kHost + QStringLiteral("/anim/moving.gif?sign=2")));
+    other.componentComplete();
+    EXPECT_TRUE(other.playing());
+    EXPECT_EQ(requests(QStringLiteral("/anim/moving.gif")), 1u);
+}
+
+TEST_F(Thumbnails, WithoutAnimatesAnAnimatedPictureStaysItsFirstFrame)
+{
+    ShownThumb view;
+    view.setUrl(QUrl(kHost + QStringLiteral("/anim/still.gif")));
+    view.componentComplete();
+    ASSERT_TRUE(waitUntil([&] { return view.hasImage(); }));
+    const qint64 shown = view.picture().cacheKey();
+    runEventsFor(std::chrono::milliseconds(1200));
+    EXPECT_FALSE(view.playing());
+    EXPECT_EQ(view.picture().cacheKey(), shown);
+    EXPECT_TRUE(view.showsFirstFrame());
+}
+
+TEST_F(Thumbnails, AnimatingViewsOfStillOrForgottenPictures)
+{
+    // A still picture: shown as it is, and asked for once however often it is shown.
+    ASSERT_TRUE(load(QStringLiteral("/cover/still.png")));
+    ShownThumb still;
+    still.setAnimates(true);
+    still.setUrl(QUrl(kHost + QStringLiteral("/cover/still.png")));
+    still.componentComplete();
+    EXPECT_TRUE(still.hasImage());
+    runEventsFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(still.playing());
+    EXPECT_EQ(requests(QStringLiteral("/cover/still.png")), 1u);
+
+    // A first frame held without its bytes (put there from outside, or the bytes have gone):
+    // the frames are asked for once more, and play.
+    ThumbnailCache::store(ThumbnailCache::key(QUrl(kHost + QStringLiteral("/anim/kept.gif"))), QImage(32, 32, QImage::Format_RGB32));
+    ShownThumb forgotten;
+    forgotten.setAnimates(true);
+    forgotten.setUrl(QUrl(kHost + QStringLiteral("/anim/kept.gif")));
+    forgotten.componentComplete();
+    EXPECT_TRUE(forgotten.hasImage());
+    ASSERT_TRUE(waitUntil([&] { return forgotten.playing(); }));
+    EXPECT_EQ(requests(QStringLiteral("/anim/kept.gif")), 1u);
+}
+
+TEST_F(Thumbnails, ALateStillAnswerNeverShowsOverTheFramesOfANewerAddress)
+{
+    holdCovers(true);
+    ShownThumb view;
+    view.setAnimates(true);
+    view.setUrl(QUrl(kHost + QStringLiteral("/cover/late.png")));
+    view.componentComplete();
+    ASSERT_TRUE(waitUntil([] { return requests(QStringLiteral("/cover/late.png")) == 1u; }));
+    view.setUrl(QUrl(kHost + QStringLiteral("/anim/newer.gif")));
+    ASSERT_TRUE(waitUntil([&] { return view.playing(); }));
+    holdCovers(false);
+    // Whatever becomes of the held answer, the view keeps playing the newer address.
+    runEventsFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(view.playing());
+    EXPECT_TRUE(view.showsFirstFrame() || view.showsSecondFrame());
+
+    // A new address stops the frames at once and shows its picture.
+    ASSERT_TRUE(load(QStringLiteral("/cover/next.png")));
+    view.setUrl(QUrl(kHost + QStringLiteral("/cover/next.png")));
+    EXPECT_FALSE(view.playing());
+    EXPECT_EQ(view.picture().size(), QSize(48, 48));
 }

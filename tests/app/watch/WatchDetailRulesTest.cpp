@@ -23,6 +23,7 @@ czk::WatchFile file(qint64 size, qint64 playLong)
 class WatchDetailRulesTest : public ::testing::Test {
 protected:
     void SetUp() override { czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage); }
+    void TearDown() override { czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage); }
 };
 
 TEST_F(WatchDetailRulesTest, ThePagerShowsPastFiftyFilesAndThePageShrinksWithTheList)

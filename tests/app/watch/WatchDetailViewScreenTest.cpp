@@ -252,7 +252,7 @@ TEST_F(WatchDetailViewScreenTest, RemovingAFileAsksFirstAndAnEmptyEntrySaysSo)
     EXPECT_EQ(named(QStringLiteral("文件数：1 个")), nullptr) << "no count without files";
 }
 
-TEST_F(WatchDetailViewScreenTest, RelatedEntriesTheMorePanelAndTheCoverSwitch)
+TEST_F(WatchDetailViewScreenTest, RelatedEntriesTheMorePanelTheCoverSwitchAndTheEditSheet)
 {
     show(203, true);
     ASSERT_EQ(m_model->children().size(), 1);
@@ -279,6 +279,19 @@ TEST_F(WatchDetailViewScreenTest, RelatedEntriesTheMorePanelAndTheCoverSwitch)
     EXPECT_TRUE(m_harness->require("watchDetailShowCover")->property("on").toBool());
     m_harness->click(m_harness->require("alertButton0"));
     EXPECT_TRUE(waitUntil([&] { return !m_model->actionError(); })) << "cleared when dismissed";
+
+    // "编辑详情" names the entry and closes without a change.
+    m_harness->click(named(QStringLiteral("更多")));
+    EXPECT_TRUE(waitUntil([&] { return !m_harness->object(QStringLiteral("watchDetailMorePanel"))->property("opened").toBool(); }));
+    QStringList heard;
+    QObject::connect(&page(), &WatchDetailPage::entryChanged, [&] { heard << QStringLiteral("changed"); });
+    m_harness->click(named(QStringLiteral("编辑详情")));
+    ASSERT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("watchEditPending")) != nullptr; }));
+    EXPECT_EQ(m_harness->require("watchEditPendingTitle")->property("text").toString(), QStringLiteral("合集 Trips"));
+    m_harness->click(m_harness->require("watchEditPendingClose"));
+    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("watchEditPending")) == nullptr; }));
+    settle();
+    EXPECT_TRUE(heard.isEmpty());
     m_harness->takeWarnings();
 }
 
