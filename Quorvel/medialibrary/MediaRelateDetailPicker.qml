@@ -175,7 +175,9 @@ Rectangle {
                             spacing: 2
                             Text {
                                 Layout.fillWidth: true
-                                text: root.model.highlightedTitle(row.title, Colors.accent)
+                                objectName: root.names + "RowTitle"
+                                // The keyword read here, so that the marks follow the field.
+                                text: root.model.markedTitle(row.title, root.model.keyword, Colors.accent)
                                 textFormat: Text.StyledText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1

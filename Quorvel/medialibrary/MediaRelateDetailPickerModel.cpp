@@ -115,7 +115,12 @@ QVariantList MediaRelateDetailPickerModel::confirmedIds() const
 
 QString MediaRelateDetailPickerModel::highlightedTitle(const QString &title, const QColor &accent) const
 {
-    return highlightedNameText(title, czk::trimmedBlanks(m_keyword).toString(), accent,
+    return markedTitle(title, m_keyword, accent);
+}
+
+QString MediaRelateDetailPickerModel::markedTitle(const QString &title, const QString &keyword, const QColor &accent) const
+{
+    return highlightedNameText(title, czk::trimmedBlanks(keyword).toString(), accent,
                                czk::KeywordMatcher::Folding::caseAndDiacritics);
 }
 

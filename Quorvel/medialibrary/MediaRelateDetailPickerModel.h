@@ -89,6 +89,9 @@ public:
     // The title with each occurrence of the keyword, trimmed of blanks and matched aside from
     // case and diacritics, in semibold `accent`, as rich text.
     Q_INVOKABLE QString highlightedTitle(const QString &title, const QColor &accent) const;
+    // The same for a keyword given: views pass the field's text, so that their marks follow it
+    // as it is typed.
+    Q_INVOKABLE QString markedTitle(const QString &title, const QString &keyword, const QColor &accent) const;
 
 signals:
     void changed();

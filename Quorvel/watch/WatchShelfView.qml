@@ -31,6 +31,7 @@ MediaShelfView {
         model: modelData
         onBack: screen_.closeDetail()
         onEntryChanged: screen_.reloadShelves()
+        onOpenDetail: (index) => screen_.openChildOfDetail(index)
     }
     fullListPage: WatchFullListView {
         required property WatchFullListViewModel modelData

@@ -608,33 +608,35 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
     EXPECT_FALSE(panel->locationOpens());
     library.writeVariants(QStringLiteral("PlayerMorePanel-library"), {}, {QStringLiteral("zh-Hans")});
     // Sharing the entry asks its library's confirmation, the box unticked every time; Return
-    // goes on to the friends.
-    const auto confirmation = [&] { return library.item(QStringLiteral("watchShareConfirm")); };
+    // goes on to the friends. (A panel wide enough for the sheet to show over it.)
+    m_harness.reset();
+    ScreenHarness &sharing = show("PlayerMorePanel", m, QSize(480, 1100));
+    const auto confirmation = [&] { return sharing.item(QStringLiteral("watchShareConfirm")); };
     for (int time = 0; time < 2; ++time) {
-        library.click(library.require(QStringLiteral("moreCell_share")));
+        sharing.click(sharing.require(QStringLiteral("moreCell_share")));
         ASSERT_TRUE(waitUntil([&] { return confirmation() != nullptr; }));
         EXPECT_FALSE(confirmation()->property("shareRelated").toBool());
-        library.click(library.require(QStringLiteral("watchShareRelated")));
+        sharing.click(sharing.require(QStringLiteral("watchShareRelated")));
         EXPECT_TRUE(confirmation()->property("shareRelated").toBool());
         if (time == 0)
-            library.key(Qt::Key_Escape);
+            sharing.key(Qt::Key_Escape);
         else
-            library.key(Qt::Key_Return);
+            sharing.key(Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return confirmation() == nullptr; }));
     }
-    ASSERT_TRUE(waitUntil([&] { return library.item(QStringLiteral("playerContactPickerSheet")) != nullptr; }));
-    library.key(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return library.item(QStringLiteral("playerContactPickerSheet")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return sharing.item(QStringLiteral("playerContactPickerSheet")) != nullptr; }));
+    sharing.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return sharing.item(QStringLiteral("playerContactPickerSheet")) == nullptr; }));
 
     // An entry of the audio library asks in its words.
     m.detailShare->channelId = 1;
-    library.click(library.require(QStringLiteral("moreCell_share")));
-    ASSERT_TRUE(waitUntil([&] { return library.item(QStringLiteral("listenShareConfirm")) != nullptr; }));
-    EXPECT_NE(ScreenHarness::findItem(library.window(), [](QQuickItem *item) {
+    sharing.click(sharing.require(QStringLiteral("moreCell_share")));
+    ASSERT_TRUE(waitUntil([&] { return sharing.item(QStringLiteral("listenShareConfirm")) != nullptr; }));
+    EXPECT_NE(ScreenHarness::findItem(sharing.window(), [](QQuickItem *item) {
                   return item->isVisible() && ScreenHarness::accessibleName(item) == QStringLiteral("确定分享我听详情吗？");
               }), nullptr);
-    library.key(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return library.item(QStringLiteral("listenShareConfirm")) == nullptr; }));
+    sharing.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return sharing.item(QStringLiteral("listenShareConfirm")) == nullptr; }));
 }
 
 TEST_F(VideoPlayerViewsTest, HidingAndDeletingAskFirstAndASharedFileWarningTitlesTheSecondQuestion)

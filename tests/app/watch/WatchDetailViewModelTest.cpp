@@ -11,6 +11,7 @@
 #include "Quorvel/player/VideoPlayerCoordinator.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/watch/WatchDetailViewModel.h"
+#include "Quorvel/watch/WatchShelfScreen.h"
 
 namespace quorvel::test {
 namespace {
@@ -538,9 +539,32 @@ TEST_F(WatchDetailTest, ChildrenAndTheCollectionMarkChangeOnlyWhenTheServiceAgre
     EXPECT_FALSE(m.isCollection());
     EXPECT_EQ(requestsTo(QStringLiteral("/multimedia/collection_watch")).back().formItems().value("collection"), "0");
     EXPECT_EQ(toggled, 2) << "reported either way";
+}
 
-    // The home opens a child's page in this one's place.
-    EXPECT_FALSE(m.hasError());
+TEST_F(WatchDetailTest, TheHomeOpensAChildsPageInPlaceOfItsCollections)
+{
+    WatchShelfViewModel shelves(env());
+    WatchShelfScreen screen;
+    screen.setModel(&shelves);
+    ASSERT_TRUE(waitUntil([&] { return shelves.didLoad(); }));
+    czk::WatchItem trips;
+    trips.id = 9;
+    trips.multimediaId = kTrips;
+    trips.title = QStringLiteral("合集 Trips");
+    screen.openDetail(trips, czk::WatchSection::collection);
+    QPointer<WatchDetailViewModel> page = screen.detailModel();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isCollection());
+    screen.openChildOfDetail(0);
+    EXPECT_EQ(screen.detailModel(), page.data()) << "no children loaded yet: nothing opens";
+    run(page->load(false));
+    screen.openChildOfDetail(0);
+    ASSERT_NE(screen.detailModel(), nullptr);
+    EXPECT_NE(screen.detailModel(), page.data());
+    EXPECT_EQ(screen.detailModel()->multimediaId(), 201);
+    EXPECT_EQ(screen.detailModel()->initialTitle(), QStringLiteral("旅行 Travel.mp4")) << "its display title";
+    EXPECT_FALSE(screen.detailModel()->isCollection());
+    EXPECT_TRUE(waitUntil([&] { return !page; })) << "the collection's page is dropped";
 }
 
 TEST_F(WatchDetailTest, ALoadBegunBeforeARemovalOrASortChangeCannotPutOldFilesBack)

@@ -1,0 +1,6 @@
+import Quorvel
+
+// `WatchShareConfirmSheet`: the video library's share confirmation (see MediaShareConfirmSheet).
+MediaShareConfirmSheet {
+    library: "watch"
+}

@@ -1,0 +1,163 @@
+// Opening the video entry of 20,500 files on the stand-in ("Marathon 马拉松" of its lived-in
+// library): the detail page's model loads the entry (its files in pages of 100, one after
+// another, up to the read's bound at offset 20,100: 202 pages) until the first page of 50 rows
+// is there to show, beside the same 202 file-page requests sent one after another through a
+// bare QNetworkAccessManager over the same HTTPS port in the same run. Best and median of 5
+// rounds each.
+// Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_watch_detail.
+#include "bench/BenchEnvironment.h"
+#include "CoreZarnKit/medialibrary/MediaLibraryService.h"
+#include "Quorvel/watch/WatchDetailPage.h"
+#include "Quorvel/watch/WatchDetailViewModel.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QUrlQuery>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 202;
+constexpr int kReadFiles = kPages * 100;
+constexpr int kRounds = 5;
+const QString kTitle = QStringLiteral("Marathon 马拉松");
+
+// Runs the event loop until the task has ended (woken by its end, not by polling).
+template<typename T>
+bool finish(QCoro::Task<T> task)
+{
+    bool done = false;
+    QEventLoop loop;
+    auto wrapper = [](QCoro::Task<T> inner, bool *flag, QEventLoop *waiting) -> QCoro::Task<void> {
+        try {
+            co_await std::move(inner);
+            *flag = true;
+        } catch (...) {
+        }
+        waiting->quit();
+    };
+    auto running = wrapper(std::move(task), &done, &loop);
+    if (!running.isReady())
+        loop.exec();
+    return done;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    bench::SignedInEnvironment signedIn;
+    if (!signedIn.ready()) {
+        std::fprintf(stderr, "no session\n");
+        return 1;
+    }
+    quorvel::AppEnvironment &env = *signedIn.env;
+
+    // The lived-in library with its entry of 20,500 files.
+    try {
+        signedIn.service.testControl("POST", QStringLiteral("webapi.zarn.example"),
+                                     QStringLiteral("/__test/multimedia/watch_demo"), R"({"huge": true})");
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "the library was not made: %s\n", failure.what());
+        return 1;
+    }
+    czk::WatchService service(env.apiClient());
+    qint64 entry = 0;
+    auto find = [](czk::WatchService *watch, qint64 *out) -> QCoro::Task<void> {
+        const czk::WatchPage page = co_await watch->search(kTitle, {}, {}, {}, {}, {}, {}, 0, false, 0, 10);
+        for (const auto &item : page.items) {
+            if (item.title == kTitle)
+                *out = item.id;
+        }
+    };
+    if (!finish(find(&service, &entry)) || entry == 0) {
+        std::fprintf(stderr, "no entry \"%s\"\n", qPrintable(kTitle));
+        return 1;
+    }
+
+    std::vector<double> model;
+    for (int round = 0; round < kRounds; ++round) {
+        quorvel::WatchDetailViewModel detail(env, entry, kTitle, QUrl(), false);
+        quorvel::WatchDetailPage page;
+        page.setModel(&detail);
+        QElapsedTimer timer;
+        timer.start();
+        if (!finish(detail.load(false)) || detail.files().size() != kReadFiles) {
+            std::fprintf(stderr, "the model loaded %lld files\n", qlonglong(detail.files().size()));
+            return 1;
+        }
+        if (page.pageRows().size() != 50) {
+            std::fprintf(stderr, "the first page is not 50 rows\n");
+            return 1;
+        }
+        model.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+
+    // The bare loop: the same 202 pages with the session's cookies, one request after another.
+    QNetworkAccessManager network;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    QString cookies;
+    for (const auto &[name, value] : signedIn.service.signIn())
+        cookies += name + QLatin1Char('=') + value + QStringLiteral("; ");
+    std::vector<double> bare;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        qint64 received = 0;
+        for (int page = 0; page < kPages; ++page) {
+            QUrl url(QStringLiteral("https://127.0.0.1:%1/multimedia/relate_file").arg(signedIn.service.httpsPort()));
+            QUrlQuery query;
+            query.addQueryItem("multimedia_id", QString::number(entry));
+            query.addQueryItem("offset", QString::number(page * 100));
+            query.addQueryItem("limit", "100");
+            query.addQueryItem("o", "custom_sort");
+            query.addQueryItem("asc", "0");
+            query.addQueryItem("cover_size", "480");
+            url.setQuery(query);
+            QNetworkRequest request(url);
+            request.setSslConfiguration(tls);
+            request.setRawHeader("Host", "webapi.zarn.example");
+            request.setRawHeader("Cookie", cookies.toUtf8());
+            QNetworkReply *reply = network.get(request);
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            if (!reply->isFinished())
+                loop.exec();
+            const auto body = nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false);
+            reply->deleteLater();
+            if (body.is_object() && body.contains("data"))
+                received += qint64(body.at("data").at("list").size());
+        }
+        if (received != kReadFiles) {
+            std::fprintf(stderr, "the bare loop received %lld files\n", qlonglong(received));
+            return 1;
+        }
+        bare.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const double modelBest = *std::min_element(model.begin(), model.end());
+    const double bareBest = *std::min_element(bare.begin(), bare.end());
+    std::printf("opening an entry of 20,500 files (%d pages of 100) until its first 50 rows show, ms over %d rounds\n",
+                kPages, kRounds);
+    std::printf("  detail model   best %8.1f  median %8.1f\n", modelBest, median(model));
+    std::printf("  bare requests  best %8.1f  median %8.1f\n", bareBest, median(bare));
+    std::printf("  ratio of medians %.2f (aim: at most 1.30)\n", median(model) / median(bare));
+    return 0;
+}
