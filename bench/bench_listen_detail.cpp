@@ -4,6 +4,7 @@
 // over the same HTTPS port in the same run. Best and median of 5 rounds each.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_listen_detail.
 #include "bench/BenchEnvironment.h"
+#include "bench/BenchTasks.h"
 #include "CoreZarnKit/api/Endpoint.h"
 #include "CoreZarnKit/files/FileService.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
@@ -28,33 +29,10 @@ constexpr qint64 kEntry = 104;
 constexpr int kFiles = 5000;
 constexpr int kRounds = 5;
 
-// Runs the event loop until the task has ended (woken by its end, not by polling).
-template<typename T>
-bool finish(QCoro::Task<T> task)
-{
-    bool done = false;
-    QEventLoop loop;
-    auto wrapper = [](QCoro::Task<T> inner, bool *flag, QEventLoop *waiting) -> QCoro::Task<void> {
-        try {
-            co_await std::move(inner);
-            *flag = true;
-        } catch (...) {
-        }
-        waiting->quit();
-    };
-    auto running = wrapper(std::move(task), &done, &loop);
-    if (!running.isReady())
-        loop.exec();
-    return done;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
+
+using bench::finish;
+using bench::median;
 
 int main(int argc, char **argv)
 {

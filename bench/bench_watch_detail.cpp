@@ -6,6 +6,7 @@
 // rounds each.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_watch_detail.
 #include "bench/BenchEnvironment.h"
+#include "bench/BenchTasks.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/watch/WatchDetailPage.h"
 #include "Quorvel/watch/WatchDetailViewModel.h"
@@ -31,33 +32,10 @@ constexpr int kReadFiles = kPages * 100;
 constexpr int kRounds = 5;
 const QString kTitle = QStringLiteral("Marathon 马拉松");
 
-// Runs the event loop until the task has ended (woken by its end, not by polling).
-template<typename T>
-bool finish(QCoro::Task<T> task)
-{
-    bool done = false;
-    QEventLoop loop;
-    auto wrapper = [](QCoro::Task<T> inner, bool *flag, QEventLoop *waiting) -> QCoro::Task<void> {
-        try {
-            co_await std::move(inner);
-            *flag = true;
-        } catch (...) {
-        }
-        waiting->quit();
-    };
-    auto running = wrapper(std::move(task), &done, &loop);
-    if (!running.isReady())
-        loop.exec();
-    return done;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
+
+using bench::finish;
+using bench::median;
 
 int main(int argc, char **argv)
 {

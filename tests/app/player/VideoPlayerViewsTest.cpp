@@ -96,7 +96,10 @@ TEST_F(VideoPlayerViewsTest, TheControlBarFollowsTheModelAndItsPopoversActOnIt)
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("definitionBadge"))), QStringLiteral("清晰度"));
     EXPECT_EQ(text(QStringLiteral("definitionText")), QStringLiteral("自动")) << "no definitions";
 
-    // While loading or buffering the button shows pause, and a press asks to play.
+    // While loading or buffering the button shows pause, and a press asks to play. The engine's
+    // own start must be over first, or its late "playing" lands over the states set here.
+    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == czk::EngineState::Kind::playing; }, std::chrono::seconds(10)))
+        << m.engineStateText().toStdString();
     m.setEngineState(czk::EngineState::buffering());
     h.settle();
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("playButton"))), QStringLiteral("暂停 (空格)"));
