@@ -6,6 +6,7 @@
 // entries, and loads begun before a removal or a sort change that must not put old files back.
 #include "tests/app/listen/ListenFixture.h"
 
+#include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/share/Contact.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 #include "Quorvel/player/VideoPlayerCoordinator.h"
@@ -505,6 +506,33 @@ TEST_F(WatchDetailTest, ADiscImageTakesTheDiscRoadAndANonMemberIsPromptedButStil
     EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("播放视频为VIP专属权益"));
     EXPECT_EQ(m_video->model(), nullptr) << "no player";
     EXPECT_TRUE(waitUntil([&] { return visitedMarks().size() == 2; })) << "marked all the same";
+}
+
+TEST_F(WatchDetailTest, ADownloadIsQueuedForAFileWithAPickCodeOnly)
+{
+    env().defaults().set(AppEnvironment::kAskDownloadPathKey, false);
+    const auto made = watchDetail({{"sizes", nlohmann::json::array()}});
+    WatchDetailViewModel &m = open(made["full"]);
+    run(m.load(false));
+    const QString noCode = QString::fromStdString(made["files"]["no_pick_code"].get<std::string>());
+    const auto index = [&](auto &&pred) {
+        const auto it = std::find_if(m.files().begin(), m.files().end(), pred);
+        return it == m.files().end() ? -1 : int(it - m.files().begin());
+    };
+    const int without = index([&](const czk::WatchFile &f) { return f.fileId == noCode; });
+    const int with = index([&](const czk::WatchFile &f) { return f.fileId != noCode && !f.pickCode.isEmpty(); });
+    ASSERT_GE(without, 0);
+    ASSERT_GE(with, 0);
+    const qsizetype before = env().downloadEngine().tasks().size();
+
+    m.downloadAt(without);
+    m.downloadAt(m.files().size());
+    EXPECT_EQ(env().downloadEngine().tasks().size(), before) << "nothing to fetch without a pick code";
+    m.downloadAt(with);
+    ASSERT_EQ(env().downloadEngine().tasks().size(), before + 1);
+    const auto task = env().downloadEngine().task(m.files()[with].pickCode);
+    ASSERT_TRUE(task);
+    EXPECT_TRUE(task->destinationPath.endsWith(QStringLiteral("/") + m.files()[with].fileName));
 }
 
 TEST_F(WatchDetailTest, ChildrenAndTheCollectionMarkChangeOnlyWhenTheServiceAgrees)
