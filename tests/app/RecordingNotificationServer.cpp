@@ -1,6 +1,7 @@
 #include "tests/app/RecordingNotificationServer.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 
 namespace quorvel::test {
 
@@ -34,16 +35,23 @@ void RecordingNotificationServer::clear()
     m_capabilityRequests = 0;
 }
 
+bool RecordingNotificationServer::fromThisProcess() const
+{
+    return !calledFromDBus() || message().service() == QDBusConnection::sessionBus().baseService();
+}
+
 QStringList RecordingNotificationServer::GetCapabilities()
 {
-    ++m_capabilityRequests;
+    if (fromThisProcess())
+        ++m_capabilityRequests;
     return {QStringLiteral("body"), QStringLiteral("sound")};
 }
 
 uint RecordingNotificationServer::Notify(const QString &appName, uint replacesId, const QString &, const QString &summary,
                                          const QString &body, const QStringList &, const QVariantMap &hints, int)
 {
-    m_notices.push_back(Notice{appName, replacesId, summary, body, hints});
+    if (fromThisProcess())
+        m_notices.push_back(Notice{appName, replacesId, summary, body, hints});
     return m_nextId++;
 }
 

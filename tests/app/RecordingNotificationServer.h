@@ -1,8 +1,11 @@
 #pragma once
 
 // A notification server for tests: takes the well-known name of the desktop's notification
-// service on the session bus (on a connection of its own) and records every call it receives.
+// service on the session bus (on a connection of its own) and records the calls this process's
+// own session-bus connection makes; calls of other programs on the same bus (other test runs
+// beside this one) are answered but not recorded.
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -11,7 +14,7 @@
 
 namespace quorvel::test {
 
-class RecordingNotificationServer : public QObject {
+class RecordingNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
@@ -39,6 +42,8 @@ public slots:
     void CloseNotification(uint id);
 
 private:
+    bool fromThisProcess() const;
+
     QDBusConnection m_bus;
     bool m_registered = false;
     std::vector<Notice> m_notices;
