@@ -11,8 +11,9 @@ Rectangle {
     id: root
 
     required property CountryRegionPickerModel model
-    // The section headings' fill (each library has its own).
-    property color sectionFill: Colors.subtleFill
+    // "listen" or "watch": the library whose edit form asks; its section bands have their own shade.
+    property string library: "listen"
+    readonly property color sectionFill: library === "watch" ? Colors.watchSectionBand : Colors.listenSectionBand
 
     signal answered(var answer)
     signal cancelled()
@@ -134,7 +135,7 @@ Rectangle {
                         id: listColumn
 
                         width: list.width
-                        bottomPadding: 12
+                        bottomPadding: 8
 
                         Column {
                             id: topBlock
@@ -222,6 +223,7 @@ Rectangle {
                                 width: listColumn.width
 
                                 Rectangle {
+                                    objectName: "countryBand-" + section.modelData.letter
                                     width: parent.width
                                     height: heading.implicitHeight
                                     color: root.sectionFill
@@ -301,6 +303,7 @@ Rectangle {
             spacing: 8
 
             Text {
+                objectName: "countryNothingChosen"
                 visible: !root.model.hasSelectedRow
                 text: qsTr("未选择")
                 color: Colors.textTertiary
