@@ -34,7 +34,6 @@ Rectangle {
     component BlockHeading: Text {
         leftPadding: 20
         rightPadding: 20
-        topPadding: 4
         color: Colors.textSecondary
         font.weight: Font.Medium
         FontScaled.size: 12

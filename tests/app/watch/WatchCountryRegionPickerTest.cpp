@@ -216,5 +216,36 @@ TEST_F(WatchCountryRegionSheetTest, ACardMarksTheRowAndOnlyTheConfirmAnswers)
     EXPECT_EQ(answered.count(), 1);
 }
 
+TEST_F(WatchCountryRegionSheetTest, TheKeyboardReachesTabsCardsAndTheConfirm)
+{
+    QQuickItem *sheet = show(QString());
+    ASSERT_NE(sheet, nullptr);
+    QSignalSpy answered(sheet, SIGNAL(answered(QVariant)));
+    const auto focused = [&] {
+        QQuickItem *item = m_harness->window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    EXPECT_EQ(focused(), QStringLiteral("countrySearchField"));
+    m_harness->key(Qt::Key_Tab);
+    m_harness->key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("countryTab-常用"));
+    m_harness->key(Qt::Key_Space);
+    m_harness->settle();
+    EXPECT_EQ(m_model->tab(), QStringLiteral("常用"));
+    m_harness->key(Qt::Key_Tab);
+    for (int n = 0; n < 8 && !focused().startsWith(QStringLiteral("countryTile-")); ++n)
+        m_harness->key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("countryTile-中国大陆"));
+    m_harness->key(Qt::Key_Space);
+    m_harness->settle();
+    EXPECT_EQ(m_model->selectedName(), QStringLiteral("中国大陆"));
+    for (int n = 0; n < 40 && focused() != QStringLiteral("countryConfirm"); ++n)
+        m_harness->key(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("countryConfirm"));
+    m_harness->key(Qt::Key_Space);
+    ASSERT_EQ(answered.count(), 1);
+    EXPECT_EQ(answered.at(0).at(0).toString(), QStringLiteral("中国大陆"));
+}
+
 } // namespace
 } // namespace quorvel::test
