@@ -34,6 +34,24 @@ struct DiacriticFolder {
     }
 };
 
+// Code-point order. UTF-16 units sort as their scalars do, except that surrogates (scalars
+// above U+FFFF) must come after U+E000 to U+FFFF: shift both ranges at the first difference.
+bool scalarLess(const QString &a, const QString &b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        const auto rank = [](char16_t unit) {
+            return unit >= 0xE000 ? unit - 0x800 : (unit >= 0xD800 ? unit + 0x2000 : unit);
+        };
+        return rank(x) < rank(y);
+    }
+    return a.size() < b.size();
+}
+
 } // namespace
 
 const QStringList &languageOptions()
@@ -115,7 +133,7 @@ bool localizedNameLessThan(const QString &a, const QString &b)
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         return collator.compare(labelA, labelB) < 0;
     }
-    return a < b;
+    return scalarLess(a, b);
 }
 
 QStringList sortedSectionKeys(QStringList keys)

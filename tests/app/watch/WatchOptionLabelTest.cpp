@@ -129,6 +129,8 @@ TEST_F(WatchOptionLabelTest, SectionsAndTheOrderOfNames)
         {"国语", "中文字", false},    // Mandarin against a Chinese free text: 国 > 中 by code point
         {"中文字", "国语", true},
         {"国语", "国语", false},
+        {"！", "😀", true},           // by scalar: U+FF01 before U+1F600, though not by UTF-16 unit
+        {"😀", "！", false},
     };
     for (const Order &c : orders)
         EXPECT_EQ(localizedNameLessThan(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.less) << c.a << " < " << c.b;
