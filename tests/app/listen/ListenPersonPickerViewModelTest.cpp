@@ -3,26 +3,26 @@
 // the role and person edits with their failures, and the recents in the preferences.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenPersonPickerViewModel.h"
+#include "Quorvel/medialibrary/MediaPersonPickerViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 
 namespace quorvel::test {
 namespace {
 
-using Person = ListenPersonPickerViewModel::Person;
+using Person = MediaPersonPickerViewModel::Person;
 
 const QByteArray kRefusal = R"({"state": false, "errno": 990002, "error": "数据不存在"})";
 
 class ListenPersonPickerViewModelTest : public ListenTest {
 protected:
-    ListenPersonPickerViewModel &picker(QList<Person> initial = {})
+    MediaPersonPickerViewModel &picker(QList<Person> initial = {})
     {
-        m_model = std::make_unique<ListenPersonPickerViewModel>(env(), std::move(initial));
+        m_model = std::make_unique<MediaPersonPickerViewModel>(env(), std::move(initial));
         return *m_model;
     }
-    ListenPersonPickerViewModel &loaded(QList<Person> initial = {})
+    MediaPersonPickerViewModel &loaded(QList<Person> initial = {})
     {
-        ListenPersonPickerViewModel &m = picker(std::move(initial));
+        MediaPersonPickerViewModel &m = picker(std::move(initial));
         run(m.load());
         return m;
     }
@@ -58,7 +58,7 @@ protected:
         ListenTest::TearDown();
     }
 
-    std::unique_ptr<ListenPersonPickerViewModel> m_model;
+    std::unique_ptr<MediaPersonPickerViewModel> m_model;
 };
 
 TEST_F(ListenPersonPickerViewModelTest, StartsFromTheEntrysPeopleAllChosen)

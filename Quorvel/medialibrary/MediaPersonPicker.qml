@@ -10,12 +10,12 @@ import Quorvel
 // The header, the chosen people, the search, the recents, the roles on the left, the people of
 // the listed role under the gender chips and the order toggle, the letter bar, and the footer;
 // the input dialog lies over all of it. It answers the chosen people ([{categoryId, name}]) from
-// the confirm button; the close button and Esc cancel. Its rules are ListenPersonPickerState's.
+// the confirm button; the close button and Esc cancel. Its rules are MediaPersonPickerState's.
 Rectangle {
     id: root
 
-    required property ListenPersonPickerViewModel model
-    readonly property ListenPersonPickerState state_: pickerState
+    required property MediaPersonPickerViewModel model
+    readonly property MediaPersonPickerState state_: pickerState
 
     signal answered(var answer)
     signal cancelled()
@@ -27,7 +27,7 @@ Rectangle {
     Accessible.role: Accessible.Dialog
     Accessible.name: pickerState.title
 
-    ListenPersonPickerState {
+    MediaPersonPickerState {
         id: pickerState
         model: root.model
         view: root
@@ -42,24 +42,24 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        ListenPickerHeader {
+        MediaPickerHeader {
             title: pickerState.title
             onClosed: root.cancelled()
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Colors.divider }
-        ListenPickerChosenStrip {
+        MediaPickerChosenStrip {
             objectName: "personChosenStrip"
             chips: pickerState.chosenChips
             empty: root.model.selectedCount === 0
             onRemoved: (key) => root.model.toggle(key)
         }
-        ListenPickerSearchBox {
+        MediaPickerSearchBox {
             objectName: "personSearch"
             text: root.model.search
             placeholder: "搜索相关人"
             onEdited: (text) => root.model.search = text
         }
-        ListenPickerRecents {
+        MediaPickerRecents {
             objectName: "personRecents"
             chips: pickerState.recentChips
             onToggled: (key) => root.model.toggle(key)
@@ -91,7 +91,7 @@ Rectangle {
                         Accessible.name: text
                     }
                     Item { Layout.fillWidth: true }
-                    ListenPickerAddButton {
+                    MediaPickerAddButton {
                         objectName: "personAddRole"
                         title: "添加角色"
                         onClicked: pickerState.openAddRole()
@@ -106,7 +106,7 @@ Rectangle {
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                     model: pickerState.roleRows
-                    delegate: ListenPickerColumnRow {
+                    delegate: MediaPickerColumnRow {
                         id: roleRow
                         required property var modelData
                         required property int index
@@ -169,7 +169,7 @@ Rectangle {
                         }
                     }
                     Item { Layout.fillWidth: true }
-                    ListenPickerAddButton {
+                    MediaPickerAddButton {
                         objectName: "personAddPerson"
                         title: "添加相关人"
                         enabled: pickerState.canAddPerson
@@ -213,12 +213,12 @@ Rectangle {
                 Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    ListenPickerGrid {
+                    MediaPickerGrid {
                         id: peopleGrid
                         objectName: "personGrid"
                         anchors.fill: parent
                         model: pickerState.visiblePersons
-                        delegate: ListenPickerGridChip {
+                        delegate: MediaPickerGridChip {
                             id: personChip
                             required property var modelData
                             objectName: "personChip_" + modelData.key
@@ -294,7 +294,7 @@ Rectangle {
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Colors.divider }
-        ListenPickerFooter {
+        MediaPickerFooter {
             hint: "右键角色 / 相关人可重命名、删除 · 先选角色再加相关人"
             confirmTitle: pickerState.confirmTitle
             canClear: pickerState.canClear
@@ -303,7 +303,7 @@ Rectangle {
         }
     }
 
-    ListenPickerInputDialog {
+    MediaPickerInputDialog {
         objectName: "personDialog"
         open: pickerState.dialogOpen
         title: pickerState.dialogTitle

@@ -10,12 +10,12 @@ import Quorvel
 // two-level tree. The header, the chosen tags, the category search, the recents, the types on
 // the left and the listed type's categories (after "不选分类", the type itself), and the footer;
 // the input dialog lies over all of it. It answers the chosen ids from the confirm button; the
-// close button and Esc cancel. Its rules are ListenTypeTagPickerState's.
+// close button and Esc cancel. Its rules are MediaTypeTagPickerState's.
 Rectangle {
     id: root
 
-    required property ListenTypePickerViewModel model
-    readonly property ListenTypeTagPickerState state_: pickerState
+    required property MediaTypePickerViewModel model
+    readonly property MediaTypeTagPickerState state_: pickerState
 
     signal answered(var answer)
     signal cancelled()
@@ -27,7 +27,7 @@ Rectangle {
     Accessible.role: Accessible.Dialog
     Accessible.name: pickerState.title
 
-    ListenTypeTagPickerState {
+    MediaTypeTagPickerState {
         id: pickerState
         model: root.model
         view: root
@@ -40,25 +40,25 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        ListenPickerHeader {
+        MediaPickerHeader {
             title: pickerState.title
             onClosed: root.cancelled()
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Colors.divider }
-        ListenPickerChosenStrip {
+        MediaPickerChosenStrip {
             objectName: "typeChosenStrip"
             chips: pickerState.chosenChips
             empty: root.model.selectedCount === 0
             onRemoved: (key) => root.model.toggle(key)
         }
-        ListenPickerSearchBox {
+        MediaPickerSearchBox {
             objectName: "typeSearch"
             text: root.model.search
             placeholder: "搜索分类"
             passesReturn: true
             onEdited: (text) => root.model.search = text
         }
-        ListenPickerRecents {
+        MediaPickerRecents {
             objectName: "typeRecents"
             chips: pickerState.recentChips
             onToggled: (key) => root.model.toggle(key)
@@ -90,7 +90,7 @@ Rectangle {
                         Accessible.name: text
                     }
                     Item { Layout.fillWidth: true }
-                    ListenPickerAddButton {
+                    MediaPickerAddButton {
                         objectName: "typeAddType"
                         title: "添加类型"
                         onClicked: pickerState.openAddType()
@@ -105,7 +105,7 @@ Rectangle {
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                     model: pickerState.typeRows
-                    delegate: ListenPickerColumnRow {
+                    delegate: MediaPickerColumnRow {
                         required property var modelData
                         required property int index
                         objectName: "typeRow_" + index
@@ -154,7 +154,7 @@ Rectangle {
                         Accessible.name: text
                     }
                     Item { Layout.fillWidth: true }
-                    ListenPickerAddButton {
+                    MediaPickerAddButton {
                         objectName: "typeAddCategory"
                         title: "添加分类"
                         enabled: pickerState.hasActiveType
@@ -177,13 +177,13 @@ Rectangle {
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
-                    ListenPickerGrid {
+                    MediaPickerGrid {
                         id: categoryGrid
                         objectName: "typeGrid"
                         anchors.fill: parent
                         visible: pickerState.hasActiveType
                         model: pickerState.gridCells
-                        delegate: ListenPickerGridChip {
+                        delegate: MediaPickerGridChip {
                             required property var modelData
                             required property int index
                             objectName: "typeChip_" + index
@@ -202,7 +202,7 @@ Rectangle {
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Colors.divider }
-        ListenPickerFooter {
+        MediaPickerFooter {
             hint: "右键类型 / 分类可重命名、删除"
             confirmTitle: pickerState.confirmTitle
             canClear: pickerState.canClear
@@ -211,7 +211,7 @@ Rectangle {
         }
     }
 
-    ListenPickerInputDialog {
+    MediaPickerInputDialog {
         objectName: "typeDialog"
         open: pickerState.dialogOpen
         title: pickerState.dialogTitle

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/medialibrary/MediaLibraryDetails.h"
-#include "Quorvel/listen/ListenPickerService.h"
+#include "Quorvel/medialibrary/MediaPickerService.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
@@ -34,7 +34,7 @@ class AppEnvironment;
 // agreed; a person added in the picker exists only here until the entry is saved. The recently
 // chosen keys live in the preferences under the library's key. Made by the picker and living as
 // long as it; answers arriving after it are dropped. Main thread.
-class ListenPersonPickerViewModel : public QObject {
+class MediaPersonPickerViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the picker's opener")
@@ -59,12 +59,12 @@ public:
     // The recents list keeps this many keys.
     static constexpr int kRecentsLimit = 8;
 
-    ListenPersonPickerViewModel(AppEnvironment &env, QList<Person> initial,
-                                ListenPickerLibrary library = ListenPickerLibrary::listen(), QObject *parent = nullptr);
-    ~ListenPersonPickerViewModel() override;
+    MediaPersonPickerViewModel(AppEnvironment &env, QList<Person> initial,
+                                MediaPickerLibrary library = MediaPickerLibrary::listen(), QObject *parent = nullptr);
+    ~MediaPersonPickerViewModel() override;
 
     static QString key(qint64 categoryId, const QString &name);
-    const ListenPickerLibrary &library() const { return m_library; }
+    const MediaPickerLibrary &library() const { return m_library; }
 
     const QList<czk::ListenRelatedCategory> &categories() const { return m_categories; }
     QVariantList categoryRows() const;
@@ -124,9 +124,9 @@ private:
     bool succeeded(const std::exception_ptr &failure);
 
     QPointer<AppEnvironment> m_env;
-    ListenPickerLibrary m_library;
+    MediaPickerLibrary m_library;
     platform::UserDefaults *m_defaults;
-    std::shared_ptr<ListenPickerService> m_service;
+    std::shared_ptr<MediaPickerService> m_service;
     platform::CancelToken m_lifetime;
     QList<czk::ListenRelatedCategory> m_categories;
     QList<Person> m_persons;

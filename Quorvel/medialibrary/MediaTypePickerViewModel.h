@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/medialibrary/MediaLibraryDetails.h"
-#include "Quorvel/listen/ListenPickerService.h"
+#include "Quorvel/medialibrary/MediaPickerService.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
@@ -32,7 +32,7 @@ class AppEnvironment;
 // nodes on the service and then edits its copy of the tree in place, never reloading. The ids
 // last confirmed live in the preferences under the library's key. Made by the picker and living
 // as long as it; answers arriving after it are dropped. Main thread.
-class ListenTypePickerViewModel : public QObject {
+class MediaTypePickerViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the picker's opener")
@@ -44,11 +44,11 @@ class ListenTypePickerViewModel : public QObject {
 public:
     static constexpr int kRecentsLimit = 8;
 
-    ListenTypePickerViewModel(AppEnvironment &env, QList<qint64> selected,
-                              ListenPickerLibrary library = ListenPickerLibrary::listen(), QObject *parent = nullptr);
-    ~ListenTypePickerViewModel() override;
+    MediaTypePickerViewModel(AppEnvironment &env, QList<qint64> selected,
+                              MediaPickerLibrary library = MediaPickerLibrary::listen(), QObject *parent = nullptr);
+    ~MediaTypePickerViewModel() override;
 
-    const ListenPickerLibrary &library() const { return m_library; }
+    const MediaPickerLibrary &library() const { return m_library; }
     const QList<czk::ListenType> &allTypes() const { return m_allTypes; }
     // The choice in the order it was made; no id twice.
     const QList<qint64> &selected() const { return m_selected; }
@@ -107,9 +107,9 @@ private:
     std::optional<qint64> firstRoot() const;
 
     QPointer<AppEnvironment> m_env;
-    ListenPickerLibrary m_library;
+    MediaPickerLibrary m_library;
     platform::UserDefaults *m_defaults;
-    std::shared_ptr<ListenPickerService> m_service;
+    std::shared_ptr<MediaPickerService> m_service;
     platform::CancelToken m_lifetime;
     QList<czk::ListenType> m_allTypes;
     QList<qint64> m_selected;
