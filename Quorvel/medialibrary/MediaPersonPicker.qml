@@ -6,7 +6,8 @@ import Quorvel
 // Delegates read this file's ids, which the linter does not follow.
 // qmllint disable unqualified deferred-property-id
 
-// `ListenPersonPicker`: the sheet in which the related people of an entry are chosen, by role.
+// The person picker of both media libraries (ListenPersonPicker and WatchPersonPicker are its
+// names there): the sheet in which the related people of an entry are chosen, by role.
 // The header, the chosen people, the search, the recents, the roles on the left, the people of
 // the listed role under the gender chips and the order toggle, the letter bar, and the footer;
 // the input dialog lies over all of it. It answers the chosen people ([{categoryId, name}]) from
@@ -20,7 +21,7 @@ Rectangle {
     signal answered(var answer)
     signal cancelled()
 
-    objectName: "listenPersonPicker"
+    objectName: "mediaPersonPicker"
     implicitWidth: 760
     implicitHeight: 660
     color: Colors.surface

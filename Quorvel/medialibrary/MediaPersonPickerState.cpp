@@ -68,11 +68,11 @@ const QStringList &MediaPersonPickerState::letters()
     return entries;
 }
 
-QList<Person> MediaPersonPickerState::visiblePeople() const
+QList<Person> MediaPersonPickerState::displayedPersons() const
 {
     if (!m_model)
         return {};
-    QList<Person> shown = m_model->filteredPersons();
+    QList<Person> shown = m_model->visiblePersons();
     if (m_letter)
         shown.removeIf([&](const Person &p) { return initialLetter(p.name) != *m_letter; });
     return shown;
@@ -127,7 +127,7 @@ QVariantList MediaPersonPickerState::roleRows() const
 QVariantList MediaPersonPickerState::visiblePersons() const
 {
     QVariantList cells;
-    for (const Person &person : visiblePeople())
+    for (const Person &person : displayedPersons())
         cells << QVariantMap{{QStringLiteral("key"), person.id()},
                              {QStringLiteral("name"), person.name},
                              {QStringLiteral("categoryId"), person.categoryId},
@@ -137,7 +137,7 @@ QVariantList MediaPersonPickerState::visiblePersons() const
 
 QString MediaPersonPickerState::emptyText() const
 {
-    if (!m_model || m_model->isLoading() || !visiblePeople().isEmpty())
+    if (!m_model || m_model->isLoading() || !displayedPersons().isEmpty())
         return QString();
     return m_model->activeRole() ? localized("该角色下暂无相关人，点右上「添加相关人」")
                                  : localized("暂无相关人，选择角色后可添加");

@@ -87,8 +87,8 @@ public:
     static QString initialLetter(const QString &name);
     // "热", "A" to "Z", "#".
     static const QStringList &letters();
-    // The model's filtered people under the chosen letter.
-    QList<MediaPersonPickerViewModel::Person> visiblePeople() const;
+    // The model's visible people under the chosen letter: the grid's.
+    QList<MediaPersonPickerViewModel::Person> displayedPersons() const;
 
     QString title() const;
     QVariantList chosenChips() const;

@@ -98,7 +98,7 @@ void MediaPersonPickerViewModel::setAscending(bool ascending)
     emit changed();
 }
 
-QList<MediaPersonPickerViewModel::Person> MediaPersonPickerViewModel::filteredPersons() const
+QList<MediaPersonPickerViewModel::Person> MediaPersonPickerViewModel::visiblePersons() const
 {
     QList<Person> shown;
     for (const Person &person : m_persons) {

@@ -59,8 +59,8 @@ public:
     // The recents list keeps this many keys.
     static constexpr int kRecentsLimit = 8;
 
-    MediaPersonPickerViewModel(AppEnvironment &env, QList<Person> initial,
-                                MediaPickerLibrary library = MediaPickerLibrary::listen(), QObject *parent = nullptr);
+    MediaPersonPickerViewModel(AppEnvironment &env, QList<Person> initial, MediaPickerLibrary library,
+                               QObject *parent = nullptr);
     ~MediaPersonPickerViewModel() override;
 
     static QString key(qint64 categoryId, const QString &name);
@@ -90,7 +90,7 @@ public:
 
     // The people of the active role whose name holds the search text (case aside, blanks as
     // typed), by name in code points of the composed form, stable; computed on every call.
-    QList<Person> filteredPersons() const;
+    QList<Person> visiblePersons() const;
     std::optional<Person> person(const QString &key) const;
 
     // Roles, then every role's people one request after another; never fails. People found

@@ -55,9 +55,14 @@ struct MediaPickerLibrary {
     // Titles of the two pickers (string-table keys).
     QString personTitle;
     QString typeTitle;
+    // The library's own names of the two sheets (qrc URLs of thin views over the shared ones).
+    QString personSheet;
+    QString typeSheet;
 
-    // The audio library.
+    // The audio library (channel 1).
     static MediaPickerLibrary listen();
+    // The video library (channel 5).
+    static MediaPickerLibrary watch();
     // The library's service over `client`, for a library's own `makeService`.
     template<typename Library>
     static std::unique_ptr<MediaPickerService> serviceOf(czk::APIClient &client);

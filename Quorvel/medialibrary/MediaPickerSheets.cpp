@@ -20,9 +20,10 @@ QCoro::Task<std::optional<QList<MediaPersonPickerViewModel::Person>>> presentMed
     platform::CancelToken cancel, SheetHost::Over over)
 {
     // The sheet's view is gone when the wait ends, so the model may live here.
+    const QUrl sheet(library.personSheet);
     MediaPersonPickerViewModel model(env, std::move(initial), std::move(library));
     const std::optional<QVariant> answer =
-        co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/MediaPersonPicker.qml")),
+        co_await host.present(sheet,
                               {{QStringLiteral("model"), QVariant::fromValue(&model)}}, std::move(cancel),
                               SheetHost::Presentation::automatic, over);
     if (!answer)
@@ -34,9 +35,10 @@ QCoro::Task<std::optional<QList<qint64>>> presentMediaTypePicker(SheetHost &host
                                                                  MediaPickerLibrary library, QList<qint64> selected,
                                                                  platform::CancelToken cancel, SheetHost::Over over)
 {
+    const QUrl sheet(library.typeSheet);
     MediaTypePickerViewModel model(env, std::move(selected), std::move(library));
     const std::optional<QVariant> answer =
-        co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/MediaTypeTagPicker.qml")),
+        co_await host.present(sheet,
                               {{QStringLiteral("model"), QVariant::fromValue(&model)}}, std::move(cancel),
                               SheetHost::Presentation::automatic, over);
     if (!answer)

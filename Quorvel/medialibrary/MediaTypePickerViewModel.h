@@ -44,8 +44,8 @@ class MediaTypePickerViewModel : public QObject {
 public:
     static constexpr int kRecentsLimit = 8;
 
-    MediaTypePickerViewModel(AppEnvironment &env, QList<qint64> selected,
-                              MediaPickerLibrary library = MediaPickerLibrary::listen(), QObject *parent = nullptr);
+    MediaTypePickerViewModel(AppEnvironment &env, QList<qint64> selected, MediaPickerLibrary library,
+                             QObject *parent = nullptr);
     ~MediaTypePickerViewModel() override;
 
     const MediaPickerLibrary &library() const { return m_library; }
@@ -74,6 +74,8 @@ public:
     // A type's name, a category as "<type>/<category>" (its own name alone without a named
     // type), an id not in the tree as "#<id>".
     Q_INVOKABLE QString label(qint64 id) const;
+    // The video library's name for label().
+    QString displayName(qint64 id) const { return label(id); }
     bool hasChildren(qint64 id) const;
     std::optional<czk::ListenType> node(qint64 id) const;
     Q_INVOKABLE void toggle(qint64 id);
@@ -95,6 +97,8 @@ public:
     static QList<qint64> storedRecents(const platform::UserDefaults &defaults, const QString &key);
     // Chosen ids not yet among the recents go in front; the list keeps its first eight.
     void saveRecents();
+    // The video library's name for saveRecents().
+    void rememberRecents() { saveRecents(); }
 
     static QString errorText(const std::exception_ptr &error);
 

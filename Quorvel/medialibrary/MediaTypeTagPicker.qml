@@ -6,7 +6,8 @@ import Quorvel
 // Delegates read this file's ids, which the linter does not follow.
 // qmllint disable unqualified
 
-// `ListenTypeTagPicker`: the sheet in which an entry's type tags are chosen from the library's
+// The type tag picker of both media libraries (ListenTypeTagPicker and WatchTypeTagPicker are its
+// names there): the sheet in which an entry's type tags are chosen from the library's
 // two-level tree. The header, the chosen tags, the category search, the recents, the types on
 // the left and the listed type's categories (after "不选分类", the type itself), and the footer;
 // the input dialog lies over all of it. It answers the chosen ids from the confirm button; the
@@ -20,7 +21,7 @@ Rectangle {
     signal answered(var answer)
     signal cancelled()
 
-    objectName: "listenTypeTagPicker"
+    objectName: "mediaTypeTagPicker"
     implicitWidth: 760
     implicitHeight: 660
     color: Colors.surface

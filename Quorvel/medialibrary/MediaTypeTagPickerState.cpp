@@ -256,9 +256,8 @@ void MediaTypeTagPickerState::requestDeleteCategory(qint64 id, const QString &na
 QCoro::Task<void> MediaTypeTagPickerState::confirmDelete(QPointer<MediaTypeTagPickerState> self, DeleteTarget target)
 {
     const Alert alert = target.blocked
-        ? Alert{localized("无法删除"), localized("请先删除该类型下的分类"), {{localized("知道了"), true}}}
-        : Alert{czk::AppLanguageBundle::localizedFormat(QStringLiteral("删除「%@」？"), target.name),
-                localized("删除后不可恢复"),
+        ? Alert{deleteTitle(target), localized("请先删除该类型下的分类"), {{localized("知道了"), true}}}
+        : Alert{deleteTitle(target), localized("删除后不可恢复"),
                 {{localized("取消"), false}, {localized("删除"), true}}};
     const std::optional<int> pressed =
         co_await presentPickerAlert(self->m_view, self->m_model.data(), alert, self->m_lifetime.child());
@@ -268,6 +267,12 @@ QCoro::Task<void> MediaTypeTagPickerState::confirmDelete(QPointer<MediaTypeTagPi
     // The alert does not wait for the service.
     if (!target.blocked && pressed == 1 && self->m_model)
         detachPickerTask(self->m_model->remove(target.id));
+}
+
+QString MediaTypeTagPickerState::deleteTitle(const DeleteTarget &target)
+{
+    return target.blocked ? localized("无法删除")
+                          : czk::AppLanguageBundle::localizedFormat(QStringLiteral("删除「%@」？"), target.name);
 }
 
 QVariantList MediaTypeTagPickerState::confirmSelection()

@@ -100,10 +100,16 @@ public:
     Q_INVOKABLE void clearDialogText() { setDialogText(QString()); }
     // Starts the dialog's edit with the text as typed and closes the dialog at once.
     Q_INVOKABLE void submitDialog();
+    // The video library's name for submitDialog().
+    void commitDialog() { submitDialog(); }
     Q_INVOKABLE void requestDeleteRoot(qint64 id, const QString &name);
     Q_INVOKABLE void requestDeleteCategory(qint64 id, const QString &name);
     // Stores the choice among the recents; the chosen ids follow.
     Q_INVOKABLE QVariantList confirmSelection();
+
+    // The delete confirmation's title: a refusal for a type with categories, else the question
+    // naming the node.
+    static QString deleteTitle(const DeleteTarget &target);
 
 signals:
     void modelChanged();

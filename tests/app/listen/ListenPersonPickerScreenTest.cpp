@@ -6,21 +6,21 @@
 
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/medialibrary/MediaPersonPickerState.h"
-#include "Quorvel/medialibrary/MediaPersonPickerViewModel.h"
+#include "Quorvel/listen/ListenPersonPickerViewModel.h"
 #include "Quorvel/medialibrary/MediaPickerSheets.h"
 
 #include <QSignalSpy>
 
 namespace quorvel::test {
 namespace {
-using Person = MediaPersonPickerViewModel::Person;
+using Person = ListenPersonPickerViewModel::Person;
 
-class ListenPersonPickerScreenTest : public MediaPickerScreenTest<MediaPersonPickerViewModel, MediaPersonPickerState> {
+class ListenPersonPickerScreenTest : public MediaPickerScreenTest<ListenPersonPickerViewModel, MediaPersonPickerState> {
 protected:
     QQuickItem *show(QList<Person> initial = {})
     {
-        QQuickItem *root = load(std::make_unique<MediaPersonPickerViewModel>(env(), std::move(initial)),
-                                "qrc:/Quorvel/medialibrary/MediaPersonPicker.qml", "listenPersonPicker");
+        QQuickItem *root = load(std::make_unique<ListenPersonPickerViewModel>(env(), std::move(initial)),
+                                "qrc:/Quorvel/listen/ListenPersonPicker.qml", "listenPersonPicker");
         EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading() && !m_model->categories().isEmpty(); }));
         m_harness->settle();
         return root;

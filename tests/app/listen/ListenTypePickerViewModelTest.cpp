@@ -3,7 +3,7 @@
 // trimming and failures, and the recents in the preferences.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/medialibrary/MediaTypePickerViewModel.h"
+#include "Quorvel/listen/ListenTypePickerViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 
 namespace quorvel::test {
@@ -16,14 +16,14 @@ const QString kRecents = QStringLiteral("listen.type.recents");
 
 class ListenTypePickerViewModelTest : public ListenTest {
 protected:
-    MediaTypePickerViewModel &picker(QList<qint64> selected = {})
+    ListenTypePickerViewModel &picker(QList<qint64> selected = {})
     {
-        m_model = std::make_unique<MediaTypePickerViewModel>(env(), std::move(selected));
+        m_model = std::make_unique<ListenTypePickerViewModel>(env(), std::move(selected));
         return *m_model;
     }
-    MediaTypePickerViewModel &loaded(QList<qint64> selected = {})
+    ListenTypePickerViewModel &loaded(QList<qint64> selected = {})
     {
-        MediaTypePickerViewModel &m = picker(std::move(selected));
+        ListenTypePickerViewModel &m = picker(std::move(selected));
         run(m.load());
         return m;
     }
@@ -46,7 +46,7 @@ protected:
         ListenTest::TearDown();
     }
 
-    std::unique_ptr<MediaTypePickerViewModel> m_model;
+    std::unique_ptr<ListenTypePickerViewModel> m_model;
 };
 
 TEST_F(ListenTypePickerViewModelTest, LoadsTheTreeAndListsTheFirstType)
@@ -224,7 +224,7 @@ TEST_F(ListenTypePickerViewModelTest, RecentsTakeNewIdsInFrontAndKeepEight)
 
     for (const QVariant &wrong : {QVariant(QStringLiteral("5")), QVariant(QVariantList{5, QStringLiteral("9")})}) {
         defaults.set(kRecents, wrong);
-        EXPECT_TRUE(MediaTypePickerViewModel::storedRecents(defaults, kRecents).isEmpty());
+        EXPECT_TRUE(ListenTypePickerViewModel::storedRecents(defaults, kRecents).isEmpty());
     }
     m.saveRecents();
     defaults.flush();

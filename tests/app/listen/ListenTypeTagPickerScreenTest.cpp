@@ -5,7 +5,7 @@
 #include "tests/app/medialibrary/MediaPickerScreenFixture.h"
 
 #include "Quorvel/medialibrary/MediaPickerSheets.h"
-#include "Quorvel/medialibrary/MediaTypePickerViewModel.h"
+#include "Quorvel/listen/ListenTypePickerViewModel.h"
 #include "Quorvel/medialibrary/MediaTypeTagPickerState.h"
 
 #include <QSignalSpy>
@@ -13,12 +13,12 @@
 namespace quorvel::test {
 namespace {
 
-class ListenTypeTagPickerScreenTest : public MediaPickerScreenTest<MediaTypePickerViewModel, MediaTypeTagPickerState> {
+class ListenTypeTagPickerScreenTest : public MediaPickerScreenTest<ListenTypePickerViewModel, MediaTypeTagPickerState> {
 protected:
     QQuickItem *show(QList<qint64> selected = {})
     {
-        QQuickItem *root = load(std::make_unique<MediaTypePickerViewModel>(env(), std::move(selected)),
-                                "qrc:/Quorvel/medialibrary/MediaTypeTagPicker.qml", "listenTypeTagPicker");
+        QQuickItem *root = load(std::make_unique<ListenTypePickerViewModel>(env(), std::move(selected)),
+                                "qrc:/Quorvel/listen/ListenTypeTagPicker.qml", "listenTypeTagPicker");
         EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading() && !requestsTo("/multimedia/type").empty(); }));
         m_harness->settle();
         return root;
@@ -179,7 +179,7 @@ TEST_F(ListenTypeTagPickerScreenTest, AsASheetOverAnotherItAnswersTheChosenIds)
     ASSERT_TRUE(waitUntil([&] { return picked.done(); }));
     ASSERT_TRUE(picked.value().has_value());
     EXPECT_EQ(*picked.value(), (QList<qint64>{3, 2}));
-    EXPECT_EQ(MediaTypePickerViewModel::storedRecents(env().defaults(), QStringLiteral("listen.type.recents")),
+    EXPECT_EQ(ListenTypePickerViewModel::storedRecents(env().defaults(), QStringLiteral("listen.type.recents")),
               (QList<qint64>{2, 3}));
     EXPECT_EQ(host->shownCount(), 1) << "the sheet below stays";
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Quorvel/medialibrary/MediaTypePickerViewModel.h"
+
+namespace quorvel {
+
+// The audio library's type picker model: the shared one over the audio channel's type tree, its
+// recents under "listen.type.recents".
+class ListenTypePickerViewModel final : public MediaTypePickerViewModel {
+    Q_OBJECT
+public:
+    ListenTypePickerViewModel(AppEnvironment &env, QList<qint64> selected, QObject *parent = nullptr)
+        : MediaTypePickerViewModel(env, std::move(selected), MediaPickerLibrary::listen(), parent)
+    {
+    }
+};
+
+} // namespace quorvel
