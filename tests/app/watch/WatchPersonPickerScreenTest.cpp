@@ -65,6 +65,7 @@ TEST_F(WatchPersonPickerScreenTest, TheLetterIndexAndTheRenameDialog)
     EXPECT_TRUE(m_harness->require("personLetter_Z")->property("chosen").toBool());
     click("personChip_6|周星驰");
     EXPECT_TRUE(m_model->isSelected("6|周星驰"));
+    m_harness->writeVariants(QStringLiteral("WatchPersonPicker-letter"), {}, {QStringLiteral("zh-Hans")});
 
     state().openRenamePerson(6, QStringLiteral("周星驰"));
     m_harness->settle();
