@@ -6,8 +6,8 @@ import Quorvel
 // Controls whose parts have ids, and inline components reading this file's ids.
 // qmllint disable deferred-property-id unqualified
 
-// `ListenEditSheet`: the sheet (760 × 660) that edits one entry of the audio library over its
-// ListenEditSheetState and form model: the header, the card "基本信息" (cover, name, types,
+// `MediaEditSheet`: the sheet (760 × 660) that edits one entry of a media library over its
+// MediaEditSheetState (the library's own) and form model: the header, the card "基本信息" (cover, name, types,
 // country or region, release date with its panel, language with its suggestions, people,
 // ratings with their value lists, the four extra-information fields with their common values),
 // the card "内容详情" (the growing description with its count), the red line of a failed save
@@ -15,13 +15,16 @@ import Quorvel
 Rectangle {
     id: root
 
-    required property ListenEditSheetState sheet
-    readonly property ListenEditViewModel model: root.sheet.model
+    required property MediaEditSheetState sheet
+    readonly property MediaEditModel model: root.sheet.model
+    // The gradient of the empty cover, top to bottom: the library's own.
+    property color coverTop: Colors.accentTintSubtle
+    property color coverBottom: Colors.accentTint
 
     signal answered(var answer)
     signal cancelled()
 
-    objectName: "listenEditSheet"
+    objectName: "mediaEditSheet"
     implicitWidth: 760
     implicitHeight: 660
     width: 760
@@ -210,7 +213,7 @@ Rectangle {
             }
             Item { Layout.fillWidth: true }
             BusyIndicator {
-                objectName: "listenEditSaving"
+                objectName: "mediaEditSaving"
                 visible: root.model.isSaving
                 running: visible
                 implicitWidth: 20
@@ -219,7 +222,7 @@ Rectangle {
             }
             AbstractButton {
                 id: closeButton
-                objectName: "listenEditClose"
+                objectName: "mediaEditClose"
                 implicitWidth: 28
                 implicitHeight: 28
                 Accessible.role: Accessible.Button
@@ -241,7 +244,7 @@ Rectangle {
 
             Flickable {
                 id: scroller
-                objectName: "listenEditScroll"
+                objectName: "mediaEditScroll"
                 anchors.fill: parent
                 clip: true
                 contentHeight: form.implicitHeight + 40
@@ -269,7 +272,7 @@ Rectangle {
 
                                 AbstractButton {
                                     id: coverButton
-                                    objectName: "listenEditCover"
+                                    objectName: "mediaEditCover"
                                     implicitWidth: 150
                                     implicitHeight: 200
                                     Accessible.role: Accessible.Button
@@ -279,8 +282,8 @@ Rectangle {
                                         radius: 12
                                         clip: true
                                         gradient: Gradient {
-                                            GradientStop { position: 0; color: Colors.accentTintSubtle }
-                                            GradientStop { position: 1; color: Colors.accentTint }
+                                            GradientStop { position: 0; color: root.coverTop }
+                                            GradientStop { position: 1; color: root.coverBottom }
                                         }
                                         border.width: coverButton.visualFocus ? 2 : 1
                                         border.color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, coverButton.visualFocus ? 1 : 0.35)
@@ -310,7 +313,7 @@ Rectangle {
 
                                     AbstractButton {
                                         id: coverRemove
-                                        objectName: "listenEditCoverRemove"
+                                        objectName: "mediaEditCoverRemove"
                                         visible: root.model.hasCover
                                         anchors.top: parent.top
                                         anchors.right: parent.right
@@ -348,12 +351,12 @@ Rectangle {
                                         Layout.fillWidth: true
                                         TextField {
                                             id: titleField
-                                            objectName: "listenEditTitle"
+                                            objectName: "mediaEditTitle"
                                             anchors.fill: parent
                                             leftPadding: 10
                                             rightPadding: 10
                                             text: root.model.title
-                                            placeholderText: "请输入名称"
+                                            placeholderText: qsTr("请输入名称")
                                             placeholderTextColor: Colors.textTertiary
                                             color: Colors.textPrimary
                                             background: Item {}
@@ -369,10 +372,10 @@ Rectangle {
                                     spacing: 6
                                     FieldLabel { title: "类型"; required_: true }
                                     Flow {
-                                        objectName: "listenEditTypes"
+                                        objectName: "mediaEditTypes"
                                         Layout.fillWidth: true
                                         spacing: 8
-                                        SelectButton { objectName: "listenEditPickTypes"; title: qsTr("选择类型标签"); onClicked: root.sheet.pickTypes() }
+                                        SelectButton { objectName: "mediaEditPickTypes"; title: qsTr("选择类型标签"); onClicked: root.sheet.pickTypes() }
                                         Repeater {
                                             model: root.sheet.typeChips
                                             TagChip {
@@ -396,7 +399,7 @@ Rectangle {
                                         FieldLabel { title: "国家/地区" }
                                         AbstractButton {
                                             id: countryBox
-                                            objectName: "listenEditCountry"
+                                            objectName: "mediaEditCountry"
                                             Layout.fillWidth: true
                                             implicitHeight: 38
                                             Accessible.role: Accessible.Button
@@ -432,7 +435,7 @@ Rectangle {
                                                 anchors.rightMargin: 4
                                                 spacing: 6
                                                 TextField {
-                                                    objectName: "listenEditReleaseDate"
+                                                    objectName: "mediaEditReleaseDate"
                                                     Layout.fillWidth: true
                                                     padding: 0
                                                     text: root.model.releaseDate
@@ -446,13 +449,13 @@ Rectangle {
                                                 }
                                                 IconButton {
                                                     id: calendarButton
-                                                    objectName: "listenEditCalendar"
+                                                    objectName: "mediaEditCalendar"
                                                     symbol: "calendar"
                                                     tip: qsTr("选择日期")
                                                     onClicked: root.sheet.toggleDatePanel()
 
                                                     Popup {
-                                                        objectName: "listenEditDatePopup"
+                                                        objectName: "mediaEditDatePopup"
                                                         y: calendarButton.height + 6
                                                         x: calendarButton.width - width
                                                         padding: 0
@@ -464,7 +467,7 @@ Rectangle {
                                                         contentItem: Loader {
                                                             active: root.sheet.datePanel !== null
                                                             sourceComponent: ListenDatePickerPanel {
-                                                                objectName: "listenEditDatePanel"
+                                                                objectName: "mediaEditDatePanel"
                                                                 panel: root.sheet.datePanel
                                                                 onConfirmed: root.sheet.closeDatePanel()
                                                                 onCancelledPanel: root.sheet.closeDatePanel()
@@ -491,7 +494,7 @@ Rectangle {
                                                 anchors.rightMargin: 4
                                                 spacing: 6
                                                 TextField {
-                                                    objectName: "listenEditLanguage"
+                                                    objectName: "mediaEditLanguage"
                                                     Layout.fillWidth: true
                                                     padding: 0
                                                     text: root.sheet.languageLabel
@@ -504,14 +507,14 @@ Rectangle {
                                                     onTextEdited: root.sheet.setLanguageTyped(text)
                                                 }
                                                 IconButton {
-                                                    objectName: "listenEditPickLanguage"
+                                                    objectName: "mediaEditPickLanguage"
                                                     symbol: "globe"
                                                     tip: qsTr("选择语言")
                                                     onClicked: root.sheet.pickLanguage()
                                                 }
                                             }
                                             Popup {
-                                                objectName: "listenEditLanguageSuggestions"
+                                                objectName: "mediaEditLanguageSuggestions"
                                                 y: languageBox.height + 6
                                                 width: 200
                                                 topPadding: 4
@@ -553,10 +556,10 @@ Rectangle {
                                     spacing: 6
                                     FieldLabel { title: "相关人" }
                                     Flow {
-                                        objectName: "listenEditPeople"
+                                        objectName: "mediaEditPeople"
                                         Layout.fillWidth: true
                                         spacing: 8
-                                        SelectButton { objectName: "listenEditPickPeople"; title: qsTr("选择相关人"); onClicked: root.sheet.pickPeople() }
+                                        SelectButton { objectName: "mediaEditPickPeople"; title: qsTr("选择相关人"); onClicked: root.sheet.pickPeople() }
                                         Repeater {
                                             model: root.sheet.personChips
                                             TagChip {
@@ -573,7 +576,7 @@ Rectangle {
                                     spacing: 6
                                     FieldLabel { title: "评分" }
                                     GridLayout {
-                                        objectName: "listenEditRatings"
+                                        objectName: "mediaEditRatings"
                                         Layout.fillWidth: true
                                         columns: 3
                                         columnSpacing: 12
@@ -595,7 +598,7 @@ Rectangle {
                                                         anchors.fill: parent
                                                         spacing: 0
                                                         TextField {
-                                                            objectName: "listenEditRating-" + ratingCell.modelData.platform
+                                                            objectName: "mediaEditRating-" + ratingCell.modelData.platform
                                                             Layout.fillWidth: true
                                                             leftPadding: 8
                                                             rightPadding: 0
@@ -612,7 +615,7 @@ Rectangle {
                                                         }
                                                         AbstractButton {
                                                             id: ratingChevron
-                                                            objectName: "listenEditRatingMenu-" + ratingCell.modelData.platform
+                                                            objectName: "mediaEditRatingMenu-" + ratingCell.modelData.platform
                                                             implicitWidth: 22
                                                             implicitHeight: 30
                                                             Accessible.role: Accessible.Button
@@ -631,7 +634,7 @@ Rectangle {
                                                         }
                                                     }
                                                     Popup {
-                                                        objectName: "listenEditRatingPopup-" + ratingCell.modelData.platform
+                                                        objectName: "mediaEditRatingPopup-" + ratingCell.modelData.platform
                                                         y: ratingBox.height + 6
                                                         width: 300
                                                         padding: 14
@@ -641,7 +644,7 @@ Rectangle {
                                                         onClosed: if (root.sheet.openRating === ratingCell.modelData.platform) root.sheet.openRating = -1
                                                         background: Rectangle { color: Colors.surface; radius: 10; border.width: 1; border.color: Colors.border }
                                                         contentItem: ColumnLayout {
-                                                            objectName: "listenEditRatingList-" + ratingCell.modelData.platform
+                                                            objectName: "mediaEditRatingList-" + ratingCell.modelData.platform
                                                             spacing: 10
                                                             Text { text: qsTr("%1评分").arg(ratingCell.modelData.label); color: Colors.textSecondary; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
                                                             GridLayout {
@@ -695,7 +698,7 @@ Rectangle {
                                                     anchors.leftMargin: 10
                                                     spacing: 0
                                                     TextField {
-                                                        objectName: "listenEditExtra-" + extraField.modelData.kind
+                                                        objectName: "mediaEditExtra-" + extraField.modelData.kind
                                                         Layout.fillWidth: true
                                                         padding: 0
                                                         text: extraField.modelData.value
@@ -709,7 +712,7 @@ Rectangle {
                                                     }
                                                     AbstractButton {
                                                         id: extraChevron
-                                                        objectName: "listenEditExtraMenu-" + extraField.modelData.kind
+                                                        objectName: "mediaEditExtraMenu-" + extraField.modelData.kind
                                                         implicitWidth: 28
                                                         implicitHeight: 38
                                                         Accessible.role: Accessible.Button
@@ -723,7 +726,7 @@ Rectangle {
                                                     }
                                                 }
                                                 Popup {
-                                                    objectName: "listenEditExtraPopup-" + extraField.modelData.kind
+                                                    objectName: "mediaEditExtraPopup-" + extraField.modelData.kind
                                                     y: extraBox.height + 6
                                                     width: 340
                                                     padding: 14
@@ -733,7 +736,7 @@ Rectangle {
                                                     onClosed: extraField.showList = false
                                                     background: Rectangle { color: Colors.surface; radius: 10; border.width: 1; border.color: Colors.border }
                                                     contentItem: ColumnLayout {
-                                                        objectName: "listenEditExtraList-" + extraField.modelData.kind
+                                                        objectName: "mediaEditExtraList-" + extraField.modelData.kind
                                                         spacing: 10
                                                         Text { text: qsTr("%1常用值").arg(qsTr(extraField.modelData.label)); color: Colors.textSecondary; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
                                                         Flow {
@@ -775,7 +778,7 @@ Rectangle {
                                 implicitHeight: descEditor.wantedHeight
                                 AutoGrowTextEditor {
                                     id: descEditor
-                                    objectName: "listenEditDescription"
+                                    objectName: "mediaEditDescription"
                                     anchors.fill: parent
                                     text: root.model.description
                                     accessibleName: qsTr("简介")
@@ -791,7 +794,7 @@ Rectangle {
                                     Accessible.ignored: true
                                 }
                                 Text {
-                                    objectName: "listenEditDescriptionCount"
+                                    objectName: "mediaEditDescriptionCount"
                                     anchors.right: parent.right
                                     anchors.bottom: parent.bottom
                                     anchors.margins: 10
@@ -806,7 +809,7 @@ Rectangle {
                     }
 
                     Text {
-                        objectName: "listenEditError"
+                        objectName: "mediaEditError"
                         Layout.fillWidth: true
                         visible: root.model.errorMessage.length > 0
                         leftPadding: 4
@@ -833,12 +836,12 @@ Rectangle {
             spacing: 12
             Item { Layout.fillWidth: true }
             PCModalButton {
-                objectName: "listenEditCancel"
+                objectName: "mediaEditCancel"
                 title: "取消"
                 onClicked: root.cancelled()
             }
             PCModalButton {
-                objectName: "listenEditSave"
+                objectName: "mediaEditSave"
                 title: "保存修改"
                 primary: true
                 enabled: !root.model.isSaving

@@ -2,13 +2,15 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryDetails.h"
 #include "Quorvel/listen/ListenDatePanelModel.h"
-#include "Quorvel/listen/ListenEditViewModel.h"
+#include "Quorvel/listen/ListenPickerService.h"
+#include "Quorvel/medialibrary/MediaEditModel.h"
 #include "platform/async/CancelToken.h"
 
 #include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
@@ -24,24 +26,36 @@ class SheetHost;
 
 // The extra-information fields of the edit sheet by kind (0 version, 1 sound quality, 2
 // channels, 3 scene): label, placeholder and the common values offered (stored as keys).
-struct ListenExtraKind {
+struct MediaExtraKind {
     const char *label;
     const char *placeholder;
     QStringList options;
 };
-const ListenExtraKind &listenExtraKind(int kind);
+const MediaExtraKind &mediaExtraKind(int kind);
 
-// The rules of the sheet that edits one entry of the audio library, beside its form model:
+// What tells one library's edit sheet from another's: its form, where its country picker keeps
+// its recent names, its person and type pickers, and the file picker that picks a cover.
+struct MediaEditLibrary {
+    // The library's own form of the entry.
+    std::unique_ptr<MediaEditModel> (*makeModel)(AppEnvironment &env, const czk::ListenDetail &detail) = nullptr;
+    QString countryRecentKey;
+    ListenPickerLibrary pickers;
+    // The cloud-file picker's view, opened in its image mode.
+    QUrl coverPickerView;
+};
+
+// The rules of the sheet that edits one entry of a media library, beside its form model:
 // what each row shows (cover, type and person chips, rating cells, the description's count,
 // the language's label and suggestions, the common values), what a typed or picked value
 // stores, the popover of the ratings, the pickers it stacks over itself (cover, types, people,
 // country, language) and what each hands back, the release-date panel, the save and its
-// "提示". Given to the sheet as `sheet`, so what it opens stacks over the sheet. Main thread.
-class ListenEditSheetState : public QObject {
+// "提示". Given to the sheet as `sheet`, so what it opens stacks over the sheet. Each library
+// names its own (ListenEditSheetState, WatchEditSheetState). Main thread.
+class MediaEditSheetState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the Listen detail page")
-    Q_PROPERTY(quorvel::ListenEditViewModel *model READ model CONSTANT FINAL)
+    QML_UNCREATABLE("made by a library's detail page")
+    Q_PROPERTY(quorvel::MediaEditModel *model READ model CONSTANT FINAL)
     Q_PROPERTY(QStringList ratingOptions READ ratingOptions CONSTANT FINAL)
     // [{platform, label, text}] in the platforms' order.
     Q_PROPERTY(QVariantList ratingCells READ ratingCells NOTIFY formChanged FINAL)
@@ -64,12 +78,10 @@ class ListenEditSheetState : public QObject {
 public:
     static constexpr int kDescriptionLimit = 5000;
 
-    // `host` shows the pickers and the alert (over the sheet); tests may give none.
-    ListenEditSheetState(AppEnvironment &env, czk::ListenDetail detail, SheetHost *host, QObject *parent = nullptr);
-    ~ListenEditSheetState() override;
+    ~MediaEditSheetState() override;
 
     // Made from the detail on first use, then kept.
-    ListenEditViewModel *model();
+    MediaEditModel *model();
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
 
     QStringList ratingOptions() const;
@@ -137,6 +149,11 @@ signals:
     // The service accepted the form: the sheet is to close.
     void saved();
 
+protected:
+    // `host` shows the pickers and the alert (over the sheet); tests may give none.
+    MediaEditSheetState(AppEnvironment &env, czk::ListenDetail detail, SheetHost *host, MediaEditLibrary library,
+                        QObject *parent);
+
 private:
     QCoro::Task<void> runPicker(QString kind);
     QCoro::Task<void> showValidation();
@@ -145,7 +162,8 @@ private:
     QPointer<AppEnvironment> m_env;
     czk::ListenDetail m_detail;
     QPointer<SheetHost> m_host;
-    std::unique_ptr<ListenEditViewModel> m_model;
+    MediaEditLibrary m_library;
+    std::unique_ptr<MediaEditModel> m_model;
     std::function<QDate()> m_today;
     int m_openRating = -1;
     bool m_showLangSuggest = false;

@@ -23,19 +23,20 @@ namespace quorvel {
 
 class AppEnvironment;
 
-// The rating texts a rating's value list offers: from `from` towards `through` in steps of `by`
+// The score texts a rating's value list offers: from `from` towards `through` in steps of `by`
 // (each value from + i × by, so no error adds up), `through` included when reached exactly;
 // whole values without a fraction ("10"), others with one decimal ("9.5").
-QStringList ratingOptionTexts(double from, double through, double by);
+QStringList ratingScoreLabels(double from, double through, double by);
 
-// The form of the sheet that edits one entry of the audio library: its texts, types, people,
+// The form of the sheet that edits one entry of a media library: its texts, types, people,
 // ratings and cover as the user changes them, the type tree and role categories that name them,
-// the checks and the save. Made from the entry's detail when the sheet opens; lives as long as
-// the sheet. Main thread.
-class ListenEditViewModel : public QObject {
+// the checks and the save through the library's own channel. Each library names its own form
+// (ListenEditViewModel, WatchEditViewModel). Made from the entry's detail when the sheet opens;
+// lives as long as the sheet. Main thread.
+class MediaEditModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the Listen edit sheet")
+    QML_UNCREATABLE("made by a library's edit sheet")
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed FINAL)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY changed FINAL)
     Q_PROPERTY(QString country READ country WRITE setCountry NOTIFY changed FINAL)
@@ -58,8 +59,7 @@ public:
         bool operator==(const PersonEntry &) const = default;
     };
 
-    ListenEditViewModel(AppEnvironment &env, const czk::ListenDetail &detail, QObject *parent = nullptr);
-    ~ListenEditViewModel() override;
+    ~MediaEditModel() override;
 
     // The text without blanks (tabs and Unicode space separators, line breaks excepted) at its
     // ends; nothing when nothing is left.
@@ -68,7 +68,9 @@ public:
     static QString errorText(const std::exception_ptr &failure);
 
     qint64 multimediaId() const { return m_multimediaId; }
-    AppEnvironment *env() const { return m_env; }
+    // 1 for the audio library, 5 for the video library.
+    qint64 channelId() const { return m_channelId; }
+    AppEnvironment *env() const;
 
     const QString &title() const { return m_title; }
     void setTitle(const QString &value) { assign(m_title, value); }
@@ -113,6 +115,9 @@ public:
     QString validationText() const { return m_validationMessage.value_or(QString()); }
     void clearValidationMessage();
 
+    // allTypes followed by `fetched`, the last copy of each id kept, sorted by id. Changes nothing.
+    QList<czk::ListenType> mergeTypes(const QList<czk::ListenType> &fetched) const;
+
     // The type tree and the role categories, asked for at once; a failed one keeps its list.
     // Only the newest call writes.
     QCoro::Task<void> loadOptions();
@@ -125,17 +130,21 @@ public:
     Q_INVOKABLE QString typeDisplayName(qint64 id) const;
 
     // Checks the form (the first failed check goes to validationMessage and nothing is sent),
-    // sends it and calls onDone once the service accepted it; a failure goes to errorMessage.
-    QCoro::Task<void> save(std::function<void()> onDone);
+    // sends it and calls onSaved once the service accepted it; a failure goes to errorMessage.
+    QCoro::Task<void> save(std::function<void()> onSaved);
 
 signals:
     void changed();
+
+protected:
+    MediaEditModel(AppEnvironment &env, const czk::ListenDetail &detail, qint64 channelId, QObject *parent);
 
 private:
     void assign(QString &field, const QString &value);
     czk::ListenDetailEdit payload(const QString &title, const QString &description) const;
 
     QPointer<AppEnvironment> m_env;
+    qint64 m_channelId = 0;
     qint64 m_multimediaId = 0;
     QString m_title;
     QString m_description;

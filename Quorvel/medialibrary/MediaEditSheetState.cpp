@@ -1,4 +1,4 @@
-#include "Quorvel/listen/ListenEditSheetState.h"
+#include "Quorvel/medialibrary/MediaEditSheetState.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
@@ -40,9 +40,9 @@ QVariantList optionCells(const QStringList &keys)
 
 } // namespace
 
-const ListenExtraKind &listenExtraKind(int kind)
+const MediaExtraKind &mediaExtraKind(int kind)
 {
-    static const ListenExtraKind kinds[4] = {
+    static const MediaExtraKind kinds[4] = {
         {"版本", "如 原版",
          words("原版|现场版|Remix|伴奏|翻唱|纯音乐|不插电|DJ版|网络版|高潮版|完整版|加长版|重制版|Demo|铃声版")},
         {"音质", "如 无损", words("无损|高解析|母带|FLAC|APE|320K|128K|高品|标准|SQ|HQ")},
@@ -53,30 +53,30 @@ const ListenExtraKind &listenExtraKind(int kind)
     return kinds[kind >= 0 && kind < 4 ? kind : 0];
 }
 
-ListenEditSheetState::ListenEditSheetState(AppEnvironment &env, czk::ListenDetail detail, SheetHost *host,
-                                           QObject *parent)
-    : QObject(parent), m_env(&env), m_detail(std::move(detail)), m_host(host),
+MediaEditSheetState::MediaEditSheetState(AppEnvironment &env, czk::ListenDetail detail, SheetHost *host,
+                                         MediaEditLibrary library, QObject *parent)
+    : QObject(parent), m_env(&env), m_detail(std::move(detail)), m_host(host), m_library(std::move(library)),
       m_today([] { return QDate::currentDate(); })
 {
-    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &ListenEditSheetState::formChanged);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &MediaEditSheetState::formChanged);
 }
 
-ListenEditSheetState::~ListenEditSheetState()
+MediaEditSheetState::~MediaEditSheetState()
 {
     m_lifetime.cancel();
 }
 
-ListenEditViewModel *ListenEditSheetState::model()
+MediaEditModel *MediaEditSheetState::model()
 {
     if (!m_model) {
-        m_model = std::make_unique<ListenEditViewModel>(*m_env, m_detail);
+        m_model = m_library.makeModel(*m_env, m_detail);
         m_lastLanguage = m_model->language();
-        connect(m_model.get(), &ListenEditViewModel::changed, this, &ListenEditSheetState::modelDidChange);
+        connect(m_model.get(), &MediaEditModel::changed, this, &MediaEditSheetState::modelDidChange);
     }
     return m_model.get();
 }
 
-void ListenEditSheetState::modelDidChange()
+void MediaEditSheetState::modelDidChange()
 {
     if (m_model->language() != m_lastLanguage) {
         m_lastLanguage = m_model->language();
@@ -90,9 +90,9 @@ void ListenEditSheetState::modelDidChange()
     }
 }
 
-QCoro::Task<void> ListenEditSheetState::showValidation()
+QCoro::Task<void> MediaEditSheetState::showValidation()
 {
-    QPointer<ListenEditSheetState> self(this);
+    QPointer<MediaEditSheetState> self(this);
     const Alert alert{AppLanguageBundle::localized(QStringLiteral("提示")), m_model->validationText(),
                       {{AppLanguageBundle::localized(QStringLiteral("好")), true}}};
     co_await presentAlert(*m_host, alert, m_lifetime.child(), this);
@@ -102,25 +102,25 @@ QCoro::Task<void> ListenEditSheetState::showValidation()
     self->m_model->clearValidationMessage();
 }
 
-QStringList ListenEditSheetState::ratingOptions() const
+QStringList MediaEditSheetState::ratingOptions() const
 {
-    static const QStringList options = ratingOptionTexts(10, 0, -0.5);
+    static const QStringList options = ratingScoreLabels(10, 0, -0.5);
     return options;
 }
 
-QVariantList ListenEditSheetState::ratingCells()
+QVariantList MediaEditSheetState::ratingCells()
 {
     QVariantList cells;
     for (const czk::ListenRatingPlatform platform : czk::kAllListenRatingPlatforms) {
         const qint64 raw = czk::toRaw(platform);
         cells << QVariantMap{{QStringLiteral("platform"), raw},
-                             {QStringLiteral("label"), czk::title(platform)},
+                             {QStringLiteral("label"), AppLanguageBundle::localized(czk::title(platform))},
                              {QStringLiteral("text"), model()->ratings().value(raw)}};
     }
     return cells;
 }
 
-void ListenEditSheetState::setOpenRating(int platform)
+void MediaEditSheetState::setOpenRating(int platform)
 {
     if (m_openRating == platform)
         return;
@@ -128,12 +128,12 @@ void ListenEditSheetState::setOpenRating(int platform)
     emit openRatingChanged();
 }
 
-void ListenEditSheetState::toggleRatingPopover(int platform)
+void MediaEditSheetState::toggleRatingPopover(int platform)
 {
     setOpenRating(m_openRating == platform ? -1 : platform);
 }
 
-void ListenEditSheetState::chooseRating(const QString &option, int platform)
+void MediaEditSheetState::chooseRating(const QString &option, int platform)
 {
     const auto &ratings = model()->ratings();
     if (ratings.contains(platform) && ratings.value(platform) == option)
@@ -143,12 +143,12 @@ void ListenEditSheetState::chooseRating(const QString &option, int platform)
     setOpenRating(-1);
 }
 
-void ListenEditSheetState::setRatingText(int platform, const QString &text)
+void MediaEditSheetState::setRatingText(int platform, const QString &text)
 {
     model()->setRating(platform, text);
 }
 
-QVariantList ListenEditSheetState::typeChips()
+QVariantList MediaEditSheetState::typeChips()
 {
     QList<qint64> ids(model()->selectedTypeIds().begin(), model()->selectedTypeIds().end());
     // A set has no order of its own: the chips stand by id, so they keep their places.
@@ -159,17 +159,17 @@ QVariantList ListenEditSheetState::typeChips()
     return chips;
 }
 
-void ListenEditSheetState::removeTypeTag(qint64 id)
+void MediaEditSheetState::removeTypeTag(qint64 id)
 {
     QSet<qint64> ids = model()->selectedTypeIds();
     ids.remove(id);
     model()->setSelectedTypeIds(std::move(ids));
 }
 
-QVariantList ListenEditSheetState::personChips()
+QVariantList MediaEditSheetState::personChips()
 {
     QVariantList chips;
-    for (const ListenEditViewModel::PersonEntry &person : model()->people())
+    for (const MediaEditModel::PersonEntry &person : model()->people())
         chips << QVariantMap{
             {QStringLiteral("uid"), person.id.toString()},
             {QStringLiteral("text"), AppLanguageBundle::localizedFormat(QStringLiteral("%@（%@）"), person.name,
@@ -177,47 +177,47 @@ QVariantList ListenEditSheetState::personChips()
     return chips;
 }
 
-void ListenEditSheetState::removePerson(const QString &uid)
+void MediaEditSheetState::removePerson(const QString &uid)
 {
-    QList<ListenEditViewModel::PersonEntry> people = model()->people();
-    people.removeIf([&](const ListenEditViewModel::PersonEntry &person) { return person.id.toString() == uid; });
+    QList<MediaEditModel::PersonEntry> people = model()->people();
+    people.removeIf([&](const MediaEditModel::PersonEntry &person) { return person.id.toString() == uid; });
     model()->setPeople(std::move(people));
 }
 
-void ListenEditSheetState::removeCover()
+void MediaEditSheetState::removeCover()
 {
     model()->setCover(std::nullopt, std::nullopt);
 }
 
-void ListenEditSheetState::setDescriptionText(const QString &text)
+void MediaEditSheetState::setDescriptionText(const QString &text)
 {
     model()->setDescription(text.left(czk::graphemePrefixLength(text, kDescriptionLimit)));
     // The editor shows what was kept, even when the model's text did not change.
     emit formChanged();
 }
 
-QString ListenEditSheetState::descriptionCount()
+QString MediaEditSheetState::descriptionCount()
 {
     return AppLanguageBundle::localizedFormat(QStringLiteral("%lld/%lld"), qint64(czk::graphemeCount(model()->description())),
                                               qint64(kDescriptionLimit));
 }
 
-QString ListenEditSheetState::countryLabel()
+QString MediaEditSheetState::countryLabel()
 {
     return localizedLabel(model()->country());
 }
 
-QString ListenEditSheetState::languageLabel()
+QString MediaEditSheetState::languageLabel()
 {
     return localizedLabel(model()->language());
 }
 
-void ListenEditSheetState::setLanguageTyped(const QString &typed)
+void MediaEditSheetState::setLanguageTyped(const QString &typed)
 {
     model()->setLanguage(canonicalOption(typed, model()->language(), LanguagePickerModel::allLanguages()));
 }
 
-QStringList ListenEditSheetState::languageSuggestionNames()
+QStringList MediaEditSheetState::languageSuggestionNames()
 {
     const QString q = czk::trimmedBlanks(localizedLabel(model()->language())).toString();
     QStringList names;
@@ -235,12 +235,12 @@ QStringList ListenEditSheetState::languageSuggestionNames()
     return names;
 }
 
-QVariantList ListenEditSheetState::languageSuggestions()
+QVariantList MediaEditSheetState::languageSuggestions()
 {
     return optionCells(languageSuggestionNames());
 }
 
-void ListenEditSheetState::setShowLangSuggest(bool shown)
+void MediaEditSheetState::setShowLangSuggest(bool shown)
 {
     if (m_showLangSuggest == shown)
         return;
@@ -248,13 +248,13 @@ void ListenEditSheetState::setShowLangSuggest(bool shown)
     emit showLangSuggestChanged();
 }
 
-void ListenEditSheetState::chooseLanguageSuggestion(const QString &name)
+void MediaEditSheetState::chooseLanguageSuggestion(const QString &name)
 {
     model()->setLanguage(name);
     setShowLangSuggest(false);
 }
 
-QString ListenEditSheetState::extraValue(int kind)
+QString MediaEditSheetState::extraValue(int kind)
 {
     switch (kind) {
     case 1:
@@ -268,11 +268,11 @@ QString ListenEditSheetState::extraValue(int kind)
     }
 }
 
-QVariantList ListenEditSheetState::extraFields()
+QVariantList MediaEditSheetState::extraFields()
 {
     QVariantList fields;
     for (int kind = 0; kind < 4; ++kind) {
-        const ListenExtraKind &info = listenExtraKind(kind);
+        const MediaExtraKind &info = mediaExtraKind(kind);
         const QString value = extraValue(kind);
         fields << QVariantMap{{QStringLiteral("kind"), kind},
                               {QStringLiteral("label"), QString::fromUtf8(info.label)},
@@ -284,7 +284,7 @@ QVariantList ListenEditSheetState::extraFields()
     return fields;
 }
 
-void ListenEditSheetState::setExtraValue(int kind, const QString &value)
+void MediaEditSheetState::setExtraValue(int kind, const QString &value)
 {
     switch (kind) {
     case 1:
@@ -302,23 +302,23 @@ void ListenEditSheetState::setExtraValue(int kind, const QString &value)
     }
 }
 
-void ListenEditSheetState::setExtraTyped(int kind, const QString &typed)
+void MediaEditSheetState::setExtraTyped(int kind, const QString &typed)
 {
-    setExtraValue(kind, canonicalOption(typed, extraValue(kind), listenExtraKind(kind).options));
+    setExtraValue(kind, canonicalOption(typed, extraValue(kind), mediaExtraKind(kind).options));
 }
 
-void ListenEditSheetState::chooseCommonValue(int kind, const QString &option)
+void MediaEditSheetState::chooseCommonValue(int kind, const QString &option)
 {
     setExtraValue(kind, extraValue(kind) == option ? QString() : option);
 }
 
-QDate ListenEditSheetState::releaseDateForPanel()
+QDate MediaEditSheetState::releaseDateForPanel()
 {
     const QDate parsed = QDate::fromString(model()->releaseDate(), kDateFormat);
     return parsed.isValid() ? parsed : m_today();
 }
 
-void ListenEditSheetState::toggleDatePanel()
+void MediaEditSheetState::toggleDatePanel()
 {
     if (m_datePanel) {
         closeDatePanel();
@@ -330,7 +330,7 @@ void ListenEditSheetState::toggleDatePanel()
     emit datePanelChanged();
 }
 
-void ListenEditSheetState::closeDatePanel()
+void MediaEditSheetState::closeDatePanel()
 {
     if (!m_datePanel)
         return;
@@ -339,56 +339,56 @@ void ListenEditSheetState::closeDatePanel()
     emit datePanelChanged();
 }
 
-void ListenEditSheetState::clearReleaseDate()
+void MediaEditSheetState::clearReleaseDate()
 {
     model()->setReleaseDate(QString());
     closeDatePanel();
 }
 
-void ListenEditSheetState::pickCover()
+void MediaEditSheetState::pickCover()
 {
     auto task = runPicker(QStringLiteral("cover"));
     Q_UNUSED(task);
 }
 
-void ListenEditSheetState::pickTypes()
+void MediaEditSheetState::pickTypes()
 {
     auto task = runPicker(QStringLiteral("types"));
     Q_UNUSED(task);
 }
 
-void ListenEditSheetState::pickPeople()
+void MediaEditSheetState::pickPeople()
 {
     auto task = runPicker(QStringLiteral("people"));
     Q_UNUSED(task);
 }
 
-void ListenEditSheetState::pickCountry()
+void MediaEditSheetState::pickCountry()
 {
     auto task = runPicker(QStringLiteral("country"));
     Q_UNUSED(task);
 }
 
-void ListenEditSheetState::pickLanguage()
+void MediaEditSheetState::pickLanguage()
 {
     setShowLangSuggest(false);
     auto task = runPicker(QStringLiteral("language"));
     Q_UNUSED(task);
 }
 
-QCoro::Task<void> ListenEditSheetState::runPicker(QString kind)
+QCoro::Task<void> MediaEditSheetState::runPicker(QString kind)
 {
     if (m_picking || !m_host || !m_env)
         co_return;
     m_picking = true;
-    QPointer<ListenEditSheetState> self(this);
+    QPointer<MediaEditSheetState> self(this);
     SheetHost *host = m_host;
-    ListenEditViewModel *form = model();
+    MediaEditModel *form = model();
     const platform::CancelToken token = m_lifetime.child();
     if (kind == QLatin1String("cover")) {
         ListenFilePickerViewModel picker(*m_env, ListenFilePickerViewModel::Mode::imageSingle);
         const std::optional<QList<czk::FileItem>> picked = co_await host->ask<QList<czk::FileItem>>(
-            QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")),
+            m_library.coverPickerView,
             {{QStringLiteral("model"), QVariant::fromValue(&picker)},
              {QStringLiteral("title"), AppLanguageBundle::localized(QStringLiteral("从网盘选择封面"))}},
             token, SheetHost::Presentation::automatic, this);
@@ -397,7 +397,7 @@ QCoro::Task<void> ListenEditSheetState::runPicker(QString kind)
         if (picked && !picked->isEmpty())
             form->setCover(picked->front().pickCode, picked->front().thumbURL);
     } else if (kind == QLatin1String("country")) {
-        CountryRegionPickerModel picker(m_env->defaults(), CountryRegionPickerModel::kListenRecentKey, form->country());
+        CountryRegionPickerModel picker(m_env->defaults(), m_library.countryRecentKey, form->country());
         const std::optional<QString> name = co_await host->ask<QString>(
             QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/CountryRegionPickerSheet.qml")),
             {{QStringLiteral("model"), QVariant::fromValue(&picker)}}, token, SheetHost::Presentation::automatic, this);
@@ -418,7 +418,7 @@ QCoro::Task<void> ListenEditSheetState::runPicker(QString kind)
         QList<qint64> selected(form->selectedTypeIds().begin(), form->selectedTypeIds().end());
         std::sort(selected.begin(), selected.end());
         const std::optional<QList<qint64>> chosen =
-            co_await presentListenTypePicker(*host, *m_env, std::move(selected), token, this);
+            co_await presentListenTypePicker(*host, *m_env, std::move(selected), token, this, m_library.pickers);
         if (!self)
             co_return;
         if (chosen) {
@@ -428,15 +428,15 @@ QCoro::Task<void> ListenEditSheetState::runPicker(QString kind)
         }
     } else {
         QList<ListenPersonPickerViewModel::Person> initial;
-        for (const ListenEditViewModel::PersonEntry &person : form->people())
+        for (const MediaEditModel::PersonEntry &person : form->people())
             initial.append({person.categoryId, person.name});
         const std::optional<QList<ListenPersonPickerViewModel::Person>> chosen =
-            co_await presentListenPersonPicker(*host, *m_env, std::move(initial), token, this);
+            co_await presentListenPersonPicker(*host, *m_env, std::move(initial), token, this, m_library.pickers);
         if (!self)
             co_return;
         if (chosen) {
             // Every person an entry of its own, with a new identity.
-            QList<ListenEditViewModel::PersonEntry> people;
+            QList<MediaEditModel::PersonEntry> people;
             for (const ListenPersonPickerViewModel::Person &person : *chosen)
                 people.append({QUuid::createUuid(), person.categoryId, person.name});
             form->setPeople(std::move(people));
@@ -447,17 +447,17 @@ QCoro::Task<void> ListenEditSheetState::runPicker(QString kind)
     self->m_picking = false;
 }
 
-void ListenEditSheetState::shown()
+void MediaEditSheetState::shown()
 {
     model()->startLoadOptions();
 }
 
-void ListenEditSheetState::save()
+void MediaEditSheetState::save()
 {
-    ListenEditViewModel *form = model();
+    MediaEditModel *form = model();
     if (form->isSaving())
         return;
-    QPointer<ListenEditSheetState> self(this);
+    QPointer<MediaEditSheetState> self(this);
     auto task = form->save([self] {
         if (self)
             emit self->saved();
