@@ -460,8 +460,9 @@ Rectangle {
                                                         x: calendarButton.width - width
                                                         padding: 0
                                                         visible: root.sheet.datePanel !== null
-                                                margins: 8
-                                                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                                                        margins: 8
+                                                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                                                        focus: true
                                                         onClosed: root.sheet.closeDatePanel()
                                                         background: Rectangle { color: Colors.surface; radius: 10; border.width: 1; border.color: Colors.border }
                                                         contentItem: Loader {
@@ -505,6 +506,11 @@ Rectangle {
                                                     FontScaled.size: 14
                                                     Accessible.name: qsTr("语言")
                                                     onTextEdited: root.sheet.setLanguageTyped(text)
+                                                    // The suggestions leave the focus here; Esc closes them before the sheet.
+                                                    Keys.onEscapePressed: (event) => {
+                                                        event.accepted = root.sheet.showLangSuggest
+                                                        root.sheet.showLangSuggest = false
+                                                    }
                                                 }
                                                 IconButton {
                                                     objectName: "mediaEditPickLanguage"
@@ -581,15 +587,17 @@ Rectangle {
                                         columns: 3
                                         columnSpacing: 12
                                         rowSpacing: 12
+                                        // One lasting cell per platform, so a field keeps its focus while typed in.
                                         Repeater {
-                                            model: root.sheet.ratingCells
+                                            model: root.sheet.ratingCount
                                             RowLayout {
                                                 id: ratingCell
-                                                required property var modelData
+                                                required property int index
+                                                readonly property var cell: root.sheet.ratingCells[index]
                                                 Layout.fillWidth: true
                                                 Layout.preferredWidth: 1
                                                 spacing: 6
-                                                Text { text: ratingCell.modelData.label; color: Colors.textSecondary; FontScaled.size: 12; Accessible.ignored: true }
+                                                Text { text: ratingCell.cell.label; color: Colors.textSecondary; FontScaled.size: 12; Accessible.ignored: true }
                                                 FieldBox {
                                                     id: ratingBox
                                                     Layout.fillWidth: true
@@ -598,29 +606,29 @@ Rectangle {
                                                         anchors.fill: parent
                                                         spacing: 0
                                                         TextField {
-                                                            objectName: "mediaEditRating-" + ratingCell.modelData.platform
+                                                            objectName: "mediaEditRating-" + ratingCell.cell.platform
                                                             Layout.fillWidth: true
                                                             leftPadding: 8
                                                             rightPadding: 0
                                                             topPadding: 0
                                                             bottomPadding: 0
-                                                            text: ratingCell.modelData.text
+                                                            text: ratingCell.cell.text
                                                             placeholderText: qsTr("分")
                                                             placeholderTextColor: Colors.textTertiary
                                                             color: Colors.textPrimary
                                                             background: Item {}
                                                             FontScaled.size: 13
-                                                            Accessible.name: ratingCell.modelData.label
-                                                            onTextEdited: root.sheet.setRatingText(ratingCell.modelData.platform, text)
+                                                            Accessible.name: ratingCell.cell.label
+                                                            onTextEdited: root.sheet.setRatingText(ratingCell.cell.platform, text)
                                                         }
                                                         AbstractButton {
                                                             id: ratingChevron
-                                                            objectName: "mediaEditRatingMenu-" + ratingCell.modelData.platform
+                                                            objectName: "mediaEditRatingMenu-" + ratingCell.cell.platform
                                                             implicitWidth: 22
                                                             implicitHeight: 30
                                                             Accessible.role: Accessible.Button
-                                                            Accessible.name: qsTr("%1评分").arg(ratingCell.modelData.label)
-                                                            onClicked: root.sheet.toggleRatingPopover(ratingCell.modelData.platform)
+                                                            Accessible.name: qsTr("%1评分").arg(ratingCell.cell.label)
+                                                            onClicked: root.sheet.toggleRatingPopover(ratingCell.cell.platform)
                                                             background: Rectangle { color: "transparent"; radius: 4; border.width: ratingChevron.visualFocus ? 2 : 0; border.color: Colors.accent }
                                                             contentItem: Item {
                                                                 ClientIcon {
@@ -628,25 +636,26 @@ Rectangle {
                                                                     asset: "client_arrow_down"
                                                                     size: 14
                                                                     color: Colors.textTertiary
-                                                                    rotation: root.sheet.openRating === ratingCell.modelData.platform ? 180 : 0
+                                                                    rotation: root.sheet.openRating === ratingCell.cell.platform ? 180 : 0
                                                                 }
                                                             }
                                                         }
                                                     }
                                                     Popup {
-                                                        objectName: "mediaEditRatingPopup-" + ratingCell.modelData.platform
+                                                        objectName: "mediaEditRatingPopup-" + ratingCell.cell.platform
                                                         y: ratingBox.height + 6
                                                         width: 300
                                                         padding: 14
-                                                        visible: root.sheet.openRating === ratingCell.modelData.platform
-                                                margins: 8
-                                                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-                                                        onClosed: if (root.sheet.openRating === ratingCell.modelData.platform) root.sheet.openRating = -1
+                                                        visible: root.sheet.openRating === ratingCell.cell.platform
+                                                        margins: 8
+                                                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                                                        focus: true
+                                                        onClosed: if (root.sheet.openRating === ratingCell.cell.platform) root.sheet.openRating = -1
                                                         background: Rectangle { color: Colors.surface; radius: 10; border.width: 1; border.color: Colors.border }
                                                         contentItem: ColumnLayout {
-                                                            objectName: "mediaEditRatingList-" + ratingCell.modelData.platform
+                                                            objectName: "mediaEditRatingList-" + ratingCell.cell.platform
                                                             spacing: 10
-                                                            Text { text: qsTr("%1评分").arg(ratingCell.modelData.label); color: Colors.textSecondary; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
+                                                            Text { text: qsTr("%1评分").arg(ratingCell.cell.label); color: Colors.textSecondary; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
                                                             GridLayout {
                                                                 Layout.fillWidth: true
                                                                 columns: 6
@@ -663,8 +672,8 @@ Rectangle {
                                                                         topPadding: 6
                                                                         bottomPadding: 6
                                                                         title: modelData
-                                                                        chosen: ratingCell.modelData.text === modelData
-                                                                        onClicked: root.sheet.chooseRating(modelData, ratingCell.modelData.platform)
+                                                                        chosen: ratingCell.cell.text === modelData
+                                                                        onClicked: root.sheet.chooseRating(modelData, ratingCell.cell.platform)
                                                                     }
                                                                 }
                                                             }
@@ -680,16 +689,17 @@ Rectangle {
                                     Layout.fillWidth: true
                                     spacing: 14
                                     Repeater {
-                                        model: root.sheet.extraFields
+                                        model: root.sheet.extraCount
                                         ColumnLayout {
                                             id: extraField
-                                            required property var modelData
+                                            required property int index
+                                            readonly property var cell: root.sheet.extraFields[index]
                                             property bool showList: false
                                             Layout.fillWidth: true
                                             Layout.preferredWidth: 1
                                             Layout.alignment: Qt.AlignTop
                                             spacing: 6
-                                            FieldLabel { title: extraField.modelData.label }
+                                            FieldLabel { title: extraField.cell.label }
                                             FieldBox {
                                                 id: extraBox
                                                 Layout.fillWidth: true
@@ -698,25 +708,25 @@ Rectangle {
                                                     anchors.leftMargin: 10
                                                     spacing: 0
                                                     TextField {
-                                                        objectName: "mediaEditExtra-" + extraField.modelData.kind
+                                                        objectName: "mediaEditExtra-" + extraField.cell.kind
                                                         Layout.fillWidth: true
                                                         padding: 0
-                                                        text: extraField.modelData.value
-                                                        placeholderText: qsTr(extraField.modelData.placeholder)
+                                                        text: extraField.cell.value
+                                                        placeholderText: qsTr(extraField.cell.placeholder)
                                                         placeholderTextColor: Colors.textTertiary
                                                         color: Colors.textPrimary
                                                         background: Item {}
                                                         FontScaled.size: 14
-                                                        Accessible.name: qsTr(extraField.modelData.label)
-                                                        onTextEdited: root.sheet.setExtraTyped(extraField.modelData.kind, text)
+                                                        Accessible.name: qsTr(extraField.cell.label)
+                                                        onTextEdited: root.sheet.setExtraTyped(extraField.cell.kind, text)
                                                     }
                                                     AbstractButton {
                                                         id: extraChevron
-                                                        objectName: "mediaEditExtraMenu-" + extraField.modelData.kind
+                                                        objectName: "mediaEditExtraMenu-" + extraField.cell.kind
                                                         implicitWidth: 28
                                                         implicitHeight: 38
                                                         Accessible.role: Accessible.Button
-                                                        Accessible.name: qsTr("%1常用值").arg(qsTr(extraField.modelData.label))
+                                                        Accessible.name: qsTr("%1常用值").arg(qsTr(extraField.cell.label))
                                                         onClicked: extraField.showList = !extraField.showList
                                                         background: Rectangle { color: "transparent"; radius: 4; border.width: extraChevron.visualFocus ? 2 : 0; border.color: Colors.accent }
                                                         contentItem: Item {
@@ -726,32 +736,32 @@ Rectangle {
                                                     }
                                                 }
                                                 Popup {
-                                                    objectName: "mediaEditExtraPopup-" + extraField.modelData.kind
+                                                    objectName: "mediaEditExtraPopup-" + extraField.cell.kind
                                                     y: extraBox.height + 6
                                                     width: 340
                                                     padding: 14
                                                     visible: extraField.showList
-                                                margins: 8
-                                                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                                                    margins: 8
+                                                    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                                                    focus: true
                                                     onClosed: extraField.showList = false
                                                     background: Rectangle { color: Colors.surface; radius: 10; border.width: 1; border.color: Colors.border }
                                                     contentItem: ColumnLayout {
-                                                        objectName: "mediaEditExtraList-" + extraField.modelData.kind
+                                                        objectName: "mediaEditExtraList-" + extraField.cell.kind
                                                         spacing: 10
-                                                        Text { text: qsTr("%1常用值").arg(qsTr(extraField.modelData.label)); color: Colors.textSecondary; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
+                                                        Text { text: qsTr("%1常用值").arg(qsTr(extraField.cell.label)); color: Colors.textSecondary; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
                                                         Flow {
                                                             Layout.fillWidth: true
                                                             spacing: 8
                                                             Repeater {
-                                                                model: extraField.modelData.options
+                                                                model: extraField.cell.options
                                                                 OptionChip {
                                                                     required property var modelData
                                                                     title: modelData.name
-                                                                    chosen: extraField.modelData.key === modelData.id
+                                                                    chosen: extraField.cell.key === modelData.id
                                                                     onClicked: {
-                                                                        // The fields are made anew once the value is stored.
                                                                         extraField.showList = false
-                                                                        root.sheet.chooseCommonValue(extraField.modelData.kind, modelData.id)
+                                                                        root.sheet.chooseCommonValue(extraField.cell.kind, modelData.id)
                                                                     }
                                                                 }
                                                             }

@@ -57,6 +57,9 @@ class MediaEditSheetState : public QObject {
     QML_UNCREATABLE("made by a library's detail page")
     Q_PROPERTY(quorvel::MediaEditModel *model READ model CONSTANT FINAL)
     Q_PROPERTY(QStringList ratingOptions READ ratingOptions CONSTANT FINAL)
+    // How many rating cells and extra fields there are: they stay while their texts change.
+    Q_PROPERTY(int ratingCount READ ratingCount CONSTANT FINAL)
+    Q_PROPERTY(int extraCount READ extraCount CONSTANT FINAL)
     // [{platform, label, text}] in the platforms' order.
     Q_PROPERTY(QVariantList ratingCells READ ratingCells NOTIFY formChanged FINAL)
     // The platform whose value list is open; -1 for none.
@@ -77,6 +80,7 @@ class MediaEditSheetState : public QObject {
     Q_PROPERTY(quorvel::ListenDatePanelModel *datePanel READ datePanel NOTIFY datePanelChanged FINAL)
 public:
     static constexpr int kDescriptionLimit = 5000;
+    static constexpr int kExtraKindCount = 4;
 
     ~MediaEditSheetState() override;
 
@@ -85,6 +89,8 @@ public:
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
 
     QStringList ratingOptions() const;
+    static int ratingCount() { return int(czk::kAllListenRatingPlatforms.size()); }
+    static int extraCount() { return kExtraKindCount; }
     QVariantList ratingCells();
     int openRating() const { return m_openRating; }
     void setOpenRating(int platform);
