@@ -312,6 +312,9 @@ TEST_F(WatchEditSheetScreenTest, AnEmptyEntryItsAlertItsDateAndDescriptionAndASa
     EXPECT_EQ(m_harness->require("mediaEditError")->property("text").toString(), form().errorText());
     EXPECT_FALSE(form().errorText().isEmpty());
     EXPECT_FALSE(m_pending->done()) << "the form stays";
+    // The red line is under the cards: scrolled to for the picture.
+    QQuickItem *scroller = m_harness->require("mediaEditScroll");
+    scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
     variants(QStringLiteral("watch-edit-error"));
     m_harness->takeWarnings(); // the client's log line of the refused call
 
