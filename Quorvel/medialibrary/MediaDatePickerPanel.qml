@@ -6,14 +6,14 @@ import Quorvel
 // Controls whose parts have ids, and inline components reading this file's ids.
 // qmllint disable deferred-property-id unqualified
 
-// `ListenDatePickerPanel`: the release-date panel (500 wide) over its ListenDatePanelModel: the
+// `MediaDatePickerPanel`: the release-date panel (500 wide) over its MediaDatePanelModel: the
 // header that pages months, years or year pages and switches the grids, the days of six weeks
 // from Sunday, the twelve months or twenty years, and the footer with the quick picks, "取消"
 // and "确定". Picks write through the model at once; the panel closes only through its caller.
 Rectangle {
     id: root
 
-    required property ListenDatePanelModel panel
+    required property MediaDatePanelModel panel
 
     signal confirmed()
     signal cancelledPanel()
