@@ -222,6 +222,8 @@ TEST(MediaDatePanel, DaysOfSixWeeksFromSundayAndTheirMarks)
     const Case cases[] = {
         {QDate(2025, 3, 12), QDate(2025, 2, 23), QDate(2025, 4, 5)},
         {QDate(2026, 2, 9), QDate(2026, 2, 1), QDate(2026, 3, 14)},
+        {QDate(2025, 5, 15), QDate(2025, 4, 27), QDate(2025, 6, 7)},
+        {QDate(2025, 6, 30), QDate(2025, 6, 1), QDate(2025, 7, 12)},
     };
     for (const Case &c : cases) {
         MediaDatePanelModel panel(c.opened, today);
@@ -230,6 +232,8 @@ TEST(MediaDatePanel, DaysOfSixWeeksFromSundayAndTheirMarks)
         EXPECT_EQ(days.front(), c.first);
         EXPECT_EQ(days.back(), c.last);
     }
+    for (const auto &[year, page] : {std::pair{2026, 2020}, {2039, 2020}, {2040, 2040}, {2019, 2000}})
+        EXPECT_EQ(MediaDatePanelModel(QDate(year, 6, 1), today).decadeStart(), page) << year;
     MediaDatePanelModel panel(QDate(2025, 3, 12), today);
     const QVariantList cells = panel.days();
     EXPECT_FALSE(cells[0].toMap().value("inMonth").toBool());
@@ -292,6 +296,15 @@ TEST(MediaDatePanel, PagingPicksAndQuickPicks)
         EXPECT_EQ(p.date(), q.written) << q.kind;
         EXPECT_EQ(p.visibleMonth(), MediaDatePanelModel::firstDayOfMonth(q.written));
         EXPECT_EQ(p.mode(), MediaDatePanelModel::Mode::day);
+    }
+    // The day before the first of a month is the last of the one before, leap days included.
+    for (const auto &[today, yesterday] : {std::pair{QDate(2025, 3, 1), QDate(2025, 2, 28)},
+                                           {QDate(2024, 3, 1), QDate(2024, 2, 29)},
+                                           {QDate(2025, 1, 1), QDate(2024, 12, 31)}}) {
+        MediaDatePanelModel p(QDate(2010, 6, 1), [today = today] { return today; });
+        p.quickPick(QStringLiteral("yesterday"));
+        EXPECT_EQ(p.date(), yesterday) << today.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(p.decadeStart(), MediaDatePanelModel::yearPage(yesterday.year()));
     }
 }
 
