@@ -51,6 +51,8 @@ protected:
 TEST_P(WatchDatePanelScreen, TheMayPageItsNeighboursAndAPickThatCancelKeeps)
 {
     QSignalSpy picked(&model, &MediaDatePanelModel::datePicked);
+    h.key(Qt::Key_Return);
+    EXPECT_EQ(h.root()->property("confirms").toInt(), 1) << "Return presses 确定 as the panel opens";
     // Six weeks from Sunday 27 April to Saturday 7 June; only the days of May at full strength.
     EXPECT_EQ(ScreenHarness::accessibleName(day(0)), QStringLiteral("27"));
     EXPECT_EQ(ScreenHarness::accessibleName(day(41)), QStringLiteral("7"));
@@ -79,8 +81,6 @@ TEST_P(WatchDatePanelScreen, TheMayPageItsNeighboursAndAPickThatCancelKeeps)
     EXPECT_EQ(picked.count(), 1) << "取消 writes nothing back: the pick stays";
     EXPECT_EQ(model.date(), QDate(2025, 4, 30));
 
-    h.key(Qt::Key_Return);
-    EXPECT_EQ(h.root()->property("confirms").toInt(), 1) << "Return presses 确定";
 }
 
 TEST_P(WatchDatePanelScreen, TheMonthAndYearPagesMoveTheMonthShownAndKeepTheOtherPart)
