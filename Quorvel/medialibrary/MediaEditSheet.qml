@@ -467,7 +467,7 @@ Rectangle {
                                                         background: Rectangle { color: Colors.surface; radius: 10; border.width: 1; border.color: Colors.border }
                                                         contentItem: Loader {
                                                             active: root.sheet.datePanel !== null
-                                                            sourceComponent: ListenDatePickerPanel {
+                                                            sourceComponent: MediaDatePickerPanel {
                                                                 objectName: "mediaEditDatePanel"
                                                                 panel: root.sheet.datePanel
                                                                 onConfirmed: root.sheet.closeDatePanel()

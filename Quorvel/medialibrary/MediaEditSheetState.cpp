@@ -4,7 +4,7 @@
 #include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/listen/ListenDatePanelModel.h"
+#include "Quorvel/medialibrary/MediaDatePanelModel.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
 #include "Quorvel/listen/ListenPickerSheets.h"
 #include "Quorvel/medialibrary/CountryRegionPickerModel.h"
@@ -324,8 +324,8 @@ void MediaEditSheetState::toggleDatePanel()
         closeDatePanel();
         return;
     }
-    m_datePanel = new ListenDatePanelModel(releaseDateForPanel(), m_today, this);
-    connect(m_datePanel, &ListenDatePanelModel::datePicked, this,
+    m_datePanel = new MediaDatePanelModel(releaseDateForPanel(), m_today, this);
+    connect(m_datePanel, &MediaDatePanelModel::datePicked, this,
             [this](QDate date) { model()->setReleaseDate(date.toString(kDateFormat)); });
     emit datePanelChanged();
 }

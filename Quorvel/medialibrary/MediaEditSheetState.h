@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/medialibrary/MediaLibraryDetails.h"
-#include "Quorvel/listen/ListenDatePanelModel.h"
+#include "Quorvel/medialibrary/MediaDatePanelModel.h"
 #include "Quorvel/listen/ListenPickerService.h"
 #include "Quorvel/medialibrary/MediaEditModel.h"
 #include "platform/async/CancelToken.h"
@@ -77,7 +77,7 @@ class MediaEditSheetState : public QObject {
     // [{kind, label, placeholder, value (its label), key, options: [{id, name}]}]
     Q_PROPERTY(QVariantList extraFields READ extraFields NOTIFY formChanged FINAL)
     // The panel of the open date popover; null while it is closed.
-    Q_PROPERTY(quorvel::ListenDatePanelModel *datePanel READ datePanel NOTIFY datePanelChanged FINAL)
+    Q_PROPERTY(quorvel::MediaDatePanelModel *datePanel READ datePanel NOTIFY datePanelChanged FINAL)
 public:
     static constexpr int kDescriptionLimit = 5000;
     static constexpr int kExtraKindCount = 4;
@@ -129,7 +129,7 @@ public:
 
     // The date the panel opens on: the release date read as "yyyy-MM-dd", else today.
     QDate releaseDateForPanel();
-    ListenDatePanelModel *datePanel() const { return m_datePanel; }
+    MediaDatePanelModel *datePanel() const { return m_datePanel; }
     // Opens a new panel (the popover's), or closes it.
     Q_INVOKABLE void toggleDatePanel();
     Q_INVOKABLE void closeDatePanel();
@@ -176,7 +176,7 @@ private:
     QString m_lastLanguage;
     bool m_picking = false;
     bool m_alertShown = false;
-    QPointer<ListenDatePanelModel> m_datePanel;
+    QPointer<MediaDatePanelModel> m_datePanel;
     platform::CancelToken m_lifetime;
 };
 

@@ -6,7 +6,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/AutoGrowHeight.h"
+#include "Quorvel/components/AutoGrowHeight.h"
 #include "Quorvel/listen/ListenEditSheetState.h"
 #include "Quorvel/medialibrary/CountryRegionPickerModel.h"
 #include "Quorvel/ui/SheetHost.h"
