@@ -12,7 +12,7 @@ MediaEditLibrary ListenEditSheetState::library()
             return std::make_unique<ListenEditViewModel>(env, detail);
         },
         .countryRecentKey = CountryRegionPickerModel::kListenRecentKey,
-        .pickers = ListenPickerLibrary::listen(),
+        .pickers = MediaPickerLibrary::listen(),
         .coverPickerView = QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")),
     };
 }

@@ -4,12 +4,12 @@
 #include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/medialibrary/MediaDatePanelModel.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
-#include "Quorvel/listen/ListenPickerSheets.h"
 #include "Quorvel/medialibrary/CountryRegionPickerModel.h"
 #include "Quorvel/medialibrary/LanguagePickerModel.h"
+#include "Quorvel/medialibrary/MediaDatePanelModel.h"
 #include "Quorvel/medialibrary/MediaOptionText.h"
+#include "Quorvel/medialibrary/MediaPickerSheets.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -418,7 +418,7 @@ QCoro::Task<void> MediaEditSheetState::runPicker(QString kind)
         QList<qint64> selected(form->selectedTypeIds().begin(), form->selectedTypeIds().end());
         std::sort(selected.begin(), selected.end());
         const std::optional<QList<qint64>> chosen =
-            co_await presentListenTypePicker(*host, *m_env, std::move(selected), token, this, m_library.pickers);
+            co_await presentMediaTypePicker(*host, *m_env, m_library.pickers, std::move(selected), token, this);
         if (!self)
             co_return;
         if (chosen) {
@@ -427,17 +427,17 @@ QCoro::Task<void> MediaEditSheetState::runPicker(QString kind)
             form->startLoadOptions();
         }
     } else {
-        QList<ListenPersonPickerViewModel::Person> initial;
+        QList<MediaPersonPickerViewModel::Person> initial;
         for (const MediaEditModel::PersonEntry &person : form->people())
             initial.append({person.categoryId, person.name});
-        const std::optional<QList<ListenPersonPickerViewModel::Person>> chosen =
-            co_await presentListenPersonPicker(*host, *m_env, std::move(initial), token, this, m_library.pickers);
+        const std::optional<QList<MediaPersonPickerViewModel::Person>> chosen =
+            co_await presentMediaPersonPicker(*host, *m_env, m_library.pickers, std::move(initial), token, this);
         if (!self)
             co_return;
         if (chosen) {
             // Every person an entry of its own, with a new identity.
             QList<MediaEditModel::PersonEntry> people;
-            for (const ListenPersonPickerViewModel::Person &person : *chosen)
+            for (const MediaPersonPickerViewModel::Person &person : *chosen)
                 people.append({QUuid::createUuid(), person.categoryId, person.name});
             form->setPeople(std::move(people));
             // The picker may have added or renamed roles on the service.

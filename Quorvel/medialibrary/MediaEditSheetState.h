@@ -2,8 +2,8 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryDetails.h"
 #include "Quorvel/medialibrary/MediaDatePanelModel.h"
-#include "Quorvel/listen/ListenPickerService.h"
 #include "Quorvel/medialibrary/MediaEditModel.h"
+#include "Quorvel/medialibrary/MediaPickerService.h"
 #include "platform/async/CancelToken.h"
 
 #include <QDate>
@@ -39,7 +39,7 @@ struct MediaEditLibrary {
     // The library's own form of the entry.
     std::unique_ptr<MediaEditModel> (*makeModel)(AppEnvironment &env, const czk::ListenDetail &detail) = nullptr;
     QString countryRecentKey;
-    ListenPickerLibrary pickers;
+    MediaPickerLibrary pickers;
     // The cloud-file picker's view, opened in its image mode.
     QUrl coverPickerView;
 };

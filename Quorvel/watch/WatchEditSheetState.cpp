@@ -11,8 +11,7 @@ MediaEditLibrary WatchEditSheetState::library()
             return std::make_unique<WatchEditViewModel>(env, detail);
         },
         .countryRecentKey = QStringLiteral("watch.country.recent"),
-        .pickers = {&ListenPickerLibrary::serviceOf<czk::WatchLibrary>, QStringLiteral("watch.person.recents"),
-                    QStringLiteral("watch.type.recents"), QStringLiteral("选择相关人"), QStringLiteral("选择类型标签")},
+        .pickers = MediaPickerLibrary::watch(),
         .coverPickerView = QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchFilePickerView.qml")),
     };
 }

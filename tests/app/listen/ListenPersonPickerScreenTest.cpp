@@ -2,12 +2,12 @@
 // Ensemble; 作曲 2: 周杰伦): the chosen strip and recents, the role column and its delete
 // confirmation, the letter bar and the empty texts, the input dialog's states, the footer, and
 // the picker as a sheet over another one answering the chosen people.
-#include "tests/app/listen/ListenPickerScreenFixture.h"
+#include "tests/app/medialibrary/MediaPickerScreenFixture.h"
 
 #include "Quorvel/components/Colors.h"
-#include "Quorvel/listen/ListenPersonPickerState.h"
+#include "Quorvel/medialibrary/MediaPersonPickerState.h"
 #include "Quorvel/listen/ListenPersonPickerViewModel.h"
-#include "Quorvel/listen/ListenPickerSheets.h"
+#include "Quorvel/medialibrary/MediaPickerSheets.h"
 
 #include <QSignalSpy>
 
@@ -15,7 +15,7 @@ namespace quorvel::test {
 namespace {
 using Person = ListenPersonPickerViewModel::Person;
 
-class ListenPersonPickerScreenTest : public ListenPickerScreenTest<ListenPersonPickerViewModel, ListenPersonPickerState> {
+class ListenPersonPickerScreenTest : public MediaPickerScreenTest<ListenPersonPickerViewModel, MediaPersonPickerState> {
 protected:
     QQuickItem *show(QList<Person> initial = {})
     {
@@ -87,8 +87,8 @@ TEST_F(ListenPersonPickerScreenTest, InitialLettersAndGenderChips)
         {"alice", "A"},
     };
     for (const auto &[name, letter] : cases)
-        EXPECT_EQ(ListenPersonPickerState::initialLetter(QString::fromUtf8(name)), letter) << name;
-    EXPECT_EQ(ListenPersonPickerState::letters().size(), 28);
+        EXPECT_EQ(MediaPersonPickerState::initialLetter(QString::fromUtf8(name)), letter) << name;
+    EXPECT_EQ(MediaPersonPickerState::letters().size(), 28);
 
     show();
     const QStringList before = gridNames();
@@ -237,7 +237,7 @@ TEST_F(ListenPersonPickerScreenTest, AsASheetOverAnotherItAnswersTheChosenPeople
     ASSERT_NE(m_below, nullptr);
 
     Pending<std::optional<QList<Person>>> picked(
-        presentListenPersonPicker(*host, env(), {{1, QStringLiteral("周杰伦")}}, {}, SheetHost::Over(m_below)));
+        presentMediaPersonPicker(*host, env(), MediaPickerLibrary::listen(), {{1, QStringLiteral("周杰伦")}}, {}, SheetHost::Over(m_below)));
     h.settle();
     ASSERT_EQ(host->shownCount(), 2) << "stacked over the sheet, not queued behind it";
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("personChip_2|周杰伦")) != nullptr; }));

@@ -126,26 +126,26 @@ TEST_F(ListenPersonPickerViewModelTest, FiltersByRoleAndSearchAndOrdersByCodePoi
                       {3, QStringLiteral("Ab")},
                       {4, QStringLiteral("ab")},
                       {3, QStringLiteral("a b")}});
-    EXPECT_EQ(names(m.filteredPersons()),
+    EXPECT_EQ(names(m.visiblePersons()),
               (QStringList{"Ab", "Zed", "a b", "ab", "b", "\uFF21", "\U0001F600"}));
     m.setAscending(false);
-    EXPECT_EQ(names(m.filteredPersons()),
+    EXPECT_EQ(names(m.visiblePersons()),
               (QStringList{"\U0001F600", "\uFF21", "b", "ab", "a b", "Zed", "Ab"}));
     m.setAscending(true);
 
     m.setActiveRole(3);
     m.setSearch(QStringLiteral("AB"));
-    EXPECT_EQ(names(m.filteredPersons()), QStringList{"Ab"}) << "case aside, role 4's ab left out";
+    EXPECT_EQ(names(m.visiblePersons()), QStringList{"Ab"}) << "case aside, role 4's ab left out";
     m.setSearch(QStringLiteral(" "));
-    EXPECT_EQ(names(m.filteredPersons()), QStringList{"a b"}) << "a blank is searched as typed";
+    EXPECT_EQ(names(m.visiblePersons()), QStringList{"a b"}) << "a blank is searched as typed";
 }
 
 TEST_F(ListenPersonPickerViewModelTest, EqualNamesKeepTheirOrder)
 {
     auto &m = picker({{5, QStringLiteral("N")}, {2, QStringLiteral("N")}, {9, QStringLiteral("N")}});
-    EXPECT_EQ(keys(m.filteredPersons()), (QStringList{"5|N", "2|N", "9|N"}));
+    EXPECT_EQ(keys(m.visiblePersons()), (QStringList{"5|N", "2|N", "9|N"}));
     m.setAscending(false);
-    EXPECT_EQ(keys(m.filteredPersons()), (QStringList{"5|N", "2|N", "9|N"}));
+    EXPECT_EQ(keys(m.visiblePersons()), (QStringList{"5|N", "2|N", "9|N"}));
 }
 
 TEST_F(ListenPersonPickerViewModelTest, AddsATrimmedNameUnderTheActiveRoleOnlyHere)

@@ -2,18 +2,18 @@
 // 4: 睡前 5): the two columns and the grid with "不选分类", the search, the strip and the recents,
 // the empty tree, the input dialog, the delete confirmation (refused for a type with categories),
 // and the picker as a sheet over another one answering the chosen ids.
-#include "tests/app/listen/ListenPickerScreenFixture.h"
+#include "tests/app/medialibrary/MediaPickerScreenFixture.h"
 
-#include "Quorvel/listen/ListenPickerSheets.h"
+#include "Quorvel/medialibrary/MediaPickerSheets.h"
 #include "Quorvel/listen/ListenTypePickerViewModel.h"
-#include "Quorvel/listen/ListenTypeTagPickerState.h"
+#include "Quorvel/medialibrary/MediaTypeTagPickerState.h"
 
 #include <QSignalSpy>
 
 namespace quorvel::test {
 namespace {
 
-class ListenTypeTagPickerScreenTest : public ListenPickerScreenTest<ListenTypePickerViewModel, ListenTypeTagPickerState> {
+class ListenTypeTagPickerScreenTest : public MediaPickerScreenTest<ListenTypePickerViewModel, MediaTypeTagPickerState> {
 protected:
     QQuickItem *show(QList<qint64> selected = {})
     {
@@ -167,7 +167,7 @@ TEST_F(ListenTypeTagPickerScreenTest, AsASheetOverAnotherItAnswersTheChosenIds)
     SheetHost *host = hostWithSheet(h);
     ASSERT_NE(m_below, nullptr);
 
-    Pending<std::optional<QList<qint64>>> picked(presentListenTypePicker(*host, env(), {3}, {}, SheetHost::Over(m_below)));
+    Pending<std::optional<QList<qint64>>> picked(presentMediaTypePicker(*host, env(), MediaPickerLibrary::listen(), {3}, {}, SheetHost::Over(m_below)));
     h.settle();
     ASSERT_EQ(host->shownCount(), 2) << "stacked over the sheet, not queued behind it";
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("typeChip_1")) != nullptr; }));

@@ -23,7 +23,7 @@ GridView {
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-    ListenPickerGridChip {
+    MediaPickerGridChip {
         id: probe
         visible: false
         caption: "A"

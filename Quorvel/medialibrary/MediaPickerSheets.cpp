@@ -1,6 +1,6 @@
-#include "Quorvel/listen/ListenPickerSheets.h"
+#include "Quorvel/medialibrary/MediaPickerSheets.h"
 
-#include "Quorvel/listen/ListenTypePickerViewModel.h"
+#include "Quorvel/medialibrary/MediaTypePickerViewModel.h"
 
 #include <QQuickWindow>
 
@@ -15,14 +15,15 @@ QCoro::Task<std::optional<int>> presentPickerAlert(QPointer<QQuickItem> view, co
     co_return co_await presentAlert(*SheetHost::of(window), std::move(alert), std::move(cancel), SheetHost::Over(over));
 }
 
-QCoro::Task<std::optional<QList<ListenPersonPickerViewModel::Person>>> presentListenPersonPicker(
-    SheetHost &host, AppEnvironment &env, QList<ListenPersonPickerViewModel::Person> initial,
-    platform::CancelToken cancel, SheetHost::Over over, ListenPickerLibrary library)
+QCoro::Task<std::optional<QList<MediaPersonPickerViewModel::Person>>> presentMediaPersonPicker(
+    SheetHost &host, AppEnvironment &env, MediaPickerLibrary library, QList<MediaPersonPickerViewModel::Person> initial,
+    platform::CancelToken cancel, SheetHost::Over over)
 {
     // The sheet's view is gone when the wait ends, so the model may live here.
-    ListenPersonPickerViewModel model(env, std::move(initial), std::move(library));
+    const QUrl sheet(library.personSheet);
+    MediaPersonPickerViewModel model(env, std::move(initial), std::move(library));
     const std::optional<QVariant> answer =
-        co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenPersonPicker.qml")),
+        co_await host.present(sheet,
                               {{QStringLiteral("model"), QVariant::fromValue(&model)}}, std::move(cancel),
                               SheetHost::Presentation::automatic, over);
     if (!answer)
@@ -30,13 +31,14 @@ QCoro::Task<std::optional<QList<ListenPersonPickerViewModel::Person>>> presentLi
     co_return model.selectedPersons();
 }
 
-QCoro::Task<std::optional<QList<qint64>>> presentListenTypePicker(SheetHost &host, AppEnvironment &env,
-                                                                  QList<qint64> selected, platform::CancelToken cancel,
-                                                                  SheetHost::Over over, ListenPickerLibrary library)
+QCoro::Task<std::optional<QList<qint64>>> presentMediaTypePicker(SheetHost &host, AppEnvironment &env,
+                                                                 MediaPickerLibrary library, QList<qint64> selected,
+                                                                 platform::CancelToken cancel, SheetHost::Over over)
 {
-    ListenTypePickerViewModel model(env, std::move(selected), std::move(library));
+    const QUrl sheet(library.typeSheet);
+    MediaTypePickerViewModel model(env, std::move(selected), std::move(library));
     const std::optional<QVariant> answer =
-        co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenTypeTagPicker.qml")),
+        co_await host.present(sheet,
                               {{QStringLiteral("model"), QVariant::fromValue(&model)}}, std::move(cancel),
                               SheetHost::Presentation::automatic, over);
     if (!answer)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quorvel/listen/ListenPersonPickerViewModel.h"
-#include "Quorvel/listen/ListenPickerSupport.h"
+#include "Quorvel/medialibrary/MediaPersonPickerViewModel.h"
+#include "Quorvel/medialibrary/MediaPickerSupport.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -21,10 +21,10 @@ namespace quorvel {
 // show (the chosen strip, the recents, the roles, the people under the letter, the empty text).
 // The view makes one, gives it the model and itself (`view`, whose window shows the delete
 // confirmations over the picker), and forwards every control here. Main thread.
-class ListenPersonPickerState : public QObject {
+class MediaPersonPickerState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvel::ListenPersonPickerViewModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
+    Q_PROPERTY(quorvel::MediaPersonPickerViewModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY modelChanged FINAL)
     Q_PROPERTY(QString title READ title NOTIFY languageChanged FINAL)
     // [{key, name}] of the chosen people the model knows, in choice order.
@@ -75,11 +75,11 @@ public:
         bool operator==(const DeletePerson &) const = default;
     };
 
-    explicit ListenPersonPickerState(QObject *parent = nullptr);
-    ~ListenPersonPickerState() override;
+    explicit MediaPersonPickerState(QObject *parent = nullptr);
+    ~MediaPersonPickerState() override;
 
-    ListenPersonPickerViewModel *model() const { return m_model; }
-    void setModel(ListenPersonPickerViewModel *model);
+    MediaPersonPickerViewModel *model() const { return m_model; }
+    void setModel(MediaPersonPickerViewModel *model);
     QQuickItem *view() const { return m_view; }
     void setView(QQuickItem *view);
 
@@ -87,8 +87,8 @@ public:
     static QString initialLetter(const QString &name);
     // "热", "A" to "Z", "#".
     static const QStringList &letters();
-    // The model's filtered people under the chosen letter.
-    QList<ListenPersonPickerViewModel::Person> visiblePeople() const;
+    // The model's visible people under the chosen letter: the grid's.
+    QList<MediaPersonPickerViewModel::Person> displayedPersons() const;
 
     QString title() const;
     QVariantList chosenChips() const;
@@ -144,10 +144,10 @@ signals:
 
 private:
     void openDialog(InputDialog dialog, QString text);
-    static QCoro::Task<void> confirmDeletion(QPointer<ListenPersonPickerState> self, QString title, QString message,
-                                             std::function<QCoro::Task<void>(ListenPersonPickerViewModel &)> deletion);
+    static QCoro::Task<void> confirmDeletion(QPointer<MediaPersonPickerState> self, QString title, QString message,
+                                             std::function<QCoro::Task<void>(MediaPersonPickerViewModel &)> deletion);
 
-    QPointer<ListenPersonPickerViewModel> m_model;
+    QPointer<MediaPersonPickerViewModel> m_model;
     QPointer<QQuickItem> m_view;
     platform::CancelToken m_lifetime;
     std::optional<QString> m_gender;

@@ -1,21 +1,21 @@
-#include "Quorvel/listen/ListenPersonPickerState.h"
+#include "Quorvel/medialibrary/MediaPersonPickerState.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/LatinIndexLetter.h"
-#include "Quorvel/listen/ListenPickerSheets.h"
-#include "Quorvel/listen/ListenPickerSupport.h"
+#include "Quorvel/medialibrary/MediaPickerSheets.h"
+#include "Quorvel/medialibrary/MediaPickerSupport.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
 namespace {
 
-using Person = ListenPersonPickerViewModel::Person;
+using Person = MediaPersonPickerViewModel::Person;
 
 using pickertext::localized;
 
 } // namespace
 
-ListenPersonPickerState::ListenPersonPickerState(QObject *parent) : QObject(parent)
+MediaPersonPickerState::MediaPersonPickerState(QObject *parent) : QObject(parent)
 {
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
         emit languageChanged();
@@ -24,12 +24,12 @@ ListenPersonPickerState::ListenPersonPickerState(QObject *parent) : QObject(pare
     });
 }
 
-ListenPersonPickerState::~ListenPersonPickerState()
+MediaPersonPickerState::~MediaPersonPickerState()
 {
     m_lifetime.cancel();
 }
 
-void ListenPersonPickerState::setModel(ListenPersonPickerViewModel *model)
+void MediaPersonPickerState::setModel(MediaPersonPickerViewModel *model)
 {
     if (model == m_model)
         return;
@@ -37,13 +37,13 @@ void ListenPersonPickerState::setModel(ListenPersonPickerViewModel *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     if (m_model)
-        connect(m_model, &ListenPersonPickerViewModel::changed, this, &ListenPersonPickerState::contentChanged);
+        connect(m_model, &MediaPersonPickerViewModel::changed, this, &MediaPersonPickerState::contentChanged);
     emit modelChanged();
     emit languageChanged();
     emit contentChanged();
 }
 
-void ListenPersonPickerState::setView(QQuickItem *view)
+void MediaPersonPickerState::setView(QQuickItem *view)
 {
     if (view == m_view)
         return;
@@ -51,12 +51,12 @@ void ListenPersonPickerState::setView(QQuickItem *view)
     emit modelChanged();
 }
 
-QString ListenPersonPickerState::initialLetter(const QString &name)
+QString MediaPersonPickerState::initialLetter(const QString &name)
 {
     return czk::latinIndexLetter(name);
 }
 
-const QStringList &ListenPersonPickerState::letters()
+const QStringList &MediaPersonPickerState::letters()
 {
     static const QStringList entries = [] {
         QStringList list{QStringLiteral("热")};
@@ -68,22 +68,22 @@ const QStringList &ListenPersonPickerState::letters()
     return entries;
 }
 
-QList<Person> ListenPersonPickerState::visiblePeople() const
+QList<Person> MediaPersonPickerState::displayedPersons() const
 {
     if (!m_model)
         return {};
-    QList<Person> shown = m_model->filteredPersons();
+    QList<Person> shown = m_model->visiblePersons();
     if (m_letter)
         shown.removeIf([&](const Person &p) { return initialLetter(p.name) != *m_letter; });
     return shown;
 }
 
-QString ListenPersonPickerState::title() const
+QString MediaPersonPickerState::title() const
 {
     return m_model ? czk::AppLanguageBundle::localized(m_model->library().personTitle) : QString();
 }
 
-QVariantList ListenPersonPickerState::chosenChips() const
+QVariantList MediaPersonPickerState::chosenChips() const
 {
     QVariantList chips;
     if (!m_model)
@@ -95,7 +95,7 @@ QVariantList ListenPersonPickerState::chosenChips() const
     return chips;
 }
 
-QVariantList ListenPersonPickerState::recentChips() const
+QVariantList MediaPersonPickerState::recentChips() const
 {
     QVariantList chips;
     if (!m_model)
@@ -109,7 +109,7 @@ QVariantList ListenPersonPickerState::recentChips() const
     return chips;
 }
 
-QVariantList ListenPersonPickerState::roleRows() const
+QVariantList MediaPersonPickerState::roleRows() const
 {
     QVariantList rows;
     if (!m_model)
@@ -124,10 +124,10 @@ QVariantList ListenPersonPickerState::roleRows() const
     return rows;
 }
 
-QVariantList ListenPersonPickerState::visiblePersons() const
+QVariantList MediaPersonPickerState::visiblePersons() const
 {
     QVariantList cells;
-    for (const Person &person : visiblePeople())
+    for (const Person &person : displayedPersons())
         cells << QVariantMap{{QStringLiteral("key"), person.id()},
                              {QStringLiteral("name"), person.name},
                              {QStringLiteral("categoryId"), person.categoryId},
@@ -135,38 +135,38 @@ QVariantList ListenPersonPickerState::visiblePersons() const
     return cells;
 }
 
-QString ListenPersonPickerState::emptyText() const
+QString MediaPersonPickerState::emptyText() const
 {
-    if (!m_model || m_model->isLoading() || !visiblePeople().isEmpty())
+    if (!m_model || m_model->isLoading() || !displayedPersons().isEmpty())
         return QString();
     return m_model->activeRole() ? localized("该角色下暂无相关人，点右上「添加相关人」")
                                  : localized("暂无相关人，选择角色后可添加");
 }
 
-QString ListenPersonPickerState::orderTitle() const
+QString MediaPersonPickerState::orderTitle() const
 {
     const bool ascending = !m_model || m_model->ascending();
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("文件名%@"),
                                                    ascending ? QStringLiteral("A-Z") : QStringLiteral("Z-A"));
 }
 
-bool ListenPersonPickerState::canAddPerson() const
+bool MediaPersonPickerState::canAddPerson() const
 {
     return m_model && m_model->activeRole().has_value();
 }
 
-bool ListenPersonPickerState::canClear() const
+bool MediaPersonPickerState::canClear() const
 {
     return m_model && m_model->selectedCount() > 0;
 }
 
-QString ListenPersonPickerState::confirmTitle() const
+QString MediaPersonPickerState::confirmTitle() const
 {
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("确定(%lld个)"),
                                                    qint64(m_model ? m_model->selectedCount() : 0));
 }
 
-QString ListenPersonPickerState::dialogTitle() const
+QString MediaPersonPickerState::dialogTitle() const
 {
     if (!m_input.open())
         return QString();
@@ -183,7 +183,7 @@ QString ListenPersonPickerState::dialogTitle() const
     return QString();
 }
 
-QString ListenPersonPickerState::dialogPlaceholder() const
+QString MediaPersonPickerState::dialogPlaceholder() const
 {
     if (!m_input.open())
         return QString();
@@ -191,7 +191,7 @@ QString ListenPersonPickerState::dialogPlaceholder() const
     return role ? localized("角色名称（1-15字）") : localized("相关人姓名");
 }
 
-QString ListenPersonPickerState::dialogConfirmTitle() const
+QString MediaPersonPickerState::dialogConfirmTitle() const
 {
     if (!m_input.open())
         return QString();
@@ -199,18 +199,18 @@ QString ListenPersonPickerState::dialogConfirmTitle() const
     return adding ? localized("添加") : localized("保存");
 }
 
-void ListenPersonPickerState::setDialogText(const QString &text)
+void MediaPersonPickerState::setDialogText(const QString &text)
 {
     if (m_input.setText(text))
         emit dialogChanged();
 }
 
-bool ListenPersonPickerState::dialogConfirmEnabled() const
+bool MediaPersonPickerState::dialogConfirmEnabled() const
 {
     return m_input.confirmEnabled();
 }
 
-void ListenPersonPickerState::chooseLetter(const QString &entry)
+void MediaPersonPickerState::chooseLetter(const QString &entry)
 {
     std::optional<QString> next;
     if (entry != QStringLiteral("热") && m_letter != entry)
@@ -222,7 +222,7 @@ void ListenPersonPickerState::chooseLetter(const QString &entry)
     emit contentChanged();
 }
 
-void ListenPersonPickerState::chooseGender(const QString &gender)
+void MediaPersonPickerState::chooseGender(const QString &gender)
 {
     const std::optional<QString> next =
         gender.isEmpty() || gender == QStringLiteral("全部") ? std::nullopt : std::optional<QString>(gender);
@@ -232,52 +232,52 @@ void ListenPersonPickerState::chooseGender(const QString &gender)
     emit filtersChanged();
 }
 
-void ListenPersonPickerState::chooseRole(const QVariant &role)
+void MediaPersonPickerState::chooseRole(const QVariant &role)
 {
     if (m_model)
         m_model->setActiveRoleValue(role);
 }
 
-void ListenPersonPickerState::flipOrder()
+void MediaPersonPickerState::flipOrder()
 {
     if (m_model)
         m_model->setAscending(!m_model->ascending());
 }
 
-void ListenPersonPickerState::openDialog(InputDialog dialog, QString text)
+void MediaPersonPickerState::openDialog(InputDialog dialog, QString text)
 {
     m_input.show(std::move(dialog), std::move(text));
     emit dialogChanged();
 }
 
-void ListenPersonPickerState::openAddRole()
+void MediaPersonPickerState::openAddRole()
 {
     openDialog({InputDialog::Kind::addRole, 0, {}}, QString());
 }
 
-void ListenPersonPickerState::openAddPerson()
+void MediaPersonPickerState::openAddPerson()
 {
     if (canAddPerson())
         openDialog({InputDialog::Kind::addPerson, 0, {}}, QString());
 }
 
-void ListenPersonPickerState::openRenameRole(qint64 id, const QString &name)
+void MediaPersonPickerState::openRenameRole(qint64 id, const QString &name)
 {
     openDialog({InputDialog::Kind::renameRole, id, {}}, name);
 }
 
-void ListenPersonPickerState::openRenamePerson(qint64 categoryId, const QString &name)
+void MediaPersonPickerState::openRenamePerson(qint64 categoryId, const QString &name)
 {
     openDialog({InputDialog::Kind::renamePerson, categoryId, name}, name);
 }
 
-void ListenPersonPickerState::closeDialog()
+void MediaPersonPickerState::closeDialog()
 {
     if (m_input.close())
         emit dialogChanged();
 }
 
-void ListenPersonPickerState::confirmDialog()
+void MediaPersonPickerState::confirmDialog()
 {
     const auto taken = m_input.take();
     if (taken)
@@ -302,31 +302,31 @@ void ListenPersonPickerState::confirmDialog()
     }
 }
 
-void ListenPersonPickerState::requestDeleteRole(qint64 id, const QString &name)
+void MediaPersonPickerState::requestDeleteRole(qint64 id, const QString &name)
 {
     if (m_deleteRole || m_deletePerson)
         return;
     m_deleteRole = DeleteRole{id, name};
     detachPickerTask(confirmDeletion(this, czk::AppLanguageBundle::localizedFormat(QStringLiteral("删除角色「%@」？"), name),
                            localized("删除后该角色及其下相关人分组将移除，不可恢复"),
-                           [id](ListenPersonPickerViewModel &model) { return model.deleteRole(id); }));
+                           [id](MediaPersonPickerViewModel &model) { return model.deleteRole(id); }));
 }
 
-void ListenPersonPickerState::requestDeletePerson(const QString &key, qint64 categoryId, const QString &name)
+void MediaPersonPickerState::requestDeletePerson(const QString &key, qint64 categoryId, const QString &name)
 {
     if (m_deleteRole || m_deletePerson)
         return;
     m_deletePerson = DeletePerson{key, categoryId, name};
     detachPickerTask(confirmDeletion(this, czk::AppLanguageBundle::localizedFormat(QStringLiteral("删除相关人「%@」？"), name),
                            localized("将删除该角色下所有详情中此人名的关联，不可恢复"),
-                           [categoryId, name](ListenPersonPickerViewModel &model) {
+                           [categoryId, name](MediaPersonPickerViewModel &model) {
                                return model.deletePerson(categoryId, name);
                            }));
 }
 
-QCoro::Task<void> ListenPersonPickerState::confirmDeletion(
-    QPointer<ListenPersonPickerState> self, QString title, QString message,
-    std::function<QCoro::Task<void>(ListenPersonPickerViewModel &)> deletion)
+QCoro::Task<void> MediaPersonPickerState::confirmDeletion(
+    QPointer<MediaPersonPickerState> self, QString title, QString message,
+    std::function<QCoro::Task<void>(MediaPersonPickerViewModel &)> deletion)
 {
     const Alert alert{std::move(title), std::move(message), {{localized("取消"), false}, {localized("删除"), true}}};
     const std::optional<int> pressed =
@@ -340,7 +340,7 @@ QCoro::Task<void> ListenPersonPickerState::confirmDeletion(
         detachPickerTask(deletion(*self->m_model));
 }
 
-QVariantList ListenPersonPickerState::confirmSelection()
+QVariantList MediaPersonPickerState::confirmSelection()
 {
     QVariantList chosen;
     if (!m_model)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/support/SpaceTrim.h"
-#include "Quorvel/listen/ListenPickerService.h"
+#include "Quorvel/medialibrary/MediaPickerService.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
@@ -25,7 +25,7 @@ struct PickerCallOutcome {
 // Runs one call of a picker on its service, which it keeps alive until the call ends (the
 // picker may be gone by then).
 template<typename Call>
-QCoro::Task<PickerCallOutcome> attemptPickerCall(std::shared_ptr<ListenPickerService> service,
+QCoro::Task<PickerCallOutcome> attemptPickerCall(std::shared_ptr<MediaPickerService> service,
                                                  platform::CancelToken token, Call call)
 {
     try {

@@ -42,7 +42,7 @@ AbstractButton {
         acceptedButtons: Qt.RightButton
         onTapped: (point) => { if (root.menuEntries.length > 0) menu.openAt(point.position.x, point.position.y) }
     }
-    ListenPickerMenu {
+    MediaPickerMenu {
         id: menu
         entries: root.menuEntries
         onTriggered: (index) => root.menuTriggered(index)

@@ -1,4 +1,4 @@
-#include "Quorvel/listen/ListenPickerSupport.h"
+#include "Quorvel/medialibrary/MediaPickerSupport.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/pickers/PickerSearch.h"

@@ -1,4 +1,4 @@
-#include "Quorvel/listen/ListenPickerService.h"
+#include "Quorvel/medialibrary/MediaPickerService.h"
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 
@@ -9,7 +9,7 @@ namespace {
 constexpr qint64 kTypeSort = 0;
 
 template<typename Library>
-class LibraryPickerService final : public ListenPickerService {
+class LibraryPickerService final : public MediaPickerService {
 public:
     explicit LibraryPickerService(czk::APIClient &client) : m_service(client) {}
 
@@ -60,17 +60,33 @@ private:
 } // namespace
 
 template<typename Library>
-std::unique_ptr<ListenPickerService> ListenPickerLibrary::serviceOf(czk::APIClient &client)
+std::unique_ptr<MediaPickerService> MediaPickerLibrary::serviceOf(czk::APIClient &client)
 {
     return std::make_unique<LibraryPickerService<Library>>(client);
 }
-template std::unique_ptr<ListenPickerService> ListenPickerLibrary::serviceOf<czk::ListenLibrary>(czk::APIClient &);
-template std::unique_ptr<ListenPickerService> ListenPickerLibrary::serviceOf<czk::WatchLibrary>(czk::APIClient &);
+template std::unique_ptr<MediaPickerService> MediaPickerLibrary::serviceOf<czk::ListenLibrary>(czk::APIClient &);
+template std::unique_ptr<MediaPickerService> MediaPickerLibrary::serviceOf<czk::WatchLibrary>(czk::APIClient &);
 
-ListenPickerLibrary ListenPickerLibrary::listen()
+MediaPickerLibrary MediaPickerLibrary::listen()
 {
-    return {&serviceOf<czk::ListenLibrary>, QStringLiteral("listen.person.recents"), QStringLiteral("listen.type.recents"),
-            QStringLiteral("选择相关人"), QStringLiteral("选择类型标签")};
+    return {&serviceOf<czk::ListenLibrary>,
+            QStringLiteral("listen.person.recents"),
+            QStringLiteral("listen.type.recents"),
+            QStringLiteral("选择相关人"),
+            QStringLiteral("选择类型标签"),
+            QStringLiteral("qrc:/Quorvel/listen/ListenPersonPicker.qml"),
+            QStringLiteral("qrc:/Quorvel/listen/ListenTypeTagPicker.qml")};
+}
+
+MediaPickerLibrary MediaPickerLibrary::watch()
+{
+    return {&serviceOf<czk::WatchLibrary>,
+            QStringLiteral("watch.person.recents"),
+            QStringLiteral("watch.type.recents"),
+            QStringLiteral("选择相关人"),
+            QStringLiteral("选择类型标签"),
+            QStringLiteral("qrc:/Quorvel/watch/WatchPersonPicker.qml"),
+            QStringLiteral("qrc:/Quorvel/watch/WatchTypeTagPicker.qml")};
 }
 
 } // namespace quorvel

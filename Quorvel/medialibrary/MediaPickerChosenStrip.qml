@@ -37,6 +37,7 @@ Rectangle {
             Accessible.name: text
         }
         Text {
+            objectName: "chosenEmpty"
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: 4
             visible: root.empty

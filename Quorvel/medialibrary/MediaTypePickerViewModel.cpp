@@ -1,8 +1,8 @@
-#include "Quorvel/listen/ListenTypePickerViewModel.h"
+#include "Quorvel/medialibrary/MediaTypePickerViewModel.h"
 
 #include "CoreZarnKit/support/SpaceTrim.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/listen/ListenPickerSupport.h"
+#include "Quorvel/medialibrary/MediaPickerSupport.h"
 #include "Quorvel/pickers/PickerSearch.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -10,19 +10,19 @@
 
 namespace quorvel {
 
-ListenTypePickerViewModel::ListenTypePickerViewModel(AppEnvironment &env, QList<qint64> selected,
-                                                     ListenPickerLibrary library, QObject *parent)
+MediaTypePickerViewModel::MediaTypePickerViewModel(AppEnvironment &env, QList<qint64> selected,
+                                                     MediaPickerLibrary library, QObject *parent)
     : QObject(parent), m_env(&env), m_library(std::move(library)), m_defaults(&env.defaults()),
       m_service(m_library.makeService(env.apiClient())), m_selected(withoutRepeats(selected))
 {
 }
 
-ListenTypePickerViewModel::~ListenTypePickerViewModel()
+MediaTypePickerViewModel::~MediaTypePickerViewModel()
 {
     m_lifetime.cancel();
 }
 
-void ListenTypePickerViewModel::setSelected(QList<qint64> ids)
+void MediaTypePickerViewModel::setSelected(QList<qint64> ids)
 {
     QList<qint64> unique = withoutRepeats(ids);
     if (unique == m_selected)
@@ -31,7 +31,7 @@ void ListenTypePickerViewModel::setSelected(QList<qint64> ids)
     emit changed();
 }
 
-void ListenTypePickerViewModel::setActiveRoot(std::optional<qint64> id)
+void MediaTypePickerViewModel::setActiveRoot(std::optional<qint64> id)
 {
     if (id == m_activeRoot)
         return;
@@ -39,17 +39,17 @@ void ListenTypePickerViewModel::setActiveRoot(std::optional<qint64> id)
     emit changed();
 }
 
-QVariant ListenTypePickerViewModel::activeRootValue() const
+QVariant MediaTypePickerViewModel::activeRootValue() const
 {
     return pickerIdValue(m_activeRoot);
 }
 
-void ListenTypePickerViewModel::setActiveRootValue(const QVariant &id)
+void MediaTypePickerViewModel::setActiveRootValue(const QVariant &id)
 {
     setActiveRoot(pickerIdFrom(id));
 }
 
-void ListenTypePickerViewModel::setSearch(const QString &search)
+void MediaTypePickerViewModel::setSearch(const QString &search)
 {
     if (search == m_search)
         return;
@@ -57,7 +57,7 @@ void ListenTypePickerViewModel::setSearch(const QString &search)
     emit changed();
 }
 
-QList<czk::ListenType> ListenTypePickerViewModel::roots() const
+QList<czk::ListenType> MediaTypePickerViewModel::roots() const
 {
     QList<czk::ListenType> found;
     for (const auto &node : m_allTypes) {
@@ -67,7 +67,7 @@ QList<czk::ListenType> ListenTypePickerViewModel::roots() const
     return found;
 }
 
-QList<czk::ListenType> ListenTypePickerViewModel::children(qint64 parentId) const
+QList<czk::ListenType> MediaTypePickerViewModel::children(qint64 parentId) const
 {
     QList<czk::ListenType> found;
     for (const auto &node : m_allTypes) {
@@ -77,13 +77,13 @@ QList<czk::ListenType> ListenTypePickerViewModel::children(qint64 parentId) cons
     return found;
 }
 
-std::optional<czk::ListenType> ListenTypePickerViewModel::node(qint64 id) const
+std::optional<czk::ListenType> MediaTypePickerViewModel::node(qint64 id) const
 {
     const auto found = std::find_if(m_allTypes.begin(), m_allTypes.end(), [&](const auto &n) { return n.id == id; });
     return found == m_allTypes.end() ? std::nullopt : std::optional<czk::ListenType>(*found);
 }
 
-QString ListenTypePickerViewModel::label(qint64 id) const
+QString MediaTypePickerViewModel::label(qint64 id) const
 {
     const std::optional<czk::ListenType> found = node(id);
     if (!found)
@@ -96,35 +96,35 @@ QString ListenTypePickerViewModel::label(qint64 id) const
     return found->name;
 }
 
-bool ListenTypePickerViewModel::hasChildren(qint64 id) const
+bool MediaTypePickerViewModel::hasChildren(qint64 id) const
 {
     return std::any_of(m_allTypes.begin(), m_allTypes.end(), [&](const auto &n) { return n.parentId == id; });
 }
 
-void ListenTypePickerViewModel::toggle(qint64 id)
+void MediaTypePickerViewModel::toggle(qint64 id)
 {
     if (!m_selected.removeOne(id))
         m_selected << id;
     emit changed();
 }
 
-std::optional<qint64> ListenTypePickerViewModel::firstRoot() const
+std::optional<qint64> MediaTypePickerViewModel::firstRoot() const
 {
     const auto found = std::find_if(m_allTypes.begin(), m_allTypes.end(), [](const auto &n) { return n.parentId == 0; });
     return found == m_allTypes.end() ? std::nullopt : std::optional<qint64>(found->id);
 }
 
-void ListenTypePickerViewModel::startLoad()
+void MediaTypePickerViewModel::startLoad()
 {
     auto task = load();
     Q_UNUSED(task);
 }
 
-QCoro::Task<void> ListenTypePickerViewModel::load()
+QCoro::Task<void> MediaTypePickerViewModel::load()
 {
-    QPointer<ListenTypePickerViewModel> self(this);
+    QPointer<MediaTypePickerViewModel> self(this);
     const quint64 generation = ++m_loadGeneration;
-    const std::shared_ptr<ListenPickerService> service = m_service;
+    const std::shared_ptr<MediaPickerService> service = m_service;
     m_isLoading = true;
     emit changed();
     QList<czk::ListenType> tree;
@@ -141,7 +141,7 @@ QCoro::Task<void> ListenTypePickerViewModel::load()
     emit changed();
 }
 
-bool ListenTypePickerViewModel::succeeded(const std::exception_ptr &failure)
+bool MediaTypePickerViewModel::succeeded(const std::exception_ptr &failure)
 {
     const std::optional<QString> before = m_errorMessage;
     if (pickerCallSucceeded(failure, m_errorMessage))
@@ -151,15 +151,15 @@ bool ListenTypePickerViewModel::succeeded(const std::exception_ptr &failure)
     return false;
 }
 
-QCoro::Task<void> ListenTypePickerViewModel::addType(QString name)
+QCoro::Task<void> MediaTypePickerViewModel::addType(QString name)
 {
     const QString trimmed = czk::trimmedOfSpaces(name);
     if (trimmed.isEmpty())
         co_return;
-    QPointer<ListenTypePickerViewModel> self(this);
+    QPointer<MediaTypePickerViewModel> self(this);
     qint64 id = 0;
     const std::exception_ptr failure = (co_await attemptPickerCall(
-        m_service, m_lifetime.child(), [&](ListenPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
+        m_service, m_lifetime.child(), [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
             id = co_await service.saveType(trimmed, 0, std::nullopt, std::move(token));
         })).failure;
     if (!self || !self->succeeded(failure))
@@ -169,16 +169,16 @@ QCoro::Task<void> ListenTypePickerViewModel::addType(QString name)
     emit changed();
 }
 
-QCoro::Task<void> ListenTypePickerViewModel::addCategory(QString name)
+QCoro::Task<void> MediaTypePickerViewModel::addCategory(QString name)
 {
     const QString trimmed = czk::trimmedOfSpaces(name);
     if (trimmed.isEmpty() || !m_activeRoot)
         co_return;
     const qint64 parentId = *m_activeRoot;
-    QPointer<ListenTypePickerViewModel> self(this);
+    QPointer<MediaTypePickerViewModel> self(this);
     qint64 id = 0;
     const std::exception_ptr failure = (co_await attemptPickerCall(
-        m_service, m_lifetime.child(), [&](ListenPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
+        m_service, m_lifetime.child(), [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
             id = co_await service.saveType(trimmed, parentId, std::nullopt, std::move(token));
         })).failure;
     if (!self || !self->succeeded(failure))
@@ -187,16 +187,16 @@ QCoro::Task<void> ListenTypePickerViewModel::addCategory(QString name)
     emit changed();
 }
 
-QCoro::Task<void> ListenTypePickerViewModel::rename(qint64 id, QString name)
+QCoro::Task<void> MediaTypePickerViewModel::rename(qint64 id, QString name)
 {
     const QString trimmed = czk::trimmedOfSpaces(name);
     const std::optional<czk::ListenType> current = node(id);
     if (trimmed.isEmpty() || !current)
         co_return;
     const qint64 parentId = current->parentId;
-    QPointer<ListenTypePickerViewModel> self(this);
+    QPointer<MediaTypePickerViewModel> self(this);
     const std::exception_ptr failure = (co_await attemptPickerCall(
-        m_service, m_lifetime.child(), [&](ListenPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
+        m_service, m_lifetime.child(), [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
             co_await service.saveType(trimmed, parentId, id, std::move(token));
         })).failure;
     if (!self || !self->succeeded(failure))
@@ -209,11 +209,11 @@ QCoro::Task<void> ListenTypePickerViewModel::rename(qint64 id, QString name)
     emit changed();
 }
 
-QCoro::Task<void> ListenTypePickerViewModel::remove(qint64 id)
+QCoro::Task<void> MediaTypePickerViewModel::remove(qint64 id)
 {
-    QPointer<ListenTypePickerViewModel> self(this);
+    QPointer<MediaTypePickerViewModel> self(this);
     const std::exception_ptr failure = (co_await attemptPickerCall(
-        m_service, m_lifetime.child(), [&](ListenPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
+        m_service, m_lifetime.child(), [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
             co_await service.deleteType(id, std::move(token));
         })).failure;
     if (!self || !self->succeeded(failure))
@@ -225,7 +225,7 @@ QCoro::Task<void> ListenTypePickerViewModel::remove(qint64 id)
     emit changed();
 }
 
-QList<qint64> ListenTypePickerViewModel::storedRecents(const platform::UserDefaults &defaults, const QString &key)
+QList<qint64> MediaTypePickerViewModel::storedRecents(const platform::UserDefaults &defaults, const QString &key)
 {
     const std::optional<QVariantList> stored = defaults.array(key);
     if (!stored)
@@ -239,12 +239,12 @@ QList<qint64> ListenTypePickerViewModel::storedRecents(const platform::UserDefau
     return ids;
 }
 
-QList<qint64> ListenTypePickerViewModel::storedRecents() const
+QList<qint64> MediaTypePickerViewModel::storedRecents() const
 {
     return storedRecents(*m_defaults, m_library.typeRecentsKey);
 }
 
-void ListenTypePickerViewModel::saveRecents()
+void MediaTypePickerViewModel::saveRecents()
 {
     QVariantList stored;
     for (qint64 id : mergedRecents(storedRecents(), m_selected, kRecentsLimit))
@@ -253,7 +253,7 @@ void ListenTypePickerViewModel::saveRecents()
     emit changed();
 }
 
-QString ListenTypePickerViewModel::errorText(const std::exception_ptr &error)
+QString MediaTypePickerViewModel::errorText(const std::exception_ptr &error)
 {
     return pickerErrorText(error);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quorvel/listen/ListenTypePickerViewModel.h"
-#include "Quorvel/listen/ListenPickerSupport.h"
+#include "Quorvel/medialibrary/MediaTypePickerViewModel.h"
+#include "Quorvel/medialibrary/MediaPickerSupport.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -20,10 +20,10 @@ namespace quorvel {
 // what the picker's rows show (the chosen strip, the recents, the types, the category grid with
 // "不选分类" first). The view makes one, gives it the model and itself (`view`, whose window
 // shows the confirmation over the picker), and forwards every control here. Main thread.
-class ListenTypeTagPickerState : public QObject {
+class MediaTypeTagPickerState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvel::ListenTypePickerViewModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
+    Q_PROPERTY(quorvel::MediaTypePickerViewModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY modelChanged FINAL)
     Q_PROPERTY(QString title READ title NOTIFY languageChanged FINAL)
     // [{key, name}] of every chosen id, in choice order.
@@ -62,11 +62,11 @@ public:
         bool operator==(const DeleteTarget &) const = default;
     };
 
-    explicit ListenTypeTagPickerState(QObject *parent = nullptr);
-    ~ListenTypeTagPickerState() override;
+    explicit MediaTypeTagPickerState(QObject *parent = nullptr);
+    ~MediaTypeTagPickerState() override;
 
-    ListenTypePickerViewModel *model() const { return m_model; }
-    void setModel(ListenTypePickerViewModel *model);
+    MediaTypePickerViewModel *model() const { return m_model; }
+    void setModel(MediaTypePickerViewModel *model);
     QQuickItem *view() const { return m_view; }
     void setView(QQuickItem *view);
 
@@ -100,10 +100,16 @@ public:
     Q_INVOKABLE void clearDialogText() { setDialogText(QString()); }
     // Starts the dialog's edit with the text as typed and closes the dialog at once.
     Q_INVOKABLE void submitDialog();
+    // The video library's name for submitDialog().
+    void commitDialog() { submitDialog(); }
     Q_INVOKABLE void requestDeleteRoot(qint64 id, const QString &name);
     Q_INVOKABLE void requestDeleteCategory(qint64 id, const QString &name);
     // Stores the choice among the recents; the chosen ids follow.
     Q_INVOKABLE QVariantList confirmSelection();
+
+    // The delete confirmation's title: a refusal for a type with categories, else the question
+    // naming the node.
+    static QString deleteTitle(const DeleteTarget &target);
 
 signals:
     void modelChanged();
@@ -113,9 +119,9 @@ signals:
 
 private:
     void openDialog(InputDialog dialog, QString text);
-    static QCoro::Task<void> confirmDelete(QPointer<ListenTypeTagPickerState> self, DeleteTarget target);
+    static QCoro::Task<void> confirmDelete(QPointer<MediaTypeTagPickerState> self, DeleteTarget target);
 
-    QPointer<ListenTypePickerViewModel> m_model;
+    QPointer<MediaTypePickerViewModel> m_model;
     QPointer<QQuickItem> m_view;
     platform::CancelToken m_lifetime;
     PickerInputDialog<InputDialog> m_input;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quorvel/listen/ListenPersonPickerViewModel.h"
-#include "Quorvel/listen/ListenPickerService.h"
+#include "Quorvel/medialibrary/MediaPersonPickerViewModel.h"
+#include "Quorvel/medialibrary/MediaPickerService.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/async/CancelToken.h"
@@ -27,17 +27,15 @@ QCoro::Task<std::optional<int>> presentPickerAlert(QPointer<QQuickItem> view, co
 // edit sheet's view or model) and modal to it. It starts from the entry's people, all chosen,
 // and answers the chosen people in choice order once "确定" stored them among the recents; none
 // when it was closed, the token fired or the sheet below ended.
-QCoro::Task<std::optional<QList<ListenPersonPickerViewModel::Person>>> presentListenPersonPicker(
-    SheetHost &host, AppEnvironment &env, QList<ListenPersonPickerViewModel::Person> initial,
-    platform::CancelToken cancel = {}, SheetHost::Over over = {},
-    ListenPickerLibrary library = ListenPickerLibrary::listen());
+QCoro::Task<std::optional<QList<MediaPersonPickerViewModel::Person>>> presentMediaPersonPicker(
+    SheetHost &host, AppEnvironment &env, MediaPickerLibrary library, QList<MediaPersonPickerViewModel::Person> initial,
+    platform::CancelToken cancel = {}, SheetHost::Over over = {});
 
 // The type tag picker likewise: starts from the entry's type ids and answers the chosen ids
 // (types and categories, no id twice, ids the tree lacks kept), or none.
-QCoro::Task<std::optional<QList<qint64>>> presentListenTypePicker(SheetHost &host, AppEnvironment &env,
-                                                                  QList<qint64> selected,
-                                                                  platform::CancelToken cancel = {},
-                                                                  SheetHost::Over over = {},
-                                                                  ListenPickerLibrary library = ListenPickerLibrary::listen());
+QCoro::Task<std::optional<QList<qint64>>> presentMediaTypePicker(SheetHost &host, AppEnvironment &env,
+                                                                 MediaPickerLibrary library, QList<qint64> selected,
+                                                                 platform::CancelToken cancel = {},
+                                                                 SheetHost::Over over = {});
 
 } // namespace quorvel

@@ -22,9 +22,9 @@ namespace quorvel {
 // people and its type tree. One implementation per library over that library's service; both
 // pickers serve the audio and the video library alike. Main thread; every call throws as the
 // library's service does.
-class ListenPickerService {
+class MediaPickerService {
 public:
-    virtual ~ListenPickerService() = default;
+    virtual ~MediaPickerService() = default;
 
     virtual QCoro::Task<QList<czk::ListenRelatedCategory>> fetchRelatedCategories(platform::CancelToken token) = 0;
     virtual QCoro::Task<QStringList> fetchRelatedPeople(qint64 relatedId, platform::CancelToken token) = 0;
@@ -46,21 +46,26 @@ public:
 
 // One library as its pickers see it: its service and the texts and preference keys that differ
 // between the libraries.
-struct ListenPickerLibrary {
+struct MediaPickerLibrary {
     // The library's service over the client, which must outlive it.
-    std::unique_ptr<ListenPickerService> (*makeService)(czk::APIClient &client) = nullptr;
+    std::unique_ptr<MediaPickerService> (*makeService)(czk::APIClient &client) = nullptr;
     // Preference keys of the recently chosen people (texts) and types (integers).
     QString personRecentsKey;
     QString typeRecentsKey;
     // Titles of the two pickers (string-table keys).
     QString personTitle;
     QString typeTitle;
+    // The library's own names of the two sheets (qrc URLs of thin views over the shared ones).
+    QString personSheet;
+    QString typeSheet;
 
-    // The audio library.
-    static ListenPickerLibrary listen();
+    // The audio library (channel 1).
+    static MediaPickerLibrary listen();
+    // The video library (channel 5).
+    static MediaPickerLibrary watch();
     // The library's service over `client`, for a library's own `makeService`.
     template<typename Library>
-    static std::unique_ptr<ListenPickerService> serviceOf(czk::APIClient &client);
+    static std::unique_ptr<MediaPickerService> serviceOf(czk::APIClient &client);
 };
 
 } // namespace quorvel

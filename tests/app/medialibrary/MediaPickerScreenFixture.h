@@ -14,7 +14,7 @@
 namespace quorvel::test {
 
 template<typename Model, typename State>
-class ListenPickerScreenTest : public ListenTest {
+class MediaPickerScreenTest : public ListenTest {
 protected:
     void TearDown() override
     {

@@ -1,8 +1,8 @@
-#include "Quorvel/listen/ListenPersonPickerViewModel.h"
+#include "Quorvel/medialibrary/MediaPersonPickerViewModel.h"
 
 #include "CoreZarnKit/support/SpaceTrim.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/listen/ListenPickerSupport.h"
+#include "Quorvel/medialibrary/MediaPickerSupport.h"
 #include "Quorvel/pickers/PickerSearch.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -21,18 +21,18 @@ bool nameLess(const QString &a, const QString &b)
 
 } // namespace
 
-QString ListenPersonPickerViewModel::Person::id() const
+QString MediaPersonPickerViewModel::Person::id() const
 {
     return key(categoryId, name);
 }
 
-QString ListenPersonPickerViewModel::key(qint64 categoryId, const QString &name)
+QString MediaPersonPickerViewModel::key(qint64 categoryId, const QString &name)
 {
     return QString::number(categoryId) + u'|' + name;
 }
 
-ListenPersonPickerViewModel::ListenPersonPickerViewModel(AppEnvironment &env, QList<Person> initial,
-                                                         ListenPickerLibrary library, QObject *parent)
+MediaPersonPickerViewModel::MediaPersonPickerViewModel(AppEnvironment &env, QList<Person> initial,
+                                                         MediaPickerLibrary library, QObject *parent)
     : QObject(parent), m_env(&env), m_library(std::move(library)), m_defaults(&env.defaults()),
       m_service(m_library.makeService(env.apiClient())), m_persons(std::move(initial))
 {
@@ -42,12 +42,12 @@ ListenPersonPickerViewModel::ListenPersonPickerViewModel(AppEnvironment &env, QL
     m_selected = withoutRepeats(keys);
 }
 
-ListenPersonPickerViewModel::~ListenPersonPickerViewModel()
+MediaPersonPickerViewModel::~MediaPersonPickerViewModel()
 {
     m_lifetime.cancel();
 }
 
-QVariantList ListenPersonPickerViewModel::categoryRows() const
+QVariantList MediaPersonPickerViewModel::categoryRows() const
 {
     QVariantList rows;
     for (const auto &category : m_categories)
@@ -55,7 +55,7 @@ QVariantList ListenPersonPickerViewModel::categoryRows() const
     return rows;
 }
 
-void ListenPersonPickerViewModel::setSelected(QStringList keys)
+void MediaPersonPickerViewModel::setSelected(QStringList keys)
 {
     keys.removeDuplicates();
     if (keys == m_selected)
@@ -64,7 +64,7 @@ void ListenPersonPickerViewModel::setSelected(QStringList keys)
     emit changed();
 }
 
-void ListenPersonPickerViewModel::setActiveRole(std::optional<qint64> role)
+void MediaPersonPickerViewModel::setActiveRole(std::optional<qint64> role)
 {
     if (role == m_activeRole)
         return;
@@ -72,17 +72,17 @@ void ListenPersonPickerViewModel::setActiveRole(std::optional<qint64> role)
     emit changed();
 }
 
-QVariant ListenPersonPickerViewModel::activeRoleValue() const
+QVariant MediaPersonPickerViewModel::activeRoleValue() const
 {
     return pickerIdValue(m_activeRole);
 }
 
-void ListenPersonPickerViewModel::setActiveRoleValue(const QVariant &role)
+void MediaPersonPickerViewModel::setActiveRoleValue(const QVariant &role)
 {
     setActiveRole(pickerIdFrom(role));
 }
 
-void ListenPersonPickerViewModel::setSearch(const QString &search)
+void MediaPersonPickerViewModel::setSearch(const QString &search)
 {
     if (search == m_search)
         return;
@@ -90,7 +90,7 @@ void ListenPersonPickerViewModel::setSearch(const QString &search)
     emit changed();
 }
 
-void ListenPersonPickerViewModel::setAscending(bool ascending)
+void MediaPersonPickerViewModel::setAscending(bool ascending)
 {
     if (ascending == m_ascending)
         return;
@@ -98,7 +98,7 @@ void ListenPersonPickerViewModel::setAscending(bool ascending)
     emit changed();
 }
 
-QList<ListenPersonPickerViewModel::Person> ListenPersonPickerViewModel::filteredPersons() const
+QList<MediaPersonPickerViewModel::Person> MediaPersonPickerViewModel::visiblePersons() const
 {
     QList<Person> shown;
     for (const Person &person : m_persons) {
@@ -114,7 +114,7 @@ QList<ListenPersonPickerViewModel::Person> ListenPersonPickerViewModel::filtered
     return shown;
 }
 
-std::optional<ListenPersonPickerViewModel::Person> ListenPersonPickerViewModel::person(const QString &key) const
+std::optional<MediaPersonPickerViewModel::Person> MediaPersonPickerViewModel::person(const QString &key) const
 {
     for (const Person &person : m_persons) {
         if (person.id() == key)
@@ -123,18 +123,18 @@ std::optional<ListenPersonPickerViewModel::Person> ListenPersonPickerViewModel::
     return std::nullopt;
 }
 
-void ListenPersonPickerViewModel::startLoad()
+void MediaPersonPickerViewModel::startLoad()
 {
     auto task = load();
     Q_UNUSED(task);
 }
 
-QCoro::Task<void> ListenPersonPickerViewModel::load()
+QCoro::Task<void> MediaPersonPickerViewModel::load()
 {
-    QPointer<ListenPersonPickerViewModel> self(this);
+    QPointer<MediaPersonPickerViewModel> self(this);
     const quint64 generation = ++m_loadGeneration;
     const platform::CancelToken token = m_lifetime.child();
-    const std::shared_ptr<ListenPickerService> service = m_service;
+    const std::shared_ptr<MediaPickerService> service = m_service;
     m_isLoading = true;
     emit changed();
 
@@ -174,14 +174,14 @@ QCoro::Task<void> ListenPersonPickerViewModel::load()
     emit changed();
 }
 
-void ListenPersonPickerViewModel::toggle(const QString &key)
+void MediaPersonPickerViewModel::toggle(const QString &key)
 {
     if (!m_selected.removeOne(key))
         m_selected << key;
     emit changed();
 }
 
-void ListenPersonPickerViewModel::addPerson(const QString &name)
+void MediaPersonPickerViewModel::addPerson(const QString &name)
 {
     const QString trimmed = czk::trimmedOfSpaces(name);
     if (trimmed.isEmpty() || !m_activeRole)
@@ -194,7 +194,7 @@ void ListenPersonPickerViewModel::addPerson(const QString &name)
     emit changed();
 }
 
-bool ListenPersonPickerViewModel::succeeded(const std::exception_ptr &failure)
+bool MediaPersonPickerViewModel::succeeded(const std::exception_ptr &failure)
 {
     const std::optional<QString> before = m_errorMessage;
     if (pickerCallSucceeded(failure, m_errorMessage))
@@ -204,14 +204,14 @@ bool ListenPersonPickerViewModel::succeeded(const std::exception_ptr &failure)
     return false;
 }
 
-QCoro::Task<void> ListenPersonPickerViewModel::addRole(QString name)
+QCoro::Task<void> MediaPersonPickerViewModel::addRole(QString name)
 {
     const QString trimmed = czk::trimmedOfSpaces(name);
     if (trimmed.isEmpty())
         co_return;
-    QPointer<ListenPersonPickerViewModel> self(this);
+    QPointer<MediaPersonPickerViewModel> self(this);
     qint64 id = 0;
-    const std::exception_ptr saved = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](ListenPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
+    const std::exception_ptr saved = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
         id = co_await service.saveRelatedCategory(trimmed, std::nullopt, std::move(token));
     })).failure;
     if (!self || !self->succeeded(saved))
@@ -221,13 +221,13 @@ QCoro::Task<void> ListenPersonPickerViewModel::addRole(QString name)
     emit changed();
 }
 
-QCoro::Task<void> ListenPersonPickerViewModel::renameRole(qint64 id, QString name)
+QCoro::Task<void> MediaPersonPickerViewModel::renameRole(qint64 id, QString name)
 {
     const QString trimmed = czk::trimmedOfSpaces(name);
     if (trimmed.isEmpty())
         co_return;
-    QPointer<ListenPersonPickerViewModel> self(this);
-    const std::exception_ptr saved = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](ListenPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
+    QPointer<MediaPersonPickerViewModel> self(this);
+    const std::exception_ptr saved = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
         co_await service.saveRelatedCategory(trimmed, id, std::move(token));
     })).failure;
     if (!self || !self->succeeded(saved))
@@ -239,10 +239,10 @@ QCoro::Task<void> ListenPersonPickerViewModel::renameRole(qint64 id, QString nam
     emit changed();
 }
 
-QCoro::Task<void> ListenPersonPickerViewModel::deleteRole(qint64 id)
+QCoro::Task<void> MediaPersonPickerViewModel::deleteRole(qint64 id)
 {
-    QPointer<ListenPersonPickerViewModel> self(this);
-    const std::exception_ptr deleted = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](ListenPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
+    QPointer<MediaPersonPickerViewModel> self(this);
+    const std::exception_ptr deleted = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
         co_await service.deleteRelatedCategory(id, std::move(token));
     })).failure;
     if (!self || !self->succeeded(deleted))
@@ -257,13 +257,13 @@ QCoro::Task<void> ListenPersonPickerViewModel::deleteRole(qint64 id)
     emit changed();
 }
 
-QCoro::Task<void> ListenPersonPickerViewModel::renamePerson(qint64 categoryId, QString from, QString to)
+QCoro::Task<void> MediaPersonPickerViewModel::renamePerson(qint64 categoryId, QString from, QString to)
 {
     const QString trimmed = czk::trimmedOfSpaces(to);
     if (trimmed.isEmpty() || trimmed == from)
         co_return;
-    QPointer<ListenPersonPickerViewModel> self(this);
-    const std::exception_ptr renamed = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](ListenPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
+    QPointer<MediaPersonPickerViewModel> self(this);
+    const std::exception_ptr renamed = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
         co_await service.renameRelatedValue(categoryId, from, trimmed, std::move(token));
     })).failure;
     if (!self || !self->succeeded(renamed))
@@ -282,10 +282,10 @@ QCoro::Task<void> ListenPersonPickerViewModel::renamePerson(qint64 categoryId, Q
     emit changed();
 }
 
-QCoro::Task<void> ListenPersonPickerViewModel::deletePerson(qint64 categoryId, QString name)
+QCoro::Task<void> MediaPersonPickerViewModel::deletePerson(qint64 categoryId, QString name)
 {
-    QPointer<ListenPersonPickerViewModel> self(this);
-    const std::exception_ptr deleted = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](ListenPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
+    QPointer<MediaPersonPickerViewModel> self(this);
+    const std::exception_ptr deleted = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
         co_await service.deleteRelatedValue(categoryId, name, std::move(token));
     })).failure;
     if (!self || !self->succeeded(deleted))
@@ -296,7 +296,7 @@ QCoro::Task<void> ListenPersonPickerViewModel::deletePerson(qint64 categoryId, Q
     emit changed();
 }
 
-QStringList ListenPersonPickerViewModel::recentKeys() const
+QStringList MediaPersonPickerViewModel::recentKeys() const
 {
     const std::optional<QVariantList> stored = m_defaults->array(m_library.personRecentsKey);
     if (!stored)
@@ -310,13 +310,13 @@ QStringList ListenPersonPickerViewModel::recentKeys() const
     return keys;
 }
 
-void ListenPersonPickerViewModel::saveRecents()
+void MediaPersonPickerViewModel::saveRecents()
 {
     m_defaults->set(m_library.personRecentsKey, QStringList(mergedRecents<QString>(recentKeys(), m_selected, kRecentsLimit)));
     emit changed();
 }
 
-QList<ListenPersonPickerViewModel::Person> ListenPersonPickerViewModel::selectedPersons() const
+QList<MediaPersonPickerViewModel::Person> MediaPersonPickerViewModel::selectedPersons() const
 {
     QList<Person> chosen;
     for (const QString &key : m_selected) {
@@ -326,7 +326,7 @@ QList<ListenPersonPickerViewModel::Person> ListenPersonPickerViewModel::selected
     return chosen;
 }
 
-QString ListenPersonPickerViewModel::errorText(const std::exception_ptr &error)
+QString MediaPersonPickerViewModel::errorText(const std::exception_ptr &error)
 {
     return pickerErrorText(error);
 }

@@ -1,8 +1,8 @@
-#include "Quorvel/listen/ListenTypeTagPickerState.h"
+#include "Quorvel/medialibrary/MediaTypeTagPickerState.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/listen/ListenPickerSheets.h"
-#include "Quorvel/listen/ListenPickerSupport.h"
+#include "Quorvel/medialibrary/MediaPickerSheets.h"
+#include "Quorvel/medialibrary/MediaPickerSupport.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
@@ -12,7 +12,7 @@ using pickertext::localized;
 
 } // namespace
 
-ListenTypeTagPickerState::ListenTypeTagPickerState(QObject *parent) : QObject(parent)
+MediaTypeTagPickerState::MediaTypeTagPickerState(QObject *parent) : QObject(parent)
 {
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
         emit languageChanged();
@@ -21,12 +21,12 @@ ListenTypeTagPickerState::ListenTypeTagPickerState(QObject *parent) : QObject(pa
     });
 }
 
-ListenTypeTagPickerState::~ListenTypeTagPickerState()
+MediaTypeTagPickerState::~MediaTypeTagPickerState()
 {
     m_lifetime.cancel();
 }
 
-void ListenTypeTagPickerState::setModel(ListenTypePickerViewModel *model)
+void MediaTypeTagPickerState::setModel(MediaTypePickerViewModel *model)
 {
     if (model == m_model)
         return;
@@ -34,16 +34,16 @@ void ListenTypeTagPickerState::setModel(ListenTypePickerViewModel *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     if (m_model) {
-        connect(m_model, &ListenTypePickerViewModel::changed, this, &ListenTypeTagPickerState::contentChanged);
+        connect(m_model, &MediaTypePickerViewModel::changed, this, &MediaTypeTagPickerState::contentChanged);
         // A rename's title follows its node.
-        connect(m_model, &ListenTypePickerViewModel::changed, this, &ListenTypeTagPickerState::dialogChanged);
+        connect(m_model, &MediaTypePickerViewModel::changed, this, &MediaTypeTagPickerState::dialogChanged);
     }
     emit modelChanged();
     emit languageChanged();
     emit contentChanged();
 }
 
-void ListenTypeTagPickerState::setView(QQuickItem *view)
+void MediaTypeTagPickerState::setView(QQuickItem *view)
 {
     if (view == m_view)
         return;
@@ -51,12 +51,12 @@ void ListenTypeTagPickerState::setView(QQuickItem *view)
     emit modelChanged();
 }
 
-QString ListenTypeTagPickerState::title() const
+QString MediaTypeTagPickerState::title() const
 {
     return m_model ? czk::AppLanguageBundle::localized(m_model->library().typeTitle) : QString();
 }
 
-QVariantList ListenTypeTagPickerState::chosenChips() const
+QVariantList MediaTypeTagPickerState::chosenChips() const
 {
     QVariantList chips;
     if (!m_model)
@@ -66,7 +66,7 @@ QVariantList ListenTypeTagPickerState::chosenChips() const
     return chips;
 }
 
-QVariantList ListenTypeTagPickerState::recentChips() const
+QVariantList MediaTypeTagPickerState::recentChips() const
 {
     QVariantList chips;
     if (!m_model)
@@ -80,7 +80,7 @@ QVariantList ListenTypeTagPickerState::recentChips() const
     return chips;
 }
 
-QVariantList ListenTypeTagPickerState::typeRows() const
+QVariantList MediaTypeTagPickerState::typeRows() const
 {
     QVariantList rows;
     if (!m_model)
@@ -92,17 +92,17 @@ QVariantList ListenTypeTagPickerState::typeRows() const
     return rows;
 }
 
-bool ListenTypeTagPickerState::showsNoTypes() const
+bool MediaTypeTagPickerState::showsNoTypes() const
 {
     return m_model && !m_model->isLoading() && m_model->roots().isEmpty();
 }
 
-bool ListenTypeTagPickerState::hasActiveType() const
+bool MediaTypeTagPickerState::hasActiveType() const
 {
     return m_model && m_model->activeRoot().has_value();
 }
 
-QVariantList ListenTypeTagPickerState::gridCells() const
+QVariantList MediaTypeTagPickerState::gridCells() const
 {
     QVariantList cells;
     if (!hasActiveType())
@@ -120,18 +120,18 @@ QVariantList ListenTypeTagPickerState::gridCells() const
     return cells;
 }
 
-bool ListenTypeTagPickerState::canClear() const
+bool MediaTypeTagPickerState::canClear() const
 {
     return m_model && m_model->selectedCount() > 0;
 }
 
-QString ListenTypeTagPickerState::confirmTitle() const
+QString MediaTypeTagPickerState::confirmTitle() const
 {
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("确定(%lld个)"),
                                                    qint64(m_model ? m_model->selectedCount() : 0));
 }
 
-QString ListenTypeTagPickerState::dialogTitle() const
+QString MediaTypeTagPickerState::dialogTitle() const
 {
     if (!m_input.open())
         return QString();
@@ -148,7 +148,7 @@ QString ListenTypeTagPickerState::dialogTitle() const
     return QString();
 }
 
-QString ListenTypeTagPickerState::dialogPlaceholder() const
+QString MediaTypeTagPickerState::dialogPlaceholder() const
 {
     if (!m_input.open())
         return QString();
@@ -163,59 +163,59 @@ QString ListenTypeTagPickerState::dialogPlaceholder() const
     return QString();
 }
 
-QString ListenTypeTagPickerState::dialogConfirmTitle() const
+QString MediaTypeTagPickerState::dialogConfirmTitle() const
 {
     if (!m_input.open())
         return QString();
     return m_input.open()->kind == InputDialog::Kind::rename ? localized("保存") : localized("添加");
 }
 
-void ListenTypeTagPickerState::setDialogText(const QString &text)
+void MediaTypeTagPickerState::setDialogText(const QString &text)
 {
     if (m_input.setText(text))
         emit dialogChanged();
 }
 
-bool ListenTypeTagPickerState::dialogConfirmEnabled() const
+bool MediaTypeTagPickerState::dialogConfirmEnabled() const
 {
     return m_input.confirmEnabled();
 }
 
-void ListenTypeTagPickerState::chooseType(qint64 id)
+void MediaTypeTagPickerState::chooseType(qint64 id)
 {
     if (m_model)
         m_model->setActiveRoot(id);
 }
 
-void ListenTypeTagPickerState::openDialog(InputDialog dialog, QString text)
+void MediaTypeTagPickerState::openDialog(InputDialog dialog, QString text)
 {
     m_input.show(std::move(dialog), std::move(text));
     emit dialogChanged();
 }
 
-void ListenTypeTagPickerState::openAddType()
+void MediaTypeTagPickerState::openAddType()
 {
     openDialog({InputDialog::Kind::addType, 0}, QString());
 }
 
-void ListenTypeTagPickerState::openAddCategory()
+void MediaTypeTagPickerState::openAddCategory()
 {
     if (hasActiveType())
         openDialog({InputDialog::Kind::addCategory, 0}, QString());
 }
 
-void ListenTypeTagPickerState::startRename(qint64 id, const QString &name)
+void MediaTypeTagPickerState::startRename(qint64 id, const QString &name)
 {
     openDialog({InputDialog::Kind::rename, id}, name);
 }
 
-void ListenTypeTagPickerState::closeDialog()
+void MediaTypeTagPickerState::closeDialog()
 {
     if (m_input.close())
         emit dialogChanged();
 }
 
-void ListenTypeTagPickerState::submitDialog()
+void MediaTypeTagPickerState::submitDialog()
 {
     const auto taken = m_input.take();
     if (taken)
@@ -237,7 +237,7 @@ void ListenTypeTagPickerState::submitDialog()
     }
 }
 
-void ListenTypeTagPickerState::requestDeleteRoot(qint64 id, const QString &name)
+void MediaTypeTagPickerState::requestDeleteRoot(qint64 id, const QString &name)
 {
     if (m_deleteTarget || !m_model)
         return;
@@ -245,7 +245,7 @@ void ListenTypeTagPickerState::requestDeleteRoot(qint64 id, const QString &name)
     detachPickerTask(confirmDelete(this, *m_deleteTarget));
 }
 
-void ListenTypeTagPickerState::requestDeleteCategory(qint64 id, const QString &name)
+void MediaTypeTagPickerState::requestDeleteCategory(qint64 id, const QString &name)
 {
     if (m_deleteTarget || !m_model)
         return;
@@ -253,12 +253,11 @@ void ListenTypeTagPickerState::requestDeleteCategory(qint64 id, const QString &n
     detachPickerTask(confirmDelete(this, *m_deleteTarget));
 }
 
-QCoro::Task<void> ListenTypeTagPickerState::confirmDelete(QPointer<ListenTypeTagPickerState> self, DeleteTarget target)
+QCoro::Task<void> MediaTypeTagPickerState::confirmDelete(QPointer<MediaTypeTagPickerState> self, DeleteTarget target)
 {
     const Alert alert = target.blocked
-        ? Alert{localized("无法删除"), localized("请先删除该类型下的分类"), {{localized("知道了"), true}}}
-        : Alert{czk::AppLanguageBundle::localizedFormat(QStringLiteral("删除「%@」？"), target.name),
-                localized("删除后不可恢复"),
+        ? Alert{deleteTitle(target), localized("请先删除该类型下的分类"), {{localized("知道了"), true}}}
+        : Alert{deleteTitle(target), localized("删除后不可恢复"),
                 {{localized("取消"), false}, {localized("删除"), true}}};
     const std::optional<int> pressed =
         co_await presentPickerAlert(self->m_view, self->m_model.data(), alert, self->m_lifetime.child());
@@ -270,7 +269,13 @@ QCoro::Task<void> ListenTypeTagPickerState::confirmDelete(QPointer<ListenTypeTag
         detachPickerTask(self->m_model->remove(target.id));
 }
 
-QVariantList ListenTypeTagPickerState::confirmSelection()
+QString MediaTypeTagPickerState::deleteTitle(const DeleteTarget &target)
+{
+    return target.blocked ? localized("无法删除")
+                          : czk::AppLanguageBundle::localizedFormat(QStringLiteral("删除「%@」？"), target.name);
+}
+
+QVariantList MediaTypeTagPickerState::confirmSelection()
 {
     QVariantList chosen;
     if (!m_model)

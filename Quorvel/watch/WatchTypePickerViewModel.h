@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Quorvel/medialibrary/MediaTypePickerViewModel.h"
+
+namespace quorvel {
+
+// The video library's type picker model: the shared one over the video channel's type tree, its
+// recents under "watch.type.recents".
+class WatchTypePickerViewModel final : public MediaTypePickerViewModel {
+    Q_OBJECT
+public:
+    WatchTypePickerViewModel(AppEnvironment &env, QList<qint64> selected, QObject *parent = nullptr)
+        : MediaTypePickerViewModel(env, std::move(selected), MediaPickerLibrary::watch(), parent)
+    {
+    }
+};
+
+} // namespace quorvel
