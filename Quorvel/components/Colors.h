@@ -66,6 +66,8 @@ class Colors : public QObject {
     Q_PROPERTY(QColor listenAllLetter READ listenAllLetter CONSTANT FINAL)
     Q_PROPERTY(QColor listenRowArrow READ listenRowArrow CONSTANT FINAL)
     Q_PROPERTY(QColor watchRowArrow READ watchRowArrow NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor listenSectionBand READ listenSectionBand NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor watchSectionBand READ watchSectionBand NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor gold READ gold CONSTANT FINAL)
     Q_PROPERTY(QColor yellow READ yellow CONSTANT FINAL)
     Q_PROPERTY(QColor playerChrome READ playerChrome CONSTANT FINAL)
@@ -171,6 +173,8 @@ public:
     QColor listenAllLetter() const { return QColor::fromRgb(kListenAllLetter); }
     QColor listenRowArrow() const { return QColor::fromRgb(kListenRowArrow); }
     QColor watchRowArrow() const { return resolve(kWatchRowArrow); }
+    QColor listenSectionBand() const { return resolve(kListenSectionBand); }
+    QColor watchSectionBand() const { return resolve(kWatchSectionBand); }
     QColor gold() const { return QColor::fromRgb(FixedColors::gold); }
     QColor yellow() const { return QColor::fromRgb(FixedColors::yellow); }
     QColor playerChrome() const { return QColor::fromRgb(FixedColors::playerChrome); }

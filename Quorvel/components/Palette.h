@@ -152,6 +152,9 @@ inline constexpr quint32 kListenAllLetter = 0xF5475B;
 inline constexpr quint32 kListenRowArrow = 0x8C8C8C;
 // The video library's card rows draw their arrows in this grey.
 inline constexpr DynamicColor kWatchRowArrow = DynamicColor::dynamic(0x98989D, 0x64707A);
+// The letter-section bands of the country and language pickers, one shade per library.
+inline constexpr DynamicColor kListenSectionBand = DynamicColor::dynamic(0x262628, 0xFAFBFC);
+inline constexpr DynamicColor kWatchSectionBand = DynamicColor::dynamic(0x242426, 0xFAFBFC);
 
 // Whether the system is macOS 26 or later: never here. Content areas therefore always paint
 // `Palette.windowBackground` behind them (ContentSurfaceBackground).

@@ -3,11 +3,8 @@
 #include "Quorvel/medialibrary/MediaOptionText.h"
 #include "Quorvel/watch/WatchCountryRegion.h"
 
-#include <QList>
-#include <QMap>
 #include <QString>
 
-#include <algorithm>
 #include <optional>
 
 namespace quorvel {
@@ -19,36 +16,7 @@ using CountryRegion = WatchCountryRegion;
 // The first row named exactly so (no trimming, case counts).
 std::optional<CountryRegion> countryRegionNamed(const QString &name);
 
-// The Latin initial of a raw name: its first character transliterated, without diacritics,
-// upper-cased, when that is an ASCII letter; otherwise "#" (also for "").
-QString latinInitial(const QString &name);
-// The section a name is listed under: the first letter of its label once folded when that is
-// an ASCII letter, else the Latin initial of the raw name.
-QString sectionLetter(const QString &name);
-
-inline const QString &sectionName(const QString &name) { return name; }
+// Rows are filed under and sorted by their names (groupedByInitial, sortByLocalizedName).
 inline const QString &sectionName(const CountryRegion &row) { return row.name; }
-
-// Items by section letter of their names, each section in input order.
-template<typename T>
-QMap<QString, QList<T>> groupedBySectionLetter(const QList<T> &items)
-{
-    QMap<QString, QList<T>> groups;
-    for (const T &item : items)
-        groups[sectionLetter(sectionName(item))].append(item);
-    return groups;
-}
-
-// The letters in display order: A to Z, then "#".
-QStringList orderedSectionLetters(QStringList letters);
-
-// The items in the order of their names (stable).
-template<typename T>
-void sortByLocalizedName(QList<T> &items)
-{
-    std::stable_sort(items.begin(), items.end(), [](const T &a, const T &b) {
-        return localizedNameLessThan(sectionName(a), sectionName(b));
-    });
-}
 
 } // namespace quorvel

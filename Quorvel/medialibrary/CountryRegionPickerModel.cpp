@@ -102,7 +102,7 @@ QList<CountryRegion> CountryRegionPickerModel::filteredRegions() const
         const QString letter = q.toUpper();
         for (const CountryRegion &row : CountryRegion::all()) {
             if (row.name.contains(q, Qt::CaseInsensitive) || localizedLabel(row.name).contains(q, Qt::CaseInsensitive) ||
-                row.dial.contains(q) || sectionLetter(row.name) == letter)
+                row.dial.contains(q) || sectionInitial(row.name) == letter)
                 rows << row;
         }
         return rows;
@@ -122,9 +122,9 @@ QList<CountryRegionPickerModel::Section> CountryRegionPickerModel::sections() co
 {
     if (m_tab == kCommon && trimmedQuery().isEmpty())
         return {{kCommon, CountryRegion::common()}};
-    const QMap<QString, QList<CountryRegion>> groups = groupedBySectionLetter(filteredRegions());
+    const QMap<QString, QList<CountryRegion>> groups = groupedByInitial(filteredRegions());
     QList<Section> result;
-    for (const QString &letter : orderedSectionLetters(groups.keys())) {
+    for (const QString &letter : sortedSectionKeys(groups.keys())) {
         QList<CountryRegion> items = groups.value(letter);
         sortByLocalizedName(items);
         result.append({letter, std::move(items)});

@@ -41,7 +41,9 @@ class CountryRegionPickerModel : public QObject {
     Q_PROPERTY(QString selectedCode READ selectedCode NOTIFY selectionChanged FINAL)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY selectionChanged FINAL)
 public:
+    // Each library keeps its own recents.
     static inline const QString kListenRecentKey = QStringLiteral("listen.country.recent");
+    static inline const QString kWatchRecentKey = QStringLiteral("watch.country.recent");
     static constexpr int kRecentLimit = 8;
 
     CountryRegionPickerModel(platform::UserDefaults &defaults, QString recentKey, QString initialSelection,

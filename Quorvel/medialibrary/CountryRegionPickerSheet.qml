@@ -11,8 +11,9 @@ Rectangle {
     id: root
 
     required property CountryRegionPickerModel model
-    // The section headings' fill (each library has its own).
-    property color sectionFill: Colors.subtleFill
+    // "listen" or "watch": the library whose edit form asks; its section bands have their own shade.
+    property string library: "listen"
+    readonly property color sectionFill: library === "watch" ? Colors.watchSectionBand : Colors.listenSectionBand
 
     signal answered(var answer)
     signal cancelled()
@@ -33,7 +34,6 @@ Rectangle {
     component BlockHeading: Text {
         leftPadding: 20
         rightPadding: 20
-        topPadding: 4
         color: Colors.textSecondary
         font.weight: Font.Medium
         FontScaled.size: 12
@@ -134,7 +134,7 @@ Rectangle {
                         id: listColumn
 
                         width: list.width
-                        bottomPadding: 12
+                        bottomPadding: 8
 
                         Column {
                             id: topBlock
@@ -142,7 +142,7 @@ Rectangle {
                             width: parent.width
                             visible: root.model.showTopBlock
                             topPadding: 12
-                            spacing: 10
+                            spacing: 12
 
                             BlockHeading {
                                 visible: root.model.recentTiles.length > 0
@@ -222,6 +222,7 @@ Rectangle {
                                 width: listColumn.width
 
                                 Rectangle {
+                                    objectName: "countryBand-" + section.modelData.letter
                                     width: parent.width
                                     height: heading.implicitHeight
                                     color: root.sectionFill
@@ -301,6 +302,7 @@ Rectangle {
             spacing: 8
 
             Text {
+                objectName: "countryNothingChosen"
                 visible: !root.model.hasSelectedRow
                 text: qsTr("未选择")
                 color: Colors.textTertiary
@@ -340,32 +342,13 @@ Rectangle {
                 Accessible.ignored: true
             }
             Item { Layout.fillWidth: true }
-            AbstractButton {
-                id: confirm
-
+            PCModalButton {
                 objectName: "countryConfirm"
-                implicitWidth: implicitContentWidth + 36
-                implicitHeight: 34
-                Accessible.role: Accessible.Button
+                title: "确认选择"
+                primary: true
                 enabled: root.model.canConfirm
                 opacity: enabled ? 1 : 0.5
-                Accessible.name: qsTr("确认选择")
                 onClicked: root.answered(root.model.confirmSelection())
-
-                background: Rectangle {
-                    radius: 8
-                    color: Colors.accent
-                    border.width: confirm.visualFocus ? 2 : 0
-                    border.color: Colors.accentMuted
-                }
-                contentItem: Text {
-                    text: qsTr("确认选择")
-                    color: Colors.white
-                    font.weight: Font.DemiBold
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    FontScaled.size: 13
-                }
             }
         }
     }

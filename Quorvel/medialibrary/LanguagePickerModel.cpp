@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
-#include "Quorvel/medialibrary/CountryRegion.h"
+#include "Quorvel/medialibrary/MediaOptionText.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QVariantMap>
@@ -23,22 +23,6 @@ QVariantList cells(const QStringList &names)
 }
 
 } // namespace
-
-const QStringList &LanguagePickerModel::allLanguages()
-{
-    static const QStringList names = QStringLiteral(
-        "国语 普通话 粤语 闽南语 客家话 中文 英语 日语 韩语 法语 德语 西班牙语 意大利语 葡萄牙语 俄语 阿拉伯语 泰语 "
-        "越南语 印地语 印尼语 马来语 土耳其语 荷兰语 瑞典语 挪威语 丹麦语 芬兰语 希腊语 波兰语 捷克语 匈牙利语 "
-        "希伯来语 乌克兰语 蒙古语 藏语 维吾尔语 拉丁语 世界语 纯音乐 其他").split(QLatin1Char(' '));
-    return names;
-}
-
-const QStringList &LanguagePickerModel::commonLanguages()
-{
-    static const QStringList names{QStringLiteral("国语"), QStringLiteral("粤语"), QStringLiteral("英语"),
-                                   QStringLiteral("日语"), QStringLiteral("韩语"), QStringLiteral("纯音乐")};
-    return names;
-}
 
 LanguagePickerModel::LanguagePickerModel(QString selected, QObject *parent)
     : QObject(parent), m_selected(std::move(selected)), m_tab(kAll)
@@ -76,9 +60,9 @@ QStringList LanguagePickerModel::filteredLanguages() const
 {
     const QString q = trimmedQuery();
     if (q.isEmpty())
-        return m_tab == kCommon ? commonLanguages() : allLanguages();
+        return m_tab == kCommon ? commonLanguageOptions() : languageOptions();
     QStringList names;
-    for (const QString &name : allLanguages()) {
+    for (const QString &name : languageOptions()) {
         if (name.contains(q, Qt::CaseInsensitive) || localizedLabel(name).contains(q, Qt::CaseInsensitive))
             names << name;
     }
@@ -88,10 +72,10 @@ QStringList LanguagePickerModel::filteredLanguages() const
 QList<LanguagePickerModel::Section> LanguagePickerModel::sections() const
 {
     if (m_tab == kCommon && trimmedQuery().isEmpty())
-        return {{kCommon, commonLanguages()}};
-    const QMap<QString, QList<QString>> groups = groupedBySectionLetter(filteredLanguages());
+        return {{kCommon, commonLanguageOptions()}};
+    const QMap<QString, QList<QString>> groups = groupedByInitial(filteredLanguages());
     QList<Section> result;
-    for (const QString &letter : orderedSectionLetters(groups.keys())) {
+    for (const QString &letter : sortedSectionKeys(groups.keys())) {
         QStringList items = groups.value(letter);
         sortByLocalizedName(items);
         result.append({letter, std::move(items)});
@@ -106,7 +90,7 @@ bool LanguagePickerModel::showCommonBlock() const
 
 QVariantList LanguagePickerModel::commonCells() const
 {
-    return cells(commonLanguages());
+    return cells(commonLanguageOptions());
 }
 
 QVariantList LanguagePickerModel::sectionList() const
@@ -130,12 +114,12 @@ QString LanguagePickerModel::freeEntryHint() const
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("回车即可使用「%@」"), trimmedQuery());
 }
 
-QString LanguagePickerModel::submitTypedText() const
+QString LanguagePickerModel::submitQuery() const
 {
     const QString typed = trimmedQuery();
     if (typed.isEmpty())
         return {};
-    return canonicalOption(typed, QString(), allLanguages());
+    return canonicalOption(typed, QString(), languageOptions());
 }
 
 } // namespace quorvel

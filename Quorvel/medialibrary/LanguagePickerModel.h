@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quorvel/medialibrary/MediaOptionText.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
@@ -29,8 +31,9 @@ class LanguagePickerModel : public QObject {
     // "回车即可使用「…」" with the trimmed query.
     Q_PROPERTY(QString freeEntryHint READ freeEntryHint NOTIFY contentChanged FINAL)
 public:
-    static const QStringList &allLanguages();
-    static const QStringList &commonLanguages();
+    // The audio library's names for languageOptions() and commonLanguageOptions().
+    static const QStringList &allLanguages() { return languageOptions(); }
+    static const QStringList &commonLanguages() { return commonLanguageOptions(); }
 
     explicit LanguagePickerModel(QString selected, QObject *parent = nullptr);
 
@@ -40,6 +43,8 @@ public:
     void setTab(const QString &tab);
     QStringList tabs() const;
     const QString &selected() const { return m_selected; }
+    // The query without blanks and tabs at its ends (line breaks stay).
+    QString trimmedQuery() const;
 
     QStringList filteredLanguages() const;
     struct Section {
@@ -57,14 +62,12 @@ public:
 
     // What Return hands back: "" (nothing) for a blank query, else the listed language whose
     // label is the trimmed query, else that text.
-    Q_INVOKABLE QString submitTypedText() const;
+    Q_INVOKABLE QString submitQuery() const;
 
 signals:
     void contentChanged();
 
 private:
-    QString trimmedQuery() const;
-
     QString m_selected;
     QString m_query;
     QString m_tab;

@@ -11,8 +11,9 @@ Rectangle {
     id: root
 
     required property LanguagePickerModel model
-    // The section headings' fill (each library has its own).
-    property color sectionFill: Colors.subtleFill
+    // "listen" or "watch": the library whose edit form asks; its section bands have their own shade.
+    property string library: "listen"
+    readonly property color sectionFill: library === "watch" ? Colors.watchSectionBand : Colors.listenSectionBand
 
     signal answered(var answer)
     signal cancelled()
@@ -33,7 +34,6 @@ Rectangle {
     component BlockHeading: Text {
         leftPadding: 20
         rightPadding: 20
-        topPadding: 4
         color: Colors.textSecondary
         font.weight: Font.Medium
         FontScaled.size: 12
@@ -110,7 +110,7 @@ Rectangle {
             fieldName: "languageSearchField"
             clearName: "languageSearchClear"
             onEdited: (text) => root.model.query = text
-            onSubmitted: if (root.model.submitTypedText().length > 0) root.answered(root.model.submitTypedText())
+            onSubmitted: if (root.model.submitQuery().length > 0) root.answered(root.model.submitQuery())
         }
 
         // Tabs
@@ -154,7 +154,7 @@ Rectangle {
                         id: listColumn
 
                         width: list.width
-                        bottomPadding: 12
+                        bottomPadding: 8
 
                         Column {
                             id: topBlock
@@ -196,6 +196,7 @@ Rectangle {
                                 width: listColumn.width
 
                                 Rectangle {
+                                    objectName: "languageBand-" + section.modelData.letter
                                     width: parent.width
                                     height: heading.implicitHeight
                                     color: root.sectionFill

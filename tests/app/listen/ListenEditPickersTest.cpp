@@ -57,19 +57,19 @@ TEST(CountryRegionTable, HoldsTheRowsOnceWithTheCommonFirstAndTheirFlags)
 TEST(CountryRegionTable, SectionLettersGroupingAndOrder)
 {
     czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
-    EXPECT_EQ(sectionLetter(QStringLiteral("中国大陆")), QStringLiteral("Z"));
-    EXPECT_EQ(sectionLetter(QStringLiteral("美国")), QStringLiteral("M"));
-    EXPECT_EQ(sectionLetter(QString()), QStringLiteral("#"));
-    EXPECT_EQ(sectionLetter(QStringLiteral("Égypte")), QStringLiteral("E")) << "diacritics folded";
-    EXPECT_EQ(sectionLetter(QStringLiteral("1号")), QStringLiteral("#")) << "a digit falls back to the raw name";
+    EXPECT_EQ(sectionInitial(QStringLiteral("中国大陆")), QStringLiteral("Z"));
+    EXPECT_EQ(sectionInitial(QStringLiteral("美国")), QStringLiteral("M"));
+    EXPECT_EQ(sectionInitial(QString()), QStringLiteral("#"));
+    EXPECT_EQ(sectionInitial(QStringLiteral("Égypte")), QStringLiteral("E")) << "diacritics folded";
+    EXPECT_EQ(sectionInitial(QStringLiteral("1号")), QStringLiteral("#")) << "a digit falls back to the raw name";
     EXPECT_EQ(latinInitial(QStringLiteral("中国大陆")), QStringLiteral("Z"));
 
-    EXPECT_TRUE(groupedBySectionLetter(QList<QString>{}).isEmpty());
-    const auto groups = groupedBySectionLetter(QList<QString>{QStringLiteral("美国"), QStringLiteral("中国大陆"),
+    EXPECT_TRUE(groupedByInitial(QList<QString>{}).isEmpty());
+    const auto groups = groupedByInitial(QList<QString>{QStringLiteral("美国"), QStringLiteral("中国大陆"),
                                                               QStringLiteral("马来西亚"), QStringLiteral("墨西哥")});
     EXPECT_EQ(groups.value(QStringLiteral("M")), (QList<QString>{QStringLiteral("美国"), QStringLiteral("马来西亚"), QStringLiteral("墨西哥")}))
         << "input order inside a group";
-    EXPECT_EQ(orderedSectionLetters({QStringLiteral("#"), QStringLiteral("Z"), QStringLiteral("A")}),
+    EXPECT_EQ(sortedSectionKeys({QStringLiteral("#"), QStringLiteral("Z"), QStringLiteral("A")}),
               (QStringList{QStringLiteral("A"), QStringLiteral("Z"), QStringLiteral("#")}));
 
     // Chinese labels: code-point order of the raw names; Latin labels: case-insensitive.
@@ -137,7 +137,7 @@ TEST_F(CountryRegionPickerTest, TabsSearchAndSections)
     m.setTab(QStringLiteral("全部"));
     EXPECT_TRUE(m.showTopBlock()) << "blanks count as no query";
     const QStringList letters = m.sectionLetters();
-    EXPECT_EQ(letters, orderedSectionLetters(letters));
+    EXPECT_EQ(letters, sortedSectionKeys(letters));
     EXPECT_EQ(letters.first(), QStringLiteral("A"));
 }
 
@@ -194,7 +194,7 @@ TEST_F(ListenTest, LanguagePickerSearchAndFreeEntry)
     const Case cases[] = {{"苗语", "苗语"}, {"粤", "粤"}, {" 粤语 ", "粤语"}, {"  ", ""}};
     for (const Case &c : cases) {
         m.setQuery(QString::fromUtf8(c.query));
-        EXPECT_EQ(m.submitTypedText(), QString::fromUtf8(c.answer)) << c.query;
+        EXPECT_EQ(m.submitQuery(), QString::fromUtf8(c.answer)) << c.query;
     }
     m.setQuery(QStringLiteral("苗语"));
     EXPECT_TRUE(m.noMatch());
@@ -207,7 +207,7 @@ TEST_F(ListenTest, LanguagePickerSearchAndFreeEntry)
 
     czk::AppLanguageBundle::setLanguage(QStringLiteral("en"));
     m.setQuery(QStringLiteral("Cantonese"));
-    EXPECT_EQ(m.submitTypedText(), QStringLiteral("粤语")) << "a listed label gives its key";
+    EXPECT_EQ(m.submitQuery(), QStringLiteral("粤语")) << "a listed label gives its key";
     czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
 }
 
