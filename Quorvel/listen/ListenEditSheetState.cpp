@@ -11,7 +11,9 @@ MediaEditLibrary ListenEditSheetState::library()
         .makeModel = [](AppEnvironment &env, const czk::ListenDetail &detail) -> std::unique_ptr<MediaEditModel> {
             return std::make_unique<ListenEditViewModel>(env, detail);
         },
+        .countryPickerView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/CountryRegionPickerSheet.qml")),
         .countryRecentKey = CountryRegionPickerModel::kListenRecentKey,
+        .languagePickerView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/LanguagePickerSheet.qml")),
         .pickers = MediaPickerLibrary::listen(),
         .coverPickerView = QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")),
     };

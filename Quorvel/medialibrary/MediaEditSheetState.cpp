@@ -399,7 +399,7 @@ QCoro::Task<void> MediaEditSheetState::runPicker(QString kind)
     } else if (kind == QLatin1String("country")) {
         CountryRegionPickerModel picker(m_env->defaults(), m_library.countryRecentKey, form->country());
         const std::optional<QString> name = co_await host->ask<QString>(
-            QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/CountryRegionPickerSheet.qml")),
+            m_library.countryPickerView,
             {{QStringLiteral("model"), QVariant::fromValue(&picker)}}, token, SheetHost::Presentation::automatic, this);
         if (!self)
             co_return;
@@ -408,7 +408,7 @@ QCoro::Task<void> MediaEditSheetState::runPicker(QString kind)
     } else if (kind == QLatin1String("language")) {
         LanguagePickerModel picker(form->language());
         const std::optional<QString> name = co_await host->ask<QString>(
-            QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/LanguagePickerSheet.qml")),
+            m_library.languagePickerView,
             {{QStringLiteral("model"), QVariant::fromValue(&picker)}}, token, SheetHost::Presentation::automatic, this);
         if (!self)
             co_return;

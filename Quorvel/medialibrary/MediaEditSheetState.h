@@ -33,12 +33,15 @@ struct MediaExtraKind {
 };
 const MediaExtraKind &mediaExtraKind(int kind);
 
-// What tells one library's edit sheet from another's: its form, where its country picker keeps
-// its recent names, its person and type pickers, and the file picker that picks a cover.
+// What tells one library's edit sheet from another's: its form, its country picker and where
+// that keeps its recent names, its language picker, its person and type pickers, and the file
+// picker that picks a cover.
 struct MediaEditLibrary {
     // The library's own form of the entry.
     std::unique_ptr<MediaEditModel> (*makeModel)(AppEnvironment &env, const czk::ListenDetail &detail) = nullptr;
+    QUrl countryPickerView;
     QString countryRecentKey;
+    QUrl languagePickerView;
     MediaPickerLibrary pickers;
     // The cloud-file picker's view, opened in its image mode.
     QUrl coverPickerView;

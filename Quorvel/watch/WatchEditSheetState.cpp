@@ -1,6 +1,7 @@
 #include "Quorvel/watch/WatchEditSheetState.h"
 
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/medialibrary/CountryRegionPickerModel.h"
 
 namespace quorvel {
 
@@ -10,7 +11,9 @@ MediaEditLibrary WatchEditSheetState::library()
         .makeModel = [](AppEnvironment &env, const czk::ListenDetail &detail) -> std::unique_ptr<MediaEditModel> {
             return std::make_unique<WatchEditViewModel>(env, detail);
         },
-        .countryRecentKey = QStringLiteral("watch.country.recent"),
+        .countryPickerView = QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchCountryRegionPickerSheet.qml")),
+        .countryRecentKey = CountryRegionPickerModel::kWatchRecentKey,
+        .languagePickerView = QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchLanguagePickerSheet.qml")),
         .pickers = MediaPickerLibrary::watch(),
         .coverPickerView = QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchFilePickerView.qml")),
     };

@@ -337,7 +337,7 @@ TEST_F(WatchEditSheetScreenTest, PickersStackOverTheSheetAndAnswerIntoTheForm)
     m_harness->click(m_harness->require("countryConfirm"));
     EXPECT_TRUE(waitUntil([&] { return sheets().shownCount() == 1 && form().country() == QStringLiteral("美国"); }));
     EXPECT_EQ(form().country(), QStringLiteral("美国"));
-    EXPECT_EQ(env().defaults().string(QStringLiteral("watch.country.recent")), QStringLiteral("美国"));
+    EXPECT_EQ(env().defaults().string(CountryRegionPickerModel::kWatchRecentKey), QStringLiteral("美国"));
     EXPECT_NE(named(QStringLiteral("国家/地区 美国")), nullptr);
 
     // Cover: the video file picker; of two files handed back the first is used.
