@@ -241,6 +241,10 @@ TEST_F(WatchEditSheetScreenTest, AFilledEntryItsRatingsAndItsPopovers)
     EXPECT_TRUE(popupOpen(QStringLiteral("mediaEditLanguageSuggestions")));
     EXPECT_EQ(m_state->languageSuggestionNames(), (QStringList{"国语", "粤语", "闽南语", "英语", "日语", "韩语"}));
     variants(QStringLiteral("watch-edit-language-suggestions"));
+    m_harness->key(Qt::Key_Escape);
+    m_harness->settle();
+    EXPECT_FALSE(popupOpen(QStringLiteral("mediaEditLanguageSuggestions")));
+    EXPECT_FALSE(m_pending->done()) << "Esc closes the suggestions, not the sheet";
     m_harness->type(QStringLiteral("x"));
     m_harness->settle();
     EXPECT_FALSE(popupOpen(QStringLiteral("mediaEditLanguageSuggestions"))) << "nothing holds 语x";
