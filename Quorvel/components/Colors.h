@@ -117,6 +117,7 @@ class Colors : public QObject {
     Q_PROPERTY(QColor watchCoverTileTop READ watchCoverTileTop NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor watchCoverTileBottom READ watchCoverTileBottom NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor watchCoverTileDisc READ watchCoverTileDisc NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor watchEditCoverBottom READ watchEditCoverBottom NOTIFY schemeChanged FINAL)
     Q_PROPERTY(bool paintsContentBackground READ paintsContentBackground CONSTANT FINAL)
 
 public:
@@ -234,6 +235,8 @@ public:
     QColor watchCoverTileTop() const { return resolve(DynamicColor::dynamic(0x243347, 0xEEF2FE)); }
     QColor watchCoverTileBottom() const { return resolve(DynamicColor::dynamic(0x1E2C3E, 0xDCE6FB)); }
     QColor watchCoverTileDisc() const { return resolve(DynamicColor::dynamic(0x3A3A3C, 0xFFFFFF)); }
+    // The bottom of the edit sheet's empty cover (its top is watchCoverTileTop).
+    QColor watchEditCoverBottom() const { return resolve(DynamicColor::dynamic(0x1E2C3E, 0xE1E9FB)); }
     // Content areas paint `windowBackground` behind them before macOS 26, so always here.
     bool paintsContentBackground() const { return !runningOnMacOS26OrLater; }
 

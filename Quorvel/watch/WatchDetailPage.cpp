@@ -2,6 +2,7 @@
 
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/watch/WatchEditSheetState.h"
 #include "Quorvel/watch/WatchRelateDetailPickerModel.h"
 
 namespace quorvel {
@@ -33,10 +34,14 @@ QObject *WatchDetailPage::makeRelatePicker(AppEnvironment &env, qint64 excludedI
 
 QCoro::Task<bool> WatchDetailPage::editEntry(SheetHost &host, platform::CancelToken token)
 {
-    // Nothing to save yet: the sheet only names the entry and closes.
-    co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchEditPendingSheet.qml")),
-                          {{QStringLiteral("entryTitle"), model() ? model()->title() : QString()}}, std::move(token));
-    co_return false;
+    auto *watch = qobject_cast<WatchDetailViewModel *>(model());
+    if (!watch || !watch->detail())
+        co_return false;
+    WatchEditSheetState sheet(watch->env(), *watch->detail(), &host);
+    const std::optional<bool> saved =
+        co_await host.ask<bool>(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchEditSheet.qml")),
+                                {{QStringLiteral("sheet"), QVariant::fromValue(&sheet)}}, std::move(token));
+    co_return saved.value_or(false);
 }
 
 } // namespace quorvel

@@ -9,7 +9,7 @@ namespace quorvel {
 
 // The page of one entry of the video library (see MediaDetailPage): the file view kept under
 // "watch.detail.fileViewMode", the collection's words, video files added through the video
-// picker, and "编辑详情" naming the entry until the entry's own edit form is there.
+// picker, and "编辑详情" opening the entry's edit sheet (a save reloads the page).
 // The base is named in full so that the QML tools find its properties.
 class WatchDetailPage : public quorvel::MediaDetailPage {
     Q_OBJECT

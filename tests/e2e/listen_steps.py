@@ -16,10 +16,11 @@ def scroll_to(session, role, name, page="我听"):
     session.find(role, name)
 
 
-def scroll_into_view(session, role, name, room=600):
-    """Scrolls the shelves down until the control's centre lies within `room` points below the
-    page's heading, so that a click lands on it; the control, found again."""
-    x, y = session.find("heading", "我听").centre()
+def scroll_into_view(session, role, name, room=600, page="我听"):
+    """Scrolls the shelves of the library `page` down until the control's centre lies within
+    `room` points below the page's heading, so that a click lands on it; the control, found
+    again."""
+    x, y = session.find("heading", page).centre()
     session.xdotool("mousemove", str(x), str(y + 300))
     for _ in range(30):
         found = session.find_all(role, name)

@@ -4,7 +4,7 @@
 // today.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenDatePanelModel.h"
+#include "Quorvel/medialibrary/MediaDatePanelModel.h"
 #include "Quorvel/medialibrary/CountryRegionPickerModel.h"
 #include "Quorvel/medialibrary/LanguagePickerModel.h"
 
@@ -211,7 +211,7 @@ TEST_F(ListenTest, LanguagePickerSearchAndFreeEntry)
     czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
 }
 
-TEST(ListenDatePanel, DaysOfSixWeeksFromSundayAndTheirMarks)
+TEST(MediaDatePanel, DaysOfSixWeeksFromSundayAndTheirMarks)
 {
     const auto today = [] { return QDate(2025, 3, 12); };
     struct Case {
@@ -222,15 +222,19 @@ TEST(ListenDatePanel, DaysOfSixWeeksFromSundayAndTheirMarks)
     const Case cases[] = {
         {QDate(2025, 3, 12), QDate(2025, 2, 23), QDate(2025, 4, 5)},
         {QDate(2026, 2, 9), QDate(2026, 2, 1), QDate(2026, 3, 14)},
+        {QDate(2025, 5, 15), QDate(2025, 4, 27), QDate(2025, 6, 7)},
+        {QDate(2025, 6, 30), QDate(2025, 6, 1), QDate(2025, 7, 12)},
     };
     for (const Case &c : cases) {
-        ListenDatePanelModel panel(c.opened, today);
+        MediaDatePanelModel panel(c.opened, today);
         const QList<QDate> days = panel.gridDays();
         ASSERT_EQ(days.size(), 42);
         EXPECT_EQ(days.front(), c.first);
         EXPECT_EQ(days.back(), c.last);
     }
-    ListenDatePanelModel panel(QDate(2025, 3, 12), today);
+    for (const auto &[year, page] : {std::pair{2026, 2020}, {2039, 2020}, {2040, 2040}, {2019, 2000}})
+        EXPECT_EQ(MediaDatePanelModel(QDate(year, 6, 1), today).decadeStart(), page) << year;
+    MediaDatePanelModel panel(QDate(2025, 3, 12), today);
     const QVariantList cells = panel.days();
     EXPECT_FALSE(cells[0].toMap().value("inMonth").toBool());
     EXPECT_TRUE(cells[17].toMap().value("selected").toBool()) << "12 March";
@@ -238,10 +242,10 @@ TEST(ListenDatePanel, DaysOfSixWeeksFromSundayAndTheirMarks)
     EXPECT_EQ(panel.monthTitle(), QStringLiteral("3月"));
 }
 
-TEST(ListenDatePanel, PagingPicksAndQuickPicks)
+TEST(MediaDatePanel, PagingPicksAndQuickPicks)
 {
-    ListenDatePanelModel panel(QDate(2025, 3, 12), [] { return QDate(2025, 3, 12); });
-    QSignalSpy picked(&panel, &ListenDatePanelModel::datePicked);
+    MediaDatePanelModel panel(QDate(2025, 3, 12), [] { return QDate(2025, 3, 12); });
+    QSignalSpy picked(&panel, &MediaDatePanelModel::datePicked);
 
     panel.toggleYearMode();
     EXPECT_EQ(panel.yearTitle(), QStringLiteral("2020-2039"));
@@ -252,7 +256,7 @@ TEST(ListenDatePanel, PagingPicksAndQuickPicks)
     panel.goNext();
     EXPECT_EQ(panel.yearTitle(), QStringLiteral("2040-2059"));
     panel.pickYear(2041);
-    EXPECT_EQ(panel.mode(), ListenDatePanelModel::Mode::day) << "straight back to the days";
+    EXPECT_EQ(panel.mode(), MediaDatePanelModel::Mode::day) << "straight back to the days";
     EXPECT_EQ(panel.visibleMonth(), QDate(2041, 3, 1));
     panel.toggleMonthMode();
     panel.pickMonth(7);
@@ -261,8 +265,8 @@ TEST(ListenDatePanel, PagingPicksAndQuickPicks)
     EXPECT_EQ(panel.date(), QDate(2025, 3, 12));
 
     // A greyed day of the next month writes it and turns the grid.
-    ListenDatePanelModel days(QDate(2025, 3, 12), [] { return QDate(2025, 3, 12); });
-    QSignalSpy written(&days, &ListenDatePanelModel::datePicked);
+    MediaDatePanelModel days(QDate(2025, 3, 12), [] { return QDate(2025, 3, 12); });
+    QSignalSpy written(&days, &MediaDatePanelModel::datePicked);
     days.selectDay(41);
     ASSERT_EQ(written.count(), 1);
     EXPECT_EQ(written.last().at(0).toDate(), QDate(2025, 4, 5));
@@ -271,7 +275,7 @@ TEST(ListenDatePanel, PagingPicksAndQuickPicks)
     EXPECT_EQ(days.visibleMonth(), QDate(2025, 4, 1)) << "a day of the month shown leaves the grid";
 
     // A month paged back across a year keeps the year page.
-    ListenDatePanelModel january(QDate(2020, 1, 15), [] { return QDate(2025, 3, 12); });
+    MediaDatePanelModel january(QDate(2020, 1, 15), [] { return QDate(2025, 3, 12); });
     january.goPrevious();
     EXPECT_EQ(january.visibleMonth(), QDate(2019, 12, 1));
     january.toggleYearMode();
@@ -286,12 +290,21 @@ TEST(ListenDatePanel, PagingPicksAndQuickPicks)
                            {"month", QDate(2025, 3, 1)},
                            {"year", QDate(2025, 1, 1)}};
     for (const Quick &q : quick) {
-        ListenDatePanelModel p(QDate(2010, 6, 1), [] { return QDate(2025, 3, 12); });
+        MediaDatePanelModel p(QDate(2010, 6, 1), [] { return QDate(2025, 3, 12); });
         p.toggleYearMode();
         p.quickPick(QString::fromUtf8(q.kind));
         EXPECT_EQ(p.date(), q.written) << q.kind;
-        EXPECT_EQ(p.visibleMonth(), ListenDatePanelModel::firstDayOfMonth(q.written));
-        EXPECT_EQ(p.mode(), ListenDatePanelModel::Mode::day);
+        EXPECT_EQ(p.visibleMonth(), MediaDatePanelModel::firstDayOfMonth(q.written));
+        EXPECT_EQ(p.mode(), MediaDatePanelModel::Mode::day);
+    }
+    // The day before the first of a month is the last of the one before, leap days included.
+    for (const auto &[today, yesterday] : {std::pair{QDate(2025, 3, 1), QDate(2025, 2, 28)},
+                                           {QDate(2024, 3, 1), QDate(2024, 2, 29)},
+                                           {QDate(2025, 1, 1), QDate(2024, 12, 31)}}) {
+        MediaDatePanelModel p(QDate(2010, 6, 1), [today = today] { return today; });
+        p.quickPick(QStringLiteral("yesterday"));
+        EXPECT_EQ(p.date(), yesterday) << today.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(p.decadeStart(), MediaDatePanelModel::yearPage(yesterday.year()));
     }
 }
 

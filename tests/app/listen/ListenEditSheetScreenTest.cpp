@@ -6,7 +6,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/AutoGrowHeight.h"
+#include "Quorvel/components/AutoGrowHeight.h"
 #include "Quorvel/listen/ListenEditSheetState.h"
 #include "Quorvel/medialibrary/CountryRegionPickerModel.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -81,49 +81,49 @@ TEST_F(ListenEditSheetScreenTest, AFilledEntryItsPopoversAndTheDatePanel)
     for (const char *name : {"编辑详情", "名称", "风格/流行", "周杰伦（歌手）", "周杰伦（作曲）", "国家/地区 中国台湾", "选择类型标签",
                              "选择相关人", "从网盘选择封面", "豆瓣评分", "版本常用值", "简介", "6/5000", "取消", "保存修改", "关闭"})
         EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
-    EXPECT_EQ(m_harness->require("listenEditRating-1")->property("text").toString(), QStringLiteral("9.1"));
-    EXPECT_EQ(m_harness->require("listenEditExtra-0")->property("text").toString(), QStringLiteral("录音室"));
+    EXPECT_EQ(m_harness->require("mediaEditRating-1")->property("text").toString(), QStringLiteral("9.1"));
+    EXPECT_EQ(m_harness->require("mediaEditExtra-0")->property("text").toString(), QStringLiteral("录音室"));
     variants(QStringLiteral("listen-edit-filled"));
 
     // One rating list at a time.
-    m_harness->click(m_harness->require("listenEditRatingMenu-1"));
+    m_harness->click(m_harness->require("mediaEditRatingMenu-1"));
     m_harness->settle();
-    EXPECT_TRUE(shown("listenEditRatingList-1"));
-    m_harness->click(m_harness->require("listenEditRatingMenu-2"));
+    EXPECT_TRUE(shown("mediaEditRatingList-1"));
+    m_harness->click(m_harness->require("mediaEditRatingMenu-2"));
     m_harness->settle();
     EXPECT_EQ(m_state->openRating(), 2);
-    EXPECT_FALSE(shown("listenEditRatingList-1"));
-    EXPECT_TRUE(shown("listenEditRatingList-2"));
+    EXPECT_FALSE(shown("mediaEditRatingList-1"));
+    EXPECT_TRUE(shown("mediaEditRatingList-2"));
     variants(QStringLiteral("listen-edit-rating-popover"));
     m_harness->click(named(QStringLiteral("8.5")));
     m_harness->settle();
     EXPECT_EQ(form().ratings().value(2), QStringLiteral("8.5"));
-    EXPECT_FALSE(shown("listenEditRatingList-2"));
-    m_harness->click(m_harness->require("listenEditExtraMenu-2"));
+    EXPECT_FALSE(shown("mediaEditRatingList-2"));
+    m_harness->click(m_harness->require("mediaEditExtraMenu-2"));
     m_harness->settle();
-    EXPECT_TRUE(shown("listenEditExtraList-2"));
+    EXPECT_TRUE(shown("mediaEditExtraList-2"));
     m_harness->click(named(QStringLiteral("立体声")));
     m_harness->settle();
     EXPECT_EQ(form().track(), QStringLiteral("立体声"));
-    EXPECT_FALSE(shown("listenEditExtraList-2"));
+    EXPECT_FALSE(shown("mediaEditExtraList-2"));
 
     // Typing in the language box suggests the listed names that hold it.
-    QQuickItem *language = m_harness->require("listenEditLanguage");
+    QQuickItem *language = m_harness->require("mediaEditLanguage");
     m_harness->click(language);
     language->setProperty("text", QString());
     m_harness->type(QStringLiteral("语"));
     m_harness->settle();
-    EXPECT_TRUE(popupOpen("listenEditLanguageSuggestions"));
+    EXPECT_TRUE(popupOpen("mediaEditLanguageSuggestions"));
     variants(QStringLiteral("listen-edit-language-suggestions"));
     m_harness->click(named(QStringLiteral("闽南语")));
     m_harness->settle();
     EXPECT_EQ(form().language(), QStringLiteral("闽南语"));
-    EXPECT_FALSE(popupOpen("listenEditLanguageSuggestions"));
+    EXPECT_FALSE(popupOpen("mediaEditLanguageSuggestions"));
 
     // The date panel on the stored date, then its month and year grids.
-    m_harness->click(m_harness->require("listenEditCalendar"));
+    m_harness->click(m_harness->require("mediaEditCalendar"));
     m_harness->settle();
-    ASSERT_TRUE(shown("listenEditDatePanel"));
+    ASSERT_TRUE(shown("mediaEditDatePanel"));
     EXPECT_EQ(named(QStringLiteral("2003年")) != nullptr, true);
     variants(QStringLiteral("listen-edit-date-days"));
     m_harness->click(m_harness->require("datePanelMonthTitle"));
@@ -140,11 +140,11 @@ TEST_F(ListenEditSheetScreenTest, AFilledEntryItsPopoversAndTheDatePanel)
     EXPECT_EQ(form().releaseDate(), QStringLiteral("2025-03-12"));
     m_harness->click(m_harness->require("datePanelCancel"));
     m_harness->settle();
-    EXPECT_FALSE(shown("listenEditDatePanel"));
+    EXPECT_FALSE(shown("mediaEditDatePanel"));
     EXPECT_EQ(form().releaseDate(), QStringLiteral("2025-03-12")) << "取消 keeps the pick";
-    EXPECT_EQ(m_harness->require("listenEditReleaseDate")->property("text").toString(), QStringLiteral("2025-03-12"));
+    EXPECT_EQ(m_harness->require("mediaEditReleaseDate")->property("text").toString(), QStringLiteral("2025-03-12"));
 
-    m_harness->click(m_harness->require("listenEditClose"));
+    m_harness->click(m_harness->require("mediaEditClose"));
     EXPECT_TRUE(waitUntil([&] { return m_pending->done(); }));
     EXPECT_EQ(m_pending->value(), std::nullopt);
 }
@@ -157,10 +157,10 @@ TEST_F(ListenEditSheetScreenTest, AnEmptyEntryItsAlertAFailedSaveAndASavedOne)
     show(bare);
     EXPECT_EQ(named(QStringLiteral("国家/地区 选择国家/地区")) != nullptr, true);
     EXPECT_EQ(named(QStringLiteral("0/5000")) != nullptr, true);
-    EXPECT_EQ(m_harness->require("listenEditDescription")->height(), 107);
+    EXPECT_EQ(m_harness->require("mediaEditDescription")->height(), 107);
     variants(QStringLiteral("listen-edit-empty"));
 
-    m_harness->click(m_harness->require("listenEditSave"));
+    m_harness->click(m_harness->require("mediaEditSave"));
     EXPECT_TRUE(waitUntil([&] { return named(QStringLiteral("请至少选择一个类型")) != nullptr; }));
     m_harness->settle();
     variants(QStringLiteral("listen-edit-alert"));
@@ -170,15 +170,15 @@ TEST_F(ListenEditSheetScreenTest, AnEmptyEntryItsAlertAFailedSaveAndASavedOne)
     form().setSelectedTypeIds({5});
     form().setDescription(QStringLiteral("睡前听"));
     script(QStringLiteral("/multimedia/listen"), R"({"state":false,"errno":20002,"error":"服务繁忙"})");
-    m_harness->click(m_harness->require("listenEditSave"));
-    EXPECT_TRUE(waitUntil([&] { return shown("listenEditError"); }));
+    m_harness->click(m_harness->require("mediaEditSave"));
+    EXPECT_TRUE(waitUntil([&] { return shown("mediaEditError"); }));
     m_harness->settle();
-    EXPECT_EQ(m_harness->require("listenEditError")->property("text").toString(), QStringLiteral("服务繁忙"));
+    EXPECT_EQ(m_harness->require("mediaEditError")->property("text").toString(), QStringLiteral("服务繁忙"));
     EXPECT_FALSE(m_pending->done()) << "the form stays";
     variants(QStringLiteral("listen-edit-error"));
     m_harness->takeWarnings(); // the client's log line of the refused call
 
-    m_harness->click(m_harness->require("listenEditSave"));
+    m_harness->click(m_harness->require("mediaEditSave"));
     EXPECT_TRUE(waitUntil([&] { return m_pending->done(); }));
     EXPECT_EQ(m_pending->value(), std::optional<bool>(true));
 }
@@ -186,7 +186,7 @@ TEST_F(ListenEditSheetScreenTest, AnEmptyEntryItsAlertAFailedSaveAndASavedOne)
 TEST_F(ListenEditSheetScreenTest, TheCountryAndLanguagePickersStackOverTheSheet)
 {
     show(detail(kSunny));
-    m_harness->click(m_harness->require("listenEditCountry"));
+    m_harness->click(m_harness->require("mediaEditCountry"));
     EXPECT_TRUE(waitUntil([&] { return sheets().shownCount() == 2; }));
     m_harness->settle();
     EXPECT_EQ(m_harness->require("countrySelectedName")->property("text").toString(), QStringLiteral("中国台湾"));
@@ -197,7 +197,7 @@ TEST_F(ListenEditSheetScreenTest, TheCountryAndLanguagePickersStackOverTheSheet)
     EXPECT_EQ(form().country(), QStringLiteral("日本"));
     EXPECT_EQ(env().defaults().string(CountryRegionPickerModel::kListenRecentKey), QStringLiteral("日本"));
 
-    m_harness->click(m_harness->require("listenEditPickLanguage"));
+    m_harness->click(m_harness->require("mediaEditPickLanguage"));
     EXPECT_TRUE(waitUntil([&] { return sheets().shownCount() == 2; }));
     m_harness->settle();
     variants(QStringLiteral("listen-language-picker"));
@@ -215,7 +215,7 @@ TEST_F(ListenEditSheetScreenTest, ThePersonAndTypePickersAnswerAndTheOptionsRelo
     const QList<ListenEditViewModel::PersonEntry> before = form().people();
     ASSERT_EQ(before.size(), 2);
 
-    m_harness->click(m_harness->require("listenEditPickPeople"));
+    m_harness->click(m_harness->require("mediaEditPickPeople"));
     EXPECT_TRUE(waitUntil([&] { return shown("listenPersonPicker") && shown("pickerConfirm"); }));
     m_harness->settle();
     // Changed on the service while the picker is open: the form learns it once the picker ends.
@@ -231,7 +231,7 @@ TEST_F(ListenEditSheetScreenTest, ThePersonAndTypePickersAnswerAndTheOptionsRelo
     }
     EXPECT_TRUE(waitUntil([&] { return form().categoryName(1) == QStringLiteral("主唱"); }));
 
-    m_harness->click(m_harness->require("listenEditPickTypes"));
+    m_harness->click(m_harness->require("mediaEditPickTypes"));
     EXPECT_TRUE(waitUntil([&] { return shown("listenTypeTagPicker") && shown("pickerConfirm"); }));
     m_harness->settle();
     run(service.saveType(QStringLiteral("流行乐"), 1, 2, 0));
@@ -239,7 +239,7 @@ TEST_F(ListenEditSheetScreenTest, ThePersonAndTypePickersAnswerAndTheOptionsRelo
     EXPECT_TRUE(waitUntil([&] { return sheets().shownCount() == 1; }));
     EXPECT_EQ(form().selectedTypeIds(), QSet<qint64>{2});
     EXPECT_TRUE(waitUntil([&] { return form().typeDisplayName(2) == QStringLiteral("风格/流行乐"); }));
-    m_harness->click(m_harness->require("listenEditCancel"));
+    m_harness->click(m_harness->require("mediaEditCancel"));
     EXPECT_TRUE(waitUntil([&] { return m_pending->done(); }));
 }
 
@@ -249,7 +249,7 @@ TEST_F(ListenEditSheetScreenTest, TheDescriptionGrowsScrollsShrinksAndKeepsItsLi
     bare.id = 104;
     bare.title = QStringLiteral("Lullaby");
     show(bare);
-    QQuickItem *editor = m_harness->require("listenEditDescription");
+    QQuickItem *editor = m_harness->require("mediaEditDescription");
     EXPECT_EQ(editor->height(), 107);
     form().setDescription(QStringLiteral("一行\n两行\n三行\n四行\n五行\n六行\n七行"));
     m_harness->settle();
@@ -269,7 +269,7 @@ TEST_F(ListenEditSheetScreenTest, TheDescriptionGrowsScrollsShrinksAndKeepsItsLi
     m_harness->settle();
     EXPECT_EQ(editor->property("textArea").value<QObject *>()->property("text").toString().size(), 5000);
     EXPECT_NE(named(QStringLiteral("5000/5000")), nullptr);
-    m_harness->click(m_harness->require("listenEditCancel"));
+    m_harness->click(m_harness->require("mediaEditCancel"));
     EXPECT_TRUE(waitUntil([&] { return m_pending->done(); }));
 }
 

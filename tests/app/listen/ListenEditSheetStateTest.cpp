@@ -3,7 +3,7 @@
 // unknown types and roles, and the release date the panel opens on and writes.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenDatePanelModel.h"
+#include "Quorvel/medialibrary/MediaDatePanelModel.h"
 #include "Quorvel/listen/ListenEditSheetState.h"
 
 namespace quorvel::test {

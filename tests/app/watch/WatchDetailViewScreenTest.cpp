@@ -1,11 +1,12 @@
 // An entry's page of the video library offscreen over the stand-in's library: before and after
 // the load, a failed first load, "刷新", the cover switch, the files as list, grid and numbers
 // with the pager, the removal of a file, the related entries, the description and people
-// collapsed and expanded, sharing and deleting the entry; controls found by their accessible
-// names.
+// collapsed and expanded, the edit sheet cancelled and saved, sharing and deleting the entry;
+// controls found by their accessible names.
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/listen/ListenFixture.h"
 
+#include "Quorvel/medialibrary/MediaEditSheetState.h"
 #include "Quorvel/watch/WatchDetailPage.h"
 #include "Quorvel/watch/WatchDetailViewModel.h"
 
@@ -280,18 +281,35 @@ TEST_F(WatchDetailViewScreenTest, RelatedEntriesTheMorePanelTheCoverSwitchAndThe
     m_harness->click(m_harness->require("alertButton0"));
     EXPECT_TRUE(waitUntil([&] { return !m_model->actionError(); })) << "cleared when dismissed";
 
-    // "编辑详情" names the entry and closes without a change.
+    // "编辑详情" opens the entry's form; "取消" changes nothing, a save reloads the page.
     m_harness->click(named(QStringLiteral("更多")));
     EXPECT_TRUE(waitUntil([&] { return !m_harness->object(QStringLiteral("watchDetailMorePanel"))->property("opened").toBool(); }));
     QStringList heard;
     QObject::connect(&page(), &WatchDetailPage::entryChanged, [&] { heard << QStringLiteral("changed"); });
-    m_harness->click(named(QStringLiteral("编辑详情")));
-    ASSERT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("watchEditPending")) != nullptr; }));
-    EXPECT_EQ(m_harness->require("watchEditPendingTitle")->property("text").toString(), QStringLiteral("合集 Trips"));
-    m_harness->click(m_harness->require("watchEditPendingClose"));
-    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("watchEditPending")) == nullptr; }));
+    const auto openSheet = [&] {
+        m_harness->click(named(QStringLiteral("编辑详情")));
+        EXPECT_TRUE(waitUntil([&] { return shown("watchEditSheet"); }));
+        return m_harness->require("watchEditSheet")->property("sheet").value<MediaEditSheetState *>();
+    };
+    MediaEditSheetState *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->model()->title(), QStringLiteral("合集 Trips"));
+    EXPECT_EQ(sheet->model()->channelId(), czk::WatchLibrary::channelId);
+    m_harness->click(named(QStringLiteral("取消")));
+    EXPECT_TRUE(waitUntil([&] { return !shown("watchEditSheet"); }));
     settle();
     EXPECT_TRUE(heard.isEmpty());
+
+    sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->model()->setTitle(QStringLiteral("合集 Trips 2"));
+    sheet->model()->setSelectedTypeIds({12});
+    sheet->model()->setDescription(QStringLiteral("路上的片子"));
+    m_harness->click(named(QStringLiteral("保存修改")));
+    EXPECT_TRUE(waitUntil([&] { return !shown("watchEditSheet"); }));
+    EXPECT_TRUE(waitUntil([&] { return m_model->title() == QStringLiteral("合集 Trips 2") && !m_model->isLoading(); }))
+        << "the page reloads";
+    EXPECT_EQ(heard, QStringList{QStringLiteral("changed")});
     m_harness->takeWarnings();
 }
 

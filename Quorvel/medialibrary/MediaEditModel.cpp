@@ -1,4 +1,4 @@
-#include "Quorvel/listen/ListenEditViewModel.h"
+#include "Quorvel/medialibrary/MediaEditModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
@@ -27,6 +27,18 @@ std::optional<double> scoreOf(const QString &text)
     return value;
 }
 
+// Runs `call` over a service of the form's library made for it, which lives as long as the call.
+template<typename T, typename Call>
+QCoro::Task<T> overLibrary(qint64 channelId, czk::APIClient &client, Call call)
+{
+    if (channelId == czk::WatchLibrary::channelId) {
+        czk::WatchService service(client);
+        co_return co_await call(service);
+    }
+    czk::ListenService service(client);
+    co_return co_await call(service);
+}
+
 template<typename T>
 QCoro::Task<std::optional<T>> orNothing(QCoro::Task<T> task)
 {
@@ -39,7 +51,7 @@ QCoro::Task<std::optional<T>> orNothing(QCoro::Task<T> task)
 
 } // namespace
 
-QStringList ratingOptionTexts(double from, double through, double by)
+QStringList ratingScoreLabels(double from, double through, double by)
 {
     QStringList texts;
     if (by == 0 || !std::isfinite(from) || !std::isfinite(through) || !std::isfinite(by))
@@ -54,8 +66,8 @@ QStringList ratingOptionTexts(double from, double through, double by)
     return texts;
 }
 
-ListenEditViewModel::ListenEditViewModel(AppEnvironment &env, const czk::ListenDetail &detail, QObject *parent)
-    : QObject(parent), m_env(&env), m_multimediaId(detail.id), m_title(detail.title),
+MediaEditModel::MediaEditModel(AppEnvironment &env, const czk::ListenDetail &detail, qint64 channelId, QObject *parent)
+    : QObject(parent), m_env(&env), m_channelId(channelId), m_multimediaId(detail.id), m_title(detail.title),
       m_description(detail.description.value_or(QString())), m_country(detail.country.value_or(QString())),
       m_language(detail.language.value_or(QString())), m_releaseDate(detail.releaseDate.value_or(QString())),
       m_version(detail.extra.version.value_or(QString())), m_timbre(detail.extra.timbre.value_or(QString())),
@@ -74,12 +86,17 @@ ListenEditViewModel::ListenEditViewModel(AppEnvironment &env, const czk::ListenD
     }
 }
 
-ListenEditViewModel::~ListenEditViewModel()
+AppEnvironment *MediaEditModel::env() const
+{
+    return m_env;
+}
+
+MediaEditModel::~MediaEditModel()
 {
     m_lifetime.cancel();
 }
 
-std::optional<QString> ListenEditViewModel::trimmedOrNil(const QString &text)
+std::optional<QString> MediaEditModel::trimmedOrNil(const QString &text)
 {
     const QStringView trimmed = czk::trimmedBlanks(text);
     if (trimmed.isEmpty())
@@ -87,12 +104,12 @@ std::optional<QString> ListenEditViewModel::trimmedOrNil(const QString &text)
     return trimmed.toString();
 }
 
-QString ListenEditViewModel::errorText(const std::exception_ptr &failure)
+QString MediaEditModel::errorText(const std::exception_ptr &failure)
 {
     return pickerErrorText(failure);
 }
 
-void ListenEditViewModel::assign(QString &field, const QString &value)
+void MediaEditModel::assign(QString &field, const QString &value)
 {
     if (field == value)
         return;
@@ -100,7 +117,7 @@ void ListenEditViewModel::assign(QString &field, const QString &value)
     emit changed();
 }
 
-void ListenEditViewModel::setSelectedTypeIds(QSet<qint64> ids)
+void MediaEditModel::setSelectedTypeIds(QSet<qint64> ids)
 {
     if (m_selectedTypeIds == ids)
         return;
@@ -108,13 +125,13 @@ void ListenEditViewModel::setSelectedTypeIds(QSet<qint64> ids)
     emit changed();
 }
 
-void ListenEditViewModel::setPeople(QList<PersonEntry> people)
+void MediaEditModel::setPeople(QList<PersonEntry> people)
 {
     m_people = std::move(people);
     emit changed();
 }
 
-void ListenEditViewModel::setRating(qint64 platform, const QString &text)
+void MediaEditModel::setRating(qint64 platform, const QString &text)
 {
     if (m_ratings.contains(platform) && m_ratings.value(platform) == text)
         return;
@@ -122,20 +139,20 @@ void ListenEditViewModel::setRating(qint64 platform, const QString &text)
     emit changed();
 }
 
-void ListenEditViewModel::removeRating(qint64 platform)
+void MediaEditModel::removeRating(qint64 platform)
 {
     if (m_ratings.remove(platform) > 0)
         emit changed();
 }
 
-void ListenEditViewModel::setCover(std::optional<QString> pickCode, std::optional<QUrl> thumbURL)
+void MediaEditModel::setCover(std::optional<QString> pickCode, std::optional<QUrl> thumbURL)
 {
     m_coverPickCode = std::move(pickCode);
     m_coverThumbURL = std::move(thumbURL);
     emit changed();
 }
 
-void ListenEditViewModel::clearValidationMessage()
+void MediaEditModel::clearValidationMessage()
 {
     if (!m_validationMessage)
         return;
@@ -143,48 +160,54 @@ void ListenEditViewModel::clearValidationMessage()
     emit changed();
 }
 
-QCoro::Task<void> ListenEditViewModel::loadOptions()
+QCoro::Task<void> MediaEditModel::loadOptions()
 {
     if (!m_env)
         co_return;
-    QPointer<ListenEditViewModel> self(this);
+    QPointer<MediaEditModel> self(this);
     const quint64 generation = ++m_optionsGeneration;
     const platform::CancelToken token = m_lifetime.child();
-    czk::ListenService service(m_env->apiClient());
-    auto typesTask = orNothing(service.fetchTypes(std::nullopt, token));
-    auto categoriesTask = orNothing(service.fetchRelatedCategories(token));
+    czk::APIClient &client = m_env->apiClient();
+    auto typesTask = orNothing(overLibrary<QList<czk::ListenType>>(
+        m_channelId, client, [token](auto &service) { return service.fetchTypes(std::nullopt, token); }));
+    auto categoriesTask = orNothing(overLibrary<QList<czk::ListenRelatedCategory>>(
+        m_channelId, client, [token](auto &service) { return service.fetchRelatedCategories(token); }));
     std::optional<QList<czk::ListenType>> types = co_await std::move(typesTask);
     std::optional<QList<czk::ListenRelatedCategory>> categories = co_await std::move(categoriesTask);
     if (!self || generation != self->m_optionsGeneration)
         co_return;
-    if (types) {
-        // The service's copy of a type replaces the detail's.
-        QList<czk::ListenType> merged;
-        for (const czk::ListenType &type : self->m_allTypes + *types) {
-            const auto same = std::find_if(merged.begin(), merged.end(),
-                                           [&](const czk::ListenType &known) { return known.id == type.id; });
-            if (same != merged.end())
-                *same = type;
-            else
-                merged.append(type);
-        }
-        std::stable_sort(merged.begin(), merged.end(),
-                         [](const czk::ListenType &a, const czk::ListenType &b) { return a.id < b.id; });
-        self->m_allTypes = std::move(merged);
-    }
+    if (types)
+        self->m_allTypes = self->mergeTypes(*types);
     if (categories)
         self->m_categories = std::move(*categories);
     if (types || categories)
         emit self->changed();
 }
 
-void ListenEditViewModel::startLoadOptions()
+void MediaEditModel::startLoadOptions()
 {
     auto task = loadOptions();
     Q_UNUSED(task);
 }
 
-QString ListenEditViewModel::categoryName(qint64 id) const
+QList<czk::ListenType> MediaEditModel::mergeTypes(const QList<czk::ListenType> &fetched) const
+{
+    // The service's copy of a type replaces the detail's; types only known before stay.
+    QList<czk::ListenType> merged;
+    for (const czk::ListenType &type : m_allTypes + fetched) {
+        const auto same = std::find_if(merged.begin(), merged.end(),
+                                       [&](const czk::ListenType &known) { return known.id == type.id; });
+        if (same != merged.end())
+            *same = type;
+        else
+            merged.append(type);
+    }
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const czk::ListenType &a, const czk::ListenType &b) { return a.id < b.id; });
+    return merged;
+}
+
+QString MediaEditModel::categoryName(qint64 id) const
 {
     for (const czk::ListenRelatedCategory &category : m_categories) {
         if (category.id == id)
@@ -193,7 +216,7 @@ QString ListenEditViewModel::categoryName(qint64 id) const
     return AppLanguageBundle::localizedFormat(QStringLiteral("分类%lld"), id);
 }
 
-QString ListenEditViewModel::typeDisplayName(qint64 id) const
+QString MediaEditModel::typeDisplayName(qint64 id) const
 {
     const auto find = [this](qint64 wanted) {
         return std::find_if(m_allTypes.begin(), m_allTypes.end(),
@@ -210,7 +233,7 @@ QString ListenEditViewModel::typeDisplayName(qint64 id) const
     return type->name;
 }
 
-czk::ListenDetailEdit ListenEditViewModel::payload(const QString &title, const QString &description) const
+czk::ListenDetailEdit MediaEditModel::payload(const QString &title, const QString &description) const
 {
     czk::ListenDetailEdit edit;
     edit.multimediaId = m_multimediaId;
@@ -234,7 +257,7 @@ czk::ListenDetailEdit ListenEditViewModel::payload(const QString &title, const Q
     return edit;
 }
 
-QCoro::Task<void> ListenEditViewModel::save(std::function<void()> onDone)
+QCoro::Task<void> MediaEditModel::save(std::function<void()> onSaved)
 {
     m_validationMessage.reset();
     const QString title = m_title.trimmed();
@@ -249,13 +272,15 @@ QCoro::Task<void> ListenEditViewModel::save(std::function<void()> onDone)
         emit changed();
         co_return;
     }
-    QPointer<ListenEditViewModel> self(this);
+    QPointer<MediaEditModel> self(this);
     m_isSaving = true;
     emit changed();
     std::exception_ptr failure;
     try {
-        czk::ListenService service(m_env->apiClient());
-        co_await service.saveDetail(payload(title, description), m_lifetime.child());
+        co_await overLibrary<qint64>(m_channelId, m_env->apiClient(),
+                                     [edit = payload(title, description), token = m_lifetime.child()](auto &service) {
+                                         return service.saveDetail(edit, token);
+                                     });
     } catch (...) {
         failure = std::current_exception();
     }
@@ -268,8 +293,8 @@ QCoro::Task<void> ListenEditViewModel::save(std::function<void()> onDone)
             co_return;
         }
         self->m_errorMessage = errorText(failure);
-    } else if (onDone) {
-        onDone();
+    } else if (onSaved) {
+        onSaved();
         if (!self)
             co_return;
     }

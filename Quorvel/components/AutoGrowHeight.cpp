@@ -1,4 +1,4 @@
-#include "Quorvel/listen/AutoGrowHeight.h"
+#include "Quorvel/components/AutoGrowHeight.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,10 +15,10 @@ namespace quorvel {
 // quick pick is handed on at once through datePicked (the form's text changes while the panel
 // is open); month and year picks only move the month shown. The panel never closes itself.
 // Gregorian dates; `today` is the clock. Main thread.
-class ListenDatePanelModel : public QObject {
+class MediaDatePanelModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the Listen edit sheet")
+    QML_UNCREATABLE("made by an edit sheet")
     // "day", "month" or "year".
     Q_PROPERTY(QString mode READ modeName NOTIFY changed FINAL)
     Q_PROPERTY(QDate date READ date NOTIFY changed FINAL)
@@ -37,7 +37,7 @@ public:
     enum class Mode { day, month, year };
     static constexpr int kYearsPerPage = 20;
 
-    ListenDatePanelModel(QDate date, std::function<QDate()> today, QObject *parent = nullptr);
+    MediaDatePanelModel(QDate date, std::function<QDate()> today, QObject *parent = nullptr);
 
     static QDate firstDayOfMonth(QDate date);
     static int yearPage(int year);

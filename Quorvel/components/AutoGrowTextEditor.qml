@@ -22,7 +22,7 @@ Flickable {
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar { policy: root.contentHeight > root.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+    ScrollBar.vertical: ScrollBar { objectName: "autoGrowScroller"; policy: root.contentHeight > root.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
 
     onTextChanged: if (area.text !== root.text) area.text = root.text
 

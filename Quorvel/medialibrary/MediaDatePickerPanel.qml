@@ -6,14 +6,14 @@ import Quorvel
 // Controls whose parts have ids, and inline components reading this file's ids.
 // qmllint disable deferred-property-id unqualified
 
-// `ListenDatePickerPanel`: the release-date panel (500 wide) over its ListenDatePanelModel: the
+// `MediaDatePickerPanel`: the release-date panel (500 wide) over its MediaDatePanelModel: the
 // header that pages months, years or year pages and switches the grids, the days of six weeks
 // from Sunday, the twelve months or twenty years, and the footer with the quick picks, "取消"
 // and "确定". Picks write through the model at once; the panel closes only through its caller.
 Rectangle {
     id: root
 
-    required property ListenDatePanelModel panel
+    required property MediaDatePanelModel panel
 
     signal confirmed()
     signal cancelledPanel()
@@ -21,6 +21,8 @@ Rectangle {
     implicitWidth: 500
     implicitHeight: column.implicitHeight + 32
     color: Colors.surface
+    // Return presses "确定" wherever the panel is shown.
+    focus: true
 
     Keys.onReturnPressed: root.confirmed()
     Keys.onEnterPressed: root.confirmed()
@@ -93,7 +95,7 @@ Rectangle {
         Accessible.checked: cell.current
         background: Rectangle {
             radius: 8
-            color: cell.current ? Colors.accent : Colors.hoverFill
+            color: cell.current ? Colors.accent : Colors.cardBackground
             border.width: cell.visualFocus ? 2 : 0
             border.color: Colors.accentMuted
         }
@@ -119,7 +121,7 @@ Rectangle {
         onClicked: root.panel.quickPick(quick.kind)
         background: Rectangle {
             radius: 6
-            color: Colors.hoverFill
+            color: Colors.cardBackground
             border.width: quick.visualFocus ? 2 : 0
             border.color: Colors.accent
         }
@@ -163,7 +165,10 @@ Rectangle {
 
         Item {
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.max(260, dayGrid.implicitHeight, monthGrid.implicitHeight, yearGrid.implicitHeight)
+            // One height for the three pages, so the popover keeps its size as the pages change;
+            // each page is centred in it with its own padding on top.
+            Layout.preferredHeight: Math.max(260, dayGrid.implicitHeight, monthGrid.implicitHeight + 16,
+                                             yearGrid.implicitHeight + 12)
 
             ColumnLayout {
                 id: dayGrid
@@ -207,6 +212,7 @@ Rectangle {
                             required property var modelData
                             required property int index
 
+                            objectName: "datePanelDay-" + index
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             implicitHeight: 40
@@ -229,7 +235,8 @@ Rectangle {
                             }
                             contentItem: Text {
                                 text: String(dayCell.modelData.day)
-                                color: dayCell.modelData.selected ? Colors.white : Colors.textPrimary
+                                color: dayCell.modelData.selected ? Colors.white
+                                       : dayCell.modelData.inMonth ? Colors.textPrimary : Colors.textTertiary
                                 opacity: dayCell.modelData.selected || dayCell.modelData.inMonth ? 1 : 0.55
                                 font.weight: dayCell.modelData.selected ? Font.DemiBold : Font.Normal
                                 horizontalAlignment: Text.AlignHCenter
@@ -246,10 +253,10 @@ Rectangle {
                 id: monthGrid
 
                 objectName: "datePanelMonths"
-                anchors.top: parent.top
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenterOffset: 8
                 anchors.left: parent.left
                 anchors.right: parent.right
-                anchors.topMargin: 16
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
                 visible: root.panel.mode === "month"
@@ -262,6 +269,7 @@ Rectangle {
                     model: root.panel.months
                     Cell {
                         required property var modelData
+                        objectName: "datePanelMonth-" + modelData.month
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         title: modelData.text
@@ -276,10 +284,10 @@ Rectangle {
                 id: yearGrid
 
                 objectName: "datePanelYears"
-                anchors.top: parent.top
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenterOffset: 6
                 anchors.left: parent.left
                 anchors.right: parent.right
-                anchors.topMargin: 12
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
                 visible: root.panel.mode === "year"
@@ -292,6 +300,7 @@ Rectangle {
                     model: root.panel.years
                     Cell {
                         required property var modelData
+                        objectName: "datePanelYear-" + modelData.year
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         title: modelData.text

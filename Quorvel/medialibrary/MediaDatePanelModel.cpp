@@ -1,29 +1,29 @@
-#include "Quorvel/listen/ListenDatePanelModel.h"
+#include "Quorvel/medialibrary/MediaDatePanelModel.h"
 
 #include <QVariantMap>
 
 namespace quorvel {
 
-ListenDatePanelModel::ListenDatePanelModel(QDate date, std::function<QDate()> today, QObject *parent)
+MediaDatePanelModel::MediaDatePanelModel(QDate date, std::function<QDate()> today, QObject *parent)
     : QObject(parent), m_date(date), m_today(std::move(today)), m_visible(firstDayOfMonth(date)),
       m_decadeStart(yearPage(date.year()))
 {
 }
 
-QDate ListenDatePanelModel::firstDayOfMonth(QDate date)
+QDate MediaDatePanelModel::firstDayOfMonth(QDate date)
 {
     const QDate first(date.year(), date.month(), 1);
     return first.isValid() ? first : date;
 }
 
-int ListenDatePanelModel::yearPage(int year)
+int MediaDatePanelModel::yearPage(int year)
 {
     // Whole pages counted from year 0, also before it.
     const int page = year >= 0 ? year / kYearsPerPage : -((-year + kYearsPerPage - 1) / kYearsPerPage);
     return page * kYearsPerPage;
 }
 
-QString ListenDatePanelModel::modeName() const
+QString MediaDatePanelModel::modeName() const
 {
     switch (m_mode) {
     case Mode::day:
@@ -36,19 +36,19 @@ QString ListenDatePanelModel::modeName() const
     return {};
 }
 
-QString ListenDatePanelModel::yearTitle() const
+QString MediaDatePanelModel::yearTitle() const
 {
     if (m_mode == Mode::year)
         return QStringLiteral("%1-%2").arg(m_decadeStart).arg(m_decadeStart + kYearsPerPage - 1);
     return QString::number(m_visible.year()) + QStringLiteral("年");
 }
 
-QString ListenDatePanelModel::monthTitle() const
+QString MediaDatePanelModel::monthTitle() const
 {
     return QString::number(m_visible.month()) + QStringLiteral("月");
 }
 
-QList<QDate> ListenDatePanelModel::gridDays() const
+QList<QDate> MediaDatePanelModel::gridDays() const
 {
     // Weeks begin on Sunday: dayOfWeek() is 7 on Sundays.
     const QDate start = m_visible.addDays(-(m_visible.dayOfWeek() % 7));
@@ -58,7 +58,7 @@ QList<QDate> ListenDatePanelModel::gridDays() const
     return days;
 }
 
-QVariantList ListenDatePanelModel::days() const
+QVariantList MediaDatePanelModel::days() const
 {
     QVariantList cells;
     for (const QDate &day : gridDays())
@@ -68,7 +68,7 @@ QVariantList ListenDatePanelModel::days() const
     return cells;
 }
 
-QVariantList ListenDatePanelModel::months() const
+QVariantList MediaDatePanelModel::months() const
 {
     QVariantList cells;
     for (int month = 1; month <= 12; ++month)
@@ -78,7 +78,7 @@ QVariantList ListenDatePanelModel::months() const
     return cells;
 }
 
-QVariantList ListenDatePanelModel::years() const
+QVariantList MediaDatePanelModel::years() const
 {
     QVariantList cells;
     for (int offset = 0; offset < kYearsPerPage; ++offset) {
@@ -90,13 +90,13 @@ QVariantList ListenDatePanelModel::years() const
     return cells;
 }
 
-QStringList ListenDatePanelModel::weekdays() const
+QStringList MediaDatePanelModel::weekdays() const
 {
     return {QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
             QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六")};
 }
 
-void ListenDatePanelModel::shiftMonth(int by)
+void MediaDatePanelModel::shiftMonth(int by)
 {
     const QDate moved = m_visible.addMonths(by);
     if (!moved.isValid())
@@ -105,7 +105,7 @@ void ListenDatePanelModel::shiftMonth(int by)
     emit changed();
 }
 
-void ListenDatePanelModel::setVisible(std::optional<int> year, std::optional<int> month)
+void MediaDatePanelModel::setVisible(std::optional<int> year, std::optional<int> month)
 {
     const QDate moved(year.value_or(m_visible.year()), month.value_or(m_visible.month()), 1);
     if (!moved.isValid())
@@ -114,7 +114,7 @@ void ListenDatePanelModel::setVisible(std::optional<int> year, std::optional<int
     m_decadeStart = yearPage(moved.year());
 }
 
-void ListenDatePanelModel::goPrevious()
+void MediaDatePanelModel::goPrevious()
 {
     switch (m_mode) {
     case Mode::day:
@@ -130,7 +130,7 @@ void ListenDatePanelModel::goPrevious()
     emit changed();
 }
 
-void ListenDatePanelModel::goNext()
+void MediaDatePanelModel::goNext()
 {
     switch (m_mode) {
     case Mode::day:
@@ -146,25 +146,25 @@ void ListenDatePanelModel::goNext()
     emit changed();
 }
 
-void ListenDatePanelModel::toggleYearMode()
+void MediaDatePanelModel::toggleYearMode()
 {
     m_mode = m_mode == Mode::year ? Mode::day : Mode::year;
     emit changed();
 }
 
-void ListenDatePanelModel::toggleMonthMode()
+void MediaDatePanelModel::toggleMonthMode()
 {
     m_mode = m_mode == Mode::month ? Mode::day : Mode::month;
     emit changed();
 }
 
-void ListenDatePanelModel::write(QDate date)
+void MediaDatePanelModel::write(QDate date)
 {
     m_date = date;
     emit datePicked(date);
 }
 
-void ListenDatePanelModel::selectDay(int index)
+void MediaDatePanelModel::selectDay(int index)
 {
     const QList<QDate> days = gridDays();
     if (index < 0 || index >= days.size())
@@ -178,21 +178,21 @@ void ListenDatePanelModel::selectDay(int index)
     emit changed();
 }
 
-void ListenDatePanelModel::pickMonth(int month)
+void MediaDatePanelModel::pickMonth(int month)
 {
     setVisible(std::nullopt, month);
     m_mode = Mode::day;
     emit changed();
 }
 
-void ListenDatePanelModel::pickYear(int year)
+void MediaDatePanelModel::pickYear(int year)
 {
     setVisible(year, std::nullopt);
     m_mode = Mode::day;
     emit changed();
 }
 
-void ListenDatePanelModel::quickPick(const QString &kind)
+void MediaDatePanelModel::quickPick(const QString &kind)
 {
     const QDate now = m_today();
     QDate picked = now;

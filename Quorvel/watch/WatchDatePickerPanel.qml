@@ -1,0 +1,5 @@
+import Quorvel
+
+// `WatchDatePickerPanel`: the video library's release-date panel (see MediaDatePickerPanel).
+MediaDatePickerPanel {
+}

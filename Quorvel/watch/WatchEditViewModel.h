@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Quorvel/medialibrary/MediaEditModel.h"
+
+#include <QtQml/qqml.h>
+
+namespace quorvel {
+
+// The form of the sheet that edits one entry of the video library (see MediaEditModel): its
+// type tree, role categories and save go through the video channel. Main thread.
+// The base is named in full so that the QML tools find its properties.
+class WatchEditViewModel : public quorvel::MediaEditModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the Watch edit sheet")
+public:
+    WatchEditViewModel(AppEnvironment &env, const czk::WatchDetail &detail, QObject *parent = nullptr)
+        : MediaEditModel(env, detail, czk::WatchLibrary::channelId, parent)
+    {
+    }
+};
+
+} // namespace quorvel
