@@ -23,8 +23,9 @@ class AppEnvironment;
 QCoro::Task<std::optional<int>> presentPickerAlert(QPointer<QQuickItem> view, const QObject *over, Alert alert,
                                                    platform::CancelToken cancel);
 
-// The person picker as a sheet of the host's window, opened over the sheet `over` names (the
-// edit sheet's view or model) and modal to it. It starts from the entry's people, all chosen,
+// The library's person picker (its own sheet, over its service and recents) as a sheet of the
+// host's window, opened over the sheet `over` names (the edit sheet's view or model) and modal
+// to it. It starts from the entry's people, all chosen,
 // and answers the chosen people in choice order once "确定" stored them among the recents; none
 // when it was closed, the token fired or the sheet below ended.
 QCoro::Task<std::optional<QList<MediaPersonPickerViewModel::Person>>> presentMediaPersonPicker(
