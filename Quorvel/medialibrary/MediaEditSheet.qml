@@ -467,6 +467,8 @@ Rectangle {
                                                         background: Rectangle { color: Colors.surface; radius: 10; border.width: 1; border.color: Colors.border }
                                                         contentItem: Loader {
                                                             active: root.sheet.datePanel !== null
+                                                            // A Loader is a focus scope: without focus Return would not reach the panel as it opens.
+                                                            focus: true
                                                             sourceComponent: MediaDatePickerPanel {
                                                                 objectName: "mediaEditDatePanel"
                                                                 panel: root.sheet.datePanel
