@@ -300,6 +300,16 @@ TEST_F(WatchEditSheetScreenTest, AnEmptyEntryItsAlertItsDateAndDescriptionAndASa
     m_harness->settle();
     EXPECT_FALSE(shown("mediaEditDatePanel"));
 
+    // Return as the panel opens presses its "确定", not "保存修改".
+    m_harness->click(m_harness->require("mediaEditCalendar"));
+    m_harness->settle();
+    ASSERT_TRUE(shown("mediaEditDatePanel"));
+    m_harness->key(Qt::Key_Return);
+    m_harness->settle();
+    EXPECT_FALSE(shown("mediaEditDatePanel"));
+    EXPECT_FALSE(form().validationMessage());
+    EXPECT_EQ(form().releaseDate(), QStringLiteral("2025-03-12"));
+
     // 6,000 characters pasted: the first 5,000 kept and counted.
     m_state->setDescriptionText(QString(6000, u'字'));
     m_harness->settle();
