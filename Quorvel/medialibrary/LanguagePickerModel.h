@@ -31,10 +31,6 @@ class LanguagePickerModel : public QObject {
     // "回车即可使用「…」" with the trimmed query.
     Q_PROPERTY(QString freeEntryHint READ freeEntryHint NOTIFY contentChanged FINAL)
 public:
-    // The audio library's names for languageOptions() and commonLanguageOptions().
-    static const QStringList &allLanguages() { return languageOptions(); }
-    static const QStringList &commonLanguages() { return commonLanguageOptions(); }
-
     explicit LanguagePickerModel(QString selected, QObject *parent = nullptr);
 
     const QString &query() const { return m_query; }

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/medialibrary/MediaLibraryCall.h"
 #include "Quorvel/medialibrary/MediaPlayed.h"
 #include "Quorvel/pickers/PickerSearch.h"
 
@@ -11,18 +12,6 @@ namespace quorvel {
 using czk::AppLanguageBundle;
 
 namespace {
-
-// Runs `call` over a service of the model's library made for it, which lives as long as the call.
-template<typename T, typename Call>
-QCoro::Task<T> overLibrary(qint64 channelId, czk::APIClient &client, Call call)
-{
-    if (channelId == czk::WatchLibrary::channelId) {
-        czk::WatchService service(client);
-        co_return co_await call(service);
-    }
-    czk::ListenService service(client);
-    co_return co_await call(service);
-}
 
 // Awaits a task and keeps its failure instead of throwing it.
 template<typename T>

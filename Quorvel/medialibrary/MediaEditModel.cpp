@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/medialibrary/MediaLibraryCall.h"
 #include "Quorvel/pickers/PickerSearch.h"
 
 #include <algorithm>
@@ -25,18 +26,6 @@ std::optional<double> scoreOf(const QString &text)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
-}
-
-// Runs `call` over a service of the form's library made for it, which lives as long as the call.
-template<typename T, typename Call>
-QCoro::Task<T> overLibrary(qint64 channelId, czk::APIClient &client, Call call)
-{
-    if (channelId == czk::WatchLibrary::channelId) {
-        czk::WatchService service(client);
-        co_return co_await call(service);
-    }
-    czk::ListenService service(client);
-    co_return co_await call(service);
 }
 
 template<typename T>

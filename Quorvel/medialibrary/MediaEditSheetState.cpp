@@ -214,7 +214,7 @@ QString MediaEditSheetState::languageLabel()
 
 void MediaEditSheetState::setLanguageTyped(const QString &typed)
 {
-    model()->setLanguage(canonicalOption(typed, model()->language(), LanguagePickerModel::allLanguages()));
+    model()->setLanguage(canonicalOption(typed, model()->language(), languageOptions()));
 }
 
 QStringList MediaEditSheetState::languageSuggestionNames()
@@ -223,7 +223,7 @@ QStringList MediaEditSheetState::languageSuggestionNames()
     QStringList names;
     if (q.isEmpty())
         return names;
-    for (const QString &name : LanguagePickerModel::allLanguages()) {
+    for (const QString &name : languageOptions()) {
         const QString label = localizedLabel(name);
         if (name == q || label == q)
             continue;

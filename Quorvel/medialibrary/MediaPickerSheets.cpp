@@ -6,6 +6,21 @@
 
 namespace quorvel {
 
+namespace {
+
+// Shows a picker's sheet over its model until it is confirmed (true) or closed. The sheet's view
+// is gone when the wait ends, so the model may live with the caller.
+QCoro::Task<bool> presentOverModel(SheetHost &host, const QUrl &sheet, QObject &model, platform::CancelToken cancel,
+                                   SheetHost::Over over)
+{
+    const std::optional<QVariant> answer =
+        co_await host.present(sheet, {{QStringLiteral("model"), QVariant::fromValue(&model)}}, std::move(cancel),
+                              SheetHost::Presentation::automatic, over);
+    co_return answer.has_value();
+}
+
+} // namespace
+
 QCoro::Task<std::optional<int>> presentPickerAlert(QPointer<QQuickItem> view, const QObject *over, Alert alert,
                                                    platform::CancelToken cancel)
 {
@@ -19,14 +34,9 @@ QCoro::Task<std::optional<QList<MediaPersonPickerViewModel::Person>>> presentMed
     SheetHost &host, AppEnvironment &env, MediaPickerLibrary library, QList<MediaPersonPickerViewModel::Person> initial,
     platform::CancelToken cancel, SheetHost::Over over)
 {
-    // The sheet's view is gone when the wait ends, so the model may live here.
     const QUrl sheet(library.personSheet);
     MediaPersonPickerViewModel model(env, std::move(initial), std::move(library));
-    const std::optional<QVariant> answer =
-        co_await host.present(sheet,
-                              {{QStringLiteral("model"), QVariant::fromValue(&model)}}, std::move(cancel),
-                              SheetHost::Presentation::automatic, over);
-    if (!answer)
+    if (!co_await presentOverModel(host, sheet, model, std::move(cancel), over))
         co_return std::nullopt;
     co_return model.selectedPersons();
 }
@@ -37,11 +47,7 @@ QCoro::Task<std::optional<QList<qint64>>> presentMediaTypePicker(SheetHost &host
 {
     const QUrl sheet(library.typeSheet);
     MediaTypePickerViewModel model(env, std::move(selected), std::move(library));
-    const std::optional<QVariant> answer =
-        co_await host.present(sheet,
-                              {{QStringLiteral("model"), QVariant::fromValue(&model)}}, std::move(cancel),
-                              SheetHost::Presentation::automatic, over);
-    if (!answer)
+    if (!co_await presentOverModel(host, sheet, model, std::move(cancel), over))
         co_return std::nullopt;
     co_return model.selected();
 }

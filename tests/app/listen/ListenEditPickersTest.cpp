@@ -178,7 +178,7 @@ TEST_F(CountryRegionPickerTest, ConfirmingKeepsTheRecentsNewestFirst)
 
 TEST_F(ListenTest, LanguagePickerSearchAndFreeEntry)
 {
-    ASSERT_EQ(LanguagePickerModel::allLanguages().size(), 40);
+    ASSERT_EQ(languageOptions().size(), 40);
     LanguagePickerModel m(QStringLiteral("粤语"));
     EXPECT_TRUE(m.showCommonBlock());
     m.setQuery(QStringLiteral("语"));
@@ -203,7 +203,7 @@ TEST_F(ListenTest, LanguagePickerSearchAndFreeEntry)
     m.setQuery({});
     m.setTab(QStringLiteral("常用"));
     ASSERT_EQ(m.sections().size(), 1);
-    EXPECT_EQ(m.sections()[0].items, LanguagePickerModel::commonLanguages());
+    EXPECT_EQ(m.sections()[0].items, commonLanguageOptions());
 
     czk::AppLanguageBundle::setLanguage(QStringLiteral("en"));
     m.setQuery(QStringLiteral("Cantonese"));
