@@ -37,5 +37,27 @@ TEST(ScreenHarnessTest, AnItemDestroyedWhileTheViewSettlesFailsTheTestAndIsNotUs
     EXPECT_TRUE(h.pixel(kept).isValid());
 }
 
+// A test may show a second view while the first is still up. Both record warnings through one
+// handler, which passes every message on to the one before it: the inner view's end leaves the
+// handler in place for the outer one, and the outer one's end puts the earlier handler back.
+TEST(ScreenHarnessTest, TwoViewsAtOnceShareOneMessageHandler)
+{
+    const QtMessageHandler before = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(before);
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScreenHarness outer;
+            {
+                ScreenHarness inner;
+                qInfo("a message while two views are up");
+            }
+            qWarning("a warning after the inner view ended");
+        },
+        "a warning after the inner view ended");
+    const QtMessageHandler after = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(after);
+    EXPECT_EQ(after, before);
+}
+
 } // namespace
 } // namespace quorvel::test

@@ -17,13 +17,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace quorvel::test {
 
 namespace {
 
+// Harnesses can be alive at once (a test showing a second view beside the first): the first
+// installs the handler and the last puts back the one before it. Installing it again would
+// make it its own predecessor, and the next message would recurse until the stack ran out.
 QMutex g_warningsMutex;
 QStringList g_warnings;
-QtMessageHandler g_previousHandler = nullptr;
+int g_liveHarnesses = 0;
+std::atomic<QtMessageHandler> g_previousHandler = nullptr;
 
 // Warnings Qt itself gives that no view causes: Qt WebEngine 6.4 registers some of its types
 // for QML in a way its own check complains about, and reports the sandbox the tests switch off;
@@ -42,8 +48,8 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         QMutexLocker lock(&g_warningsMutex);
         g_warnings << (context.category ? QString::fromUtf8(context.category) + QStringLiteral(": ") : QString()) + message;
     }
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
+    if (const QtMessageHandler previous = g_previousHandler.load())
+        previous(type, context, message);
 }
 
 QPoint windowPoint(const QQuickItem *item, std::optional<QPointF> local)
@@ -58,9 +64,11 @@ ScreenHarness::ScreenHarness() : m_engine(std::make_unique<QQmlEngine>())
 {
     {
         QMutexLocker lock(&g_warningsMutex);
-        g_warnings.clear();
+        if (g_liveHarnesses++ == 0) {
+            g_warnings.clear();
+            g_previousHandler = qInstallMessageHandler(recordMessage);
+        }
     }
-    g_previousHandler = qInstallMessageHandler(recordMessage);
     QuickUi::setUpEngine(*m_engine);
 }
 
@@ -72,8 +80,11 @@ ScreenHarness::~ScreenHarness()
     m_engine.reset();
     AppFontScale::shared().setLevel(1);
     UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
-    qInstallMessageHandler(g_previousHandler);
-    g_previousHandler = nullptr;
+    {
+        QMutexLocker lock(&g_warningsMutex);
+        if (--g_liveHarnesses == 0)
+            qInstallMessageHandler(g_previousHandler.exchange(nullptr));
+    }
     const QStringList warnings = takeWarnings();
     EXPECT_TRUE(warnings.isEmpty()) << "warnings while the view was shown:\n"
                                     << warnings.join(QLatin1Char('\n')).toStdString();
