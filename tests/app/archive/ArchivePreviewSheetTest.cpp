@@ -158,7 +158,8 @@ TEST_F(ArchivePreviewSheetTest, PreparingPasswordUnsupportedAndFailedPhases)
     harness().click(harness().require(QStringLiteral("archivePasswordField")));
     harness().type(QStringLiteral("wrong"));
     harness().key(Qt::Key_Return);
-    EXPECT_EQ(lastForm(QStringLiteral("/files/push_extract")).value(QStringLiteral("secret")), QStringLiteral("wrong"));
+    EXPECT_TRUE(waitUntil([&] { return lastForm(QStringLiteral("/files/push_extract")).value(QStringLiteral("secret")) == QStringLiteral("wrong"); }))
+        << "Return sends the typed password";
     ASSERT_TRUE(reaches(needPassword));
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("archivePasswordError")); }));
     EXPECT_EQ(text(QStringLiteral("archivePasswordError")), QStringLiteral("密码不正确，请重新输入"));

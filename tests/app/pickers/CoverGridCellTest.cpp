@@ -229,7 +229,8 @@ TEST(CoverGridCell, MakesNoPlaceholderForACachedCover)
     };
     const Case cases[] = {
         {"https://thumb.zarnimg.example/cover/cached.jpg", true, 0},
-        {"https://thumb.zarnimg.example/cover/never-stored.jpg", false, 1},
+        // Under "err", so that no fetch of it can succeed while the view is checked.
+        {"https://thumb.zarnimg.example/err/never-stored.jpg", false, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.url);
