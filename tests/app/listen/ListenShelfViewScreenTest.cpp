@@ -176,7 +176,9 @@ TEST_F(ListenShelfViewScreenTest, FullListsAsGridAndListWithTheirControls)
     EXPECT_TRUE(waitUntil([&] { return screen().screen() == QStringLiteral("detail"); }));
     EXPECT_TRUE(screen().detailModel()->isCollection());
     EXPECT_EQ(m_harness->require("listenDetailTitle")->property("text").toString(), QStringLiteral("Evening"));
-    m_harness->click(named(QStringLiteral("返回")));
+    // The page's own back button: the list's stays in the tree under it.
+    ASSERT_TRUE(waitUntil([&] { return shown("listenDetailBack"); }));
+    m_harness->click(m_harness->require("listenDetailBack"));
     EXPECT_TRUE(waitUntil([&] { return screen().screen() == QStringLiteral("fullList"); }));
 }
 
