@@ -200,6 +200,8 @@ TEST_F(TransferDetailModelTest, AFolderListsItsMembersThreeHundredAtATime)
 
 TEST_F(TransferDetailModelTest, TextsFollowALanguageChangeAtOnce)
 {
+    // Whatever an earlier test left, this one starts from Chinese.
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
     loadFolder(10, 2);
     m_model->setKind(TransferKind::download);
     TransferDetailModel detail(*m_model, {QStringLiteral("lab"), TransferKind::download});
