@@ -143,6 +143,11 @@ QUrl Endpoint::makeURL() const
     return url;
 }
 
+QString Endpoint::flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 QByteArray Endpoint::formEncoded(const QMap<QString, QString> &form)
 {
     QList<std::pair<QString, QString>> pairs(form.keyValueBegin(), form.keyValueEnd());

@@ -43,6 +43,8 @@ struct Endpoint {
     // The body of a form: pairs ordered by name (by code point), names and values
     // percent-encoded except for ASCII letters, digits and "-._~", joined by "=" and "&".
     static QByteArray formEncoded(const QMap<QString, QString> &form);
+    // A yes or no as the service's query and form fields write it: "1" or "0".
+    static QString flag(bool on);
     // The same encoding of pairs kept in the given order.
     static QByteArray formEncodedInOrder(const QList<std::pair<QString, QString>> &pairs);
 };

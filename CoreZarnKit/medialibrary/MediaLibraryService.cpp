@@ -1,5 +1,6 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 
+#include "CoreZarnKit/api/Endpoint.h"
 #include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/medialibrary/BoundedRuns.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryWire.h"
@@ -25,11 +26,6 @@ const QString kFormContentType = QStringLiteral("application/x-www-form-urlencod
 QString number(qint64 value)
 {
     return QString::number(value);
-}
-
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 QString joinedIds(const QList<qint64> &ids)
@@ -293,7 +289,7 @@ QCoro::Task<typename MediaLibraryService<Library>::Page> MediaLibraryService<Lib
 {
     const auto data = co_await fetchListData<Library>(m_client, Library::entryPath,
                                                       {{QStringLiteral("sort"), QStringLiteral("1")},
-                                                       {QStringLiteral("asc"), flag(ascending)},
+                                                       {QStringLiteral("asc"), Endpoint::flag(ascending)},
                                                        {QStringLiteral("limit"), number(limit)},
                                                        {QStringLiteral("offset"), number(offset)}},
                                                       std::move(token));
@@ -321,7 +317,7 @@ QCoro::Task<typename MediaLibraryService<Library>::Page> MediaLibraryService<Lib
     platform::CancelToken token)
 {
     QMap<QString, QString> query{{QStringLiteral("sort"), number(sort)},
-                                 {QStringLiteral("asc"), flag(ascending)},
+                                 {QStringLiteral("asc"), Endpoint::flag(ascending)},
                                  {QStringLiteral("limit"), number(limit)},
                                  {QStringLiteral("offset"), number(offset)}};
     const std::pair<const char *, const std::optional<QString> *> texts[] = {
@@ -347,7 +343,7 @@ QCoro::Task<typename MediaLibraryService<Library>::Page> MediaLibraryService<Lib
     const auto data = co_await fetchListData<Library>(m_client, Library::entryPath,
                                                       {{QStringLiteral("parent_id"), number(parentId)},
                                                        {QStringLiteral("sort"), number(sort)},
-                                                       {QStringLiteral("asc"), flag(ascending)},
+                                                       {QStringLiteral("asc"), Endpoint::flag(ascending)},
                                                        {QStringLiteral("limit"), number(limit)},
                                                        {QStringLiteral("offset"), number(offset)}},
                                                       std::move(token));
@@ -421,7 +417,7 @@ QCoro::Task<void> MediaLibraryService<Library>::setCollected(bool collected, qin
 {
     co_await postWithChannel<Library>(m_client, Library::collectionPath,
                                       {{QStringLiteral("multimedia_id"), number(multimediaId)},
-                                       {QStringLiteral("collection"), flag(collected)}},
+                                       {QStringLiteral("collection"), Endpoint::flag(collected)}},
                                       std::move(token));
 }
 
@@ -445,7 +441,7 @@ QCoro::Task<ListenFilePage> MediaLibraryService<Library>::fetchFiles(qint64 mult
                                  {QStringLiteral("offset"), number(offset)},
                                  {QStringLiteral("limit"), number(limit)},
                                  {QStringLiteral("o"), toRaw(sort)},
-                                 {QStringLiteral("asc"), flag(ascending)}};
+                                 {QStringLiteral("asc"), Endpoint::flag(ascending)}};
     if (Library::sendsCoverSize)
         query.insert(QStringLiteral("cover_size"), kVideoCoverSize);
     const auto data = co_await fetchData<wire::RawRelateFileData>(
@@ -460,7 +456,7 @@ QCoro::Task<void> MediaLibraryService<Library>::relateFiles(QStringList fileIds,
 {
     co_await relateFileChange(m_client,
                               withChannel<Library>({{QStringLiteral("op"), QStringLiteral("relate")},
-                                                    {QStringLiteral("one_by_one"), flag(oneByOne)}}),
+                                                    {QStringLiteral("one_by_one"), Endpoint::flag(oneByOne)}}),
                               multimediaId, fileIds, std::move(token));
 }
 
@@ -519,7 +515,7 @@ QCoro::Task<ListenCoverResult> MediaLibraryService<Library>::generateCovers(QLis
         m_client,
         Endpoint::post(url(m_client, "multimedia/cover"), {},
                        withChannel<Library>({{QStringLiteral("ids"), joinedIds(multimediaIds)},
-                                             {QStringLiteral("overwrite"), flag(overwrite)}})),
+                                             {QStringLiteral("overwrite"), Endpoint::flag(overwrite)}})),
         wire::decodeCoverResult, std::move(token));
     co_return result.value_or(ListenCoverResult{});
 }

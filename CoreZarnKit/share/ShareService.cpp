@@ -1,6 +1,7 @@
 #include "CoreZarnKit/share/ShareService.h"
 
 #include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/api/Endpoint.h"
 #include "CoreZarnKit/share/ShareWire.h"
 
 #include <QSet>
@@ -13,11 +14,6 @@ using Json = nlohmann::json;
 namespace {
 
 const QString kRandomCodeMissing = QStringLiteral("系统随机访问码响应缺少 receive_code");
-
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 QString joined(const QStringList &items)
 {
@@ -85,7 +81,7 @@ QCoro::Task<ShareResult> ShareService::createShare(QStringList fileIds, bool ign
     const auto session = m_client.sessionStore().session();
     const QMap<QString, QString> form{{QStringLiteral("user_id"), QString::number(session ? session->userId : 0)},
                                       {QStringLiteral("file_ids"), joined(fileIds)},
-                                      {QStringLiteral("ignore_warn"), flag(ignoreWarning)},
+                                      {QStringLiteral("ignore_warn"), Endpoint::flag(ignoreWarning)},
                                       {QStringLiteral("share_from"), QStringLiteral("0")}};
     const auto envelope = co_await m_client.request<Json>(Endpoint::post(url(QStringLiteral("share/send")), {}, form), token);
     const Json *data = rawPayload(envelope);
@@ -101,7 +97,7 @@ QCoro::Task<SharePage> ShareService::listShares(qint64 offset, qint64 limit, boo
 {
     QMap<QString, QString> query{{QStringLiteral("offset"), QString::number(offset)},
                                  {QStringLiteral("limit"), QString::number(limit)},
-                                 {QStringLiteral("show_cancel_share"), flag(showCancelled)},
+                                 {QStringLiteral("show_cancel_share"), Endpoint::flag(showCancelled)},
                                  {QStringLiteral("format"), QStringLiteral("json")}};
     if (state)
         query.insert(QStringLiteral("share_state"), QString::number(*state));
@@ -125,7 +121,7 @@ QCoro::Task<void> ShareService::updateShares(QStringList shareCodes, Update upda
     if (update.action)
         form.insert(QStringLiteral("action"), *update.action);
     if (update.autoRenewal)
-        form.insert(QStringLiteral("auto_renewal"), flag(*update.autoRenewal));
+        form.insert(QStringLiteral("auto_renewal"), Endpoint::flag(*update.autoRenewal));
     if (update.accessUserIds) {
         form.insert(QStringLiteral("access_user_ids"), joined(*update.accessUserIds));
         if (update.accessUserIds->isEmpty())
@@ -151,7 +147,7 @@ QCoro::Task<void> ShareService::deleteShares(QStringList shareCodes, platform::C
 QCoro::Task<void> ShareService::setAutoRenewal(QStringList shareCodes, bool on, platform::CancelToken token)
 {
     co_await post(QStringLiteral("share/updateshare"),
-                  {{QStringLiteral("share_code"), joined(shareCodes)}, {QStringLiteral("auto_renewal"), flag(on)}}, token);
+                  {{QStringLiteral("share_code"), joined(shareCodes)}, {QStringLiteral("auto_renewal"), Endpoint::flag(on)}}, token);
 }
 
 QCoro::Task<void> ShareService::makeLongTerm(QStringList shareCodes, platform::CancelToken token)
@@ -176,9 +172,9 @@ QCoro::Task<void> ShareService::reshare(QStringList shareCodes, std::optional<bo
 {
     QMap<QString, QString> form{{QStringLiteral("share_code"), joined(shareCodes)}, {QStringLiteral("ignore_warn"), QStringLiteral("1")}};
     if (autoRenewal)
-        form.insert(QStringLiteral("auto_renewal"), flag(*autoRenewal));
+        form.insert(QStringLiteral("auto_renewal"), Endpoint::flag(*autoRenewal));
     if (renewSkipLogin)
-        form.insert(QStringLiteral("renewal_skip_login"), flag(*renewSkipLogin));
+        form.insert(QStringLiteral("renewal_skip_login"), Endpoint::flag(*renewSkipLogin));
     co_await post(QStringLiteral("share/reshare"), std::move(form), token);
 }
 
@@ -257,7 +253,7 @@ QCoro::Task<SkipLoginQuota> ShareService::setSkipLogin(QString shareCode, bool o
 {
     const auto envelope = co_await m_client.request<Json>(
         Endpoint::post(url(QStringLiteral("share/skip_login_down")), {},
-                       QMap<QString, QString>{{QStringLiteral("share_code"), shareCode}, {QStringLiteral("skip_login"), flag(on)}}),
+                       QMap<QString, QString>{{QStringLiteral("share_code"), shareCode}, {QStringLiteral("skip_login"), Endpoint::flag(on)}}),
         token);
     const std::optional<SkipLoginQuota> quota = decoded([&]() -> std::optional<SkipLoginQuota> {
         // A refusal's payload counts only when it is the quota's object.

@@ -19,8 +19,6 @@ namespace {
 using Items = QMap<QString, QString>;
 using nlohmann::json;
 
-QString flag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
-
 Items withFormat(Items items)
 {
     items.insert(QStringLiteral("format"), QStringLiteral("json"));
@@ -105,7 +103,7 @@ QCoro::Task<QString> FamilyShareService::createShare(QString fileId, int shareOp
 {
     Items form{{QStringLiteral("file_id"), fileId},
                {QStringLiteral("share_opt"), QString::number(shareOption)},
-               {QStringLiteral("ignore_warn"), flag(ignoreWarning)}};
+               {QStringLiteral("ignore_warn"), Endpoint::flag(ignoreWarning)}};
     if (safePassword)
         form.insert(QStringLiteral("safe_pwd"), *safePassword);
     const auto data = co_await enveloped(Endpoint::post(address(QStringLiteral("share")), {}, withFormat(form)));
@@ -149,7 +147,7 @@ QCoro::Task<void> FamilyShareService::quitShare(QString shareId, bool deleteFile
 {
     const Items form{{QStringLiteral("action"), QStringLiteral("quit")},
                      {QStringLiteral("share_id"), shareId},
-                     {QStringLiteral("delete_file"), flag(deleteFile)}};
+                     {QStringLiteral("delete_file"), Endpoint::flag(deleteFile)}};
     co_await enveloped(Endpoint::post(address(QStringLiteral("member")), {}, withFormat(form)));
 }
 
@@ -158,7 +156,7 @@ QCoro::Task<void> FamilyShareService::removeMembers(QString shareId, QStringList
     const Items form{{QStringLiteral("action"), QStringLiteral("remove")},
                      {QStringLiteral("share_id"), shareId},
                      {QStringLiteral("member_uid"), memberUids.join(u',')},
-                     {QStringLiteral("delete_file"), flag(deleteFile)}};
+                     {QStringLiteral("delete_file"), Endpoint::flag(deleteFile)}};
     co_await enveloped(Endpoint::post(address(QStringLiteral("member")), {}, withFormat(form)));
 }
 
@@ -166,7 +164,7 @@ QCoro::Task<void> FamilyShareService::setNotice(QString shareId, bool on)
 {
     const Items form{{QStringLiteral("action"), QStringLiteral("noticeset")},
                      {QStringLiteral("share_id"), shareId},
-                     {QStringLiteral("notice_set"), flag(on)}};
+                     {QStringLiteral("notice_set"), Endpoint::flag(on)}};
     co_await enveloped(Endpoint::post(address(QStringLiteral("member")), {}, withFormat(form)));
 }
 
@@ -232,7 +230,7 @@ QCoro::Task<ShareFileListPage> FamilyShareService::fetchFiles(QString cid, QStri
                       {QStringLiteral("offset"), QString::number(offset)},
                       {QStringLiteral("limit"), QString::number(limit)},
                       {QStringLiteral("show_dir"), QStringLiteral("1")},
-                      {QStringLiteral("asc"), flag(asc)},
+                      {QStringLiteral("asc"), Endpoint::flag(asc)},
                       {QStringLiteral("o"), order},
                       {QStringLiteral("type"), QString::number(type)},
                       {QStringLiteral("custom_order"), QStringLiteral("1")}};
@@ -257,7 +255,7 @@ QCoro::Task<void> FamilyShareService::deleteFiles(QString shareId, QStringList f
 {
     const Items form{{QStringLiteral("share_id"), shareId},
                      {QStringLiteral("file_ids"), fileIds.join(u',')},
-                     {QStringLiteral("ignore_warn"), flag(ignoreWarning)}};
+                     {QStringLiteral("ignore_warn"), Endpoint::flag(ignoreWarning)}};
     co_await enveloped(Endpoint::post(address(QStringLiteral("delete")), {}, withFormat(form)));
 }
 
@@ -266,8 +264,8 @@ QCoro::Task<void> FamilyShareService::setOrder(QString shareId, QString fileId, 
     const Items form{{QStringLiteral("share_id"), shareId},
                      {QStringLiteral("file_id"), fileId},
                      {QStringLiteral("user_order"), order},
-                     {QStringLiteral("user_asc"), flag(asc)},
-                     {QStringLiteral("fc_mix"), flag(fcMix)}};
+                     {QStringLiteral("user_asc"), Endpoint::flag(asc)},
+                     {QStringLiteral("fc_mix"), Endpoint::flag(fcMix)}};
     co_await enveloped(Endpoint::post(address(QStringLiteral("order")), {}, withFormat(form)));
 }
 

@@ -37,7 +37,7 @@ void createDownloadFolders(const QStringList &relativePaths, const QString &root
         QDir().mkpath(childFolder(root, relative));
 }
 
-QString errorDescription(const std::exception_ptr &error)
+QString downloadLogText(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
@@ -258,7 +258,7 @@ QCoro::Task<void> AppEnvironment::runFolderEnumeration(QPointer<AppEnvironment> 
         }
         if (failure && self)
             self->m_downloadLog.warning(QStringLiteral("[folder-download] 专用枚举失败，回退逐目录: %@"),
-                                        errorDescription(failure));
+                                        downloadLogText(failure));
         failure = nullptr;
     }
     if (!listed) {
@@ -279,7 +279,7 @@ QCoro::Task<void> AppEnvironment::runFolderEnumeration(QPointer<AppEnvironment> 
     }
     if (!platform::isCancellation(failure) && !token.isCancelled()) {
         self->m_downloadEngine->failFolderEnumeration(
-            groupId, czk::AppLanguageBundle::localized(QStringLiteral("文件列表计算失败：")) + errorDescription(failure));
+            groupId, czk::AppLanguageBundle::localized(QStringLiteral("文件列表计算失败：")) + downloadLogText(failure));
     }
     self->endFolderEnumeration(groupId, task, false);
 }

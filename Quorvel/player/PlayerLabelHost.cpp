@@ -3,19 +3,12 @@
 #include "CoreZarnKit/files/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 
 namespace quorvel {
 
 namespace {
-
-QStringList idsOf(const QList<czk::FileItem> &items)
-{
-    QStringList ids;
-    for (const czk::FileItem &item : items)
-        ids << item.id;
-    return ids;
-}
 
 const QString kWhite = QStringLiteral("#FFFFFF");
 

@@ -35,7 +35,7 @@ QString errorText(const std::exception_ptr &error)
     }
 }
 
-QString errorDescription(const std::exception_ptr &error)
+QString purchaseLogText(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
@@ -56,7 +56,7 @@ QString purchaseErrorText(const std::exception_ptr &error)
 
 QString purchaseErrorDescription(const std::exception_ptr &error)
 {
-    return errorDescription(error);
+    return purchaseLogText(error);
 }
 
 PurchaseCenterModel::PurchaseCenterModel(AppEnvironment &env, czk::PurchaseTab tab, Hooks hooks, QObject *parent)
@@ -145,7 +145,7 @@ QCoro::Task<void> PurchaseCenterModel::runCatalogLoad(QPointer<PurchaseCenterMod
     }
     self->setIsLoadingCatalog(false);
     self->setCatalogError(errorText(failure));
-    self->m_log.error(QStringLiteral("购买中心目录加载失败：%{public}s"), errorDescription(failure));
+    self->m_log.error(QStringLiteral("购买中心目录加载失败：%{public}s"), purchaseLogText(failure));
 }
 
 QCoro::Task<void> PurchaseCenterModel::refreshBalances()

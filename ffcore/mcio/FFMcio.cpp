@@ -23,8 +23,8 @@ namespace {
 
 constexpr const char *kConnectionTimeoutUs = "15000000";
 constexpr int kConnectAttempts = 5;
-constexpr int64_t kFirstRetryPauseMs = 300;
-constexpr int64_t kRetryPauseCeilingMs = 2000;
+constexpr int64_t kMcioFirstRetryPauseMs = 300;
+constexpr int64_t kMcioRetryPauseCeilingMs = 2000;
 constexpr int64_t kErrorPauseMs = 200;
 constexpr int64_t kStaggerBaseMs = 150;
 constexpr int64_t kStaggerStepMs = 400;
@@ -153,7 +153,7 @@ int connectAt(FFMcio *m, FFMcioConn &c, int64_t offset)
     if (c.io && c.offset == offset)
         return 0;
     closeConn(c);
-    int64_t wait = kFirstRetryPauseMs;
+    int64_t wait = kMcioFirstRetryPauseMs;
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         if (interruptCallback(m))
             return AVERROR_EXIT;
@@ -178,7 +178,7 @@ int connectAt(FFMcio *m, FFMcioConn &c, int64_t offset)
             avio_closep(&io);
         }
         pauseFor(m, wait);
-        if (wait < kRetryPauseCeilingMs)
+        if (wait < kMcioRetryPauseCeilingMs)
             wait *= 2;
     }
     return AVERROR(EIO);

@@ -4,6 +4,7 @@
 // temporary file, virtual time, temporary folders, recorded notices, folder questions and file
 // openings, a network that is always there, and the stand-in service under the production host
 // names.
+#include "tests/kit/api/APIErrorPrinter.h"
 #include "tests/support/StandInService.h"
 #include "tests/support/WaitUntil.h"
 
@@ -30,13 +31,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-namespace czk {
-inline void PrintTo(const APIError &error, std::ostream *out)
-{
-    *out << error.what();
-}
-} // namespace czk
 
 namespace quorvel::test {
 
