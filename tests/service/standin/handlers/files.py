@@ -298,6 +298,16 @@ def _natural_key(name: str):
     return [(0, int(part), "") if part.isdigit() else (1, 0, part.casefold()) for part in re.split(r"(\d+)", name) if part]
 
 
+# The characters the service refuses in a file or folder name, and its answer to such a name.
+NAME_FORBIDDEN = '\\/:*?"<>|'
+NAME_REFUSED_CODE = 20003
+NAME_REFUSED_MESSAGE = '名称不能包含以下字符：\\ / : * ? " < > |'
+
+
+def name_refused(name: str) -> bool:
+    return any(c in NAME_FORBIDDEN for c in name)
+
+
 def _touch(drive: Drive, cid: int) -> None:
     drive.folder_utime[cid] = max(drive.folder_utime.get(cid, 0) + 1, _now())
 
@@ -611,6 +621,8 @@ async def add_folder(request: web.Request, drive: Drive) -> web.StreamResponse:
     name = form.get("cname", "")
     if not name.strip():
         return _fail(20001, "文件夹名称不能为空")
+    if name_refused(name):
+        return _fail(NAME_REFUSED_CODE, NAME_REFUSED_MESSAGE)
     if pid != 0 and pid not in drive.nodes:
         return _fail(20002, "父目录不存在")
     if any(n.name == name for n in _children(drive, pid, True)):
@@ -645,6 +657,8 @@ async def edit_file(request: web.Request, drive: Drive) -> web.StreamResponse:
         name = form["file_name"]
         if not name.strip():
             return _fail(20001, "名称不能为空")
+        if name_refused(name):
+            return _fail(NAME_REFUSED_CODE, NAME_REFUSED_MESSAGE)
         if any(n.name == name and n.id != node.id for n in _children(drive, node.parent, True)):
             return _fail(20004, "该名称已存在")
         node.name = name
