@@ -769,11 +769,15 @@ async def move(request: web.Request, drive: Drive) -> web.StreamResponse:
     unresolved = [c for c in conflicts if c["conflict_type"] in ("file_file", "folder_folder") and c["source_fid"] not in policy]
     if unresolved:
         return _fail(20004, "目标目录存在同名文件")
+    from standin.handlers import recentops
+    user = accounts.current_user(request)
+    target_name = drive.nodes[target].name if target in drive.nodes else "根目录"
     for fid in ids:
         node = drive.nodes.get(fid)
         if node is None or node.parent == target:
             continue
         _move_into(drive, node, target, (policy.get(str(fid)) or {}).get("action"))
+        recentops.record(user.user_id, "move_file", node, target_name)
     if form.get("move_proid"):
         drive.moves[form["move_proid"]] = list(MOVE_PROGRESS_STEPS)
     return _ok([])
@@ -831,8 +835,15 @@ async def delete(request: web.Request, drive: Drive) -> web.StreamResponse:
     involves_shared = any(drive.nodes[fid].shared or any(d.shared for d in _descendants(drive, fid, True)) for fid in ids)
     if involves_shared and form.get("ignore_warn") != "1":
         return _fail(800007, "删除的内容包含共享文件，是否确认删除？")
+    from standin.handlers import recyclebin
+    user = accounts.current_user(request)
     for fid in ids:
-        parent = drive.nodes[fid].parent
+        node = drive.nodes.get(fid)
+        if node is None:
+            continue
+        parent = node.parent
+        parent_name = drive.nodes[parent].name if parent in drive.nodes else "根目录"
+        recyclebin.add_deleted(user.user_id, [node] + _descendants(drive, fid, True), parent_name)
         _remove_tree(drive, fid)
         _touch(drive, parent)
     return _ok([])

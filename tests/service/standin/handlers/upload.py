@@ -132,6 +132,8 @@ def create_file(user_id: int, parent: int, name: str, size: int, sha1: str, file
         # The folder changed: a listing revalidated with its old "last_utime" must not answer
         # "use_cache", or the new file stays out of the folder the client shows.
         files._touch(drive, parent)
+        from standin.handlers import recentops
+        recentops.record(user_id, "upload_file", node, drive.nodes[parent].name if parent in drive.nodes else "根目录")
     else:
         sharedfolders.add_upload(share_id, user_id, str(parent), name, size, sha1, node.id)
     state.created.append({"id": str(node.id), "parent": str(parent), "name": name, "size": size, "sha1": sha1,
