@@ -137,9 +137,10 @@ ApplicationWindow {
         // qmllint enable unqualified
     }
 
-    // An account-risk check of a request: the captcha page in a window of its own.
+    // An account-risk check of a request: the captcha page in a window of its own, which
+    // waits for the unlock (it would take the keys meant for the lock field).
     Loader {
-        active: window.app.securityPanel.presented
+        active: window.app.securityPanel.presented && !window.app.isLocked
         // qmllint disable unqualified
         sourceComponent: SecurityVerificationWindow {
             panel: window.app.securityPanel

@@ -16,18 +16,23 @@
 #include "Quorvel/app/StartupMigrations.h"
 #include "Quorvel/security/AppLockManager.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
+#include "Quorvel/ui/SheetHost.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQuickWindow>
 
 #include "platform/keychain/KeychainQueue.h"
 
 namespace quorvel {
 
 namespace {
+
+// The root window's object name (Main.qml): the window the lock screen covers.
+const QString kQuorvelAppMainWindowName = QStringLiteral("mainWindow");
 
 // The version the service offers (its own text), none when this one is current.
 QCoro::Task<std::optional<QString>> offeredVersion(czk::UpdateService &updates)
@@ -148,19 +153,51 @@ ForgotLockPasswordModel *QuorvelApp::makeForgotModel(bool disable)
 
 void QuorvelApp::hideOtherWindowsWhileLocked()
 {
-    if (!m_lock->isLocked()) {
+    const bool locked = m_lock->isLocked();
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && window->objectName() == kQuorvelAppMainWindowName)
+            SheetHost::of(quick)->setHeld(locked);
+    }
+    if (!locked) {
+        qApp->removeEventFilter(this);
         for (const QPointer<QWindow> &window : std::exchange(m_hiddenByLock, {})) {
             if (window)
                 window->show();
         }
         return;
     }
+    qApp->installEventFilter(this);
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        if (window->isVisible() && window->objectName() != QLatin1String("mainWindow")) {
-            window->hide();
-            m_hiddenByLock << window;
+        if (window->isVisible() && window->objectName() != kQuorvelAppMainWindowName)
+            holdUntilUnlocked(window);
+    }
+}
+
+void QuorvelApp::holdUntilUnlocked(QWindow *window)
+{
+    window->hide();
+    if (!m_hiddenByLock.contains(window))
+        m_hiddenByLock << window;
+}
+
+bool QuorvelApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && m_lock && m_lock->isLocked()) {
+        // Only our own Qt Quick windows: the tray's menu stays usable. The window is hidden
+        // once its showing has finished, never from inside it.
+        auto *window = qobject_cast<QQuickWindow *>(watched);
+        if (window && window->objectName() != kQuorvelAppMainWindowName) {
+            QPointer<QWindow> shown = window;
+            QMetaObject::invokeMethod(
+                this,
+                [this, shown] {
+                    if (shown && shown->isVisible() && m_lock->isLocked())
+                        holdUntilUnlocked(shown);
+                },
+                Qt::QueuedConnection);
         }
     }
+    return QObject::eventFilter(watched, event);
 }
 
 LocalizationManager &QuorvelApp::localization()

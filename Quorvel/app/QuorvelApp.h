@@ -143,14 +143,21 @@ public:
 signals:
     void rootScreenChanged();
     void isLockedChanged();
+
     void languageChanged();
     void mainWindowModelChanged();
     void loginWindowModelChanged();
 
+protected:
+    // Under the lock, a window of ours that shows is hidden again until the unlock.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // While the lock holds, the program's other windows (players, reader, web windows, the
-    // floating ball, child sheets) are hidden; the unlock shows them again.
+    // floating ball, child sheets) are hidden, and so is any that shows meanwhile; the main
+    // window opens no sheet. The unlock shows them again and lets the sheets asked for open.
     void hideOtherWindowsWhileLocked();
+    void holdUntilUnlocked(QWindow *window);
     // Makes or drops the main window's state to follow the root screen.
     void updateMainWindow();
     // Makes or drops the login window's state to follow the root screen.

@@ -89,7 +89,7 @@ Rectangle {
                 color: Colors.textPrimary
                 text: root.sheet.password
                 FontScaled.size: 13
-                Accessible.name: qsTr("压缩包密码")
+                Accessible.ignored: true
                 onTextEdited: root.sheet.password = text
                 onAccepted: root.sheet.submitPassword()
                 background: Rectangle {
@@ -97,6 +97,11 @@ Rectangle {
                     color: Colors.cardBackground
                     border.width: 1
                     border.color: passwordField.activeFocus ? Colors.accent : Colors.border
+                }
+
+                SecureFieldAccessible {
+                    field: passwordField
+                    name: qsTr("压缩包密码")
                 }
             }
             Text {

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // `DialogButton`: a footer button of the shared-folder dialogs: `normal` on the neutral fill,
-// `primary` on the accent, `danger` on the fixed orange-red.
+// `primary` on the accent, `danger` on the fixed orange-red; faded while disabled.
 AbstractButton {
     id: root
 
@@ -15,6 +15,7 @@ AbstractButton {
     implicitWidth: implicitContentWidth + 2 * 18
     implicitHeight: 32
     focusPolicy: Qt.StrongFocus
+    opacity: root.enabled ? 1 : 0.45
 
     Accessible.role: Accessible.Button
     Accessible.name: qsTr(root.title)

@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // `NewFolderDialog`, shown as a sheet: the name field (focused) and the caller's hint. "确定"
-// and Return answer the name without the spaces and tabs at its ends, unless nothing is left,
-// which keeps the dialog open; "取消", the close glyph and Esc answer nothing.
+// and Return answer the name without the spaces and tabs at its ends; "确定" stays disabled
+// while nothing would be left, so a press never goes unanswered, and Return then keeps the
+// dialog open. "取消", the close glyph and Esc answer nothing.
 DialogFrame {
     id: root
 
@@ -64,6 +65,7 @@ DialogFrame {
             objectName: "newFolderConfirm"
             title: "确定"
             role: DialogButton.Primary
+            enabled: ShareTexts.trimmedName(field.text) !== ""
             onClicked: root.submit()
         }
     ]

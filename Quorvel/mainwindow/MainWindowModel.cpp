@@ -23,6 +23,7 @@
 #include "Quorvel/recycle/RecentOperationsPageModel.h"
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
+#include "Quorvel/security/AppLockManager.h"
 #include "Quorvel/settings/SettingsViewModel.h"
 #include "Quorvel/share/ShareViewModel.h"
 #include "Quorvel/tags/TagsViewModel.h"
@@ -163,6 +164,12 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
         connect(m_deps.localization, &LocalizationManager::languageChanged, this,
                 [this] { startTask([](MainWindowModel &self) { return self.reloadAllContent(); }); });
     }
+    if (m_deps.lock) {
+        connect(m_deps.lock, &AppLockManager::isLockedChanged, this, [this] {
+            if (!isLocked())
+                lockDidOpen();
+        });
+    }
     observeNotifications();
     if (m_deps.watchSystemEvents)
         observeSystem();
@@ -282,8 +289,26 @@ void MainWindowModel::setShowAccountMenu(bool show)
     emit showAccountMenuChanged();
 }
 
+bool MainWindowModel::isLocked() const
+{
+    return m_deps.lock && m_deps.lock->isLocked();
+}
+
+void MainWindowModel::lockDidOpen()
+{
+    if (std::exchange(m_autoUpdateHeld, false))
+        setShowAutoUpdate(true);
+    if (std::optional<ShareReceiveContext> held = std::exchange(m_heldShareReceiveContext, std::nullopt))
+        setShareReceiveContext(std::move(held));
+    checkClipboardForLinks();
+}
+
 void MainWindowModel::setShowAutoUpdate(bool show)
 {
+    // Under the lock the window would open unseen and take the keyboard from the lock field.
+    m_autoUpdateHeld = show && isLocked();
+    if (m_autoUpdateHeld)
+        return;
     if (m_showAutoUpdate == show)
         return;
     m_showAutoUpdate = show;
@@ -306,6 +331,12 @@ void MainWindowModel::setShowAutoUpdate(bool show)
 
 void MainWindowModel::setShareReceiveContext(std::optional<ShareReceiveContext> context)
 {
+    // Its access-code field would take the keys typed into the lock field.
+    if (context && isLocked()) {
+        m_heldShareReceiveContext = std::move(context);
+        return;
+    }
+    m_heldShareReceiveContext.reset();
     if (m_shareReceiveContext == context)
         return;
     m_shareReceiveContext = std::move(context);
@@ -955,7 +986,8 @@ QCoro::Task<void> MainWindowModel::runAutomaticUpdateCheck()
 
 void MainWindowModel::checkClipboardForLinks()
 {
-    if (!m_env.hasSession())
+    // Under the lock the change stays unread: the unlock reads it.
+    if (!m_env.hasSession() || isLocked())
         return;
     const qint64 count = m_deps.pasteboardChangeCount();
     if (count == m_lastClipboardCount)

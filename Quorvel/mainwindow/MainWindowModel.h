@@ -192,7 +192,9 @@ public:
         // on failure. Empty: no automatic check.
         std::function<QCoro::Task<std::optional<QString>>()> checkForUpdate;
         FilesPaneOperations panes;
-        // The settings screen's lock sheets act on it (none: no lock switch).
+        // The settings screen's lock sheets act on it (none: no lock switch). While it holds,
+        // the window opens nothing by itself: the update window and the share-receive sheet
+        // wait for the unlock, and the clipboard is read after it.
         AppLockManager *lock = nullptr;
     };
 
@@ -363,6 +365,9 @@ private:
     AppDelegate *delegate() const;
     platform::UserDefaults &defaults() const;
     bool defaultOn(const QString &key) const;
+    bool isLocked() const;
+    // The lock opened: what waited for it shows, and the clipboard is read.
+    void lockDidOpen();
 
     AppEnvironment &m_env;
     Dependencies m_deps;
@@ -375,6 +380,9 @@ private:
     std::optional<ShareReceiveContext> m_shareReceiveContext;
     QPointer<ShareReceiveViewModel> m_shareReceiveModel;
     QPointer<ShareReceiveViewModel> m_retiredShareReceiveModel;
+    // Asked for under the lock, shown at the unlock.
+    bool m_autoUpdateHeld = false;
+    std::optional<ShareReceiveContext> m_heldShareReceiveContext;
     // Seconds the receive sheet stays after a successful save.
     static constexpr double kShareReceiveCloseDelay = 1.1;
     bool m_sidebarVisible = true;

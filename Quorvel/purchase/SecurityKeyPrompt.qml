@@ -152,11 +152,13 @@ Item {
                     opacity: 0.02
                     echoMode: TextInput.Password
                     color: "transparent"
-                    Accessible.role: Accessible.EditableText
-                    Accessible.name: qsTr("安全密钥")
-                    Accessible.passwordEdit: true
+                    Accessible.ignored: true
                     onTextChanged: root.handleInput(field.text)
                     onAccepted: root.submitIfComplete()
+                }
+                SecureFieldAccessible {
+                    field: field
+                    name: qsTr("安全密钥")
                 }
             }
             Text {

@@ -183,8 +183,13 @@ Rectangle {
                     background: null
                     leftPadding: 0
                     rightPadding: 0
-                    Accessible.name: qsTr("锁定密码")
+                    Accessible.ignored: true
                     onAccepted: root.attemptUnlock()
+
+                    SecureFieldAccessible {
+                        field: field
+                        name: qsTr("锁定密码")
+                    }
                 }
             }
             Item {

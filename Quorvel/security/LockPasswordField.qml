@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// A masked field of the lock's sheets, with a rounded border that turns blue with the focus.
+// A masked field of the lock's sheets, with a rounded border that turns blue with the focus;
+// screen readers learn its placeholder as its name, never its text.
 TextField {
     id: root
 
@@ -10,7 +11,12 @@ TextField {
     color: Colors.textPrimary
     placeholderTextColor: Colors.textTertiary
     FontScaled.size: 13
-    Accessible.name: root.placeholderText
+    Accessible.ignored: true
+
+    SecureFieldAccessible {
+        field: root
+        name: root.placeholderText
+    }
     background: Rectangle {
         implicitHeight: 30
         radius: 6

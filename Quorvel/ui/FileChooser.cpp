@@ -3,6 +3,7 @@
 #include "Quorvel/ui/Answer.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/SignalRelay.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -10,6 +11,8 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QLocale>
+#include <QStandardPaths>
 
 namespace quorvel {
 
@@ -19,6 +22,38 @@ namespace {
 constexpr int kOpenFile = 0;
 constexpr int kOpenFiles = 1;
 constexpr int kSaveFile = 2;
+
+// The folder the last accepted chooser showed, for the next one of this run.
+QUrl &fileChooserLastFolder()
+{
+    static QUrl folder;
+    return folder;
+}
+
+QLocale fileChooserLocale()
+{
+    const QString code = UiLanguage::shared().code();
+    if (code == QLatin1String("zh-Hant"))
+        return QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan);
+    if (code.startsWith(QLatin1String("zh")))
+        return QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+// Qt's dialog formats its sizes ("KiB", "bytes") in its popup's locale, the system's unless
+// told: it gets the interface language's.
+void localiseFileDialogs(QQuickItem *item, const QLocale &locale)
+{
+    if (item->inherits("QQuickPopupItem")) {
+        QObject *popup = item->parent();
+        if (popup && (popup->inherits("QQuickFileDialogImpl") || popup->inherits("QQuickFolderDialogImpl")))
+            popup->setProperty("locale", locale);
+        return;
+    }
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        localiseFileDialogs(child, locale);
+}
 
 QList<QUrl> urlsOf(const QVariant &value)
 {
@@ -59,6 +94,18 @@ void colourBreadcrumbBars(QQuickItem *item)
 
 QuickFileChooser::QuickFileChooser(QQuickWindow *window) : m_window(window) {}
 
+void QuickFileChooser::resetStartFolder()
+{
+    fileChooserLastFolder() = QUrl();
+}
+
+QUrl QuickFileChooser::startFolder()
+{
+    if (fileChooserLastFolder().isValid())
+        return fileChooserLastFolder();
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+}
+
 QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::choose(FileChooserRequest request, platform::CancelToken cancel)
 {
     QQmlEngine *engine = QuickUi::engineOf(m_window);
@@ -67,8 +114,7 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::choose(FileChooserRequ
     const bool folder = request.mode == FileChooserRequest::Mode::openFolder;
     QVariantMap properties{{QStringLiteral("parentWindow"), QVariant::fromValue(m_window.data())},
                            {QStringLiteral("title"), request.title}};
-    if (request.folder.isValid())
-        properties.insert(QStringLiteral("currentFolder"), request.folder);
+    properties.insert(QStringLiteral("currentFolder"), request.folder.isValid() ? request.folder : startFolder());
     if (!folder) {
         const int mode = request.mode == FileChooserRequest::Mode::openFiles ? kOpenFiles
                          : request.mode == FileChooserRequest::Mode::saveFile ? kSaveFile
@@ -95,6 +141,8 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::choose(FileChooserRequ
     const char *chosen = folder ? "selectedFolder" : (request.mode == FileChooserRequest::Mode::openFiles ? "selectedFiles" : "selectedFile");
     SignalRelay::connect(dialog, "accepted()", dialog, [answer, dialog, chosen](const QVariant &) {
         const QList<QUrl> urls = urlsOf(dialog->property(chosen));
+        if (const QUrl shown = dialog->property("currentFolder").toUrl(); !urls.isEmpty() && shown.isLocalFile())
+            fileChooserLastFolder() = shown;
         answer.give(urls.isEmpty() ? std::nullopt : std::optional(urls));
     });
     SignalRelay::connect(dialog, "rejected()", dialog, [answer](const QVariant &) { answer.give(std::nullopt); });
@@ -107,6 +155,7 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::choose(FileChooserRequ
     });
     QMetaObject::invokeMethod(dialog, "open");
     colourBreadcrumbBars(m_window->contentItem());
+    localiseFileDialogs(m_window->contentItem(), fileChooserLocale());
 
     const std::optional<QList<QUrl>> result = co_await answer;
     registration.reset();

@@ -22,7 +22,8 @@ struct FileChooserRequest {
     Mode mode = Mode::openFile;
     // Already in the interface language.
     QString title;
-    // Where the chooser opens; empty: where it opened last.
+    // Where the chooser opens; empty: the folder a chooser of this run was last left in, at
+    // first the home folder.
     QUrl folder;
     // "Images (*.png *.jpg)"; empty: every file.
     QStringList nameFilters;
@@ -47,6 +48,11 @@ class QuickFileChooser final : public FileChooser {
 public:
     explicit QuickFileChooser(QQuickWindow *window);
     QCoro::Task<std::optional<QList<QUrl>>> choose(FileChooserRequest request, platform::CancelToken cancel = {}) override;
+
+    // The folder an empty request opens in (the last one a choice was made in, else home).
+    static QUrl startFolder();
+    // Forgets the last folder (tests).
+    static void resetStartFolder();
 
 private:
     QPointer<QQuickWindow> m_window;

@@ -101,13 +101,37 @@ QCoro::Task<std::optional<QVariant>> SheetHost::present(QUrl view, QVariantMap p
         });
     });
     const Answer<QVariant> answer = request->answer;
+    if (m_held)
+        m_heldRequests.push_back({request, over.from(), over.any()});
+    else
+        dispatch(request, over);
+    co_return co_await answer;
+}
+
+void SheetHost::dispatch(const std::shared_ptr<Request> &request, const Over &over)
+{
     if (!m_shown.empty() && (over.any() || belongsToShown(over.from()))) {
         show(request);
     } else {
         m_waiting.push_back(request);
         showNext();
     }
-    co_return co_await answer;
+}
+
+void SheetHost::setHeld(bool held)
+{
+    if (m_held == held)
+        return;
+    m_held = held;
+    if (held)
+        return;
+    // In the order asked; a request from a sheet that ended meanwhile waits its turn.
+    auto released = std::exchange(m_heldRequests, {});
+    for (const HeldRequest &entry : released) {
+        if (!entry.request->finished)
+            dispatch(entry.request, entry.any ? Over::anySheet() : Over(entry.from.data()));
+    }
+    showNext();
 }
 
 bool SheetHost::belongsToShown(const QObject *from) const
@@ -135,7 +159,7 @@ bool SheetHost::belongsToShown(const QObject *from) const
 
 void SheetHost::showNext()
 {
-    while (m_shown.empty() && !m_waiting.empty() && m_window && m_window->isVisible()) {
+    while (!m_held && m_shown.empty() && !m_waiting.empty() && m_window && m_window->isVisible()) {
         std::shared_ptr<Request> request = m_waiting.front();
         m_waiting.pop_front();
         show(request);
@@ -227,6 +251,7 @@ void SheetHost::finish(const std::shared_ptr<Request> &request, std::optional<QV
         m_shown.pop_back();
     }
     std::erase(m_waiting, request);
+    std::erase_if(m_heldRequests, [&request](const HeldRequest &entry) { return entry.request == request; });
     // The caller goes on once the sheet's view is gone, so that what it gave the view (its
     // model) may go with the caller's coroutine.
     if (QObject *frame = request->frame.data()) {
@@ -240,8 +265,8 @@ void SheetHost::finish(const std::shared_ptr<Request> &request, std::optional<QV
     if (!wasShown)
         return;
     updateTop();
-    // The sheet below takes the keyboard back.
-    if (!m_shown.empty() && m_window && m_window->isVisible()) {
+    // The sheet below takes the keyboard back, unless the lock holds it.
+    if (!m_held && !m_shown.empty() && m_window && m_window->isVisible()) {
         if (QQuickItem *top = m_shown.back()->item.data()) {
             if (QQuickWindow *window = top->window())
                 window->requestActivate();
@@ -254,6 +279,8 @@ void SheetHost::finish(const std::shared_ptr<Request> &request, std::optional<QV
 
 void SheetHost::finishAll()
 {
+    for (const HeldRequest &entry : std::exchange(m_heldRequests, {}))
+        finish(entry.request, std::nullopt);
     auto waiting = m_waiting;
     for (const auto &request : waiting)
         finish(request, std::nullopt);

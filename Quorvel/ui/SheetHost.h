@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QQuickItem;
@@ -107,6 +108,14 @@ public:
     // Requests from outside any sheet waiting for the shown sheets to end.
     int waitingCount() const;
 
+    // While held (the application lock covers the window) no sheet opens: every request, from
+    // a sheet or not, waits and is shown once the hold ends, as it would have been at its
+    // request. Sheets shown before stay.
+    void setHeld(bool held);
+    bool isHeld() const { return m_held; }
+    // Requests waiting for the hold to end.
+    int heldCount() const { return int(m_heldRequests.size()); }
+
 signals:
     // A sheet appeared or ended.
     void currentSheetChanged();
@@ -117,6 +126,7 @@ private:
     ~SheetHost() override;
 
     bool belongsToShown(const QObject *from) const;
+    void dispatch(const std::shared_ptr<Request> &request, const Over &over);
     void showNext();
     bool show(const std::shared_ptr<Request> &request);
     void finish(const std::shared_ptr<Request> &request, std::optional<QVariant> answer);
@@ -129,6 +139,14 @@ private:
     // Bottom first.
     std::vector<std::shared_ptr<Request>> m_shown;
     std::deque<std::shared_ptr<Request>> m_waiting;
+    bool m_held = false;
+    // Each with where it was asked from; an asker gone meanwhile counts as outside.
+    struct HeldRequest {
+        std::shared_ptr<Request> request;
+        QPointer<const QObject> from;
+        bool any = false;
+    };
+    std::deque<HeldRequest> m_heldRequests;
 };
 
 } // namespace quorvel

@@ -4,6 +4,8 @@
 
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
+#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/files/model/FilesViewModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +55,42 @@ TEST_F(UploadsTest, EachUsersUploadsStayInThatUsersStore)
 
     logIn();
     EXPECT_TRUE(waitUntil([&] { return hasStatus(engine, 1, Status::completed); }));
+}
+
+// A finished upload is listed in the folder a pane shows once the folder settles, paged (a
+// fresh listing) and scrolling (the cached listing revalidated against the folder's change
+// time, which the upload moved on).
+TEST_F(UploadsTest, AFinishedUploadIsListedInTheShownFolderWhenItSettles)
+{
+    makeEnvironment();
+    logIn();
+    const QString docs = QStringLiteral("9007199254740993");
+    auto &engine = env().uploadEngine();
+    for (const char *mode : {"paged", "scroll"}) {
+        SCOPED_TRACE(mode);
+        m_defaults->set(FileListPreferences::kPagingModeKey, QString::fromLatin1(mode));
+        const QString name = QStringLiteral("settled-%1.txt").arg(QLatin1String(mode));
+        FilesViewModel pane(env(), false, std::nullopt, true, false);
+        const auto listed = [&] {
+            return std::any_of(pane.items().cbegin(), pane.items().cend(), [&](const czk::FileItem &i) { return i.name == name; });
+        };
+        // Listed twice: a scrolling pane then shows the folder from its cache.
+        for (int i = 0; i < 2; ++i) {
+            pane.navigate(i == 0 ? docs : QStringLiteral("0"));
+            ASSERT_TRUE(waitUntil([&] { return !pane.isLoading() && !pane.items().isEmpty(); }));
+        }
+        pane.navigate(docs);
+        ASSERT_TRUE(waitUntil([&] { return pane.currentDirectoryId() == docs && !pane.isLoading() && !pane.items().isEmpty(); }));
+        const qsizetype tasksBefore = engine.tasks().size();
+        pane.uploadLocalItems({QUrl::fromLocalFile(handOver(m_folder, name))}, docs);
+        ASSERT_TRUE(waitUntil([&] { return hasStatus(engine, tasksBefore + 1, Status::completed); }));
+        settle();
+        EXPECT_FALSE(listed()) << "nothing reloads before the folder settles";
+        // The engine's waits run on the transfer clock.
+        m_transferClock->advance(double(engine.settleDebounceNanos) / 1e9);
+        settle();
+        EXPECT_TRUE(waitUntil([&] { return listed() && !pane.isLoading(); }));
+    }
 }
 
 TEST_F(UploadsTest, AnUploadCutByANetworkLossResumesWhenTheNetworkReturns)

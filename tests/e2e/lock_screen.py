@@ -21,11 +21,11 @@ atexit.register(_KEYRING.terminate)
 SERVICE = "com.zarn.quorvel.mac"
 
 
-def _seed(session):
+def _seed(session, password="abcd"):
     answer = json.loads(harness.standin_control(session, "POST", "127.0.0.1", "/__fake/session", {}))
     harness.store_secret(SERVICE, "session", json.dumps({"cookies": answer["cookies"], "userId": harness.DEMO_USER_ID}))
     salt = str(uuid.uuid4()).upper()
-    digest = hashlib.sha256((salt + "abcd").encode("utf-8")).hexdigest()
+    digest = hashlib.sha256((salt + password).encode("utf-8")).hexdigest()
     harness.store_secret(SERVICE, "appLockPassword",
                          json.dumps({"appLockPasswordSalt": salt, "appLockPasswordHash": digest}))
     session.seed_defaults({"hasCompletedOnboarding": True, "appLock": True, "autoLock": "5"})
@@ -47,3 +47,4 @@ def test_a_seeded_lock_covers_the_window_until_the_right_password(session):
 
 
 test_a_seeded_lock_covers_the_window_until_the_right_password.before_launch = _seed
+

@@ -1,12 +1,14 @@
 """Making a share link end to end: a file's row menu "分享" opens the share dialog on the
 agreement; "同意并分享" creates the link, and "复制链接及访问码" puts the link with its
 "?password=" on the clipboard (xclip reads it back) without the program offering to open its own
-copy; "我的分享" leaves the dialog for the share-link route.
+copy; "我的分享" leaves the dialog for the share-link route, whose row ends the link on the day
+the dialog chose (7 days on).
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_share_link, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/share_link.py"""
 
+import datetime
 import subprocess
 import time
 
@@ -54,3 +56,8 @@ def test_a_file_is_shared_and_its_link_copied(session):
     if not wait_for(lambda: not session.find_all("push button", "复制链接及访问码")):
         session.fail("the dialog stays after \"我的分享\"")
     session.find("heading", "链接分享", timeout=20)
+
+    # The dialog's 7 days are the link's: the link page shows the day a week on.
+    ends = (datetime.datetime.now() + datetime.timedelta(days=7)).strftime("%Y-%m-%d")
+    if not wait_for(lambda: ends in session.tree()):
+        session.fail("the link page shows no end on %s" % ends)

@@ -3,6 +3,11 @@
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
+
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -101,15 +106,37 @@ const FilesView::VirtualListRow *VirtualListRowsModel::at(int index) const
     return index >= 0 && size_t(index) < m_rows.size() ? &m_rows[size_t(index)] : nullptr;
 }
 
-void VirtualListRowsModel::singleClick(int index) const
+const FilesView::VirtualListRow *VirtualListRowsModel::withId(const QString &id) const
 {
-    if (const auto *row = at(index); row && row->onSingleClick)
+    const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [&id](const auto &row) { return row.item.id == id; });
+    return found == m_rows.cend() ? nullptr : &*found;
+}
+
+void VirtualListRowsModel::singleClick(int index)
+{
+    const auto *row = at(index);
+    if (!row)
+        return;
+    const bool secondOfDouble = m_clickedAt.isValid() && m_clickedId == row->item.id
+                                && m_clickedAt.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (secondOfDouble) {
+        doubleClick(index);
+        return;
+    }
+    m_clickedId = row->item.id;
+    m_clickedAt.start();
+    if (row->onSingleClick)
         runCopy(row->onSingleClick);
 }
 
-void VirtualListRowsModel::doubleClick(int index) const
+void VirtualListRowsModel::doubleClick(int index)
 {
-    if (const auto *row = at(index); row && row->onDoubleClick)
+    // The row shown at the index may be another by now: the first press's row counts.
+    const auto *row = at(index);
+    if (m_clickedAt.isValid() && row && row->item.id != m_clickedId)
+        row = withId(m_clickedId);
+    m_clickedAt.invalidate();
+    if (row && row->onDoubleClick)
         runCopy(row->onDoubleClick);
 }
 

@@ -3,6 +3,7 @@
 #include "Quorvel/files/screen/FilesView.h"
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <vector>
@@ -30,8 +31,12 @@ public:
     // Builds the rows again; the count of rows announced as changed (tests).
     int refresh();
 
-    Q_INVOKABLE void singleClick(int index) const;
-    Q_INVOKABLE void doubleClick(int index) const;
+    // A double click opens the row that was under the pointer at its first press, or nothing
+    // when that row has gone. Rows rebuilt between the two clicks (the pane reloading) may
+    // replace the row's view, which then reports the second click as a single one: a second
+    // single click on the same row within the double-click time counts as the double click.
+    Q_INVOKABLE void singleClick(int index);
+    Q_INVOKABLE void doubleClick(int index);
     Q_INVOKABLE void setFolderDropTargeted(int index, bool targeted) const;
     Q_INVOKABLE void setFinderDropTargeted(bool targeted) const;
     // A drag entered the row.
@@ -42,9 +47,13 @@ public:
 
 private:
     const FilesView::VirtualListRow *at(int index) const;
+    const FilesView::VirtualListRow *withId(const QString &id) const;
 
     QPointer<FilesView> m_view;
     std::vector<FilesView::VirtualListRow> m_rows;
+    // The row of the last single click and when it came (the double click's first press).
+    QString m_clickedId;
+    QElapsedTimer m_clickedAt;
 };
 
 } // namespace quorvel

@@ -5,16 +5,34 @@ import Quorvel
 // `FilesView.statusOverlay`: 48 points above the pane's bottom edge, a capsule with the move
 // in progress (a white bar 140 points wide, then its text) or else the pane's toast, on black
 // at 78 % (red for an error toast), white text at 13 points, 16 points in from the sides and 9
-// from top and bottom. It slides in from the bottom and fades; it never takes clicks.
+// from top and bottom. It slides in from the bottom and fades; it never takes clicks. It fades
+// out with the content it showed last, never as an empty pill, and shows nothing for a status
+// without a text.
 Item {
     id: root
 
     required property FilesStatus status
 
-    readonly property bool shown: root.status.statusKind !== FilesStatus.NoStatus
+    readonly property bool shown: root.status.statusKind !== FilesStatus.NoStatus && root.status.statusText.length > 0
 
     objectName: "statusOverlay"
     enabled: false
+
+    // While shown the capsule follows the status; once it goes it keeps what it showed.
+    Binding {
+        target: statusText
+        property: "text"
+        value: root.status.statusText
+        when: root.shown
+        restoreMode: Binding.RestoreNone
+    }
+    Binding {
+        target: bar
+        property: "visible"
+        value: root.status.statusKind === FilesStatus.MoveProgressStatus
+        when: root.shown
+        restoreMode: Binding.RestoreNone
+    }
 
     Rectangle {
         id: capsule
@@ -43,7 +61,7 @@ Item {
             ProgressBar {
                 id: bar
                 objectName: "moveProgressBar"
-                visible: root.status.statusKind === FilesStatus.MoveProgressStatus
+                visible: false
                 anchors.verticalCenter: parent.verticalCenter
                 width: 140
                 from: 0
@@ -65,9 +83,9 @@ Item {
                 }
             }
             Text {
+                id: statusText
                 objectName: "statusText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.status.statusText
                 color: Colors.white
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText

@@ -157,6 +157,11 @@ TEST_F(ArchivePreviewSheetTest, PreparingPasswordUnsupportedAndFailedPhases)
     EXPECT_FALSE(harness().require(QStringLiteral("archivePasswordSubmit"))->isEnabled()) << "blanks only";
     harness().click(harness().require(QStringLiteral("archivePasswordField")));
     harness().type(QStringLiteral("wrong"));
+    {
+        const ScreenHarness::AccessibleTree tree = harness().accessibleTree();
+        EXPECT_FALSE(tree.told.contains(QStringLiteral("wrong"))) << "screen readers never learn the typed password";
+        EXPECT_EQ(tree.passwordFields, QStringList{QStringLiteral("压缩包密码")});
+    }
     harness().key(Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return lastForm(QStringLiteral("/files/push_extract")).value(QStringLiteral("secret")) == QStringLiteral("wrong"); }))
         << "Return sends the typed password";

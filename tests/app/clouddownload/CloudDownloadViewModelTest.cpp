@@ -309,7 +309,7 @@ TEST_F(CloudDownloadViewModelTest, SaveFoldersAdoptTheServiceChoiceUntilTheUserC
     EXPECT_EQ(model->selectedPathName(), "typed");
     ASSERT_TRUE(waitUntil([&] { return model->selectedPathName() == QStringLiteral("电影"); }));
     EXPECT_EQ(QJsonDocument::fromJson(control("GET", "state")).object().value("save_path").toString(), "8100000002");
-    run(model->addTasks(QStringLiteral("magnet:?xt=urn:btih:1")));
+    run(model->addTasks(QStringLiteral("magnet:?xt=urn:btih:") + QString(40, QLatin1Char('1'))));
     EXPECT_EQ(sent("add_task_url").back().queryItemValue("wp_path_id"), "8100000002");
 }
 
@@ -336,15 +336,18 @@ TEST_F(CloudDownloadViewModelTest, AddingLinksAnswersWithToastsInlineTextsOrProm
     EXPECT_TRUE(sent("add_task_url").empty());
 
     model->selectTab(CloudTab::failed);
-    EXPECT_EQ(run(model->addTasks(QStringLiteral("  magnet:?xt=urn:btih:one  "))), std::nullopt);
+    const QString one = QStringLiteral("magnet:?xt=urn:btih:") + QString(40, QLatin1Char('e'));
+    EXPECT_EQ(run(model->addTasks(QStringLiteral("  ") + one + QStringLiteral("  "))), std::nullopt);
     EXPECT_EQ(model->toast()->text, QStringLiteral("成功添加 1 个下载任务"));
     EXPECT_EQ(model->tab(), CloudTab::downloading);
-    EXPECT_EQ(sent("add_task_url").back().queryItemValue("url", QUrl::FullyDecoded), "magnet:?xt=urn:btih:one");
+    EXPECT_EQ(sent("add_task_url").back().queryItemValue("url", QUrl::FullyDecoded), one);
 
-    EXPECT_EQ(run(model->addTasks(QStringLiteral("magnet:?xt=urn:btih:one"))), std::nullopt);
+    EXPECT_EQ(run(model->addTasks(one)), std::nullopt);
     EXPECT_EQ(model->toast(), (ToastMessage{QStringLiteral("任务已存在"), true}));
 
     EXPECT_EQ(run(model->addTasks(QStringLiteral("nonsense://x"))), QStringLiteral("链接无效"));
+    EXPECT_EQ(run(model->addTasks(QStringLiteral("magnet:?xt=urn:btih:zzz"))), QStringLiteral("链接无效"))
+        << "a malformed magnet is refused with the service's message";
 
     control("POST", "describe", R"({"fail_adds": [10013]})");
     EXPECT_EQ(run(model->addTasks(QStringLiteral("https://a.example/big.iso"))), std::nullopt);

@@ -390,7 +390,7 @@ TEST_F(CloudDownloadViewTest, TheAddSheetSendsTheLinksShowsARefusalAndChoosesThe
     h.click(h.require(QStringLiteral("linkEditor")));
     h.key(Qt::Key_End, Qt::ControlModifier);
     h.key(Qt::Key_Return);
-    h.type(QStringLiteral("magnet:?xt=urn:btih:two"));
+    h.type(QStringLiteral("magnet:?xt=urn:btih:") + QString(40, QLatin1Char('2')));
     // Every toast shown (one may have gone again by the time a loaded machine looks).
     QStringList toasts;
     auto *screen = qobject_cast<CloudDownloadScreen *>(h.root()->property("screen").value<QObject *>());

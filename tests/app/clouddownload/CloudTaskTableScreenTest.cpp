@@ -102,14 +102,15 @@ TEST_F(CloudTaskTableScreenTest, RowsShowEveryStatusAndTheirActions)
     step(generated[3], R"("to": "downloading", "percent": 130)");
     step(generated[1], R"("to": "finished", "file_id": "8200000077", "is_file": false)");
     czk::CloudDownloadService other(env().apiClient());
-    run(other.addTasks({QStringLiteral("magnet:?xt=urn:btih:waiting"), QStringLiteral("https://a.example/%1 <b>x.iso")},
+    run(other.addTasks({QStringLiteral("magnet:?xt=urn:btih:%1&dn=waiting").arg(QString(40, QLatin1Char('a'))),
+                        QStringLiteral("https://a.example/%1 <b>x.iso")},
                        QStringLiteral("0")));
     step(serverHashes()[0], R"("to": "paused")");
 
     ScreenHarness h;
     ASSERT_NE(load(h), nullptr);
     EXPECT_EQ(texts(h, QStringLiteral("taskName")),
-              QStringList({"%1 <b>x.iso", "magnet:?xt=urn:btih:waiting", "task 6.mkv", "task 3.mkv"}));
+              QStringList({"%1 <b>x.iso", "waiting", "task 6.mkv", "task 3.mkv"}));
     EXPECT_EQ(texts(h, QStringLiteral("taskStatus")), QStringList({"已暂停", "等待中"}));
     QStringList percents;
     ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {

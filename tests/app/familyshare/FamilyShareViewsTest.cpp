@@ -187,8 +187,11 @@ TEST_F(ShareViewsTest, TheNewFolderDialogAnswersTheTrimmedNameAndKeepsBlanksBack
     QSignalSpy cancelled(dialog, SIGNAL(cancelled()));
     h.writeVariants(QStringLiteral("NewFolderDialog"), {}, {QStringLiteral("zh-Hans")});
     EXPECT_EQ(dialog->width(), 420);
+    QQuickItem *confirm = h.require(QStringLiteral("newFolderConfirm"));
+    EXPECT_FALSE(confirm->isEnabled()) << "no name yet: \"确定\" cannot be pressed in vain";
     h.type(QStringLiteral("   "));
-    h.click(h.require(QStringLiteral("newFolderConfirm")));
+    EXPECT_FALSE(confirm->isEnabled());
+    h.click(confirm);
     h.key(Qt::Key_Return);
     EXPECT_EQ(answered.count(), 0) << "blanks are no name";
     // The glyph only closes.
@@ -200,6 +203,7 @@ TEST_F(ShareViewsTest, TheNewFolderDialogAnswersTheTrimmedNameAndKeepsBlanksBack
     field->setProperty("text", QString());
     field->forceActiveFocus();
     h.type(QStringLiteral("  家庭 照片  "));
+    EXPECT_TRUE(confirm->isEnabled());
     h.key(Qt::Key_Return);
     ASSERT_EQ(answered.count(), 1);
     EXPECT_EQ(answered.at(0).at(0).toString(), QStringLiteral("家庭 照片"));

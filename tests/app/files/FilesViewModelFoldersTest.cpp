@@ -41,6 +41,15 @@ TEST_F(FilesFoldersTest, NewFoldersAreOpenedAndTheBreadcrumbOffersSubfoldersByNa
     run(pane->createFolder(QStringLiteral("新建 10")));
     EXPECT_EQ(pane->errorMessage(), QStringLiteral("该目录名称已存在。")) << "a refused name is the pane's error";
     EXPECT_EQ(pane->currentDirectoryId(), kDocs);
+    // Names are the service's to judge: its refusal of characters is shown as it answers.
+    const QString refused = QStringLiteral("名称不能包含以下字符：\\ / : * ? \" < > |");
+    run(pane->createFolder(QStringLiteral("bad/name:?*")));
+    EXPECT_EQ(pane->errorMessage(), refused);
+    EXPECT_EQ(pane->currentDirectoryId(), kDocs);
+    const czk::FileItem first = pane->items().front();
+    run(pane->rename(first, QStringLiteral("x<y>|z.txt")));
+    EXPECT_EQ(pane->errorMessage(), refused);
+    EXPECT_EQ(pane->items().front().name, first.name);
 
     control(QStringLiteral("/__test/pane/drive"), {{"action", "add"}, {"pid", kDocs}, {"name", "新建 9"}, {"folder", true}});
     const auto subfolders = run(pane->fetchSubfolders(kDocs));

@@ -2,12 +2,16 @@
 // on a folder row opens it, in the list and in the grid; a row's hover button acts on its row;
 // the "新建" menu opens under its button.
 #include "tests/app/files/FilesPaneFixture.h"
+#include "tests/app/files/FilesPaneStates.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/files/screen/FilesView.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -77,6 +81,53 @@ TEST_F(FilesViewPointerTest, ADoubleClickOnAFolderOpensIt)
     const QPointF centre(cell->width() / 2, cell->height() / 2);
     doubleClick(cell, centre);
     EXPECT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == kProject; })) << "the grid opens it too";
+}
+
+// The pane's rows rebuilt between the two clicks of a double click (a reload) make new row
+// views, which report each click as a single one: the second still opens the row first pressed,
+// and nothing opens when that row has gone.
+TEST_F(FilesViewPointerTest, ADoubleClickAcrossARebuildOfTheRowsOpensTheRowFirstPressedIfStillThere)
+{
+    show();
+    // The rebuild and its settling must not outlast the double-click time on a loaded machine.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(5000);
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+    QQuickItem *content = m_harness->require(QStringLiteral("listContent"));
+    const auto clickRow = [&](qsizetype row) {
+        const QPoint scene = content->mapToScene(QPointF(150, double(row) * 48 + 24)).toPoint();
+        QTest::mouseMove(content->window(), scene);
+        QTest::mouseClick(content->window(), Qt::LeftButton, Qt::NoModifier, scene);
+        m_harness->settle();
+    };
+    const auto rebuild = [&](QList<czk::FileItem> items) {
+        FilesViewModelBenchAccess::setItems(*m_pane, items, items.size());
+        m_harness->settle();
+    };
+    QList<czk::FileItem> items = m_pane->items();
+    const qsizetype row = indexOf(kProject);
+    ASSERT_GE(row, 0);
+
+    // The project folder gone between the clicks: the row now under the pointer stays shut.
+    clickRow(row);
+    QList<czk::FileItem> without = items;
+    without.removeAt(row);
+    rebuild(without);
+    clickRow(row);
+    EXPECT_EQ(m_pane->currentDirectoryId(), kDocs) << "the row first pressed has gone";
+
+    // A row added below: the list's rows are all made anew, the project folder stays in place.
+    rebuild(items);
+    m_harness->settle();
+    clickRow(row);
+    czk::FileItem added = items.front();
+    added.id = QStringLiteral("9007199254749999");
+    added.name = QStringLiteral("新来的");
+    items.append(added);
+    rebuild(items);
+    clickRow(row);
+    EXPECT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == kProject; }));
 }
 
 TEST_F(FilesViewPointerTest, ARowsHoverButtonsActOnTheirRow)

@@ -265,6 +265,14 @@ TEST_F(FilesViewScreenShotsTest, StatusOverlayDeletionOverlayAndFilterChips)
     // The error toast goes after 3 s.
     m_clock->advance(3);
     ASSERT_TRUE(waitUntil([&] { return !m_pane->toasts()->current() && overlay->opacity() == 0.0 && !capsule->isVisible(); }));
+    EXPECT_EQ(h.require(QStringLiteral("statusText"))->property("text").toString(), QStringLiteral("移动失败：目标文件夹不存在"))
+        << "the capsule faded out with its text, not as an empty pill";
+    EXPECT_FALSE(shown(QStringLiteral("moveProgressBar")));
+    // A toast without a text shows no pill at all.
+    m_pane->showToast(QString(), false);
+    h.settle();
+    EXPECT_EQ(capsule->opacity(), 0.0);
+    m_clock->advance(3);
 
     m_pane->sorting()->setTypeFilter(czk::FileTypeFilter::video);
     m_pane->sorting()->setExtFilter(QStringLiteral("mp4"));

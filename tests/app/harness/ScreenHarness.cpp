@@ -242,6 +242,32 @@ QString ScreenHarness::accessibleName(QQuickItem *item)
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
+namespace {
+
+void walkAccessibleTree(QAccessibleInterface *node, ScreenHarness::AccessibleTree &tree)
+{
+    if (!node)
+        return;
+    QString told = node->text(QAccessible::Name) + QLatin1Char('|') + node->text(QAccessible::Description)
+        + QLatin1Char('|') + node->text(QAccessible::Value);
+    if (QAccessibleTextInterface *text = node->textInterface())
+        told += QLatin1Char('|') + text->text(0, text->characterCount());
+    tree.told += told + QLatin1Char('\n');
+    if (node->state().passwordEdit)
+        tree.passwordFields << node->text(QAccessible::Description);
+    for (int i = 0; i < node->childCount(); ++i)
+        walkAccessibleTree(node->child(i), tree);
+}
+
+} // namespace
+
+ScreenHarness::AccessibleTree ScreenHarness::accessibleTree() const
+{
+    AccessibleTree tree;
+    walkAccessibleTree(QAccessible::queryAccessibleInterface(window()), tree);
+    return tree;
+}
+
 QAccessible::Role ScreenHarness::accessibleRole(QQuickItem *item)
 {
     QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;

@@ -75,6 +75,14 @@ public:
     // What screen readers are told of an item.
     static QString accessibleName(QQuickItem *item);
     static QAccessible::Role accessibleRole(QQuickItem *item);
+    // What the accessibility tree below the window tells, a line per node (name, description,
+    // value and text), and the name of each password field in it (Qt blanks a password node's
+    // name: its description, which carries the name, is taken).
+    struct AccessibleTree {
+        QString told;
+        QStringList passwordFields;
+    };
+    AccessibleTree accessibleTree() const;
 
     // The item's rectangle in window coordinates.
     QRectF sceneRect(const QQuickItem *item) const;

@@ -8,6 +8,7 @@
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
+#include "Quorvel/security/AppLockManager.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
 
 #include <QStringList>
@@ -24,6 +25,8 @@ protected:
     void TearDown() override
     {
         m_window.reset();
+        lock.reset();
+        m_lockKeychain.reset();
         delegate.reset();
         AppEnvironmentTest::TearDown();
     }
@@ -44,6 +47,7 @@ protected:
         d.isApplicationActive = [this] { return active; };
         d.bringAppToFront = [this] { ++broughtToFront; };
         d.watchSystemEvents = false;
+        d.lock = lock.get();
         d.openPurchaseCenter = [this](czk::PurchaseTab tab) { purchaseTabs.push_back(tab); };
         d.openWebWindow = [this](const QString &title, const QUrl &url, const std::map<QString, QString> &cookies) {
             webWindows.push_back({title, url, cookies});
@@ -96,6 +100,20 @@ protected:
 
     MainWindowModel &window() { return *m_window; }
 
+    // A lock switched on with the password "abcd" and closed, over a keyring of its own; the
+    // window made after it waits for it.
+    AppLockManager &makeClosedLock()
+    {
+        m_lockKeychain = std::make_unique<platform::KeychainQueue>(std::make_shared<platform::InMemoryKeychain>());
+        lock = std::make_unique<AppLockManager>(
+            *m_defaults, AppLockManager::Dependencies{m_clock, m_lockKeychain.get(), QDBusConnection(QString())});
+        EXPECT_TRUE(platform::runSync(lock->setPassword(QStringLiteral("abcd"))));
+        m_defaults->set(AppLockManager::kEnabledKey, true);
+        lock->start();
+        EXPECT_TRUE(lock->isLocked());
+        return *lock;
+    }
+
     // An application delegate whose hand-offs the window takes (none until made).
     AppDelegate &makeDelegate()
     {
@@ -124,6 +142,8 @@ protected:
     QStringList paneCalls;
     QList<const FilesViewModel *> refusesUploads;
     std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<platform::KeychainQueue> m_lockKeychain;
+    std::unique_ptr<AppLockManager> lock;
     std::unique_ptr<MainWindowModel> m_window;
 };
 

@@ -145,6 +145,45 @@ TEST_F(MainWindowTest, StartupTaskTakesTheHandOffsAndChecksForUpdates)
     EXPECT_EQ(w.route(), SidebarRoute::allFiles);
 }
 
+// Under the lock the window opens nothing by itself: the update window and a copied share link
+// would take the keys typed into the lock field. Both wait for the unlock.
+TEST_F(MainWindowTest, UnderTheLockTheUpdateWindowAndACopiedShareWaitForTheUnlock)
+{
+    makeEnvironment();
+    logIn();
+    AppLockManager &closed = makeClosedLock();
+    updateAnswer = QStringLiteral("9.0.0");
+    clipboardCount = 7;
+    clipboardText = QStringLiteral("https://zarn.example/s/sw3abc9?password=ab12");
+    MainWindowModel &w = makeWindow();
+    platform::runSync(w.runStartupTask());
+    settle();
+    EXPECT_EQ(updateChecks, 1);
+    EXPECT_FALSE(w.showAutoUpdate());
+    EXPECT_EQ(w.updateCheck(), nullptr);
+    EXPECT_FALSE(w.showShareReceive());
+    EXPECT_EQ(w.shareReceiveModel(), nullptr);
+    // The change is left unread, and the timer's ticks under the lock leave it so.
+    EXPECT_EQ(w.lastClipboardCount(), -1);
+    w.checkClipboardForLinks();
+    EXPECT_EQ(broughtToFront, 0);
+
+    closed.unlock();
+    EXPECT_TRUE(w.showAutoUpdate());
+    EXPECT_NE(w.updateCheck(), nullptr);
+    EXPECT_EQ(w.shareReceiveContext(), (ShareReceiveContext{QStringLiteral("sw3abc9"), QStringLiteral("ab12")}));
+    EXPECT_EQ(w.lastClipboardCount(), 7);
+
+    // A later ask under the lock (the menu's check) waits as well.
+    w.setShowAutoUpdate(false);
+    closed.start();
+    ASSERT_TRUE(closed.isLocked());
+    w.setShowAutoUpdate(true);
+    EXPECT_FALSE(w.showAutoUpdate());
+    closed.unlock();
+    EXPECT_TRUE(w.showAutoUpdate());
+}
+
 TEST_F(MainWindowTest, AutomaticUpdateCheckCases)
 {
     struct Case {

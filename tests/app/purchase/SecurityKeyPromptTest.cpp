@@ -72,6 +72,11 @@ TEST_F(SecurityKeyPromptTest, TypingFillsTheCellsAndTheButtonWaitsForSixDigits)
     EXPECT_EQ(typed(), QStringLiteral("123")) << "a letter is dropped at once";
     h.type(QStringLiteral("4"));
     EXPECT_FALSE(confirm->isEnabled());
+    {
+        const ScreenHarness::AccessibleTree tree = h.accessibleTree();
+        EXPECT_FALSE(tree.told.contains(QStringLiteral("1234"))) << tree.told.toStdString();
+        EXPECT_EQ(tree.passwordFields, QStringList{QStringLiteral("安全密钥")});
+    }
     h.key(Qt::Key_Return);
     EXPECT_TRUE(checked().empty()) << "Return with four digits does nothing";
     h.key(Qt::Key_Backspace);

@@ -114,6 +114,22 @@ TEST_F(BatchRenameViewModelTest, OnePreviewPerBurstAndSubmit)
     model->closeSession();
 }
 
+// The rules may produce names the service refuses ("/" among them): the dialog shows the
+// service's own answer and nothing is renamed.
+TEST_F(BatchRenameViewModelTest, NamesTheServiceRefusesShowItsAnswer)
+{
+    auto model = documentsModel();
+    run(model->openSession(false));
+    model->setRules({findAndReplace("file", "a/b")});
+    model->schedulePreview();
+    previewNow(*model, 0);
+    EXPECT_EQ(names(*model), (QStringList{"a/b2.txt", "a/b10.txt", "a/b1.txt"}));
+    EXPECT_EQ(run(model->submit()), std::nullopt);
+    EXPECT_EQ(model->errorAlert(), QStringLiteral("名称不能包含以下字符：\\ / : * ? \" < > |"));
+    EXPECT_TRUE(run(m_files->fetchRenameHistory({kFile2, kFile10, kFile1Upper}, 0, 100)).items.isEmpty());
+    model->closeSession();
+}
+
 TEST_F(BatchRenameViewModelTest, LateAnswersAndUnfoundTextAndUnchangedSubmit)
 {
     auto model = documentsModel();

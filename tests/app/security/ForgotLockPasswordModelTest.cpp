@@ -170,6 +170,12 @@ TEST_F(ForgotLockPasswordModelTest, TheSheetSignedOutSignedInAndAtItsNewPassword
     QQuickItem *password = h.require(QStringLiteral("forgotPassword"));
     EXPECT_TRUE(password->hasActiveFocus());
     h.type(QStringLiteral("wrong"));
+    {
+        // Screen readers learn the field's name, never the typed text.
+        const ScreenHarness::AccessibleTree tree = h.accessibleTree();
+        EXPECT_FALSE(tree.told.contains(QStringLiteral("wrong"))) << tree.told.toStdString();
+        EXPECT_TRUE(tree.passwordFields.contains(QStringLiteral("账号密码"))) << tree.told.toStdString();
+    }
     h.key(Qt::Key_Return);
     ASSERT_TRUE(checked(*signedIn));
     h.settle();
@@ -184,6 +190,10 @@ TEST_F(ForgotLockPasswordModelTest, TheSheetSignedOutSignedInAndAtItsNewPassword
     h.type(QStringLiteral("abc"));
     h.key(Qt::Key_Return);
     EXPECT_EQ(signedIn->error(), QStringLiteral("密码至少需要 4 位"));
+    const ScreenHarness::AccessibleTree tree = h.accessibleTree();
+    EXPECT_FALSE(tree.told.contains(QStringLiteral("abc"))) << tree.told.toStdString();
+    EXPECT_TRUE(tree.passwordFields.contains(QStringLiteral("输入密码（至少 4 位）")));
+    EXPECT_TRUE(tree.passwordFields.contains(QStringLiteral("再次输入密码")));
     h.writeVariants(QStringLiteral("lock-forgot-new-password"));
 }
 

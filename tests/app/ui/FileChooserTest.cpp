@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -130,4 +131,59 @@ TEST_F(FileChooserTest, TheChooserIsDrawnInItsWindowsScheme)
         EXPECT_EQ(finished(*pending), std::nullopt);
         h.settle();
     }
+}
+
+// An upload chooser asked for no folder opens in the home folder, then in the folder the last
+// choice was made in; Qt's own texts (the filter, the sizes) are in the interface language.
+TEST_F(FileChooserTest, AnEmptyRequestOpensAtHomeThenWhereTheLastChoiceWasMadeInTheInterfaceLanguage)
+{
+    QuickFileChooser::resetStartFolder();
+    const QUrl home = QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+    auto first = std::make_unique<Pending<Result>>(chooser->choose({FileChooserRequest::Mode::openFile, {}, {}, {}, {}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog() && dialog()->property("visible").toBool(); }, 2000));
+    EXPECT_EQ(dialog()->property("currentFolder").toUrl(), home);
+    EXPECT_NE(ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+                  return item->isVisible() && item->property("text").toString() == QStringLiteral("所有文件 (*)");
+              }),
+              nullptr)
+        << "the filter of every file in Chinese";
+    // A choice made in another folder.
+    QFile made(folder.filePath(QStringLiteral("b.txt")));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.write("12345");
+    made.close();
+    dialog()->setProperty("currentFolder", QUrl::fromLocalFile(folder.path()));
+    QQuickItem *size = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        size = ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+            return item->isVisible() && item->property("text").toString().startsWith(QStringLiteral("5 "));
+        });
+        return size != nullptr;
+    }, 5000));
+    if (size)
+        EXPECT_EQ(size->property("text").toString(), QStringLiteral("5 字节"));
+    // Chosen as a person does: the row, then the dialog's own button.
+    QPointer<QQuickItem> row;
+    int lasted = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem *now = h.item(QStringLiteral("fileDialogDelegate0"));
+        lasted = now && now == row ? lasted + 1 : 0;
+        row = now;
+        QTest::qWait(20);
+        return lasted >= 5;
+    }, 5000));
+    h.click(row);
+    QQuickItem *openLabel = ScreenHarness::findItem(
+        h.window(), [](QQuickItem *item) { return item->property("text").toString() == QStringLiteral("打开"); });
+    ASSERT_NE(openLabel, nullptr);
+    h.click(openLabel);
+    ASSERT_EQ(finished(*first), Result(QList<QUrl>{QUrl::fromLocalFile(made.fileName())}));
+    h.settle();
+
+    auto second = std::make_unique<Pending<Result>>(chooser->choose({FileChooserRequest::Mode::openFiles, {}, {}, {}, {}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog() && dialog()->property("visible").toBool(); }, 2000));
+    EXPECT_EQ(dialog()->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder.path()));
+    QMetaObject::invokeMethod(dialog(), "reject");
+    EXPECT_EQ(finished(*second), std::nullopt);
+    QuickFileChooser::resetStartFolder();
 }

@@ -409,3 +409,46 @@ TEST_F(StackedSheetsTest, ASheetOverAChildWindowSheetOpensInThatWindow)
     QTest::keyClick(sheetWindow, Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return own.done(); }));
 }
+
+// The application lock holds the window's sheets: nothing asked for meanwhile opens, from
+// outside a sheet or from the sheet already shown. The release shows them as they were asked
+// for; a sheet that ends under the hold lets none that waits take its place.
+TEST_F(SheetHostTest, AHeldHostOpensNothingUntilReleasedThenShowsWhatWasAsked)
+{
+    platform::CancelToken beforeToken;
+    Pending<std::optional<int>> before(presentAlert(*host, twoButtons(QStringLiteral("之前")), beforeToken));
+    h.settle();
+    ASSERT_NE(host->currentSheet(), nullptr);
+    QQuickItem *shown = host->currentSheet();
+
+    host->setHeld(true);
+    platform::CancelToken droppedToken;
+    Pending<std::optional<int>> over(presentAlert(*host, twoButtons(QStringLiteral("之上")), {}, shown));
+    Pending<std::optional<int>> dropped(presentAlert(*host, twoButtons(QStringLiteral("取消的")), droppedToken));
+    Pending<std::optional<int>> outside(presentAlert(*host, twoButtons(QStringLiteral("之外"))));
+    h.settle();
+    EXPECT_EQ(host->shownCount(), 1);
+    EXPECT_EQ(host->heldCount(), 3);
+    EXPECT_EQ(host->currentSheet(), shown);
+    droppedToken.cancel();
+    ASSERT_TRUE(waitUntil([&] { return dropped.done(); }));
+    EXPECT_EQ(host->heldCount(), 2);
+
+    host->setHeld(false);
+    h.settle();
+    EXPECT_EQ(host->shownCount(), 2) << "the request from the shown sheet opens over it";
+    EXPECT_EQ(host->waitingCount(), 1);
+    EXPECT_EQ(h.accessibleName(host->currentSheet()->findChild<QQuickItem *>(QStringLiteral("alertTitle"))),
+              QStringLiteral("之上"));
+
+    host->setHeld(true);
+    beforeToken.cancel();
+    ASSERT_TRUE(waitUntil([&] { return over.done() && before.done(); }));
+    h.settle();
+    EXPECT_EQ(host->shownCount(), 0);
+    EXPECT_FALSE(outside.done());
+    host->setHeld(false);
+    ASSERT_TRUE(waitUntil([&] { return host->currentSheet() != nullptr; }));
+    h.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return outside.done(); }));
+}

@@ -17,11 +17,13 @@ namespace {
 const QString kHost = QStringLiteral("clouddownload.zarn.example");
 const QString kWeb = QStringLiteral("/web/");
 
+// Links the service takes: a magnet link carries a hash of 40 hexadecimal digits.
 QStringList links(int count, const QString &prefix = QStringLiteral("magnet:?xt=urn:btih:"))
 {
+    const bool magnet = prefix.startsWith(QLatin1String("magnet:"));
     QStringList list;
     for (int i = 0; i < count; ++i)
-        list << prefix + QString::number(i);
+        list << prefix + (magnet ? QString::number(i).rightJustified(40, QLatin1Char('0')) : QString::number(i));
     return list;
 }
 
@@ -68,7 +70,8 @@ protected:
 TEST_F(CloudDownloadServiceTest, ListsFiltersCountsAndSteps)
 {
     EXPECT_EQ(m_service->base(), QStringLiteral("https://clouddownload.zarn.example/web/"));
-    const auto added = run(m_service->addTask(QStringLiteral("ed2k://|file|a.iso|1|H|/"), QStringLiteral("8100000001")));
+    const auto added = run(m_service->addTask(QStringLiteral("ed2k://|file|a.iso|1|0123456789abcdef0123456789ABCDEF|/"),
+                                               QStringLiteral("8100000001")));
     EXPECT_EQ(added.name, QStringLiteral("a.iso"));
     control("describe", R"({"generate": 7})");
 
@@ -115,9 +118,19 @@ TEST_F(CloudDownloadServiceTest, RefusalsBecomeTheirErrors)
     ASSERT_TRUE(decoding);
     EXPECT_EQ(decoding->kind(), APIError::Case::decoding) << "a task without info_hash fails the page";
 
-    run(m_service->addTask(QStringLiteral("magnet:?same"), QString()));
-    EXPECT_EQ(failure<APIError>(m_service->addTask(QStringLiteral("magnet:?same"), QString())),
-              APIError::server(10008, QStringLiteral("任务已存在")));
+    const QString same = links(1).front();
+    run(m_service->addTask(same, QString()));
+    EXPECT_EQ(failure<APIError>(m_service->addTask(same, QString())), APIError::server(10008, QStringLiteral("任务已存在")));
+    // What the service cannot start from is refused with its code, never queued.
+    for (const QString &bad : {QString(), QStringLiteral("magnet:?xt=urn:btih:zzz"), QStringLiteral("magnet:?dn=a"),
+                               QStringLiteral("ed2k://|file|a.iso|1|H|/"), QStringLiteral("thunder://bm9uc2Vuc2U="),
+                               QStringLiteral("thunder://%%%"), QStringLiteral("gopher://a/b")})
+        EXPECT_EQ(failure<APIError>(m_service->addTask(bad, QString())), APIError::server(10004, QStringLiteral("链接无效")))
+            << bad.toStdString();
+    // A thunder link wraps a link the service takes ("AA" … "ZZ" in Base64).
+    const QString wrapped = QStringLiteral("AAhttps://a.example/c.isoZZ");
+    EXPECT_EQ(run(m_service->addTask(QStringLiteral("thunder://") + QString::fromLatin1(wrapped.toUtf8().toBase64()), QString())).name,
+              QStringLiteral("c.iso"));
 
     signOut();
     EXPECT_EQ(failure<APIError>(m_service->fetchTasks(1, 10, CloudTaskStat::all)), APIError::notLoggedIn());
@@ -132,18 +145,18 @@ TEST_F(CloudDownloadServiceTest, BatchesOfAtMostAHundredLinks)
     EXPECT_EQ(progress, (Progress{{100, 101}, {101, 101}}));
     const auto batches = actions(QStringLiteral("add_task_urls"));
     ASSERT_EQ(batches.size(), 2u);
-    EXPECT_EQ(item(formOf(batches[1]), QStringLiteral("url[0]")), QStringLiteral("magnet:?xt=urn:btih:100"));
+    EXPECT_EQ(item(formOf(batches[1]), QStringLiteral("url[0]")), links(101)[100]);
     EXPECT_EQ(item(formOf(batches[1]), QStringLiteral("wp_path_id")), QStringLiteral("8100000001"));
     EXPECT_TRUE(std::all_of(results.begin(), results.end(), [](const auto &r) { return r.success; }));
 
     control("describe", R"({"fail_adds": [10003]})");
     progress.clear();
-    results = addAll({QStringLiteral("magnet:?new"), QStringLiteral("magnet:?xt=urn:btih:0")}, progress);
+    results = addAll({QStringLiteral("magnet:?new"), links(1).front()}, progress);
     EXPECT_EQ(progress, (Progress{{2, 2}}));
     ASSERT_EQ(results.size(), 2);
     EXPECT_EQ(results[0].errorCode, 10003);
     EXPECT_EQ(results[1].errorCode, 10008) << "a link the account already has";
-    EXPECT_EQ(results[1].url, QStringLiteral("magnet:?xt=urn:btih:0"));
+    EXPECT_EQ(results[1].url, links(1).front());
 
     script(kWeb, R"({"state": false, "errcode": 10013, "error_msg": "年费VIP及以上专属权益"})");
     progress.clear();

@@ -92,8 +92,10 @@ TEST_F(ShareServiceTest, CreatesALinkThatTheListShows)
     EXPECT_GE(result.shareCode.size(), 6);
     EXPECT_EQ(result.receiveCode.size(), 4);
     EXPECT_TRUE(result.shareURL.contains(QStringLiteral("/s/") + result.shareCode));
-    EXPECT_EQ(result.durationText, QStringLiteral("15天"));
+    // A new link lasts one of the durations it offers, and its end is that far off.
+    EXPECT_EQ(result.durationText, QStringLiteral("7天"));
     ASSERT_TRUE(result.expireTime.has_value());
+    EXPECT_NEAR(double(QDateTime::currentDateTimeUtc().secsTo(*result.expireTime)), 7 * 86400.0, 120.0);
     const QList<qint64> days{1, 7, 30, -1};
     ASSERT_EQ(result.durationOptions.size(), days.size());
     for (qsizetype i = 0; i < days.size(); ++i)
@@ -301,7 +303,7 @@ TEST_F(ShareServiceTest, AccessAccountsAndSkipLoginDownload)
     const auto info = run(m_shares->shareInfo(code));
     EXPECT_FALSE(info.skipLoginOn);
     EXPECT_EQ(info.receivedCount, 0);
-    EXPECT_EQ(info.durationDays, 15);
+    EXPECT_EQ(info.durationDays, 7);
     EXPECT_EQ(info.durationOptions.size(), 4);
     script(QStringLiteral("/share/shareinfo"), R"({"state":true})");
     EXPECT_EQ(run(m_shares->shareInfo(code)), czk::ShareSkipInfo{});

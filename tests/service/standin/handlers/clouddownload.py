@@ -11,7 +11,9 @@ folders "云下载" (selected) and "电影". Actions ("ac"):
   task_clear (flag 0 finished, 1 all, 2 failed, 3 running, 4 finished and files, 5 all and files),
   get_quota_package_info.
 
-Links taken: magnet:?, ed2k://, http(s)://, ftp://; any other answers 10004. A link the account
+Links taken: magnet:? with a BitTorrent hash (40 hexadecimal or 32 base-32 digits), ed2k file
+links with a name, a size and a 32-digit hash, thunder:// links whose Base64 body wraps such a
+link ("AA" ... "ZZ"), http(s)://, ftp://; an empty, malformed or other link answers 10004. A link the account
 already has answers 10008 "任务已存在". A new task starts "waiting". Without a session every
 call answers errcode 990009.
 
@@ -37,8 +39,12 @@ Test controls (offline download host, JSON body):
   GET /__test/clouddownload/state?user_id=…: {"tasks": [...], "save_path": "…"} with every
     task as the service keeps it ("wanted" and "savepath" of BT tasks included).
 """
+import base64
+import binascii
 import hashlib
 import math
+import re
+import urllib.parse
 
 from aiohttp import web
 
@@ -122,6 +128,16 @@ def _actions(state: str) -> list:
 
 
 def _link_name(url: str) -> str:
+    if url.lower().startswith("thunder://"):
+        try:
+            inner = base64.b64decode(url[len("thunder://"):].strip("/"), validate=True).decode("utf-8")
+            return _link_name(inner[2:-2])
+        except (binascii.Error, UnicodeDecodeError):
+            return url[:40]
+    if url.lower().startswith("magnet:?"):
+        shown = urllib.parse.parse_qs(url[len("magnet:?"):]).get("dn")
+        if shown:
+            return shown[0]
     tail = url.rstrip("/").rsplit("/", 1)[-1].split("|")
     for part in tail:
         if "." in part:
@@ -129,12 +145,35 @@ def _link_name(url: str) -> str:
     return url[:40]
 
 
+_BTIH = re.compile(r"^urn:btih:([0-9a-fA-F]{40}|[A-Za-z2-7]{32})$")
+_ED2K = re.compile(r"^ed2k://\|file\|[^|]+\|\d+\|[0-9a-fA-F]{32}\|", re.IGNORECASE)
+
+
+def _link_valid(url: str, depth: int = 0) -> bool:
+    """Whether the service can start a task from the link, as it reads them."""
+    lower = url.lower()
+    if lower.startswith("magnet:?"):
+        topics = urllib.parse.parse_qs(url[len("magnet:?"):]).get("xt", [])
+        return any(_BTIH.match(t) for t in topics)
+    if lower.startswith("ed2k://"):
+        return bool(_ED2K.match(url))
+    if lower.startswith("thunder://") and depth == 0:
+        try:
+            inner = base64.b64decode(url[len("thunder://"):].strip("/"), validate=True).decode("utf-8")
+        except (binascii.Error, UnicodeDecodeError):
+            return False
+        return inner.startswith("AA") and inner.endswith("ZZ") and _link_valid(inner[2:-2], 1)
+    if lower.startswith(("http://", "https://", "ftp://")):
+        return bool(urllib.parse.urlsplit(url).netloc)
+    return False
+
+
 def _add_one(state: dict, url: str, wp_path_id: str) -> dict:
     """The outcome for one link: {"state": bool, ...}."""
     if state["fail_adds"]:
         code = state["fail_adds"].pop(0)
         return {"state": False, "errcode": code, "error_msg": f"添加失败（{code}）"}
-    if not url.lower().startswith(LINK_PREFIXES):
+    if not _link_valid(url.strip()):
         return {"state": False, "errcode": 10004, "error_msg": "链接无效"}
     if any(t["url"] == url for t in state["tasks"]):
         return {"state": False, "errcode": 10008, "error_msg": "任务已存在"}

@@ -298,6 +298,16 @@ def _natural_key(name: str):
     return [(0, int(part), "") if part.isdigit() else (1, 0, part.casefold()) for part in re.split(r"(\d+)", name) if part]
 
 
+# The characters the service refuses in a file or folder name, and its answer to such a name.
+NAME_FORBIDDEN = '\\/:*?"<>|'
+NAME_REFUSED_CODE = 20003
+NAME_REFUSED_MESSAGE = '名称不能包含以下字符：\\ / : * ? " < > |'
+
+
+def name_refused(name: str) -> bool:
+    return any(c in NAME_FORBIDDEN for c in name)
+
+
 def _touch(drive: Drive, cid: int) -> None:
     drive.folder_utime[cid] = max(drive.folder_utime.get(cid, 0) + 1, _now())
 
@@ -611,6 +621,8 @@ async def add_folder(request: web.Request, drive: Drive) -> web.StreamResponse:
     name = form.get("cname", "")
     if not name.strip():
         return _fail(20001, "文件夹名称不能为空")
+    if name_refused(name):
+        return _fail(NAME_REFUSED_CODE, NAME_REFUSED_MESSAGE)
     if pid != 0 and pid not in drive.nodes:
         return _fail(20002, "父目录不存在")
     if any(n.name == name for n in _children(drive, pid, True)):
@@ -645,6 +657,8 @@ async def edit_file(request: web.Request, drive: Drive) -> web.StreamResponse:
         name = form["file_name"]
         if not name.strip():
             return _fail(20001, "名称不能为空")
+        if name_refused(name):
+            return _fail(NAME_REFUSED_CODE, NAME_REFUSED_MESSAGE)
         if any(n.name == name and n.id != node.id for n in _children(drive, node.parent, True)):
             return _fail(20004, "该名称已存在")
         node.name = name
@@ -755,11 +769,15 @@ async def move(request: web.Request, drive: Drive) -> web.StreamResponse:
     unresolved = [c for c in conflicts if c["conflict_type"] in ("file_file", "folder_folder") and c["source_fid"] not in policy]
     if unresolved:
         return _fail(20004, "目标目录存在同名文件")
+    from standin.handlers import recentops
+    user = accounts.current_user(request)
+    target_name = drive.nodes[target].name if target in drive.nodes else "根目录"
     for fid in ids:
         node = drive.nodes.get(fid)
         if node is None or node.parent == target:
             continue
         _move_into(drive, node, target, (policy.get(str(fid)) or {}).get("action"))
+        recentops.record(user.user_id, "move_file", node, target_name)
     if form.get("move_proid"):
         drive.moves[form["move_proid"]] = list(MOVE_PROGRESS_STEPS)
     return _ok([])
@@ -817,8 +835,15 @@ async def delete(request: web.Request, drive: Drive) -> web.StreamResponse:
     involves_shared = any(drive.nodes[fid].shared or any(d.shared for d in _descendants(drive, fid, True)) for fid in ids)
     if involves_shared and form.get("ignore_warn") != "1":
         return _fail(800007, "删除的内容包含共享文件，是否确认删除？")
+    from standin.handlers import recyclebin
+    user = accounts.current_user(request)
     for fid in ids:
-        parent = drive.nodes[fid].parent
+        node = drive.nodes.get(fid)
+        if node is None:
+            continue
+        parent = node.parent
+        parent_name = drive.nodes[parent].name if parent in drive.nodes else "根目录"
+        recyclebin.add_deleted(user.user_id, [node] + _descendants(drive, fid, True), parent_name)
         _remove_tree(drive, fid)
         _touch(drive, parent)
     return _ok([])

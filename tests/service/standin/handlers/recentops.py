@@ -4,7 +4,10 @@ groups with the tabs and a cursor), "life/recent_operation_items" (the files of 
 "life/recent_operations_del", "life/recent_operations_clear",
 "calendar/recent_operations_getoption" and "calendar/recent_operations_setoption".
 
-Each account's log starts with four groups in three tabs; the wire writes numbers and ids the
+Each account's log starts with four groups in three tabs, and what the user does in the drive
+joins it while recording is on: a finished upload ("upload_file") and a move ("move_file") add
+the file to that day's group of the kind, made at the top of the log when there is none. The wire
+writes numbers and ids the
 way the service mixes them (sizes as text, ids as numbers). Pages follow the cursor
 "last_data" ("" at the end). Without a session every call answers 990009. A group delivers at
 most three of its files; the delete call takes (behaviour type, relation id) pairs, where the
@@ -37,6 +40,9 @@ BASE_TIME = 1700000000
 
 # user id -> {"groups": [...], "open_life": int}
 _logs = {}
+# Record ids of the user's own operations.
+_OWN_RECORD_BASE = 700000
+_own_records = [0]
 
 
 @on_reset
@@ -74,6 +80,33 @@ def _log(user_id: int) -> dict:
         ]}
         _logs[user_id] = log
     return log
+
+
+def record(user_id: int, behavior: str, node, parent_name: str) -> None:
+    """The user's own operation on a drive node, at the top of today's group of its kind."""
+    tab = {"upload_file": 1, "move_file": 3}[behavior]
+    log = _log(user_id)
+    if not log["open_life"]:
+        return
+    now = int(datetime.datetime.now().timestamp())
+    today = datetime.date.today().isoformat()
+    _own_records[0] += 1
+    item = {"id": _OWN_RECORD_BASE + _own_records[0], "file_id": str(node.id), "parent_id": str(node.parent),
+            "file_name": node.name, "file_category": 0 if node.is_folder else 1,
+            "file_size": "0" if node.is_folder else str(node.size), "sha1": node.sha or "",
+            "pick_code": node.pick_code or "", "update_time": now, "create_time": str(node.ptime),
+            "parent_name": parent_name}
+    group = next((g for g in log["groups"] if g["date"] == today and g["behavior_type"] == behavior), None)
+    if group is None:
+        group = {"tab": tab, "update_time": now, "source": "pc", "date": today, "behavior_type": behavior,
+                 "tab_title": TABS[tab - 1]["name"], "relation_id": f"own-{behavior}-{today}", "all_items": []}
+    else:
+        log["groups"].remove(group)
+    group["all_items"].insert(0, item)
+    group["update_time"] = now
+    if "total" in group:
+        group["total"] += 1
+    log["groups"].insert(0, group)
 
 
 def _ok(data=None) -> web.Response:

@@ -1,7 +1,10 @@
 """The recycle bin of the web-API host: "GET /rb" (its own answer, not the common envelope),
 "POST /rb/revert" and "POST /rb/clean".
 
-Each account's bin starts with three entries (a folder and two files). Tests lay out a bin with
+Each account's bin starts with three entries (a folder and two files); what the user deletes from
+the drive ("POST /rb/delete" of the file calls) goes in front of them, newest first, and a
+restore puts it back where it was (in the root folder when that folder is gone meanwhile). Tests
+lay out a bin with
 
   POST /__test/rb/fill (web-API host, JSON body)
     {"user_id": 305419896,    optional: the account (the demo account when left out)
@@ -21,6 +24,8 @@ wrong one ("回收站密码错误").
 The list pages with "offset" and "limit"; "count" is the whole bin. Without a session every
 call answers 990009 ("errNo" in the list answer, as the service writes it there).
 """
+import time
+
 from aiohttp import web
 
 from standin import accounts, hosts
@@ -30,7 +35,8 @@ BUSY_CODE = 990005
 DEFAULT_MAX_BATCH = 50
 BASE_TIME = 1700000000
 
-# user id -> {"entries": [...], "password": str, "max_batch": int, "busy": int}
+# user id -> {"entries": [...], "password": str, "max_batch": int, "busy": int,
+#             "deleted": {entry id: [the deleted node, then every node below it]}}
 _bins = {}
 
 
@@ -58,9 +64,34 @@ def _bin(user_id: int) -> dict:
     rb = _bins.get(user_id)
     if rb is None:
         rb = {"entries": [_entry(1, True), _entry(2), _entry(3)], "password": "", "max_batch": DEFAULT_MAX_BATCH,
-              "busy": 0, "stuck_after": None}
+              "busy": 0, "stuck_after": None, "deleted": {}}
         _bins[user_id] = rb
     return rb
+
+
+def add_deleted(user_id: int, nodes: list, parent_name: str) -> None:
+    """Puts a node deleted from the drive, with the nodes below it, in front of the bin."""
+    node = nodes[0]
+    rb = _bin(user_id)
+    entry = {"id": f"rbd{node.id}", "file_name": node.name, "type": "2" if node.is_folder else 1,
+             "file_size": "0" if node.is_folder else str(node.size), "dtime": str(int(time.time())),
+             "parent_name": parent_name, "cid": node.parent}
+    rb["entries"].insert(0, entry)
+    rb["deleted"][entry["id"]] = nodes
+
+
+def _restore(user_id: int, rb: dict, entry_id: str) -> None:
+    from standin.handlers import files
+    nodes = rb["deleted"].pop(entry_id, None)
+    if not nodes:
+        return
+    drive = files._drive(user_id)
+    top = nodes[0]
+    if top.parent != 0 and top.parent not in drive.nodes:
+        top.parent = 0
+    for node in nodes:
+        drive.nodes[node.id] = node
+    files._touch(drive, top.parent)
 
 
 def _user_bin(request: web.Request):
@@ -119,6 +150,9 @@ async def revert(request: web.Request) -> web.StreamResponse:
     if len(ids) > rb["max_batch"]:
         return web.json_response({"state": False, "error": "", "errno": 0})
     wanted = set(ids)
+    user = accounts.current_user(request)
+    for entry_id in ids:
+        _restore(user.user_id, rb, entry_id)
     rb["entries"] = [e for e in rb["entries"] if e["id"] not in wanted]
     return _ok()
 
@@ -137,6 +171,7 @@ async def clean(request: web.Request) -> web.StreamResponse:
         return _fail(990002, "回收站密码错误")
     ids = set(_rids(form))
     rb["entries"] = [e for e in rb["entries"] if ids and e["id"] not in ids]
+    rb["deleted"] = {k: v for k, v in rb["deleted"].items() if ids and k not in ids}
     return _ok()
 
 

@@ -296,6 +296,8 @@ async def batch_rename(request: web.Request, user: int) -> web.StreamResponse:
             return _fail(20018, "文件不存在或已删除")
         if not name.strip():
             return _fail(20001, "名称不能为空")
+        if files.name_refused(name):
+            return _fail(files.NAME_REFUSED_CODE, files.NAME_REFUSED_MESSAGE)
         nodes.append((node, name))
     now = int(time.time())
     log = _history.setdefault(user, [])

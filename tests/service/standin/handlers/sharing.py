@@ -61,6 +61,8 @@ SHARER_ID = 400000001
 SHARER_NAME = "分享达人"
 SHARE_LINK_DOMAIN = "zarnlink.example"
 DURATION_OPTIONS = {"1": "1天", "7": "7天", "30": "30天", "-1": "长期"}
+# A new link lasts one of the offered durations (the client's dialog starts at the same one).
+NEW_LINK_DAYS = 7
 SKIP_QUOTA_TOTAL = 10 * 1024 ** 3
 RECEIVE_FOLDER = "最近接收"
 CODE_LETTERS = string.ascii_letters + string.digits
@@ -195,13 +197,14 @@ async def send(request, user):
     link = {"share_code": code, "share_title": title, "share_url": f"https://{SHARE_LINK_DOMAIN}/s/{code}",
             "receive_code": receive_code, "file_size": size, "file_category": 0 if nodes[0].is_folder else 1,
             "folder_count": sum(1 for n in nodes if n.is_folder), "file_count": sum(1 for n in nodes if not n.is_folder),
-            "create_time": now, "share_ex_time": now + 15 * 86400, "share_state": 1, "share_state_text": "分享中",
+            "create_time": now, "share_ex_time": now + NEW_LINK_DAYS * 86400, "share_state": 1, "share_state_text": "分享中",
             "receive_count": 0, "receive_user_limit": 0, "receive_user_nums": 0, "access_user_nums": 0,
             "access_user_ids": "", "skip_login_state": 0, "skip_login_down_flow": 0, "skip_login_down_flow_limit": 0,
-            "auto_renewal": 0, "_duration": 15}
+            "auto_renewal": 0, "_duration": NEW_LINK_DAYS}
     _links.setdefault(user.user_id, {})[code] = link
     return _ok({"share_code": code, "share_url": link["share_url"], "receive_code": receive_code,
-                "share_ex_time": link["share_ex_time"], "share_ex_duration": "15天", "share_title": title,
+                "share_ex_time": link["share_ex_time"], "share_ex_duration": DURATION_OPTIONS[str(NEW_LINK_DAYS)],
+                "share_title": title,
                 "total_size": float(size), "file_category": link["file_category"], "bind_receive_code": 0,
                 "share_ex_count": 0, "share_duration_options": DURATION_OPTIONS})
 

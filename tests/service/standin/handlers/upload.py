@@ -116,6 +116,7 @@ def _folder_named(drive, parent: int, name: str) -> int:
     node = files.Node(id=drive.new_id(), parent=parent, name=name, is_folder=True, ptime=int(time.time()),
                       utime=int(time.time()))
     drive.nodes[node.id] = node
+    files._touch(drive, parent)
     return node.id
 
 
@@ -128,6 +129,11 @@ def create_file(user_id: int, parent: int, name: str, size: int, sha1: str, file
     node.pick_code = files._pick_code_of(node.id)
     if share_id is None:
         drive.nodes[node.id] = node
+        # The folder changed: a listing revalidated with its old "last_utime" must not answer
+        # "use_cache", or the new file stays out of the folder the client shows.
+        files._touch(drive, parent)
+        from standin.handlers import recentops
+        recentops.record(user_id, "upload_file", node, drive.nodes[parent].name if parent in drive.nodes else "根目录")
     else:
         sharedfolders.add_upload(share_id, user_id, str(parent), name, size, sha1, node.id)
     state.created.append({"id": str(node.id), "parent": str(parent), "name": name, "size": size, "sha1": sha1,

@@ -1,0 +1,35 @@
+"""The recycle bin holds what the user deletes, end to end: a file deleted from the file list's row
+menu leaves the stand-in's folder, is listed in the bin, and a restore from its row puts it back
+in the folder it came from.
+
+Run alone (one program per run reaches the accessibility bus): ctest's e2e_recycle_restore, or
+    dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \\
+        --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/recycle_restore.py"""
+
+from harness import drive_tree, wait_for
+
+DOCS_ID = "9007199254740993"
+
+
+def test_a_file_deleted_from_the_list_waits_in_the_bin_and_comes_back(session):
+    session.sign_in_as_demo()
+    session.open_folder("文档")
+    x, y = session.find("table row", "file2.txt").centre()
+    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
+    session.find("menu item", "删除").press()
+    session.find("push button", "删除（可在回收站找回）").press()
+
+    def in_docs():
+        return any(f["path"] == "file2.txt" for f in drive_tree(session, DOCS_ID)["files"])
+    if not wait_for(lambda: not in_docs()):
+        session.fail("the stand-in still holds file2.txt in 文档")
+
+    session.find("push button", "回收站").press()
+    row = session.find("list item", "file2.txt")
+    x, y = row.centre()
+    session.xdotool("mousemove", str(x), str(y))
+    session.find("push button", "还原").press()
+    if not wait_for(in_docs):
+        session.fail("the restored file is not back in 文档: %r" % drive_tree(session, DOCS_ID))
+    if not wait_for(lambda: not session.find_all("list item", "file2.txt")):
+        session.fail("the restored file is still listed in the bin")
