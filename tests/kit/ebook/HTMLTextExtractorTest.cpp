@@ -59,6 +59,12 @@ TEST(HTMLTextExtractor, TextOfTheMarkupCases)
         {"<div>\n  lead\n</div>", QStringLiteral("lead")},
         {"bad \xff byte", QStringLiteral("bad \uFFFD byte")},
         {"<table><tr><td>a</td><td>b</td></tr></table>", QStringLiteral("a b")},
+        // Hidden elements are not rendered, nor what they hold.
+        {"<nav epub:type=\"page-list\" hidden=\"\"><ol><li><a href=\"#p1\">1</a></li></ol></nav><p>Body</p>", QStringLiteral("Body")},
+        {"<div HIDDEN><div>in</div>still</div>after", QStringLiteral("after")},
+        {"<p aria-hidden=\"true\" data-hidden>shown</p>", QStringLiteral("shown")},
+        {"<p title=\"a hidden b\">quoted</p>", QStringLiteral("quoted")},
+        {"<div hidden>never closed", QStringLiteral("")},
     };
     for (const auto &[markup, expected] : cases)
         EXPECT_EQ(text(markup), expected) << markup;
