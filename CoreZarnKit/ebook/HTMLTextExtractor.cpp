@@ -28,10 +28,13 @@ QString lowerAscii(QString text)
     return text;
 }
 
+// Besides what is never text, the readings of ruby (rt, and the rp brackets around them): the
+// text is set on one line, where a reading would run into the characters it glosses.
 const QSet<QString> &skippedElements()
 {
     static const QSet<QString> set = {QStringLiteral("script"), QStringLiteral("style"), QStringLiteral("head"), QStringLiteral("title"),
-                                      QStringLiteral("svg"), QStringLiteral("iframe"), QStringLiteral("object")};
+                                      QStringLiteral("svg"), QStringLiteral("iframe"), QStringLiteral("object"),
+                                      QStringLiteral("rt"), QStringLiteral("rp")};
     return set;
 }
 
