@@ -831,8 +831,10 @@ EbookChapter readChapter(const SpineChapter &item, qint64 number, const std::opt
                             LocatorScope::spine(item.idref), 0);
     }
     const EpubParser::Body body = EpubParser::extractBody(*text);
-    return EbookChapter(item.idref, EpubParser::chapterTitle(*text, number, item.fullPath), body.markup, true,
-                        LocatorScope::spine(item.idref), body.offset);
+    // A picture page has no title of its own: one made from its file name would be set above
+    // the picture on every page.
+    return EbookChapter(item.idref, item.picture ? QString() : EpubParser::chapterTitle(*text, number, item.fullPath), body.markup,
+                        true, LocatorScope::spine(item.idref), body.offset);
 }
 
 // What opening takes from the package: its texts, its contents files and cover, and the first

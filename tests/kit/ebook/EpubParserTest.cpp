@@ -186,7 +186,7 @@ TEST_F(EpubParserTest, ABookOfPicturePagesOpensWithAPagePerPicture)
     EXPECT_TRUE(comic.chapters[0].body.contains(QStringLiteral("<img src=\"p1.jpg\"")));
     EXPECT_TRUE(comic.chapters[1].body.contains(QStringLiteral("<img src=\"../images/p2.png\""))) << "the picture the SVG page shows";
     EXPECT_TRUE(comic.chapters[2].body.contains(QStringLiteral("<img src=\"p3.svg\""))) << "an SVG drawing is its own picture";
-    EXPECT_EQ(comic.chapters[0].title, QStringLiteral("p1"));
+    EXPECT_TRUE(comic.chapters[0].title.isEmpty()) << "no title line above the picture";
 
     // Beside documents a picture of the spine is still skipped.
     const EbookDocument mixed = parse({
