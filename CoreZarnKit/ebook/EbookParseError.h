@@ -11,6 +11,9 @@ namespace czk {
 class EbookParseError : public std::runtime_error {
 public:
     enum class Case { unsupportedFormat, corrupted, empty };
+    // The diagnostic of a book the MOBI header marks as encrypted; the one corrupted case
+    // whose description names it rather than a parse failure.
+    static inline const QString kDrmProtectedText = QStringLiteral("DRM 加密图书暂不支持");
 
     // No parser exists for the file; the payload is the refused extension or format name.
     static EbookParseError unsupportedFormat(const QString &what);

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -657,7 +658,51 @@ struct SpineChapter {
     // As the manifest gives it, and from the archive's root.
     QString href;
     QString fullPath;
+    // A picture in the spine (a comic's JPEG page, an SVG page) rather than a document.
+    bool picture = false;
 };
+
+// Which spine items are pages of the book: documents; and, in a book whose spine holds no
+// document at all (a comic of JPEG pages, a book of SVG pages, which EPUB 3 allows), its
+// pictures. Among documents a picture of the spine is skipped, as are stylesheets and fonts.
+bool epubSpineDocument(const QString &mediaType)
+{
+    return mediaType.contains(u"html", Qt::CaseInsensitive);
+}
+bool epubSpinePicture(const QString &mediaType)
+{
+    return mediaType.startsWith(u"image/", Qt::CaseInsensitive);
+}
+
+// The page a picture of the spine stands for: the picture alone. An SVG page that shows a
+// picture of the book (its <image>) shows that one; any other SVG is shown as a picture itself.
+QString epubPicturePage(const SpineChapter &item, const std::optional<QString> &svg)
+{
+    QString source = BookPath::lastComponent(item.fullPath);
+    if (svg) {
+        static const QRegularExpression image(
+            QStringLiteral(R"re(<(?:\w+:)?image\b[^>]*?\s(?:xlink:)?href\s*=\s*(?:"([^"]*)"|'([^']*)'))re"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch found = image.match(*svg);
+        if (found.hasMatch()) {
+            const QString href = found.captured(1).isEmpty() ? found.captured(2) : found.captured(1);
+            if (!href.isEmpty() && !href.startsWith(u"data:", Qt::CaseInsensitive))
+                source = href;
+        }
+    }
+    return QStringLiteral("<html><head><title></title></head><body><img src=\"") + source.toHtmlEscaped()
+           + QStringLiteral("\" alt=\"\"/></body></html>");
+}
+
+// The text of a spine item's page: a document's own, a picture's page made for it.
+template<typename ReadText>
+std::optional<QString> epubSpineText(const SpineChapter &item, ReadText read)
+{
+    if (!item.picture)
+        return read();
+    const bool svg = item.fullPath.endsWith(u".svg", Qt::CaseInsensitive) || item.fullPath.endsWith(u".svgz", Qt::CaseInsensitive);
+    return epubPicturePage(item, svg ? read() : std::nullopt);
+}
 
 // The chapters after the first, found in the package when the book is first counted (or its
 // contents made): the package (its document, or its bytes when opening only scanned them) is
@@ -688,11 +733,12 @@ public:
                 found.reserve(size_t(package.spine.size()));
                 for (qsizetype n = m_firstPosition + 1; n < package.spine.size(); ++n) {
                     const auto item = package.manifest.constFind(package.spine[n]);
-                    if (item == package.manifest.constEnd() || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
+                    if (item == package.manifest.constEnd()
+                        || (!epubSpineDocument(item->mediaType) && !(m_first.picture && epubSpinePicture(item->mediaType))))
                         continue;
                     QString fullPath = EpubParser::resolve(item->href, m_opfDirectory);
                     if (m_source->archive->contains(fullPath))
-                        found.push_back({package.spine[n], item->href, std::move(fullPath)});
+                        found.push_back({package.spine[n], item->href, std::move(fullPath), !epubSpineDocument(item->mediaType)});
                 }
             } catch (const EbookParseError &) {
             }
@@ -785,8 +831,10 @@ EbookChapter readChapter(const SpineChapter &item, qint64 number, const std::opt
                             LocatorScope::spine(item.idref), 0);
     }
     const EpubParser::Body body = EpubParser::extractBody(*text);
-    return EbookChapter(item.idref, EpubParser::chapterTitle(*text, number, item.fullPath), body.markup, true,
-                        LocatorScope::spine(item.idref), body.offset);
+    // A picture page has no title of its own: one made from its file name would be set above
+    // the picture on every page.
+    return EbookChapter(item.idref, item.picture ? QString() : EpubParser::chapterTitle(*text, number, item.fullPath), body.markup,
+                        true, LocatorScope::spine(item.idref), body.offset);
 }
 
 // What opening takes from the package: its texts, its contents files and cover, and the first
@@ -808,22 +856,29 @@ Opening openWhole(const XmlDocument &opf, const ZipArchive &archive, ZipArchive:
     const PackageElements elements = packageElements(opf);
     const PackageItems items = packageItems(elements);
     qsizetype position = -1;
-    for (const XmlNode &itemref : spineRefs(opf, elements.spine)) {
+    const auto refs = spineRefs(opf, elements.spine);
+    // Documents first; the pictures only when no document reads.
+    for (const bool pictures : {false, true}) {
+    position = -1;
+    for (const XmlNode &itemref : refs) {
         const QString id = idref(itemref);
         if (id.isEmpty())
             continue;
         ++position;
         const std::optional<EpubParser::ManifestItem> item = items.find(id.toUtf8());
-        if (!item || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
+        if (!item || !(pictures ? epubSpinePicture(item->mediaType) : epubSpineDocument(item->mediaType)))
             continue;
         const QString fullPath = EpubParser::resolve(item->href, opfDirectory);
-        const auto text = optionalText(archive, fullPath, budget);
+        const SpineChapter chapter{id, item->href, fullPath, !epubSpineDocument(item->mediaType)};
+        if (chapter.picture && !archive.contains(fullPath))
+            continue;
+        const auto text = epubSpineText(chapter, [&] { return optionalText(archive, fullPath, budget); });
         if (!text)
             continue;
-        const SpineChapter chapter{id, item->href, fullPath};
         const std::optional<QString> ncxId = elements.spine.attribute(QByteArrayView("toc"));
         return Opening{nonEmptyText(elements.title), nonEmptyText(elements.creator), items.files(),
                        ncxId ? items.find(ncxId->toUtf8()) : std::nullopt, chapter, readChapter(chapter, 1, text), position};
+    }
     }
     if (position < 0)
         throw EbookParseError::corrupted(kEmptySpine);
@@ -916,7 +971,7 @@ private:
             return true;
         ++m_position;
         const std::optional<EpubParser::ManifestItem> item = m_items.find(id);
-        if (!item || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
+        if (!item || !epubSpineDocument(item->mediaType))
             return true;
         QString fullPath = EpubParser::resolve(item->href, m_opfDirectory);
         if (!m_archive.contains(fullPath))
@@ -967,7 +1022,7 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
     std::shared_ptr<const XmlDocument> opf;
     OpeningScan scan(archive, opfDirectory);
     if (XmlDocument::scanDecodedBytes(opfBytes, scan) == XmlDocument::Scan::stopped) {
-        if (const auto text = optionalText(archive, scan.chapter().fullPath, budget))
+        if (const auto text = epubSpineText(scan.chapter(), [&] { return optionalText(archive, scan.chapter().fullPath, budget); }))
             opened = scan.opening(text);
     }
     if (!opened) {
@@ -985,7 +1040,7 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
             if (index == 0)
                 return first;
             const SpineChapter &item = rest->chapters()[size_t(index)];
-            return readChapter(item, index + 1, source->text(item.fullPath));
+            return readChapter(item, index + 1, epubSpineText(item, [&] { return source->text(item.fullPath); }));
         },
         [rest] {
             QList<EbookChapter> more;

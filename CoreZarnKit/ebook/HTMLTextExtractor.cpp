@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -27,10 +28,13 @@ QString lowerAscii(QString text)
     return text;
 }
 
+// Besides what is never text, the readings of ruby (rt, and the rp brackets around them): the
+// text is set on one line, where a reading would run into the characters it glosses.
 const QSet<QString> &skippedElements()
 {
     static const QSet<QString> set = {QStringLiteral("script"), QStringLiteral("style"), QStringLiteral("head"), QStringLiteral("title"),
-                                      QStringLiteral("svg"), QStringLiteral("iframe"), QStringLiteral("object")};
+                                      QStringLiteral("svg"), QStringLiteral("iframe"), QStringLiteral("object"),
+                                      QStringLiteral("rt"), QStringLiteral("rp")};
     return set;
 }
 
@@ -122,6 +126,9 @@ struct Tag {
     QString name;
     bool closing = false;
     bool selfClosing = false;
+    // The element carries the `hidden` attribute: it is not rendered, nor is anything in it
+    // (an EPUB 3 navigation document's page list, for one).
+    bool hidden = false;
     qint64 end = 0;
 };
 
@@ -373,6 +380,58 @@ private:
         m_pos = p + 1;
     }
 
+    // Whether the attribute name `hidden` (any case) begins at i, outside quotes: preceded by
+    // white space and followed by white space, "=", "/" or ">".
+    bool isHiddenAttributeAt(qint64 i) const
+    {
+        static const char word[] = "hidden";
+        const qint64 length = sizeof word - 1;
+        if (i == 0 || i + length >= m_n || !std::isspace(m_b[i - 1]))
+            return false;
+        for (qint64 k = 0; k < length; ++k) {
+            if (std::tolower(m_b[i + k]) != word[k])
+                return false;
+        }
+        const unsigned char after = m_b[i + length];
+        return std::isspace(after) || after == '=' || after == '/' || after == '>';
+    }
+
+    // Moves past the element a hidden start tag opens, with whatever nests in it: to the end of
+    // its matching closing tag, or to the end of the text when there is none.
+    void skipHiddenElement(const Tag &tag)
+    {
+        if (tag.selfClosing || voidElements().contains(tag.name)) {
+            m_pos = tag.end;
+            return;
+        }
+        int depth = 1;
+        qint64 from = tag.end;
+        for (;;) {
+            const qint64 at = find("<", from);
+            if (at < 0) {
+                m_pos = m_n;
+                return;
+            }
+            const std::optional<Tag> inner = parseTag(at);
+            if (!inner) {
+                from = at + 1;
+                continue;
+            }
+            // A tag left open runs to the end of the text: nothing after it can close the element.
+            if (inner->end >= m_n) {
+                m_pos = m_n;
+                return;
+            }
+            if (inner->name == tag.name && !inner->selfClosing)
+                depth += inner->closing ? -1 : 1;
+            if (depth == 0) {
+                m_pos = inner->end;
+                return;
+            }
+            from = inner->end > at ? inner->end : at + 1;
+        }
+    }
+
     std::optional<Tag> parseTag(qint64 p) const
     {
         if (p + 1 >= m_n)
@@ -400,6 +459,8 @@ private:
                 tag.end = i + 1;
                 tag.selfClosing = m_b[i - 1] == '/';
                 return tag;
+            } else if (!tag.closing && isHiddenAttributeAt(i)) {
+                tag.hidden = true;
             }
         }
         tag.end = m_n;
@@ -424,6 +485,10 @@ private:
         const QString &name = tag.name;
         using C = StyleSpan::Kind::Case;
 
+        if (tag.hidden) {
+            skipHiddenElement(tag);
+            return;
+        }
         if (!tag.closing && skippedElements().contains(name)) {
             if (tag.selfClosing)
                 return;

@@ -99,7 +99,7 @@ MobiHeader MobiHeader::parse(QByteArrayView record0)
     if (!compression || !textLength || !recordCount || !recordSize || !encryption)
         throw EbookParseError::corrupted(QStringLiteral("PalmDOC 头读取失败"));
     if (*encryption != 0)
-        throw EbookParseError::corrupted(QStringLiteral("DRM 加密图书暂不支持"));
+        throw EbookParseError::corrupted(EbookParseError::kDrmProtectedText);
 
     MobiHeader header;
     header.compression = *compression;

@@ -41,6 +41,22 @@ const QString kStreamMobi6 = QStringLiteral("mobi6");
 
 bool isBlank(QStringView text) { return text.trimmed().isEmpty(); }
 
+// Whether a piece of markup shows anything: text once its tags and spaces are gone, or a
+// picture. A piece of anchors and empty paragraphs alone (what often stands before a MOBI
+// book's first page break) would be an empty page under a made-up chapter title.
+bool mobiPieceShowsNothing(const QString &html)
+{
+    static const QRegularExpression picture(QStringLiteral("<(?:img|image|svg)\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression space(QStringLiteral("&(?:nbsp|#160|#xa0);"), QRegularExpression::CaseInsensitiveOption);
+    if (html.contains(picture))
+        return false;
+    QString text = html;
+    text.remove(tag);
+    text.remove(space);
+    return text.trimmed().isEmpty();
+}
+
 // The name without its extension, as a path: "a/b.mobi" is "a/b"; a leading dot does not
 // start an extension.
 QString deletingPathExtension(const QString &path)
@@ -837,7 +853,7 @@ QList<EbookChapter> MobiParser::splitChapters(const std::optional<QString> &text
 
     QList<EbookChapter> chapters;
     for (qsizetype l = 0; l < pieces.size(); ++l) {
-        if (isBlank(pieces[l]))
+        if (isBlank(pieces[l]) || mobiPieceShowsNothing(pieces[l]))
             continue;
         const QString title = pieceTitle(pieces[l], chapters.size() + 1);
         chapters.append(EbookChapter(QStringLiteral("mobi-%1").arg(l), title, pieces[l], true, scope, offsets[l]));

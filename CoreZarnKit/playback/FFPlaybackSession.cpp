@@ -126,6 +126,7 @@ void FFPlaybackSession::runOpen(const QString &url, const std::optional<QString>
     options.referer = referer ? ref.constData() : nullptr;
     options.start_at = startAt;
     options.threaded = 1;
+    options.rw_timeout = readTimeout.count();
     options.is_iso = discISO ? 1 : 0;
     options.prefer_sacd = preferSACD ? 1 : 0;
 

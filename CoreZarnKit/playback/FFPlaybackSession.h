@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,10 @@ public:
     std::function<std::optional<QString>(const QString &reason)> onRequestFreshURL;
     bool discISO = false;
     bool preferSACD = false;
+    // How long a network read of the core may wait for bytes before it fails and the stream
+    // is reconnected or given a fresh address. Without one a stalled server holds the read for
+    // minutes; 15 s is what the multi-connection reader gives each of its connections.
+    std::chrono::microseconds readTimeout = std::chrono::seconds(15);
 
     void open(const QString &url, const std::optional<QString> &userAgent, const std::optional<QString> &cookie,
               const std::optional<QString> &referer, double startAt);

@@ -109,16 +109,21 @@ void PhotoViewerWindowController::present(AppEnvironment *env, FilesViewModel *p
     controller->show();
 }
 
+QString PhotoViewerWindowController::shownTitle() const
+{
+    const auto &items = m_model->items();
+    const qsizetype index = m_model->index();
+    return index >= 0 && index < items.size() ? items[index].name
+                                              : czk::AppLanguageBundle::localized(QStringLiteral("图片预览"));
+}
+
 void PhotoViewerWindowController::show()
 {
     QQmlEngine &engine = ViewerWindowController::engine();
     PhotoViewerImageProvider::install(engine);
     QWindow *anchor = anchorWindow();
     QQmlComponent component(&engine, kWindowView);
-    const auto &items = m_model->items();
-    const qsizetype index = m_model->index();
-    const QString title = index >= 0 && index < items.size() ? items[index].name
-                                                             : czk::AppLanguageBundle::localized(QStringLiteral("图片预览"));
+    const QString title = shownTitle();
     QObject *object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
                                                               {QStringLiteral("viewState"), QVariant::fromValue(m_viewState.get())},
                                                               {QStringLiteral("title"), title}});
@@ -143,6 +148,13 @@ void PhotoViewerWindowController::show()
         if (!visible)
             close();
     });
+    // The desktop's title bar shows the title: it names the photo shown, after every move.
+    const auto retitle = [this] {
+        if (m_window)
+            m_window->setTitle(shownTitle());
+    };
+    connect(m_model.get(), &PhotoViewerModel::indexChanged, m_window, retitle);
+    connect(m_model.get(), &PhotoViewerModel::itemsChanged, m_window, retitle);
     m_viewState->watch(m_window);
     m_window->show();
     m_window->requestActivate();

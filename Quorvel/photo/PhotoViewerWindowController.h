@@ -52,6 +52,8 @@ private:
     PhotoViewerWindowController(AppEnvironment &env, FilesViewModel *pane, QList<czk::FileItem> images, qsizetype index,
                                 std::optional<QString> shareId);
     void show();
+    // The name of the photo shown, or "图片预览" while none is.
+    QString shownTitle() const;
     // The share dialog for the photo shown, over the viewer's window (one at a time).
     void presentShare();
 

@@ -71,16 +71,21 @@ AudioModalCard {
             Button {
                 id: presetButton
 
+                // An "&" in a preset's name ("低音&高音") is a character of the name: a control's
+                // text would read it as the mark of a shortcut key, so the name is shown as it is
+                // and the control's text carries it doubled.
+                readonly property string name: qsTr(root.model.eqPresetName)
+
                 objectName: "audioEqualizerPreset"
                 enabled: root.model.eqEnabled
                 opacity: enabled ? 1 : 0.5
-                text: qsTr(root.model.eqPresetName)
-                Accessible.name: text
+                text: presetButton.name.replace(/&/g, "&&")
+                Accessible.name: presetButton.name
                 leftPadding: 16; rightPadding: 16; topPadding: 8; bottomPadding: 8
                 onClicked: presetMenu.open()
                 contentItem: Row {
                     spacing: 8
-                    Text { width: Math.max(implicitWidth, 130 - 32 - 19); text: presetButton.text; color: "white"; FontScaled.size: 14 }
+                    Text { objectName: "audioEqualizerPresetName"; width: Math.max(implicitWidth, 130 - 32 - 19); text: presetButton.name; color: "white"; FontScaled.size: 14 }
                     ClientIcon { anchors.verticalCenter: parent.verticalCenter; asset: "client_arrow_down"; size: 11; color: Qt.rgba(1, 1, 1, 0.5) }
                 }
                 background: Rectangle { radius: 8; color: Qt.rgba(1, 1, 1, 0.08); border.width: presetButton.activeFocus ? 1 : 0; border.color: "white" }
@@ -91,9 +96,20 @@ AudioModalCard {
                     Repeater {
                         model: root.presetNames
                         MenuItem {
+                            id: presetItem
                             required property string modelData
-                            text: qsTr(modelData)
-                            onTriggered: root.model.selectEqualizerPreset(modelData)
+                            readonly property string name: qsTr(presetItem.modelData)
+                            objectName: "audioEqualizerPresetItem"
+                            text: presetItem.name.replace(/&/g, "&&")
+                            Accessible.name: presetItem.name
+                            contentItem: Text {
+                                text: presetItem.name
+                                color: presetItem.highlighted ? presetItem.palette.highlightedText : presetItem.palette.windowText
+                                verticalAlignment: Text.AlignVCenter
+                                elide: Text.ElideRight
+                                FontScaled.size: 13
+                            }
+                            onTriggered: root.model.selectEqualizerPreset(presetItem.modelData)
                         }
                     }
                 }

@@ -115,6 +115,7 @@ FocusScope {
                         RoundCoverImage {
                             id: coverImage
 
+                            objectName: "audioCoverImage"
                             anchors.fill: parent
                             source: root.model.coverURL
                             visible: status === RoundCoverImage.Ready

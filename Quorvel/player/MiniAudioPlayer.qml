@@ -15,7 +15,10 @@ Item {
     readonly property PlaybackClock clock: root.model.clock
     readonly property string lyric: root.model.lyricTexts[root.clock.currentLyricIndex] ?? ""
 
-    implicitWidth: 314
+    // The row (12 + 40 + 10 + 120 + 10 + 30 + 10 + 30 + 10 + 30) ends where the close button's
+    // 28-point corner begins, so that the close button lies beside the next button and not over
+    // its top: a click on the top of next must never close the player.
+    implicitWidth: 12 + 40 + 10 + 120 + 10 + 30 + 10 + 30 + 10 + 30 + 28
     implicitHeight: 63
 
     Rectangle {
@@ -140,12 +143,14 @@ Item {
 
         MiniRoundButton {
             objectName: "miniPrevious"
+            anchors.verticalCenter: parent.verticalCenter
             asset: "client_audio_music_previous"
             accessibleName: qsTr("上一首")
             onClicked: root.model.previous()
         }
         MiniRoundButton {
             objectName: "miniPlayPause"
+            anchors.verticalCenter: parent.verticalCenter
             asset: root.model.playing ? "client_audio_player_pause_padded" : "client_audio_player_play_padded"
             accessibleName: root.model.playing ? qsTr("暂停") : qsTr("播放")
             filled: true
@@ -153,6 +158,7 @@ Item {
         }
         MiniRoundButton {
             objectName: "miniNext"
+            anchors.verticalCenter: parent.verticalCenter
             asset: "client_audio_music_next"
             accessibleName: qsTr("下一首")
             onClicked: root.model.next()

@@ -18,13 +18,13 @@ public:
     static constexpr QRectF kCover{12, 10, 40, 40};
     static constexpr QRectF kTitle{62, 10, 120, 40};
     static constexpr QRectF kButtons[] = {{192, 15, 30, 30}, {232, 15, 30, 30}, {272, 15, 30, 30}};
-    static constexpr double kCloseSide = 30;
+    static constexpr double kCloseSide = 28;
     static constexpr double kDragDistance = 3;
 
     explicit MiniDragSurface(QQuickItem *parent = nullptr);
 
     bool contains(const QPointF &point) const override;
-    // The close button's corner: 30 px square at the top right, from x 0 in a narrower view.
+    // The close button's corner: 28 px square at the top right, from x 0 in a narrower view.
     QRectF closeRect() const;
 
 signals:

@@ -1,7 +1,6 @@
 #include "Quorvel/player/MiniPlayerWindowController.h"
 
 #include "Quorvel/player/AudioPlayerModel.h"
-#include "Quorvel/player/CoverNetworkAccess.h"
 #include "Quorvel/ui/QuickUi.h"
 
 #include <QGuiApplication>
@@ -22,9 +21,6 @@ QQmlEngine &engine()
     if (!engine) {
         engine = new QQmlEngine;
         QuickUi::setUpEngine(*engine);
-        // Owned by the engine's user: lives as long as the process.
-        static CoverNetworkAccessFactory covers;
-        engine->setNetworkAccessManagerFactory(&covers);
         qAddPostRoutine([] { delete engine.data(); });
     }
     return *engine;

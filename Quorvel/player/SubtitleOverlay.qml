@@ -33,7 +33,7 @@ Item {
         visible: opacity > 0
         opacity: root.shown ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 150 } }
-        width: Math.min(root.width - 48, Math.max(1, cueLabel.implicitWidth) + (root.effect === 3 ? 24 : 0))
+        width: Math.min(root.width - 48, Math.ceil(natural.implicitWidth) + 1 + (root.effect === 3 ? 24 : 0))
         height: cueLabel.implicitHeight + 12
         anchors.horizontalCenter: parent.horizontalCenter
         y: root.position === 2 ? VideoPlayerWindowRules.topInset(root.model.isMiniPlayer)
@@ -47,6 +47,16 @@ Item {
             anchors.fill: parent
             radius: 6
             color: Qt.rgba(0, 0, 0, 0.55)
+        }
+        // The cue's own width, unwrapped (its widest line), measured apart from the label: the
+        // label's width comes from it, and a label sized by its own implicit width takes the
+        // width it had before the text or the window changed and breaks a short line in two.
+        Text {
+            id: natural
+            visible: false
+            text: root.cueText
+            font: cueLabel.font
+            Accessible.ignored: true
         }
         // The outline: four copies a point off in the outline colour.
         Repeater {

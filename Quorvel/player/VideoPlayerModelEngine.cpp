@@ -40,6 +40,27 @@ QString kindName(const std::optional<czk::PlaybackSource::Kind> &kind)
     return *kind == czk::PlaybackSource::Kind::hls ? QStringLiteral("hls") : QStringLiteral("originFFmpeg");
 }
 
+// The player's own text for a file the core could read but not make sense of.
+const char kUnreadableVideoText[] = "无法播放：文件已损坏或格式不受支持";
+// FFmpeg's AVERROR_INVALIDDATA, as the core's open failure prints it.
+constexpr QLatin1String kInvalidDataCode("(-1094995529)");
+
+// Whether an engine failure says the media itself is unreadable (as opposed to a network or
+// service failure, whose text says more): the open steps that only fail on the file's content.
+// Their texts are the core's diagnostics, in English, for the log rather than the user.
+bool videoFailureIsUnreadableMedia(const QString &message)
+{
+    if (message.startsWith(QLatin1String("avformat_open_input:")))
+        return message.endsWith(kInvalidDataCode);
+    static const QLatin1String steps[] = {QLatin1String("find_stream_info:"), QLatin1String("no audio/video stream"),
+                                          QLatin1String("no decoder for stream"), QLatin1String("params_to_context:"),
+                                          QLatin1String("avcodec_open2:")};
+    for (const QLatin1String &step : steps)
+        if (message.startsWith(step))
+            return true;
+    return false;
+}
+
 } // namespace
 
 double VideoPlayerModel::now() const
@@ -210,10 +231,11 @@ QVariantList VideoPlayerModel::chaptersList() const
     return out;
 }
 
-void VideoPlayerModel::handleEngineState(const czk::EngineState &state, qint64 generation)
+void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint64 generation)
 {
     if (!isCurrentLoad(generation))
         return;
+    czk::EngineState state = reported;
     czk::playerDiagLog(QStringLiteral("engineState → %1 (kind=%2)").arg(state.description(), kindName(m_currentKind)));
     rebuildAudioTrackTitles();
     refreshEmbeddedSubtitles();
@@ -229,6 +251,10 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &state, qint64 g
     case Kind::failed:
         if (recoverFailure(state.message, generation))
             return;
+        if (videoFailureIsUnreadableMedia(state.message)) {
+            playerLog().error(QStringLiteral("视频文件无法读取: ") + state.message);
+            state = czk::EngineState::failed(czk::AppLanguageBundle::localized(QString::fromUtf8(kUnreadableVideoText)));
+        }
         break;
     default:
         break;

@@ -486,6 +486,17 @@ bool VideoPlayerWindowState::textInputFocused() const
     return false;
 }
 
+bool VideoPlayerWindowState::focusWithinKeyRoot() const
+{
+    if (!m_keyRoot || !m_hostWindow)
+        return false;
+    for (QQuickItem *item = m_hostWindow->activeFocusItem(); item; item = item->parentItem()) {
+        if (item == m_keyRoot)
+            return true;
+    }
+    return false;
+}
+
 bool VideoPlayerWindowState::handleKeyPress(const KeyPressInput &input)
 {
     if (textInputFocused() || !m_model || m_model->showAddSubtitlePicker())
@@ -497,8 +508,11 @@ bool VideoPlayerWindowState::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || !m_hostWindow || watched != m_hostWindow)
         return false;
-    // Presses the focused root view hears take the first road.
-    if (m_keyRoot && m_keyRoot->hasActiveFocus())
+    // Presses the root view hears take the first road: while the focus is on it or on anything
+    // inside it (a button, a panel's loader), the press travels up to its key handler, which
+    // acts on it. Acting here as well would run one press twice (one Escape leaving full
+    // screen, then closing the window that is no longer full screen).
+    if (focusWithinKeyRoot())
         return false;
     if (textInputFocused() || !m_model || m_model->showAddSubtitlePicker())
         return false;

@@ -199,6 +199,8 @@ private:
     bool anyPopupOpen() const;
     // A text field or a web view has the window's focus.
     bool textInputFocused() const;
+    // Whether the window's focus item is the key root or lies inside it.
+    bool focusWithinKeyRoot() const;
     void onEngineStateChanged();
     void onMiniPlayerChanged();
     void onResumeToastChanged();

@@ -272,6 +272,7 @@ QCoro::Task<void> EbookAnnotationStore::queryPositions(QPointer<EbookAnnotationS
 {
     if (!self || !self->m_model)
         co_return;
+    const std::optional<czk::BookLocator> shownPage = queries.empty() ? std::nullopt : queries.front().pageLocator;
     const std::shared_ptr<platform::Clock> clock = self->m_model->clock();
     try {
         co_await clock->sleep(kPositionDelaySeconds, token);
@@ -295,6 +296,10 @@ QCoro::Task<void> EbookAnnotationStore::queryPositions(QPointer<EbookAnnotationS
                     visible.append(annotation);
             }
         }
+        // A bookmark of this page that the answer leaves out is still the page's: the button
+        // shows it, and the toggle removes it rather than add a second one.
+        if (!bookmark)
+            bookmark = self->loadedBookmarkAt(shownPage);
         self->setCurrentBookmark(std::move(bookmark));
         self->setVisibleAnnotations(std::move(visible));
         if (self->m_model)
@@ -340,6 +345,17 @@ QList<EbookTextDecoration> EbookAnnotationStore::textDecorations(const EbookChap
     return decorations;
 }
 
+std::optional<czk::BookAnnotation> EbookAnnotationStore::loadedBookmarkAt(const std::optional<czk::BookLocator> &page) const
+{
+    if (!page)
+        return std::nullopt;
+    for (const czk::BookAnnotation &bookmark : m_bookmarks) {
+        if (bookmark.locator == *page)
+            return bookmark;
+    }
+    return std::nullopt;
+}
+
 // --- edits
 
 QCoro::Task<void> EbookAnnotationStore::toggleBookmark()
@@ -349,7 +365,9 @@ QCoro::Task<void> EbookAnnotationStore::toggleBookmark()
     if (!model || m_bookmarkToggleInFlight)
         co_return;
     m_bookmarkToggleInFlight = true;
-    const std::optional<czk::BookAnnotation> previous = m_currentBookmark;
+    // One page has at most one bookmark: a listed one at this page is the one to remove.
+    const std::optional<czk::BookAnnotation> previous =
+        m_currentBookmark ? m_currentBookmark : loadedBookmarkAt(model->pageLocator());
     const QList<czk::BookAnnotation> snapshot = m_bookmarks;
     const QString pickCode = *model->item().pickCode;
     const std::optional<QString> shareId = model->shareId();

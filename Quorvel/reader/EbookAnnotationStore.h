@@ -112,6 +112,8 @@ signals:
 
 private:
     QCoro::Task<void> load(czk::AnnotationType type, bool reset);
+    // The listed bookmark saved at this page's locator, if any.
+    std::optional<czk::BookAnnotation> loadedBookmarkAt(const std::optional<czk::BookLocator> &page) const;
     static QCoro::Task<void> queryPositions(QPointer<EbookAnnotationStore> self, QString pickCode,
                                             std::vector<czk::BookReaderService::PositionQuery> queries, platform::CancelToken token);
     // The model when the reading assets can be used: it exists, they arrived, the book has a pick code.

@@ -3,6 +3,7 @@
 #include "Quorvel/chrome/LanguageForwardingBundle.h"
 #include "Quorvel/components/IconImageProvider.h"
 #include "Quorvel/player/SeekThumbnailImageProvider.h"
+#include "Quorvel/ui/ServiceNetworkAccess.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/webwindow/WebProfile.h"
 
@@ -58,6 +59,9 @@ void setUpEngine(QQmlEngine &engine)
     engine.addImageProvider(QLatin1String(IconImageProvider::kProviderId), new IconImageProvider);
     engine.addImageProvider(QLatin1String(SeekThumbnailImageProvider::kProviderId), new SeekThumbnailImageProvider);
     UiLanguage::shared().registerEngine(&engine);
+    // Shared by every engine; lives as long as the process.
+    static ServiceNetworkAccessFactory serviceNetworkAccess;
+    engine.setNetworkAccessManagerFactory(&serviceNetworkAccess);
 }
 
 QQmlEngine &desktopWindowEngine()

@@ -17,7 +17,8 @@ void installApplication(QGuiApplication &app);
 // The language manager's changes (LanguageForwardingBundle) switch the screens' language.
 void forwardLanguageChanges();
 // For every engine that loads views: the QML module's types, the image provider of the
-// program's images, and retranslation on language changes.
+// program's images, the network access routed as the program's own traffic, and
+// retranslation on language changes.
 void setUpEngine(QQmlEngine &engine);
 // One engine, set up as above, for the small desktop windows C++ makes on its own (the upload
 // ball, the shutdown countdown); made at first use and deleted as the application object goes.

@@ -339,11 +339,13 @@ extern "C" int ffcore_open(FFSession *s, const char *url, const FFOpenOptions *o
     if (o) {
         s->cache_budget = o->cache_budget;
         s->cache_read_only = o->cache_read_only;
+        s->rw_timeout = o->rw_timeout;
         if (o->force_software_decode)
             s->software_only = 1;
     } else {
         s->cache_budget = 0;
         s->cache_read_only = 0;
+        s->rw_timeout = 0;
     }
     s->is_playlist = ffcore_is_playlist_url(url) ? 1 : 0;
     s->seek_sample_count = 0;

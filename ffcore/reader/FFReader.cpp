@@ -312,6 +312,11 @@ int ffcore_reopen(FFSession *s, const char *url)
     av_dict_set(&opts, "reconnect_on_network_error", "1", 0);
     av_dict_set_int(&opts, "probesize", kFFDefaultProbeSize, 0);
     av_dict_set_int(&opts, "analyzeduration", kFFDefaultAnalyzeDuration, 0);
+    // The rebuilt input stalls no longer than the first one could.
+    if (s->rw_timeout > 0) {
+        av_dict_set_int(&opts, "rw_timeout", s->rw_timeout, 0);
+        av_dict_set(&opts, "reconnect_delay_max", "2", 0);
+    }
     if (s->is_playlist) {
         av_dict_set(&opts, "extension_picky", "0", 0);
         av_dict_set(&opts, "allowed_extensions", "ALL", 0);

@@ -84,6 +84,8 @@ struct FFSession {
     std::string url, user_agent, cookie, referer, cache_path; /* empty: none */
     int64_t cache_budget = 0;
     int32_t cache_read_only = 0;
+    /* The open's network read time-out (microseconds, <= 0: FFmpeg's), used again by reopen. */
+    int64_t rw_timeout = 0;
     int32_t reopen_attempts = 0;
     double demuxed_until = NAN;
     double start_offset = 0;

@@ -58,6 +58,25 @@ def _position(session):
     return None
 
 
+def _full_screen(session):
+    """Whether the active window carries the window manager's full-screen state."""
+    try:
+        window = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True, check=True).stdout.strip()
+        state = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True,
+                               check=True).stdout
+    except subprocess.CalledProcessError:
+        return False
+    return "_NET_WM_STATE_FULLSCREEN" in state
+
+
+def _cue_lines(session, pick):
+    """The line count of the shown cue, read off its height against its font, or None."""
+    cues = session.find_all(None, "%s 101" % pick)
+    if not cues:
+        return None
+    return cues[0].accessible.queryComponent().getExtents(0).height
+
+
 def test_a_video_plays_pauses_shows_a_subtitle_and_reports_its_position(session):
     if not wait_for(lambda: os.path.exists(_PULSE_SOCKET), timeout=20):
         session.fail("the sound daemon did not start")
@@ -96,6 +115,25 @@ def test_a_video_plays_pauses_shows_a_subtitle_and_reports_its_position(session)
     session.key("space")
     if not wait_for(lambda: session.find_all(None, "%s 101" % pick), timeout=10):
         session.fail("the subtitle's cue does not appear")
+
+    # In full screen, a pick in the subtitle panel closes the panel; Escape then leaves full
+    # screen and leaves the player open. The cue keeps to the one line it had in the window.
+    one_line = _cue_lines(session, pick)
+    session.key("f")
+    if not wait_for(lambda: _full_screen(session)):
+        session.fail("F did not enter full screen")
+    session.find("push button", "字幕").press()
+    session.find("push button", "简体中文").press()
+    if not wait_for(lambda: not session.find_all("push button", "简体中文")):
+        session.fail("the pick left the subtitle panel open")
+    if not wait_for(lambda: _cue_lines(session, pick) == one_line, timeout=5):
+        session.fail("the cue is %r high in full screen, %r in the window" % (_cue_lines(session, pick), one_line))
+    session.key("Escape")
+    if not wait_for(lambda: not _full_screen(session)):
+        session.fail("Escape did not leave full screen")
+    time.sleep(0.5)
+    if not session.find_all("push button", "小窗播放"):
+        session.fail("Escape in full screen closed the player")
 
     # Escape closes the panel, then the player.
     session.find("push button", "字幕").press()

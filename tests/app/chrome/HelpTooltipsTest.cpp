@@ -54,3 +54,45 @@ TEST(HelpTooltips, ShowAfterTheRegisteredDelayUnlessAContainerSilencesThem)
     }
     defaults.registerDefaults({{kDelayKey, qint64(400)}});
 }
+
+TEST(HelpTooltips, AClickPutsTheTooltipAwayUntilThePointerLeaves)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.registerDefaults({{kDelayKey, qint64(60)}});
+    {
+        ScreenHarness h;
+        QQuickItem *root = h.loadQml(R"(
+            import QtQuick
+            import QtQuick.Controls.Basic
+            import Quorvel
+            Rectangle {
+                property int clicks: 0
+                implicitWidth: 300; implicitHeight: 160
+                AbstractButton {
+                    objectName: "button"; x: 20; y: 60; width: 80; height: 40
+                    onClicked: parent.clicks += 1
+                    AppHelp { text: "选集" }
+                }
+                Rectangle { objectName: "elsewhere"; x: 200; y: 60; width: 80; height: 40 }
+            })");
+        ASSERT_NE(root, nullptr);
+        QObject *tip = h.object(QStringLiteral("appHelpToolTip"));
+        ASSERT_NE(tip, nullptr);
+        QQuickItem *button = h.require(QStringLiteral("button"));
+
+        h.hover(button);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }, 2000));
+        h.click(button);
+        EXPECT_EQ(root->property("clicks").toInt(), 1) << "the control still takes the click";
+        EXPECT_FALSE(tip->property("visible").toBool()) << "the click put the tooltip away";
+        QTest::qWait(200);
+        EXPECT_FALSE(tip->property("visible").toBool()) << "and it stays away while the pointer rests";
+
+        h.hover(h.require(QStringLiteral("elsewhere")));
+        h.hover(button);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }, 2000))
+            << "it shows again once the pointer has left and come back";
+        h.unhover();
+    }
+    defaults.registerDefaults({{kDelayKey, qint64(400)}});
+}

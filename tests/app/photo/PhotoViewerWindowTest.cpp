@@ -1,4 +1,4 @@
-// The photo viewer's window: one at a time, titled by its first photo, never below 1000 × 640,
+// The photo viewer's window: one at a time, titled by the photo it shows, never below 1000 × 640,
 // closed by Esc once nothing is open over the photo.
 #include "tests/app/photo/PhotoViewerFixture.h"
 
@@ -15,12 +15,17 @@ namespace {
 
 using PhotoViewerWindowTest = PhotoViewerTest;
 
-TEST_F(PhotoViewerWindowTest, OneWindowTitledByItsFirstPhotoThatEscCloses)
+TEST_F(PhotoViewerWindowTest, OneWindowTitledByThePhotoShownThatEscCloses)
 {
     auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 2);
     PhotoViewerWindowController::present(&env(), nullptr, photos, 1);
     QPointer<PhotoViewerWindowController> first = PhotoViewerWindowController::current();
     ASSERT_TRUE(first && first->window());
+    EXPECT_EQ(first->window()->title(), QStringLiteral("IMG_2.jpg"));
+    // The title bar shows on this desktop: it follows the photo shown.
+    first->model()->showPrevious();
+    EXPECT_EQ(first->window()->title(), QStringLiteral("IMG_1.jpg"));
+    first->model()->showNext();
     EXPECT_EQ(first->window()->title(), QStringLiteral("IMG_2.jpg"));
     EXPECT_EQ(first->window()->minimumSize(), QSize(1000, 640));
     EXPECT_GE(first->window()->width(), 1000);

@@ -51,6 +51,24 @@ protected:
     std::unique_ptr<ScreenHarness> m_harness;
 };
 
+TEST_F(AudioPlayerWindowTest, TheCoverComesFromTheServicesHostThroughTheProgramsRoute)
+{
+    const auto a = track(QStringLiteral("pcwcover"), QStringLiteral("tone_440.mp3"),
+                         R"({"title":"Night Train","artist":"Quorvel Ensemble","album":"Tones",
+                             "album_pic":"https://cdn.zarncdn.example/__media/picture_0.52s.png"})");
+    AudioPlayerModel &m = model({a});
+    m.loadCurrent();
+    ASSERT_TRUE(engineOpened(m));
+    ASSERT_TRUE(m.coverURL());
+    m.engineStateChanged(czk::EngineState::playing(), m.loadGeneration());
+    ScreenHarness &h = show(m);
+    QQuickItem *cover = h.require(QStringLiteral("audioCoverImage"));
+    EXPECT_TRUE(waitUntil([&] { return cover->property("status").toInt() == 1; })) << "Image.Ready";
+    EXPECT_FALSE(requestsTo(QStringLiteral("/__media/picture_0.52s.png")).empty());
+    EXPECT_FALSE(h.require(QStringLiteral("audioAlbumIcon"))->isVisible()) << "the cover, not the album icon";
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-cover"), {}, {QStringLiteral("zh-Hans")});
+}
+
 TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
 {
     AudioPlayerModel &m = playing();
@@ -139,6 +157,21 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
     ASSERT_TRUE(state().showEqualizer());
     h.writeVariants(QStringLiteral("AudioPlayerWindow-equalizer-off"), {}, {QStringLiteral("zh-Hans")});
     m.toggleEqualizer();
+    // A name with "&" shows it, in the menu and on its button, and the menu picks it.
+    const QString both = QStringLiteral("低音&高音");
+    h.click(h.require(QStringLiteral("audioEqualizerPreset")));
+    QQuickItem *item = ScreenHarness::findItem(h.window(), [&](QQuickItem *i) {
+        return i->objectName() == QStringLiteral("audioEqualizerPresetItem") && i->property("name").toString() == both;
+    });
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->property("contentItem").value<QQuickItem *>()->property("text").toString(), both);
+    EXPECT_EQ(ScreenHarness::accessibleName(item), both);
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-equalizer-presets"), {}, {QStringLiteral("zh-Hans")});
+    h.click(item);
+    EXPECT_EQ(m.eqPresetName(), both);
+    EXPECT_EQ(h.require(QStringLiteral("audioEqualizerPresetName"))->property("text").toString(), both);
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("audioEqualizerPreset"))), both);
+    EXPECT_EQ(state().equalizerSubtitle(), QStringLiteral("已开启 · ") + both);
     m.selectEqualizerPreset(QStringLiteral("流行"));
     h.writeVariants(QStringLiteral("AudioPlayerWindow-equalizer-pop"), {}, {QStringLiteral("zh-Hans")});
     // A press at the top of the 1 kHz band gives +12 dB.

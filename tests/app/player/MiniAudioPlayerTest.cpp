@@ -172,7 +172,7 @@ TEST_F(AudioCoordinatorTest, TheMiniPanelIsSizedPlacedAndRemembered)
     ASSERT_NE(cover, nullptr);
     EXPECT_TRUE(waitUntil([&] { return cover->property("status").toInt() == 1; })) << "Image.Ready";
     EXPECT_FALSE(requestsTo(QStringLiteral("/__media/picture_0.52s.png")).empty());
-    EXPECT_EQ(panel->size(), QSize(314, 63));
+    EXPECT_EQ(panel->size(), QSize(330, 63));
     EXPECT_EQ(panel->title(), QStringLiteral("Mini")) << "named by the title";
 
     // Close from the panel: panel gone, model stopped.
@@ -205,7 +205,7 @@ TEST_F(AudioCoordinatorTest, TheMiniPlayerShowsPlaysAndDrags)
     ScreenHarness h;
     ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/player/MiniAudioPlayer.qml")),
                        {{"model", QVariant::fromValue(&m)}, {"actions", QVariant::fromValue<QObject *>(&actions)}}));
-    EXPECT_EQ(h.root()->implicitWidth(), 314);
+    EXPECT_EQ(h.root()->implicitWidth(), 330);
     EXPECT_EQ(h.root()->implicitHeight(), 63);
     EXPECT_EQ(h.require(QStringLiteral("miniTitle"))->property("text"), QStringLiteral("Night Train - Quorvel Ensemble"));
     auto *lyric = qobject_cast<MarqueeText *>(h.require(QStringLiteral("miniLyric")));
@@ -216,7 +216,7 @@ TEST_F(AudioCoordinatorTest, TheMiniPlayerShowsPlaysAndDrags)
         lyric->tick();
     EXPECT_EQ(lyric->offset(), -40);
     EXPECT_TRUE(h.require(QStringLiteral("miniAlbumIcon"))->isVisible()) << "no cover: the album icon";
-    EXPECT_NEAR(h.require(QStringLiteral("miniProgressFill"))->width(), (314 - 28) * 12.0 / m.duration(), 0.5);
+    EXPECT_NEAR(h.require(QStringLiteral("miniProgressFill"))->width(), (330 - 28) * 12.0 / m.duration(), 0.5);
     h.writeVariants(QStringLiteral("MiniAudioPlayer-playing"), [&] {
         for (int i = 0; i < 20; ++i)
             lyric->tick();
@@ -277,6 +277,16 @@ TEST_F(AudioCoordinatorTest, TheMiniPlayerShowsPlaysAndDrags)
     h.press(surface, QPointF(186, 5));
     h.release(surface, QPointF(186, 5));
     EXPECT_EQ(restores, 1) << "a click beside the title does nothing";
+
+    // The close button lies beside next, not over it: the top right corner of next is next's.
+    const QRectF close = h.sceneRect(h.require(QStringLiteral("miniClose")));
+    const QRectF next = h.sceneRect(h.require(QStringLiteral("miniNext")));
+    EXPECT_FALSE(close.intersects(next)) << "close " << close.x() << "," << close.y() << " next ends at " << next.right();
+    QSignalSpy nextClicks(h.require(QStringLiteral("miniNext")), SIGNAL(clicked()));
+    h.click(h.root(), QPointF(next.right() - 4, next.top() + 4));
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(nextClicks.count(), 1) << "next";
+    EXPECT_EQ(next, QRectF(272, 15, 30, 30)) << "centred in the row, where the drag surface leaves it its clicks";
 
     h.click(h.require(QStringLiteral("miniClose")));
     EXPECT_EQ(closes, 1);

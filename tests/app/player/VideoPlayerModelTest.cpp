@@ -464,6 +464,27 @@ TEST_F(VideoPlayerModelTest, FailingStreamsAreRefreshedOncePerWindowThenShown)
     EXPECT_EQ(m.engineState(), czk::EngineState::failed(QStringLiteral("again")));
 }
 
+TEST_F(VideoPlayerModelTest, AnUnreadableFileShowsThePlayersTextAndLogsTheCoresOwn)
+{
+    platform::LogCapture log;
+    const QByteArray text = service().httpUrl(QStringLiteral("/__media/tone_silences.txt")).toString().toUtf8();
+    describe(R"({"pick_code":"pcjunk","play":{"state":true,"file_name":"Junk.mp4","play_long":0,"download_url":")" + text
+             + R"("}})");
+    VideoPlayerModel &m = model();
+    m.openVideo(QStringLiteral("pcjunk"), QStringLiteral("Junk.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)))
+        << m.engineStateText().toStdString();
+    EXPECT_EQ(m.engineState().message, QStringLiteral("无法播放：文件已损坏或格式不受支持"));
+    EXPECT_TRUE(log.contains(QStringLiteral("avformat_open_input: Invalid data found when processing input")))
+        << log.messages().join(QLatin1Char('\n')).toStdString();
+
+    // Failures of the network or the service keep their own text.
+    const qint64 g = m.loadGeneration();
+    const QString refused = QStringLiteral("avformat_open_input: Server returned 403 Forbidden (access denied) (-858797304)");
+    m.handleEngineState(czk::EngineState::failed(refused), g);
+    EXPECT_EQ(m.engineState(), czk::EngineState::failed(refused));
+}
+
 TEST_F(VideoPlayerModelTest, WhatTheStreamHasReadShowsAsCachedRangesUntilTheNextLoad)
 {
     const QByteArray clip = service().httpUrl(QStringLiteral("/__media/long.mp4")).toString().toUtf8();

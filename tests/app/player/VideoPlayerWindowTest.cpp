@@ -350,6 +350,38 @@ TEST_F(VideoPlayerWindowTest, KeysInATextFieldReachIt)
     EXPECT_FALSE(m_state->eventFilter(h.window(), &ctrlJ));
 }
 
+TEST_F(VideoPlayerWindowTest, OnePressActsOnceWhereverInTheViewTheFocusIs)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcwonce"));
+    ScreenHarness &h = show(m);
+    QSignalSpy closed(m_state.get(), &VideoPlayerWindowState::closeRequested);
+    // The desktop of the controller, leaving full screen at once.
+    QObject::connect(m_state.get(), &VideoPlayerWindowState::fullScreenToggleRequested, h.window(), [&] {
+        h.window()->setWindowStates(h.window()->windowStates() ^ Qt::WindowFullScreen);
+    });
+    h.settle();
+    // The focus inside the view, not on it: on the loader of a panel that has just closed.
+    m.setActivePanel(PlayerSidePanel::subtitle);
+    h.settle();
+    h.require(QStringLiteral("sidePanelLayer"))->forceActiveFocus();
+    m.setActivePanel(std::nullopt);
+    h.settle();
+    ASSERT_FALSE(h.root()->hasActiveFocus());
+
+    const float volume = m.volume();
+    h.key(Qt::Key_M);
+    EXPECT_EQ(m.volume(), 0) << "muted once, not muted and back";
+    m.setVolume(volume);
+
+    h.window()->setWindowStates(Qt::WindowFullScreen);
+    ASSERT_TRUE(m_state->fullScreen());
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(m_state->fullScreen()) << "Escape leaves full screen";
+    EXPECT_EQ(closed.count(), 0) << "and does not close the player too";
+    h.key(Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1) << "the next one closes it";
+}
+
 TEST_F(VideoPlayerWindowTest, OverlayDrawsTheCueInItsPlaceAndLook)
 {
     VideoPlayerModel &m = playing(QStringLiteral("subs.mkv"), QStringLiteral("pcwoverlay"));
@@ -402,6 +434,69 @@ TEST_F(VideoPlayerWindowTest, OverlayDrawsTheCueInItsPlaceAndLook)
     m.setMiniPlayer(true);
     h.settle();
     EXPECT_NEAR(ScreenHarness::fontPixels(cue), 14.3, 0.01);
+}
+
+TEST_F(VideoPlayerWindowTest, AOneLineCueStaysOnOneLineWhateverTheWindowsSizeBefore)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("subs.mkv"), QStringLiteral("pcwoneline"));
+    ScreenHarness &h = show(m, QSize(1000, 640));
+    const auto formula = [&]() -> std::optional<czk::SubtitleCue> {
+        for (const czk::SubtitleCue &c : m.currentCues())
+            if (c.text == QStringLiteral("x^2 + y^2"))
+                return c;
+        return std::nullopt;
+    };
+    // The track whose second cue is the one-line formula.
+    int srt = -1;
+    for (int i = 0; i < m.subtitles().size() && srt < 0; ++i) {
+        m.selectSubtitleAt(i);
+        if (waitUntil([&] { return formula().has_value(); }, std::chrono::seconds(3)))
+            srt = i;
+    }
+    ASSERT_GE(srt, 0);
+    m.selectSubtitleAt(-1);
+    h.settle();
+    QQuickItem *cue = h.require(QStringLiteral("subtitleText"));
+    const auto showFormula = [&] {
+        if (const auto c = formula())
+            m.seek(c->start + 0.1);
+        h.settle();
+        return cue->property("text").toString() == QStringLiteral("x^2 + y^2");
+    };
+    const auto resize = [&](QSize size) {
+        h.window()->resize(size);
+        h.root()->setSize(QSizeF(size));
+        h.settle();
+    };
+
+    // Picked while the window is small, then the window grows to the screen (full screen).
+    m.selectSubtitleAt(srt);
+    ASSERT_TRUE(waitUntil([&] { return !m.currentCues().isEmpty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(showFormula());
+    EXPECT_EQ(cue->property("lineCount").toInt(), 1);
+    resize(QSize(1920, 1080));
+    EXPECT_EQ(cue->property("lineCount").toInt(), 1) << "after the window grew";
+
+    // Picked again at full size, as from the panel in full screen: the cue comes from nothing.
+    m.selectSubtitleAt(-1);
+    h.settle();
+    m.selectSubtitleAt(srt);
+    ASSERT_TRUE(waitUntil([&] { return !m.currentCues().isEmpty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(showFormula());
+    EXPECT_EQ(cue->property("lineCount").toInt(), 1) << "picked in full screen";
+    for (int effect : {0, 1, 2, 3}) {
+        m.subtitleSettings()->setEffectStyle(effect);
+        h.settle();
+        EXPECT_EQ(cue->property("lineCount").toInt(), 1) << "edge effect " << effect;
+    }
+    m.subtitleSettings()->resetToDefaults(&m);
+    h.settle();
+    h.writeVariants(QStringLiteral("VideoPlayerFullScreen-subtitle"), {}, {QStringLiteral("zh-Hans")});
+
+    // Back in a small window the cue stays inside it.
+    resize(QSize(480, 270));
+    EXPECT_EQ(cue->property("lineCount").toInt(), 1);
+    EXPECT_LE(h.sceneRect(cue).width(), 480 - 48 + 0.5);
 }
 
 TEST_F(VideoPlayerWindowTest, PNGsOfTheWindowItsPanelsAndMiniMode)

@@ -164,6 +164,39 @@ TEST_F(EbookAnnotationEditsTest, DecorationsMarkRangesWithTextInTheirColoursAndS
     EXPECT_EQ(marks[2].color.name(), QStringLiteral("#009e99")) << "a note is teal whatever its colour";
 }
 
+TEST_F(EbookAnnotationEditsTest, ABookmarkedPageKeepsItsOneBookmarkWhateverThePositionAnswerLeavesOut)
+{
+    platform::runSync(store().toggleBookmark());
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(store().currentBookmark().has_value());
+    const QString id = store().currentBookmark()->id;
+    ASSERT_EQ(store().bookmarks().size(), 1);
+
+    // An edit of another annotation asks for the page again, and the answer names no bookmark.
+    quorvel::test::ScriptedAnswer answer;
+    answer.path = readertest::kReaderPath;
+    answer.query = {{QStringLiteral("section"), QStringLiteral("position")}};
+    answer.json = R"({"state":true,"code":0,"message":"","data":{"positions":[
+        {"annotations":{"list":[],"count":0,"has_more":false,"next_cursor":""}}]}})";
+    service().script(answer);
+    store().refreshVisibleAnnotations();
+    queryVisible();
+    ASSERT_TRUE(store().currentBookmark().has_value()) << "the page's listed bookmark is still shown";
+    EXPECT_EQ(store().currentBookmark()->id, id);
+
+    // A store that has not asked yet knows the page's bookmark from its list: the toggle removes
+    // it and adds no second one.
+    const size_t saves = calls(QStringLiteral("save_annotation")).size();
+    EbookAnnotationStore fresh(model.get());
+    platform::runSync(fresh.reload(AnnotationType::bookmark));
+    ASSERT_FALSE(fresh.currentBookmark().has_value());
+    platform::runSync(fresh.toggleBookmark());
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !fresh.bookmarkToggleInFlight() && !fresh.isLoading(AnnotationType::bookmark); }));
+    EXPECT_EQ(calls(QStringLiteral("save_annotation")).size(), saves);
+    EXPECT_TRUE(fresh.bookmarks().isEmpty());
+    EXPECT_EQ(model->toastMessage(), QStringLiteral("已移除书签"));
+}
+
 TEST_F(EbookAnnotationEditsTest, TheBookmarkToggleShowsAtOnceAndIsPutBackWhenRefused)
 {
     platform::runSync(store().reload(AnnotationType::bookmark));

@@ -4,6 +4,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
+#include "Quorvel/chrome/AppFontScale.h"
+#include "Quorvel/components/Colors.h"
 #include "Quorvel/reader/EbookReaderWindowController.h"
 
 #include <QDir>
@@ -211,6 +213,35 @@ TEST_F(EbookReaderWindowTest, TheToolbarOffersWhatTheKindOfBookSupports)
             EXPECT_FALSE(controller->model()->activePanel().has_value());
         }
     }
+}
+
+TEST_F(EbookReaderWindowTest, TheNightThemeColoursThePageWhileTheToolbarFollowsTheAppearance)
+{
+    EbookReaderWindowController *controller = present(textBook(1));
+    ASSERT_TRUE(controller);
+    QQuickItem *toolbar = find(controller, QStringLiteral("readerToolbar"));
+    const QColor day = toolbar->property("color").value<QColor>();
+    quorvel::EbookSettings settings = controller->model()->settings();
+    settings.theme = quorvel::EbookTheme::dark;
+    controller->model()->setSettings(settings);
+    controller->model()->settingsDidChange();
+    QTest::qWait(50);
+    // The toolbar is the window's chrome: it takes the program's appearance, not the page's theme.
+    EXPECT_EQ(toolbar->property("color").value<QColor>(), day);
+    QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
+    const int before = quorvel::AppFontScale::shared().level();
+    using quorvel::ColorScheme;
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        quorvel::Colors::setScheme(controller->window(), scheme);
+        for (const int level : {1, 4}) {
+            quorvel::AppFontScale::shared().setLevel(level);
+            QTest::qWait(50);
+            controller->window()->grabWindow().save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/reader-window-night-%1-%2.png")
+                                                        .arg(scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                                        .arg(level));
+        }
+    }
+    quorvel::AppFontScale::shared().setLevel(before);
 }
 
 TEST_F(EbookReaderWindowTest, KeysTurnPagesAndEscapeClosesPanelsBeforeTheWindow)

@@ -94,9 +94,13 @@ TEST(EbookParseError, TheUserSeesTheTextOfTheCaseAlone)
     AppLanguageBundle::setLanguage(QStringLiteral("zh-Hans"));
     EXPECT_EQ(EbookParseError::corrupted(QStringLiteral("文件过大")).errorDescription(), QStringLiteral("电子书文件解析失败"));
     EXPECT_EQ(EbookParseError::corrupted(QStringLiteral("x")).errorDescription(), QStringLiteral("电子书文件解析失败"));
+    EXPECT_EQ(EbookParseError::corrupted(QStringLiteral("DRM 加密图书暂不支持")).errorDescription(), QStringLiteral("DRM 加密图书暂不支持"))
+        << "a protected book says so";
     EXPECT_EQ(EbookParseError::unsupportedFormat(QStringLiteral("pdf")).errorDescription(), QStringLiteral("暂不支持此电子书格式"));
     EXPECT_EQ(EbookParseError::empty().errorDescription(), QStringLiteral("电子书内容为空"));
     AppLanguageBundle::setLanguage(QStringLiteral("en"));
     EXPECT_EQ(EbookParseError::empty().errorDescription(), QStringLiteral("The ebook is empty"));
+    EXPECT_EQ(EbookParseError::corrupted(QStringLiteral("DRM 加密图书暂不支持")).errorDescription(),
+              QStringLiteral("DRM-protected books are not supported"));
     AppLanguageBundle::setLanguage(QStringLiteral("zh-Hans"));
 }

@@ -162,6 +162,44 @@ TEST_F(EpubParserTest, WithoutContentsTheChaptersMakeThem)
     EXPECT_EQ(document.resources.value(QStringLiteral("cover.jpg")), *document.metadata.coverImageData);
 }
 
+TEST_F(EpubParserTest, ABookOfPicturePagesOpensWithAPagePerPicture)
+{
+    using ebooktest::stored;
+    const QByteArray jpeg("\xFF\xD8\xFF\xE0 page", 9);
+    const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 10 10">)"
+                           R"(<image width="10" height="10" xlink:href="../images/p2.png"/></svg>)";
+    const QByteArray drawing = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="5" height="5"/></svg>)";
+    const EbookDocument comic = parse({
+        stored("META-INF/container.xml", kContainer),
+        stored("content.opf", opf(R"(<item id="p1" href="pages/p1.jpg" media-type="image/jpeg"/>)"
+                                  R"(<item id="p2" href="pages/p2.svg" media-type="image/svg+xml"/>)"
+                                  R"(<item id="p3" href="pages/p3.svg" media-type="image/svg+xml"/>)"
+                                  R"(<item id="i2" href="images/p2.png" media-type="image/png"/>)",
+                                  R"(<itemref idref="p1"/><itemref idref="p2"/><itemref idref="p3"/>)")),
+        stored("pages/p1.jpg", jpeg),
+        stored("pages/p2.svg", svg),
+        stored("pages/p3.svg", drawing),
+        stored("images/p2.png", "\x89PNG"),
+    });
+    // No document in the spine: its pictures are the pages, each showing its picture.
+    ASSERT_EQ(comic.chapters.size(), 3);
+    EXPECT_TRUE(comic.chapters[0].body.contains(QStringLiteral("<img src=\"p1.jpg\"")));
+    EXPECT_TRUE(comic.chapters[1].body.contains(QStringLiteral("<img src=\"../images/p2.png\""))) << "the picture the SVG page shows";
+    EXPECT_TRUE(comic.chapters[2].body.contains(QStringLiteral("<img src=\"p3.svg\""))) << "an SVG drawing is its own picture";
+    EXPECT_TRUE(comic.chapters[0].title.isEmpty()) << "no title line above the picture";
+
+    // Beside documents a picture of the spine is still skipped.
+    const EbookDocument mixed = parse({
+        stored("META-INF/container.xml", kContainer),
+        stored("content.opf", opf((R"(<item id="p1" href="p1.jpg" media-type="image/jpeg"/>)" + QByteArray(kChapterItem)).constData(),
+                                  R"(<itemref idref="p1"/><itemref idref="c"/>)")),
+        stored("p1.jpg", jpeg),
+        stored("c.xhtml", "<html><body><h1>Text</h1></body></html>"),
+    });
+    ASSERT_EQ(mixed.chapters.size(), 1);
+    EXPECT_EQ(mixed.chapters[0].title, QStringLiteral("Text"));
+}
+
 TEST_F(EpubParserTest, PathsLinksAndTitles)
 {
     EXPECT_EQ(EpubParser::normalizePath(QStringLiteral("/a/./b/../c//d/")), QStringLiteral("a/c/d"));
@@ -238,10 +276,10 @@ TEST_F(EpubParserTest, DamagedAndHostileBooksFailWithTheirTexts)
          QStringLiteral("OPF 不是合法 XML：content.opf")},
         {"empty spine", ebooktest::buildZip({stored("META-INF/container.xml", kContainer), stored("content.opf", opf(kChapterItem, "<itemref idref=\"\"/>"))}),
          QStringLiteral("OPF spine 为空")},
-        {"only images in the spine",
+        {"only a stylesheet in the spine",
          ebooktest::buildZip({stored("META-INF/container.xml", kContainer),
-                              stored("content.opf", opf(R"(<item id="i" href="i.png" media-type="image/png"/>)", R"(<itemref idref="i"/>)")),
-                              stored("i.png", "png")}),
+                              stored("content.opf", opf(R"(<item id="s" href="s.css" media-type="text/css"/>)", R"(<itemref idref="s"/>)")),
+                              stored("s.css", "p {}")}),
          QStringLiteral("<empty>")},
     };
     for (const Case &c : cases)

@@ -59,6 +59,15 @@ TEST(HTMLTextExtractor, TextOfTheMarkupCases)
         {"<div>\n  lead\n</div>", QStringLiteral("lead")},
         {"bad \xff byte", QStringLiteral("bad \uFFFD byte")},
         {"<table><tr><td>a</td><td>b</td></tr></table>", QStringLiteral("a b")},
+        // Hidden elements are not rendered, nor what they hold.
+        {"<nav epub:type=\"page-list\" hidden=\"\"><ol><li><a href=\"#p1\">1</a></li></ol></nav><p>Body</p>", QStringLiteral("Body")},
+        {"<div HIDDEN><div>in</div>still</div>after", QStringLiteral("after")},
+        {"<p aria-hidden=\"true\" data-hidden>shown</p>", QStringLiteral("shown")},
+        {"<p title=\"a hidden b\">quoted</p>", QStringLiteral("quoted")},
+        {"<div hidden>never closed", QStringLiteral("")},
+        // Ruby readings are not set into the line they gloss.
+        {"<p><ruby>\xE5\xB7\x8C\xE8\xA7\x92<rp>(</rp><rt>\xE3\x81\x84\xE3\x82\x8F</rt><rp>)</rp></ruby>\xE3\x82\x92</p>",
+         QStringLiteral("巌角を")},
     };
     for (const auto &[markup, expected] : cases)
         EXPECT_EQ(text(markup), expected) << markup;

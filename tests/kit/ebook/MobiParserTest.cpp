@@ -382,6 +382,14 @@ TEST(MobiParser, ChapterSplitting)
     EXPECT_EQ(chapters[1].title, QStringLiteral("第 2 章"));
     EXPECT_EQ(chapters[1].id, QStringLiteral("mobi-1"));
 
+    // A piece that shows nothing (anchors, empty paragraphs) is no page of its own; a picture is.
+    chapters = split(QStringLiteral("<body><a id=\"filepos1\"></a><p height=\"1em\"> &nbsp;</p><mbp:pagebreak/>"
+                                    "<h1>Opening</h1>text<mbp:pagebreak/><img recindex=\"00001\"/></body>"));
+    ASSERT_EQ(chapters.size(), 2);
+    EXPECT_EQ(chapters[0].title, QStringLiteral("Opening"));
+    EXPECT_EQ(chapters[0].id, QStringLiteral("mobi-1"));
+    EXPECT_EQ(chapters[1].title, QStringLiteral("第 2 章"));
+
     // Offsets are UTF-8 bytes of the text; what follows the last </body> belongs to no chapter.
     chapters = split(QStringLiteral("<html><body class=\"x\">前言<mbp:pagebreak/>后记</body>x</body>tail</html>"));
     ASSERT_EQ(chapters.size(), 2);

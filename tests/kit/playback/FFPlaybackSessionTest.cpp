@@ -337,6 +337,25 @@ TEST(FFPlaybackSession, CloseDuringAnOpenRaisesNothing)
     h.session = FFPlaybackSession::create(h.layer, h.timebase, h.subtitles);
 }
 
+TEST(FFPlaybackSession, AServerThatStopsSendingFailsTheReadWithinTheTimeOut)
+{
+    // Accepts and never answers: every read waits on it. A playlist address, so the one
+    // connection of the plain reader is the one that waits (the multi-connection reader has
+    // time-outs of its own).
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    Harness h;
+    h.session->readTimeout = std::chrono::milliseconds(500);
+    QElapsedTimer timer;
+    timer.start();
+    h.session->open(QStringLiteral("http://127.0.0.1:%1/abcdefghijklmnop/master.m3u8").arg(server.serverPort()),
+                    std::nullopt, std::nullopt, std::nullopt, 0);
+    // The read times out, the reconnects (at most 2 s apart) time out as well, and the open fails.
+    ASSERT_TRUE(waitUntil([&] { return !h.errors.isEmpty(); }, 10000)) << "the read still waits after 10 s";
+    EXPECT_LT(timer.elapsed(), 8000);
+    EXPECT_FALSE(h.opened);
+}
+
 TEST(FFPlaybackSession, AFailedOpenReportsTheCoreError)
 {
     Harness h;

@@ -1,11 +1,11 @@
-#include "Quorvel/player/CoverNetworkAccess.h"
+#include "Quorvel/ui/ServiceNetworkAccess.h"
 
 #include "platform/net/NetworkAccess.h"
 
 namespace quorvel {
 
 namespace {
-class RoutedNetworkAccessManager : public QNetworkAccessManager {
+class ServiceRoutedNetworkAccessManager : public QNetworkAccessManager {
 public:
     using QNetworkAccessManager::QNetworkAccessManager;
 
@@ -17,9 +17,9 @@ protected:
 };
 } // namespace
 
-QNetworkAccessManager *CoverNetworkAccessFactory::create(QObject *parent)
+QNetworkAccessManager *ServiceNetworkAccessFactory::create(QObject *parent)
 {
-    return new RoutedNetworkAccessManager(parent);
+    return new ServiceRoutedNetworkAccessManager(parent);
 }
 
 } // namespace quorvel
