@@ -82,6 +82,7 @@ int VirtualListRowsModel::refresh()
                          && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
                                        [](const auto &a, const auto &b) { return a.item.id == b.item.id; });
     if (!sameIds) {
+        m_resetSinceClick = true;
         beginResetModel();
         m_rows = std::move(rows);
         endResetModel();
@@ -117,7 +118,7 @@ void VirtualListRowsModel::singleClick(int index)
     const auto *row = at(index);
     if (!row)
         return;
-    const bool secondOfDouble = m_clickedAt.isValid() && m_clickedId == row->item.id
+    const bool secondOfDouble = m_clickedAt.isValid() && m_resetSinceClick && m_clickedId == row->item.id
                                 && m_clickedAt.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
     if (secondOfDouble) {
         doubleClick(index);
@@ -125,6 +126,7 @@ void VirtualListRowsModel::singleClick(int index)
     }
     m_clickedId = row->item.id;
     m_clickedAt.start();
+    m_resetSinceClick = false;
     if (row->onSingleClick)
         runCopy(row->onSingleClick);
 }

@@ -32,9 +32,10 @@ public:
     int refresh();
 
     // A double click opens the row that was under the pointer at its first press, or nothing
-    // when that row has gone. Rows rebuilt between the two clicks (the pane reloading) may
-    // replace the row's view, which then reports the second click as a single one: a second
-    // single click on the same row within the double-click time counts as the double click.
+    // when that row has gone. Rows rebuilt between the two clicks (the pane reloading) replace
+    // the row's view, which then reports the second click as a single one: after such a rebuild
+    // a second single click on the same row within the double-click time counts as the double
+    // click. Without one, two single clicks stay two (the view would have seen a double click).
     Q_INVOKABLE void singleClick(int index);
     Q_INVOKABLE void doubleClick(int index);
     Q_INVOKABLE void setFolderDropTargeted(int index, bool targeted) const;
@@ -54,6 +55,8 @@ private:
     // The row of the last single click and when it came (the double click's first press).
     QString m_clickedId;
     QElapsedTimer m_clickedAt;
+    // The rows were made anew (their views replaced) since the last single click.
+    bool m_resetSinceClick = false;
 };
 
 } // namespace quorvel
