@@ -1,9 +1,10 @@
 """Opens and closes the program's own-drawn windows and pages many times under the default
-renderer (OpenGL through Mesa) while a second process reads the accessibility tree without pause,
-as a screen reader does: a long EPUB in the reader, a video and an audio file in their players,
-and the audio and video libraries' homes with an entry's page. The program must live through
-every round; at the end it prints per view how many opens it lived through, and the program's
-output when it died.
+renderer (OpenGL through Mesa) while a second process reads the accessibility tree without pause
+and a third answers the program's events by reading their objects at once, as screen readers
+do: a long EPUB in the reader, a video and an audio file in their players, and the audio and
+video libraries' homes with a "最近在听" card's player. The program must live through every
+round; at the end it prints per view how many opens it lived through, and the program's output
+when it died.
 
 One program per run (it signs in once), against the stand-in, on the X display of
 tests/support/run-under-xvfb.sh; the rounds and the views are options (--help):
@@ -74,6 +75,43 @@ while not stop.is_set():
             walk(app)
             walks += 1
 print(walks, flush=True)
+"""
+
+# The event reader: as a screen reader does, answers each event of the program (a window made, its
+# children changed, a name or state changed) by reading the object it came from at once, with
+# its text and its children, until its standard input closes; prints how many it answered.
+EVENT_READER = r"""
+import sys, threading
+import pyatspi
+from gi.repository import GLib
+answered = [0]
+def read(event):
+    node = event.source
+    try:
+        if node is None or node.getApplication().name != sys.argv[1]:
+            return
+        node.name; node.getRoleName(); node.getState(); node.description
+        try:
+            text = node.queryText()
+            text.getText(0, min(text.characterCount, 200))
+        except Exception:
+            pass
+        for i in range(min(node.childCount, 200)):
+            child = node.getChildAtIndex(i)
+            if child is not None:
+                child.name; child.getRoleName(); child.getState()
+        answered[0] += 1
+    except Exception:
+        pass
+def stop_on_eof():
+    sys.stdin.read()
+    GLib.idle_add(pyatspi.Registry.stop)
+threading.Thread(target=stop_on_eof, daemon=True).start()
+pyatspi.Registry.registerEventListener(read, "window:create", "window:activate", "object:children-changed",
+                                       "object:property-change:accessible-name", "object:state-changed:showing",
+                                       "object:state-changed:focused", "object:text-changed")
+pyatspi.Registry.start()
+print(answered[0], flush=True)
 """
 
 
@@ -197,7 +235,7 @@ def main():
     private_pulse.start("quorvel-soak-pulse-")
     session = Session(arguments.app, arguments.standin)
     soak = Soak(session)
-    walker = None
+    walker = listener = None
     started = time.monotonic()
     failure = None
     try:
@@ -211,6 +249,8 @@ def main():
         session.sign_in_as_demo()
         walker = subprocess.Popen([sys.executable, "-c", TREE_READER, session.app_name], stdin=subprocess.PIPE,
                                   stdout=subprocess.PIPE, text=True)
+        listener = subprocess.Popen([sys.executable, "-c", EVENT_READER, session.app_name], stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE, text=True)
         views = arguments.views.split(",")
         for round_ in range(arguments.rounds):
             for view in views:
@@ -227,17 +267,20 @@ def main():
     except Exception as error:  # the figures so far, then what ended the run
         failure = error
     finally:
-        walks = "?"
-        if walker is not None:
-            walker.stdin.close()
-            try:
-                walks = walker.stdout.read().strip() or "?"
-                walker.wait(timeout=30)
-            except Exception:
-                walker.kill()
+        counts = {}
+        for name, reader in (("tree walks", walker), ("events answered", listener)):
+            counts[name] = "?"
+            if reader is not None:
+                reader.stdin.close()
+                try:
+                    counts[name] = reader.stdout.read().strip() or "?"
+                    reader.wait(timeout=30)
+                except Exception:
+                    reader.kill()
         ended = session.app.poll()
-        print("opens: %s; tree walks: %s; %.0f s; the program %s" % (
-            json.dumps(soak.opened, ensure_ascii=False), walks, time.monotonic() - started,
+        print("opens: %s; tree walks: %s; events answered: %s; %.0f s; the program %s" % (
+            json.dumps(soak.opened, ensure_ascii=False), counts["tree walks"], counts["events answered"],
+            time.monotonic() - started,
             "runs" if ended is None else "ended with %s" % ended), flush=True)
         if failure is not None or ended is not None:
             print("FAIL: %s\n\nThe program's output:\n%s" % (failure, session.app_log()), flush=True)
