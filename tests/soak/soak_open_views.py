@@ -10,7 +10,7 @@ One program per run (it signs in once), against the stand-in, on the X display o
 tests/support/run-under-xvfb.sh; the rounds and the views are options (--help):
 
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/soak/soak_open_views.py \\
-        --app build/Quorvel/Quorvel --standin tests/service/standin.py --rounds 100 [--starts 1]
+        --app build/Quorvel/Quorvel --standin tests/service/standin.py --rounds 100
 
 A program built with -DQUORVEL_SANITIZE=ON reports what it touched wrongly in that output."""
 
@@ -231,21 +231,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=100)
     parser.add_argument("--views", default="reader,video,audio,libraries",
                         help="comma-separated, in the order of each round")
-    parser.add_argument("--starts", type=int, default=1,
-                        help="fresh programs, one after the other, each signed in and run through the rounds "
-                             "(a view's first open builds its components)")
     arguments = parser.parse_args()
     private_pulse.start("quorvel-soak-pulse-")
-    for start in range(arguments.starts):
-        if not run(arguments):
-            print("start %d of %d failed" % (start + 1, arguments.starts), flush=True)
-            return 1
-    print("%d starts lived through" % arguments.starts, flush=True)
-    return 0
-
-
-def run(arguments):
-    """One program through the rounds; whether it lived through them."""
     session = Session(arguments.app, arguments.standin)
     soak = Soak(session)
     walker = listener = None
@@ -298,7 +285,7 @@ def run(arguments):
         if failure is not None or ended is not None:
             print("FAIL: %s\n\nThe program's output:\n%s" % (failure, session.app_log()), flush=True)
         session.close()
-    return failure is None and ended is None
+    return 1 if failure is not None or ended is not None else 0
 
 
 if __name__ == "__main__":
