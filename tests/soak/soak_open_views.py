@@ -12,7 +12,10 @@ tests/support/run-under-xvfb.sh; the rounds and the views are options (--help):
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/soak/soak_open_views.py \\
         --app build/Quorvel/Quorvel --standin tests/service/standin.py --rounds 100
 
-A program built with -DQUORVEL_SANITIZE=ON reports what it touched wrongly in that output."""
+A program built with -DQUORVEL_SANITIZE=ON reports what it touched wrongly in that output; without
+it, MALLOC_PERTURB_=165 in the environment fills freed memory with 0xa5, so that a read of it ends
+the program at once (a pointer of 0xa5a5a5a5a5a5a5a5 in the stack's registers). --app may name a
+wrapper that runs the program under gdb, for the stack of every thread."""
 
 import argparse
 import base64
