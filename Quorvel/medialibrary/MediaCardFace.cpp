@@ -589,7 +589,10 @@ QSGNode *MediaCardFace::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
             continue;
         }
         if (node->keys[n] != part.image.cacheKey() || !node->textures[n]) {
-            node->textures[n] = sharedTexture(shown, part.image);
+            // The old texture lives until every band shows the new one: each band's change
+            // makes the renderer compare its material with those of the band's batch, which
+            // holds the other bands of this part, still on the old texture.
+            std::shared_ptr<QSGTexture> previous = std::exchange(node->textures[n], sharedTexture(shown, part.image));
             for (QSGImageNode *band : bands)
                 band->setTexture(node->textures[n].get());
             node->keys[n] = part.image.cacheKey();

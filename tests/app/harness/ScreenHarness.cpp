@@ -364,7 +364,11 @@ void ScreenHarness::type(const QString &text)
 
 QString ScreenHarness::writePng(const QString &name)
 {
-    const QString folder = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
+    // A run of the same cases under another renderer keeps its pictures apart from the
+    // software renderer's, the pixel-stable ones to look at.
+    QString folder = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
+    if (const QString subfolder = qEnvironmentVariable("QUORVEL_SCREENSHOT_SUBDIR"); !subfolder.isEmpty())
+        folder += QLatin1Char('/') + subfolder;
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     EXPECT_TRUE(grab().save(path)) << path.toStdString();

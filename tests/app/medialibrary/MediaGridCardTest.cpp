@@ -170,6 +170,8 @@ TEST(MediaGridCard, KeyboardFocusRingsTheWholeCardAndAPointerFocusDoesNot)
     EXPECT_EQ(h.grab().pixelColor(edge + QPoint(4, 0)), resting) << "a ring 2 wide";
 }
 
+// Drawn once, then again in the other scheme: every part's picture is replaced while the
+// renderer still holds the batches of the first frame (the cover's bands among them).
 TEST(MediaGridCard, TheFaceRecoloursWhenItsWindowsSchemeFlips)
 {
     ScreenHarness h;
@@ -177,10 +179,19 @@ TEST(MediaGridCard, TheFaceRecoloursWhenItsWindowsSchemeFlips)
     h.settle();
     QQuickItem *face = h.require(QStringLiteral("listenCardImage"));
     EXPECT_EQ(face->property("titleColor").value<QColor>(), Palette::textPrimary.resolve(ColorScheme::light));
+    const QImage light = h.grab();
     h.setScheme(ColorScheme::dark);
     h.settle();
     EXPECT_EQ(face->property("titleColor").value<QColor>(), Palette::textPrimary.resolve(ColorScheme::dark));
     EXPECT_EQ(face->property("focusRingColor").value<QColor>(), Palette::accentMuted.resolve(ColorScheme::dark));
+    const QImage dark = h.grab();
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        const QRect at = h.sceneRect(h.require(QStringLiteral("card%1").arg(n))).toRect();
+        EXPECT_NE(dark.copy(at), light.copy(at)) << "still drawn in the light scheme";
+        EXPECT_LT(differingShare(dark, at, h.sceneRect(h.require(QStringLiteral("reference%1").arg(n))).toRect()), 0.01)
+            << "drawn unlike the cover and texts in the dark scheme";
+    }
 }
 
 TEST(MediaGridCard, AMarkedTitleIsTheViewsOwnTextInTheTitlesPlace)
