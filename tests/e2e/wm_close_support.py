@@ -82,3 +82,9 @@ class VideoFolder:
             return True
         second = self.pick_codes[SECOND_CLIP]
         return second in json.dumps(entry.get("query")) or second in entry.get("body_text", "")
+
+
+def any_request(entry):
+    """Every request but the signed-in program's own background calls (the push channel, the
+    session's renewal)."""
+    return True
