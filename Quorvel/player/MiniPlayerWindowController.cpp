@@ -45,9 +45,11 @@ class MiniPanelCloseRoute : public QObject {
 public:
     explicit MiniPanelCloseRoute(QQuickWindow *window) : QObject(window) { window->installEventFilter(this); }
 
-    static MiniPanelCloseRoute *of(QQuickWindow *window)
+    // The one panel's route, while the panel lives.
+    static QPointer<MiniPanelCloseRoute> &current()
     {
-        return window->findChild<MiniPanelCloseRoute *>(QString(), Qt::FindDirectChildrenOnly);
+        static QPointer<MiniPanelCloseRoute> route;
+        return route;
     }
 
     std::function<void()> onClose;
@@ -98,10 +100,11 @@ void MiniPlayerWindowController::show(AudioPlayerModel *model, std::function<voi
         window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
         window->setColor(Qt::transparent);
         window->setTitle(QStringLiteral("Quorvel"));
-        new MiniPanelCloseRoute(window);
+        MiniPanelCloseRoute::current() = new MiniPanelCloseRoute(window);
         slot() = window;
     }
-    MiniPanelCloseRoute::of(window)->onClose = onClose;
+    if (MiniPanelCloseRoute *route = MiniPanelCloseRoute::current())
+        route->onClose = onClose;
     // A new view for every show: the old one (maybe another model's) goes.
     for (QQuickItem *child : window->contentItem()->childItems()) {
         child->setParentItem(nullptr);

@@ -418,12 +418,12 @@ class Session:
                         mapped = window.get_attributes().map_state == X.IsViewable
                         found.append((window.id, title, mapped))
                     return
-                if depth < 3:
-                    for child in window.query_tree().children:
-                        visit(child, depth + 1)
+                children = window.query_tree().children if depth < 3 else []
             except xerror.XError:
                 # A window that went while it was read.
-                pass
+                return
+            for child in children:
+                visit(child, depth + 1)
 
         visit(d.screen().root, 0)
         return found
@@ -440,17 +440,22 @@ class Session:
         window manager's WM_DELETE_WINDOW message (WM_PROTOCOLS) to the client window. (xdotool's
         windowclose destroys the window instead, which no user can do.) Returns the window id."""
         window_id = self.x_window(title, timeout)
+        self.close_window_by_id(window_id, title)
+        return window_id
+
+    def close_window_by_id(self, window_id, what="the window"):
+        """close_window for a window known by its id (one whose title changes, such as the main
+        window's under the full audio player)."""
         d = self._x_display()
         window = d.create_resource_object("window", window_id)
         protocols = d.intern_atom("WM_PROTOCOLS")
         delete = d.intern_atom("WM_DELETE_WINDOW")
         if delete not in (window.get_wm_protocols() or []):
-            self.fail("the window %r does not take WM_DELETE_WINDOW" % title)
+            self.fail("%s does not take WM_DELETE_WINDOW" % what)
         message = xprotocol.event.ClientMessage(window=window, client_type=protocols,
                                                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(message, event_mask=X.NoEventMask)
         d.flush()
-        return window_id
 
     def top_level_accessibles(self):
         """(role, name, showing) of the program's top-level accessible objects (its windows)."""

@@ -88,3 +88,36 @@ def any_request(entry):
     """Every request but the signed-in program's own background calls (the push channel, the
     session's renewal)."""
     return True
+
+
+# ---- the audio player: a track of the videos folder, and a second one beside it
+
+SONG = "Song.flac"
+
+
+class AudioFolder:
+    """Song.flac of the demo drive's videos folder and a second track added beside it, both
+    streamed from the stand-in's loopback address as the 30 s tone; Song.flac opened from the
+    file list and playing into the daemon's sink (the full player over the main window)."""
+
+    def __init__(self, session, socket):
+        if not wait_for(lambda: os.path.exists(socket), timeout=20):
+            session.fail("the sound daemon did not start")
+        added = json.loads(standin_control(session, "POST", "webapi.zarn.example", "/__test/pane/drive",
+                                           {"action": "add", "pid": VIDEOS, "name": "Encore.mp3"}))
+        self.second_pick_code = "pc" + added["id"][-8:]
+        for pick_code in ("pc54741012", self.second_pick_code):
+            standin_control(session, "POST", "webapi.zarn.example", "/__test/music/describe",
+                            {"pick_code": pick_code,
+                             "download": {"state": True, "file_url": "http://127.0.0.1:%d/__media/tone_880_30s.opus"
+                                          % session.standin.http_port}})
+        session.sign_in_as_demo()
+        self.main_window = session.x_window("Quorvel")
+        session.open_folder("视频 Videos")
+        session.open_row(SONG, lambda: session.find_all("push button", "小窗播放"))
+        wait_for_stream(session, socket)
+
+    def player_work(self, entry):
+        """A request of the player's after its close: the next track, or any stream."""
+        return (entry["path"].startswith("/__media/") or self.second_pick_code in json.dumps(entry.get("query"))
+                or self.second_pick_code in entry.get("body_text", ""))
