@@ -11,6 +11,9 @@ ApplicationWindow {
     required property QuorvelApp app
     readonly property MainWindowModel mainModel: window.app.screen === "main" ? window.app.mainWindowModel : null
     readonly property bool playerChrome: window.mainModel !== null && window.mainModel.isAudioPlayerExpanded
+    // The window's name for screen readers, kept while the player frame hides its title
+    // (WindowAccessibility).
+    readonly property string accessibleTitle: window.app.windowTitle
     readonly property LoginWindowModel loginModel: window.app.screen === "login" ? window.app.loginWindowModel : null
     // The introduction and the login screen fix the window at their own size while they show.
     readonly property bool fixedToLogin: window.loginModel !== null

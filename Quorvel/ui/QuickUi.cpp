@@ -4,6 +4,7 @@
 #include "Quorvel/components/IconImageProvider.h"
 #include "Quorvel/player/SeekThumbnailImageProvider.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/ui/WindowAccessibility.h"
 #include "Quorvel/webwindow/WebProfile.h"
 
 #include <QFont>
@@ -42,6 +43,7 @@ void installApplication(QGuiApplication &app)
     applyFont();
     QObject::connect(&language, &UiLanguage::languageChanged, &app, applyFont);
     forwardLanguageChanges();
+    installWindowAccessibility();
 }
 
 void forwardLanguageChanges()
