@@ -84,10 +84,14 @@ class VideoFolder:
         return second in json.dumps(entry.get("query")) or second in entry.get("body_text", "")
 
 
+# What the main window asks for on its own when it becomes the active window again (the
+# drive's space its sidebar shows): not the closed window's work.
+_MAIN_WINDOW_CALLS = {"/files/index_info"}
+
+
 def any_request(entry):
-    """Every request but the signed-in program's own background calls (the push channel, the
-    session's renewal)."""
-    return True
+    """Every request but those the main window makes as it becomes active again."""
+    return entry["path"] not in _MAIN_WINDOW_CALLS
 
 
 # ---- the audio player: a track of the videos folder, and a second one beside it
