@@ -206,6 +206,10 @@ class Session:
         # The program runs once per user (its socket lives in XDG_RUNTIME_DIR) and picks up
         # hand-offs in the Downloads folder under HOME: both private to the case.
         env["HOME"] = self._home
+        # The program draws as its users' does: the default renderer (OpenGL, Mesa on Xvfb) on
+        # the X display, whatever the test run chose for the offscreen screen tests.
+        env.pop("QT_QUICK_BACKEND", None)
+        env["QT_QPA_PLATFORM"] = "xcb"
         env.update({
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
