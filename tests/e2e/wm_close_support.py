@@ -85,13 +85,13 @@ class VideoFolder:
 
 
 # What the main window asks for on its own when it becomes the active window again (the
-# drive's space its sidebar shows): not the closed window's work.
-_MAIN_WINDOW_CALLS = {"/files/index_info"}
+# drive's space its sidebar shows, the account it names): not the closed window's work.
+_MAIN_WINDOW_CALLS = ("/files/index_info", "/user/base_info")
 
 
 def any_request(entry):
     """Every request but those the main window makes as it becomes active again."""
-    return entry["path"] not in _MAIN_WINDOW_CALLS
+    return not entry["path"].endswith(_MAIN_WINDOW_CALLS)
 
 
 # ---- the audio player: a track of the videos folder, and a second one beside it

@@ -25,7 +25,7 @@ TEST_F(PhotoViewerWindowTest, OneWindowTitledByItsFirstPhotoThatEscCloses)
     EXPECT_EQ(first->window()->title(), QStringLiteral("IMG_2.jpg"));
     EXPECT_EQ(first->window()->minimumSize(), QSize(1000, 640));
     EXPECT_GE(first->window()->width(), 1000);
-    EXPECT_FALSE(isEligibleMainWindow(first->window())) << "never given the main window's close interceptor";
+    EXPECT_FALSE(quorvel::isEligibleMainWindow(first->window())) << "never given the main window's close interceptor";
 
     PhotoViewerWindowController::present(&env(), nullptr, {}, 5);
     settle();

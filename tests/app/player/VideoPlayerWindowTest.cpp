@@ -611,7 +611,7 @@ TEST_F(ControllerTest, OneCloseReportFromEveryRoad)
         VideoPlayerWindowController &c = controller(m);
         c.present();
         // Taken for the main window, its close would be refused and only hide it, playing on.
-        EXPECT_FALSE(isEligibleMainWindow(c.window()));
+        EXPECT_FALSE(quorvel::isEligibleMainWindow(c.window()));
         c.window()->close();
         c.close();
         EXPECT_EQ(m_closeReports, 1);

@@ -124,7 +124,7 @@ TEST_F(PreviewWindowTest, PresentingAgainClosesTheOpenWindowAndOneFileDisablesBo
     EXPECT_FALSE(find(first, QStringLiteral("pv.prev"))->isEnabled());
     EXPECT_FALSE(find(first, QStringLiteral("pv.next"))->isEnabled());
     EXPECT_EQ(first->window()->size(), PreviewWindowController::kDefaultSize) << "no anchor: the default size";
-    EXPECT_FALSE(isEligibleMainWindow(first->window())) << "never given the main window's close interceptor";
+    EXPECT_FALSE(quorvel::isEligibleMainWindow(first->window())) << "never given the main window's close interceptor";
     QTest::qWait(300);
     writePngs(first, QStringLiteral("PreviewWindow-pdf"));
 

@@ -130,7 +130,7 @@ TEST_F(EbookReaderWindowTest, OpeningAnotherBookClosesTheFirstAfterItsFinalSave)
     ASSERT_TRUE(controller);
     ASSERT_TRUE(controller->model()->assetsAvailable());
     EXPECT_EQ(controller->window()->minimumSize(), QSize(760, 520));
-    EXPECT_FALSE(isEligibleMainWindow(controller->window())) << "never given the main window's close interceptor";
+    EXPECT_FALSE(quorvel::isEligibleMainWindow(controller->window())) << "never given the main window's close interceptor";
     QPointer<QQuickWindow> firstWindow = controller->window();
     key(controller, Qt::Key_Right);
     ASSERT_GT(controller->model()->currentPageInChapter(), 0);
