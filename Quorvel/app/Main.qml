@@ -11,9 +11,6 @@ ApplicationWindow {
     required property QuorvelApp app
     readonly property MainWindowModel mainModel: window.app.screen === "main" ? window.app.mainWindowModel : null
     readonly property bool playerChrome: window.mainModel !== null && window.mainModel.isAudioPlayerExpanded
-    // The window's name for screen readers, kept while the player frame hides its title
-    // (WindowAccessibility).
-    readonly property string accessibleTitle: window.app.windowTitle
     readonly property LoginWindowModel loginModel: window.app.screen === "login" ? window.app.loginWindowModel : null
     // The introduction and the login screen fix the window at their own size while they show.
     readonly property bool fixedToLogin: window.loginModel !== null
@@ -56,7 +53,10 @@ ApplicationWindow {
     maximumWidth: window.fixedSize ? window.fixedContent.width : 16777215
     maximumHeight: window.fixedSize ? window.height : 16777215
     visible: true
-    title: window.playerChrome ? "" : window.app.windowTitle
+    // The title stays under the player frame too: screen readers name a window by its title,
+    // and the title bar the window manager draws cannot hide it the way the frame hides the
+    // program's own title row.
+    title: window.app.windowTitle
     color: window.playerChrome ? Colors.playerChrome : Colors.windowBackground
     // The main window applies its own rule (dark under the full audio player as well); the
     // introduction and the login screen follow the appearance choice and, for "auto", the system.

@@ -4,7 +4,6 @@
 #include "Quorvel/components/IconImageProvider.h"
 #include "Quorvel/player/SeekThumbnailImageProvider.h"
 #include "Quorvel/ui/UiLanguage.h"
-#include "Quorvel/ui/WindowAccessibility.h"
 #include "Quorvel/webwindow/WebProfile.h"
 
 #include <QFont>
@@ -43,7 +42,6 @@ void installApplication(QGuiApplication &app)
     applyFont();
     QObject::connect(&language, &UiLanguage::languageChanged, &app, applyFont);
     forwardLanguageChanges();
-    installWindowAccessibility();
 }
 
 void forwardLanguageChanges()
