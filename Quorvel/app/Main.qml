@@ -53,7 +53,10 @@ ApplicationWindow {
     maximumWidth: window.fixedSize ? window.fixedContent.width : 16777215
     maximumHeight: window.fixedSize ? window.height : 16777215
     visible: true
-    title: window.playerChrome ? "" : window.app.windowTitle
+    // The title stays under the player frame too: screen readers name a window by its title,
+    // and the title bar the window manager draws cannot hide it the way the frame hides the
+    // program's own title row.
+    title: window.app.windowTitle
     color: window.playerChrome ? Colors.playerChrome : Colors.windowBackground
     // The main window applies its own rule (dark under the full audio player as well); the
     // introduction and the login screen follow the appearance choice and, for "auto", the system.

@@ -45,10 +45,13 @@ Item {
     }
 
     // The split view with its toolbar; no input and no tooltips under the full audio player.
+    // Hidden once the player's opaque view covers it: what nobody sees is not shown to screen
+    // readers either.
     Item {
         id: split
         objectName: "mainSplitView"
         anchors.fill: parent
+        visible: audioPlayerLayer.status !== Loader.Ready
         enabled: !root.model.isAudioPlayerExpanded
         HelpTooltips.disabled: root.model.isAudioPlayerExpanded
 
@@ -396,6 +399,7 @@ Item {
 
     // The full audio player, made anew each time it is shown.
     Loader {
+        id: audioPlayerLayer
         objectName: "audioPlayerLayer"
         anchors.fill: parent
         active: root.model.isAudioPlayerExpanded && root.model.audioPlayer.model !== null

@@ -1,6 +1,7 @@
 #include "Quorvel/photo/PhotoViewerWindowController.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/photo/PhotoViewerImageProvider.h"
@@ -133,6 +134,7 @@ void PhotoViewerWindowController::show()
         delete object;
         return;
     }
+    setWindowKind(m_window, WindowKind::viewer);
     Colors::setScheme(m_window, ColorScheme::dark);
     m_window->setMinimumSize(kDefaultSize);
     if (anchor) {

@@ -146,6 +146,11 @@ AudioModalCard {
                         height: 300
                         property bool dragging: false
                         readonly property real knobY: root.viewState.gainKnobY(band.gain, height)
+                        // The value interface screen readers read: the gain in dB.
+                        readonly property real value: band.gain
+                        readonly property real minimumValue: -12
+                        readonly property real maximumValue: 12
+                        readonly property real stepSize: 1
                         activeFocusOnTab: true
                         Accessible.role: Accessible.Slider
                         Accessible.name: root.bandLabels[band.index]

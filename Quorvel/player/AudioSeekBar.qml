@@ -53,6 +53,11 @@ Column {
             width: parent.width - trailingSlot.width - parent.spacing
             height: 16
             anchors.verticalCenter: parent.verticalCenter
+            // The value interface screen readers read: the position in seconds.
+            readonly property real value: root.shownTime
+            readonly property real minimumValue: 0
+            readonly property real maximumValue: Math.max(root.duration, 0)
+            readonly property real stepSize: 0.05 * Math.max(root.duration, 0)
             Accessible.role: Accessible.Slider
             Accessible.name: qsTr("播放进度")
             activeFocusOnTab: true

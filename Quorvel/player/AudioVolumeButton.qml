@@ -50,6 +50,10 @@ Button {
                 height: 100
                 readonly property real value: root.model.muted ? 0 : Math.max(0, Math.min(1, root.model.volume))
                 readonly property real knobY: (1 - value) * height
+                // The rest of the value interface screen readers read.
+                readonly property real minimumValue: 0
+                readonly property real maximumValue: 1
+                readonly property real stepSize: 0.05
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Slider
                 Accessible.name: qsTr("音量")

@@ -1,5 +1,6 @@
 #include "Quorvel/player/MiniPlayerWindowController.h"
 
+#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/player/AudioPlayerModel.h"
 #include "Quorvel/ui/QuickUi.h"
 
@@ -32,6 +33,41 @@ QPointer<QQuickWindow> &slot()
     return panel;
 }
 
+// The panel has no title bar, but the window manager can still close it (a key, a task list):
+// that close is the player's own close button, which stops the player; the window manager's
+// close alone would only hide the panel with the player running. The panel goes by the
+// player's close (`MiniPlayerWindowController::close`), never by a close event.
+class MiniPanelCloseRoute : public QObject {
+public:
+    explicit MiniPanelCloseRoute(QQuickWindow *window) : QObject(window) { window->installEventFilter(this); }
+
+    // The one panel's route, while the panel lives.
+    static QPointer<MiniPanelCloseRoute> &current()
+    {
+        static QPointer<MiniPanelCloseRoute> route;
+        return route;
+    }
+
+    std::function<void()> onClose;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != parent() || event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        // After the event: the player's close deletes the panel.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (onClose)
+                    onClose();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+};
+
 } // namespace
 
 QUrl &MiniPlayerWindowController::viewURL()
@@ -56,11 +92,15 @@ void MiniPlayerWindowController::show(AudioPlayerModel *model, std::function<voi
     const bool created = !window;
     if (created) {
         window = new QQuickWindow;
+        setWindowKind(window, WindowKind::audioPlayer);
         window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
         window->setColor(Qt::transparent);
         window->setTitle(QStringLiteral("Quorvel"));
+        MiniPanelCloseRoute::current() = new MiniPanelCloseRoute(window);
         slot() = window;
     }
+    if (MiniPanelCloseRoute *route = MiniPanelCloseRoute::current())
+        route->onClose = onClose;
     // A new view for every show: the old one (maybe another model's) goes.
     for (QQuickItem *child : window->contentItem()->childItems()) {
         child->setParentItem(nullptr);

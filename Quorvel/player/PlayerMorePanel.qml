@@ -602,6 +602,11 @@ Item {
                                             required property int index
                                             property bool dragging: false
                                             readonly property real knobY: PlayerViewRules.bandKnobOffset(modelData, height)
+                                            // The value interface screen readers read: the gain in dB.
+                                            readonly property real value: modelData
+                                            readonly property real minimumValue: -12
+                                            readonly property real maximumValue: 12
+                                            readonly property real stepSize: 0.5
                                             objectName: "bandSlider" + index
                                             width: parent.width / 10
                                             height: 132

@@ -26,6 +26,11 @@ Item {
     readonly property real fraction: root.dragFraction !== undefined ? root.dragFraction
                                      : root.duration > 0 ? Math.max(0, Math.min(1, root.current / root.duration)) : 0
     readonly property real played: root.width * root.fraction
+    // The value interface screen readers read: the position in seconds.
+    readonly property real value: root.fraction * Math.max(root.duration, 0)
+    readonly property real minimumValue: 0
+    readonly property real maximumValue: Math.max(root.duration, 0)
+    readonly property real stepSize: 5
 
     activeFocusOnTab: true
     Accessible.role: Accessible.Slider

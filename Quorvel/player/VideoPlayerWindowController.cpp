@@ -1,6 +1,7 @@
 #include "Quorvel/player/VideoPlayerWindowController.h"
 
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/player/VideoPlayerWindowRules.h"
@@ -46,6 +47,7 @@ VideoPlayerWindowController::VideoPlayerWindowController(AppEnvironment *env, Vi
     });
 
     m_window = new QQuickWindow;
+    setWindowKind(m_window, WindowKind::videoPlayer);
     m_window->setFlags(kRegularFlags);
     m_window->setColor(Qt::black);
     Colors::setScheme(m_window, ColorScheme::dark);

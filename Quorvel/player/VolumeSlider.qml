@@ -10,6 +10,10 @@ Item {
     signal moved(real value)
 
     readonly property real played: Math.max(0, Math.min(1, root.value)) * root.width
+    // The rest of the value interface screen readers read.
+    readonly property real minimumValue: 0
+    readonly property real maximumValue: 1
+    readonly property real stepSize: 0.1
 
     implicitWidth: 80
     implicitHeight: 16

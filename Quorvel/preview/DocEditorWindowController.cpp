@@ -3,6 +3,7 @@
 #include "CoreZarnKit/files/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/preview/DocEditorHook.h"
 #include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/preview/ViewerWindowController.h"
@@ -66,6 +67,7 @@ void showHTML(const QString &title, const QString &html)
         delete object;
         return;
     }
+    setWindowKind(window, WindowKind::viewer);
     registry().htmlWindow = window;
     window->show();
 }
@@ -152,6 +154,7 @@ bool DocEditorWindowController::makeWindow(const QString &title)
         delete object;
         return false;
     }
+    setWindowKind(window, WindowKind::viewer);
     m_window = window;
     m_webView = window->property("webView").value<QObject *>();
     window->setTitle(title);

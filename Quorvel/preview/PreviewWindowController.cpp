@@ -1,6 +1,7 @@
 #include "Quorvel/preview/PreviewWindowController.h"
 
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/preview/ViewerWindowController.h"
@@ -85,6 +86,7 @@ void PreviewWindowController::show()
         delete object;
         return;
     }
+    setWindowKind(m_window, WindowKind::viewer);
     placeAtViewerAnchor(*m_window, kDefaultSize);
     m_window->installEventFilter(this);
     m_window->show();

@@ -1,5 +1,6 @@
 #include "Quorvel/preview/ViewerWindowController.h"
 
+#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/ui/QuickUi.h"
 
@@ -69,6 +70,7 @@ QQuickWindow *ViewerWindowController::openWindow(const QString &title, const QSt
         delete object;
         return nullptr;
     }
+    setWindowKind(window, WindowKind::viewer);
     QWindow *anchor = viewerAnchorWindow();
     if (anchor && anchor->isVisible()) {
         window->setGeometry(anchor->geometry());

@@ -7,6 +7,7 @@
 #include "CoreZarnKit/preview/PreviewAssetCache.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/preview/ViewerWindowController.h"
 #include "Quorvel/reader/EbookAutoTurnController.h"
@@ -95,6 +96,7 @@ void EbookReaderWindowController::show()
         delete object;
         return;
     }
+    setWindowKind(m_window, WindowKind::viewer);
     m_window->setMinimumSize(kMinimumSize);
     placeAtViewerAnchor(*m_window, kDefaultSize);
     m_window->installEventFilter(this);

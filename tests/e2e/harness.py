@@ -21,6 +21,7 @@ import time
 
 import pyatspi
 from gi.repository import Atspi
+from Xlib import X, display as xdisplay, error as xerror, protocol as xprotocol
 
 DEFAULT_TIMEOUT = 20.0
 
@@ -205,6 +206,10 @@ class Session:
         # The program runs once per user (its socket lives in XDG_RUNTIME_DIR) and picks up
         # hand-offs in the Downloads folder under HOME: both private to the case.
         env["HOME"] = self._home
+        # The program draws as its users' does: the default renderer (OpenGL, Mesa on Xvfb) on
+        # the X display, whatever the test run chose for the offscreen screen tests.
+        env.pop("QT_QUICK_BACKEND", None)
+        env["QT_QPA_PLATFORM"] = "xcb"
         env.update({
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
@@ -389,6 +394,118 @@ class Session:
         """Opens a folder row: the pane has left it once its row is gone."""
         self.open_row(name, lambda: not self.find_all("table row", name), attempts)
 
+    # ---- the program's windows as the X server and the window manager see them
+
+    def _x_display(self):
+        if getattr(self, "_display", None) is None:
+            self._display = xdisplay.Display()
+        return self._display
+
+    def x_windows(self):
+        """(window id, title, mapped) of every top-level window of the program, as the window
+        manager manages it: the client windows (those with WM_STATE) carrying the program's pid."""
+        d = self._x_display()
+        wm_state = d.intern_atom("WM_STATE")
+        net_pid = d.intern_atom("_NET_WM_PID")
+        net_name = d.intern_atom("_NET_WM_NAME")
+        utf8 = d.intern_atom("UTF8_STRING")
+        found = []
+
+        def visit(window, depth):
+            try:
+                state = window.get_full_property(wm_state, X.AnyPropertyType)
+                if state is not None:
+                    pid = window.get_full_property(net_pid, X.AnyPropertyType)
+                    if pid is not None and pid.value and pid.value[0] == self.app.pid:
+                        name = window.get_full_property(net_name, utf8)
+                        title = name.value.decode("utf-8", "replace") if name is not None else (window.get_wm_name() or "")
+                        mapped = window.get_attributes().map_state == X.IsViewable
+                        found.append((window.id, title, mapped))
+                    return
+                children = window.query_tree().children if depth < 3 else []
+            except xerror.XError:
+                # A window that went while it was read.
+                return
+            for child in children:
+                visit(child, depth + 1)
+
+        visit(d.screen().root, 0)
+        return found
+
+    def x_window(self, title, timeout=DEFAULT_TIMEOUT):
+        """The id of the program's mapped top-level window of that title, waited for."""
+        found = _wait(lambda: [w for w, t, mapped in self.x_windows() if t == title and mapped], timeout)
+        if not found:
+            self.fail("no mapped window titled %r among %r" % (title, self.x_windows()))
+        return found[0]
+
+    def close_window(self, title, timeout=DEFAULT_TIMEOUT):
+        """Closes the program's window of that title as the title bar's close button does: the
+        window manager's WM_DELETE_WINDOW message (WM_PROTOCOLS) to the client window. (xdotool's
+        windowclose destroys the window instead, which no user can do.) Returns the window id."""
+        window_id = self.x_window(title, timeout)
+        self.close_window_by_id(window_id, title)
+        return window_id
+
+    def close_window_by_id(self, window_id, what="the window"):
+        """close_window for a window known by its id (one whose title changes, such as the main
+        window's under the full audio player)."""
+        d = self._x_display()
+        window = d.create_resource_object("window", window_id)
+        protocols = d.intern_atom("WM_PROTOCOLS")
+        delete = d.intern_atom("WM_DELETE_WINDOW")
+        if delete not in (window.get_wm_protocols() or []):
+            self.fail("%s does not take WM_DELETE_WINDOW" % what)
+        message = xprotocol.event.ClientMessage(window=window, client_type=protocols,
+                                                data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(message, event_mask=X.NoEventMask)
+        d.flush()
+
+    def top_level_accessibles(self):
+        """(role, name, showing) of the program's top-level accessible objects (its windows)."""
+        found = []
+        try:
+            count = self.application.childCount
+        except Exception:
+            return found
+        for i in range(count):
+            try:
+                child = self.application.getChildAtIndex(i)
+                if child is not None:
+                    found.append((child.getRoleName(), child.name or "", self._showing(child)))
+            except Exception:
+                continue
+        return found
+
+    def wait_window_gone(self, title, window_id=None, timeout=DEFAULT_TIMEOUT):
+        """Fails unless, within the time, the window of that title has left the X server (or is
+        unmapped) and the accessibility bus: no top-level accessible of that name, and nothing
+        of it showing."""
+        def gone():
+            if window_id is not None and any(w == window_id and mapped for w, _, mapped in self.x_windows()):
+                return False
+            return not [t for t in self.top_level_accessibles() if t[1] == title]
+        if not _wait(gone, timeout):
+            self.fail("the window %r stays: X windows %r, accessible windows %r" % (
+                title, self.x_windows(), self.top_level_accessibles()))
+
+    def request_log(self):
+        """Every request the stand-in has seen, oldest first."""
+        log = json.loads(standin_control(self, "GET", "webapi.zarn.example", "/__fake/log"))
+        return log if isinstance(log, list) else log.get("requests", [])
+
+    def expect_no_requests(self, after_id, matches, what, seconds=10.0):
+        """Waits `seconds` and fails when a request later than the log entry `after_id` matches
+        (`matches(entry)`): the closed window's work went on."""
+        time.sleep(seconds)
+        late = [e for e in self.request_log() if e["id"] > after_id and matches(e)]
+        if late:
+            self.fail("%s: %s" % (what, ["%s %s%s" % (e["method"], e["host"], e["path"]) for e in late]))
+
+    def last_request_id(self):
+        log = self.request_log()
+        return log[-1]["id"] if log else 0
+
     def tree(self):
         lines = []
         for accessible, depth in self._walk(self.application):
@@ -432,6 +549,9 @@ class Session:
         raise E2EFailure("%s\n\n%s\n\nThe program's output:\n%s" % (message, state, self.app_log()))
 
     def close(self):
+        if getattr(self, "_display", None) is not None:
+            self._display.close()
+            self._display = None
         for process in reversed(self._processes):
             if process.poll() is None:
                 process.terminate()

@@ -296,6 +296,8 @@ TEST_F(MainWindowTest, TheWindowsLayersMenuAndPlayerFrame)
     h.settle();
     EXPECT_FALSE(h.require(QStringLiteral("mainToolbar"))->isVisible());
     EXPECT_FALSE(h.require(QStringLiteral("mainSplitView"))->isEnabled());
+    EXPECT_FALSE(h.require(QStringLiteral("mainSplitView"))->isVisible())
+        << "under the player's opaque view: screen readers find no file list there";
     EXPECT_TRUE(h.root()->property("playerChromeApplied").toBool());
     EXPECT_TRUE(interceptor->hasCloseOverride());
     interceptor->handleCloseClick();
@@ -303,6 +305,7 @@ TEST_F(MainWindowTest, TheWindowsLayersMenuAndPlayerFrame)
     EXPECT_FALSE(w.audioPlayer()->hasModel());
     EXPECT_FALSE(interceptor->hasCloseOverride());
     EXPECT_TRUE(h.require(QStringLiteral("mainToolbar"))->isVisible());
+    EXPECT_TRUE(h.require(QStringLiteral("mainSplitView"))->isVisible());
     EXPECT_FALSE(h.root()->property("playerChromeApplied").toBool());
 
     // The forced-logout card lies over the split view.

@@ -2,6 +2,7 @@
 // closed by Esc once nothing is open over the photo.
 #include "tests/app/photo/PhotoViewerFixture.h"
 
+#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/photo/PhotoViewerViewState.h"
 #include "Quorvel/photo/PhotoViewerWindowController.h"
 
@@ -29,6 +30,7 @@ TEST_F(PhotoViewerWindowTest, OneWindowTitledByThePhotoShownThatEscCloses)
     EXPECT_EQ(first->window()->title(), QStringLiteral("IMG_2.jpg"));
     EXPECT_EQ(first->window()->minimumSize(), QSize(1000, 640));
     EXPECT_GE(first->window()->width(), 1000);
+    EXPECT_FALSE(quorvel::isEligibleMainWindow(first->window())) << "never given the main window's close interceptor";
 
     PhotoViewerWindowController::present(&env(), nullptr, {}, 5);
     settle();
@@ -44,6 +46,22 @@ TEST_F(PhotoViewerWindowTest, OneWindowTitledByThePhotoShownThatEscCloses)
     EXPECT_EQ(PhotoViewerWindowController::current(), second);
     QCoreApplication::sendEvent(second->window(), &escape);
     settle();
+    EXPECT_EQ(PhotoViewerWindowController::current(), nullptr);
+}
+
+// The window manager's close (the title bar's button) reaches the window as the close event
+// QWindow::close sends: the viewer closes, its model torn down, the window gone.
+TEST_F(PhotoViewerWindowTest, TheWindowManagersCloseClosesTheViewer)
+{
+    auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 2);
+    PhotoViewerWindowController::present(&env(), nullptr, photos, 0);
+    QPointer<PhotoViewerWindowController> viewer = PhotoViewerWindowController::current();
+    ASSERT_TRUE(viewer && viewer->window());
+    QPointer<QQuickWindow> window = viewer->window();
+    EXPECT_TRUE(window->close());
+    settle();
+    EXPECT_FALSE(viewer);
+    EXPECT_FALSE(window);
     EXPECT_EQ(PhotoViewerWindowController::current(), nullptr);
 }
 

@@ -12,6 +12,22 @@
 namespace quorvel::test {
 namespace {
 
+// What screen readers read of a slider's value interface; all invalid without one.
+struct AudioSliderReading {
+    QVariant current;
+    QVariant minimum;
+    QVariant maximum;
+};
+
+AudioSliderReading audioSliderReading(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    QAccessibleValueInterface *value = accessible ? accessible->valueInterface() : nullptr;
+    if (!value)
+        return {};
+    return {value->currentValue(), value->minimumValue(), value->maximumValue()};
+}
+
 class AudioPlayerWindowTest : public AudioPlayerTest {
 protected:
     void TearDown() override
@@ -174,6 +190,14 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
     EXPECT_EQ(state().equalizerSubtitle(), QStringLiteral("已开启 · ") + both);
     m.selectEqualizerPreset(QStringLiteral("流行"));
     h.writeVariants(QStringLiteral("AudioPlayerWindow-equalizer-pop"), {}, {QStringLiteral("zh-Hans")});
+    // Screen readers read each band's gain and its range in dB.
+    for (int i = 0; i < 10; ++i) {
+        const AudioSliderReading read = audioSliderReading(h.require(QStringLiteral("audioEqualizerBand%1").arg(i)));
+        EXPECT_DOUBLE_EQ(read.current.toDouble(), m.eqGains()[i]) << "band " << i;
+        EXPECT_DOUBLE_EQ(read.minimum.toDouble(), -12) << "band " << i;
+        EXPECT_DOUBLE_EQ(read.maximum.toDouble(), 12) << "band " << i;
+    }
+    ASSERT_NE(m.eqGains()[0], 0) << "the preset moves the first band";
     // A press at the top of the 1 kHz band gives +12 dB.
     QQuickItem *band = h.require(QStringLiteral("audioEqualizerBand5"));
     h.click(band, QPointF(band->width() / 2, 0));
@@ -203,6 +227,10 @@ TEST_F(AudioPlayerWindowTest, PopoversBannersAndThePrompt)
     h.click(slider, QPointF(14, 25));
     EXPECT_FLOAT_EQ(m.volume(), 0.75f);
     EXPECT_EQ(h.require(QStringLiteral("audioVolumePercent"))->property("text"), QStringLiteral("75%"));
+    const AudioSliderReading volume = audioSliderReading(slider);
+    EXPECT_DOUBLE_EQ(volume.current.toDouble(), 0.75);
+    EXPECT_DOUBLE_EQ(volume.minimum.toDouble(), 0);
+    EXPECT_DOUBLE_EQ(volume.maximum.toDouble(), 1);
     h.writeVariants(QStringLiteral("AudioPlayerWindow-volume"), {}, {QStringLiteral("zh-Hans")});
     state().setShowVolume(false);
 

@@ -10,6 +10,7 @@
 #include "Quorvel/player/SpinningCover.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
@@ -184,6 +185,24 @@ TEST_F(AudioCoordinatorTest, TheMiniPanelIsSizedPlacedAndRemembered)
     EXPECT_FALSE(m_coordinator->hasModel());
     EXPECT_FALSE(m_coordinator->minimized());
     EXPECT_TRUE(m->stopped());
+}
+
+// The panel has no title bar, but a window manager can still close it: that close is the
+// panel's own close button, not a hidden panel with the player going on.
+TEST_F(AudioCoordinatorTest, TheWindowManagersCloseOfThePanelClosesThePlayer)
+{
+    const auto a = track(QStringLiteral("pcwmclose"), QStringLiteral("tone_440.mp3"), R"({"title":"Closed"})");
+    m_coordinator->open(&env(), a, {a});
+    m_coordinator->minimize();
+    QPointer<QQuickWindow> panel = MiniPlayerWindowController::panel();
+    ASSERT_TRUE(panel);
+    QPointer<AudioPlayerModel> m = m_coordinator->model();
+    panel->close();
+    EXPECT_TRUE(waitUntil([&] { return !panel; })) << "the panel goes";
+    EXPECT_EQ(MiniPlayerWindowController::panel(), nullptr);
+    EXPECT_FALSE(m_coordinator->hasModel()) << "the player's close released the model";
+    EXPECT_FALSE(m_coordinator->minimized());
+    EXPECT_TRUE(!m || m->stopped());
 }
 
 TEST_F(AudioCoordinatorTest, TheMiniPlayerShowsPlaysAndDrags)

@@ -238,6 +238,32 @@ TEST_F(VideoPlayerViewsTest, TheSeekBarMarksChaptersAfterHalfASecondAndIgnoresIn
     EXPECT_DOUBLE_EQ(seeks[0][0].toDouble(), 25);
 }
 
+// What screen readers read of the control bar's sliders: their value interface, with the real
+// value and range (an item without the range reads a maximum of 0).
+TEST_F(VideoPlayerViewsTest, TheBarsSlidersTellScreenReadersTheirValueAndRange)
+{
+    struct Case {
+        const char *qml;
+        double value, minimum, maximum;
+    };
+    const Case cases[] = {
+        {"VolumeSlider { value: 0.4; width: 80; height: 16 }", 0.4, 0, 1},
+        {"ProgressSlider { current: 30; duration: 120; width: 300; height: 16 }", 30, 0, 120},
+    };
+    for (const Case &c : cases) {
+        ScreenHarness h;
+        ScreenOptions options;
+        options.size = QSize(300, 16);
+        ASSERT_TRUE(h.loadQml(QByteArray("import QtQuick\nimport Quorvel\n") + c.qml, {}, options));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(h.root());
+        ASSERT_TRUE(accessible && accessible->valueInterface()) << c.qml;
+        EXPECT_EQ(accessible->role(), QAccessible::Slider) << c.qml;
+        EXPECT_DOUBLE_EQ(accessible->valueInterface()->currentValue().toDouble(), c.value) << c.qml;
+        EXPECT_DOUBLE_EQ(accessible->valueInterface()->minimumValue().toDouble(), c.minimum) << c.qml;
+        EXPECT_DOUBLE_EQ(accessible->valueInterface()->maximumValue().toDouble(), c.maximum) << c.qml;
+    }
+}
+
 // ---- Mini controls and the icon button
 
 TEST_F(VideoPlayerViewsTest, MiniControlsNameTheirButtonsByTheModel)

@@ -6,6 +6,7 @@
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/playback/FFVideoView.h"
 #include "Quorvel/player/EngineVideoView.h"
 #include "Quorvel/player/SubtitleDisplaySettings.h"
@@ -704,6 +705,8 @@ TEST_F(ControllerTest, OneCloseReportFromEveryRoad)
         VideoPlayerModel &m = model();
         VideoPlayerWindowController &c = controller(m);
         c.present();
+        // Taken for the main window, its close would be refused and only hide it, playing on.
+        EXPECT_FALSE(quorvel::isEligibleMainWindow(c.window()));
         c.window()->close();
         c.close();
         EXPECT_EQ(m_closeReports, 1);

@@ -5,6 +5,7 @@
 #include "tests/app/preview/PreviewFixtures.h"
 #include "tests/support/StandInService.h"
 
+#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/chrome/AppearancePreference.h"
 #include "Quorvel/preview/PreviewWindowController.h"
@@ -123,6 +124,7 @@ TEST_F(PreviewWindowTest, PresentingAgainClosesTheOpenWindowAndOneFileDisablesBo
     EXPECT_FALSE(find(first, QStringLiteral("pv.prev"))->isEnabled());
     EXPECT_FALSE(find(first, QStringLiteral("pv.next"))->isEnabled());
     EXPECT_EQ(first->window()->size(), PreviewWindowController::kDefaultSize) << "no anchor: the default size";
+    EXPECT_FALSE(quorvel::isEligibleMainWindow(first->window())) << "never given the main window's close interceptor";
     QTest::qWait(300);
     writePngs(first, QStringLiteral("PreviewWindow-pdf"));
 

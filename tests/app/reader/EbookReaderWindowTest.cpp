@@ -4,6 +4,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
+#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/reader/EbookReaderWindowController.h"
@@ -131,6 +132,7 @@ TEST_F(EbookReaderWindowTest, OpeningAnotherBookClosesTheFirstAfterItsFinalSave)
     ASSERT_TRUE(controller);
     ASSERT_TRUE(controller->model()->assetsAvailable());
     EXPECT_EQ(controller->window()->minimumSize(), QSize(760, 520));
+    EXPECT_FALSE(quorvel::isEligibleMainWindow(controller->window())) << "never given the main window's close interceptor";
     QPointer<QQuickWindow> firstWindow = controller->window();
     key(controller, Qt::Key_Right);
     ASSERT_GT(controller->model()->currentPageInChapter(), 0);
