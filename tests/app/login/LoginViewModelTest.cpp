@@ -256,10 +256,14 @@ protected:
             body["user_id"] = userId;
         service().testControl("POST", kQRHost, QStringLiteral("/__test/qrcode/state"), QByteArray::fromStdString(body.dump()));
     }
+    // Until the new code's first poll reaches the stand-in, the last poll it logged may be an
+    // earlier code's: the uid the phone acts on is the one a poll of the new code names.
     void startAndWaitReady()
     {
+        const QString earlier = uid();
         model().startQRLogin();
-        wait([&] { return model().qrPhase().kind == Phase::ready && !uid().isEmpty(); }, "the code shows");
+        wait([&] { return model().qrPhase().kind == Phase::ready && !uid().isEmpty() && uid() != earlier; },
+             "the code shows and is polled");
     }
     static QByteArray status(int value) { return QByteArray(R"({"state":true,"data":{"status":)") + QByteArray::number(value) + "}}"; }
     void scriptStatus(const QByteArray &json, int times = 1, int code = 200)
