@@ -19,6 +19,7 @@ import subprocess
 import tempfile
 import time
 
+import accessibility_bus
 import pyatspi
 from gi.repository import Atspi
 from Xlib import X, display as xdisplay, error as xerror, protocol as xprotocol
@@ -271,15 +272,14 @@ class Session:
             json.dump(stored, f, ensure_ascii=False)
 
     def _start_accessibility_bus(self):
-        launcher = shutil.which("at-spi-bus-launcher") or "/usr/libexec/at-spi-bus-launcher"
-        self._processes.append(subprocess.Popen([launcher, "--launch-immediately"],
-                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        # The bus answers once the launcher has registered it on the session bus.
-        if not _wait(lambda: subprocess.run(
-                ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                 "org.a11y.Bus.GetAddress"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0,
-                10):
-            raise E2EFailure("the accessibility bus did not start")
+        # The runner started it before importing pyatspi (accessibility_bus); a session started
+        # otherwise starts it here.
+        try:
+            launcher = accessibility_bus.start()
+        except RuntimeError as e:
+            raise E2EFailure(str(e))
+        if launcher is not None:
+            self._processes.append(launcher)
 
     @staticmethod
     def _clear_clipboard():

@@ -10,6 +10,11 @@ import types
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import accessibility_bus  # noqa: E402
+
+# The bus first: importing the harness (pyatspi) registers with it.
+_ACCESSIBILITY_LAUNCHER = accessibility_bus.start()
+
 import harness  # noqa: E402
 
 def cases(paths):
