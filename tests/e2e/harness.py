@@ -325,6 +325,14 @@ class Session:
     def type(self, text):
         self.xdotool("type", "--delay", "20", text)
 
+    def paste(self, text):
+        """Puts text into the focused field through the clipboard and Ctrl+V. xdotool types a
+        character outside the keyboard map by remapping a spare key for it, and a program busy
+        at that moment can read the key before the remap (a CJK character then goes missing)."""
+        subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode("utf-8"),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10, check=True)
+        self.key("ctrl+v")
+
     def key(self, *keys):
         self.xdotool("key", *keys)
 

@@ -83,8 +83,8 @@ def test_an_entry_switches_views_becomes_a_collection_and_is_deleted_then_a_coll
     for _ in range(3):
         name.press()
         session.key("ctrl+a", "BackSpace")
-        # CJK text typed through xdotool can lose characters: slowly, and checked by the counter.
-        session.xdotool("type", "--delay", "150", COLLECTION)
+        # Pasted, as CJK text typed through xdotool can lose characters; checked by the counter.
+        session.paste(COLLECTION)
         if wait_for(lambda: session.find_all(None, "%d/20" % len(COLLECTION)), timeout=3):
             break
     session.find("push button", "创建").press()
