@@ -98,7 +98,8 @@ public:
                                              bool verify911 = true, platform::CancelToken token = {});
 
     // Sends with every switch on and decodes the envelope; a business failure is returned
-    // (and logged), an undecodable answer throws APIError::decoding.
+    // (and logged), an undecodable answer, or a successful one whose payload does not decode,
+    // throws APIError::decoding.
     template<typename T>
     QCoro::Task<APIEnvelope<T>> request(Endpoint endpoint, platform::CancelToken token = {})
     {
@@ -108,6 +109,12 @@ public:
             APIEnvelope<T> envelope = APIEnvelope<T>::decode(response.body);
             if (!envelope.state)
                 logBusinessFailure(key, envelope.code, envelope.message);
+            // A successful answer whose payload cannot be read is an error, never an empty
+            // result: callers that read the payload themselves would show nothing.
+            if (envelope.state && envelope.dataError) {
+                m_log.error(QStringLiteral("解码失败 %{public}s: %{public}s"), key, *envelope.dataError);
+                throw APIError::decoding(*envelope.dataError);
+            }
             co_return envelope;
         } catch (const EnvelopeDecodingError &e) {
             const QString description = QString::fromUtf8(e.what());

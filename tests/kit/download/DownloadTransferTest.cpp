@@ -280,6 +280,52 @@ TEST_F(DownloadTransferTest, ARunningBlockIsSavedEverySecondAndAKillLosesOnlyThe
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("long.bin"))), r.sha1);
 }
 
+// A clock whose time runs ahead of its timers: how a busy machine looks to the engine, whose
+// bytes keep arriving while its timers fire late.
+class LateTimerClock final : public platform::Clock {
+public:
+    explicit LateTimerClock(std::shared_ptr<platform::ManualClock> timers) : m_timers(std::move(timers)) {}
+    QDateTime now() const override { return m_timers->now().addMSecs(m_aheadMs); }
+    std::chrono::nanoseconds monotonic() const override
+    {
+        return m_timers->monotonic() + std::chrono::milliseconds(m_aheadMs);
+    }
+    QCoro::Task<void> sleep(double seconds, platform::CancelToken token = {}) override
+    {
+        return m_timers->sleep(seconds, std::move(token));
+    }
+    void runAhead(double seconds) { m_aheadMs += qint64(seconds * 1000); }
+
+private:
+    std::shared_ptr<platform::ManualClock> m_timers;
+    qint64 m_aheadMs = 0;
+};
+
+TEST_F(DownloadTransferTest, BytesKeepTheSaveIntervalWhenTheSaveTimerIsLate)
+{
+    // The save timer never fires here; a second of bytes later the store holds them anyway.
+    const Resource r = resource(QStringLiteral("late"), 4'000'000, 2'000'000);
+    const auto clock = std::make_shared<LateTimerClock>(m_time);
+    m_engine = std::make_unique<DownloadEngine>(*m_service, path(QStringLiteral("late")), m_failureLogger, clock,
+                                                defaults());
+    m_engine->addResolvedFile(addresses({address(r)}), r.name, address(r).fileName, r.size, folder());
+    const QString key = DownloadEngine::segmentKey(r.name, 0);
+    const auto live = [&] { return DownloadEngineProbe::liveReceived(*m_engine, key); };
+    const auto stored = [&] {
+        const auto tasks = readStore(path(QStringLiteral("late")));
+        return tasks.isEmpty() ? qint64(-1) : tasks.first().receivedBytes;
+    };
+    for (int second = 0; second < 2; ++second) {
+        const qint64 before = live();
+        ASSERT_TRUE(waitUntil([&] { return live() >= before + 200'000; }));
+        const qint64 arrived = live();
+        clock->runAhead(1.0);
+        ASSERT_TRUE(waitUntil([&] { return stored() >= arrived; }, 3000)) << "second " << second;
+        EXPECT_LT(stored(), r.size);
+    }
+    m_engine->pause(r.name);
+}
+
 TEST_F(DownloadTransferTest, AFinishedFileUnderItsFinalNameIsTakenWhenItsPartialFileIsGone)
 {
     // What a run that ended between the rename and the save leaves: the task planned with
