@@ -125,8 +125,8 @@ class Totals:
     def line(self, label: str, allowance: float) -> str:
         return (f"{label}: runs {self.runs}, kills {self.kills}, files lost {self.lost}, files corrupt {self.corrupt}, "
                 f"bytes sent again beyond the last save interval {self.resent}, duplicate final files {self.duplicate}; "
-                f"worst kill: a part answered {self.worst_age:.2f} s before it sent again (allowance {allowance:.2f} s), "
-                f"{self.worst_bytes / 1e6:.1f} MB sent again")
+                f"worst kill: an answered part sent again {self.worst_age:.2f} s after its answer (allowance "
+                f"{allowance:.2f} s; 0 when none was), {self.worst_bytes / 1e6:.1f} MB of answered parts sent again")
 
 
 def soak(args, stand_in: StandIn, work: str, size: int, kills_wanted: int) -> Totals:
