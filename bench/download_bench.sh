@@ -100,7 +100,7 @@ run_case() { # label, path prefix, rounds
   done
   local curl_s aria_s engine_s
   curl_s=$(median "${c[@]}") aria_s=$(median "${a[@]}") engine_s=$(median "${e[@]}")
-  echo "$label ($((SIZE >> 20)) MiB, median of $rounds interleaved rounds, whole processes):"
+  echo "$label ($((SIZE >> 20)) MiB, median of $rounds interleaved rounds, whole processes; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores):"
   echo "  curl (1 connection) $(printf '%.3f' "$curl_s") s -> $(mbps $SIZE "$curl_s") MB/s"
   echo "  aria2c -x4          $(printf '%.3f' "$aria_s") s -> $(mbps $SIZE "$aria_s") MB/s"
   echo "  engine, 4 segments  $(printf '%.3f' "$engine_s") s -> $(mbps $SIZE "$engine_s") MB/s:" \

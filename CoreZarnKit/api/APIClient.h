@@ -97,10 +97,17 @@ public:
     QCoro::Task<platform::HttpResponse> send(Endpoint endpoint, bool retryWAF = true, bool retryRateLimit = true,
                                              bool verify911 = true, platform::CancelToken token = {});
 
+    // What a successful answer whose payload does not decode is: a decoding failure, or (for
+    // the calls whose services have their own rule for a missing payload) an envelope
+    // without data.
+    enum class UnreadablePayload { fails, isAbsent };
+
     // Sends with every switch on and decodes the envelope; a business failure is returned
-    // (and logged), an undecodable answer throws APIError::decoding.
+    // (and logged), an undecodable answer throws APIError::decoding, and so by default does
+    // a successful one whose payload does not decode.
     template<typename T>
-    QCoro::Task<APIEnvelope<T>> request(Endpoint endpoint, platform::CancelToken token = {})
+    QCoro::Task<APIEnvelope<T>> request(Endpoint endpoint, platform::CancelToken token = {},
+                                        UnreadablePayload unreadable = UnreadablePayload::fails)
     {
         const QString key = logKey(endpoint);
         const platform::HttpResponse response = co_await send(std::move(endpoint), true, true, true, token);
@@ -108,6 +115,13 @@ public:
             APIEnvelope<T> envelope = APIEnvelope<T>::decode(response.body);
             if (!envelope.state)
                 logBusinessFailure(key, envelope.code, envelope.message);
+            // A successful answer whose payload cannot be read is an error, never an empty
+            // result: callers that read the payload themselves would show nothing. It fails
+            // as unwrapping it would.
+            if (envelope.state && envelope.dataError && unreadable == UnreadablePayload::fails) {
+                m_log.error(QStringLiteral("解码失败 %{public}s: %{public}s"), key, *envelope.dataError);
+                throw APIError::decoding(QStringLiteral("响应缺少 data 字段"));
+            }
             co_return envelope;
         } catch (const EnvelopeDecodingError &e) {
             const QString description = QString::fromUtf8(e.what());

@@ -44,4 +44,24 @@ EnvelopeFields readEnvelopeFields(const nlohmann::json &object)
     return fields;
 }
 
+bool isEmptyPayload(const nlohmann::json &value)
+{
+    return ((value.is_array() || value.is_object()) && value.empty())
+        || (value.is_string() && value.get_ref<const std::string &>().empty())
+        || (value.is_boolean() && !value.get<bool>());
+}
+
 } // namespace czk::detail
+
+namespace czk {
+
+void ensureNotRefused(const nlohmann::json &answer)
+{
+    if (!answer.is_object() || !answer.contains("state"))
+        return;
+    const detail::EnvelopeFields fields = detail::readEnvelopeFields(answer);
+    if (!fields.state)
+        throw APIError::businessFailure(fields.code, fields.message);
+}
+
+} // namespace czk

@@ -36,7 +36,15 @@ struct EnvelopeFields {
 // Parses the body and reads the envelope's own members; throws EnvelopeDecodingError.
 nlohmann::json parseEnvelopeObject(const QByteArray &body);
 EnvelopeFields readEnvelopeFields(const nlohmann::json &object);
+// A payload that says "nothing" the way the service writes it for any type: an empty array,
+// object or string, or false.
+bool isEmptyPayload(const nlohmann::json &value);
 } // namespace detail
+
+// For answers read without an envelope: an object that carries a "state" member reading false
+// is the service's refusal. Throws APIError (notLoggedIn for code 990009, else server with the
+// answer's code and message); anything else passes.
+void ensureNotRefused(const nlohmann::json &answer);
 
 // The service's answer envelope around a payload of type T, decoded leniently: the success
 // flag, the business code and message under the several names the service uses, and the
@@ -47,6 +55,8 @@ struct APIEnvelope {
     qint64 code = 0;
     QString message;
     std::optional<T> data;
+    // Why a "data" member that carries something did not decode as T (data is then absent).
+    std::optional<QString> dataError;
 
     // Throws EnvelopeDecodingError when the body is not JSON or its top level not an object.
     static APIEnvelope decode(const QByteArray &body)
@@ -61,8 +71,10 @@ struct APIEnvelope {
         if (it != object.end() && !it->is_null()) {
             try {
                 envelope.data.emplace(it->template get<T>());
-            } catch (const std::exception &) {
+            } catch (const std::exception &e) {
                 envelope.data.reset();
+                if (!detail::isEmptyPayload(*it))
+                    envelope.dataError = QString::fromUtf8(e.what());
             }
         }
         return envelope;

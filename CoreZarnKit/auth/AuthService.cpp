@@ -167,7 +167,7 @@ QCoro::Task<LoginOutcome> AuthService::loginWithPassword(QString account, QStrin
 {
     Endpoint endpoint =
         co_await passwordLoginEndpoint(std::move(account), std::move(password), std::move(captcha), token);
-    const auto envelope = co_await m_client.request<LoginPayload>(std::move(endpoint), token);
+    const auto envelope = co_await m_client.request<LoginPayload>(std::move(endpoint), token, APIClient::UnreadablePayload::isAbsent);
     if (auto outcome = settledLogin(envelope, m_client.sessionStore()))
         co_return std::move(*outcome);
     if (envelope.code == kTwoStepCode) {
@@ -187,7 +187,7 @@ QCoro::Task<void> AuthService::verifyPassword(QString account, QString password,
         co_await passwordLoginEndpoint(std::move(account), std::move(password), std::move(captcha), token);
     // The answer may carry a new session; whatever happens, the signed-in one is what stays.
     const std::optional<Session> remembered = m_client.sessionStore().session();
-    const auto envelope = co_await m_client.request<LoginPayload>(std::move(endpoint), token);
+    const auto envelope = co_await m_client.request<LoginPayload>(std::move(endpoint), token, APIClient::UnreadablePayload::isAbsent);
     auto restore = [&] {
         if (remembered)
             m_client.sessionStore().setSession(*remembered);
@@ -214,7 +214,7 @@ QCoro::Task<void> AuthService::sendPlain(QString path, QMap<QString, QString> fo
 QCoro::Task<Session> AuthService::sendCodeLogin(QString path, QMap<QString, QString> form, platform::CancelToken token)
 {
     const auto envelope =
-        co_await m_client.request<LoginPayload>(Endpoint::post(passportURL(path), {}, std::move(form)), token);
+        co_await m_client.request<LoginPayload>(Endpoint::post(passportURL(path), {}, std::move(form)), token, APIClient::UnreadablePayload::isAbsent);
     co_return storeSession(envelope);
 }
 
@@ -294,7 +294,7 @@ QCoro::Task<bool> AuthService::accountExists(QString account, QString country, p
     if (!country.isEmpty())
         form.insert(QStringLiteral("country"), country);
     const auto envelope = co_await m_client.request<CheckData>(
-        Endpoint::post(passportURL(QStringLiteral("check/account")), {}, std::move(form)), token);
+        Endpoint::post(passportURL(QStringLiteral("check/account")), {}, std::move(form)), token, APIClient::UnreadablePayload::isAbsent);
     co_return envelope.data && envelope.data->user_id.value_or(0) > 0;
 }
 
@@ -336,7 +336,7 @@ QCoro::Task<ThirdPartyOutcome> AuthService::thirdPartyLogin(ThirdPartyProvider p
     if (mobile || smsCode)
         form.insert(QStringLiteral("country"), countryCode);
     const auto envelope = co_await m_client.request<LoginPayload>(
-        Endpoint::post(passportURL(loginPath(provider)), {}, std::move(form)), token);
+        Endpoint::post(passportURL(loginPath(provider)), {}, std::move(form)), token, APIClient::UnreadablePayload::isAbsent);
     if (envelope.state && envelope.data) {
         if (!envelope.data->hasUsableSession())
             throw APIError::decoding(kMissingSession);

@@ -65,7 +65,7 @@ QCoro::Task<QRStatus> QRLoginService::status(QRToken qrToken, platform::CancelTo
                       {{QStringLiteral("uid"), qrToken.uid},
                        {QStringLiteral("sign"), qrToken.sign},
                        {QStringLiteral("time"), QString::number(qrToken.time)}}),
-        token);
+        token, APIClient::UnreadablePayload::isAbsent);
     envelope.ensureSuccess();
     co_return statusFromWire(envelope.data ? envelope.data->status : std::nullopt);
 }
@@ -78,7 +78,7 @@ QCoro::Task<LoginOutcome> QRLoginService::login(QRToken qrToken, platform::Cance
     form.remove(QStringLiteral("version"));
     form.insert(QStringLiteral("account"), qrToken.uid);
     const auto envelope = co_await m_client.request<LoginPayload>(
-        Endpoint::post(info.passportURL(QStringLiteral("login/qrcode"), m_client.hosts()), {}, std::move(form)), token);
+        Endpoint::post(info.passportURL(QStringLiteral("login/qrcode"), m_client.hosts()), {}, std::move(form)), token, APIClient::UnreadablePayload::isAbsent);
     if (auto outcome = AuthService::settledLogin(envelope, m_client.sessionStore()))
         co_return std::move(*outcome);
     throw APIError::server(envelope.code, envelope.message);

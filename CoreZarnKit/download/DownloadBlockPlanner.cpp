@@ -47,14 +47,21 @@ qint64 DownloadBlockPlanner::blockSize(qint64 remaining, std::optional<qint64> s
 }
 
 std::optional<DownloadSegment> DownloadBlockPlanner::nextBlock(const QList<DownloadSegment> &segments,
-                                                               qint64 totalBytes, std::optional<qint64> speed)
+                                                               qint64 totalBytes, std::optional<qint64> speed,
+                                                               qint64 connections)
 {
     if (totalBytes <= 0 || segments.size() >= maxBlocks)
         return std::nullopt;
     const qint64 covered = coveredEnd(segments);
     if (covered >= totalBytes)
         return std::nullopt;
-    const qint64 size = blockSize(totalBytes - covered, speed, segments.size());
+    qint64 size = blockSize(totalBytes - covered, speed, segments.size());
+    const bool speedKnown = speed && *speed >= 1;
+    if (!speedKnown && connections > 1 && totalBytes >= tailSplitMinRemaining) {
+        const qint64 share = totalBytes / connections + (totalBytes % connections != 0 ? 1 : 0);
+        if (share < unknownSpeedBlockSize)
+            size = std::min(share, totalBytes - covered);
+    }
     if (size <= 0)
         return std::nullopt;
     qint64 index = 0;

@@ -40,9 +40,12 @@ struct DownloadBlockPlanner {
     // less than two blocks remain.
     static qint64 blockSize(qint64 remaining, std::optional<qint64> speed, qint64 existingBlocks);
     // The block that extends the plan; nothing when the plan covers the file or has
-    // maxBlocks blocks, or the size is unknown.
+    // maxBlocks blocks, or the size is unknown. While the speed is unknown, a file of at least
+    // tailSplitMinRemaining bytes whose share per connection (of `connections`) is below
+    // unknownSpeedBlockSize is cut into those shares, so that every connection has a ranged
+    // block from the start rather than one whole-file block on one connection.
     static std::optional<DownloadSegment> nextBlock(const QList<DownloadSegment> &segments, qint64 totalBytes,
-                                                    std::optional<qint64> speed);
+                                                    std::optional<qint64> speed, qint64 connections = 1);
     // The running block with the most bytes left that is worth cutting, and the offset at the
     // middle of its remainder. `speed` in bytes per second, `latency` in seconds.
     static std::optional<Split> tailSplit(const QList<Candidate> &candidates,

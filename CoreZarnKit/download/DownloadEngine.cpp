@@ -2,10 +2,12 @@
 // download engine.
 #include "CoreZarnKit/download/DownloadEngine.h"
 
+#include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/DecimalText.h"
 #include "CoreZarnKit/transfer/SystemError.h"
+#include "platform/net/UrlError.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QDir>
@@ -233,6 +235,8 @@ QString DownloadEngine::errorText(const std::exception &error)
 {
     if (const auto *api = dynamic_cast<const APIError *>(&error))
         return api->userMessage();
+    if (const auto *network = dynamic_cast<const platform::NetworkError *>(&error))
+        return APIClient::networkErrorText(network->code());
     return QString::fromUtf8(error.what());
 }
 
@@ -320,8 +324,13 @@ QString DownloadEngine::connectionErrorMessage(const std::exception &error)
     if (TransferFailureLogger::isTLSReset(error))
         return AppLanguageBundle::localized(
             QStringLiteral("无法连接下载服务器，连接被重置。请检查代理、VPN 或安全软件是否拦截"));
-    if (SystemErrorForm::of(error).isCertificateFailure())
+    const SystemErrorForm form = SystemErrorForm::of(error);
+    if (form.isCertificateFailure())
         return AppLanguageBundle::localized(QStringLiteral("下载服务器证书校验失败，请检查系统时间与网络代理设置"));
+    // A transport error reads as the program's own text of its URL error, never the
+    // transfer library's English one.
+    if (form.domain == SystemErrorForm::kURLDomain)
+        return APIClient::networkErrorText(static_cast<int>(form.code));
     return QString::fromUtf8(error.what());
 }
 

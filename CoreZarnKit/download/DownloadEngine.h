@@ -328,7 +328,8 @@ public:
     void markRunning(const QString &id);
     void setSegments(const QString &id, const std::optional<QList<DownloadSegment>> &segments);
     void appendSegment(const QString &id, const DownloadSegment &segment);
-    void restartWholeFile(const QString &id, qint64 totalBytes);
+    // One waiting segment over the whole file that continues after `received` bytes from 0.
+    void restartWholeFile(const QString &id, qint64 totalBytes, qint64 received = 0);
     void setFinalSize(const QString &id, qint64 size);
     void adoptContentLength(const QString &id, qint64 totalBytes, qint64 segmentIndex);
     void collapseToOneSegment(const QString &id, qint64 totalBytes, qint64 received);
@@ -464,8 +465,11 @@ private:
                                                     platform::CancelToken token);
     static QCoro::Task<void> monitorPrefetch(QPointer<DownloadEngine> self, platform::SharedTask<BatchResult> batch,
                                              platform::CancelToken token);
-    static QCoro::Task<void> persistAfterDelay(QPointer<DownloadEngine> self, qint64 generation,
+    static QCoro::Task<void> persistAfterDelay(QPointer<DownloadEngine> self, qint64 generation, quint64 ticket,
                                                std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
+    // The pending debounced save, now: the live counts folded in and the list handed to the
+    // store. The timer of that save then does nothing.
+    void persistNow();
     static QCoro::Task<void> speedTicks(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
                                         platform::CancelToken lifetime);
     static QCoro::Task<void> wakeAfterCDNCooldown(QPointer<DownloadEngine> self, double seconds,
@@ -648,6 +652,12 @@ private:
     QHash<QString, qsizetype> m_indexById;
     bool m_persistScheduled = false;
     qint64 m_persistenceGeneration = 0;
+    // The debounce of the store saves, and so the longest time progress waits for the store.
+    static constexpr double kPersistDebounce = 1.0;
+    // Names the pending debounced save: a save made before its timer fires voids the timer.
+    quint64 m_persistTicket = 0;
+    // When the pending debounced save was scheduled (its first change).
+    QDateTime m_persistScheduledAt;
     qint64 m_runningTotal = 0;
     qint64 m_waitingTotal = 0;
     qint64 m_pendingTotal = 0;

@@ -10,8 +10,6 @@ namespace czk {
 
 namespace {
 
-// Seconds between two saves of a burst of changes.
-constexpr double kPersistDebounce = 1.0;
 // Seconds between two speed measurements.
 constexpr double kSpeedTickInterval = 1.0;
 
@@ -230,11 +228,11 @@ void DownloadEngine::appendSegment(const QString &id, const DownloadSegment &seg
     });
 }
 
-void DownloadEngine::restartWholeFile(const QString &id, qint64 totalBytes)
+void DownloadEngine::restartWholeFile(const QString &id, qint64 totalBytes, qint64 received)
 {
     updateTask(id, [&](DownloadTaskState &task) {
-        task.segments = QList<DownloadSegment>{{0, 0, totalBytes < 1 ? -1 : totalBytes - 1, 0}};
-        task.receivedBytes = 0;
+        task.segments = QList<DownloadSegment>{{0, 0, totalBytes < 1 ? -1 : totalBytes - 1, received}};
+        task.receivedBytes = received;
         task.status = Status::waiting;
     });
 }
@@ -402,22 +400,30 @@ void DownloadEngine::schedulePersist()
     if (m_persistScheduled)
         return;
     m_persistScheduled = true;
-    persistAfterDelay(QPointer<DownloadEngine>(this), m_persistenceGeneration, m_clock, m_lifetime);
+    m_persistScheduledAt = now();
+    persistAfterDelay(QPointer<DownloadEngine>(this), m_persistenceGeneration, ++m_persistTicket, m_clock,
+                      m_lifetime);
+}
+
+void DownloadEngine::persistNow()
+{
+    ++m_persistTicket;
+    m_persistScheduled = false;
+    foldLiveProgress();
+    m_store->scheduleSave(m_tasks);
 }
 
 QCoro::Task<void> DownloadEngine::persistAfterDelay(QPointer<DownloadEngine> self, qint64 generation,
-                                                    std::shared_ptr<platform::Clock> clock,
+                                                    quint64 ticket, std::shared_ptr<platform::Clock> clock,
                                                     platform::CancelToken lifetime)
 {
     try {
         co_await clock->sleep(kPersistDebounce, lifetime);
     } catch (const platform::CancellationError &) {
     }
-    if (!self || self->m_persistenceGeneration != generation)
+    if (!self || self->m_persistenceGeneration != generation || self->m_persistTicket != ticket)
         co_return;
-    self->m_persistScheduled = false;
-    self->foldLiveProgress();
-    self->m_store->scheduleSave(self->m_tasks);
+    self->persistNow();
 }
 
 QCoro::Task<void> DownloadEngine::prepareForTermination()

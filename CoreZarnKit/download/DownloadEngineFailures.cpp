@@ -214,10 +214,17 @@ void DownloadEngine::restartIgnoringRange(const QString &id)
         pump();
         return;
     }
-    QFile partial(DownloadPaths::partialPath(current->destinationPath));
-    if (partial.exists() && partial.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        partial.close();
-    restartWholeFile(id, current->totalBytes);
+    // The bytes already written from offset 0 on stay (the stop folded them into the task):
+    // the single stream asks for the rest, and a server that ignores ranges answers that with
+    // the whole file again, which is then written from the start.
+    qint64 kept = 0;
+    for (const DownloadSegment &segment : current->segments.value_or(QList<DownloadSegment>())) {
+        if (segment.start == 0) {
+            kept = segment.received;
+            break;
+        }
+    }
+    restartWholeFile(id, current->totalBytes, kept);
     resetSpeedTracking(id, true);
     pump();
 }

@@ -227,7 +227,8 @@ void DownloadEngine::fillConnections(const QString &taskId)
             return;
         const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
         const qint64 speed = m_speeds.value(taskId);
-        const auto next = DownloadBlockPlanner::nextBlock(segments, total, speed >= 1 ? std::optional<qint64>(speed) : std::nullopt);
+        const auto next = DownloadBlockPlanner::nextBlock(
+            segments, total, speed >= 1 ? std::optional<qint64>(speed) : std::nullopt, limit);
         if (next) {
             appendSegment(taskId, *next);
             queueSegmentStarts(taskId, {*next}, address.url, address.cookies);
@@ -392,12 +393,20 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
     // The response is taken: its bytes go into the partial file from the offset on.
     const auto accept = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
         noteSegmentAccepted(id, index);
+        std::optional<DownloadSession::Acceptance> acceptance;
         try {
-            return DownloadSession::Acceptance{openWriter(key, partial, truncate), offset, limit};
+            acceptance = DownloadSession::Acceptance{openWriter(key, partial, truncate), offset, limit};
         } catch (const std::exception &error) {
             failWrite(id, error, std::nullopt);
             return std::nullopt;
         }
+        // An answered block may now be cut for a free connection (the tail rescue waits for
+        // answers); the scheduling runs after this answer is through.
+        if (segmentLoad(id) < connectionLimit(id))
+            QMetaObject::invokeMethod(
+                this, [self = QPointer<DownloadEngine>(this), id] { if (self) self->fillConnections(id); },
+                Qt::QueuedConnection);
+        return acceptance;
     };
 
     if (statusCode == 206) {
@@ -511,8 +520,12 @@ void DownloadEngine::receiveSegmentData(const QString &key, qint64 written, std:
         }
         // The debounced save folds the live counts in: while bytes arrive the store is
         // written about once a second, so a run that ends abruptly loses at most the bytes
-        // of the last second, even in the middle of a long block.
+        // of the last second, even in the middle of a long block. The bytes keep that
+        // interval themselves: on a busy machine the save's timer can fire late, while
+        // the counts still arrive every few milliseconds.
         schedulePersist();
+        if (secondsBetween(m_persistScheduledAt, now()) >= kPersistDebounce)
+            persistNow();
     }
     if (writeError) {
         failWrite(id, std::system_error(*writeError, std::generic_category(), "write"), current);
@@ -738,7 +751,10 @@ bool DownloadEngine::rescueTail(const QString &taskId)
     QList<DownloadBlockPlanner::Candidate> candidates;
     for (const DownloadSegment &segment : *segments) {
         const QString key = segmentKey(taskId, segment.index);
-        if (m_segTasks.contains(key))
+        // Only answered requests: a block cut before its answer would turn a whole-file 200
+        // into a refused one (and its request never learns its new end). The answer runs the
+        // scheduling again.
+        if (m_segTasks.contains(key) && !m_segmentRequestStartedAt.contains(key))
             candidates.append({segment, m_liveReceived.value(key, segment.received)});
     }
     const qint64 speed = m_speeds.value(taskId);

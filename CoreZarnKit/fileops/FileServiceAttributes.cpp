@@ -1,6 +1,7 @@
 // The operations of the file service on attributes, properties and duplicates.
 #include "CoreZarnKit/files/FileService.h"
 
+#include "CoreZarnKit/api/APIEnvelope.h"
 #include "CoreZarnKit/fileops/FileOperationAnswers.h"
 #include "CoreZarnKit/files/StrictJson.h"
 
@@ -78,7 +79,10 @@ QCoro::Task<QMap<QString, qint64>> FileService::folderPlayLengths(QStringList fo
     };
     const QString url = QStringLiteral("https://") + m_client.hosts().auxiliary + QStringLiteral("/getFolderPlaylong");
     const auto response = co_await m_client.send(Endpoint::post(url, {}, form));
-    const auto answer = answers::FolderPlayLengthResponse::decode(strict::parseBody(response.body));
+    const nlohmann::json body = strict::parseBody(response.body);
+    // An answer that only refuses would read as no durations at all.
+    ensureNotRefused(body);
+    const auto answer = answers::FolderPlayLengthResponse::decode(body);
     co_return answer.data.value_or(QMap<QString, qint64>());
 }
 
@@ -89,7 +93,11 @@ QCoro::Task<FileProperties> FileService::fetchProperties(QString fileId, bool is
         {QStringLiteral("format"), QStringLiteral("json")},
     };
     const auto response = co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("category/get")), query));
-    const auto answer = answers::PropertiesResponse::decode(strict::parseBody(response.body));
+    const nlohmann::json body = strict::parseBody(response.body);
+    // The properties answer has no state of its own; one that carries a false state is a
+    // refusal, not a file without properties.
+    ensureNotRefused(body);
+    const auto answer = answers::PropertiesResponse::decode(body);
     co_return answers::fileProperties(answer, m_client.languageCookie());
 }
 

@@ -171,6 +171,11 @@ QCoro::Task<bool> UploadEngine::startMultipart(QString taskId, QString filePath,
     resume.partSize = partSize;
     resume.fileSize = measuredSize(filePath);
     setResume(resume, taskId);
+    // The upload is in the store before its first part goes: a run that ends before the
+    // debounced save would otherwise start a second multipart upload of the same file.
+    co_await m_store->saveAndWait(m_tasks.snapshot());
+    if (!self || !isRunning(*this, taskId))
+        co_return false;
     co_return co_await runMultipart(taskId, filePath, resume, false, false, call.credentials, token);
 }
 
@@ -264,6 +269,9 @@ QCoro::Task<bool> UploadEngine::runMultipart(QString taskId, QString filePath, M
             task.resume = resume;
             task.sentBytes = shown;
         });
+        // An answered part is handed to the store at once rather than after the debounce:
+        // it is a part's worth of work, and a busy machine can delay the debounce's timer.
+        m_store->scheduleSave(m_tasks.snapshot());
     }
 
     if (!isRunning(*this, taskId))

@@ -21,11 +21,12 @@ piece per connection. Bytes lost beyond that allowance are counted.
 Prints one line per kill and, at the end, for the download engine: runs, kills, files lost
 (no complete file), files corrupt (other bytes), bytes fetched again beyond the last save
 interval, and duplicate final files (any other file beside the final one, such as a numbered
-copy or a partial file left over). The aim is all zeros.
+copy or a partial file left over), and the worst loss of one kill beside the allowance. The aim
+is all zeros. With --load N, N busy processes spin beside the engine for the whole soak.
 
     tests/soak/soak_download_kills.py [--target build/tests/kit/download_kill_target]
         [--kills 100] [--kills-per-run 20] [--size-mib 256] [--pace 2500000] [--max-delay 3]
-        [--seed N]
+        [--seed N] [--load N]
 """
 import argparse
 import hashlib
@@ -41,6 +42,8 @@ import time
 import urllib.request
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from standin_process import StandIn  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from busy_load import busy_processes  # noqa: E402
 
 CDN = "cdn.zarncdn.example"
 CONNECTIONS = 4
@@ -127,6 +130,7 @@ def main() -> int:
     parser.add_argument("--max-delay", type=float, default=3.0,
                         help="longest time a start transfers before its kill")
     parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--load", type=int, default=0, help="busy processes beside the engine")
     args = parser.parse_args()
     if not os.access(args.target, os.X_OK):
         print(f"no kill target at {args.target} (build the target download_kill_target)", file=sys.stderr)
@@ -136,14 +140,20 @@ def main() -> int:
     size = args.size_mib << 20
     allowance = int(CONNECTIONS * args.pace * SAVE_INTERVAL) + CONNECTIONS * PIECE
     print(f"seed {seed}; {args.size_mib} MiB per run, {CONNECTIONS} connections at {mb(args.pace)}/s each; "
-          f"allowance per kill {mb(allowance)}", flush=True)
+          f"allowance per kill {mb(allowance)}; {args.load} busy processes beside", flush=True)
+    with busy_processes(args.load):
+        return soak(args, root, chance, size, allowance)
+
+
+def soak(args, root: str, chance: random.Random, size: int, allowance: int) -> int:
+    started = time.monotonic()
 
     stand_in = CdnStandIn(root)
     env = dict(os.environ, QUORVEL_SERVICE_BASE=f"http://127.0.0.1:{stand_in.http_port},https://127.0.0.1:{stand_in.https_port}",
                QUORVEL_TEST_CA=stand_in.ca_file)
     env.pop("QUORVEL_KILL_AT_COMPLETION", None)
     runs = kills = completion_kills = lost_files = corrupt = duplicates = 0
-    beyond = refetched = 0
+    beyond = refetched = worst = 0
     try:
         with tempfile.TemporaryDirectory(prefix="download-kill-soak-") as work:
             remaining = args.kills
@@ -162,7 +172,7 @@ def main() -> int:
                 previous = None  # (label, stored before, sent during) of the last killed start
 
                 def start() -> Target:
-                    nonlocal previous, stored, beyond, refetched
+                    nonlocal previous, stored, beyond, refetched, worst
                     t = Target(args.target, arguments, env)
                     if not t.wait_until(time.monotonic() + 30, lambda: t.loaded() is not None):
                         raise RuntimeError("the kill target did not start")
@@ -172,6 +182,7 @@ def main() -> int:
                         lost = max(0, before + during - now_stored)
                         over = max(0, lost - allowance)
                         refetched += lost
+                        worst = max(worst, lost)
                         beyond += over
                         print(f"run {runs} {label}: stored {mb(before)} -> {mb(now_stored)}, sent {mb(during)}, "
                               f"lost {mb(lost)}{'  BEYOND THE ALLOWANCE' if over else ''}", flush=True)
@@ -246,7 +257,9 @@ def main() -> int:
         stand_in.stop()
     print(f"download engine: runs {runs}, kills {kills} (+{completion_kills} at completion), files lost {lost_files}, "
           f"files corrupt {corrupt}, bytes fetched again beyond the last save interval {beyond} "
-          f"(fetched again in all: {mb(refetched)}), duplicate final files {duplicates}", flush=True)
+          f"(fetched again in all: {mb(refetched)}), duplicate final files {duplicates}; "
+          f"worst loss of one kill {mb(worst)} against the allowance of {mb(allowance)}; "
+          f"{time.monotonic() - started:.0f} s", flush=True)
     return 1 if lost_files or corrupt or beyond or duplicates else 0
 
 

@@ -16,7 +16,11 @@ For each file size it prints, and for all of them together:
 The aim is all zero. Exit status 1 when any of lost, corrupt, resent or duplicate is not.
 
     tests/soak/soak_upload.py [--runner build/tests/runners/upload_runner] [--kills 100]
-        [--size-mib 256] [--rate-mib 96] [--kills-per-run 4] [--scale-kills 10]
+        [--size-mib 256] [--rate-mib 96] [--kills-per-run 4] [--scale-kills 10] [--load N]
+
+--load N keeps N busy processes spinning beside the runner for the whole soak. Each line also
+names its worst kill: how long before it the oldest part sent again had been answered (beside
+the allowance of one save interval plus --slack), and the most bytes one kill had sent again.
 
 --kills go to the large file; --scale-kills each to files of 33,554,432 bytes (two parts) and
 41,943,040 bytes (16 + 16 + 8 MiB), both cut in the engine's own 16 MiB parts.
@@ -35,6 +39,8 @@ import urllib.parse
 import urllib.request
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 from standin_process import StandIn  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from busy_load import busy_processes  # noqa: E402
 
 DEMO_USER_ID = 305419896
 UPLOAD_HOST = "uplb.zarn.example"
@@ -74,19 +80,27 @@ def part_sends(log, size: int):
     return sends
 
 
-def resent_beyond_interval(sends, kills, slack: float) -> int:
+def resent_beyond_interval(sends, kills, slack: float):
     """Bytes of parts sent again after an earlier send of the same part was answered more than
-    a save interval before the next kill."""
+    a save interval before the next kill; with the worst kill: the longest a part sent again
+    had been answered before it, and the most bytes any one kill had sent again."""
     resent = 0
+    worst_age = 0.0
+    per_kill = {}
     for i, (number, size, _answered, started) in enumerate(sends):
         for earlier_number, _size, answered, _started in sends[:i]:
             if earlier_number != number or answered is None or answered > started:
                 continue
             following = [k for k in kills if answered <= k <= started]
-            if following and following[0] - answered > SAVE_INTERVAL + slack:
+            if not following:
+                continue
+            age = following[0] - answered
+            worst_age = max(worst_age, age)
+            per_kill[following[0]] = per_kill.get(following[0], 0) + size
+            if age > SAVE_INTERVAL + slack:
                 resent += size
-                break
-    return resent
+            break
+    return resent, worst_age, max(per_kill.values(), default=0)
 
 
 def stored_tasks(runner: str, store: str) -> int:
@@ -99,14 +113,20 @@ def stored_tasks(runner: str, store: str) -> int:
 class Totals:
     def __init__(self) -> None:
         self.runs = self.kills = self.lost = self.corrupt = self.resent = self.duplicate = 0
+        self.worst_age = 0.0
+        self.worst_bytes = 0
 
     def add(self, other: "Totals") -> None:
-        for name in vars(self):
+        for name in ("runs", "kills", "lost", "corrupt", "resent", "duplicate"):
             setattr(self, name, getattr(self, name) + getattr(other, name))
+        self.worst_age = max(self.worst_age, other.worst_age)
+        self.worst_bytes = max(self.worst_bytes, other.worst_bytes)
 
-    def line(self, label: str) -> str:
+    def line(self, label: str, allowance: float) -> str:
         return (f"{label}: runs {self.runs}, kills {self.kills}, files lost {self.lost}, files corrupt {self.corrupt}, "
-                f"bytes sent again beyond the last save interval {self.resent}, duplicate final files {self.duplicate}")
+                f"bytes sent again beyond the last save interval {self.resent}, duplicate final files {self.duplicate}; "
+                f"worst kill: an answered part sent again {self.worst_age:.2f} s after its answer (allowance "
+                f"{allowance:.2f} s; 0 when none was), {self.worst_bytes / 1e6:.1f} MB of answered parts sent again")
 
 
 def soak(args, stand_in: StandIn, work: str, size: int, kills_wanted: int) -> Totals:
@@ -157,7 +177,7 @@ def soak(args, stand_in: StandIn, work: str, size: int, kills_wanted: int) -> To
                 break
         files = [f for f in stand_in.call("GET", "/__test/upload/files", host=UPLOAD_HOST) if f["size"] == size]
         sends = part_sends(stand_in.call("GET", "/__fake/log"), size)
-        resent = resent_beyond_interval(sends, kill_times, args.slack)
+        resent, worst_age, worst_bytes = resent_beyond_interval(sends, kill_times, args.slack)
         corrupt = sum(1 for f in files if f["sha1"] != sha1)
         run = Totals()
         run.runs, run.kills = 1, len(kill_times)
@@ -165,6 +185,7 @@ def soak(args, stand_in: StandIn, work: str, size: int, kills_wanted: int) -> To
         run.corrupt = corrupt
         run.duplicate = max(0, len(files) - 1)
         run.resent = resent
+        run.worst_age, run.worst_bytes = worst_age, worst_bytes
         totals.add(run)
         numbers = sorted({n for n, *_ in sends})
         print(f"  {size} bytes, run {totals.runs}: {len(kill_times)} kills, {len(files)} files, corrupt {corrupt}, "
@@ -185,24 +206,30 @@ def main() -> int:
     parser.add_argument("--kills-per-run", type=int, default=4)
     parser.add_argument("--scale-kills", type=int, default=10)
     parser.add_argument("--slack", type=float, default=0.5, help="seconds a save may take beyond its delay")
+    parser.add_argument("--load", type=int, default=0, help="busy processes beside the engine")
     args = parser.parse_args()
+    allowance = SAVE_INTERVAL + args.slack
+    started = time.monotonic()
+    print(f"{args.load} busy processes beside; a kill may cost the parts answered within {allowance:.2f} s before it",
+          flush=True)
 
     stand_in = StandIn(root)
     all_sizes = Totals()
     lines = []
-    try:
-        with tempfile.TemporaryDirectory(prefix="upload-soak-") as work:
-            for size, kills in ((args.size_mib * MIB, args.kills), (33_554_432, args.scale_kills),
-                                (41_943_040, args.scale_kills)):
-                totals = soak(args, stand_in, work, size, kills)
-                all_sizes.add(totals)
-                if totals.runs:
-                    lines.append(totals.line(f"upload {size} bytes"))
-    finally:
-        stand_in.stop()
+    with busy_processes(args.load):
+        try:
+            with tempfile.TemporaryDirectory(prefix="upload-soak-") as work:
+                for size, kills in ((args.size_mib * MIB, args.kills), (33_554_432, args.scale_kills),
+                                    (41_943_040, args.scale_kills)):
+                    totals = soak(args, stand_in, work, size, kills)
+                    all_sizes.add(totals)
+                    if totals.runs:
+                        lines.append(totals.line(f"upload {size} bytes", allowance))
+        finally:
+            stand_in.stop()
     for line in lines:
         print(line)
-    print(all_sizes.line("upload engine"))
+    print(all_sizes.line("upload engine", allowance) + f"; {time.monotonic() - started:.0f} s")
     bad = all_sizes.lost or all_sizes.corrupt or all_sizes.resent or all_sizes.duplicate
     return 1 if bad else 0
 

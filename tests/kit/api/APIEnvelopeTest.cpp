@@ -86,6 +86,53 @@ TEST(APIEnvelope, PayloadAndUnwrap)
     EXPECT_NO_THROW(APIEnvelope<EmptyData>::decode(R"({"state": true, "code": 990009})").ensureSuccess());
 }
 
+TEST(APIEnvelope, APayloadThatCarriesSomethingButDoesNotDecodeIsNamed)
+{
+    // What decodes, what is absent and the service's ways of writing "nothing" leave no error;
+    // a payload of the wrong shape keeps data absent and says why, so the typed request can
+    // fail rather than hand back an empty result.
+    struct Case {
+        const char *body;
+        bool present;
+        bool unreadable;
+    };
+    const Case cases[] = {
+        {R"({"state": true, "data": {"n": 4}})", true, false},
+        {R"({"state": true})", false, false},
+        {R"({"state": true, "data": null})", false, false},
+        {R"({"state": true, "data": []})", false, false},
+        {R"({"state": true, "data": ""})", false, false},
+        {R"({"state": true, "data": false})", false, false},
+        {R"({"state": true, "data": [1]})", false, true},
+        {R"({"state": true, "data": "x"})", false, true},
+        {R"({"state": true, "data": {"n": "four"}})", false, true},
+    };
+    for (const Case &c : cases) {
+        const auto envelope = APIEnvelope<Payload>::decode(c.body);
+        EXPECT_EQ(envelope.data.has_value(), c.present) << c.body;
+        EXPECT_EQ(envelope.dataError.has_value(), c.unreadable) << c.body;
+    }
+}
+
+TEST(APIEnvelope, AFalseStateOfAnAnswerWithoutEnvelopeIsARefusal)
+{
+    EXPECT_NO_THROW(czk::ensureNotRefused(nlohmann::json::parse(R"({"size": "1 MB"})")));
+    EXPECT_NO_THROW(czk::ensureNotRefused(nlohmann::json::parse(R"({"state": true, "size": "1 MB"})")));
+    EXPECT_NO_THROW(czk::ensureNotRefused(nlohmann::json::parse(R"([1])")));
+    try {
+        czk::ensureNotRefused(nlohmann::json::parse(R"({"state": false, "errno": 20130827, "error": "文件不存在"})"));
+        FAIL();
+    } catch (const APIError &e) {
+        EXPECT_EQ(e, APIError::server(20130827, QStringLiteral("文件不存在")));
+    }
+    try {
+        czk::ensureNotRefused(nlohmann::json::parse(R"({"state": 0, "errno": 990009})"));
+        FAIL();
+    } catch (const APIError &e) {
+        EXPECT_EQ(e.kind(), APIError::Case::notLoggedIn);
+    }
+}
+
 TEST(APIEnvelope, EmptyDataIsPresentForAnyNonNullValue)
 {
     EXPECT_TRUE(APIEnvelope<EmptyData>::decode(R"({"state": true, "data": []})").data.has_value());

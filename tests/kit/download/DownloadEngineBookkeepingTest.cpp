@@ -303,8 +303,16 @@ TEST_F(DownloadEngineTest, TheSmallMutatorsAndFailureHelpersDoWhatTheySay)
 
     EXPECT_EQ(DownloadEngine::connectionErrorMessage(platform::NetworkError(-1202, QStringLiteral("bad"))),
               QStringLiteral("下载服务器证书校验失败，请检查系统时间与网络代理设置"));
-    const platform::NetworkError timedOut(platform::UrlErrorCode::timedOut, QStringLiteral("slow"));
-    EXPECT_EQ(DownloadEngine::connectionErrorMessage(timedOut), QString::fromUtf8(timedOut.what()));
+    // Other transport errors read as the program's own texts, never the transfer library's.
+    const std::pair<int, const char *> ownTexts[] = {
+        {platform::UrlErrorCode::timedOut, "网络连接超时，请稍后重试"},
+        {platform::UrlErrorCode::networkConnectionLost, "网络连接中断，请重试"},
+        {platform::UrlErrorCode::cannotConnectToHost, "无法连接到服务器，请稍后重试"},
+        {platform::UrlErrorCode::unknown, "网络连接失败，请检查网络后重试"},
+    };
+    for (const auto &[code, text] : ownTexts)
+        EXPECT_EQ(DownloadEngine::connectionErrorMessage(platform::NetworkError(code, QStringLiteral("Transferred a partial file"))),
+                  QString::fromUtf8(text)) << code;
 }
 
 TEST_F(DownloadEngineTest, ADelayedRestartStartsOnlyATaskThatStillRuns)

@@ -65,6 +65,40 @@ TEST(DownloadBlockPlanner, NextBlockExtendsThePlanUpToTheFileEnd)
     EXPECT_EQ(last->end, 9'999) << "never beyond the last byte";
 }
 
+TEST(DownloadBlockPlanner, WhileTheSpeedIsUnknownAFileOfEightMebibytesOnGetsABlockPerConnection)
+{
+    // The whole plan while nothing is known: a block per connection when that is below the
+    // 32 MiB block, the 32 MiB blocks above, one block for a file below 8 MiB.
+    const auto plan = [](qint64 total, qint64 connections) {
+        QList<DownloadSegment> segments;
+        while (const auto next = DownloadBlockPlanner::nextBlock(segments, total, std::nullopt, connections))
+            segments << *next;
+        std::vector<qint64> sizes;
+        for (const auto &segment : segments)
+            sizes.push_back(segment.end - segment.start + 1);
+        return sizes;
+    };
+    struct Case {
+        qint64 total;
+        qint64 connections;
+        std::vector<qint64> sizes;
+    };
+    const std::vector<Case> cases{
+        {8 * MiB, 4, {2 * MiB, 2 * MiB, 2 * MiB, 2 * MiB}},
+        {12 * MiB + 3, 4, {3 * MiB + 1, 3 * MiB + 1, 3 * MiB + 1, 3 * MiB}},
+        {48 * MiB, 2, {24 * MiB, 24 * MiB}},
+        {80 * MiB, 2, {32 * MiB, 48 * MiB}},
+        {8 * MiB - 1, 4, {8 * MiB - 1}},
+        {12 * MiB, 1, {12 * MiB}},
+        {128 * MiB, 4, {32 * MiB, 32 * MiB, 32 * MiB, 32 * MiB}},
+        {100 * MiB, 2, {32 * MiB, 32 * MiB, 36 * MiB}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(plan(c.total, c.connections), c.sizes) << c.total << " over " << c.connections;
+    // A known speed sizes the blocks as before.
+    EXPECT_EQ(DownloadBlockPlanner::nextBlock({}, 12 * MiB, 500'000, 4), (DownloadSegment{0, 0, 4 * MiB - 1, 0}));
+}
+
 TEST(DownloadBlockPlanner, TailSplitCutsTheLargestWorthyRemainder)
 {
     using Candidate = DownloadBlockPlanner::Candidate;

@@ -14,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
 #include <unistd.h>
 
 namespace enginetest {
@@ -280,6 +281,52 @@ TEST_F(DownloadTransferTest, ARunningBlockIsSavedEverySecondAndAKillLosesOnlyThe
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("long.bin"))), r.sha1);
 }
 
+// A clock whose time runs ahead of its timers: how a busy machine looks to the engine, whose
+// bytes keep arriving while its timers fire late.
+class LateTimerClock final : public platform::Clock {
+public:
+    explicit LateTimerClock(std::shared_ptr<platform::ManualClock> timers) : m_timers(std::move(timers)) {}
+    QDateTime now() const override { return m_timers->now().addMSecs(m_aheadMs); }
+    std::chrono::nanoseconds monotonic() const override
+    {
+        return m_timers->monotonic() + std::chrono::milliseconds(m_aheadMs);
+    }
+    QCoro::Task<void> sleep(double seconds, platform::CancelToken token = {}) override
+    {
+        return m_timers->sleep(seconds, std::move(token));
+    }
+    void runAhead(double seconds) { m_aheadMs += qint64(seconds * 1000); }
+
+private:
+    std::shared_ptr<platform::ManualClock> m_timers;
+    qint64 m_aheadMs = 0;
+};
+
+TEST_F(DownloadTransferTest, BytesKeepTheSaveIntervalWhenTheSaveTimerIsLate)
+{
+    // The save timer never fires here; a second of bytes later the store holds them anyway.
+    const Resource r = resource(QStringLiteral("late"), 4'000'000, 2'000'000);
+    const auto clock = std::make_shared<LateTimerClock>(m_time);
+    m_engine = std::make_unique<DownloadEngine>(*m_service, path(QStringLiteral("late")), m_failureLogger, clock,
+                                                defaults());
+    m_engine->addResolvedFile(addresses({address(r)}), r.name, address(r).fileName, r.size, folder());
+    const QString key = DownloadEngine::segmentKey(r.name, 0);
+    const auto live = [&] { return DownloadEngineProbe::liveReceived(*m_engine, key); };
+    const auto stored = [&] {
+        const auto tasks = readStore(path(QStringLiteral("late")));
+        return tasks.isEmpty() ? qint64(-1) : tasks.first().receivedBytes;
+    };
+    for (int second = 0; second < 2; ++second) {
+        const qint64 before = live();
+        ASSERT_TRUE(waitUntil([&] { return live() >= before + 200'000; }));
+        const qint64 arrived = live();
+        clock->runAhead(1.0);
+        ASSERT_TRUE(waitUntil([&] { return stored() >= arrived; }, 3000)) << "second " << second;
+        EXPECT_LT(stored(), r.size);
+    }
+    m_engine->pause(r.name);
+}
+
 TEST_F(DownloadTransferTest, AFinishedFileUnderItsFinalNameIsTakenWhenItsPartialFileIsGone)
 {
     // What a run that ended between the rename and the save leaves: the task planned with
@@ -485,6 +532,97 @@ TEST_F(DownloadTransferTest, ABodyShorterThanItsRangeFailsAsIncomplete)
     ASSERT_TRUE(waitFor(r.name, Status::failed));
     EXPECT_EQ(m_engine->task(r.name)->errorMessage, QStringLiteral("下载数据不完整，请重试"));
     EXPECT_EQ(cdnLog(r.name).back().range, QStringLiteral("bytes=10-199999"));
+}
+
+TEST_F(DownloadTransferTest, AFileOfTwelveMebibytesRunsOnFourRangedConnectionsFromTheStart)
+{
+    // The address allows four connections and no speed is known yet: four ranged blocks at
+    // once, never a whole-file request that a split would then refuse.
+    const Resource r = resource(QStringLiteral("twelve"), 12 * 1024 * 1024, 8'000'000);
+    DownloadInfo info = address(r);
+    info.url = QUrl(info.url.toString() + QStringLiteral("?c=4"));
+    const QString id = add(r, info);
+    ASSERT_TRUE(waitUntil([&] { return cdnLog(r.name).size() >= 4; }));
+    ASSERT_TRUE(waitFor(id, Status::completed));
+    QStringList ranges;
+    qint64 sent = 0;
+    for (const auto &entry : cdnLog(r.name)) {
+        ranges << entry.range;
+        sent += entry.sent;
+    }
+    EXPECT_THAT(ranges, ::testing::UnorderedElementsAre(
+                            QStringLiteral("bytes=0-3145727"), QStringLiteral("bytes=3145728-6291455"),
+                            QStringLiteral("bytes=6291456-9437183"), QStringLiteral("bytes=9437184-12582911")));
+    EXPECT_EQ(sent, r.size) << "no byte fetched twice";
+    EXPECT_EQ(fileSHA1(QDir(folder()).filePath(info.fileName)), r.sha1);
+}
+
+TEST_F(DownloadTransferTest, AServerThatIgnoredARangeKeepsTheBytesWrittenFromTheStart)
+{
+    // Block 1's request is answered with the whole file half a second in, while block 0 has
+    // bytes: the single stream that follows asks for the rest of block 0's run, from its bytes.
+    const Resource r = resource(QStringLiteral("kept"), 400'000, 200'000);
+    const QString file = seedSegmented(r, QList<czk::DownloadSegment>{{0, 0, 199'999, 0}, {1, 200'000, 399'999, 0}});
+    faults(r.name, {QJsonObject{{"kind", "whole"}, {"from", 200'000}, {"delay", 0.5}}});
+    m_engine->addResolvedFile(addresses({address(r)}), r.name, {}, 0, folder());
+    m_engine->resume(r.name);
+    ASSERT_TRUE(waitFor(r.name, Status::completed));
+    EXPECT_EQ(fileSHA1(file), r.sha1);
+    const auto log = cdnLog(r.name);
+    ASSERT_EQ(log.size(), 3u);
+    const QString last = log.back().range;
+    ASSERT_TRUE(last.startsWith(QStringLiteral("bytes="))) << last.toStdString();
+    const qint64 from = last.mid(6).section(u'-', 0, 0).toLongLong();
+    EXPECT_GT(from, 0) << "the single stream went on from block 0's bytes";
+    EXPECT_EQ(last, QStringLiteral("bytes=%1-399999").arg(from));
+}
+
+TEST_F(DownloadTransferTest, ResetsStallsAndTruncationsFailWithTheProgramsTextsAndEachResumeGoesOnFromItsBytes)
+{
+    // Random faults on every request but the last: a reset after some bytes, a stall, a body
+    // cut short of its length. Each fails the task at once with the program's own text; each
+    // resume asks for the bytes from where they stopped, so the file ends right and nothing
+    // beyond the faulty requests' own bytes is fetched twice.
+    m_engine->setSessionOptions({60, 1, 16});
+    const Resource r = resource(QStringLiteral("rough"), 1'000'000, 2'000'000);
+    std::mt19937 chance(20261228);
+    QJsonArray list;
+    qint64 faultyBytes = 0;
+    const QStringList kinds{QStringLiteral("drop"), QStringLiteral("stall"), QStringLiteral("cut")};
+    for (int i = 0; i < 6; ++i) {
+        const QString kind = kinds[int(chance() % 3)];
+        const qint64 after = 20'000 + qint64(chance() % 80'000);
+        list.append(QJsonObject{{"kind", kind}, {"after", after}});
+        faultyBytes += after;
+    }
+    faults(r.name, list);
+    const QString id = add(r);
+    const QSet<QString> ownTexts{QStringLiteral("网络连接中断，请重试"), QStringLiteral("网络连接超时，请稍后重试")};
+    int failures = 0;
+    qint64 progress = 0;
+    while (status(id) != Status::completed && failures < 10) {
+        ASSERT_TRUE(waitUntil([&] { return status(id) == Status::completed || status(id) == Status::failed; }, 15'000));
+        if (status(id) != Status::failed)
+            break;
+        ++failures;
+        const auto failed = *m_engine->task(id);
+        EXPECT_TRUE(ownTexts.contains(failed.errorMessage.value_or(QString())))
+            << failed.errorMessage.value_or(QString()).toStdString();
+        EXPECT_GE(failed.receivedBytes, progress) << "a failure keeps the bytes";
+        progress = failed.receivedBytes;
+        m_engine->resume(id);
+    }
+    ASSERT_EQ(status(id), Status::completed);
+    EXPECT_EQ(failures, 6);
+    EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("rough.bin"))), r.sha1);
+    const auto log = cdnLog(r.name);
+    qint64 sent = 0;
+    for (size_t i = 0; i < log.size(); ++i) {
+        sent += log[i].sent;
+        if (i > 0)
+            EXPECT_NE(log[i].range, QString()) << "request " << i << " started over";
+    }
+    EXPECT_LE(sent, r.size + faultyBytes);
 }
 
 TEST_F(DownloadTransferTest, AResetTLSHandshakeIsRetriedWithAFreshAddress)

@@ -279,6 +279,11 @@ TEST_F(FileOperationsTest, PlayLengthsPropertiesAndDuplicates)
     EXPECT_TRUE(documents.sizeText.endsWith(QStringLiteral("MB")));
     script("/category/get", R"({"size":5})");
     EXPECT_THROW(run(m_files->fetchProperties(kDocuments, true)), czk::JsonDecodingError);
+    // A refusal is an error, not a file with empty properties; the same for play lengths.
+    script("/category/get", R"({"state":false,"errno":20130827,"error":"文件不存在"})");
+    EXPECT_EQ(*failure<APIError>(m_files->fetchProperties(kDocuments, true)), APIError::server(20130827, "文件不存在"));
+    script("/getFolderPlaylong", R"({"state":false,"error":"参数错误"})");
+    EXPECT_EQ(*failure<APIError>(m_files->folderPlayLengths({"1"})), APIError::server(0, "参数错误"));
 
     const auto copies = run(m_files->fetchDuplicates(kImage));
     ASSERT_EQ(copies.size(), 2);
@@ -334,6 +339,14 @@ TEST_F(FileOperationsTest, LabelsOnFiles)
     ASSERT_EQ(labels.size(), 2);
     EXPECT_EQ(labels[0].name, QStringLiteral("Work"));
     EXPECT_EQ(labels[0].createTime, 1690000100);
+    // A list that cannot be read is an error to show, never an empty list.
+    script("/label/list", R"({"state":true,"data":{"list":"Work"}})");
+    const auto unreadable = failure<APIError>(m_files->listLabels(false));
+    ASSERT_TRUE(unreadable);
+    EXPECT_EQ(unreadable->kind(), APIError::Case::decoding);
+    EXPECT_EQ(unreadable->userMessage(), QStringLiteral("数据解析失败"));
+    script("/label/list", R"({"state":true,"data":[]})");
+    EXPECT_TRUE(run(m_files->listLabels(false)).isEmpty()) << "the service's empty payload is no list";
 
     const QString id = run(m_files->addLabel("旅行"));
     run(m_files->editLabel(id, std::nullopt, QStringLiteral("#00AA00")));
@@ -371,7 +384,7 @@ TEST_F(FileOperationsTest, LabelsOnFiles)
     script("/label/add", R"({"state":true,"data":{"id":77}})");
     EXPECT_EQ(run(m_files->addLabel("x")), QStringLiteral("77"));
     script("/label/list", R"({"state":true,"data":{"list":[{"id":"1"},5]}})");
-    EXPECT_TRUE(run(m_files->listLabels(false)).isEmpty());
+    EXPECT_EQ(failure<APIError>(m_files->listLabels(false))->kind(), APIError::Case::decoding);
     script("/files/search", R"({"state":true})");
     const FilePage blank = run(m_files->filesWithLabel("1", 40, 10));
     EXPECT_EQ(blank.offset, 40);
@@ -390,8 +403,9 @@ TEST_F(FileOperationsTest, ShortcutsAndHiddenMode)
     run(m_files->setShortcut(kProject, false));
     EXPECT_EQ(item(lastForm("/category/shortcut"), "op"), QStringLiteral("delete"));
     EXPECT_TRUE(run(m_files->listShortcuts()).isEmpty());
+    // One bad entry makes the list unreadable: an error, not an empty list.
     script("/category/shortcut", R"({"state":true,"data":{"list":[{"file_id":1,"file_name":"x"}]}})");
-    EXPECT_TRUE(run(m_files->listShortcuts()).isEmpty());
+    EXPECT_EQ(failure<APIError>(m_files->listShortcuts())->kind(), APIError::Case::decoding);
 
     run(m_files->setHidden({kFile2}, true));
     const auto hide = lastForm("/files/hiddenfiles");

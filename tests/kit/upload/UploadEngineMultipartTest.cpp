@@ -163,6 +163,42 @@ TEST_F(UploadEngineMultipartTest, APauseMidPartKeepsTheRecordedPartsAndTheResume
     expectStoredOnce(bytes);
 }
 
+TEST_F(UploadEngineMultipartTest, TheUploadAndEachAnsweredPartAreInTheStoreWithoutWaitingForTheSaveDelay)
+{
+    // The clock never moves: nothing here may wait for the debounced save. A run that ends
+    // while part 1 is on its way finds the upload in the store (no second multipart upload),
+    // and one that ends while part 2 is finds part 1 recorded.
+    useSmallParts();
+    const QByteArray bytes = pattern(3 * 64 * 1024, 7);
+    fault({{"op", "part"}, {"part", 1}, {"hold", 30}});
+    const QString id = enqueueFile(writeFile(QStringLiteral("stored.bin"), bytes));
+    const QString store = m_dir.filePath(QStringLiteral("store"));
+    const auto storedResume = [&]() -> std::optional<czk::MultipartResumeState> {
+        for (const auto &task : czk::UploadStore(store).load()) {
+            if (task.id == id)
+                return task.resume;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return storageKinds().contains(QStringLiteral("part1")); }, std::chrono::seconds(10)));
+    auto stored = storedResume();
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->uploadId.isEmpty());
+    EXPECT_TRUE(stored->parts.isEmpty());
+
+    fault({{"op", "part"}, {"part", 2}, {"hold", 30}});
+    release();
+    ASSERT_TRUE(waitUntil([&] { return storageKinds().contains(QStringLiteral("part2")); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto now = storedResume();
+        return now && now->parts.size() == 1;
+    }, std::chrono::seconds(5)));
+    EXPECT_EQ(storedResume()->uploadId, stored->uploadId);
+    release();
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+    expectStoredOnce(bytes);
+}
+
 TEST_F(UploadEngineMultipartTest, ARecordedPartMissingFromTheListingIsNotSentAgain)
 {
     useSmallParts();

@@ -7,7 +7,8 @@
 // cookie value, size, SHA-1.
 //
 // It prints "loaded <received bytes>" for the task the store held at start ("loaded none"
-// without one) and "completed" once the file has its final name. With
+// without one) and "completed" once the file has its final name. A stored task is resumed,
+// failed ones too; a failure ends the program with 1. With
 // QUORVEL_KILL_AT_COMPLETION=1 it kills itself right there, before the completion can reach
 // the store.
 #include "CoreZarnKit/api/APIClient.h"
@@ -89,9 +90,12 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     if (existing && existing->status == czk::DownloadTaskState::Status::completed)
         return 0;
-    engine.addResolvedFile(resolver, id, address.fileName, address.fileSize, args[2], std::nullopt, std::nullopt,
-                           std::nullopt, address.expectedSHA1);
+    // A stored task, paused or failed, is resumed as the program does at launch; adding it
+    // again would replace a failed one and drop its partial file. The resume only queues its
+    // start, so the resolver added next is in place when it runs.
     if (existing)
         engine.resume(id);
+    engine.addResolvedFile(resolver, id, address.fileName, address.fileSize, args[2], std::nullopt, std::nullopt,
+                           std::nullopt, address.expectedSHA1);
     return app.exec();
 }

@@ -19,8 +19,9 @@ Faults ("delay": seconds before answering, for any kind): {"kind": "status", "st
 request); "badrange" (206 whose Content-Range names another range); "longlength" (a
 Content-Length 100 bytes longer than the body, then the connection closes); "short" (the asked
 range's Content-Range with a body, and Content-Length, 100 bytes shorter); "drop" with
-"after": N (N body bytes, then a reset); "stall" with "after": N (N body bytes, then
-nothing until the client leaves).
+"after": N (N body bytes, then a reset); "cut" with "after": N (N body bytes of the announced
+length, then an orderly close: a truncated answer); "stall" with "after": N (N body bytes,
+then nothing until the client leaves).
 
 GET /gen/<name>[?t=<expiry>]: the bytes (Range bytes=a-b and bytes=a-), only with the
 resource's cookie (403 otherwise) and before the expiry "t" in Unix seconds when given (403
@@ -162,7 +163,7 @@ async def generated(request: web.Request) -> web.StreamResponse:
     limit = end - start
     if kind == "short":
         limit = max(0, limit - 100)
-    if kind in ("drop", "stall"):
+    if kind in ("drop", "stall", "cut"):
         limit = min(limit, int(fault.get("after", 0)))
     pace = resource.get("pace")
     sent = 0
@@ -178,7 +179,7 @@ async def generated(request: web.Request) -> web.StreamResponse:
         wire.drop(request)
     if kind == "stall":
         await wire.hang(request)
-    if kind == "longlength":
+    if kind in ("longlength", "cut"):
         request.transport.close()
         raise wire.ClientGone()
     await response.write_eof()

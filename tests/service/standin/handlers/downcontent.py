@@ -2,10 +2,11 @@
 its id alone, so every request for a range gives the same bytes, and the SHA-1 that the
 download listing and the address call report is the SHA-1 of exactly those bytes.
 
-Content of file F with size S: the first 64 KiB of SHAKE-128 of the decimal text of F,
-repeated and cut to S bytes. The SHA-1 of a file is computed on first use and kept (a
-gigabyte takes about a second). A file seeded with a fixture (serve_fixture) has that
-fixture's bytes instead.
+Content of file F with size S: 64 KiB blocks, block N being the first 64 KiB of SHAKE-128 of
+the text "F:N" (decimal), cut to S bytes. No two blocks are alike, so a block written at
+another offset than its own changes the file's SHA-1. The SHA-1 of a file is computed on first
+use and kept (a gigabyte takes a few seconds). A file seeded with a fixture (serve_fixture) has
+that fixture's bytes instead.
 """
 import functools
 import hashlib
@@ -43,22 +44,22 @@ def forget(file_id: int) -> None:
 BLOCK_SIZE = 65536
 
 
-@functools.lru_cache(maxsize=64)
-def block(file_id: int) -> bytes:
-    return hashlib.shake_128(str(file_id).encode()).digest(BLOCK_SIZE)
+@functools.lru_cache(maxsize=256)
+def block(file_id: int, number: int) -> bytes:
+    """Block `number` (64 KiB from offset number * 64 KiB) of the file."""
+    return hashlib.shake_128(f"{file_id}:{number}".encode()).digest(BLOCK_SIZE)
 
 
 def content(file_id: int, start: int, end: int) -> bytes:
     """Bytes start..end (end exclusive) of the file."""
     if file_id in _fixtures:
         return _fixtures[file_id][start:end]
-    data = block(file_id)
     pieces = []
     offset = start
     while offset < end:
-        inner = offset % BLOCK_SIZE
+        number, inner = divmod(offset, BLOCK_SIZE)
         take = min(BLOCK_SIZE - inner, end - offset)
-        pieces.append(data[inner:inner + take])
+        pieces.append(block(file_id, number)[inner:inner + take])
         offset += take
     return b"".join(pieces)
 
@@ -78,9 +79,9 @@ def sha1(file_id: int, size: int) -> str:
     if file_id in _fixtures:
         return hashlib.sha1(_fixtures[file_id][:size]).hexdigest().upper()
     digest = hashlib.sha1()
-    data = block(file_id)
     whole, rest = divmod(size, BLOCK_SIZE)
-    for _ in range(whole):
-        digest.update(data)
-    digest.update(data[:rest])
+    for number in range(whole):
+        digest.update(hashlib.shake_128(f"{file_id}:{number}".encode()).digest(BLOCK_SIZE))
+    if rest:
+        digest.update(block(file_id, whole)[:rest])
     return digest.hexdigest().upper()
