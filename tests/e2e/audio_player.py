@@ -10,7 +10,6 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_audio
 
 import json
 import os
-import subprocess
 import time
 
 import private_pulse
@@ -22,17 +21,7 @@ _PULSE_SOCKET = private_pulse.start("quorvel-e2e-pulse-")
 
 
 def _sink_inputs():
-    """(index, corked) of every stream the daemon plays."""
-    out = subprocess.run(["pactl", "--server=unix:" + _PULSE_SOCKET, "list", "sink-inputs"],
-                         capture_output=True, text=True, check=False).stdout
-    inputs, index = [], None
-    for line in out.splitlines():
-        line = line.strip()
-        if line.startswith("Sink Input #"):
-            index = int(line.split("#")[1])
-        elif line.startswith("Corked:") and index is not None:
-            inputs.append((index, line.split(":")[1].strip() == "yes"))
-    return inputs
+    return private_pulse.sink_inputs(_PULSE_SOCKET)
 
 
 def _until(session, condition, what, timeout=15):

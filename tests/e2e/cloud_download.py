@@ -6,10 +6,9 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_cloud
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/cloud_download.py"""
 
-import http.client
 import json
 
-from harness import wait_for
+from harness import standin_control, wait_for
 
 HOST = "clouddownload.zarn.example"
 # The seeded drive folder "/Photos".
@@ -17,13 +16,8 @@ PHOTOS = "9007199254740994"
 
 
 def _control(session, method, path, body=None):
-    connection = http.client.HTTPConnection("127.0.0.1", session.standin.http_port, timeout=10)
-    try:
-        connection.request(method, "/__test/clouddownload/" + path, json.dumps(body) if body is not None else None,
-                            {"Host": HOST, "Content-Type": "application/json"})
-        return json.loads(connection.getresponse().read().decode("utf-8") or "{}")
-    finally:
-        connection.close()
+    answer = standin_control(session, method, HOST, "/__test/clouddownload/" + path, body)
+    return json.loads(answer.decode("utf-8") or "{}")
 
 
 def test_two_links_are_added_finish_and_open_their_folder(session):

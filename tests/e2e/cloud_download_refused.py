@@ -5,20 +5,16 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_cloud
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \\
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/cloud_download_refused.py"""
 
-import http.client
 import json
+
+from harness import standin_control
 
 HOST = "clouddownload.zarn.example"
 
 
 def _control(session, method, path, body=None):
-    connection = http.client.HTTPConnection("127.0.0.1", session.standin.http_port, timeout=10)
-    try:
-        connection.request(method, "/__test/clouddownload/" + path, json.dumps(body) if body is not None else None,
-                           {"Host": HOST, "Content-Type": "application/json"})
-        return json.loads(connection.getresponse().read().decode("utf-8") or "{}")
-    finally:
-        connection.close()
+    answer = standin_control(session, method, HOST, "/__test/clouddownload/" + path, body)
+    return json.loads(answer.decode("utf-8") or "{}")
 
 
 def test_a_malformed_magnet_is_refused_with_the_services_message(session):

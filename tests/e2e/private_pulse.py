@@ -31,3 +31,17 @@ def start(prefix="quorvel-e2e-pulse-"):
 
     atexit.register(stop)
     return socket
+
+
+def sink_inputs(socket):
+    """(index, corked) of every stream the daemon plays."""
+    out = subprocess.run(["pactl", "--server=unix:" + socket, "list", "sink-inputs"],
+                         capture_output=True, text=True, check=False).stdout
+    inputs, index = [], None
+    for line in out.splitlines():
+        line = line.strip()
+        if line.startswith("Sink Input #"):
+            index = int(line.split("#")[1])
+        elif line.startswith("Corked:") and index is not None:
+            inputs.append((index, line.split(":")[1].strip() == "yes"))
+    return inputs

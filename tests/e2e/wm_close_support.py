@@ -4,24 +4,12 @@ set-ups."""
 
 import json
 import os
-import subprocess
 import time
 
 from harness import DEMO_USER_ID, standin_control, wait_for
+from private_pulse import sink_inputs  # noqa: F401 (the cases take it from here)
 
 
-def sink_inputs(socket):
-    """(index, corked) of every stream the daemon plays."""
-    out = subprocess.run(["pactl", "--server=unix:" + socket, "list", "sink-inputs"],
-                         capture_output=True, text=True, check=False).stdout
-    inputs, index = [], None
-    for line in out.splitlines():
-        line = line.strip()
-        if line.startswith("Sink Input #"):
-            index = int(line.split("#")[1])
-        elif line.startswith("Corked:") and index is not None:
-            inputs.append((index, line.split(":")[1].strip() == "yes"))
-    return inputs
 
 
 def wait_for_stream(session, socket, timeout=30):
