@@ -300,7 +300,8 @@ void MainWindowModel::lockDidOpen()
         setShowAutoUpdate(true);
     if (std::optional<ShareReceiveContext> held = std::exchange(m_heldShareReceiveContext, std::nullopt))
         setShareReceiveContext(std::move(held));
-    checkClipboardForLinks();
+    if (std::exchange(m_clipboardCheckHeld, false))
+        checkClipboardForLinks();
 }
 
 void MainWindowModel::setShowAutoUpdate(bool show)
@@ -987,7 +988,11 @@ QCoro::Task<void> MainWindowModel::runAutomaticUpdateCheck()
 void MainWindowModel::checkClipboardForLinks()
 {
     // Under the lock the change stays unread: the unlock reads it.
-    if (!m_env.hasSession() || isLocked())
+    if (isLocked()) {
+        m_clipboardCheckHeld = m_env.hasSession();
+        return;
+    }
+    if (!m_env.hasSession())
         return;
     const qint64 count = m_deps.pasteboardChangeCount();
     if (count == m_lastClipboardCount)

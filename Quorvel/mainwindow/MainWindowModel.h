@@ -382,6 +382,8 @@ private:
     QPointer<ShareReceiveViewModel> m_retiredShareReceiveModel;
     // Asked for under the lock, shown at the unlock.
     bool m_autoUpdateHeld = false;
+    // A clipboard check came while locked: the unlock makes it.
+    bool m_clipboardCheckHeld = false;
     std::optional<ShareReceiveContext> m_heldShareReceiveContext;
     // Seconds the receive sheet stays after a successful save.
     static constexpr double kShareReceiveCloseDelay = 1.1;
