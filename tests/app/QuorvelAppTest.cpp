@@ -23,6 +23,7 @@
 
 #include <QAccessible>
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
@@ -58,6 +59,10 @@ protected:
 
     QuorvelApp &makeApp()
     {
+        // The process's clipboard outlives the test that copied to it: a share link an earlier
+        // test of the binary copied would open its receive sheet over this test's windows at
+        // the sign-in's clipboard check.
+        QGuiApplication::clipboard()->clear();
         m_localization = std::make_unique<LocalizationManager>(*m_defaults);
         QuorvelApp::Dependencies dependencies;
         dependencies.defaults = m_defaults.get();

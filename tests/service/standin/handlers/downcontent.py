@@ -2,11 +2,13 @@
 its id alone, so every request for a range gives the same bytes, and the SHA-1 that the
 download listing and the address call report is the SHA-1 of exactly those bytes.
 
-Content of file F with size S: 64 KiB blocks, block N being the first 64 KiB of SHAKE-128 of
-the text "F:N" (decimal), cut to S bytes. No two blocks are alike, so a block written at
-another offset than its own changes the file's SHA-1. The SHA-1 of a file is computed on first
-use and kept (a gigabyte takes a few seconds). A file seeded with a fixture (serve_fixture) has
-that fixture's bytes instead.
+Content of file F with size S: 64 KiB blocks cut to S bytes, block N being the first 64 KiB of
+SHAKE-128 of the decimal text of F with its first 32 bytes replaced by the SHA-256 of the text
+"F:N". No two blocks are alike, so a block written at another offset than its own changes the
+file's SHA-1, and a block costs a short hash rather than 64 KiB of SHAKE output: the SHA-1 of a
+file, computed on first use and kept, takes about a second a gigabyte, which the service's
+single event loop spends before it answers anything else. A file seeded with a fixture
+(serve_fixture) has that fixture's bytes instead.
 """
 import functools
 import hashlib
@@ -25,29 +27,37 @@ def serve_fixture(file_id: int, name: str) -> int:
         raise ValueError(f"fixture outside tests/fixtures/ebooks: {name}")
     with open(path, "rb") as fixture:
         _fixtures[file_id] = fixture.read()
-    sha1.cache_clear()
+    _forget_sha1(file_id)
     return len(_fixtures[file_id])
 
 
 def serve_bytes(file_id: int, data: bytes) -> int:
     """Makes the file's content these bytes (until forget); answers their size."""
     _fixtures[file_id] = data
-    sha1.cache_clear()
+    _forget_sha1(file_id)
     return len(data)
 
 
 def forget(file_id: int) -> None:
     _fixtures.pop(file_id, None)
-    sha1.cache_clear()
+    _forget_sha1(file_id)
 
 
 BLOCK_SIZE = 65536
 
 
+_BLOCK_KEY_SIZE = 32
+
+
+@functools.lru_cache(maxsize=64)
+def _base(file_id: int) -> bytes:
+    return hashlib.shake_128(str(file_id).encode()).digest(BLOCK_SIZE)
+
+
 @functools.lru_cache(maxsize=256)
 def block(file_id: int, number: int) -> bytes:
     """Block `number` (64 KiB from offset number * 64 KiB) of the file."""
-    return hashlib.shake_128(f"{file_id}:{number}".encode()).digest(BLOCK_SIZE)
+    return hashlib.sha256(f"{file_id}:{number}".encode()).digest() + _base(file_id)[_BLOCK_KEY_SIZE:]
 
 
 def content(file_id: int, start: int, end: int) -> bytes:
@@ -73,15 +83,31 @@ def chunks(file_id: int, start: int, end: int, chunk_size: int = 1 << 20):
         offset = stop
 
 
-@functools.lru_cache(maxsize=4096)
+# (file id, size) -> SHA-1; a file's entries go when its content is set or forgotten.
+_sha1s = {}
+
+
+def _forget_sha1(file_id: int) -> None:
+    for key in [key for key in _sha1s if key[0] == file_id]:
+        del _sha1s[key]
+
+
 def sha1(file_id: int, size: int) -> str:
     """Upper-case hexadecimal SHA-1 of the whole file."""
+    known = _sha1s.get((file_id, size))
+    if known is not None:
+        return known
     if file_id in _fixtures:
-        return hashlib.sha1(_fixtures[file_id][:size]).hexdigest().upper()
-    digest = hashlib.sha1()
-    whole, rest = divmod(size, BLOCK_SIZE)
-    for number in range(whole):
-        digest.update(hashlib.shake_128(f"{file_id}:{number}".encode()).digest(BLOCK_SIZE))
-    if rest:
-        digest.update(block(file_id, whole)[:rest])
-    return digest.hexdigest().upper()
+        value = hashlib.sha1(_fixtures[file_id][:size]).hexdigest().upper()
+    else:
+        digest = hashlib.sha1()
+        base = _base(file_id)[_BLOCK_KEY_SIZE:]
+        whole, rest = divmod(size, BLOCK_SIZE)
+        for number in range(whole):
+            digest.update(hashlib.sha256(f"{file_id}:{number}".encode()).digest())
+            digest.update(base)
+        if rest:
+            digest.update(block(file_id, whole)[:rest])
+        value = digest.hexdigest().upper()
+    _sha1s[(file_id, size)] = value
+    return value
