@@ -75,6 +75,14 @@ protected:
         return *m_harness;
     }
 
+    static int trackTitled(const VideoPlayerModel &m, const QString &title)
+    {
+        for (int i = 0; i < m.subtitles().size(); ++i)
+            if (m.subtitles()[i].title.contains(title))
+                return i;
+        return -1;
+    }
+
     std::unique_ptr<VideoPlayerWindowController> m_controller;
     std::unique_ptr<VideoPlayerWindowState> m_state;
 };
@@ -447,16 +455,10 @@ TEST_F(VideoPlayerWindowTest, AOneLineCueStaysOnOneLineWhateverTheWindowsSizeBef
                 return c;
         return std::nullopt;
     };
-    // The track whose second cue is the one-line formula.
-    int srt = -1;
-    for (int i = 0; i < m.subtitles().size() && srt < 0; ++i) {
-        m.selectSubtitleAt(i);
-        if (waitUntil([&] { return formula().has_value(); }, std::chrono::seconds(3)))
-            srt = i;
-    }
+    // The "English" SRT track's second cue is the one-line formula. An embedded track's cues come
+    // as the engine reads their packets, so the formula arrives some time after the first cue.
+    const int srt = trackTitled(m, QStringLiteral("English"));
     ASSERT_GE(srt, 0);
-    m.selectSubtitleAt(-1);
-    h.settle();
     QQuickItem *cue = h.require(QStringLiteral("subtitleText"));
     const auto showFormula = [&] {
         if (const auto c = formula())
@@ -472,7 +474,7 @@ TEST_F(VideoPlayerWindowTest, AOneLineCueStaysOnOneLineWhateverTheWindowsSizeBef
 
     // Picked while the window is small, then the window grows to the screen (full screen).
     m.selectSubtitleAt(srt);
-    ASSERT_TRUE(waitUntil([&] { return !m.currentCues().isEmpty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return formula().has_value(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(showFormula());
     EXPECT_EQ(cue->property("lineCount").toInt(), 1);
     resize(QSize(1920, 1080));
@@ -482,7 +484,7 @@ TEST_F(VideoPlayerWindowTest, AOneLineCueStaysOnOneLineWhateverTheWindowsSizeBef
     m.selectSubtitleAt(-1);
     h.settle();
     m.selectSubtitleAt(srt);
-    ASSERT_TRUE(waitUntil([&] { return !m.currentCues().isEmpty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return formula().has_value(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(showFormula());
     EXPECT_EQ(cue->property("lineCount").toInt(), 1) << "picked in full screen";
     for (int effect : {0, 1, 2, 3}) {
