@@ -69,6 +69,15 @@ void showHTML(const QString &title, const QString &html)
     }
     setWindowKind(window, WindowKind::viewer);
     registry().htmlWindow = window;
+    // Closed by its title bar the window only hides: it goes, with its web view and the web
+    // engine's page, as when another document replaces it.
+    QObject::connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
+        if (visible)
+            return;
+        if (registry().htmlWindow == window)
+            registry().htmlWindow = nullptr;
+        window->deleteLater();
+    });
     window->show();
 }
 

@@ -226,6 +226,14 @@ void ScreenHarness::settle()
     QCoreApplication::processEvents();
 }
 
+bool ScreenHarness::settleUntil(const std::function<bool()> &condition)
+{
+    settle();
+    const bool reached = QTest::qWaitFor(condition, 5000);
+    settle();
+    return reached;
+}
+
 double ScreenHarness::fontPixels(const QQuickItem *text)
 {
     auto *scaled = qobject_cast<FontScaled *>(qmlAttachedPropertiesObject<FontScaled>(text, false));

@@ -67,6 +67,10 @@ public:
 
     // Lets pending polishes, bindings and deferred deletions run.
     void settle();
+    // Settles until the condition holds (at most five seconds), for what an animation reaches:
+    // under OpenGL the threaded render loop moves animations on by whole frames, so on a busy
+    // machine a 250 ms animation takes several times that.
+    bool settleUntil(const std::function<bool()> &condition);
 
     // The size in pixels FontScaled draws a text at; 0, with a test failure, for a text that
     // takes no size from it.

@@ -247,9 +247,7 @@ TEST_F(VideoPlayerWindowTest, TheRootViewLaysOutItsLayers)
     EXPECT_NEAR(box->width(), 888.9, 0.05);
     EXPECT_EQ(box->height(), 500);
     m.setRotation(90);
-    h.settle();
-    QTest::qWait(300);
-    EXPECT_EQ(box->rotation(), 90) << "the picture and its picture subtitle turn";
+    EXPECT_TRUE(h.settleUntil([&] { return box->rotation() == 90; })) << "the picture and its picture subtitle turn";
     EXPECT_EQ(h.require(QStringLiteral("subtitleOverlay"))->rotation(), 0) << "text stays upright";
     m.setRotation(0);
 
@@ -257,9 +255,7 @@ TEST_F(VideoPlayerWindowTest, TheRootViewLaysOutItsLayers)
     QQuickItem *row = h.require(QStringLiteral("titlebarButtons"));
     m.setEngineState(czk::EngineState::playing());
     advance(3.1);
-    h.settle();
-    QTest::qWait(300);
-    EXPECT_EQ(row->opacity(), 0);
+    EXPECT_TRUE(h.settleUntil([&] { return row->opacity() == 0; }));
     EXPECT_FALSE(row->isEnabled());
     EXPECT_EQ(h.require(QStringLiteral("controlsLayer"))->opacity(), 0);
     EXPECT_FALSE(h.require(QStringLiteral("bottomProgress"))->isVisible()) << "no length yet, no line";
@@ -269,9 +265,7 @@ TEST_F(VideoPlayerWindowTest, TheRootViewLaysOutItsLayers)
     h.click(h.require(QStringLiteral("titlebar_playlist")));
     EXPECT_EQ(m.activePanel(), std::nullopt) << "the hidden row takes no clicks";
     m.setActivePanel(PlayerSidePanel::more);
-    h.settle();
-    QTest::qWait(300);
-    EXPECT_EQ(row->opacity(), 1);
+    EXPECT_TRUE(h.settleUntil([&] { return row->opacity() == 1; }));
     EXPECT_TRUE(h.require(QStringLiteral("sidePanel"))->isVisible());
     h.click(h.require(QStringLiteral("titlebar_playlist")));
     EXPECT_EQ(m.activePanel(), PlayerSidePanel::playlist) << "straight to the other panel";
@@ -284,9 +278,7 @@ TEST_F(VideoPlayerWindowTest, TheRootViewLaysOutItsLayers)
 
     // Notices show in the regular window only.
     m.showToast(QStringLiteral("已切换"));
-    h.settle();
-    QTest::qWait(250);
-    EXPECT_TRUE(h.require(QStringLiteral("toast"))->isVisible());
+    EXPECT_TRUE(h.settleUntil([&] { return h.require(QStringLiteral("toast"))->isVisible(); }));
     m.setMiniPlayer(true);
     h.settle();
     EXPECT_FALSE(h.require(QStringLiteral("toast"))->isVisible());
@@ -412,9 +404,8 @@ TEST_F(VideoPlayerWindowTest, OverlayDrawsTheCueInItsPlaceAndLook)
     QQuickItem *body = h.require(QStringLiteral("subtitleCue"));
     EXPECT_NEAR(h.sceneRect(body).bottom(), 640 - 130, 1) << "over the controls";
     m.setActivePanel(PlayerSidePanel::playlist);
-    h.settle();
-    QTest::qWait(350);
-    EXPECT_NEAR(h.sceneRect(body).bottom(), 640 - 56, 1) << "max(640 × 0.08, 56)";
+    EXPECT_TRUE(h.settleUntil([&] { return std::abs(h.sceneRect(body).bottom() - (640 - 56)) <= 1; }))
+        << "max(640 × 0.08, 56): " << h.sceneRect(body).bottom();
     EXPECT_TRUE(h.require(QStringLiteral("bottomProgress"))->isVisible()) << "the bar is covered: the line shows";
     m.setActivePanel(std::nullopt);
 
@@ -427,17 +418,13 @@ TEST_F(VideoPlayerWindowTest, OverlayDrawsTheCueInItsPlaceAndLook)
     look.setColorHex(0xFFC132);
     look.setEffectStyle(3);
     look.setPosition(2);
-    h.settle();
-    QTest::qWait(300);
-    EXPECT_NEAR(h.sceneRect(body).top(), 72, 1);
+    EXPECT_TRUE(h.settleUntil([&] { return std::abs(h.sceneRect(body).top() - 72) <= 1; })) << h.sceneRect(body).top();
     h.writePng(QStringLiteral("VideoPlayerOverlay-top-box-yellow"));
     look.setEffectStyle(2);
     look.setPosition(1);
     h.writePng(QStringLiteral("VideoPlayerOverlay-middle-shadow"));
     look.setPosition(3);
-    h.settle();
-    QTest::qWait(200);
-    EXPECT_FALSE(body->isVisible()) << "an unknown position shows nothing";
+    EXPECT_TRUE(h.settleUntil([&] { return !body->isVisible(); })) << "an unknown position shows nothing";
     look.resetToDefaults(&m);
 
     m.setMiniPlayer(true);

@@ -131,4 +131,10 @@ TEST_F(DocumentWindowTest, AnHTMLFileRunsNoScriptHasNoServiceOriginAndSendsItsLi
     QTest::qWait(500);
     EXPECT_EQ(m_opened.size(), 1);
     EXPECT_EQ(view->property("url").toUrl().scheme(), QStringLiteral("data"));
+
+    // Closed as by its title bar, the window goes with its page.
+    const QPointer<QQuickWindow> closing(window);
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, kWait));
+    EXPECT_EQ(DocEditorWindowController::htmlWindow(), nullptr);
 }
