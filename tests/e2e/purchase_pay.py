@@ -29,8 +29,9 @@ def _press_shown(session, frame, role, name):
     found[-1].press()
 
 
-def test_a_membership_is_paid_by_wechat_through_the_sheets(session):
-    session.sign_in_as_demo()
+def show_wechat_code_for_a_monthly_card(session):
+    """From the signed-in main window: "购买 VIP", the monthly card, its pay button, the consent
+    box and the confirm sheet's default action, until the WeChat code of the order shows."""
     session.find("push button", "演示用户").press()
     session.find("label", "普通用户")
     session.find("push button", "购买 VIP").press()
@@ -48,6 +49,11 @@ def test_a_membership_is_paid_by_wechat_through_the_sheets(session):
     # behind the sheet).
     session.key("Return")
     session.find("label", "请使用微信扫码支付", timeout=30)
+
+
+def test_a_membership_is_paid_by_wechat_through_the_sheets(session):
+    session.sign_in_as_demo()
+    show_wechat_code_for_a_monthly_card(session)
 
     orders = json.loads(harness.standin_control(session, "GET", "pay.zarn.example", "/__test/shop/orders"))
     order_id = max(int(k) for k in orders)
