@@ -129,6 +129,7 @@ EbookReaderModel::~EbookReaderModel()
     m_lifetime.cancel();
     cancel(m_loadTask);
     cancel(m_charCountTask);
+    cancel(m_measureTask);
     cancel(m_prewarmTask);
     // The turner's cycle and the reporter's tasks hold them weakly; they go first.
     m_autoTurn.reset();
@@ -304,6 +305,50 @@ void EbookReaderModel::prewarmCharacterCounts()
         QThread::LowPriority);
 }
 
+void EbookReaderModel::measurePageCounts()
+{
+    if (!m_services.measuresPages || !m_document || m_document->chapters.isEmpty() || !(m_pageSize.width() > 0))
+        return;
+    std::pair<EbookSettings, QSizeF> key{m_settings, m_pageSize};
+    if (m_measuredFor == key)
+        return;
+    cancel(m_measureTask);
+    m_measuredPageCounts.clear();
+    m_measuredFor = key;
+    m_measureTask = platform::CancelToken();
+    const platform::CancelToken token = *m_measureTask;
+    const QPointer self(this);
+    // The chapters are laid out exactly as layout(forChapter:) lays them out, each on its own
+    // document made and dropped on the worker thread.
+    QThreadPool::globalInstance()->start(
+        [book = *m_document, key, installed = m_services.installedFamilies, token, self] {
+            const auto &[settings, page] = key;
+            std::map<qint64, qint64> counts;
+            for (qsizetype i = 0; i < book.chapters.size(); ++i) {
+                if (token.isCancelled())
+                    return;
+                const czk::EbookChapter &chapter = book.chapters.at(i);
+                const czk::ExtractedText body =
+                    czk::ChineseVariantConverter::convertExtracted(EbookTypesetter::extractedBody(chapter), settings.chineseVariant);
+                const QString title = czk::ChineseVariantConverter::convert(chapter.title, settings.chineseVariant);
+                const EbookChapterLayout laidOut(page, EbookTypesetter::compose(title, body, settings, &book, page, installed));
+                counts[i] = std::max<qint64>(1, laidOut.pageCount());
+            }
+            if (token.isCancelled())
+                return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, token, key, counts = std::move(counts)] {
+                    if (!self || token.isCancelled() || self->m_measuredFor != key)
+                        return;
+                    self->m_measuredPageCounts = counts;
+                    emit self->modelChanged();
+                },
+                Qt::QueuedConnection);
+        },
+        QThread::LowPriority);
+}
+
 void EbookReaderModel::cancelLoading()
 {
     if (m_loadTask)
@@ -317,6 +362,7 @@ void EbookReaderModel::teardown()
 {
     cancel(m_prewarmTask);
     cancel(m_charCountTask);
+    cancel(m_measureTask);
     if (m_loadTask)
         m_loadTask->cancel();
     // The controller stays, shut down: the views bound to it keep an object that reads nothing
@@ -747,6 +793,7 @@ bool EbookReaderModel::relayoutRestoring()
     if (!(m_pageSize.width() > 0) || !m_document)
         return false;
     layout(m_currentChapterIndex);
+    measurePageCounts();
     bool restored = false;
     if (m_pendingRestore && navigate(*m_pendingRestore)) {
         m_pendingRestore.reset();
@@ -1189,6 +1236,8 @@ EbookPageCounts EbookReaderModel::pageCounts() const
     counts.chapterCount = m_document ? m_document->chapters.size() : 0;
     for (const auto &[chapter, pages] : m_chapterPageCounts)
         counts.laidOutPages.insert(chapter, pages);
+    for (const auto &[chapter, pages] : m_measuredPageCounts)
+        counts.measuredPages.insert(chapter, pages);
     for (const auto &[chapter, characters] : m_chapterCharCounts)
         counts.characterCounts.insert(chapter, characters);
     const QSizeF page = m_pageSize.width() == 0 && m_pageSize.height() == 0 ? kEstimatePage : m_pageSize;

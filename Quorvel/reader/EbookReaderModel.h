@@ -111,6 +111,9 @@ public:
         EbookTypesetter::InstalledFamilies installedFamilies;
         // What reads aloud; espeak-ng over PulseAudio when none.
         std::function<std::unique_ptr<LegacySpeechSynthesizer>()> speechSynthesizer;
+        // Whether the pages of every chapter are counted in the background (off only where the
+        // estimates themselves are looked at).
+        bool measuresPages = true;
     };
 
     EbookReaderModel(Services services, czk::FileItem item, std::optional<QString> shareId, QObject *parent = nullptr);
@@ -168,6 +171,9 @@ public:
     bool hasAssetLease() const { return m_assetLease != nullptr; }
     const std::map<qint64, qint64> &chapterPageCounts() const { return m_chapterPageCounts; }
     const std::map<qint64, qint64> &chapterCharCounts() const { return m_chapterCharCounts; }
+    // The pages of every chapter at the current settings and page size, laid out in the
+    // background; empty until all of them are counted.
+    const std::map<qint64, qint64> &measuredPageCounts() const { return m_measuredPageCounts; }
     bool hasLayout(qint64 chapter) const { return m_layouts.count(chapter) > 0; }
     qsizetype layoutCount() const { return qsizetype(m_layouts.size()); }
     qsizetype extractedCacheSize() const { return qsizetype(m_extractedCache.size()); }
@@ -299,6 +305,10 @@ private:
     static QCoro::Task<void> historyCall(QPointer<EbookReaderModel> self, int op, QString argument,
                                          std::vector<czk::SearchHistoryEntry> before);
     void prewarmCharacterCounts();
+    // Lays every chapter out off the main thread at the current settings and page size and
+    // keeps their page counts, so the book's page total no longer depends on which chapters
+    // were visited; nothing when a count for these settings is running or done.
+    void measurePageCounts();
     void finishOpening();
     void setLoadFailure(const QString &message);
     void setPosition(qint64 chapter, qint64 page);
@@ -351,6 +361,10 @@ private:
     std::map<qint64, std::shared_ptr<EbookChapterLayout>> m_layouts;
     std::map<qint64, qint64> m_chapterPageCounts;
     std::map<qint64, qint64> m_chapterCharCounts;
+    std::map<qint64, qint64> m_measuredPageCounts;
+    // The settings and page size of the running or finished page count.
+    std::optional<std::pair<EbookSettings, QSizeF>> m_measuredFor;
+    std::optional<platform::CancelToken> m_measureTask;
     std::map<qint64, czk::ExtractedText> m_extractedCache;
     czk::ChineseVariant m_cachedChineseVariant = czk::ChineseVariant::original;
     std::optional<platform::CancelToken> m_loadTask;

@@ -201,6 +201,7 @@ protected:
         services.clock = m_readerClock;
         services.defaults = &m_defaults;
         services.speechSynthesizer = [folder = m_dir.path()] { return quietSpeech(folder); };
+        services.measuresPages = m_measuresPages;
         return std::make_unique<quorvel::EbookReaderModel>(services, item, shareId);
     }
 
@@ -238,6 +239,8 @@ protected:
     std::shared_ptr<FakeDownloadService> m_downloads;
     std::shared_ptr<czk::EbookService> m_books;
     int m_serial = 0;
+    // Off where a test looks at the estimates the background page count replaces.
+    bool m_measuresPages = true;
 };
 
 } // namespace readertest
