@@ -23,7 +23,10 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QDir>
 #include <QPdfDocument>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QThreadPool>
 
 #include <cmath>
@@ -1121,12 +1124,82 @@ QCoro::Task<void> EbookReaderModel::historyCall(QPointer<EbookReaderModel> self,
     }
 }
 
+// --- links inside the book
+
+std::optional<std::pair<qint64, qint64>> EbookReaderModel::linkTarget(qint64 chapter, const QString &href)
+{
+    if (!m_document || chapter < 0 || chapter >= m_document->chapters.size())
+        return std::nullopt;
+    const QString link = href.trimmed();
+    // A scheme (https:, mailto:) leads out of the book.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (link.isEmpty() || scheme.match(link).hasMatch())
+        return std::nullopt;
+    const qsizetype hash = link.indexOf(QLatin1Char('#'));
+    QString file = hash < 0 ? link : link.left(hash);
+    if (const qsizetype query = file.indexOf(QLatin1Char('?')); query >= 0)
+        file.truncate(query);
+    file = QUrl::fromPercentEncoding(file.toUtf8());
+    const QString fragment = hash < 0 ? QString() : QUrl::fromPercentEncoding(link.mid(hash + 1).toUtf8());
+    qint64 target = chapter;
+    if (!file.isEmpty()) {
+        const QString &from = m_document->chapters.at(chapter).path;
+        const qsizetype slash = from.lastIndexOf(QLatin1Char('/'));
+        const QString folder = slash < 0 ? QString() : from.left(slash);
+        QString full = file.startsWith(QLatin1Char('/')) ? file.mid(1) : folder.isEmpty() ? file : folder + QLatin1Char('/') + file;
+        full = QDir::cleanPath(full);
+        const QString name = full.mid(full.lastIndexOf(QLatin1Char('/')) + 1);
+        std::optional<qint64> byName;
+        std::optional<qint64> found;
+        for (qsizetype i = 0; i < m_document->chapters.size() && !found; ++i) {
+            const QString &path = m_document->chapters.at(i).path;
+            if (path.isEmpty())
+                continue;
+            if (path == full)
+                found = i;
+            else if (!byName && path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) == name)
+                byName = i;
+        }
+        if (!found)
+            found = byName;
+        if (!found)
+            return std::nullopt;
+        target = *found;
+    } else if (fragment.isEmpty()) {
+        return std::nullopt;
+    }
+    qint64 offset = m_document->chapters.at(target).sourceBaseOffset;
+    if (!fragment.isEmpty()) {
+        const czk::ExtractedText &text = extractedText(target);
+        if (const auto anchor = text.anchors.constFind(fragment); anchor != text.anchors.cend())
+            offset = *anchor;
+        else if (target == chapter)
+            return std::nullopt;
+    }
+    return std::pair{target, offset};
+}
+
+bool EbookReaderModel::followLink(qint64 chapter, const QString &href)
+{
+    const std::optional<std::pair<qint64, qint64>> target = linkTarget(chapter, href);
+    if (!target || !goTo(target->first, target->second))
+        return false;
+    positionDidChange();
+    return true;
+}
+
 // --- settings changes and relayout
 
 void EbookReaderModel::dropLayouts()
 {
     m_layouts.clear();
     m_chapterPageCounts.clear();
+    // A count for other settings or another page size is of no use; the relayout starts anew.
+    if (m_measuredFor != std::pair{m_settings, m_pageSize}) {
+        cancel(m_measureTask);
+        m_measuredFor.reset();
+        m_measuredPageCounts.clear();
+    }
 }
 
 void EbookReaderModel::storeSettings() const

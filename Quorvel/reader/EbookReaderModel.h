@@ -232,6 +232,12 @@ public:
     void clearSearch();
     QList<EbookTextDecoration> searchDecorations(qint64 chapter, const EbookChapterLayout &layout);
     void goToChapter(qint64 chapter, qint64 charOffset);
+    // Follows a link of the book found in a chapter (its contents page, a footnote mark) to
+    // the chapter and the place in it that the link names; links out of the book, and to
+    // files or places the book does not have, lead nowhere. True when the reader moved.
+    bool followLink(qint64 chapter, const QString &href);
+    // The chapter and source offset a link of a chapter leads to, if it leads into the book.
+    std::optional<std::pair<qint64, qint64>> linkTarget(qint64 chapter, const QString &href);
     void saveSearchHistory(const QString &keyword);
     void deleteSearchHistory(const czk::SearchHistoryEntry &entry);
     void clearSearchHistory();

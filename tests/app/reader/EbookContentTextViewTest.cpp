@@ -98,3 +98,72 @@ TEST_F(EbookContentTextViewTest, UnderAPanelThePointerIsTheArrowAndNothingIsSele
     model->setActivePanel(std::nullopt);
     EXPECT_EQ(view->cursor().shape(), Qt::IBeamCursor);
 }
+
+namespace {
+
+// An EPUB whose first file is its own contents page, with a footnote mark leading down the same
+// file, and whose second file, in another folder, has its place far down.
+QByteArray bookWithLinks()
+{
+    QByteArray filler;
+    for (int i = 0; i < 40; ++i)
+        filler += "<p>Filler line " + QByteArray::number(i) + "</p>";
+    const QByteArray contents = R"(<html><body><h1>Contents</h1><p><a href="../part/two.xhtml#deep">Deep place</a></p>)"
+                                R"(<p>See the note<a href="#fn1"><sup>1</sup></a> here, and <a href="https://example.org/">a site</a>.</p>)"
+                                + filler + R"(<p id="fn1">1. The footnote.</p></body></html>)";
+    const QByteArray two = "<html><body><h1>Two</h1>" + filler + R"(<h2 id="deep">Deep</h2><p>Found.</p></body></html>)";
+    const QByteArray opf = R"(<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">)"
+                           R"(<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>Links</dc:title></metadata><manifest>)"
+                           R"(<item id="toc" href="text/contents.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(<item id="two" href="part/two.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(</manifest><spine><itemref idref="toc"/><itemref idref="two"/></spine></package>)";
+    return ebooktest::buildZip({ebooktest::stored("mimetype", "application/epub+zip"),
+                                ebooktest::stored("META-INF/container.xml",
+                                                  R"(<?xml version="1.0"?><container xmlns="urn:oasis:names:tc:opendocument:xmlns:container">)"
+                                                  R"(<rootfiles><rootfile full-path="OEBPS/content.opf"/></rootfiles></container>)"),
+                                ebooktest::stored("OEBPS/content.opf", opf), ebooktest::stored("OEBPS/text/contents.xhtml", contents),
+                                ebooktest::stored("OEBPS/part/two.xhtml", two)});
+}
+
+} // namespace
+
+// A click on a link of the book's own contents page goes to the place in the other file it
+// names, a footnote mark to its note further down the same file; a link out of the book, a drag
+// over a link and a click beside one leave the reader where it is.
+TEST_F(EbookContentTextViewTest, AClickOnALinkOfTheBookGoesWhereItLeads)
+{
+    auto model = opened(serveBook(QStringLiteral("epub"), bookWithLinks()), {320, 300});
+    ASSERT_FALSE(model->errorMessage().has_value()) << model->errorMessage()->toStdString();
+    EbookContentTextView *view = show(*model);
+    ASSERT_NE(view, nullptr);
+    const QString &text = model->layout(0)->text();
+    const auto centre = [&](const QString &word) { return centreOf(*model, text.indexOf(word) + 1); };
+    const auto click = [&](QPoint at) {
+        QTest::mouseClick(m_screen.window(), Qt::LeftButton, {}, at);
+        m_screen.settle();
+    };
+    const auto placeOf = [&](qint64 chapter, const QString &word) {
+        return std::pair<qint64, qint64>{chapter, *model->layout(chapter)->pageIndex(model->layout(chapter)->text().indexOf(word))};
+    };
+    const auto place = [&] { return std::pair<qint64, qint64>{model->currentChapterIndex(), model->currentPageInChapter()}; };
+
+    click(centre(QStringLiteral("a site")));
+    click(centre(QStringLiteral("See the")));
+    EXPECT_EQ(place(), (std::pair<qint64, qint64>{0, 0}));
+    QTest::mousePress(m_screen.window(), Qt::LeftButton, {}, centre(QStringLiteral("Deep place")));
+    QTest::mouseRelease(m_screen.window(), Qt::LeftButton, {}, centre(QStringLiteral("place")) + QPoint(6, 0));
+    EXPECT_EQ(place(), (std::pair<qint64, qint64>{0, 0})) << "a drag selects";
+
+    click(centre(QStringLiteral("Deep place")));
+    EXPECT_EQ(place(), placeOf(1, QStringLiteral("Deep\n")));
+    EXPECT_GT(place().second, 0);
+
+    model->goToChapter(0, 0);
+    view->setChapter(0);
+    view->setPage(0);
+    m_screen.settle();
+    const qint64 mark = text.indexOf(QStringLiteral("note1")) + 4;
+    click(centreOf(*model, mark));
+    EXPECT_EQ(place(), placeOf(0, QStringLiteral("1. The footnote")));
+    EXPECT_GT(place().second, 0);
+}
