@@ -44,6 +44,10 @@ struct InlineImageRef {
 
 // A link of the markup (an `a` element with an href) over the text it shows.
 struct LinkRef {
+    // Begins the href of a MOBI link (`filepos`), followed by the byte of the book's whole text
+    // it leads to in decimal.
+    static constexpr QStringView kFilePositionPrefix = u"filepos:";
+
     StyleSpan::Range renderedRange;
     // As written in the markup, entities decoded.
     QString href;

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace czk {
@@ -514,7 +515,18 @@ private:
                 m_openLink.reset();
             }
             if (!tag.closing && !tag.selfClosing) {
-                if (std::optional<QString> href = attributeValue(QStringLiteral("href"), p, tag.end); href && !href->isEmpty())
+                std::optional<QString> href = attributeValue(QStringLiteral("href"), p, tag.end);
+                // A MOBI book's links name a byte of its whole text instead.
+                if (!href || href->isEmpty()) {
+                    href.reset();
+                    if (const auto position = attributeValue(QStringLiteral("filepos"), p, tag.end)) {
+                        bool ok = false;
+                        const qulonglong byte = position->toULongLong(&ok);
+                        if (ok && byte <= qulonglong(std::numeric_limits<qint64>::max()))
+                            href = LinkRef::kFilePositionPrefix.toString() + QString::number(byte);
+                    }
+                }
+                if (href && !href->isEmpty())
                     m_openLink = LinkRef{{m_renderedLen, m_renderedLen}, *href};
             }
             return;

@@ -1131,6 +1131,23 @@ std::optional<std::pair<qint64, qint64>> EbookReaderModel::linkTarget(qint64 cha
     if (!m_document || chapter < 0 || chapter >= m_document->chapters.size())
         return std::nullopt;
     const QString link = href.trimmed();
+    if (link.startsWith(czk::LinkRef::kFilePositionPrefix)) {
+        // A byte of a MOBI book's whole text, which its chapters' offsets count too.
+        bool ok = false;
+        const qint64 byte = link.mid(czk::LinkRef::kFilePositionPrefix.size()).toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        std::optional<qint64> found;
+        for (qsizetype i = 0; i < m_document->chapters.size(); ++i) {
+            const czk::EbookChapter &candidate = m_document->chapters.at(i);
+            if (candidate.sourceBaseOffset > byte)
+                break;
+            found = i;
+        }
+        if (!found)
+            return std::nullopt;
+        return std::pair{*found, byte};
+    }
     // A scheme (https:, mailto:) leads out of the book.
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     if (link.isEmpty() || scheme.match(link).hasMatch())

@@ -130,6 +130,10 @@ TEST(HTMLTextExtractor, LinksOverTheirTextAndThePlacesTheyCanLeadTo)
     EXPECT_EQ(text.anchors.value(QStringLiteral("top"), -1), 100 + bytes.indexOf("<p id"));
     EXPECT_EQ(text.anchors.value(QStringLiteral("m"), -1), 100 + bytes.indexOf("<A NAME"));
     EXPECT_EQ(text.anchors.size(), 2);
+
+    // A MOBI link names a byte of the book's text; one that names none is no link.
+    EXPECT_EQ(HTMLTextExtractor::extract(QStringLiteral("<a filepos=0000123>t</a><a filepos=\"x\">u</a>"), 0).links,
+              (QList<LinkRef>{{{0, 1}, QStringLiteral("filepos:123")}}));
 }
 
 TEST(HTMLTextExtractor, SkippedContentFullOfOtherClosingTagsIsOnePass)
