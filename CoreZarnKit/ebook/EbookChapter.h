@@ -18,6 +18,9 @@ struct EbookChapter {
     LocatorScope scope;
     // A position inside the chapter is sourceBaseOffset plus the UTF-8 offset in the body.
     qint64 sourceBaseOffset = 0;
+    // The chapter's file in its book's archive (EPUB), which links of the book name; empty
+    // where chapters are no files of their own.
+    QString path;
 
     EbookChapter() = default;
     // The title is stored after cleanTitle.

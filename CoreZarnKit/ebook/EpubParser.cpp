@@ -827,14 +827,18 @@ EbookChapter readChapter(const SpineChapter &item, qint64 number, const std::opt
     if (!text) {
         // Found when the book was counted, the entry was there: it cannot be read now (damaged, or beyond what
         // the book may expand to). It stays in its place, empty.
-        return EbookChapter(item.idref, EpubParser::chapterTitle(QString(), number, item.fullPath), QString(), true,
-                            LocatorScope::spine(item.idref), 0);
+        EbookChapter empty(item.idref, EpubParser::chapterTitle(QString(), number, item.fullPath), QString(), true,
+                           LocatorScope::spine(item.idref), 0);
+        empty.path = item.fullPath;
+        return empty;
     }
     const EpubParser::Body body = EpubParser::extractBody(*text);
     // A picture page has no title of its own: one made from its file name would be set above
     // the picture on every page.
-    return EbookChapter(item.idref, item.picture ? QString() : EpubParser::chapterTitle(*text, number, item.fullPath), body.markup,
-                        true, LocatorScope::spine(item.idref), body.offset);
+    EbookChapter chapter(item.idref, item.picture ? QString() : EpubParser::chapterTitle(*text, number, item.fullPath), body.markup,
+                         true, LocatorScope::spine(item.idref), body.offset);
+    chapter.path = item.fullPath;
+    return chapter;
 }
 
 // What opening takes from the package: its texts, its contents files and cover, and the first

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/ebook/SourceOffsetMap.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -41,13 +42,29 @@ struct InlineImageRef {
     bool operator==(const InlineImageRef &) const = default;
 };
 
+// A link of the markup (an `a` element with an href) over the text it shows.
+struct LinkRef {
+    // Begins the href of a MOBI link (`filepos`), followed by the byte of the book's whole text
+    // it leads to in decimal.
+    static constexpr QStringView kFilePositionPrefix = u"filepos:";
+
+    StyleSpan::Range renderedRange;
+    // As written in the markup, entities decoded.
+    QString href;
+    bool operator==(const LinkRef &) const = default;
+};
+
 // The display text of a chapter with its offset map, style spans (in the order they were
-// closed) and inline images (in text order).
+// closed), inline images and links (in text order), and the places links can lead to.
 struct ExtractedText {
     QString text;
     SourceOffsetMap map;
     QList<StyleSpan> styles;
     QList<InlineImageRef> images;
+    QList<LinkRef> links;
+    // The value of each element's id (and of an `a` element's name) → the source offset of the
+    // element's tag (base offset included); the first element with an id keeps it.
+    QHash<QString, qint64> anchors;
 
     static ExtractedText empty() { return {}; }
 };

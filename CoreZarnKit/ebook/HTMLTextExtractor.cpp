@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace czk {
@@ -311,11 +312,24 @@ private:
             if (image.renderedIndex < m_renderedLen)
                 images.append(image);
         }
+        if (m_openLink) {
+            m_openLink->renderedRange.upperBound = m_renderedLen;
+            m_links.append(*m_openLink);
+            m_openLink.reset();
+        }
+        QList<LinkRef> links;
+        for (LinkRef link : std::as_const(m_links)) {
+            link.renderedRange.upperBound = std::min(link.renderedRange.upperBound, m_renderedLen);
+            if (link.renderedRange.lowerBound < link.renderedRange.upperBound)
+                links.append(link);
+        }
         ExtractedText result;
         result.text = m_out;
         result.map = {m_runs, m_blocks, m_renderedLen, m_out};
         result.styles = m_styles;
         result.images = images;
+        result.links = links;
+        result.anchors = m_anchors;
         return result;
     }
 
@@ -489,6 +503,34 @@ private:
             skipHiddenElement(tag);
             return;
         }
+        if (!tag.closing)
+            noteAnchor(tag, p);
+        if (name == u"a") {
+            // Links do not nest: an `a` inside another ends the outer one.
+            if (m_openLink) {
+                if (m_openLink->renderedRange.lowerBound < m_renderedLen) {
+                    m_openLink->renderedRange.upperBound = m_renderedLen;
+                    m_links.append(*m_openLink);
+                }
+                m_openLink.reset();
+            }
+            if (!tag.closing && !tag.selfClosing) {
+                std::optional<QString> href = attributeValue(QStringLiteral("href"), p, tag.end);
+                // A MOBI book's links name a byte of its whole text instead.
+                if (!href || href->isEmpty()) {
+                    href.reset();
+                    if (const auto position = attributeValue(QStringLiteral("filepos"), p, tag.end)) {
+                        bool ok = false;
+                        const qulonglong byte = position->toULongLong(&ok);
+                        if (ok && byte <= qulonglong(std::numeric_limits<qint64>::max()))
+                            href = LinkRef::kFilePositionPrefix.toString() + QString::number(byte);
+                    }
+                }
+                if (href && !href->isEmpty())
+                    m_openLink = LinkRef{{m_renderedLen, m_renderedLen}, *href};
+            }
+            return;
+        }
         if (!tag.closing && skippedElements().contains(name)) {
             if (tag.selfClosing)
                 return;
@@ -585,6 +627,22 @@ private:
             m_pendingSpaceStart = p;
             m_pendingSpaceLen = tag.end - p;
         }
+    }
+
+    // Keeps where an element with an id (or a named `a`) begins, so that links can lead there.
+    void noteAnchor(const Tag &tag, qint64 tagStart)
+    {
+        // Most tags carry no id: a look at their bytes spares decoding them.
+        const QByteArrayView bytes(reinterpret_cast<const char *>(m_b) + tagStart, tag.end - tagStart);
+        const bool hasId = bytes.contains("id=") || bytes.contains("ID=") || bytes.contains("Id=");
+        const bool named = tag.name == u"a" && (bytes.contains("name=") || bytes.contains("NAME="));
+        if (!hasId && !named)
+            return;
+        std::optional<QString> id = hasId ? attributeValue(QStringLiteral("id"), tagStart, tag.end) : std::nullopt;
+        if ((!id || id->isEmpty()) && named)
+            id = attributeValue(QStringLiteral("name"), tagStart, tag.end);
+        if (id && !id->isEmpty() && !m_anchors.contains(*id))
+            m_anchors.insert(*id, m_base + tagStart);
     }
 
     void image(qint64 tagStart, qint64 tagEnd)
@@ -692,6 +750,9 @@ private:
     QList<BlockMark> m_blocks;
     QList<StyleSpan> m_styles;
     QList<InlineImageRef> m_images;
+    QList<LinkRef> m_links;
+    std::optional<LinkRef> m_openLink;
+    QHash<QString, qint64> m_anchors;
     qint64 m_runSrcStart = -1;
     qint64 m_runSrcLen = 0;
     qint64 m_runRendStart = 0;

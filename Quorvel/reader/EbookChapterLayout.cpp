@@ -182,6 +182,16 @@ std::optional<qint64> EbookChapterLayout::characterAt(QPointF point, qint64 page
     return std::clamp<qint64>(hit < 0 ? range->location : hit, range->location, range->end());
 }
 
+std::optional<QString> EbookChapterLayout::linkAt(QPointF point, qint64 page) const
+{
+    if (!characterRange(page))
+        return std::nullopt;
+    const QString href = m_document->documentLayout()->anchorAt(point + QPointF(0, documentPageTop(page)));
+    if (href.isEmpty())
+        return std::nullopt;
+    return href;
+}
+
 QList<EbookChapterLayout::MarkPiece> EbookChapterLayout::markPieces(EbookTextRange range, qint64 page) const
 {
     QList<MarkPiece> pieces;

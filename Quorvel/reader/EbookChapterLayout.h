@@ -115,6 +115,9 @@ public:
     // The character nearest a point of a page (its coordinates); none past the last page.
     std::optional<qint64> characterAt(QPointF point, qint64 page) const;
 
+    // The href of the book's link under a point of a page (its coordinates), if any.
+    std::optional<QString> linkAt(QPointF point, qint64 page) const;
+
     // The pieces of a range on a page, line by line.
     QList<MarkPiece> markPieces(EbookTextRange range, qint64 page) const;
     // The half waves of a wavy line from x to right at height y0, first bulging up.

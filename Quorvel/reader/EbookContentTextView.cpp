@@ -151,9 +151,18 @@ void EbookContentTextView::mouseMoveEvent(QMouseEvent *event)
 void EbookContentTextView::mouseReleaseEvent(QMouseEvent *event)
 {
     mouseMoveEvent(event);
+    const bool pressed = m_anchor.has_value();
     m_anchor.reset();
     if (m_selection)
         publishSelection(*m_selection);
+    // A click that selected nothing follows the link under it.
+    if (!pressed || (m_selection && m_selection->length > 0) || !m_model)
+        return;
+    const auto laidOut = layout();
+    if (!laidOut)
+        return;
+    if (const std::optional<QString> href = laidOut->linkAt(event->position(), m_page))
+        m_model->followLink(m_chapter, *href);
 }
 
 void EbookContentTextView::mouseDoubleClickEvent(QMouseEvent *event)

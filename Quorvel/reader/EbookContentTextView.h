@@ -16,7 +16,8 @@ namespace quorvel {
 // selection, painted by the glyph-box rule (as high as the glyphs, a point over). Text is
 // selected by dragging or by double-clicking a word; a press tells the model's selection
 // controller of a click, a finished selection of its range in the chapter's laid-out text, and
-// the view follows when the controller clears it. While a panel or the settings cover the pages the pointer is the arrow. Main thread.
+// the view follows when the controller clears it; a click that selects nothing follows the
+// book's link under it. While a panel or the settings cover the pages the pointer is the arrow. Main thread.
 class EbookContentTextView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT

@@ -19,6 +19,8 @@ qint64 EbookPageCounts::estimatedPages(qint64 chapter) const
 {
     if (const auto it = laidOutPages.constFind(chapter); it != laidOutPages.cend())
         return *it;
+    if (const auto it = measuredPages.constFind(chapter); it != measuredPages.cend())
+        return *it;
     if (const auto it = characterCounts.constFind(chapter); it != characterCounts.cend())
         return std::max<qint64>(qint64(std::ceil(double(*it) / std::max(charactersPerPage, 1.0))), 1);
     return averageLaidOutPageCount();

@@ -8,8 +8,9 @@
 namespace quorvel {
 
 // The page numbers of a text book of which only some chapters are laid out: a laid-out
-// chapter counts its pages, one whose characters were counted its estimate, any other the
-// average of the laid-out ones. Recomputed on every call from the model's counts.
+// chapter counts its pages, then one whose pages the background count measured those, one
+// whose characters were counted its estimate, any other the average of the laid-out ones.
+// Recomputed on every call from the model's counts.
 struct EbookPageCounts {
     qint64 chapterCount = 0;
     // Chapter index → pages, for the laid-out chapters.
@@ -18,6 +19,8 @@ struct EbookPageCounts {
     QHash<qint64, qint64> characterCounts;
     // Characters a page holds at the current settings and page size.
     double charactersPerPage = 1;
+    // Chapter index → pages, once the background layout of every chapter has them.
+    QHash<qint64, qint64> measuredPages;
 
     // The average of the laid-out chapters, whole, at least 1.
     qint64 averageLaidOutPageCount() const;

@@ -23,7 +23,10 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QDir>
 #include <QPdfDocument>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QThreadPool>
 
 #include <cmath>
@@ -129,6 +132,7 @@ EbookReaderModel::~EbookReaderModel()
     m_lifetime.cancel();
     cancel(m_loadTask);
     cancel(m_charCountTask);
+    cancel(m_measureTask);
     cancel(m_prewarmTask);
     // The turner's cycle and the reporter's tasks hold them weakly; they go first.
     m_autoTurn.reset();
@@ -304,6 +308,50 @@ void EbookReaderModel::prewarmCharacterCounts()
         QThread::LowPriority);
 }
 
+void EbookReaderModel::measurePageCounts()
+{
+    if (!m_services.measuresPages || !m_document || m_document->chapters.isEmpty() || !(m_pageSize.width() > 0))
+        return;
+    std::pair<EbookSettings, QSizeF> key{m_settings, m_pageSize};
+    if (m_measuredFor == key)
+        return;
+    cancel(m_measureTask);
+    m_measuredPageCounts.clear();
+    m_measuredFor = key;
+    m_measureTask = platform::CancelToken();
+    const platform::CancelToken token = *m_measureTask;
+    const QPointer self(this);
+    // The chapters are laid out exactly as layout(forChapter:) lays them out, each on its own
+    // document made and dropped on the worker thread.
+    QThreadPool::globalInstance()->start(
+        [book = *m_document, key, installed = m_services.installedFamilies, token, self] {
+            const auto &[settings, page] = key;
+            std::map<qint64, qint64> counts;
+            for (qsizetype i = 0; i < book.chapters.size(); ++i) {
+                if (token.isCancelled())
+                    return;
+                const czk::EbookChapter &chapter = book.chapters.at(i);
+                const czk::ExtractedText body =
+                    czk::ChineseVariantConverter::convertExtracted(EbookTypesetter::extractedBody(chapter), settings.chineseVariant);
+                const QString title = czk::ChineseVariantConverter::convert(chapter.title, settings.chineseVariant);
+                const EbookChapterLayout laidOut(page, EbookTypesetter::compose(title, body, settings, &book, page, installed));
+                counts[i] = std::max<qint64>(1, laidOut.pageCount());
+            }
+            if (token.isCancelled())
+                return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, token, key, counts = std::move(counts)] {
+                    if (!self || token.isCancelled() || self->m_measuredFor != key)
+                        return;
+                    self->m_measuredPageCounts = counts;
+                    emit self->modelChanged();
+                },
+                Qt::QueuedConnection);
+        },
+        QThread::LowPriority);
+}
+
 void EbookReaderModel::cancelLoading()
 {
     if (m_loadTask)
@@ -317,6 +365,7 @@ void EbookReaderModel::teardown()
 {
     cancel(m_prewarmTask);
     cancel(m_charCountTask);
+    cancel(m_measureTask);
     if (m_loadTask)
         m_loadTask->cancel();
     // The controller stays, shut down: the views bound to it keep an object that reads nothing
@@ -747,6 +796,7 @@ bool EbookReaderModel::relayoutRestoring()
     if (!(m_pageSize.width() > 0) || !m_document)
         return false;
     layout(m_currentChapterIndex);
+    measurePageCounts();
     bool restored = false;
     if (m_pendingRestore && navigate(*m_pendingRestore)) {
         m_pendingRestore.reset();
@@ -1074,12 +1124,99 @@ QCoro::Task<void> EbookReaderModel::historyCall(QPointer<EbookReaderModel> self,
     }
 }
 
+// --- links inside the book
+
+std::optional<std::pair<qint64, qint64>> EbookReaderModel::linkTarget(qint64 chapter, const QString &href)
+{
+    if (!m_document || chapter < 0 || chapter >= m_document->chapters.size())
+        return std::nullopt;
+    const QString link = href.trimmed();
+    if (link.startsWith(czk::LinkRef::kFilePositionPrefix)) {
+        // A byte of a MOBI book's whole text, which its chapters' offsets count too.
+        bool ok = false;
+        const qint64 byte = link.mid(czk::LinkRef::kFilePositionPrefix.size()).toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        std::optional<qint64> found;
+        for (qsizetype i = 0; i < m_document->chapters.size(); ++i) {
+            const czk::EbookChapter &candidate = m_document->chapters.at(i);
+            if (candidate.sourceBaseOffset > byte)
+                break;
+            found = i;
+        }
+        if (!found)
+            return std::nullopt;
+        return std::pair{*found, byte};
+    }
+    // A scheme (https:, mailto:) leads out of the book.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (link.isEmpty() || scheme.match(link).hasMatch())
+        return std::nullopt;
+    const qsizetype hash = link.indexOf(QLatin1Char('#'));
+    QString file = hash < 0 ? link : link.left(hash);
+    if (const qsizetype query = file.indexOf(QLatin1Char('?')); query >= 0)
+        file.truncate(query);
+    file = QUrl::fromPercentEncoding(file.toUtf8());
+    const QString fragment = hash < 0 ? QString() : QUrl::fromPercentEncoding(link.mid(hash + 1).toUtf8());
+    qint64 target = chapter;
+    if (!file.isEmpty()) {
+        const QString &from = m_document->chapters.at(chapter).path;
+        const qsizetype slash = from.lastIndexOf(QLatin1Char('/'));
+        const QString folder = slash < 0 ? QString() : from.left(slash);
+        QString full = file.startsWith(QLatin1Char('/')) ? file.mid(1) : folder.isEmpty() ? file : folder + QLatin1Char('/') + file;
+        full = QDir::cleanPath(full);
+        const QString name = full.mid(full.lastIndexOf(QLatin1Char('/')) + 1);
+        std::optional<qint64> byName;
+        std::optional<qint64> found;
+        for (qsizetype i = 0; i < m_document->chapters.size() && !found; ++i) {
+            const QString &path = m_document->chapters.at(i).path;
+            if (path.isEmpty())
+                continue;
+            if (path == full)
+                found = i;
+            else if (!byName && path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) == name)
+                byName = i;
+        }
+        if (!found)
+            found = byName;
+        if (!found)
+            return std::nullopt;
+        target = *found;
+    } else if (fragment.isEmpty()) {
+        return std::nullopt;
+    }
+    qint64 offset = m_document->chapters.at(target).sourceBaseOffset;
+    if (!fragment.isEmpty()) {
+        const czk::ExtractedText &text = extractedText(target);
+        if (const auto anchor = text.anchors.constFind(fragment); anchor != text.anchors.cend())
+            offset = *anchor;
+        else if (target == chapter)
+            return std::nullopt;
+    }
+    return std::pair{target, offset};
+}
+
+bool EbookReaderModel::followLink(qint64 chapter, const QString &href)
+{
+    const std::optional<std::pair<qint64, qint64>> target = linkTarget(chapter, href);
+    if (!target || !goTo(target->first, target->second))
+        return false;
+    positionDidChange();
+    return true;
+}
+
 // --- settings changes and relayout
 
 void EbookReaderModel::dropLayouts()
 {
     m_layouts.clear();
     m_chapterPageCounts.clear();
+    // A count for other settings or another page size is of no use; the relayout starts anew.
+    if (m_measuredFor != std::pair{m_settings, m_pageSize}) {
+        cancel(m_measureTask);
+        m_measuredFor.reset();
+        m_measuredPageCounts.clear();
+    }
 }
 
 void EbookReaderModel::storeSettings() const
@@ -1189,6 +1326,8 @@ EbookPageCounts EbookReaderModel::pageCounts() const
     counts.chapterCount = m_document ? m_document->chapters.size() : 0;
     for (const auto &[chapter, pages] : m_chapterPageCounts)
         counts.laidOutPages.insert(chapter, pages);
+    for (const auto &[chapter, pages] : m_measuredPageCounts)
+        counts.measuredPages.insert(chapter, pages);
     for (const auto &[chapter, characters] : m_chapterCharCounts)
         counts.characterCounts.insert(chapter, characters);
     const QSizeF page = m_pageSize.width() == 0 && m_pageSize.height() == 0 ? kEstimatePage : m_pageSize;

@@ -111,6 +111,9 @@ public:
         EbookTypesetter::InstalledFamilies installedFamilies;
         // What reads aloud; espeak-ng over PulseAudio when none.
         std::function<std::unique_ptr<LegacySpeechSynthesizer>()> speechSynthesizer;
+        // Whether the pages of every chapter are counted in the background (off only where the
+        // estimates themselves are looked at).
+        bool measuresPages = true;
     };
 
     EbookReaderModel(Services services, czk::FileItem item, std::optional<QString> shareId, QObject *parent = nullptr);
@@ -168,6 +171,9 @@ public:
     bool hasAssetLease() const { return m_assetLease != nullptr; }
     const std::map<qint64, qint64> &chapterPageCounts() const { return m_chapterPageCounts; }
     const std::map<qint64, qint64> &chapterCharCounts() const { return m_chapterCharCounts; }
+    // The pages of every chapter at the current settings and page size, laid out in the
+    // background; empty until all of them are counted.
+    const std::map<qint64, qint64> &measuredPageCounts() const { return m_measuredPageCounts; }
     bool hasLayout(qint64 chapter) const { return m_layouts.count(chapter) > 0; }
     qsizetype layoutCount() const { return qsizetype(m_layouts.size()); }
     qsizetype extractedCacheSize() const { return qsizetype(m_extractedCache.size()); }
@@ -226,6 +232,12 @@ public:
     void clearSearch();
     QList<EbookTextDecoration> searchDecorations(qint64 chapter, const EbookChapterLayout &layout);
     void goToChapter(qint64 chapter, qint64 charOffset);
+    // Follows a link of the book found in a chapter (its contents page, a footnote mark) to
+    // the chapter and the place in it that the link names; links out of the book, and to
+    // files or places the book does not have, lead nowhere. True when the reader moved.
+    bool followLink(qint64 chapter, const QString &href);
+    // The chapter and source offset a link of a chapter leads to, if it leads into the book.
+    std::optional<std::pair<qint64, qint64>> linkTarget(qint64 chapter, const QString &href);
     void saveSearchHistory(const QString &keyword);
     void deleteSearchHistory(const czk::SearchHistoryEntry &entry);
     void clearSearchHistory();
@@ -299,6 +311,10 @@ private:
     static QCoro::Task<void> historyCall(QPointer<EbookReaderModel> self, int op, QString argument,
                                          std::vector<czk::SearchHistoryEntry> before);
     void prewarmCharacterCounts();
+    // Lays every chapter out off the main thread at the current settings and page size and
+    // keeps their page counts, so the book's page total no longer depends on which chapters
+    // were visited; nothing when a count for these settings is running or done.
+    void measurePageCounts();
     void finishOpening();
     void setLoadFailure(const QString &message);
     void setPosition(qint64 chapter, qint64 page);
@@ -351,6 +367,10 @@ private:
     std::map<qint64, std::shared_ptr<EbookChapterLayout>> m_layouts;
     std::map<qint64, qint64> m_chapterPageCounts;
     std::map<qint64, qint64> m_chapterCharCounts;
+    std::map<qint64, qint64> m_measuredPageCounts;
+    // The settings and page size of the running or finished page count.
+    std::optional<std::pair<EbookSettings, QSizeF>> m_measuredFor;
+    std::optional<platform::CancelToken> m_measureTask;
     std::map<qint64, czk::ExtractedText> m_extractedCache;
     czk::ChineseVariant m_cachedChineseVariant = czk::ChineseVariant::original;
     std::optional<platform::CancelToken> m_loadTask;

@@ -91,6 +91,12 @@ Item {
                 contentY: scrollArea.contentY
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("正文")
+
+                TapHandler {
+                    id: scrollLinkTap
+
+                    onTapped: scrollText.followLinkAt(scrollLinkTap.point.position.x, scrollLinkTap.point.position.y)
+                }
             }
         }
         Rectangle {

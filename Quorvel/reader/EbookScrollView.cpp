@@ -269,6 +269,15 @@ void EbookScrollView::reportTopCharacter()
     m_model->positionDidChange();
 }
 
+bool EbookScrollView::followLinkAt(double x, double y)
+{
+    if (!m_document || !m_model || m_model->activePanel() || m_model->showSettings())
+        return false;
+    const QPointF at(x - marginInset(m_model->settings().margin), y - kVerticalInset + m_contentY);
+    const QString href = m_document->documentLayout()->anchorAt(at);
+    return !href.isEmpty() && m_model->followLink(m_model->currentChapterIndex(), href);
+}
+
 void EbookScrollView::paint(QPainter *painter)
 {
     if (!m_document || !m_model)

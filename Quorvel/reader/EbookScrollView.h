@@ -18,7 +18,7 @@ namespace quorvel {
 // only when its content key changes (chapter, size, family, spacing, theme, script); the margin
 // and the width only move the text. Scrolling on past an end of the text turns to the next
 // chapter at its top or the previous one at its end, at most once per 0.6 s, never by momentum
-// or a delta of 1 or less. Once scrolling rests for 0.35 s the character at the top becomes the
+// or a delta of 1 or less. A tap on a link of the book follows it. Once scrolling rests for 0.35 s the character at the top becomes the
 // model's scroll position; a jump that changes that position (not this view's own report)
 // scrolls the view there. Main thread.
 class EbookScrollView : public QQuickPaintedItem {
@@ -64,6 +64,9 @@ public:
     double offsetOf(qint64 character) const;
     // The character at the top of the text shown at an offset.
     qint64 characterAtOffset(double y) const;
+    // Follows the book's link under a point of this view (a tap on the text), as a click on a
+    // turned page does; nothing while a panel or the settings cover the text.
+    Q_INVOKABLE bool followLinkAt(double x, double y);
     // A scroll step (logical pixels, positive up) and whether it is momentum.
     void scrollBy(double deltaY, bool momentum);
 

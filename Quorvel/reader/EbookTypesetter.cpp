@@ -229,6 +229,19 @@ void render(QTextCursor &cursor, const czk::ExtractedText &extracted, const Eboo
         spanCursor.setPosition(static_cast<int>(base + upper), QTextCursor::KeepAnchor);
         applySpan(spanCursor, span, settings, installed);
     }
+    // Links keep the look of their text; the page finds them by their anchor.
+    for (const czk::LinkRef &link : extracted.links) {
+        const qint64 lower = link.renderedRange.lowerBound;
+        const qint64 upper = link.renderedRange.upperBound;
+        if (lower < 0 || upper <= lower || upper > length)
+            continue;
+        spanCursor.setPosition(static_cast<int>(base + lower));
+        spanCursor.setPosition(static_cast<int>(base + upper), QTextCursor::KeepAnchor);
+        QTextCharFormat anchor;
+        anchor.setAnchor(true);
+        anchor.setAnchorHref(link.href);
+        spanCursor.mergeCharFormat(anchor);
+    }
     cursor.movePosition(QTextCursor::End);
 }
 

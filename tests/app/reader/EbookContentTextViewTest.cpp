@@ -6,6 +6,7 @@
 
 #include "Quorvel/reader/EbookContentTextView.h"
 #include "Quorvel/reader/EbookSelectionController.h"
+#include "tests/kit/ebook/MobiBuilder.h"
 
 #include <QTest>
 
@@ -98,3 +99,77 @@ TEST_F(EbookContentTextViewTest, UnderAPanelThePointerIsTheArrowAndNothingIsSele
     model->setActivePanel(std::nullopt);
     EXPECT_EQ(view->cursor().shape(), Qt::IBeamCursor);
 }
+
+
+// A click on a link of the book's own contents page goes to the place in the other file it
+// names, a footnote mark to its note further down the same file; a link out of the book, a drag
+// over a link and a click beside one leave the reader where it is.
+TEST_F(EbookContentTextViewTest, AClickOnALinkOfTheBookGoesWhereItLeads)
+{
+    auto model = opened(serveBook(QStringLiteral("epub"), bookWithLinks()), {320, 300});
+    ASSERT_FALSE(model->errorMessage().has_value()) << model->errorMessage()->toStdString();
+    EbookContentTextView *view = show(*model);
+    ASSERT_NE(view, nullptr);
+    const QString &text = model->layout(0)->text();
+    const auto centre = [&](const QString &word) { return centreOf(*model, text.indexOf(word) + 1); };
+    const auto click = [&](QPoint at) {
+        QTest::mouseClick(m_screen.window(), Qt::LeftButton, {}, at);
+        m_screen.settle();
+    };
+    const auto placeOf = [&](qint64 chapter, const QString &word) {
+        return std::pair<qint64, qint64>{chapter, *model->layout(chapter)->pageIndex(model->layout(chapter)->text().indexOf(word))};
+    };
+    const auto place = [&] { return std::pair<qint64, qint64>{model->currentChapterIndex(), model->currentPageInChapter()}; };
+
+    click(centre(QStringLiteral("a site")));
+    click(centre(QStringLiteral("See the")));
+    EXPECT_EQ(place(), (std::pair<qint64, qint64>{0, 0}));
+    QTest::mousePress(m_screen.window(), Qt::LeftButton, {}, centre(QStringLiteral("Deep place")));
+    QTest::mouseRelease(m_screen.window(), Qt::LeftButton, {}, centre(QStringLiteral("place")) + QPoint(6, 0));
+    EXPECT_EQ(place(), (std::pair<qint64, qint64>{0, 0})) << "a drag selects";
+
+    click(centre(QStringLiteral("Deep place")));
+    EXPECT_EQ(place(), placeOf(1, QStringLiteral("Deep\n")));
+    EXPECT_GT(place().second, 0);
+
+    model->goToChapter(0, 0);
+    view->setChapter(0);
+    view->setPage(0);
+    m_screen.settle();
+    const qint64 mark = text.indexOf(QStringLiteral("note1")) + 4;
+    click(centreOf(*model, mark));
+    EXPECT_EQ(place(), placeOf(0, QStringLiteral("1. The footnote")));
+    EXPECT_GT(place().second, 0);
+}
+
+// A MOBI book's contents link names the byte of the book's text it leads to: a click there goes
+// to the chapter holding that byte, on the page of the paragraph that begins there.
+TEST_F(EbookContentTextViewTest, AClickOnAMobiLinkGoesToTheByteItNames)
+{
+    QByteArray text = "<html><body><h1>Contents</h1><p><a filepos=0000000000>Chapter two</a></p><mbp:pagebreak/><h1>Two</h1>";
+    for (int i = 0; i < 40; ++i)
+        text += "<p>Filler line " + QByteArray::number(i) + "</p>";
+    const qsizetype target = text.size();
+    text += "<p>Target here</p></body></html>";
+    const QByteArray position = QByteArray::number(target).rightJustified(10, '0');
+    text.replace(text.indexOf("0000000000"), position.size(), position);
+    mobitest::Record0 record;
+    record.textLength = quint32(text.size());
+    record.textRecordCount = quint16((text.size() + 4095) / 4096);
+    record.fullName = "Mobi Links";
+    QList<QByteArray> records{record.bytes()};
+    for (qsizetype at = 0; at < text.size(); at += 4096)
+        records.append(text.mid(at, 4096));
+
+    auto model = opened(serveBook(QStringLiteral("mobi"), mobitest::palmDb(records)), {320, 300});
+    ASSERT_FALSE(model->errorMessage().has_value()) << model->errorMessage()->toStdString();
+    ASSERT_EQ(model->document()->chapters.size(), 2);
+    show(*model);
+    const QString &shown = model->layout(0)->text();
+    QTest::mouseClick(m_screen.window(), Qt::LeftButton, {}, centreOf(*model, shown.indexOf(QStringLiteral("Chapter two")) + 2));
+    m_screen.settle();
+    const qint64 page = *model->layout(1)->pageIndex(model->layout(1)->text().indexOf(QStringLiteral("Target here")));
+    EXPECT_GT(page, 0);
+    EXPECT_EQ((std::pair<qint64, qint64>{model->currentChapterIndex(), model->currentPageInChapter()}), (std::pair<qint64, qint64>{1, page}));
+}
+

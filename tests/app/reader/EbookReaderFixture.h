@@ -117,6 +117,30 @@ inline QByteArray twoChapterBook()
     return txtBook({shortLines(60, QStringLiteral("山川草木，一行一行地写下去。")), shortLines(30, QStringLiteral("江南的雨，细细地下。"))});
 }
 
+// An EPUB whose first file is its own contents page, with a footnote mark leading down the same
+// file, and whose second file, in another folder, has its place far down.
+inline QByteArray bookWithLinks()
+{
+    QByteArray filler;
+    for (int i = 0; i < 40; ++i)
+        filler += "<p>Filler line " + QByteArray::number(i) + "</p>";
+    const QByteArray contents = R"(<html><body><h1>Contents</h1><p><a href="../part/two.xhtml#deep">Deep place</a></p>)"
+                                R"(<p>See the note<a href="#fn1"><sup>1</sup></a> here, and <a href="https://example.org/">a site</a>.</p>)"
+                                + filler + R"(<p id="fn1">1. The footnote.</p></body></html>)";
+    const QByteArray two = "<html><body><h1>Two</h1>" + filler + R"(<h2 id="deep">Deep</h2><p>Found.</p></body></html>)";
+    const QByteArray opf = R"(<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">)"
+                           R"(<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>Links</dc:title></metadata><manifest>)"
+                           R"(<item id="toc" href="text/contents.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(<item id="two" href="part/two.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(</manifest><spine><itemref idref="toc"/><itemref idref="two"/></spine></package>)";
+    return ebooktest::buildZip({ebooktest::stored("mimetype", "application/epub+zip"),
+                                ebooktest::stored("META-INF/container.xml",
+                                                  R"(<?xml version="1.0"?><container xmlns="urn:oasis:names:tc:opendocument:xmlns:container">)"
+                                                  R"(<rootfiles><rootfile full-path="OEBPS/content.opf"/></rootfiles></container>)"),
+                                ebooktest::stored("OEBPS/content.opf", opf), ebooktest::stored("OEBPS/text/contents.xhtml", contents),
+                                ebooktest::stored("OEBPS/part/two.xhtml", two)});
+}
+
 inline const QString kLineWidthText = QStringLiteral("一行字");
 
 // A speech engine that renders every sentence as a second of silence into a sink nobody pulls:
@@ -201,6 +225,7 @@ protected:
         services.clock = m_readerClock;
         services.defaults = &m_defaults;
         services.speechSynthesizer = [folder = m_dir.path()] { return quietSpeech(folder); };
+        services.measuresPages = m_measuresPages;
         return std::make_unique<quorvel::EbookReaderModel>(services, item, shareId);
     }
 
@@ -238,6 +263,8 @@ protected:
     std::shared_ptr<FakeDownloadService> m_downloads;
     std::shared_ptr<czk::EbookService> m_books;
     int m_serial = 0;
+    // Off where a test looks at the estimates the background page count replaces.
+    bool m_measuresPages = true;
 };
 
 } // namespace readertest

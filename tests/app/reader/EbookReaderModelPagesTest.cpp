@@ -292,6 +292,7 @@ TEST_F(EbookReaderPagesTest, SettingsDropThePagesAndOnlyAScriptChangeTheTexts)
 
 TEST_F(EbookReaderPagesTest, UnlaidChaptersCountAsTheirCharactersOrTheAverage)
 {
+    m_measuresPages = false;
     auto model = opened(serveBook(QStringLiteral("txt"), bookOfPages({12, 3, 3})), linePage(1));
     setColumns(*model, EbookColumns::single);
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->chapterCharCounts().size() == 3; }));
@@ -314,6 +315,47 @@ TEST_F(EbookReaderPagesTest, UnlaidChaptersCountAsTheirCharactersOrTheAverage)
     model->goToFraction(1);
     EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{2, 2}));
     EXPECT_EQ(model->scrollCharIndex(), model->layout(2)->characterRange(2)->location);
+}
+
+// A book whose lines are far shorter than the lines of its pages, so that the estimate from its
+// characters is far from its real pages: every open of it at the same settings, and every turn
+// through it, shows one total, the sum of the chapters' real pages.
+TEST_F(EbookReaderPagesTest, ThePageTotalIsTheSameOnEveryOpenAndTurn)
+{
+    QList<QStringList> chapters;
+    for (int lines : {40, 7, 23, 61, 12})
+        chapters.append(shortLines(lines));
+    const czk::FileItem book = serveBook(QStringLiteral("txt"), txtBook(chapters));
+    std::optional<qint64> total;
+    for (int open = 0; open < 3; ++open) {
+        auto model = opened(book, linePage(5));
+        setColumns(*model, EbookColumns::single);
+        ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->measuredPageCounts().size() == 5; }));
+        if (!total)
+            total = model->bookProgress().second;
+        ASSERT_EQ(model->bookProgress(), (std::pair<qint64, qint64>{1, *total})) << "open " << open;
+        for (qint64 page = 2; page <= *total; ++page) {
+            model->nextPage();
+            ASSERT_EQ(model->bookProgress(), (std::pair<qint64, qint64>{page, *total})) << "open " << open;
+        }
+        // The turns laid every chapter out: their pages are the total.
+        qint64 real = 0;
+        for (qint64 chapter = 0; chapter < 5; ++chapter)
+            real += model->chapterPageCounts().at(chapter);
+        EXPECT_EQ(real, *total);
+        EXPECT_FALSE(model->canGoForward());
+    }
+    // Other settings count again, to their own total, the same from the first page to the last.
+    auto model = opened(book, linePage(5));
+    EbookSettings larger = model->settings();
+    larger.fontSize += 6;
+    model->setSettings(larger);
+    model->settingsDidChange();
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->measuredPageCounts().size() == 5; }));
+    const qint64 largerTotal = model->bookProgress().second;
+    EXPECT_GT(largerTotal, *total);
+    model->goToFraction(1);
+    EXPECT_EQ(model->bookProgress().second, largerTotal);
 }
 
 TEST_F(EbookReaderPagesTest, TheReadingPositionAsLocators)

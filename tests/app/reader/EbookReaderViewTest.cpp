@@ -7,7 +7,10 @@
 #include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookSpeechController.h"
 #include "Quorvel/reader/EbookReaderViewModel.h"
+#include "Quorvel/reader/EbookScrollView.h"
 
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest/QTest>
 
 namespace {
@@ -349,6 +352,40 @@ TEST_F(EbookReaderViewTest, ScrollModeShowsTheChapterWholeWithoutArrows)
     EXPECT_FALSE(harness.require(QStringLiteral("readerNextPage"))->isVisible());
     EXPECT_GT(scroll->property("contentHeight").toDouble(), 700);
     harness.writeVariants(QStringLiteral("reader-scroll"), {}, {QStringLiteral("zh-Hans")});
+}
+
+} // namespace
+
+namespace {
+
+class EbookReaderViewLinksTest : public readertest::EbookReaderTest {};
+
+// In the scrolling page mode a click on a link of the book, taken by the reader view over its
+// scrolling area, goes to the chapter the link leads to.
+TEST_F(EbookReaderViewLinksTest, AClickOnALinkInTheScrollingModeGoesWhereItLeads)
+{
+    auto model = makeModel(serveBook(QStringLiteral("epub"), readertest::bookWithLinks()));
+    quorvel::EbookSettings settings = model->settings();
+    settings.pageMode = quorvel::EbookPageMode::scroll;
+    model->setSettings(settings);
+    model->storeSettings();
+    auto view = std::make_unique<EbookReaderViewModel>(model.get());
+    ScreenHarness harness;
+    harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")), {{QStringLiteral("view"), QVariant::fromValue(view.get())}},
+                 ScreenOptions{.size = QSize(1000, 700)});
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading() && model->assetsAvailable(); }));
+    harness.settle();
+    auto *scroll = qobject_cast<quorvel::EbookScrollView *>(harness.require(QStringLiteral("readerScrollText")));
+    ASSERT_TRUE(scroll && scroll->document());
+    const int character = int(scroll->document()->toPlainText().indexOf(QStringLiteral("Deep place"))) + 1;
+    const QTextBlock block = scroll->document()->findBlock(character);
+    const QTextLine line = block.layout()->lineForTextPosition(character - block.position());
+    const QPointF local(line.cursorToX(character - block.position()) + 3 + quorvel::EbookScrollView::marginInset(model->settings().margin),
+                        block.layout()->position().y() + line.y() + line.height() / 2 + quorvel::EbookScrollView::kVerticalInset
+                            - scroll->contentY());
+    QTest::mouseClick(harness.window(), Qt::LeftButton, {}, scroll->mapToScene(local).toPoint());
+    harness.settle();
+    EXPECT_EQ(model->currentChapterIndex(), 1);
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include "Quorvel/reader/EbookScrollView.h"
 
+#include <QTextBlock>
+#include <QTextLayout>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,10 +37,8 @@ protected:
     void SetUp() override
     {
         EbookReaderTest::SetUp();
-        QList<QStringList> chapters{readertest::shortLines(150, QStringLiteral("山川草木，一行一行地写下去。")),
-                                    readertest::shortLines(150, QStringLiteral("江河湖海，一字一字地读下去。")),
-                                    readertest::shortLines(1, QStringLiteral("短章"))};
-        model = opened(serveBook(QStringLiteral("txt"), readertest::txtBook(chapters)), {600, 600});
+        const auto [ext, bytes] = book();
+        model = opened(serveBook(ext, bytes), {600, 600});
         ASSERT_TRUE(model && model->document());
         quorvel::EbookSettings settings = model->settings();
         settings.pageMode = quorvel::EbookPageMode::scroll;
@@ -62,6 +63,13 @@ protected:
         view = qobject_cast<EbookScrollView *>(harness.require(QStringLiteral("scrollText")));
         view->setModel(model.get());
         settle();
+    }
+    virtual std::pair<QString, QByteArray> book() const
+    {
+        QList<QStringList> chapters{readertest::shortLines(150, QStringLiteral("山川草木，一行一行地写下去。")),
+                                    readertest::shortLines(150, QStringLiteral("江河湖海，一字一字地读下去。")),
+                                    readertest::shortLines(1, QStringLiteral("短章"))};
+        return {QStringLiteral("txt"), readertest::txtBook(chapters)};
     }
     void settle()
     {
@@ -166,6 +174,44 @@ TEST_F(EbookScrollModeTest, ThePlaceIsReportedWhenScrollingRestsAndJumpsAreFollo
     settle();
     EXPECT_NE(view->document(), typeset);
     EXPECT_NEAR(contentY(), view->offsetOf(model->scrollCharIndex()), 0.5);
+}
+
+class EbookScrollModeLinksTest : public EbookScrollModeTest {
+protected:
+    std::pair<QString, QByteArray> book() const override { return {QStringLiteral("epub"), readertest::bookWithLinks()}; }
+    // The middle of a character of the shown text, in the view.
+    QPointF pointOf(qint64 character) const
+    {
+        const QTextBlock block = view->document()->findBlock(int(character));
+        const QTextLayout *lines = block.layout();
+        const QTextLine line = lines->lineForTextPosition(int(character - block.position()));
+        const double x = line.cursorToX(int(character - block.position())) + 3;
+        const double y = lines->position().y() + line.y() + line.height() / 2;
+        return {x + EbookScrollView::marginInset(model->settings().margin), y + EbookScrollView::kVerticalInset - contentY()};
+    }
+};
+
+// A tap on a link of the scrolled chapter goes where it leads, into the other file's chapter at
+// the place it names; a tap beside a link, or under a panel, stays.
+TEST_F(EbookScrollModeLinksTest, ATapOnALinkGoesWhereItLeads)
+{
+    const QString text = view->document()->toPlainText();
+    EXPECT_FALSE(view->followLinkAt(pointOf(text.indexOf(QStringLiteral("See the"))).x(), pointOf(text.indexOf(QStringLiteral("See the"))).y()));
+    const QPointF link = pointOf(text.indexOf(QStringLiteral("Deep place")));
+    model->setActivePanel(quorvel::ReaderPanel::toc);
+    EXPECT_FALSE(view->followLinkAt(link.x(), link.y()));
+    model->setActivePanel(std::nullopt);
+    EXPECT_EQ(model->currentChapterIndex(), 0);
+
+    ASSERT_TRUE(view->followLinkAt(link.x(), link.y()));
+    settle();
+    EXPECT_EQ(model->currentChapterIndex(), 1);
+    const QString shown = view->document()->toPlainText();
+    EXPECT_EQ(model->scrollCharIndex(), shown.indexOf(QStringLiteral("Deep\n")));
+    // The heading stands near the chapter's end: the view scrolls as far towards it as it can.
+    const double furthest = root->property("contentHeight").toDouble() - root->height();
+    EXPECT_GT(contentY(), 0);
+    EXPECT_NEAR(contentY(), std::min(view->offsetOf(model->scrollCharIndex()), furthest), 0.5);
 }
 
 } // namespace

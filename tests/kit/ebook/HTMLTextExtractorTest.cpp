@@ -116,6 +116,26 @@ TEST(HTMLTextExtractor, StyleSpansAndImages)
     EXPECT_EQ(inText.text, QStringLiteral("a\n\uFFFCb")) << "an image starts a block; text after it stays on its line";
 }
 
+TEST(HTMLTextExtractor, LinksOverTheirTextAndThePlacesTheyCanLeadTo)
+{
+    const QString markup = QStringLiteral(R"(<p id="top">A <a href="b.xhtml#n&amp;1">note<sup>1</sup></a> c</p>)"
+                                          R"(<p><A NAME="m">x</A><a href="#top"></a><a>plain</a><a href=#q>y<a href="#r">z</a></p>)");
+    const ExtractedText text = HTMLTextExtractor::extract(markup, 100);
+    EXPECT_EQ(text.text, QStringLiteral("A note1 c\nxplainyz"));
+    // As style spans do, a link takes in the blank before it. The empty link shows nothing and is
+    // no link; a link without an end ends where the next begins.
+    EXPECT_EQ(text.links, (QList<LinkRef>{{{1, 7}, QStringLiteral("b.xhtml#n&1")}, {{16, 17}, QStringLiteral("#q")},
+                                          {{17, 18}, QStringLiteral("#r")}}));
+    const QByteArray bytes = markup.toUtf8();
+    EXPECT_EQ(text.anchors.value(QStringLiteral("top"), -1), 100 + bytes.indexOf("<p id"));
+    EXPECT_EQ(text.anchors.value(QStringLiteral("m"), -1), 100 + bytes.indexOf("<A NAME"));
+    EXPECT_EQ(text.anchors.size(), 2);
+
+    // A MOBI link names a byte of the book's text; one that names none is no link.
+    EXPECT_EQ(HTMLTextExtractor::extract(QStringLiteral("<a filepos=0000123>t</a><a filepos=\"x\">u</a>"), 0).links,
+              (QList<LinkRef>{{{0, 1}, QStringLiteral("filepos:123")}}));
+}
+
 TEST(HTMLTextExtractor, SkippedContentFullOfOtherClosingTagsIsOnePass)
 {
     // Each "</x" without a ">" would otherwise be read to the end of the input again.
