@@ -447,15 +447,11 @@ TEST_F(VideoPlayerWindowTest, AOneLineCueStaysOnOneLineWhateverTheWindowsSizeBef
     const int srt = trackTitled(m, QStringLiteral("English"));
     ASSERT_GE(srt, 0);
     QQuickItem *cue = h.require(QStringLiteral("subtitleText"));
-    // The seek goes through the playback core, which answers with its new time later: on a busy
-    // machine that is after more than one settle of the window.
     const auto showFormula = [&] {
         if (const auto c = formula())
             m.seek(c->start + 0.1);
-        return waitUntil([&] {
-            h.settle();
-            return cue->property("text").toString() == QStringLiteral("x^2 + y^2");
-        }, std::chrono::seconds(5));
+        h.settle();
+        return cue->property("text").toString() == QStringLiteral("x^2 + y^2");
     };
     const auto resize = [&](QSize size) {
         h.window()->resize(size);
