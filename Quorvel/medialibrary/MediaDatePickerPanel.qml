@@ -95,7 +95,7 @@ Rectangle {
         Accessible.checked: cell.current
         background: Rectangle {
             radius: 8
-            color: cell.current ? Colors.accent : Colors.cardBackground
+            color: cell.current ? Colors.accent : Colors.hoverFill
             border.width: cell.visualFocus ? 2 : 0
             border.color: Colors.accentMuted
         }
@@ -121,7 +121,7 @@ Rectangle {
         onClicked: root.panel.quickPick(quick.kind)
         background: Rectangle {
             radius: 6
-            color: Colors.cardBackground
+            color: Colors.hoverFill
             border.width: quick.visualFocus ? 2 : 0
             border.color: Colors.accent
         }
