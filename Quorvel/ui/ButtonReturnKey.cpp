@@ -1,5 +1,6 @@
 #include "Quorvel/ui/ButtonReturnKey.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -16,12 +17,21 @@ bool isReturn(const QKeyEvent &key)
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
 }
 
-// The focused, enabled button the key was delivered to; null for any other receiver.
+// The push button the key was delivered to, when the keyboard brought the focus there (its
+// focus ring shows) and it is enabled; null for any other receiver. A button the pointer last
+// pressed keeps no claim on Return, and neither does a check box or a radio button: there Return
+// stays the sheet's default button's, as on any desktop.
 QQuickItem *focusedButton(QObject *watched)
 {
     auto *item = qobject_cast<QQuickItem *>(watched);
-    if (!item || !item->inherits("QQuickAbstractButton") || !item->hasActiveFocus() || !item->isEnabled())
+    if (!item || !item->inherits("QQuickAbstractButton") || !item->hasActiveFocus() || !item->isEnabled()
+        || !item->property("visualFocus").toBool() || item->property("checkable").toBool())
         return nullptr;
+    if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item)) {
+        const QAccessible::Role role = accessible->role();
+        if (role == QAccessible::CheckBox || role == QAccessible::RadioButton)
+            return nullptr;
+    }
     return item;
 }
 
