@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QtQuickTest/quicktest.h>
@@ -493,11 +495,46 @@ QString ScreenHarness::writePng(const QString &name)
     return path;
 }
 
-void ScreenHarness::writeVariants(const QString &name, const std::function<void()> &prepare, const QStringList &languages)
+namespace {
+
+// Under QUORVEL_SWEEP_REPORT every variant a screen test writes is also checked from its item
+// tree, in all three languages, and what it finds is added to that file (with the QML files whose
+// items it showed), for a survey of every screen at once; nothing fails. Its PNGs are written
+// only under QUORVEL_SWEEP_PNG as well.
+void reportVariant(const QString &variant, const QStringList &faults, QQuickWindow *window)
+{
+    const QString path = qEnvironmentVariable("QUORVEL_SWEEP_REPORT");
+    if (path.isEmpty() || !window)
+        return;
+    QFile report(path);
+    if (!report.open(QIODevice::Append | QIODevice::Text))
+        return;
+    QSet<QString> files;
+    QList<QQuickItem *> queue{window->contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem *item = queue.takeFirst();
+        queue.append(item->childItems());
+        if (QQmlContext *context = qmlContext(item); context && item->isVisible())
+            files.insert(context->baseUrl().toString());
+    }
+    QByteArray lines;
+    for (const QString &fault : faults)
+        lines += "fault\t" + variant.toUtf8() + '\t' + fault.toUtf8() + '\n';
+    for (const QString &file : files)
+        lines += "shown\t" + variant.toUtf8() + '\t' + file.toUtf8() + '\n';
+    report.write(lines);
+}
+
+} // namespace
+
+void ScreenHarness::writeVariants(const QString &name, const std::function<void()> &prepare, const QStringList &givenLanguages)
 {
     const QString language = UiLanguage::shared().code();
     const int level = AppFontScale::shared().level();
     const ColorScheme scheme = Colors::scheme(m_window.get());
+    const bool surveying = !qEnvironmentVariableIsEmpty("QUORVEL_SWEEP_REPORT");
+    const QStringList languages = surveying ? QStringList{QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en")}
+                                            : givenLanguages;
     for (const QString &code : languages) {
         setLanguage(code);
         for (int fontLevel : {1, 4}) {
@@ -506,6 +543,13 @@ void ScreenHarness::writeVariants(const QString &name, const std::function<void(
                 prepare();
             for (ColorScheme variant : {ColorScheme::light, ColorScheme::dark}) {
                 setScheme(variant);
+                if (surveying) {
+                    settle();
+                    reportVariant(QStringLiteral("%1-%2-%3-%4").arg(name, variant == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(fontLevel).arg(code),
+                                  layoutFaults(), m_window.get());
+                    if (qEnvironmentVariableIsEmpty("QUORVEL_SWEEP_PNG"))
+                        continue;
+                }
                 writePng(QStringLiteral("%1-%2-%3-%4")
                              .arg(name, variant == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
                              .arg(fontLevel)
