@@ -292,6 +292,16 @@ QString describe(const QQuickItem *item)
     return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(item->metaObject()->className()), name);
 }
 
+// Accessible.ignored on the item: its attached object is one of its children.
+bool accessibleIgnored(const QQuickItem *item)
+{
+    for (const QObject *child : item->children()) {
+        if (child->inherits("QQuickAccessibleAttached"))
+            return child->property("ignored").toBool();
+    }
+    return false;
+}
+
 bool hasHanText(const QString &text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
@@ -347,7 +357,9 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
                 faults << QStringLiteral("not in %1: ").arg(language) + shown;
         }
         if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item)) {
-            if (isControlRole(accessible->role()) && item->isEnabled()
+            // Qt blanks a password field's name; a field that is ignored stands behind another.
+            if (isControlRole(accessible->role()) && item->isEnabled() && !accessibleIgnored(item)
+                && !accessible->state().passwordEdit
                 && accessible->text(QAccessible::Name).trimmed().isEmpty()
                 && accessible->text(QAccessible::Description).trimmed().isEmpty())
                 faults << QStringLiteral("no accessible name: ") + describe(item);
