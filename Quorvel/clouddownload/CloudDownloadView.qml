@@ -169,6 +169,7 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("本月配额：") + screen.quotaRemaining + "/" + screen.quotaTotal + qsTr("个")
                 Text {
+                    objectName: "quotaLabel"
                     Layout.fillWidth: true
                     Layout.minimumWidth: 0
                     Layout.preferredWidth: implicitWidth

@@ -12,6 +12,10 @@ Column {
     readonly property real spacing_: root.model.spacing
 
     spacing: 6
+    // The end captions are centred on the end ticks: half of each lies past the track, and the
+    // picker's own width takes it in, so that no caption ("Large") touches what is beside it.
+    leftPadding: Math.ceil(small.contentWidth / 2)
+    rightPadding: Math.ceil(large.contentWidth / 2)
 
     Item {
         id: track
@@ -148,6 +152,8 @@ Column {
             text: qsTr("标准")
         }
         Caption {
+            id: large
+
             objectName: "captionLarge"
             shownLevel: root.shown
             tickSpacing: root.spacing_

@@ -9,6 +9,8 @@ AbstractButton {
 
     required property string title
     property bool primary: false
+    // A destroying action: red, filled when primary, its text red otherwise.
+    property bool destructive: false
 
     implicitWidth: implicitContentWidth + 2 * 18
     implicitHeight: 32
@@ -19,7 +21,8 @@ AbstractButton {
 
     background: Rectangle {
         radius: 6
-        color: root.primary ? (root.hovered ? Colors.accentHover : Colors.accent)
+        color: root.primary ? (root.destructive ? (root.hovered ? Qt.darker(Colors.red, 1.1) : Colors.red)
+                                                : (root.hovered ? Colors.accentHover : Colors.accent))
                             : (root.hovered ? Colors.hoverFill : Colors.surface)
         border.width: root.visualFocus ? 2 : (root.primary ? 0 : 1)
         border.color: root.visualFocus ? Colors.accentMuted : Colors.border
@@ -27,7 +30,7 @@ AbstractButton {
 
     contentItem: Text {
         text: qsTr(root.title)
-        color: root.primary ? Colors.white : Colors.textPrimary
+        color: root.primary ? Colors.white : root.destructive ? Colors.red : Colors.textPrimary
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         FontScaled.size: 13

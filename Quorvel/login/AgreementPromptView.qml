@@ -101,7 +101,7 @@ Item {
             lineHeight: AppFontScale.scaledSize(13, AppFontScale.level) * 1.4 + 6
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            Accessible.name: LoginPages.consentSpokenText
             onLinkActivated: link => root.openPage(link)
 
             HoverHandler {

@@ -58,14 +58,35 @@ QString LoginPages::companyName()
     return name && !name->isEmpty() ? *name : kDefaultCompanyName;
 }
 
+namespace {
+
+// The table's consent text, whose links are written as Markdown writes them, [title](address).
+QString consentSource()
+{
+    return czk::AppLanguageBundle::localizedFormat(
+        QStringLiteral("欢迎使用Quorvel！%@非常重视你的个人隐私保护，在你使用Quorvel产品和服务前，请认真阅读[《Quorvel用户服务协议》](%@)和[《Quorvel隐私政策》](%@)全部条款，你需同意并接受全部条款后才可开始使用我们的产品和服务。"),
+        LoginPages::companyName(), LoginPages::agreementAddress().toString(QUrl::FullyEncoded), LoginPages::privacyAddress().toString(QUrl::FullyEncoded));
+}
+
+const QRegularExpression &consentLink()
+{
+    static const QRegularExpression link(QStringLiteral("\\[([^\\]]+)\\]\\(([^)\\s]+)\\)"));
+    return link;
+}
+
+} // namespace
+
+QString LoginPages::consentSpokenText()
+{
+    return consentSource().replace(consentLink(), QStringLiteral("\\1"));
+}
+
 QString LoginPages::consentText()
 {
-    // The table's text links as Markdown does, [title](address); the card draws styled text,
-    // whose links take the accent colour: each link becomes an anchor, the rest is escaped.
-    const QString text = czk::AppLanguageBundle::localizedFormat(
-        QStringLiteral("欢迎使用Quorvel！%@非常重视你的个人隐私保护，在你使用Quorvel产品和服务前，请认真阅读[《Quorvel用户服务协议》](%@)和[《Quorvel隐私政策》](%@)全部条款，你需同意并接受全部条款后才可开始使用我们的产品和服务。"),
-        companyName(), agreementAddress().toString(QUrl::FullyEncoded), privacyAddress().toString(QUrl::FullyEncoded));
-    static const QRegularExpression link(QStringLiteral("\\[([^\\]]+)\\]\\(([^)\\s]+)\\)"));
+    // The card draws styled text, whose links take the accent colour: each link becomes an
+    // anchor, the rest is escaped.
+    const QString text = consentSource();
+    const QRegularExpression &link = consentLink();
     QString styled;
     qsizetype last = 0;
     for (auto it = link.globalMatch(text); it.hasNext();) {

@@ -25,6 +25,8 @@ class LoginPages : public QObject {
     Q_PROPERTY(QUrl accountSecurityURL READ accountSecurityURL CONSTANT FINAL)
     // The consent card's body, styled text with the two links.
     Q_PROPERTY(QString consentText READ consentText NOTIFY consentTextChanged FINAL)
+    // The same body as screen readers are told it: plain text, each link its title alone.
+    Q_PROPERTY(QString consentSpokenText READ consentSpokenText NOTIFY consentTextChanged FINAL)
     // Raised at every change of the interface language; views pass it to format() so that
     // their texts follow.
     Q_PROPERTY(int revision READ revision NOTIFY consentTextChanged FINAL)
@@ -48,6 +50,7 @@ public:
     static QString accountSecurityHost();
     static QString companyName();
     static QString consentText();
+    static QString consentSpokenText();
 
     QUrl agreementURL() const { return agreementAddress(); }
     QUrl privacyURL() const { return privacyAddress(); }

@@ -1,5 +1,10 @@
 #include "Quorvel/medialibrary/MediaDatePanelModel.h"
 
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/ui/UiLanguage.h"
+
+#include <QLocale>
+
 #include <QVariantMap>
 
 namespace quorvel {
@@ -8,6 +13,8 @@ MediaDatePanelModel::MediaDatePanelModel(QDate date, std::function<QDate()> toda
     : QObject(parent), m_date(date), m_today(std::move(today)), m_visible(firstDayOfMonth(date)),
       m_decadeStart(yearPage(date.year()))
 {
+    // The titles, months and weekdays are written in the interface language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &MediaDatePanelModel::changed);
 }
 
 QDate MediaDatePanelModel::firstDayOfMonth(QDate date)
@@ -36,16 +43,33 @@ QString MediaDatePanelModel::modeName() const
     return {};
 }
 
+namespace {
+
+// Chinese writes "2025年" and "3月"; another language the year alone and the month's name.
+bool chineseInterface()
+{
+    return UiLanguage::shared().code().startsWith(QLatin1String("zh"));
+}
+
+QString monthText(int month)
+{
+    return chineseInterface() ? QString::number(month) + QStringLiteral("月")
+                              : QLocale(UiLanguage::shared().code()).standaloneMonthName(month, QLocale::ShortFormat);
+}
+
+} // namespace
+
 QString MediaDatePanelModel::yearTitle() const
 {
     if (m_mode == Mode::year)
         return QStringLiteral("%1-%2").arg(m_decadeStart).arg(m_decadeStart + kYearsPerPage - 1);
-    return QString::number(m_visible.year()) + QStringLiteral("年");
+    return chineseInterface() ? QString::number(m_visible.year()) + QStringLiteral("年") : QString::number(m_visible.year());
 }
 
 QString MediaDatePanelModel::monthTitle() const
 {
-    return QString::number(m_visible.month()) + QStringLiteral("月");
+    return chineseInterface() ? QString::number(m_visible.month()) + QStringLiteral("月")
+                              : QLocale(UiLanguage::shared().code()).standaloneMonthName(m_visible.month());
 }
 
 QList<QDate> MediaDatePanelModel::gridDays() const
@@ -73,7 +97,7 @@ QVariantList MediaDatePanelModel::months() const
     QVariantList cells;
     for (int month = 1; month <= 12; ++month)
         cells << QVariantMap{{QStringLiteral("month"), month},
-                             {QStringLiteral("text"), QString::number(month) + QStringLiteral("月")},
+                             {QStringLiteral("text"), monthText(month)},
                              {QStringLiteral("current"), month == m_visible.month()}};
     return cells;
 }
@@ -92,8 +116,15 @@ QVariantList MediaDatePanelModel::years() const
 
 QStringList MediaDatePanelModel::weekdays() const
 {
-    return {QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
-            QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六")};
+    // The single characters of Chinese are keys the tables read otherwise ("日" is also "Day"):
+    // another language takes the weekdays' own names.
+    if (chineseInterface())
+        return {QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
+                QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六")};
+    QStringList names;
+    for (const char *key : {"周日", "周一", "周二", "周三", "周四", "周五", "周六"})
+        names << czk::AppLanguageBundle::localized(QString::fromUtf8(key));
+    return names;
 }
 
 void MediaDatePanelModel::shiftMonth(int by)

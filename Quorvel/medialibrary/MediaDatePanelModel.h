@@ -32,7 +32,7 @@ class MediaDatePanelModel : public QObject {
     Q_PROPERTY(QVariantList months READ months NOTIFY changed FINAL)
     // 20 × {year, text, current}
     Q_PROPERTY(QVariantList years READ years NOTIFY changed FINAL)
-    Q_PROPERTY(QStringList weekdays READ weekdays CONSTANT FINAL)
+    Q_PROPERTY(QStringList weekdays READ weekdays NOTIFY changed FINAL)
 public:
     enum class Mode { day, month, year };
     static constexpr int kYearsPerPage = 20;

@@ -95,7 +95,7 @@ Rectangle {
         Accessible.checked: cell.current
         background: Rectangle {
             radius: 8
-            color: cell.current ? Colors.accent : Colors.cardBackground
+            color: cell.current ? Colors.accent : Colors.hoverFill
             border.width: cell.visualFocus ? 2 : 0
             border.color: Colors.accentMuted
         }
@@ -121,7 +121,7 @@ Rectangle {
         onClicked: root.panel.quickPick(quick.kind)
         background: Rectangle {
             radius: 6
-            color: Colors.cardBackground
+            color: Colors.hoverFill
             border.width: quick.visualFocus ? 2 : 0
             border.color: Colors.accent
         }
@@ -319,33 +319,50 @@ Rectangle {
             color: Colors.divider
         }
 
-        RowLayout {
+        // The quick picks, then "取消" and "确定" at the right end; where a longer language or a
+        // larger text size leaves no room for both on one line the buttons go to a second one.
+        Flow {
+            id: footer
             Layout.fillWidth: true
             Layout.topMargin: 10
             spacing: 8
 
-            Text {
-                text: qsTr("快捷选择")
-                color: Colors.textSecondary
-                FontScaled.size: 12
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+            Row {
+                id: quickPicks
+                spacing: 8
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("快捷选择")
+                    color: Colors.textSecondary
+                    FontScaled.size: 12
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                QuickPick { title: qsTr("今天"); kind: "today" }
+                QuickPick { title: qsTr("昨天"); kind: "yesterday" }
+                QuickPick { title: qsTr("本月"); kind: "month" }
+                QuickPick { title: qsTr("本年"); kind: "year" }
             }
-            QuickPick { title: qsTr("今天"); kind: "today" }
-            QuickPick { title: qsTr("昨天"); kind: "yesterday" }
-            QuickPick { title: qsTr("本月"); kind: "month" }
-            QuickPick { title: qsTr("本年"); kind: "year" }
-            Item { Layout.fillWidth: true }
-            PCModalButton {
-                objectName: "datePanelCancel"
-                title: "取消"
-                onClicked: root.cancelledPanel()
-            }
-            PCModalButton {
-                objectName: "datePanelConfirm"
-                title: "确定"
-                primary: true
-                onClicked: root.confirmed()
+            Item {
+                readonly property bool fits: quickPicks.width + footer.spacing + footerButtons.implicitWidth <= footer.width
+                width: fits ? footer.width - quickPicks.width - footer.spacing : footer.width
+                height: footerButtons.implicitHeight
+                Row {
+                    id: footerButtons
+                    anchors.right: parent.right
+                    spacing: 8
+                    PCModalButton {
+                        objectName: "datePanelCancel"
+                        title: "取消"
+                        onClicked: root.cancelledPanel()
+                    }
+                    PCModalButton {
+                        objectName: "datePanelConfirm"
+                        title: "确定"
+                        primary: true
+                        onClicked: root.confirmed()
+                    }
+                }
             }
         }
     }

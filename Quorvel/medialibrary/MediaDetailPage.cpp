@@ -343,7 +343,7 @@ QCoro::Task<void> MediaDetailPage::runDelete(QPointer<MediaDetailPage> self)
     const Alert alert{AppLanguageBundle::localizedFormat(QStringLiteral("删除「%@」？"), self->m_model->title()),
                       AppLanguageBundle::localized(self->m_library.deleteMessage),
                       {{AppLanguageBundle::localized(QStringLiteral("取消")), false},
-                       {AppLanguageBundle::localized(QStringLiteral("删除")), true}}};
+                       {AppLanguageBundle::localized(QStringLiteral("删除")), true, true}}};
     const std::optional<int> answer =
         co_await presentAlert(*SheetHost::of(self->m_view->window()), alert, self->m_lifetime.child());
     if (!self || !self->m_model || answer != 1)

@@ -143,33 +143,40 @@ Rectangle {
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
-                    Repeater {
-                        model: root.genders
-                        delegate: AbstractButton {
-                            id: genderChip
-                            required property string modelData
-                            readonly property bool chosen: modelData === "全部" ? pickerState.gender === ""
-                                                                                : pickerState.gender === modelData
-                            objectName: "personGender_" + modelData
-                            implicitWidth: genderText.implicitWidth + 4
-                            implicitHeight: genderText.implicitHeight + 4
-                            Accessible.role: Accessible.RadioButton
-                            Accessible.checkable: true
-                            Accessible.checked: genderChip.chosen
-                            Accessible.name: qsTr(genderChip.modelData)
-                            background: Rectangle { color: "transparent"; radius: 3; border.width: genderChip.visualFocus ? 1 : 0; border.color: Colors.accentMuted }
-                            contentItem: Text {
-                                id: genderText
-                                text: qsTr(genderChip.modelData)
-                                horizontalAlignment: Text.AlignHCenter
-                                color: genderChip.chosen ? Colors.accent : Colors.textSecondary
-                                font.weight: genderChip.chosen ? Font.Medium : Font.Normal
-                                FontScaled.size: 12
+                    // The gender chips take the room the buttons leave and wrap in it, so the
+                    // buttons and the letter bar stay inside the sheet at any text size.
+                    Flow {
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 40
+                        Layout.alignment: Qt.AlignVCenter
+                        spacing: 12
+                        Repeater {
+                            model: root.genders
+                            delegate: AbstractButton {
+                                id: genderChip
+                                required property string modelData
+                                readonly property bool chosen: modelData === "全部" ? pickerState.gender === ""
+                                                                                    : pickerState.gender === modelData
+                                objectName: "personGender_" + modelData
+                                implicitWidth: genderText.implicitWidth + 4
+                                implicitHeight: genderText.implicitHeight + 4
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.checkable: true
+                                Accessible.checked: genderChip.chosen
+                                Accessible.name: qsTr(genderChip.modelData)
+                                background: Rectangle { color: "transparent"; radius: 3; border.width: genderChip.visualFocus ? 1 : 0; border.color: Colors.accentMuted }
+                                contentItem: Text {
+                                    id: genderText
+                                    text: qsTr(genderChip.modelData)
+                                    horizontalAlignment: Text.AlignHCenter
+                                    color: genderChip.chosen ? Colors.accent : Colors.textSecondary
+                                    font.weight: genderChip.chosen ? Font.Medium : Font.Normal
+                                    FontScaled.size: 12
+                                }
+                                onClicked: pickerState.chooseGender(genderChip.modelData)
                             }
-                            onClicked: pickerState.chooseGender(genderChip.modelData)
                         }
                     }
-                    Item { Layout.fillWidth: true }
                     MediaPickerAddButton {
                         objectName: "personAddPerson"
                         title: "添加相关人"
@@ -252,7 +259,8 @@ Rectangle {
             Flickable {
                 id: letterFlick
                 objectName: "personLetters"
-                Layout.preferredWidth: 24
+                // Wider than 24 only for a longer first entry ("Top" in English).
+                Layout.preferredWidth: Math.max(24, letterColumn.implicitWidth + 4)
                 Layout.fillHeight: true
                 clip: true
                 contentHeight: letterColumn.implicitHeight + 16
@@ -273,8 +281,8 @@ Rectangle {
                             x: (letterColumn.width - width) / 2
                             // A letter reached by Tab scrolls into view.
                             onActiveFocusChanged: if (activeFocus) letterFlick.contentY = Math.max(0, Math.min(y + letterColumn.y - 8, letterFlick.contentHeight - letterFlick.height))
-                            implicitWidth: 18
-                            implicitHeight: 15
+                            implicitWidth: Math.max(18, contentItem.implicitWidth + 2)
+                            implicitHeight: Math.max(15, contentItem.implicitHeight)
                             Accessible.role: Accessible.RadioButton
                             Accessible.checkable: true
                             Accessible.checked: letterButton.chosen

@@ -328,7 +328,7 @@ QCoro::Task<void> MediaPersonPickerState::confirmDeletion(
     QPointer<MediaPersonPickerState> self, QString title, QString message,
     std::function<QCoro::Task<void>(MediaPersonPickerViewModel &)> deletion)
 {
-    const Alert alert{std::move(title), std::move(message), {{localized("取消"), false}, {localized("删除"), true}}};
+    const Alert alert{std::move(title), std::move(message), {{localized("取消"), false}, {localized("删除"), true, true}}};
     const std::optional<int> pressed =
         co_await presentPickerAlert(self->m_view, self->m_model.data(), alert, self->m_lifetime.child());
     if (!self)

@@ -19,7 +19,7 @@ Rectangle {
 
     Layout.fillWidth: true
     implicitHeight: row.implicitHeight + 24
-    color: Colors.cardBackground
+    color: Colors.hoverFill
 
     RowLayout {
         id: row

@@ -20,24 +20,30 @@ RowLayout {
     Layout.rightMargin: 20
     Layout.topMargin: 14
     Layout.bottomMargin: 14
-    Row {
+    // The hint takes the room the buttons leave and wraps in it (a longer language, a larger
+    // text size), so the buttons stay inside the sheet.
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
         spacing: 4
         SystemSymbol {
-            anchors.verticalCenter: parent.verticalCenter
+            Layout.alignment: Qt.AlignVCenter
             name: "cursorarrow.click.2"
             size: AppFontScale.scaledSize(12, AppFontScale.level)
             color: Colors.textTertiary
         }
         Text {
-            anchors.verticalCenter: parent.verticalCenter
+            objectName: "pickerHint"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
             text: qsTr(root.hint)
+            wrapMode: Text.Wrap
             color: Colors.textTertiary
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
     }
-    Item { Layout.fillWidth: true }
     PCModalButton {
         objectName: "pickerClear"
         implicitHeight: 36

@@ -24,7 +24,7 @@ AbstractButton {
     Accessible.name: root.caption
     background: Rectangle {
         radius: 6
-        color: root.chosen ? Colors.accent : Colors.cardBackground
+        color: root.chosen ? Colors.accent : Colors.hoverFill
         border.width: root.visualFocus ? 2 : 0
         border.color: Colors.accentMuted
     }

@@ -49,7 +49,7 @@ ColumnLayout {
                 Accessible.name: chip.modelData.name
                 background: Rectangle {
                     radius: 6
-                    color: chip.modelData.chosen ? Colors.accent : Colors.cardBackground
+                    color: chip.modelData.chosen ? Colors.accent : Colors.hoverFill
                     border.width: chip.visualFocus ? 2 : 0
                     border.color: Colors.accentMuted
                 }

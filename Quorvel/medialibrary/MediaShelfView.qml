@@ -173,7 +173,7 @@ Item {
                 Layout.preferredHeight: 32
                 Layout.rightMargin: 6
                 radius: 16
-                color: Colors.cardBackground
+                color: Colors.hoverFill
                 border.width: searchField.activeFocus ? 1 : 0
                 border.color: Colors.accentMuted
                 RowLayout {

@@ -258,7 +258,7 @@ QCoro::Task<void> MediaTypeTagPickerState::confirmDelete(QPointer<MediaTypeTagPi
     const Alert alert = target.blocked
         ? Alert{deleteTitle(target), localized("请先删除该类型下的分类"), {{localized("知道了"), true}}}
         : Alert{deleteTitle(target), localized("删除后不可恢复"),
-                {{localized("取消"), false}, {localized("删除"), true}}};
+                {{localized("取消"), false}, {localized("删除"), true, true}}};
     const std::optional<int> pressed =
         co_await presentPickerAlert(self->m_view, self->m_model.data(), alert, self->m_lifetime.child());
     if (!self)

@@ -118,6 +118,10 @@ AbstractButton {
                     color: priceRow.tone
                     font.weight: Font.Bold
                     FontScaled.size: 44
+                    // The card keeps its height at every text size: the figure, already the
+                    // largest text of the card, stays at its size so that the list price and the
+                    // guide line below it stay inside the card.
+                    FontScaled.scaled: false
                 }
                 Text {
                     anchors.baseline: amount.baseline

@@ -38,10 +38,14 @@ Item {
             wrapMode: Text.Wrap
             elide: Text.ElideRight
             FontScaled.size: 32
+            // The banner keeps its 132 points: two lines of the headline at a larger size and the
+            // second line would not fit, so the headline, a display size already, keeps it.
+            FontScaled.scaled: false
             Accessible.role: Accessible.Heading
             Accessible.name: qsTr(root.theme.keyword) + qsTr(root.theme.line1Suffix)
         }
         Text {
+            objectName: "purchaseBannerLine2"
             text: qsTr(root.theme.line2)
             color: root.colors.textPrimary
             opacity: 0.6

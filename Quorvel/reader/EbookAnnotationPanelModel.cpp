@@ -313,7 +313,7 @@ void EbookAnnotationPanelModel::requestDelete(int index, QQuickItem *from)
                   czk::BookAnnotation annotation) -> QCoro::Task<void> {
         const Alert alert{localized("确定要删除这条标注吗？"),
                           annotation.excerpt.isEmpty() ? annotation.contentPreview : annotation.excerpt,
-                          {{localized("取消")}, {localized("删除"), true}}};
+                          {{localized("取消")}, {localized("删除"), true, true}}};
         const std::optional<int> answer = co_await presentAlert(*host, alert);
         if (self) {
             self->m_pendingDelete.reset();

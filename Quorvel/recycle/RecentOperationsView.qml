@@ -230,7 +230,7 @@ Rectangle {
             IconButton {
                 objectName: "refreshRecent"
                 asset: "client_refresh"
-                accessibleName: "刷新"
+                accessibleName: qsTr("刷新")
                 onClicked: root.page.reload()
             }
             IconButton {
@@ -238,7 +238,7 @@ Rectangle {
 
                 objectName: "moreRecent"
                 asset: "client_more"
-                accessibleName: "更多"
+                accessibleName: qsTr("更多")
                 active: moreMenu.opened
                 onClicked: moreMenu.opened ? moreMenu.close() : moreMenu.open()
 

@@ -4,7 +4,9 @@ import Quorvel
 
 // `HistoryRowView`: one earlier rename of one file, the name before and after it and its time;
 // the whole card chooses or clears it for restore. The fields come from BatchRenameHistoryModel.
-AbstractButton {
+// A check box to screen readers: Qt 6.4 gives a button that cannot be checked the push button's
+// role over the one declared here, so the card is a CheckBox drawn as a card.
+CheckBox {
     id: root
 
     required property string oldName
@@ -20,6 +22,11 @@ AbstractButton {
     implicitHeight: lines.implicitHeight + 2 * 14
     hoverEnabled: true
     opacity: root.enabled ? 1 : 0.6
+    // The model keeps the choice: a click only reports it (the next state is the one shown).
+    checked: root.selected
+    nextCheckState: function() { return root.selected ? Qt.Checked : Qt.Unchecked }
+    indicator: null
+    spacing: 0
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: root.selected

@@ -128,7 +128,7 @@ Column {
             title: "语言"
             SettingsMenuPicker {
                 objectName: "languagePicker"
-                width: 120
+                minimumWidth: 120
                 name: qsTr("语言")
                 verbatim: true
                 options: [{ "value": "zh-Hans", "label": "简体中文" }, { "value": "zh-Hant", "label": "繁體中文" },
@@ -209,7 +209,7 @@ Column {
             title: "单击文件夹名称时"
             description: "选中文件夹：单击选中，双击进入\n进入文件夹：单击名称直接进入，点击图标选中"
             SettingsMenuPicker {
-                width: 140
+                minimumWidth: 140
                 name: qsTr("单击文件夹名称时")
                 options: [{ "value": "select", "label": "选中文件夹" }, { "value": "open", "label": "进入文件夹" }]
                 value: root.model.folderNameClickAction
@@ -229,7 +229,7 @@ Column {
             title: "分页方式"
             description: "滚动：滚动到底部自动加载更多\n分页：列表底部显示页码手动翻页"
             SettingsMenuPicker {
-                width: 110
+                minimumWidth: 110
                 name: qsTr("分页方式")
                 options: [{ "value": "scroll", "label": "滚动" }, { "value": "paged", "label": "分页" }]
                 value: root.model.filesPagingMode
@@ -241,7 +241,7 @@ Column {
             description: "分页方式为「分页」时每页显示的文件数量"
             SettingsMenuPicker {
                 objectName: "pageSizePicker"
-                width: 110
+                minimumWidth: 110
                 name: qsTr("每页文件数")
                 options: root.model.pageSizeChoices
                 value: root.model.filesPageSize

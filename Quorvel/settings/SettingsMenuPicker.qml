@@ -11,6 +11,9 @@ ComboBox {
     property var value
     property bool verbatim: false
     property string name: ""
+    // The row's width for the picker; a longer label (another language, a larger text size)
+    // widens it so that no label is cut.
+    property real minimumWidth: 0
 
     signal picked(var value)
 
@@ -19,13 +22,22 @@ ComboBox {
     valueRole: "value"
     currentIndex: root.options.findIndex((option) => option.value === root.value)
     displayText: root.currentIndex >= 0 ? root.shown(root.options[root.currentIndex].label) : ""
-    implicitHeight: 26
+    implicitHeight: Math.max(26, contentItem.implicitHeight + 6)
+    implicitWidth: Math.max(root.minimumWidth, root.widestLabel(labelMetrics.font) + leftPadding + rightPadding)
     FontScaled.size: 13
     Accessible.name: root.name
     onActivated: (index) => root.picked(root.options[index].value)
 
     function shown(label: string): string {
         return root.verbatim ? label : qsTr(label)
+    }
+    function widestLabel(font: font): real {
+        return root.options.reduce((widest, option) => Math.max(widest, labelMetrics.advanceWidth(root.shown(option.label))), 0) + 2
+    }
+
+    FontMetrics {
+        id: labelMetrics
+        font: root.font
     }
 
     background: Rectangle {

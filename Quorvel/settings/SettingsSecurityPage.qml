@@ -25,7 +25,7 @@ Column {
             description: "闲置达到时长后自动锁定，需重新解锁"
             SettingsMenuPicker {
                 objectName: "autoLockPicker"
-                width: 130
+                minimumWidth: 130
                 name: qsTr("无操作自动锁定")
                 enabled: root.model.appLock
                 opacity: root.model.appLock ? 1 : 0.5

@@ -21,7 +21,7 @@ Column {
             description: "在桌面显示传输悬浮球，支持拖拽文件上传，并实时显示上传、下载速度"
             SettingsMenuPicker {
                 objectName: "ballModePicker"
-                width: 140
+                minimumWidth: 140
                 name: qsTr("传输悬浮球")
                 options: [{ "value": "drag", "label": "拖拽文件时显示" }, { "value": "always", "label": "一直显示" },
                           { "value": "off", "label": "不显示" }]
@@ -86,7 +86,7 @@ Column {
             title: "同时下载最大任务数"
             SettingsMenuPicker {
                 objectName: "maxDownloadPicker"
-                width: 70
+                minimumWidth: 70
                 name: qsTr("同时下载最大任务数")
                 verbatim: true
                 options: root.counts
@@ -132,7 +132,7 @@ Column {
         SettingsRow {
             title: "同时上传最大任务数"
             SettingsMenuPicker {
-                width: 70
+                minimumWidth: 70
                 name: qsTr("同时上传最大任务数")
                 verbatim: true
                 options: root.counts

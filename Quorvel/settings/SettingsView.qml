@@ -97,7 +97,9 @@ Rectangle {
                 x: 28
                 y: 20
                 width: Math.min(680, scroller.availableWidth - 56)
-                // A page is made anew each time it is chosen (the General page measures again).
+                // A page is made anew each time it is chosen (the General page measures again),
+                // and shown from its top.
+                onSourceComponentChanged: scroller.contentItem.contentY = 0
                 sourceComponent: root.model.panel === "general" ? generalPage
                                : root.model.panel === "transfer" ? transferPage
                                : root.model.panel === "notify" ? notifyPage

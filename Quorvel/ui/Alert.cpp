@@ -17,7 +17,8 @@ QCoro::Task<std::optional<int>> presentAlert(SheetHost &host, Alert alert, platf
     for (const Alert::Button &button : alert.buttons) {
         if (button.primary && primaryIndex < 0)
             primaryIndex = int(buttons.size());
-        buttons.append(QVariantMap{{QStringLiteral("title"), button.title}, {QStringLiteral("primary"), button.primary}});
+        buttons.append(QVariantMap{{QStringLiteral("title"), button.title}, {QStringLiteral("primary"), button.primary},
+                                         {QStringLiteral("destructive"), button.destructive}});
     }
     const auto answer = co_await host.ask<int>(QUrl(QStringLiteral("qrc:/Quorvel/ui/AlertSheet.qml")),
                                                {{QStringLiteral("title"), alert.title},

@@ -23,6 +23,8 @@ struct Alert {
         QString title;
         // The emphasised button, pressed by Return.
         bool primary = false;
+        // An action that destroys (a delete): drawn in red, primary or not.
+        bool destructive = false;
         bool operator==(const Button &) const = default;
     };
     QString title;

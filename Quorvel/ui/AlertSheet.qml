@@ -8,7 +8,7 @@ Item {
 
     required property string title
     required property string message
-    // [{title, primary}]
+    // [{title, primary, destructive}]
     required property var buttons
     // The button Return presses; -1 when none.
     property int primaryIndex: -1
@@ -78,6 +78,7 @@ Item {
                     objectName: "alertButton" + index
                     title: modelData.title
                     primary: modelData.primary
+                    destructive: modelData.destructive === true
                     onClicked: root.answered(index)
                 }
             }

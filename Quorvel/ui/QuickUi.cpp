@@ -3,6 +3,7 @@
 #include "Quorvel/chrome/LanguageForwardingBundle.h"
 #include "Quorvel/components/IconImageProvider.h"
 #include "Quorvel/player/SeekThumbnailImageProvider.h"
+#include "Quorvel/ui/ButtonReturnKey.h"
 #include "Quorvel/ui/ServiceNetworkAccess.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/webwindow/WebProfile.h"
@@ -43,6 +44,7 @@ void installApplication(QGuiApplication &app)
     applyFont();
     QObject::connect(&language, &UiLanguage::languageChanged, &app, applyFont);
     forwardLanguageChanges();
+    ButtonReturnKey::install();
 }
 
 void forwardLanguageChanges()

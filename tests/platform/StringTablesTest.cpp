@@ -7,11 +7,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -158,6 +160,144 @@ TEST(StringTables, EveryTextLookedUpHasItsTranslations)
         }
     }
     ASSERT_GT(keys.size(), 100u) << "the walk found the sources";
+    for (const char *language : {"en", "zh-Hant"}) {
+        QFile table(root.filePath(QStringLiteral("resources/i18n/%1/Localizable.json").arg(QString::fromUtf8(language))));
+        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+        const QJsonObject entries = QJsonDocument::fromJson(table.readAll()).object();
+        QStringList missing;
+        for (const auto &[key, file] : keys) {
+            if (!entries.contains(key))
+                missing << key + QStringLiteral("  (") + file + QLatin1Char(')');
+        }
+        EXPECT_TRUE(missing.isEmpty()) << language << " lacks:\n" << missing.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+namespace {
+
+// A string literal of a source file and whether it is an argument of a log call.
+struct SourceLiteral {
+    QString body;
+    bool logged = false;
+};
+
+// The double-quoted literals of a C++ or QML file, comments left out. A literal inside the
+// arguments of a log call (m_log.info(…), qWarning() << …) is marked: the log is no text shown.
+std::vector<SourceLiteral> sourceLiterals(const QString &text)
+{
+    static const QSet<QString> logCalls = {
+        QStringLiteral("info"),     QStringLiteral("error"),    QStringLiteral("debug"),     QStringLiteral("warning"),
+        QStringLiteral("fault"),    QStringLiteral("notice"),   QStringLiteral("qDebug"),    QStringLiteral("qInfo"),
+        QStringLiteral("qWarning"), QStringLiteral("qCritical"), QStringLiteral("qCDebug"),  QStringLiteral("qCInfo"),
+        QStringLiteral("qCWarning"), QStringLiteral("qCCritical"), QStringLiteral("playerDiagLog")};
+    static const QSet<QString> streamLogs = {QStringLiteral("qDebug"),   QStringLiteral("qInfo"),   QStringLiteral("qWarning"),
+                                             QStringLiteral("qCritical"), QStringLiteral("qCDebug"), QStringLiteral("qCInfo"),
+                                             QStringLiteral("qCWarning"), QStringLiteral("qCCritical")};
+    std::vector<SourceLiteral> literals;
+    std::vector<bool> calls; // an open parenthesis: whether it is a log call's
+    bool streamedLog = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            qsizetype j = i + 1;
+            while (j < n && text[j] != c && text[j] != QLatin1Char('\n'))
+                j += text[j] == QLatin1Char('\\') ? 2 : 1;
+            if (c == QLatin1Char('"'))
+                literals.push_back({text.mid(i + 1, std::min(j, n) - i - 1),
+                                    streamedLog || std::find(calls.begin(), calls.end(), true) != calls.end()});
+            i = j + 1;
+        } else if (c == QLatin1Char('(')) {
+            qsizetype start = i;
+            while (start > 0 && (text[start - 1].isLetterOrNumber() || text[start - 1] == QLatin1Char('_')))
+                --start;
+            const QString name = text.mid(start, i - start);
+            streamedLog = streamedLog || streamLogs.contains(name);
+            calls.push_back(logCalls.contains(name));
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            if (!calls.empty())
+                calls.pop_back();
+            ++i;
+        } else {
+            if (c == QLatin1Char(';') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+                streamedLog = false;
+            ++i;
+        }
+    }
+    return literals;
+}
+
+bool hasHan(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
+}
+
+} // namespace
+
+// Every Chinese literal of the interface (QML and the C++ of the views' layer, and the media
+// libraries' shelf titles) is a text the program shows, whether it is looked up where it is
+// written or carried as a key to a view that does (`qsTr(label)`): each has its English and
+// Traditional Chinese entry. The few that are no shown text are named here with the reason.
+TEST(StringTables, EveryChineseTextOfTheInterfaceHasItsTranslations)
+{
+    const QByteArray sourceRoot = qgetenv("QUORVEL_SOURCE_ROOT");
+    if (sourceRoot.isEmpty())
+        GTEST_SKIP() << "QUORVEL_SOURCE_ROOT is not set";
+    const QDir root(QString::fromUtf8(sourceRoot));
+    // Files whose Chinese literals are all something other than shown texts.
+    const std::map<QString, const char *> filesNotShown = {
+        {QStringLiteral("Quorvel/components/VipBadgeImages.cpp"), "words matched in the service's level names"},
+        {QStringLiteral("Quorvel/rename/CSVRenameTemplate.cpp"), "the content of the template file written to disk"},
+        {QStringLiteral("Quorvel/medialibrary/MediaEditSheetState.cpp"), "suggested values of the entry, data of the library"},
+        {QStringLiteral("Quorvel/medialibrary/MediaOptionText.cpp"), "suggested values of the entry, data of the library"},
+    };
+    // Single literals that are no shown text.
+    const std::map<QString, const char *> keysNotShown = {
+        {QStringLiteral("超过"), "matched in the service's limit messages"},
+        {QStringLiteral("超出"), "matched in the service's limit messages"},
+        {QStringLiteral("会员"), "matched in the service's limit messages"},
+        {QStringLiteral("转存数量"), "matched in the service's limit messages"},
+        {QStringLiteral("数量超"), "matched in the service's limit messages"},
+        {QStringLiteral("CSV文件模板.csv"), "the template's file name"},
+        {QStringLiteral("Zarn网络科技有限公司"), "the company's name, filled into the consent text"},
+        {QStringLiteral("历史周期上报失败（忽略）："), "prefix of a logged failure"},
+        {QStringLiteral("历史上报失败（忽略）："), "prefix of a logged failure"},
+        {QStringLiteral("yyyy年M月d日ddd"), "a date pattern of the Chinese interface"},
+        {QStringLiteral("yyyy年MM月dd日(EEE) HH:mm:ss"), "a date pattern of the Chinese interface"},
+    };
+    std::map<QString, QString> keys; // key -> the first file that holds it
+    for (const QString &folder : {QStringLiteral("Quorvel"), QStringLiteral("CoreZarnKit/medialibrary")}) {
+        QDirIterator it(root.filePath(folder), {QStringLiteral("*.qml"), QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = root.relativeFilePath(path);
+            if (filesNotShown.contains(relative))
+                continue;
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            for (const SourceLiteral &literal : sourceLiterals(QString::fromUtf8(file.readAll()))) {
+                if (literal.logged || !hasHan(literal.body))
+                    continue;
+                const QJsonDocument decoded = QJsonDocument::fromJson("[\"" + literal.body.toUtf8() + "\"]");
+                if (!decoded.isArray())
+                    continue; // an escape JSON does not read (a regular expression's \s): no text
+                const QString key = decoded.array().at(0).toString();
+                if (!keysNotShown.contains(key))
+                    keys.emplace(key, relative);
+            }
+        }
+    }
+    ASSERT_GT(keys.size(), 1000u) << "the walk found the sources";
+    ASSERT_TRUE(keys.contains(QStringLiteral("最近观看"))) << "the walk reads the shelf titles";
     for (const char *language : {"en", "zh-Hant"}) {
         QFile table(root.filePath(QStringLiteral("resources/i18n/%1/Localizable.json").arg(QString::fromUtf8(language))));
         ASSERT_TRUE(table.open(QIODevice::ReadOnly));

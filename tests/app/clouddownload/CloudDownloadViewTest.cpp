@@ -360,6 +360,16 @@ TEST_F(CloudDownloadViewTest, TheAddSheetSendsTheLinksShowsARefusalAndChoosesThe
         }
     }
     EXPECT_TRUE(sawLabel);
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        h.setScheme(scheme);
+        h.settle();
+        // The toolbar's quota label gives way in a narrow window; the save folder is the
+        // service's folder, named in Chinese.
+        const QStringList faults = h.layoutFaults({QStringLiteral("quotaLabel")}, {QStringLiteral("云下载")});
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    h.writePng(QStringLiteral("AddCloudTaskSheet-sweep-en-4-dark"));
+    h.setScheme(ColorScheme::light);
     h.setFontLevel(1);
     h.setLanguage(QStringLiteral("zh-Hans"));
 

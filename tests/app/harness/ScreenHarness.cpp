@@ -5,11 +5,14 @@
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QtQuickTest/quicktest.h>
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace quorvel::test {
@@ -244,6 +248,134 @@ double ScreenHarness::fontPixels(const QQuickItem *text)
     return scaled->pixelSize();
 }
 
+namespace {
+
+bool shownOnScreen(const QQuickItem *item)
+{
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (!at->isVisible() || at->opacity() <= 0.01)
+            return false;
+    }
+    return true;
+}
+
+// The nearest ancestor that frames a text: a control (its label must stay inside it) or an
+// item that clips (what lies past its edge is cut). Scrolling areas are left out: their content
+// lies past their edges by design.
+const QQuickItem *framingAncestor(const QQuickItem *item)
+{
+    for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+        if (at->inherits("QQuickFlickable") || at->inherits("QQuickPopupItem"))
+            return nullptr;
+        if (at->inherits("QQuickAbstractButton") || at->inherits("QQuickTextField"))
+            return at;
+    }
+    return nullptr;
+}
+
+bool isControlRole(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::Slider:
+    case QAccessible::SpinBox:
+    case QAccessible::PageTab:
+    case QAccessible::Link:
+    case QAccessible::MenuItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString describe(const QQuickItem *item)
+{
+    QString name = item->objectName();
+    for (const QQuickItem *at = item->parentItem(); name.isEmpty() && at; at = at->parentItem())
+        name = at->objectName().isEmpty() ? QString() : QStringLiteral("in ") + at->objectName();
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(item->metaObject()->className()), name);
+}
+
+// Accessible.ignored on the item: its attached object is one of its children.
+bool accessibleIgnored(const QQuickItem *item)
+{
+    for (const QObject *child : item->children()) {
+        if (child->inherits("QQuickAccessibleAttached"))
+            return child->property("ignored").toBool();
+    }
+    return false;
+}
+
+bool hasHanText(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
+}
+
+} // namespace
+
+QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStringList &dataTexts) const
+{
+    QStringList faults;
+    if (!m_window)
+        return faults;
+    const QString language = UiLanguage::shared().code();
+    const QRectF windowRect(QPointF(0, 0), m_window->size());
+    QList<QQuickItem *> queue{m_window->contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem *item = queue.takeFirst();
+        queue.append(item->childItems());
+        if (!shownOnScreen(item) || item->width() <= 0 || item->height() <= 0)
+            continue;
+        const QString text = item->inherits("QQuickText") ? item->property("text").toString() : QString();
+        if (!text.isEmpty()) {
+            const QString shown = QStringLiteral("%1 (%2)").arg(describe(item), text.left(40));
+            if (item->property("truncated").toBool() && !mayElide.contains(item->objectName()))
+                faults << QStringLiteral("cut off: ") + shown;
+            // The painted text: its content size at its alignment.
+            const qreal contentWidth = item->property("contentWidth").toReal();
+            const qreal contentHeight = item->property("contentHeight").toReal();
+            const int alignment = item->property("effectiveHorizontalAlignment").toInt();
+            const qreal left = alignment == Qt::AlignRight ? item->width() - contentWidth
+                             : alignment == Qt::AlignHCenter ? (item->width() - contentWidth) / 2 : 0;
+            const int vertical = item->property("verticalAlignment").toInt();
+            const qreal top = vertical == Qt::AlignBottom ? item->height() - contentHeight
+                            : vertical == Qt::AlignVCenter ? (item->height() - contentHeight) / 2 : 0;
+            const QRectF painted = item->mapRectToScene(QRectF(left, top, contentWidth, contentHeight)).adjusted(1, 1, -1, -1);
+            // Inside a scrolling area a text may lie past the window along the way it scrolls.
+            QRectF bounds = windowRect;
+            for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+                if (at->inherits("QQuickFlickable")) {
+                    if (at->property("contentHeight").toReal() > at->height() + 1)
+                        bounds.setTop(-1e9), bounds.setBottom(1e9);
+                    if (at->property("contentWidth").toReal() > at->width() + 1)
+                        bounds.setLeft(-1e9), bounds.setRight(1e9);
+                }
+            }
+            if (!bounds.contains(painted))
+                faults << QStringLiteral("past the window: ") + shown;
+            else if (const QQuickItem *frame = framingAncestor(item);
+                     frame && !frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).contains(painted))
+                faults << QStringLiteral("past its %1: ").arg(describe(frame)) + shown;
+            if (language != QLatin1String("zh-Hans") && hasHanText(text) && !dataTexts.contains(text)
+                && czk::AppLanguageBundle::localized(text) != text)
+                faults << QStringLiteral("not in %1: ").arg(language) + shown;
+        }
+        if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item)) {
+            // Qt blanks a password field's name; a field that is ignored stands behind another.
+            if (isControlRole(accessible->role()) && item->isEnabled() && !accessibleIgnored(item)
+                && !accessible->state().passwordEdit
+                && accessible->text(QAccessible::Name).trimmed().isEmpty()
+                && accessible->text(QAccessible::Description).trimmed().isEmpty())
+                faults << QStringLiteral("no accessible name: ") + describe(item);
+        }
+    }
+    return faults;
+}
+
 QString ScreenHarness::accessibleName(QQuickItem *item)
 {
     QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
@@ -383,11 +515,46 @@ QString ScreenHarness::writePng(const QString &name)
     return path;
 }
 
-void ScreenHarness::writeVariants(const QString &name, const std::function<void()> &prepare, const QStringList &languages)
+namespace {
+
+// Under QUORVEL_SWEEP_REPORT every variant a screen test writes is also checked from its item
+// tree, in all three languages, and what it finds is added to that file (with the QML files whose
+// items it showed), for a survey of every screen at once; nothing fails. Its PNGs are written
+// only under QUORVEL_SWEEP_PNG as well.
+void reportVariant(const QString &variant, const QStringList &faults, QQuickWindow *window)
+{
+    const QString path = qEnvironmentVariable("QUORVEL_SWEEP_REPORT");
+    if (path.isEmpty() || !window)
+        return;
+    QFile report(path);
+    if (!report.open(QIODevice::Append | QIODevice::Text))
+        return;
+    QSet<QString> files;
+    QList<QQuickItem *> queue{window->contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem *item = queue.takeFirst();
+        queue.append(item->childItems());
+        if (QQmlContext *context = qmlContext(item); context && item->isVisible())
+            files.insert(context->baseUrl().toString());
+    }
+    QByteArray lines;
+    for (const QString &fault : faults)
+        lines += "fault\t" + variant.toUtf8() + '\t' + fault.toUtf8() + '\n';
+    for (const QString &file : files)
+        lines += "shown\t" + variant.toUtf8() + '\t' + file.toUtf8() + '\n';
+    report.write(lines);
+}
+
+} // namespace
+
+void ScreenHarness::writeVariants(const QString &name, const std::function<void()> &prepare, const QStringList &givenLanguages)
 {
     const QString language = UiLanguage::shared().code();
     const int level = AppFontScale::shared().level();
     const ColorScheme scheme = Colors::scheme(m_window.get());
+    const bool surveying = !qEnvironmentVariableIsEmpty("QUORVEL_SWEEP_REPORT");
+    const QStringList languages = surveying ? QStringList{QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en")}
+                                            : givenLanguages;
     for (const QString &code : languages) {
         setLanguage(code);
         for (int fontLevel : {1, 4}) {
@@ -396,6 +563,13 @@ void ScreenHarness::writeVariants(const QString &name, const std::function<void(
                 prepare();
             for (ColorScheme variant : {ColorScheme::light, ColorScheme::dark}) {
                 setScheme(variant);
+                if (surveying) {
+                    settle();
+                    reportVariant(QStringLiteral("%1-%2-%3-%4").arg(name, variant == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(fontLevel).arg(code),
+                                  layoutFaults(), m_window.get());
+                    if (qEnvironmentVariableIsEmpty("QUORVEL_SWEEP_PNG"))
+                        continue;
+                }
                 writePng(QStringLiteral("%1-%2-%3-%4")
                              .arg(name, variant == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
                              .arg(fontLevel)

@@ -113,6 +113,17 @@ public:
     void writeVariants(const QString &name, const std::function<void()> &prepare = {},
                        const QStringList &languages = {QStringLiteral("zh-Hans"), QStringLiteral("en")});
 
+    // What the item tree shows wrong, a line per fault, for the screen as it stands (popups and
+    // sheets included): a text cut off (elided, or past its line count) that `mayElide` does not
+    // name; a text drawn past its window, or past the button or field that holds it; a control
+    // (button, check box, field, tab…) with no accessible name; a text of the program shown in
+    // Simplified Chinese while the table of the language in use has its row (a text not looked
+    // up, or looked up in the language before; a missing row is the string tables' walk's to
+    // find). `mayElide` holds the objectNames of the texts whose screen asks for elision;
+    // `dataTexts` the user's data shown that happens to read as a text of the program (a folder
+    // named "云下载").
+    QStringList layoutFaults(const QStringList &mayElide = {}, const QStringList &dataTexts = {}) const;
+
     // Warnings logged so far; the harness clears them when it checks them.
     QStringList takeWarnings();
 

@@ -7,6 +7,7 @@
 #include "Quorvel/medialibrary/MediaDatePanelModel.h"
 #include "Quorvel/medialibrary/CountryRegionPickerModel.h"
 #include "Quorvel/medialibrary/LanguagePickerModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -240,6 +241,18 @@ TEST(MediaDatePanel, DaysOfSixWeeksFromSundayAndTheirMarks)
     EXPECT_TRUE(cells[17].toMap().value("selected").toBool()) << "12 March";
     EXPECT_EQ(panel.yearTitle(), QStringLiteral("2025年"));
     EXPECT_EQ(panel.monthTitle(), QStringLiteral("3月"));
+    EXPECT_EQ(panel.weekdays().front(), QStringLiteral("日"));
+    // In English the titles, months and weekdays follow the interface, announced as it changes.
+    QSignalSpy changed(&panel, &MediaDatePanelModel::changed);
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(panel.yearTitle(), QStringLiteral("2025"));
+    EXPECT_EQ(panel.monthTitle(), QStringLiteral("March"));
+    EXPECT_EQ(panel.weekdays(), (QStringList{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
+    EXPECT_EQ(panel.months().front().toMap().value("text").toString(), QStringLiteral("Jan"));
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hant"));
+    EXPECT_EQ(panel.monthTitle(), QStringLiteral("3月"));
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
 }
 
 TEST(MediaDatePanel, PagingPicksAndQuickPicks)

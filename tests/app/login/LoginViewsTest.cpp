@@ -190,6 +190,11 @@ TEST_F(LoginViewsTest, LinksOpenTheInformationSheetWithItsTitle)
     h.click(h.require(QStringLiteral("channel.wechat")));
     QQuickItem *text = h.require(QStringLiteral("agreementPromptText"));
     EXPECT_TRUE(text->property("text").toString().contains(privacy.toString()));
+    // Screen readers hear the text with the links' titles, never their markup or addresses.
+    const QString spoken = ScreenHarness::accessibleName(text);
+    EXPECT_TRUE(spoken.contains(QStringLiteral("请认真阅读《Quorvel用户服务协议》和《Quorvel隐私政策》全部条款"))) << spoken.toStdString();
+    for (const QString &markup : {QStringLiteral("<"), QStringLiteral("href"), QStringLiteral("]("), privacy.toString()})
+        EXPECT_FALSE(spoken.contains(markup)) << spoken.toStdString();
     const std::pair<QUrl, QString> cardLinks[] = {
         {agreement, QStringLiteral("用户服务协议")},
         {privacy, QStringLiteral("隐私政策")},

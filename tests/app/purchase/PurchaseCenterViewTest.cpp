@@ -329,6 +329,22 @@ TEST_F(PurchaseCenterViewTest, EachTabPageDrawn)
     EXPECT_TRUE(pay->isEnabled());
     EXPECT_EQ(h.accessibleName(pay), QStringLiteral("立即支付¥30.00"));
     h.writeVariants(QStringLiteral("PurchaseCenterView-vip"));
+    // At the largest text size every card's name, price, list price and guide stay inside it.
+    h.setFontLevel(4);
+    for (const char *language : {"zh-Hans", "zh-Hant", "en"}) {
+        h.setLanguage(QString::fromLatin1(language));
+        h.settle();
+        const QStringList outside = h.layoutFaults().filter(QStringLiteral("past its ProductCard"));
+        EXPECT_TRUE(outside.isEmpty()) << language << ":\n" << outside.join(QLatin1Char('\n')).toStdString();
+        // The banner's two-line headline and its second line inside its 132 points.
+        QQuickItem *line2 = h.require(QStringLiteral("purchaseBannerLine2"));
+        const QRectF banner = h.sceneRect(line2->parentItem()->parentItem());
+        EXPECT_LE(h.sceneRect(line2).bottom(), banner.bottom()) << language;
+        EXPECT_GE(h.sceneRect(h.require(QStringLiteral("purchaseBannerHeadline"))).top(), banner.top()) << language;
+    }
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    h.setFontLevel(1);
+    h.settle();
 
     // Pay from the checkout bar opens the confirm step.
     h.click(pay);

@@ -226,6 +226,12 @@ TEST_F(BatchRenameDialogScreenTest, HistoryPageSelectsPagesAndRestores)
     ASSERT_NE(first, nullptr);
     h->click(first);
     EXPECT_EQ(ScreenHarness::accessibleName(first), "取消选择 旧名字100.txt");
+    // A row chooses an entry for restoring: screen readers hear a check box and its state.
+    EXPECT_EQ(ScreenHarness::accessibleRole(first), QAccessible::CheckBox);
+    QAccessibleInterface *told = QAccessible::queryAccessibleInterface(first);
+    ASSERT_NE(told, nullptr);
+    EXPECT_TRUE(told->state().checkable);
+    EXPECT_TRUE(told->state().checked);
     const auto symbolOf = [&](const char *oldName) {
         QQuickItem *row = ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
             return item->property("oldName").toString() == QString::fromUtf8(oldName);

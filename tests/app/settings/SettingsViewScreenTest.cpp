@@ -225,3 +225,72 @@ TEST_F(SettingsViewScreenTest, TheAboutPageAndItsHiddenSection)
 
 } // namespace
 } // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+// Every page in every way a person sets the program: the three languages, light and dark, text
+// levels 1 and 4. No label is cut or runs past its picker, card or window, every control has its
+// name, and no text stays in another language.
+TEST_F(SettingsViewScreenTest, EveryPageInEveryLanguageSchemeAndTextSize)
+{
+    makeSettingsEnvironment();
+    storeSavedLogin(kDemoUserId);
+    logIn();
+    makeModel();
+    show();
+    const bool pictures = !qEnvironmentVariableIsEmpty("QUORVEL_SWEEP_PNG");
+    for (const char *category : {"general", "transfer", "notify", "security", "about"}) {
+        choose(QString::fromLatin1(category));
+        for (const char *language : {"zh-Hans", "zh-Hant", "en"}) {
+            m_harness->setLanguage(QString::fromLatin1(language));
+            for (int level : {1, 4}) {
+                m_harness->setFontLevel(level);
+                for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+                    m_harness->setScheme(scheme);
+                    settle();
+                    const QString variant = QStringLiteral("%1-%2-%3-%4").arg(QString::fromLatin1(category),
+                                                                                QString::fromLatin1(language))
+                                                .arg(level)
+                                                .arg(scheme == ColorScheme::dark ? "dark" : "light");
+                    // Descriptions end cut at two lines; the language picker names each language
+                    // in its own.
+                    const QStringList faults = m_harness->layoutFaults({QStringLiteral("rowDescription")},
+                                                                       {QStringLiteral("简体中文"), QStringLiteral("繁體中文")});
+                    EXPECT_TRUE(faults.isEmpty()) << variant.toStdString() << ":\n"
+                                                  << faults.join(QLatin1Char('\n')).toStdString();
+                    if (QLatin1String(category) == "general") {
+                        // The text-size picker's last caption keeps the row's margin to the card's edge.
+                        QQuickItem *large = m_harness->require(QStringLiteral("captionLarge"));
+                        const qreal right = large->mapToScene(QPointF((large->width() + large->property("contentWidth").toReal()) / 2, 0)).x();
+                        const QRectF page = m_harness->sceneRect(m_harness->require(QStringLiteral("settingsPage")));
+                        EXPECT_LE(right, page.right() - 16 + 0.5) << variant.toStdString();
+                    }
+                    if (pictures || (level == 4 && scheme == ColorScheme::dark && QLatin1String(language) == "en"))
+                        m_harness->writePng(QStringLiteral("settings-sweep-") + variant);
+                }
+            }
+        }
+        m_harness->setFontLevel(1);
+        m_harness->setLanguage(QStringLiteral("zh-Hans"));
+    }
+}
+
+// A category opens at its top, whatever the one before was scrolled to.
+TEST_F(SettingsViewScreenTest, AnotherCategoryOpensAtItsTop)
+{
+    makeSettingsEnvironment();
+    makeModel();
+    show({900, 480});
+    QQuickItem *scroller = m_harness->require(QStringLiteral("settingsScroller"));
+    auto *flickable = scroller->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(flickable, nullptr);
+    flickable->setProperty("contentY", 300);
+    settle();
+    ASSERT_EQ(flickable->property("contentY").toReal(), 300) << "the General page scrolls";
+    choose(QStringLiteral("transfer"));
+    EXPECT_EQ(flickable->property("contentY").toReal(), 0);
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -69,3 +69,39 @@ TEST(AlertSheetTest, EveryButtonStaysInsideTheCardAtTheLargestTextSize)
     }
     h.setLanguage(QStringLiteral("zh-Hans"));
 }
+
+// A delete's confirmation draws its button red, never as the blue primary button of any other
+// alert; Return presses the primary button, or the button Tab moved the focus to.
+TEST(AlertSheetTest, ADestructiveButtonIsRedAndReturnPressesTheFocusedButton)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(kBackground), nullptr);
+    SheetHost *host = SheetHost::of(h.window());
+    ASSERT_NE(host, nullptr);
+    const Alert confirmation{localized("删除"), QString(), {{localized("取消")}, {localized("删除"), true, true}}};
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        h.setScheme(scheme);
+        Pending<std::optional<int>> alert(presentAlert(*host, confirmation));
+        h.settle();
+        QQuickItem *remove = h.require(QStringLiteral("alertButton1"));
+        EXPECT_EQ(h.pixel(remove, QPointF(4, remove->height() / 2)), QColor(QRgb(FixedColors::red)))
+            << (scheme == ColorScheme::dark ? "dark" : "light");
+        h.key(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alert.done(); }, 2000));
+        EXPECT_EQ(alert.value(), std::optional<int>(1)) << "Return presses the primary button";
+        h.settle();
+    }
+    // Tab to "取消": Return presses it, as Space does.
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        Pending<std::optional<int>> alert(presentAlert(*host, confirmation));
+        h.settle();
+        QQuickItem *cancel = h.require(QStringLiteral("alertButton0"));
+        for (int tab = 0; tab < 4 && !cancel->hasActiveFocus(); ++tab)
+            h.key(Qt::Key_Tab);
+        ASSERT_TRUE(cancel->hasActiveFocus()) << "Tab reaches the alert's buttons";
+        h.key(key);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alert.done(); }, 2000)) << key;
+        EXPECT_EQ(alert.value(), std::optional<int>(0)) << key;
+        h.settle();
+    }
+}

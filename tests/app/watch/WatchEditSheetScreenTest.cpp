@@ -293,6 +293,23 @@ TEST_F(WatchEditSheetScreenTest, AnEmptyEntryItsAlertItsDateAndDescriptionAndASa
     EXPECT_EQ(m_state->datePanel()->property("visibleMonth").toDate(), QDate(2025, 3, 1));
     EXPECT_EQ(form().releaseDate(), QStringLiteral("2024/1/2"));
     variants(QStringLiteral("watch-edit-date-panel"));
+    // English at the largest text size: the panel keeps its 500 points inside the window, its
+    // buttons go to a line of their own rather than past its edge.
+    m_harness->setLanguage(QStringLiteral("en"));
+    m_harness->setFontLevel(4);
+    m_harness->settle();
+    {
+        const QRectF panel = m_harness->sceneRect(m_harness->require("mediaEditDatePanel"));
+        EXPECT_EQ(panel.width(), 500);
+        EXPECT_TRUE(QRectF(QPointF(0, 0), m_harness->window()->size()).contains(panel)) << "the panel inside its window";
+        for (const char *name : {"datePanelNext", "datePanelCancel", "datePanelConfirm"})
+            EXPECT_TRUE(panel.contains(m_harness->sceneRect(m_harness->require(QString::fromLatin1(name))))) << name;
+        const QStringList faults = m_harness->layoutFaults().filter(QStringLiteral("datePanel"));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    m_harness->setFontLevel(1);
+    m_harness->setLanguage(QStringLiteral("zh-Hans"));
+    m_harness->settle();
     m_harness->click(named(QStringLiteral("今天")));
     m_harness->settle();
     EXPECT_EQ(form().releaseDate(), QStringLiteral("2025-03-12"));
