@@ -128,15 +128,44 @@ QCoro::Task<bool> UploadEngine::putWholeFile(QString taskId, QString filePath, I
     if (!self || !isRunning(*this, taskId))
         co_return false;
     const QString region = storageRegion();
-    const auto reporter = bytesSentReporter(taskId, 0);
-    const std::optional<std::optional<QString>> pickCode = co_await sendWithRecovery<std::optional<QString>>(
+    // Once the whole body has gone, the storage may make the file before it answers: from then
+    // on a pause lets the request run, as it does a multipart completion, and its answer settles
+    // the task. Cancelled then, the file would be in the drive with the task paused, and a resume
+    // would make it a second time by fast upload.
+    using Put = platform::SharedTask<std::optional<std::optional<QString>>>;
+    const auto put = std::make_shared<std::optional<Put>>();
+    const qint64 bodySize = measuredSize(filePath);
+    const auto progress = bytesSentReporter(taskId, 0);
+    const auto reporter = [self, taskId, bodySize, put, progress](qint64 sent) {
+        progress(sent);
+        if (sent < bodySize || !self)
+            return;
+        QMetaObject::invokeMethod(self.data(), [self, taskId, put] {
+            if (self && *put && isRunning(*self, taskId) && !self->m_completing.contains(taskId))
+                self->m_completing.insert(taskId, **put);
+        });
+    };
+    *put = Put(sendWithRecovery<std::optional<QString>>(
         self, service, taskId, &call, QStringLiteral("sts-refresh:put"),
         [oss, filePath, destination, region, reporter, token](OSSCredentials creds) {
             return oss->putObject(filePath, destination.bucket, destination.object, destination.callback,
                                   destination.callbackVar, creds, region, {}, reporter, token);
         },
-        token);
-    if (!self || !pickCode || !isRunning(*this, taskId))
+        token));
+    std::optional<std::optional<QString>> pickCode;
+    std::exception_ptr refused;
+    try {
+        pickCode = co_await **put;
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    m_completing.remove(taskId);
+    if (refused)
+        std::rethrow_exception(refused);
+    // Answered while paused: the drive holds the file, and the task is completed all the same.
+    if (!pickCode || !indexOfTask(taskId))
         co_return false;
     markUploaded(*pickCode, taskId);
     co_return true;

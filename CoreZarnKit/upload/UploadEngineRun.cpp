@@ -269,20 +269,22 @@ QCoro::Task<void> UploadEngine::run(QString taskId, platform::CancelToken token)
             if (fileSize != snapshot.totalBytes)
                 setTotalBytes(fileSize, taskId);
         }
+        // Paused and resumed while the last run's completion (or whole-file PUT whose body has
+        // gone) is in flight: its answer comes first, and may have completed the task.
+        if (const auto completing = m_completing.constFind(taskId); completing != m_completing.constEnd()) {
+            const auto completion = *completing;
+            try {
+                co_await completion;
+            } catch (...) {
+            }
+            if (!self)
+                co_return;
+            if (const auto index = indexOfTask(taskId); !index || m_tasks[*index].status != Status::hashing)
+                co_return;
+        }
         // A multipart upload in progress goes on where it stopped, unless the task was paused
         // or removed before its run began.
         if (const auto index = indexOfTask(taskId); index && m_tasks[*index].resume) {
-            if (const auto completing = m_completing.constFind(taskId); completing != m_completing.constEnd()) {
-                // Paused and resumed while the last run's completion is in flight: its answer
-                // comes first, and may have completed the task.
-                const auto completion = *completing;
-                try {
-                    co_await completion;
-                } catch (...) {
-                }
-                if (!self)
-                    co_return;
-            }
             const auto current = indexOfTask(taskId);
             if (!current || m_tasks[*current].status != Status::hashing || !m_tasks[*current].resume)
                 co_return;

@@ -15,6 +15,7 @@
 #include "CoreZarnKit/transfer/TransferPreferences.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/components/CachedAvatarImage.h"
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
@@ -212,6 +213,8 @@ void AppEnvironment::stopSessionServices()
 void AppEnvironment::logout(bool deleteSavedLogin)
 {
     platform::NotificationCenter::defaultCenter().post(AppNotification::userDidLogout);
+    // The pictures of the account and the people it met go with it.
+    CachedAvatarImage::clearCache();
     setFilesClipboard(std::nullopt, {});
     stopSessionServices();
     // The web page of a pending authorisation is not told.

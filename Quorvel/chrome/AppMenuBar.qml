@@ -306,6 +306,13 @@ Rectangle {
             enabled: root.commands.hasSession
             onTriggered: root.commands.post("viewGrid")
         }
+        AppMenuSeparator {}
+        Action {
+            objectName: "menu-ballMenu"
+            text: qsTr("悬浮球菜单")
+            enabled: root.commands.ballShown
+            onTriggered: root.commands.openBallMenu()
+        }
     }
     AppMenu {
         id: accountMenu

@@ -8,6 +8,10 @@
 #include "Quorvel/chrome/MenuWebTarget.h"
 #include "Quorvel/chrome/SidebarToggleIconInstaller.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
+#include "Quorvel/transfers/FloatingUploadBallController.h"
+
+#include <QPointer>
+#include <QTimer>
 
 namespace quorvel {
 
@@ -15,6 +19,24 @@ AppMenuCommands::AppMenuCommands(AppEnvironment &env, platform::NotificationCent
     : QObject(parent), m_env(env), m_center(center)
 {
     connect(&m_env, &AppEnvironment::sessionChanged, this, &AppMenuCommands::hasSessionChanged);
+    connect(&m_env.floatingUploadBall(), &FloatingUploadBallController::visibilityChanged, this,
+            &AppMenuCommands::ballShownChanged);
+}
+
+bool AppMenuCommands::ballShown() const
+{
+    return m_env.floatingUploadBall().isPanelShown();
+}
+
+void AppMenuCommands::openBallMenu()
+{
+    if (locked())
+        return;
+    QPointer<FloatingUploadBallController> ball(&m_env.floatingUploadBall());
+    QTimer::singleShot(0, ball, [ball] {
+        if (ball)
+            ball->showMenuAtPanel();
+    });
 }
 
 bool AppMenuCommands::hasSession() const

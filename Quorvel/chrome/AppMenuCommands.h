@@ -23,6 +23,7 @@ class AppMenuCommands : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the application")
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY hasSessionChanged FINAL)
+    Q_PROPERTY(bool ballShown READ ballShown NOTIFY ballShownChanged FINAL)
 public:
     static inline const QString kHelpPath = QStringLiteral("/life/help");
     static inline const QString kContactPath = QStringLiteral("/life/help/contact");
@@ -43,6 +44,10 @@ public:
     Q_INVOKABLE void openContact();
     // Quits through the application delegate's quit sequence (transfers are saved first).
     Q_INVOKABLE void quit();
+    // The floating ball shows; its menu then opens under it for the keyboard, once the menu
+    // the command came from has closed.
+    bool ballShown() const;
+    Q_INVOKABLE void openBallMenu();
 
     // While it answers true (the application lock covers the window) every command but quitting
     // does nothing, from the menus and from their shortcuts.
@@ -53,6 +58,7 @@ public:
 
 signals:
     void hasSessionChanged();
+    void ballShownChanged();
 
 private:
     void openWeb(const QString &titleKey, const QString &path);

@@ -18,10 +18,56 @@ CachedAvatarImage::~CachedAvatarImage()
     m_loadToken.cancel();
 }
 
-QHash<QUrl, QImage> &CachedAvatarImage::cache()
+namespace {
+
+struct AvatarCache {
+    QHash<QUrl, QImage> pictures;
+    // Addresses in the order they were stored, the oldest first.
+    QList<QUrl> order;
+    qint64 bytes = 0;
+};
+
+AvatarCache &avatarCache()
 {
-    static QHash<QUrl, QImage> pictures;
-    return pictures;
+    static AvatarCache cache;
+    return cache;
+}
+
+} // namespace
+
+const QHash<QUrl, QImage> &CachedAvatarImage::cache()
+{
+    return avatarCache().pictures;
+}
+
+void CachedAvatarImage::store(const QUrl &url, const QImage &image)
+{
+    AvatarCache &cache = avatarCache();
+    if (const auto old = cache.pictures.constFind(url); old != cache.pictures.constEnd()) {
+        cache.bytes -= old->sizeInBytes();
+        cache.order.removeOne(url);
+    }
+    cache.pictures.insert(url, image);
+    cache.order.append(url);
+    cache.bytes += image.sizeInBytes();
+    // The newest picture stays even when it alone is larger than the bound.
+    while (cache.bytes > kCacheBytes && cache.order.size() > 1) {
+        const QUrl oldest = cache.order.takeFirst();
+        cache.bytes -= cache.pictures.take(oldest).sizeInBytes();
+    }
+}
+
+void CachedAvatarImage::clearCache()
+{
+    AvatarCache &cache = avatarCache();
+    cache.pictures.clear();
+    cache.order.clear();
+    cache.bytes = 0;
+}
+
+qint64 CachedAvatarImage::cacheBytes()
+{
+    return avatarCache().bytes;
 }
 
 void CachedAvatarImage::setUrl(const QUrl &url)
@@ -70,7 +116,7 @@ QCoro::Task<void> CachedAvatarImage::fetch(QPointer<CachedAvatarImage> self, QUr
     QImage image;
     if (!image.loadFromData(body))
         co_return;
-    cache().insert(url, image);
+    store(url, image);
     if (self && !token.isCancelled() && self->m_url == url)
         self->setImage(image);
 }

@@ -13,7 +13,8 @@
 namespace quorvel {
 
 // The picture of CachedAvatar: loads the address once per run into a process-wide memory cache
-// (never evicted) and draws it clipped to a circle. A cached address shows in the first frame;
+// and draws it clipped to a circle. The cache holds at most kCacheBytes of decoded pictures (the
+// oldest go first, and are fetched again when next shown) and is emptied at a sign-out. A cached address shows in the first frame;
 // a failed load, an error page or undecodable bytes leave the previous picture (or none, and
 // the view's placeholder) and cache nothing. Loads go through the kit's HTTP, which upgrades
 // plain-http redirects on the service's domains. Main thread.
@@ -32,7 +33,14 @@ public:
 
     void paint(QPainter *painter) override;
 
-    static QHash<QUrl, QImage> &cache();
+    // The cached pictures; change them through store() and clearCache().
+    static const QHash<QUrl, QImage> &cache();
+    // Keeps the picture of the address, dropping the oldest ones beyond the bound.
+    static void store(const QUrl &url, const QImage &image);
+    static void clearCache();
+    // The decoded bytes the cache holds.
+    static qint64 cacheBytes();
+    static constexpr qint64 kCacheBytes = 64 * 1024 * 1024;
 
 signals:
     void urlChanged();

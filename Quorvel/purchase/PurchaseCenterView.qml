@@ -166,9 +166,10 @@ Rectangle {
                 objectName: "purchaseArt"
                 width: parent.width
                 height: 320
-                clip: true
-                // Drawn at the page's width in its 1280 : 387 aspect.
+                // Drawn at the page's width in its 1280 : 387 aspect, whole: past the layer's
+                // 320 when the page is wider than 1059 (a cut there showed a straight edge).
                 Image {
+                    objectName: "purchaseArtImage"
                     width: parent.width
                     height: parent.width * 387 / 1280
                     source: root.theme.decoImage.length > 0 ? "qrc:/images/" + root.theme.decoImage + ".svg" : ""

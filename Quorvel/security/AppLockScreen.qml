@@ -200,6 +200,10 @@ Rectangle {
                     id: message
                     objectName: "appLockMessage"
                     y: 8
+                    // Beside the link, wrapping where a long language or a large text does not
+                    // fit on one line.
+                    width: parent.width - forgot.width - 8
+                    wrapMode: Text.Wrap
                     text: root.failed ? qsTr("密码错误，请重试") : " "
                     color: Colors.red
                     FontScaled.size: 12

@@ -61,7 +61,7 @@ void clearProgramWebCaches()
     WebProfile::shared().profile()->clearHttpCache();
     QQuickWebEngineProfile::defaultProfile()->clearHttpCache();
     ThumbnailCache::clear();
-    CachedAvatarImage::cache().clear();
+    CachedAvatarImage::clearCache();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainterPath>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -140,8 +141,12 @@ void FloatingUploadBallController::updateVisibility(std::optional<bool> hasActiv
                        (m_mode == FloatingBallDisplayMode::whileDragging && (activity || m_isDragWindowOpen)));
     if (show) {
         QQuickWindow *window = m_panel ? m_panel.data() : makePanel();
-        if (window && !window->isVisible())
+        if (window && !window->isVisible()) {
+            // A compositing manager may have started or ended since the last show.
+            applyShape();
+            window->setTitle(czk::AppLanguageBundle::localized(QStringLiteral("悬浮球")));
             window->show();
+        }
     } else if (m_panel && m_panel->isVisible()) {
         m_panel->hide();
     }
@@ -218,6 +223,44 @@ void FloatingUploadBallController::handleDroppedFiles(const QList<QUrl> &urls)
 void FloatingUploadBallController::showMenu(QPointF globalPosition)
 {
     menu(m_panel ? Colors::scheme(m_panel) : ColorScheme::light)->popup(globalPosition.toPoint());
+}
+
+void FloatingUploadBallController::showMenuAtPanel()
+{
+    if (!isPanelShown())
+        return;
+    // Below the pill's left end; the menu moves itself onto the screen where it would not fit.
+    showMenu(m_panel->mapToGlobal(QPointF(kPillInset + kPillRadius, m_panel->height() - kPillInset)));
+}
+
+QRegion FloatingUploadBallController::pillShape(QSize panel, bool dropTargeted)
+{
+    QRectF pill(QPointF(kPillInset, kPillInset), QSizeF(panel) - QSizeF(2 * kPillInset, 2 * kPillInset));
+    if (dropTargeted) {
+        const double grow = 0.0125;
+        pill.adjust(-pill.width() * grow, -pill.height() * grow, pill.width() * grow, pill.height() * grow);
+    }
+    QPainterPath path;
+    path.addRoundedRect(pill, kPillRadius, kPillRadius);
+    return QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill);
+}
+
+void FloatingUploadBallController::applyShape()
+{
+    if (!m_panel)
+        return;
+    const bool blends = blendsTranslucency ? blendsTranslucency() : DesktopWindows::blendsTranslucency();
+    // The window keeps its transparent clear colour either way: a change of its alpha after the
+    // window is made would ask for another visual, and the scene graph would draw nothing. The
+    // view lays the opaque ground instead.
+    if (m_view)
+        m_view->setProperty("opaqueGround", !blends);
+    if (blends) {
+        m_panel->setMask(QRegion());
+        return;
+    }
+    const bool dropTargeted = m_view && m_view->property("isDropTargeted").toBool();
+    m_panel->setMask(pillShape(m_panel->size(), dropTargeted));
 }
 
 QMenu *FloatingUploadBallController::menu(ColorScheme scheme)
@@ -378,7 +421,7 @@ QQuickWindow *FloatingUploadBallController::makePanel()
     auto *window = new QQuickWindow;
     window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     window->setColor(Qt::transparent);
-    window->setTitle(QStringLiteral("Quorvel"));
+    window->setTitle(czk::AppLanguageBundle::localized(QStringLiteral("悬浮球")));
     QQmlComponent component(&QuickUi::desktopWindowEngine(), kView);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("model"), QVariant::fromValue(&m_model)}, {QStringLiteral("controller"), QVariant::fromValue(this)}});
@@ -399,6 +442,11 @@ QQuickWindow *FloatingUploadBallController::makePanel()
 
     const QSize size(kPanelWidth, heightFor(m_model.activeLineCount()));
     window->resize(size);
+    m_view = view;
+    const QMetaObject *meta = view->metaObject();
+    if (const int hover = meta->indexOfProperty("isDropTargeted"); hover >= 0)
+        connect(view, meta->property(hover).notifySignal(), this,
+                metaObject()->method(metaObject()->indexOfSlot("applyShape()")));
     m_placing = true;
     window->setPosition(restoredOrigin(QSizeF(size), savedPosition(), currentScreens()).toPoint());
     m_placing = false;
@@ -408,6 +456,7 @@ QQuickWindow *FloatingUploadBallController::makePanel()
     connect(&m_model, &FloatingUploadBallModel::activeLineCountChanged, window,
             [this] { resizePanel(m_model.activeLineCount()); });
     m_panel = window;
+    applyShape();
     return window;
 }
 
@@ -419,6 +468,7 @@ void FloatingUploadBallController::resizePanel(int lineCount)
     if (m_panel->width() == kPanelWidth && m_panel->height() == height)
         return;
     m_panel->resize(kPanelWidth, height);
+    applyShape();
     const QPointF origin = keepOnScreen(QRectF(m_panel->position(), QSizeF(kPanelWidth, height)), currentScreens());
     if (origin.toPoint() != m_panel->position())
         m_panel->setPosition(origin.toPoint());

@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -21,6 +22,7 @@
 #include <optional>
 
 class QMenu;
+#include <QQuickItem>
 #include <QQuickWindow>
 
 namespace platform {
@@ -113,6 +115,10 @@ public:
     Q_INVOKABLE bool acceptDrop(const QList<QUrl> &urls);
     // The pill's menu at a point of the screen: "本次隐藏悬浮球", "永久隐藏悬浮球", then "退出程序".
     Q_INVOKABLE void showMenu(QPointF globalPosition);
+    // The same menu under the shown pill, for the keyboard (the main window's menu, the pill's
+    // keys and its accessible actions); nothing while the ball is hidden. The menu takes the
+    // keyboard while it shows.
+    Q_INVOKABLE void showMenuAtPanel();
     // The menu, its texts, icons and text size in the language and level of the moment, drawn
     // in the scheme given (the ball's window's).
     QMenu *menu(ColorScheme scheme);
@@ -136,8 +142,22 @@ public:
     std::optional<QPointF> savedPosition() const;
     static QList<ScreenArea> currentScreens();
 
+    // Whether the desktop blends the panel's transparent pixels (a compositing manager runs);
+    // DesktopWindows' answer unless a test sets its own. Without blending the panel is cut to
+    // the pill's rounded shape over an opaque white ground, where it would show a black box.
+    std::function<bool()> blendsTranslucency;
+    // The pill's rounded outline in the panel (drawn 2.5 % larger while files hover over it).
+    static QRegion pillShape(QSize panel, bool dropTargeted);
+    static constexpr int kPillInset = 4;
+    static constexpr double kPillRadius = 20;
+
 signals:
     void visibilityChanged();
+
+private slots:
+    // Cuts the panel to the pill where the desktop cannot blend it; else leaves it whole and
+    // transparent.
+    void applyShape();
 
 private:
     void dragSessionChanged(bool active);
@@ -157,6 +177,7 @@ private:
     platform::CancelToken m_lifetime;
     FloatingUploadBallModel m_model;
     QPointer<QQuickWindow> m_panel;
+    QPointer<QQuickItem> m_view;
     QMetaObject::Connection m_activityObserver;
     bool m_lastActivity = false;
     bool m_isAvailable = false;

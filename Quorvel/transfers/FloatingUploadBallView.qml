@@ -3,7 +3,8 @@ import Quorvel
 
 // `FloatingUploadBallView`: the floating ball's white pill: the ball icon beside the drop prompt,
 // or the upload and download lines while they are active. Files dropped on it are handed to the
-// controller in their order; a right click opens its menu.
+// controller in their order; a right click opens its menu, and so do Space, Return and the menu
+// key while it has the keyboard, and its accessible press action.
 Item {
     id: root
 
@@ -16,12 +17,30 @@ Item {
     readonly property bool bothLines: root.model.uploadLineActive && root.model.downloadLineActive
     // The pill's colours are fixed in both schemes (a white pill on any desktop).
     readonly property color lineColor: Colors.ballLine
+    // Set where the desktop cannot blend the panel over what lies below (no compositing manager):
+    // the panel is then cut to the pill's outline, and a white ground under the pill fills it
+    // instead of transparent pixels, which would show black at its rounded edge.
+    property bool opaqueGround: false
 
     implicitWidth: 176
     implicitHeight: root.bothLines ? 64 : 48
 
-    Accessible.role: Accessible.Grouping
+    focus: true
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
     Accessible.name: root.isDropTargeted ? qsTr("松开即可上传") : qsTr("拖拽至此上传")
+    Accessible.onPressAction: root.controller.showMenuAtPanel()
+    Keys.onSpacePressed: root.controller.showMenuAtPanel()
+    Keys.onReturnPressed: root.controller.showMenuAtPanel()
+    Keys.onEnterPressed: root.controller.showMenuAtPanel()
+    Keys.onMenuPressed: root.controller.showMenuAtPanel()
+
+    Rectangle {
+        objectName: "ballGround"
+        visible: root.opaqueGround
+        anchors.fill: parent
+        color: Colors.white
+    }
 
     Item {
         id: pill
@@ -34,6 +53,7 @@ Item {
 
         // The shadow: a blurred copy would need an effect; two soft rings below stand for it.
         Rectangle {
+            visible: !root.opaqueGround
             x: -1
             y: 2.5
             width: pill.width + 2
@@ -50,6 +70,17 @@ Item {
             color: root.isDropTargeted ? Colors.ballDropTargetFill : Colors.white
             border.width: root.isDropTargeted ? 1.5 : 0.75
             border.color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, root.isDropTargeted ? 0.9 : 0.25)
+        }
+        // The keyboard's mark, inside the pill (the panel may be cut to its outline).
+        Rectangle {
+            objectName: "ballFocusRing"
+            visible: root.activeFocus && root.Window.active
+            anchors.fill: parent
+            anchors.margins: 1.5
+            radius: 18.5
+            color: "transparent"
+            border.width: 2
+            border.color: Colors.accent
         }
 
         Row {

@@ -451,10 +451,14 @@ QList<TransferItem> TransferViewModel::uploadItems(TransferGroup group)
             rows.append(uploadGroupItem(id, stats, engine.speeds().value(id, 0), now));
     }
     for (UpStatus status : uploadStatuses(group)) {
+        // Read in place, as the download rows are: every refresh reads every task's state.
+        const czk::UploadTaskList &tasks = engine.tasks();
         for (const QString &id : engine.ids(status)) {
-            const std::optional<czk::UploadTaskState> task = engine.task(id);
-            if (task)
-                rows.append(uploadTaskItem(*task, engine.speeds().value(id, 0), directory(task->sourcePath)));
+            const std::optional<qsizetype> index = engine.indexOfTask(id);
+            if (!index)
+                continue;
+            const czk::UploadTaskState &task = tasks[*index];
+            rows.append(uploadTaskItem(task, engine.speeds().value(id, 0), directory(task.sourcePath)));
         }
     }
     return rows;

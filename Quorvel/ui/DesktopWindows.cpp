@@ -19,13 +19,30 @@ xcb_connection_t *x11Connection()
     return nullptr;
 }
 
-xcb_atom_t desktopAtom(xcb_connection_t *connection)
+xcb_atom_t internAtom(xcb_connection_t *connection, const QByteArray &name)
 {
-    static constexpr char kName[] = "_NET_WM_DESKTOP";
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr),
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, quint16(name.size()), name.constData()), nullptr),
         &std::free);
     return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+xcb_atom_t desktopAtom(xcb_connection_t *connection)
+{
+    return internAtom(connection, QByteArrayLiteral("_NET_WM_DESKTOP"));
+}
+
+// The screen number of the display name (":0.1" is screen 1), 0 when it names none.
+int screenNumber()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const qsizetype colon = display.lastIndexOf(':');
+    const qsizetype dot = display.indexOf('.', colon < 0 ? 0 : colon);
+    if (colon < 0 || dot < 0)
+        return 0;
+    bool ok = false;
+    const int number = display.mid(dot + 1).toInt(&ok);
+    return ok && number >= 0 ? number : 0;
 }
 
 } // namespace
@@ -42,6 +59,20 @@ void DesktopWindows::showOnAllDesktops(QWindow *window)
     const quint32 all = kAllDesktops;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom, XCB_ATOM_CARDINAL, 32, 1, &all);
     xcb_flush(connection);
+}
+
+bool DesktopWindows::blendsTranslucency()
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return true;
+    // A compositing manager owns the selection _NET_WM_CM_S<screen> (EWMH).
+    const xcb_atom_t selection = internAtom(connection, "_NET_WM_CM_S" + QByteArray::number(screenNumber()));
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr), &std::free);
+    return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
 std::optional<quint32> DesktopWindows::desktopOf(const QWindow &window)

@@ -28,6 +28,11 @@ public:
     // without a native window.
     static std::optional<quint32> desktopOf(const QWindow &window);
 
+    // Whether the desktop blends translucent windows over what lies below them: on X11 only while
+    // a compositing manager runs (without one, a window's transparent pixels show black); true
+    // elsewhere.
+    static bool blendsTranslucency();
+
     static constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 };
 

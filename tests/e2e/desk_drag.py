@@ -17,7 +17,7 @@ def _ball_always(session):
 
 def test_a_file_dragged_onto_the_ball_is_uploaded(session):
     session.sign_in_as_demo()
-    ball = session.find("panel", "拖拽至此上传")
+    ball = session.find("push button", "拖拽至此上传")
     source_file = write(session, "拖进来.txt", "dragged onto the ball\n")
     source = subprocess.Popen([os.path.join(build_dir(session), "tests", "support", "quorvel_drag_source"), source_file],
                               env=session._env, stdout=subprocess.PIPE, text=True)

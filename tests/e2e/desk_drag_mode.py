@@ -20,7 +20,7 @@ def _drag_mode(session):
 
 def test_a_drag_brings_the_ball_up_and_its_drop_is_uploaded(session):
     session.sign_in_as_demo()
-    if session.find_all("panel", BALL):
+    if session.find_all("push button", BALL):
         session.fail("the ball shows with no drag and no transfer")
     source_file = write(session, "拖拽模式.txt", "dragged while the ball was hidden\n")
     source = subprocess.Popen([os.path.join(build_dir(session), "tests", "support", "quorvel_drag_source"), source_file],
@@ -33,7 +33,7 @@ def test_a_drag_brings_the_ball_up_and_its_drop_is_uploaded(session):
     session.xdotool("mousemove", str(sx), str(sy), "sleep", "0.2", "mousedown", "1")
     for step in range(1, 11):
         session.xdotool("mousemove", str(sx + 30 * step), str(sy + 30 * step), "sleep", "0.05")
-    ball = session.find("panel", BALL, timeout=20)
+    ball = session.find("push button", BALL, timeout=20)
     x, y = sx + 300, sy + 300
     bx, by = ball.centre()
     for step in range(1, 21):

@@ -13,7 +13,7 @@ QVariant FileItemListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= m_items.size())
         return {};
-    const czk::FileItem &item = m_items[index.row()];
+    const czk::FileItem &item = m_items.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case NameRole:
@@ -61,7 +61,7 @@ void FileItemListModel::apply(const QList<czk::FileItem> &items)
     const qsizetype newCount = items.size();
     qsizetype common = 0;
     const qsizetype shorter = std::min(oldCount, newCount);
-    while (common < shorter && m_items[common].id == items[common].id)
+    while (common < shorter && m_items.at(common).id == items[common].id)
         ++common;
     if (common == oldCount && newCount >= oldCount) {
         // The same rows, perhaps changed, then perhaps more rows.
@@ -93,12 +93,17 @@ void FileItemListModel::append(QList<czk::FileItem> &owner, const QList<czk::Fil
     endInsertRows();
 }
 
-void FileItemListModel::update(qsizetype row, const czk::FileItem &item)
+void FileItemListModel::update(QList<czk::FileItem> &owner, qsizetype row, const czk::FileItem &item)
 {
-    if (row < 0 || row >= m_items.size())
+    if (row < 0 || row >= owner.size())
         return;
-    m_items[row] = item;
-    emit dataChanged(index(int(row)), index(int(row)));
+    // Writing to a row of a list the rows share would copy the whole list first.
+    const bool shown = row < m_items.size();
+    m_items = {};
+    owner[row] = item;
+    m_items = owner;
+    if (shown)
+        emit dataChanged(index(int(row)), index(int(row)));
 }
 
 void FileItemListModel::replaceAll(const QList<czk::FileItem> &items)

@@ -43,8 +43,9 @@ public:
     // the rows were applied from, and the rows share it again. Neither list is copied, so the
     // cost is the chunk's, however long the list.
     void append(QList<czk::FileItem> &owner, const QList<czk::FileItem> &chunk);
-    // One row changed in place.
-    void update(qsizetype row, const czk::FileItem &item);
+    // One row of `owner`, the list the rows were applied from, changed in place: the rows let go
+    // of the shared list while it changes, so neither list is copied.
+    void update(QList<czk::FileItem> &owner, qsizetype row, const czk::FileItem &item);
     // Every row removed, then the new ones inserted.
     void replaceAll(const QList<czk::FileItem> &items);
 

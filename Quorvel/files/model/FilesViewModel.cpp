@@ -133,8 +133,7 @@ void FilesViewModel::appendItems(const QList<czk::FileItem> &chunk)
 
 void FilesViewModel::updateItemAt(qsizetype row, const czk::FileItem &item)
 {
-    m_items[row] = item;
-    m_itemModel->update(row, item);
+    m_itemModel->update(m_items, row, item);
     emit itemsChanged();
 }
 
@@ -170,7 +169,7 @@ void FilesViewModel::pruneSelection()
 {
     QSet<QString> shown;
     shown.reserve(m_items.size());
-    for (const auto &item : m_items)
+    for (const auto &item : std::as_const(m_items))
         shown.insert(item.id);
     QSet<QString> kept = m_selection;
     kept.intersect(shown);
@@ -366,7 +365,7 @@ void FilesViewModel::selectAll()
 {
     QSet<QString> all;
     all.reserve(m_items.size());
-    for (const auto &item : m_items)
+    for (const auto &item : std::as_const(m_items))
         all.insert(item.id);
     setSelection(std::move(all));
 }
@@ -374,7 +373,7 @@ void FilesViewModel::selectAll()
 QList<czk::FileItem> FilesViewModel::selectedItems() const
 {
     QList<czk::FileItem> selected;
-    for (const auto &item : m_items) {
+    for (const auto &item : std::as_const(m_items)) {
         if (m_selection.contains(item.id))
             selected.append(item);
     }
@@ -390,13 +389,13 @@ std::optional<QString> FilesViewModel::moveSelection(int step, bool extending)
         if (!id)
             return std::nullopt;
         for (qsizetype i = 0; i < count; ++i) {
-            if (m_items[i].id == *id)
+            if (m_items.at(i).id == *id)
                 return i;
         }
         return std::nullopt;
     };
     if (m_selection.isEmpty()) {
-        const QString target = step < 0 ? m_items.last().id : m_items.first().id;
+        const QString target = step < 0 ? m_items.constLast().id : m_items.constFirst().id;
         setSelection({target});
         m_selectionAnchorId = target;
         return target;
@@ -408,7 +407,7 @@ std::optional<QString> FilesViewModel::moveSelection(int step, bool extending)
     } else {
         std::optional<qsizetype> edge;
         for (qsizetype i = 0; i < count; ++i) {
-            if (!m_selection.contains(m_items[i].id))
+            if (!m_selection.contains(m_items.at(i).id))
                 continue;
             if (!edge || (step < 0 ? i < *edge : i > *edge))
                 edge = i;
@@ -417,21 +416,21 @@ std::optional<QString> FilesViewModel::moveSelection(int step, bool extending)
     }
     const qsizetype target = std::clamp<qsizetype>(start + step, 0, count - 1);
     if (!extending) {
-        setSelection({m_items[target].id});
-        m_selectionAnchorId = m_items[target].id;
-        return m_items[target].id;
+        setSelection({m_items.at(target).id});
+        m_selectionAnchorId = m_items.at(target).id;
+        return m_items.at(target).id;
     }
     qsizetype rangeStart = start;
     if (anchorRow) {
         rangeStart = *anchorRow;
     } else if (!m_selectionAnchorId) {
-        m_selectionAnchorId = m_items[start].id;
+        m_selectionAnchorId = m_items.at(start).id;
     }
     QSet<QString> range;
     for (qsizetype i = std::min(rangeStart, target); i <= std::max(rangeStart, target); ++i)
-        range.insert(m_items[i].id);
+        range.insert(m_items.at(i).id);
     setSelection(std::move(range));
-    return m_items[target].id;
+    return m_items.at(target).id;
 }
 
 void FilesViewModel::showToast(const QString &text, bool isError)

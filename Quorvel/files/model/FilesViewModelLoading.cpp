@@ -368,7 +368,7 @@ QCoro::Task<void> FilesViewModel::handleLoadFailure(qint64 epoch, std::exception
 void FilesViewModel::loadMoreIfNeeded(const QString &itemId)
 {
     if (!m_env || usesPagedLists() || m_items.size() >= m_totalCount || m_isLoading || m_revalidatingCount != 0
-        || m_items.isEmpty() || m_items.last().id != itemId)
+        || m_items.isEmpty() || m_items.constLast().id != itemId)
         return;
     if (m_search->isSearchResult()) {
         showSearchPage(m_items.size() + kChunkSize, false);
@@ -591,7 +591,7 @@ void FilesViewModel::saveChunkToCache(const QList<czk::FileItem> &chunk, qint64 
 void FilesViewModel::refreshFolderDurations()
 {
     QStringList folders;
-    for (const auto &item : m_items) {
+    for (const auto &item : std::as_const(m_items)) {
         if (item.isFolder && item.showsPlayDuration)
             folders.append(item.id);
     }

@@ -282,8 +282,8 @@ QString FilesViewModel::itemDirectory(const czk::FileItem &item) const
 void FilesViewModel::updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change)
 {
     for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].id == item.id) {
-            czk::FileItem changed = m_items[i];
+        if (m_items.at(i).id == item.id) {
+            czk::FileItem changed = m_items.at(i);
             change(changed);
             updateItemAt(i, changed);
             break;

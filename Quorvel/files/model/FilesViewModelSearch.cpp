@@ -107,7 +107,7 @@ QCoro::Task<QList<czk::FileItem>> FilesViewModel::fillStarTimes(QList<czk::FileI
     if (!m_starredOnly || !m_fileService)
         co_return items;
     QHash<QString, QDateTime> known;
-    for (const auto &item : m_items) {
+    for (const auto &item : std::as_const(m_items)) {
         if (item.starTime)
             known.insert(item.id, *item.starTime);
     }

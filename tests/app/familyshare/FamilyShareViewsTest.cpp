@@ -128,7 +128,7 @@ TEST_F(ShareViewsTest, AvatarsShowACachedFaceInTheFirstFrameAndTheDiscWithoutOne
     const QUrl face(QStringLiteral("https://avatars.zarn.example/cached.png"));
     QImage picture(8, 8, QImage::Format_ARGB32);
     picture.fill(QColor(10, 200, 30));
-    CachedAvatarImage::cache().insert(face, picture);
+    CachedAvatarImage::store(face, picture);
     show(R"qml(
 Row {
     required property url cached
@@ -154,7 +154,7 @@ Row {
     cached->setProperty("face", QUrl());
     h.settle();
     EXPECT_TRUE(cached->findChild<QQuickItem *>(QStringLiteral("avatarPlaceholder"))->isVisible());
-    CachedAvatarImage::cache().remove(face);
+    CachedAvatarImage::clearCache();
 }
 
 TEST_F(ShareViewsTest, AToastTakesNoRoomWithoutTextAndIsRedForAnError)

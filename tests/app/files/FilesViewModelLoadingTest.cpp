@@ -276,10 +276,17 @@ TEST_F(FilesLoadingTest, TheListModelAppliesPagesAndChangesAsSuch)
     EXPECT_EQ(pane->itemModel()->rowCount(), pane->items().size());
 
     const czk::FileItem report = pane->items().front();
+    // A one-row change is made where the list lies, which the rows go on sharing: a copy of the
+    // whole list for each change moved it.
+    const czk::FileItem *listBefore = pane->items().constData();
+    ASSERT_EQ(static_cast<FileItemListModel *>(pane->itemModel())->items().constData(), listBefore);
     run(pane->edits()->setScore(5, report));
     ASSERT_GE(changed.size(), 1);
     EXPECT_EQ(changed.last().at(0).value<QModelIndex>().row(), 0);
     EXPECT_EQ(pane->itemModel()->data(pane->itemModel()->index(0, 0), FileItemListModel::ScoreRole).toLongLong(), 5);
+    EXPECT_EQ(pane->items().front().score, 5);
+    EXPECT_EQ(pane->items().constData(), listBefore) << "the list was copied for a one-row change";
+    EXPECT_EQ(static_cast<FileItemListModel *>(pane->itemModel())->items().constData(), listBefore);
     EXPECT_EQ(resets.size(), 0);
 }
 

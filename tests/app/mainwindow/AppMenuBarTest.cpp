@@ -5,6 +5,7 @@
 #include "Quorvel/chrome/FilesMenuAction.h"
 #include "Quorvel/chrome/MenuWebTarget.h"
 #include "Quorvel/chrome/SidebarToggleIconInstaller.h"
+#include "Quorvel/transfers/FloatingUploadBallController.h"
 
 #include <QKeySequence>
 #include <QQuickItem>
@@ -89,6 +90,22 @@ TEST_F(MainWindowTest, MenusNeedASessionAndCarryTheirShortcuts)
     EXPECT_EQ(targets[0].url, targets[1].url);
     EXPECT_EQ(targets[0].url.path(), QStringLiteral("/life/help"));
     EXPECT_EQ(targets[2].url.path(), QStringLiteral("/life/help/contact"));
+
+    // 悬浮球菜单 is there while the ball shows (that it opens the ball's menu is an end-to-end case:
+    // a menu shown offscreen warns that it cannot take the keyboard).
+    QObject *ballItem = h.object(QStringLiteral("menu-ballMenu"));
+    ASSERT_NE(ballItem, nullptr);
+    EXPECT_FALSE(ballItem->property("enabled").toBool()) << "no ball yet";
+    FloatingUploadBallController &ball = env().floatingUploadBall();
+    ball.blendsTranslucency = [] { return true; };
+    ball.setAvailable(true);
+    ball.applyMode(FloatingBallDisplayMode::always);
+    h.settle();
+    ASSERT_TRUE(ball.isPanelShown());
+    EXPECT_TRUE(ballItem->property("enabled").toBool());
+    ball.applyMode(FloatingBallDisplayMode::off);
+    h.settle();
+    EXPECT_FALSE(ballItem->property("enabled").toBool());
 
     // Switching accounts signs out and keeps the saved login.
     storeSavedLogin(kDemoUserId);

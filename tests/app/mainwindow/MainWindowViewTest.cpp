@@ -227,7 +227,7 @@ TEST(VipBadge, KeywordsPickThePictureOrTheCapsule)
 TEST_F(MainWindowTest, CachedAvatarLoadsOncePerAddressAndNeverCachesAnErrorPage)
 {
     makeEnvironment();
-    CachedAvatarImage::cache().clear();
+    CachedAvatarImage::clearCache();
     const QUrl good(QStringLiteral("https://www.zarn.example/avatars/cache-test.png"));
     const QUrl missing(QStringLiteral("https://www.zarn.example/avatars/missing.png"));
     const auto count = [&](const QString &name) { return requestsTo(QStringLiteral("/avatars/") + name).size(); };
@@ -257,6 +257,42 @@ TEST_F(MainWindowTest, CachedAvatarLoadsOncePerAddressAndNeverCachesAnErrorPage)
     // No address: the placeholder.
     first.setUrl(QUrl());
     EXPECT_FALSE(first.hasImage());
+
+    // A sign-out empties the cache: the next account's views fetch their own pictures.
+    ASSERT_TRUE(CachedAvatarImage::cache().contains(good));
+    env().logout(false);
+    settle();
+    EXPECT_TRUE(CachedAvatarImage::cache().isEmpty());
+    EXPECT_EQ(CachedAvatarImage::cacheBytes(), 0);
+}
+
+// The cache keeps at most its bound of decoded pictures, the newest ones: a run that meets
+// many faces (contact lists, shares) does not keep every one.
+TEST(CachedAvatarCache, KeepsTheNewestPicturesWithinItsBound)
+{
+    CachedAvatarImage::clearCache();
+    QImage picture(1024, 1024, QImage::Format_ARGB32_Premultiplied); // 4 MiB decoded
+    picture.fill(Qt::red);
+    const auto address = [](int i) { return QUrl(QStringLiteral("https://avatars.zarn.example/%1.png").arg(i)); };
+    const qint64 fit = CachedAvatarImage::kCacheBytes / picture.sizeInBytes();
+    for (int i = 0; i < fit + 3; ++i)
+        CachedAvatarImage::store(address(i), picture);
+    EXPECT_LE(CachedAvatarImage::cacheBytes(), CachedAvatarImage::kCacheBytes);
+    EXPECT_EQ(CachedAvatarImage::cache().size(), fit);
+    EXPECT_FALSE(CachedAvatarImage::cache().contains(address(2))) << "the oldest go first";
+    EXPECT_TRUE(CachedAvatarImage::cache().contains(address(3)));
+    EXPECT_TRUE(CachedAvatarImage::cache().contains(address(int(fit) + 2)));
+    // Stored again, a picture counts once, as the newest.
+    CachedAvatarImage::store(address(3), picture);
+    CachedAvatarImage::store(address(1000), picture);
+    EXPECT_TRUE(CachedAvatarImage::cache().contains(address(3)));
+    EXPECT_FALSE(CachedAvatarImage::cache().contains(address(4)));
+    EXPECT_EQ(CachedAvatarImage::cacheBytes(), CachedAvatarImage::cache().size() * picture.sizeInBytes());
+    // One picture larger than the bound is kept alone, as the one just shown.
+    QImage huge(4200, 4200, QImage::Format_ARGB32_Premultiplied);
+    CachedAvatarImage::store(address(2000), huge);
+    EXPECT_EQ(CachedAvatarImage::cache().size(), 1);
+    CachedAvatarImage::clearCache();
 }
 
 TEST_F(MainWindowTest, TheWindowsLayersMenuAndPlayerFrame)

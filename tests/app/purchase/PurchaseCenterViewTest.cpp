@@ -8,6 +8,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QPainter>
+#include <QSvgRenderer>
 #include <gtest/gtest.h>
 
 namespace quorvel::test {
@@ -370,6 +372,46 @@ TEST_F(PurchaseCenterViewTest, EachTabPageDrawn)
     h.settle();
     EXPECT_EQ(h.require(QStringLiteral("checkoutKorrinAmount"))->property("text"), QStringLiteral("Korrin 500 个"));
     h.writeVariants(QStringLiteral("PurchaseCenterView-korrin"), {}, {QStringLiteral("zh-Hans")});
+}
+
+// The page at the window's first size (1200 × 820): the tab's art is drawn whole at the page's
+// width in its 1280 : 387 aspect, past the 320 of its layer, and the banner's artwork lies wholly
+// inside the band the 132-high banner shows of it, so neither ends in a straight cut.
+TEST_F(PurchaseCenterViewTest, TheArtIsWholeAtTheWindowsFirstSize)
+{
+    PurchaseCenterPage &page = openPage();
+    run(env().refreshUserInfo());
+    ScreenHarness h;
+    h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1200, 820)});
+    h.settle();
+    QQuickItem *layer = h.require(QStringLiteral("purchaseArt"));
+    EXPECT_FALSE(layer->clip());
+    EXPECT_DOUBLE_EQ(h.require(QStringLiteral("purchaseArtImage"))->height(), 1200 * 387 / 1280.0);
+    EXPECT_TRUE(h.require(QStringLiteral("purchaseAccountStrip"))->isVisible());
+    h.writeVariants(QStringLiteral("PurchaseCenterView-first-size"), {}, {QStringLiteral("zh-Hans"), QStringLiteral("en")});
+
+    // The banner shows the band x 0…440, y 214…346 of its 560-square artwork (centred on the
+    // banner's 132, shifted 120 out to the right).
+    for (const char *name : {"vip_banner_gem", "vip_banner_gem_space", "vip_banner_gem_odq", "vip_banner_download_nld",
+                             "vip_banner_gem_krcz"}) {
+        QSvgRenderer svg(QStringLiteral(":/images/%1.svg").arg(QLatin1String(name)));
+        ASSERT_TRUE(svg.isValid()) << name;
+        QImage art(560, 560, QImage::Format_ARGB32_Premultiplied);
+        art.fill(Qt::transparent);
+        QPainter painter(&art);
+        svg.render(&painter);
+        painter.end();
+        int outside = 0, inside = 0;
+        for (int y = 0; y < 560; ++y) {
+            for (int x = 0; x < 560; ++x) {
+                const bool shown = x < 440 && y >= 214 && y < 346;
+                if (qAlpha(art.pixel(x, y)) > 0)
+                    ++(shown ? inside : outside);
+            }
+        }
+        EXPECT_EQ(outside, 0) << name << ": drawn where the banner cuts it off";
+        EXPECT_GT(inside, 5000) << name;
+    }
 }
 
 } // namespace

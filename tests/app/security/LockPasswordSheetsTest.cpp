@@ -74,6 +74,7 @@ TEST_F(LockPasswordSheetsTest, TheSetSheetShowsItsMessagesThenStoresThePassword)
     ASSERT_TRUE(sheet);
     QSignalSpy done(sheet, SIGNAL(done(bool)));
     QQuickItem *error = h.require(QStringLiteral("lockSheetError"));
+    h.writeVariants(QStringLiteral("lock-set-sheet"));
 
     h.type(QStringLiteral("abc"));
     h.key(Qt::Key_Return);

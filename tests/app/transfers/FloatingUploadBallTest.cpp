@@ -4,7 +4,12 @@
 #include "Quorvel/transfers/FloatingUploadDropRequest.h"
 #include "platform/notify/NotificationCenter.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <cmath>
 #include <limits>
@@ -399,6 +404,130 @@ TEST(FloatingBallBatchProgress, AbsentWithoutBytesAndAtMostOne)
 {
     EXPECT_FALSE((czk::TransferBatchProgress{0, 0}.fraction()));
     EXPECT_EQ((czk::TransferBatchProgress{150, 100}.fraction()), 1.0);
+}
+
+// ---- the panel on the desktop
+
+// Without a compositing manager the X server draws the panel's transparent pixels black: the
+// panel is then cut to the pill's rounded outline over a white ground. With one it stays whole
+// and transparent, for the pill's soft edge and shadow.
+TEST_F(FloatingUploadBallTest, WithoutBlendingThePanelIsCutToThePill)
+{
+    m_defaults->set(FloatingUploadBallController::kModeKey, QStringLiteral("always"));
+    bool blends = false;
+    ball().blendsTranslucency = [&blends] { return blends; };
+    makeAvailable();
+    QQuickWindow *panel = ball().panel();
+    ASSERT_NE(panel, nullptr);
+    // Its clear colour stays transparent: changed after the window is made, the scene graph
+    // would have to draw on another visual and draws nothing.
+    EXPECT_EQ(panel->color(), QColor(Qt::transparent));
+    struct Point {
+        QPoint at;
+        bool inside;
+        const char *what;
+    };
+    const Point oneLine[] = {
+        {{0, 0}, false, "the panel's corner"},          {{175, 47}, false, "the opposite corner"},
+        {{4, 4}, false, "the pill's box corner"},        {{10, 5}, false, "outside the rounded corner"},
+        {{171, 43}, false, "the pill's far box corner"}, {{2, 24}, false, "left of the pill"},
+        {{88, 24}, true, "the pill's middle"},           {{5, 24}, true, "its left end"},
+        {{24, 5}, true, "its top edge"},                 {{88, 43}, true, "its bottom edge"},
+    };
+    for (const Point &p : oneLine)
+        EXPECT_EQ(panel->mask().contains(p.at), p.inside) << p.what;
+    // What is drawn is the white pill, also where the outline leaves the corners of the shape.
+    settle();
+    const QImage drawn = panel->grabWindow();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.pixelColor(150, 38), QColor(Qt::white)) << "the pill";
+    EXPECT_EQ(drawn.pixelColor(0, 0), QColor(Qt::white)) << "a white ground where the outline leaves the shape's corners";
+
+    // Two lines make the panel taller, and its shape with it.
+    loadUploads({upload(QStringLiteral("u1"), UpStatus::waiting)});
+    loadDownloads({download(QStringLiteral("d1"), DownStatus::paused)});
+    uploads().updateTask(QStringLiteral("u1"), [](czk::UploadTaskState &t) { t.status = UpStatus::waiting; });
+    downloads().updateTask(QStringLiteral("d1"), [](czk::DownloadTaskState &t) { t.status = DownStatus::waiting; });
+    wait(0.1);
+    ASSERT_EQ(panel->size(), QSize(176, 64));
+    EXPECT_TRUE(panel->mask().contains(QPoint(88, 58)));
+    EXPECT_FALSE(panel->mask().contains(QPoint(88, 61)));
+
+    // Files hovering grow the pill by 2.5 %: its shape grows with it.
+    const QRegion hovered = FloatingUploadBallController::pillShape(QSize(176, 48), true);
+    EXPECT_TRUE(hovered.contains(QPoint(3, 24)));
+    EXPECT_FALSE(FloatingUploadBallController::pillShape(QSize(176, 48), false).contains(QPoint(3, 24)));
+
+    // A compositing manager started meanwhile: shown again, the panel is whole and transparent.
+    blends = true;
+    ball().applyMode(Mode::off);
+    ball().applyMode(Mode::always);
+    ASSERT_TRUE(shown());
+    EXPECT_TRUE(panel->mask().isEmpty());
+    settle();
+    EXPECT_NE(panel->grabWindow().pixelColor(0, 0), QColor(Qt::white)) << "no ground: the corners see the desktop again";
+}
+
+// The ball is named on the accessibility bus, and its actions are reached without a mouse: the
+// pill is a button whose keys and accessible actions open its menu under it.
+TEST_F(FloatingUploadBallTest, TheKeyboardAndScreenReadersReachItsMenu)
+{
+    m_defaults->set(FloatingUploadBallController::kModeKey, QStringLiteral("always"));
+    ball().blendsTranslucency = [] { return true; };
+    ball().showMenuAtPanel();
+    EXPECT_FALSE(ball().menu(ColorScheme::light)->isVisible()) << "no menu for a hidden ball";
+    makeAvailable();
+    QQuickWindow *panel = ball().panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->title(), QStringLiteral("悬浮球"));
+    settle();
+    QQuickItem *pill = panel->activeFocusItem();
+    ASSERT_NE(pill, nullptr) << "the pill has the panel's keyboard";
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(pill);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Button);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("拖拽至此上传"));
+
+    QMenu *menu = ball().menu(ColorScheme::light);
+    // Keys go to the pill itself: the menu, once shown, keeps the application's focus here, where
+    // no window manager hands the panel back its keyboard.
+    const auto press = [pill](Qt::Key key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(pill, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(pill, &up);
+    };
+    const std::pair<const char *, std::function<void()>> openers[] = {
+        {"Space", [&] { press(Qt::Key_Space); }},
+        {"Return", [&] { press(Qt::Key_Return); }},
+        {"the menu key", [&] { press(Qt::Key_Menu); }},
+        {"the press action", [&] { face->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }},
+    };
+    for (const auto &[what, open] : openers) {
+        open();
+        settle();
+        EXPECT_TRUE(menu->isVisible()) << what;
+        const QStringList titles = [&] {
+            QStringList texts;
+            for (QAction *item : menu->actions())
+                if (!item->isSeparator())
+                    texts << item->text();
+            return texts;
+        }();
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("本次隐藏悬浮球"), QStringLiteral("永久隐藏悬浮球"), QStringLiteral("退出程序")}))
+            << what;
+        menu->hide();
+        settle();
+    }
+    // Its first item, chosen from the keyboard, hides the ball for the session.
+    ball().showMenuAtPanel();
+    settle();
+    ASSERT_TRUE(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(ball().hiddenForSession());
+    EXPECT_FALSE(shown());
 }
 
 // ---- placement

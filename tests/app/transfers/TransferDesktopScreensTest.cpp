@@ -52,6 +52,9 @@ protected:
         QQuickItem *view = m_harness->load(
             kBallView, {{QStringLiteral("model"), QVariant::fromValue(&m_ball->model())},
                         {QStringLiteral("controller"), QVariant::fromValue(m_ball.get())}});
+        // The ball as the mouse meets it: its panel has the keyboard only when a person gives it.
+        if (view)
+            view->setFocus(false);
         return view;
     }
     void wait(double seconds)
@@ -185,8 +188,16 @@ FloatingTransferProgressBar { width: 60; lineColor: Colors.ballLine }
 
 TEST_F(FloatingBallScreenTest, TheMenuHidesAndQuits)
 {
-    ASSERT_TRUE(show());
+    QQuickItem *view = show();
+    ASSERT_TRUE(view);
     m_harness->writeVariants(QStringLiteral("FloatingBall-prompt"));
+    EXPECT_FALSE(m_harness->require(QStringLiteral("ballFocusRing"))->isVisible());
+    // With the keyboard, a ring inside the pill marks it.
+    view->forceActiveFocus();
+    m_harness->settle();
+    EXPECT_TRUE(m_harness->require(QStringLiteral("ballFocusRing"))->isVisible());
+    m_harness->writeVariants(QStringLiteral("FloatingBall-keyboard"));
+    view->setFocus(false);
     // The menu in each scheme and text size (and language), as it opens over the ball.
     QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
     const int level = AppFontScale::shared().level();

@@ -384,6 +384,54 @@ TEST_F(UploadEngineMultipartTest, APauseDuringTheCompletionEndsAsTheStorageAnswe
     EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
 }
 
+TEST_F(UploadEngineMultipartTest, APauseAfterTheWholeFilePutsBodyEndsAsTheStorageAnswers)
+{
+    // A file under the multipart threshold goes in one PUT. The storage has stored it and made
+    // the drive file, and its answer is on the way: the task ends completed with the file made
+    // once, also when it was resumed meanwhile, rather than paused and made again by a fast
+    // upload at the resume.
+    setUploadSettings({{"answer_delay", 30}});
+    int seed = 80;
+    for (const bool resumeMeanwhile : {false, true}) {
+        SCOPED_TRACE(resumeMeanwhile);
+        const qsizetype requestsBefore = storageRequests().size();
+        const size_t filesBefore = createdFiles().size();
+        const qsizetype initsBefore = requestsTo(kInitPath).size();
+        const QByteArray bytes = pattern(96 * 1024, ++seed);
+        const QString id = enqueueFile(writeFile(QStringLiteral("whole%1.bin").arg(seed), bytes));
+        ASSERT_TRUE(waitUntil([&] { return createdFiles().size() > filesBefore; }, std::chrono::seconds(10)));
+        settleEvents();
+        engine().pause(id);
+        EXPECT_EQ(taskOf(id).status, UploadStatus::paused);
+        if (resumeMeanwhile)
+            engine().resume(id);
+        settleEvents();
+        release();
+        ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+        EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
+        EXPECT_EQ(taskOf(id).sentBytes, bytes.size());
+        EXPECT_EQ(storageKinds().mid(requestsBefore), QStringList{QStringLiteral("put")});
+        EXPECT_EQ(requestsTo(kInitPath).size(), initsBefore + 1) << "no second initialisation";
+    }
+
+    // A pause while the body is still going (2 MiB held to 64 KiB/s, half a minute) ends the
+    // request: the drive holds nothing, and the resume sends the file again.
+    setUploadSettings({{"answer_delay", 0}});
+    engine().setSpeedLimitBytesPerSec(64 * 1024);
+    const size_t filesBefore = createdFiles().size();
+    const QByteArray bytes = pattern(2 * 1024 * 1024, 90);
+    const QString id = enqueueFile(writeFile(QStringLiteral("cut.bin"), bytes));
+    ASSERT_TRUE(waitUntil([&] { return engine().liveSent().value(id, 0) > 0; }, std::chrono::seconds(10)));
+    engine().pause(id);
+    settleEvents();
+    EXPECT_EQ(taskOf(id).status, UploadStatus::paused);
+    EXPECT_EQ(createdFiles().size(), filesBefore);
+    engine().setSpeedLimitBytesPerSec(0);
+    engine().resume(id);
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
+}
+
 TEST_F(UploadEngineMultipartTest, ACompletionWithoutAPickCodeKeepsTheOneFromTheInitialisation)
 {
     useSmallParts();

@@ -16,7 +16,7 @@ Test controls (upload host):
        with "json"; "hold" holds it before its body is read, "hold_after" holds the answer
        of a stored part or of a completion that made its file (seconds; a client that goes
        away, or a release, ends the hold)
-  POST /__test/oss/release                       ends every hold now
+  POST /__test/oss/release                       ends every hold now (a single PUT's "answer_delay" too)
 """
 import asyncio
 import base64
@@ -319,7 +319,7 @@ async def put(request: web.Request) -> web.StreamResponse:
     answer = _callback_answer(request, bucket, key, size, sha1, path)
     # The stored object's answer held back: a client may be gone before it comes.
     if upload.state.settings["answer_delay"]:
-        await wire.wait(request, float(upload.state.settings["answer_delay"]))
+        await _hold(request, float(upload.state.settings["answer_delay"]))
     return answer
 
 

@@ -1,0 +1,116 @@
+"""The floating ball on a desktop without a compositing manager (Xvfb and openbox, as many X
+desktops run): its window is cut to the pill's rounded outline, so no black box shows around it;
+it stands clear of the main window; it is named on the accessibility bus, and the main window's
+menu opens its menu for the keyboard, whose first item hides it.
+Run alone (one program per run reaches the accessibility bus): ctest's e2e_desk_ball, or
+    dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
+        --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/desk_ball.py"""
+
+import time
+
+from Xlib import X, error as xerror
+from Xlib.ext import shape
+
+import harness
+
+BALL = "拖拽至此上传"
+
+
+def _ball_always(session):
+    session.seed_defaults({"floatingUploadBallMode": "always"})
+
+
+def _popup_menu_shown(session):
+    """A mapped override-redirect window of the program, as Qt's menus are (the window manager's
+    client list does not hold them, nor Qt the accessibility tree)."""
+    display = session._x_display()
+    pid = display.intern_atom("_NET_WM_PID")
+    for window in display.screen().root.query_tree().children:
+        try:
+            attributes = window.get_attributes()
+            if attributes.map_state != X.IsViewable or not attributes.override_redirect:
+                continue
+            owner = window.get_full_property(pid, X.AnyPropertyType)
+        except xerror.XError:
+            continue
+        if owner and owner.value and owner.value[0] == session.app.pid:
+            return True
+    return False
+
+
+def _inside(rectangles, x, y):
+    return any(r.x <= x < r.x + r.width and r.y <= y < r.y + r.height for r in rectangles)
+
+
+def test_the_ball_is_shaped_named_and_reached_from_the_menu(session):
+    session.sign_in_as_demo()
+    ball = session.find("push button", BALL)
+    # The window as the X server holds it: shaped to the pill, its corners left out.
+    display = session._x_display()
+    if not display.has_extension("SHAPE"):
+        session.fail("the X server has no SHAPE extension")
+    window = display.create_resource_object("window", session.x_window("悬浮球"))
+    geometry = window.get_geometry()
+    rectangles = window.shape_get_rectangles(shape.SK.Bounding).rectangles
+    width, height = geometry.width, geometry.height
+    for x, y in ((0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1), (6, 6)):
+        if _inside(rectangles, x, y):
+            session.fail("the ball's window still covers its corner (%d, %d): %r" % (x, y, rectangles))
+    if not _inside(rectangles, width // 2, height // 2):
+        session.fail("the ball's window shape leaves out its middle")
+
+    # What the X server shows inside that shape: the white pill and what it draws, never the
+    # black of pixels the desktop cannot blend (the black box, before).
+    bx, by, bw, bh = ball.accessible.queryComponent().getExtents(harness.pyatspi.DESKTOP_COORDS)
+
+    def pixels():
+        raw = display.screen().root.get_image(bx, by, bw, bh, X.ZPixmap, 0xffffffff).data
+        black = white = 0
+        for y in range(bh):
+            for x in range(bw):
+                if not _inside(rectangles, x, y):
+                    continue
+                b, g, r = raw[(y * bw + x) * 4:(y * bw + x) * 4 + 3]
+                black += (r, g, b) == (0, 0, 0)
+                white += min(r, g, b) >= 245
+        return black, white
+
+    if not harness.wait_for(lambda: pixels()[1] > 0, timeout=10):
+        session.fail("the ball draws nothing on the screen")
+    black, white = pixels()
+    if black:
+        session.fail("%d black pixels inside the ball's shape" % black)
+    if white * 2 < width * height:
+        session.fail("only %d white pixels in the ball" % white)
+
+    # At its first place the ball sits 28 px in from the screen's lower right corner (openbox
+    # keeps no panel), outside the main window and its status line.
+    screen = display.screen()
+    if (bx, by) != (screen.width_in_pixels - 176 - 28, screen.height_in_pixels - 48 - 28):
+        session.fail("the ball's first place is (%d, %d) on a %dx%d screen"
+                     % (bx, by, screen.width_in_pixels, screen.height_in_pixels))
+    frames = [f for f in session.find_all("frame") if f.name != "悬浮球"]
+    if not frames:
+        session.fail("no main window among the frames")
+    main = frames[0]
+    mx, my, mw, mh = main.accessible.queryComponent().getExtents(harness.pyatspi.DESKTOP_COORDS)
+    if bx < mx + mw and mx < bx + bw and by < my + mh and my < by + bh:
+        session.fail("the ball (%d, %d, %d, %d) lies over the main window (%d, %d, %d, %d)"
+                     % (bx, by, bw, bh, mx, my, mw, mh))
+
+    # The main window's menu opens the ball's menu; the keyboard chooses its first item. The menu
+    # is a popup, which Qt leaves out of the accessibility tree: it is waited for on the X server.
+    session.find("push button", "显示").press()
+    session.find("menu item", "悬浮球菜单").press()
+    if not harness.wait_for(lambda: _popup_menu_shown(session), timeout=10):
+        session.fail("the ball's menu did not open")
+    session.key("Down")
+    session.key("Return")
+    deadline = time.monotonic() + 10
+    while session.find_all("push button", BALL):
+        if time.monotonic() >= deadline:
+            session.fail("the ball still shows after its menu's first item")
+        time.sleep(0.1)
+
+
+test_the_ball_is_shaped_named_and_reached_from_the_menu.before_launch = _ball_always
