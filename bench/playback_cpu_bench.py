@@ -13,6 +13,9 @@ SECONDS = float(os.environ.get("BENCH_SECONDS", "10"))
 WARMUP = float(os.environ.get("BENCH_WARMUP", "3"))
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "3"))
 CORES = os.environ.get("BENCH_CORES", "10-13")
+# A folder: the program's measurements of the first round are also recorded with `perf record -g`
+# there, and where their time goes is printed by library and by function.
+PROFILE = os.environ.get("BENCH_PERF", "")
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 MEDIA = os.path.join(tempfile.gettempdir(), "quorvel-bench-cpu-media")
@@ -107,14 +110,27 @@ def x_server_pid():
     return None
 
 
-def measure(pid, xserver):
+profiles = []
+
+
+def measure(pid, xserver, profile=None):
     """CPU seconds per second of `pid` (all its threads) and of the X server over SECONDS, the
-    resident memory at the end and the load average."""
+    resident memory at the end and the load average; recorded by perf into PROFILE/<profile>.data
+    when both are given."""
     time.sleep(WARMUP)
+    recorder = None
+    if PROFILE and profile:
+        os.makedirs(PROFILE, exist_ok=True)
+        path = os.path.join(PROFILE, profile + ".data")
+        recorder = subprocess.Popen(["perf", "record", "-q", "-g", "-F", "499", "-p", str(pid), "-o", path, "--",
+                                     "sleep", str(SECONDS)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        profiles.append((profile, path))
     started = time.monotonic()
     cpu0 = cpu_seconds(pid)
     x0 = cpu_seconds(xserver) if xserver else 0
     time.sleep(SECONDS)
+    if recorder:
+        recorder.wait()
     wall = time.monotonic() - started
     cpu = (cpu_seconds(pid) - cpu0) / wall
     x = ((cpu_seconds(xserver) - x0) / wall) if xserver else float("nan")
@@ -243,7 +259,8 @@ def main():
         print("round %d" % round_number, flush=True)
         for name, label in (("cpu_1080p_h264.mp4", "1080p H.264"), ("cpu_720p_hevc.mp4", "720p HEVC")):
             program.open_video(name)
-            record("%s: Quorvel" % label, measure(program.pid, xserver))
+            record("%s: Quorvel" % label, measure(program.pid, xserver,
+                                                 name.split(".")[0] if round_number == 1 else None))
             program.pause_video()
             record("%s paused: Quorvel" % label, measure(program.pid, xserver))
             program.close_video()
@@ -257,12 +274,12 @@ def main():
                     stop(player)
         memory.append(("after videos, round %d" % round_number, program.file_list_rss(), load()))
         program.open_song()
-        record("song, full player: Quorvel", measure(program.pid, xserver))
+        record("song, full player: Quorvel", measure(program.pid, xserver, "song_full" if round_number == 1 else None))
         program.pause_song()
         record("song, full player paused: Quorvel", measure(program.pid, xserver))
         program.play_song()
         program.to_mini()
-        record("song, mini player: Quorvel", measure(program.pid, xserver))
+        record("song, mini player: Quorvel", measure(program.pid, xserver, "song_mini" if round_number == 1 else None))
         program.close_mini()
         if have_mpv:
             player = mpv("--no-video", os.path.join(MEDIA, "cpu_song.flac"))
@@ -300,6 +317,13 @@ def main():
     for name, kb in largest_mappings(program.pid):
         print("  %8.1f  %s" % (kb / 1024, name))
     program.session.close()
+    for name, path in profiles:
+        for sort in ("dso", "dso,sym"):
+            report = subprocess.run(["perf", "report", "-i", path, "--stdio", "--no-children", "--percent-limit", "2",
+                                     "--sort", sort, "-g", "none"], capture_output=True, text=True).stdout
+            lines = [line for line in report.splitlines() if line.strip() and not line.startswith("#")]
+            print("\nwhere the time goes, %s, by %s:" % (name, sort))
+            print("\n".join(lines[:15]))
 
 
 main()
