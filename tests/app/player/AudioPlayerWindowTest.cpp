@@ -148,10 +148,10 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
         QElapsedTimer clock;
         clock.start();
         std::vector<qint64> turns;
-        const auto turned = connect(cover, &SpinningCover::angleChanged, [&] { turns.push_back(clock.nsecsElapsed()); });
+        const auto turned = QObject::connect(cover, &SpinningCover::angleChanged, [&] { turns.push_back(clock.nsecsElapsed()); });
         const double before = cover->angle();
         waitUntil([&] { return turns.size() >= 6; }, std::chrono::milliseconds(2000));
-        disconnect(turned);
+        QObject::disconnect(turned);
         ASSERT_GE(turns.size(), 6u);
         EXPECT_NEAR(std::fmod(cover->angle() - before + 360, 360), turns.size() * 0.48, 1e-6) << "0.48 degrees a step";
         // About 80 ms apart (the beat is a coarse 40 ms timer), never every 40 ms.
