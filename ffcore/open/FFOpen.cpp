@@ -207,6 +207,10 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
             ffcore_close(s);
             return r;
         }
+        // A medium shown from its start shows its first picture sooner from a decoder without
+        // frame threads; one opened at a later point decodes up to it on all of them.
+        if (!s->hw_device && !(o && o->start_at > 0.5))
+            ffcore_open_first_picture_decoder(s);
     }
     if (s->audio_index >= 0) {
         const int r = ffcore_open_decoder(s, s->audio_index, false, &s->audio_dec);
@@ -262,6 +266,29 @@ void ffcore_use_decoder_threads(AVCodecContext *ctx)
     // where the codec allows, slices otherwise.
     ctx->thread_count = 0;
     ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+}
+
+void ffcore_open_first_picture_decoder(FFSession *s)
+{
+    const AVStream *st = s->fmt->streams[s->video_index];
+    const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
+    AVCodecContext *ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!ctx)
+        return;
+    if (avcodec_parameters_to_context(ctx, st->codecpar) < 0) {
+        avcodec_free_context(&ctx);
+        return;
+    }
+    ctx->pkt_timebase = st->time_base;
+    // Frame threads give nothing out before each of them has a packet; slice threads split
+    // one picture (rows of HEVC, slices of H.264) and give it at once.
+    ctx->thread_count = 0;
+    ctx->thread_type = FF_THREAD_SLICE;
+    if (avcodec_open2(ctx, codec, nullptr) < 0) {
+        avcodec_free_context(&ctx);
+        return;
+    }
+    s->video_first_dec = ctx;
 }
 
 int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecContext **out)

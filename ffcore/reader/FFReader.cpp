@@ -264,7 +264,7 @@ int ffcore_demux_one(FFSession *s, bool for_video)
         s->bytes_read.fetch_add(pkt->size);
     if (pkt->stream_index == s->video_index && s->video_dec) {
         if (for_video) {
-            r = avcodec_send_packet(s->video_dec, pkt);
+            r = ffcore_send_video_packet(s, pkt);
             if (r < 0 && r != AVERROR(EAGAIN))
                 ffcore_set_error(s, "v send", r);
             av_packet_free(&pkt);
@@ -373,6 +373,8 @@ int ffcore_reopen(FFSession *s, const char *url)
         }
         if (s->video_dec)
             s->video_dec->pkt_timebase = fmt->streams[s->video_index]->time_base;
+        if (s->video_first_dec)
+            s->video_first_dec->pkt_timebase = fmt->streams[s->video_index]->time_base;
         if (s->audio_dec)
             s->audio_dec->pkt_timebase = fmt->streams[s->audio_index]->time_base;
         if (s->subtitle_dec)

@@ -4,6 +4,7 @@
 #include "ffcore/video/FFHardware.h"
 #include "ffcore/video/FFPixelBufferPool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -343,16 +344,83 @@ int receiveFrame(FFSession *s, AVFrame *frame)
 {
     if (s->hw_device && !s->software_only)
         return ffcore_hw_backend()->receive_frame(s->video_dec, frame);
-    return avcodec_receive_frame(s->video_dec, frame);
+    return avcodec_receive_frame(ffcore_video_decoder(s), frame);
 }
 
 void sendEndOfStream(FFSession *s)
 {
     s->video_eof_sent = 1;
-    avcodec_send_packet(s->video_dec, nullptr);
+    avcodec_send_packet(ffcore_video_decoder(s), nullptr);
+}
+
+// What the first picture's decoder keeps to hand to the frame threads: beyond this (a stream
+// that starts far from a key frame), it decodes the medium on its own.
+constexpr size_t kFirstPictureMostPackets = 600;
+constexpr int64_t kFirstPictureMostBytes = int64_t(64) << 20;
+
+void dropFirstPackets(FFSession *s)
+{
+    for (AVPacket *pkt : s->video_first_packets)
+        av_packet_free(&pkt);
+    s->video_first_packets.clear();
+    s->video_first_bytes = 0;
 }
 
 } // namespace
+
+// The first picture of a medium comes soonest from a decoder without frame threads (each frame
+// thread must hold a packet before the first picture comes out); steady playback wants them.
+// The session decodes on the first kind until its first picture, keeping what it sends, then
+// hands those packets to video_dec, which passes over the pictures the first one gave.
+AVCodecContext *ffcore_video_decoder(FFSession *s)
+{
+    return s->video_first_dec ? s->video_first_dec : s->video_dec;
+}
+
+int ffcore_send_video_packet(FFSession *s, AVPacket *pkt)
+{
+    if (s->video_first_dec && !s->video_first_kept) {
+        AVPacket *copy = av_packet_clone(pkt);
+        if (copy && s->video_first_packets.size() < kFirstPictureMostPackets
+            && s->video_first_bytes + copy->size <= kFirstPictureMostBytes) {
+            s->video_first_packets.push_back(copy);
+            s->video_first_bytes += copy->size;
+        } else {
+            av_packet_free(&copy);
+            dropFirstPackets(s);
+            s->video_first_kept = 1;
+        }
+    }
+    return avcodec_send_packet(ffcore_video_decoder(s), pkt);
+}
+
+void ffcore_end_first_picture_decoder(FFSession *s, bool replay)
+{
+    if (!s->video_first_dec)
+        return;
+    // The frame threads take the packets without giving a picture back only while there are
+    // fewer than them; more (a long run up to the first picture), and the first decoder stays.
+    if (replay && s->video_dec && s->video_first_packets.size() >= size_t(std::max(1, s->video_dec->thread_count) - 1)) {
+        dropFirstPackets(s);
+        s->video_first_kept = 1;
+        return;
+    }
+    int given = 0;
+    if (replay && !s->video_first_kept && s->video_dec) {
+        for (AVPacket *pkt : s->video_first_packets) {
+            const int r = avcodec_send_packet(s->video_dec, pkt);
+            if (r < 0 && r != AVERROR(EAGAIN))
+                ffcore_set_error(s, "v send(first)", r);
+        }
+        if (s->video_eof_sent)
+            avcodec_send_packet(s->video_dec, nullptr);
+        given = 1;
+    }
+    dropFirstPackets(s);
+    avcodec_free_context(&s->video_first_dec);
+    s->video_first_kept = 0;
+    s->video_drop_frames = given;
+}
 
 int ffcore_fallback_to_software(FFSession *s)
 {
@@ -440,7 +508,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
                 *status = 1;
             return nullptr;
         }
-        if (r == AVERROR_INVALIDDATA && s->video_dec->active_thread_type == FF_THREAD_FRAME) {
+        if (r == AVERROR_INVALIDDATA && ffcore_video_decoder(s)->active_thread_type == FF_THREAD_FRAME) {
             // Decoding on several threads, a damaged packet is reported here rather than when
             // it was sent; it is passed over as it is then.
             ffcore_set_error(s, "v send(q)", r);
@@ -489,7 +557,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
                 sendEndOfStream(s);
                 continue;
             }
-            const int sr = avcodec_send_packet(s->video_dec, pkt);
+            const int sr = ffcore_send_video_packet(s, pkt);
             if (sr < 0 && sr != AVERROR(EAGAIN))
                 ffcore_set_error(s, "v send(q)", sr);
             av_packet_free(&pkt);
@@ -500,6 +568,15 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         // A frame.
         s->sent_without_frame = 0;
         s->vt_error_retries = 0;
+        if (s->video_first_dec && !s->video_first_kept) {
+            // The first picture: the frame threads take over from here.
+            ffcore_end_first_picture_decoder(s, true);
+        } else if (!s->video_first_dec && s->video_drop_frames > 0) {
+            // Given again to the frame threads: already shown.
+            s->video_drop_frames--;
+            av_frame_unref(frame);
+            continue;
+        }
         const int64_t ts = frame->best_effort_timestamp;
         const double t = ts == AV_NOPTS_VALUE ? NAN
                                               : static_cast<double>(ts) * av_q2d(s->video_dec->pkt_timebase) - s->start_offset;
