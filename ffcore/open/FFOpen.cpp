@@ -202,15 +202,16 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
     s->audio_index = a >= 0 ? a : -1;
 
     if (s->video_index >= 0) {
+        // A medium shown from its start shows its first picture sooner from a decoder without
+        // frame threads; one opened at a later point decodes up to it on all of them.
+        s->video_first = !(o && o->start_at > 0.5);
         const int r = ffcore_open_decoder(s, s->video_index, true, &s->video_dec);
         if (r < 0) {
             ffcore_close(s);
             return r;
         }
-        // A medium shown from its start shows its first picture sooner from a decoder without
-        // frame threads; one opened at a later point decodes up to it on all of them.
-        if (!s->hw_device && !(o && o->start_at > 0.5))
-            ffcore_open_first_picture_decoder(s);
+        if (s->hw_device)
+            s->video_first = 0;
     }
     if (s->audio_index >= 0) {
         const int r = ffcore_open_decoder(s, s->audio_index, false, &s->audio_dec);
@@ -268,29 +269,6 @@ void ffcore_use_decoder_threads(AVCodecContext *ctx)
     ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
 }
 
-void ffcore_open_first_picture_decoder(FFSession *s)
-{
-    const AVStream *st = s->fmt->streams[s->video_index];
-    const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
-    AVCodecContext *ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!ctx)
-        return;
-    if (avcodec_parameters_to_context(ctx, st->codecpar) < 0) {
-        avcodec_free_context(&ctx);
-        return;
-    }
-    ctx->pkt_timebase = st->time_base;
-    // Frame threads give nothing out before each of them has a packet; slice threads split
-    // one picture (rows of HEVC, slices of H.264) and give it at once.
-    ctx->thread_count = 0;
-    ctx->thread_type = FF_THREAD_SLICE;
-    if (avcodec_open2(ctx, codec, nullptr) < 0) {
-        avcodec_free_context(&ctx);
-        return;
-    }
-    s->video_first_dec = ctx;
-}
-
 int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecContext **out)
 {
     const AVStream *st = s->fmt->streams[stream_index];
@@ -326,8 +304,14 @@ int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecCo
                 av_buffer_unref(&s->hw_device);
         }
     }
-    if (is_video && !s->hw_device)
+    if (is_video && !s->hw_device && s->video_first) {
+        // Frame threads give nothing out before each of them has a packet; slice threads split
+        // one picture (rows of HEVC, slices of H.264) and give it at once.
+        ctx->thread_count = 0;
+        ctx->thread_type = FF_THREAD_SLICE;
+    } else if (is_video && !s->hw_device) {
         ffcore_use_decoder_threads(ctx);
+    }
     r = avcodec_open2(ctx, codec, nullptr);
     if (r < 0) {
         avcodec_free_context(&ctx);

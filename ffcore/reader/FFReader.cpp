@@ -144,7 +144,8 @@ void readerLoop(FFSession *s)
         double *lastTs = nullptr;
         int32_t *skipDup = nullptr;
         bool media = false;
-        if (pkt->stream_index == s->video_index && s->video_dec) {
+        // A video stream always has its decoder (the decoding thread may change it meanwhile).
+        if (pkt->stream_index == s->video_index && s->video_index >= 0) {
             q = &s->video_queue, lastTs = &s->last_video_ts, skipDup = &s->skip_video_dup, media = true;
         } else if (pkt->stream_index == s->audio_index && s->audio_dec) {
             q = &s->audio_queue, lastTs = &s->last_audio_ts, skipDup = &s->skip_audio_dup, media = true;
@@ -373,8 +374,6 @@ int ffcore_reopen(FFSession *s, const char *url)
         }
         if (s->video_dec)
             s->video_dec->pkt_timebase = fmt->streams[s->video_index]->time_base;
-        if (s->video_first_dec)
-            s->video_first_dec->pkt_timebase = fmt->streams[s->video_index]->time_base;
         if (s->audio_dec)
             s->audio_dec->pkt_timebase = fmt->streams[s->audio_index]->time_base;
         if (s->subtitle_dec)

@@ -155,7 +155,7 @@ void ffcore_close(FFSession *s)
     ffcore_stop_reader(s);
 
     avcodec_free_context(&s->video_dec);
-    avcodec_free_context(&s->video_first_dec);
+    s->video_first = 0;
     for (AVPacket *pkt : s->video_first_packets)
         av_packet_free(&pkt);
     s->video_first_packets.clear();

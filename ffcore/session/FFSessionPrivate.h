@@ -33,13 +33,13 @@ struct FFSession {
     AVFormatContext *fmt = nullptr;
     int32_t video_index = -1, audio_index = -1;
     AVCodecContext *video_dec = nullptr, *audio_dec = nullptr;
-    /* Until the first picture of an opened medium: the decoder that makes it (no frame
-     * threads), the packets sent to it, and how many pictures video_dec passes over once it
-     * takes over (those the first decoder gave). See ffcore_video_decoder. */
-    AVCodecContext *video_first_dec = nullptr;
+    /* Until the first picture of a medium opened from its start, video_dec decodes without
+     * frame threads and keeps the packets sent to it; then a frame-threaded decoder takes its
+     * place and passes over the pictures it gave (video_drop_frames). See
+     * ffcore_end_first_picture_decoder. */
+    int32_t video_first = 0;
     std::vector<AVPacket *> video_first_packets;
     int64_t video_first_bytes = 0;
-    int32_t video_first_kept = 0; /* too much before the first picture to send again: kept on */
     int32_t video_drop_frames = 0;
     AVPacket *pkt = nullptr;
     AVFrame *video_frame = nullptr;
@@ -139,8 +139,6 @@ FFRequestSnapshot ffcore_request_snapshot(FFSession *s);
 int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecContext **out);
 /* Software video decoding on the machine's cores; before avcodec_open2. */
 void ffcore_use_decoder_threads(AVCodecContext *ctx);
-/* Opens the decoder of the first picture beside the session's software video decoder. */
-void ffcore_open_first_picture_decoder(FFSession *s);
 bool ffcore_is_playlist_url(const char *url);
 /* A format context whose blocking calls end on the session's abort or stop; NULL when
  * out of memory. */
@@ -168,14 +166,12 @@ void ffcore_flush_after_seek(FFSession *s);
 
 /* ---- video ---- */
 int ffcore_fallback_to_software(FFSession *s);
-/* The decoder video packets go to now: the first picture's decoder while it works, else
- * video_dec. */
-AVCodecContext *ffcore_video_decoder(FFSession *s);
-/* Sends a video packet to ffcore_video_decoder (a reference to it kept while the first
- * picture's decoder works); avcodec_send_packet's result. */
+/* Sends a video packet to video_dec (a reference to it kept while video_first);
+ * avcodec_send_packet's result. */
 int ffcore_send_video_packet(FFSession *s, AVPacket *pkt);
-/* Ends the first picture's decoder: video_dec takes over, given the packets again when
- * `replay` (after a seek they are stale and dropped). */
+/* While video_first: puts a frame-threaded decoder in video_dec's place, given the packets
+ * again when `replay` (after a seek they are stale and dropped). The decoding thread; the
+ * reader thread never reads video_dec. */
 void ffcore_end_first_picture_decoder(FFSession *s, bool replay);
 enum AVPixelFormat ffcore_get_format_hw(AVCodecContext *ctx, const enum AVPixelFormat *formats);
 

@@ -344,13 +344,13 @@ int receiveFrame(FFSession *s, AVFrame *frame)
 {
     if (s->hw_device && !s->software_only)
         return ffcore_hw_backend()->receive_frame(s->video_dec, frame);
-    return avcodec_receive_frame(ffcore_video_decoder(s), frame);
+    return avcodec_receive_frame(s->video_dec, frame);
 }
 
 void sendEndOfStream(FFSession *s)
 {
     s->video_eof_sent = 1;
-    avcodec_send_packet(ffcore_video_decoder(s), nullptr);
+    avcodec_send_packet(s->video_dec, nullptr);
 }
 
 // What the first picture's decoder keeps to hand to the frame threads: beyond this (a stream
@@ -368,57 +368,75 @@ void dropFirstPackets(FFSession *s)
 
 } // namespace
 
+// A software decoder of the video stream on frame threads, or NULL.
+static AVCodecContext *openFrameThreadedDecoder(FFSession *s)
+{
+    const AVStream *st = s->fmt->streams[s->video_index];
+    const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
+    AVCodecContext *ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!ctx)
+        return nullptr;
+    if (avcodec_parameters_to_context(ctx, st->codecpar) < 0) {
+        avcodec_free_context(&ctx);
+        return nullptr;
+    }
+    ctx->pkt_timebase = st->time_base;
+    ffcore_use_decoder_threads(ctx);
+    if (avcodec_open2(ctx, codec, nullptr) < 0)
+        avcodec_free_context(&ctx);
+    return ctx;
+}
+
 // The first picture of a medium comes soonest from a decoder without frame threads (each frame
 // thread must hold a packet before the first picture comes out); steady playback wants them.
 // The session decodes on the first kind until its first picture, keeping what it sends, then
-// hands those packets to video_dec, which passes over the pictures the first one gave.
-AVCodecContext *ffcore_video_decoder(FFSession *s)
-{
-    return s->video_first_dec ? s->video_first_dec : s->video_dec;
-}
-
+// a frame-threaded decoder takes over, given those packets, and passes over the pictures the
+// first one gave.
 int ffcore_send_video_packet(FFSession *s, AVPacket *pkt)
 {
-    if (s->video_first_dec && !s->video_first_kept) {
+    if (s->video_first) {
         AVPacket *copy = av_packet_clone(pkt);
         if (copy && s->video_first_packets.size() < kFirstPictureMostPackets
             && s->video_first_bytes + copy->size <= kFirstPictureMostBytes) {
             s->video_first_packets.push_back(copy);
             s->video_first_bytes += copy->size;
         } else {
+            // Too much to send again: this decoder goes on alone.
             av_packet_free(&copy);
             dropFirstPackets(s);
-            s->video_first_kept = 1;
+            s->video_first = 0;
         }
     }
-    return avcodec_send_packet(ffcore_video_decoder(s), pkt);
+    return avcodec_send_packet(s->video_dec, pkt);
 }
 
 void ffcore_end_first_picture_decoder(FFSession *s, bool replay)
 {
-    if (!s->video_first_dec)
+    if (!s->video_first)
         return;
+    s->video_first = 0;
+    AVCodecContext *threaded = s->fmt ? openFrameThreadedDecoder(s) : nullptr;
     // The frame threads take the packets without giving a picture back only while there are
     // fewer than them; more (a long run up to the first picture), and the first decoder stays.
-    if (replay && s->video_dec && s->video_first_packets.size() >= size_t(std::max(1, s->video_dec->thread_count) - 1)) {
+    if (!threaded || (replay && s->video_first_packets.size() >= size_t(std::max(1, threaded->thread_count) - 1))) {
+        avcodec_free_context(&threaded);
         dropFirstPackets(s);
-        s->video_first_kept = 1;
         return;
     }
     int given = 0;
-    if (replay && !s->video_first_kept && s->video_dec) {
+    if (replay) {
         for (AVPacket *pkt : s->video_first_packets) {
-            const int r = avcodec_send_packet(s->video_dec, pkt);
+            const int r = avcodec_send_packet(threaded, pkt);
             if (r < 0 && r != AVERROR(EAGAIN))
                 ffcore_set_error(s, "v send(first)", r);
         }
         if (s->video_eof_sent)
-            avcodec_send_packet(s->video_dec, nullptr);
+            avcodec_send_packet(threaded, nullptr);
         given = 1;
     }
     dropFirstPackets(s);
-    avcodec_free_context(&s->video_first_dec);
-    s->video_first_kept = 0;
+    avcodec_free_context(&s->video_dec);
+    s->video_dec = threaded;
     s->video_drop_frames = given;
 }
 
@@ -508,7 +526,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
                 *status = 1;
             return nullptr;
         }
-        if (r == AVERROR_INVALIDDATA && ffcore_video_decoder(s)->active_thread_type == FF_THREAD_FRAME) {
+        if (r == AVERROR_INVALIDDATA && s->video_dec->active_thread_type == FF_THREAD_FRAME) {
             // Decoding on several threads, a damaged packet is reported here rather than when
             // it was sent; it is passed over as it is then.
             ffcore_set_error(s, "v send(q)", r);
@@ -568,10 +586,10 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         // A frame.
         s->sent_without_frame = 0;
         s->vt_error_retries = 0;
-        if (s->video_first_dec && !s->video_first_kept) {
+        if (s->video_first) {
             // The first picture: the frame threads take over from here.
             ffcore_end_first_picture_decoder(s, true);
-        } else if (!s->video_first_dec && s->video_drop_frames > 0) {
+        } else if (s->video_drop_frames > 0) {
             // Given again to the frame threads: already shown.
             s->video_drop_frames--;
             av_frame_unref(frame);
