@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <malloc.h>
+
 namespace {
 
 // The file managers' "上传至Quorvel" entries, rewritten by Upvane at every launch so they name
@@ -50,6 +52,11 @@ QCoro::Task<void> finishLaunching(quorvel::QuorvelApp &quorvelApp, quorvel::Appl
 
 int main(int argc, char *argv[])
 {
+    // Large blocks (decoded pictures, decoder frame pools, textures' staging) come from their
+    // own mappings and go back to the system when freed. By default glibc raises this
+    // threshold to the size of each large block freed, after which a closed player's pictures
+    // stay in the heaps of the threads that decoded them and the program keeps their memory.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     quorvel::QuickUi::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));

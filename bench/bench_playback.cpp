@@ -1,16 +1,18 @@
-// The playback engine beside an in-process reference: a small program of its own over
-// libavformat/libavcodec (decoder threads as the ffmpeg tool sets them: one per core) on the
-// same files, run alternately with the engine:
+// The playback engine beside a reference: a bare program over libavformat/libavcodec in its own
+// process (this program started again with --reference), once with one decoder thread and once
+// with one per core, on the same files, run alternately with the engine:
 //   - open to the first frame: the reference opens the file, finds its streams and decodes
-//     the first picture (wall time, median of 5);
+//     the first picture (wall time from its first libav call, median of 5 processes);
 //   - seek: the reference calls av_seek_frame backwards to the same time and decodes up to the
 //     frame at it; the engine seeks to its completion (median of 5 targets);
 //   - processor seconds for playing 10 s, beside `ffmpeg -f null` decoding the same 10 s.
-// The command line's `ffmpeg -ss T -frames:v 1` runs follow on a second line (their start-up
-// is most of what they measure). Files: 1080p H.264, 4K HEVC Main 10 (HDR10) and 1080p VP9,
-// made once with ffmpeg in $TMPDIR/quorvel-bench-media. Run it on an X display
+// Ratios are against the faster of the two reference forms. The command line's
+// `ffmpeg -ss T -frames:v 1` runs follow (their start-up is most of what they measure). Files:
+// 1080p H.264, 4K HEVC Main 10 (HDR10) and 1080p VP9, made once with ffmpeg in
+// $TMPDIR/quorvel-bench-media. Run it on an X display
 // (xvfb-run -a -s "-screen 0 1920x1080x24" bench_playback) or offscreen with BENCH_NO_WINDOW=1.
-// Sound goes to a WAV file pulled in real time.
+// Sound goes to a WAV file pulled in real time. The machine's load average is printed with each
+// file.
 //
 //   bench_playback [seconds of playback, default 10] [file kinds: h264,hevc10,vp9]
 //
@@ -106,6 +108,8 @@ double ffmpegOneFrame(const QString &film, double at)
 // picture and to seek in it.
 class Reference {
 public:
+    // 0: one decoder thread per core.
+    explicit Reference(int threads = 0) : m_threads(threads) {}
     // Opens the file and its video decoder; false when either fails.
     bool open(const QString &film)
     {
@@ -121,7 +125,7 @@ public:
         m_decoder = avcodec_alloc_context3(codec);
         avcodec_parameters_to_context(m_decoder, m_format->streams[m_stream]->codecpar);
         m_decoder->pkt_timebase = m_format->streams[m_stream]->time_base;
-        m_decoder->thread_count = 0;
+        m_decoder->thread_count = m_threads;
         if (avcodec_open2(m_decoder, codec, nullptr) < 0)
             return false;
         m_packet = av_packet_alloc();
@@ -178,7 +182,50 @@ private:
     AVPacket *m_packet = nullptr;
     AVFrame *m_frame = nullptr;
     int m_stream = -1;
+    int m_threads = 0;
 };
+
+// The reference's own process: opens `film` to its first frame, then seeks to each target,
+// and prints the milliseconds of each on one line. Exit status 1 when any fails.
+int referenceProcess(const QString &film, int threads, const std::vector<double> &targets)
+{
+    Reference reference(threads);
+    QElapsedTimer timer;
+    timer.start();
+    if (!reference.open(film) || !reference.decodeFrom(0))
+        return 1;
+    printf("%.3f", double(timer.nsecsElapsed()) / 1e6);
+    for (const double target : targets) {
+        timer.restart();
+        if (!reference.seek(target))
+            return 1;
+        printf(" %.3f", double(timer.nsecsElapsed()) / 1e6);
+    }
+    printf("\n");
+    return 0;
+}
+
+// One run of the reference in its own process: the open's milliseconds, then each seek's.
+std::vector<double> referenceRun(const QString &film, int threads, const std::vector<double> &targets = {})
+{
+    QStringList arguments = {QStringLiteral("--reference"), film, QString::number(threads)};
+    for (const double target : targets)
+        arguments << QString::number(target);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    std::vector<double> figures;
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return figures;
+    for (const QByteArray &field : child.readAllStandardOutput().trimmed().split(' '))
+        figures.push_back(field.toDouble());
+    return figures;
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0;
+}
 
 std::unique_ptr<czk::FFmpegPlayerEngine> makeEngine(const QTemporaryDir &dir)
 {
@@ -210,15 +257,15 @@ bool makeFilm(const Film &film)
 }
 
 struct Figures {
-    double open = 0, refOpen = 0, cliOpen = 0;
-    double seek = 0, refSeek = 0, cliSeek = 0;
+    double open = 0, refOpen1 = 0, refOpenAuto = 0, cliOpen = 0;
+    double seek = 0, refSeek1 = 0, refSeekAuto = 0, cliSeek = 0;
     double playCpu = 0, nullCpu = 0, played = 0;
 };
 
 bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, Figures &out)
 {
-    // Open to the first frame, alternately with the reference.
-    std::vector<double> opens, refOpens, cliOpens;
+    // Open to the first frame, alternately with the reference's two forms.
+    std::vector<double> opens, refOpens1, refOpensAuto, cliOpens;
     for (int i = 0; i < kRuns; ++i) {
         {
             auto engine = makeEngine(dir);
@@ -231,28 +278,23 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, Fig
             }
             opens.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
-        {
-            Reference reference;
-            QElapsedTimer timer;
-            timer.start();
-            if (!reference.open(film.file) || !reference.decodeFrom(0)) {
+        for (const int threads : {1, 0}) {
+            const std::vector<double> run = referenceRun(film.file, threads);
+            if (run.empty()) {
                 fprintf(stderr, "%s: the reference found no first frame\n", film.label);
                 return false;
             }
-            refOpens.push_back(double(timer.nsecsElapsed()) / 1e6);
+            (threads == 1 ? refOpens1 : refOpensAuto).push_back(run[0]);
         }
         cliOpens.push_back(ffmpegOneFrame(film.file, 0));
     }
 
-    // Seek to its completion, alternately with the reference.
-    std::vector<double> seeks, refSeeks, cliSeeks;
+    // Seek to its completion; the reference's processes seek to the same targets.
+    std::vector<double> seeks, cliSeeks;
     {
         auto engine = makeEngine(dir);
         engine->open(film.file, {}, 0);
         runUntil([&] { return engine->firstFrameReady(); });
-        Reference reference;
-        if (!reference.open(film.file) || !reference.decodeFrom(0))
-            return false;
         for (const double target : kSeekTargets) {
             QElapsedTimer timer;
             timer.start();
@@ -262,15 +304,17 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, Fig
                 return false;
             }
             seeks.push_back(double(timer.nsecsElapsed()) / 1e6);
-            timer.restart();
-            if (!reference.seek(target)) {
-                fprintf(stderr, "%s: the reference could not seek to %.2f\n", film.label, target);
-                return false;
-            }
-            refSeeks.push_back(double(timer.nsecsElapsed()) / 1e6);
             cliSeeks.push_back(ffmpegOneFrame(film.file, target));
         }
     }
+    std::vector<double> refSeeks1 = referenceRun(film.file, 1, kSeekTargets);
+    std::vector<double> refSeeksAuto = referenceRun(film.file, 0, kSeekTargets);
+    if (refSeeks1.size() != kSeekTargets.size() + 1 || refSeeksAuto.size() != kSeekTargets.size() + 1) {
+        fprintf(stderr, "%s: the reference could not seek\n", film.label);
+        return false;
+    }
+    refSeeks1.erase(refSeeks1.begin());
+    refSeeksAuto.erase(refSeeksAuto.begin());
 
     // Playing, with the picture on screen unless BENCH_NO_WINDOW is set.
     {
@@ -318,10 +362,12 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, Fig
     out.nullCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpu;
 
     out.open = median(opens);
-    out.refOpen = median(refOpens);
+    out.refOpen1 = median(refOpens1);
+    out.refOpenAuto = median(refOpensAuto);
     out.cliOpen = median(cliOpens);
     out.seek = median(seeks);
-    out.refSeek = median(refSeeks);
+    out.refSeek1 = median(refSeeks1);
+    out.refSeekAuto = median(refSeeksAuto);
     out.cliSeek = median(cliSeeks);
     return true;
 }
@@ -330,6 +376,12 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, Fig
 
 int main(int argc, char **argv)
 {
+    if (argc >= 4 && qstrcmp(argv[1], "--reference") == 0) {
+        std::vector<double> targets;
+        for (int i = 4; i < argc; ++i)
+            targets.push_back(QString::fromLocal8Bit(argv[i]).toDouble());
+        return referenceProcess(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt(), targets);
+    }
     QGuiApplication app(argc, argv);
     const double playSeconds = argc > 1 ? std::max(1.0, QString::fromLocal8Bit(argv[1]).toDouble()) : 10.0;
     const QStringList kinds = argc > 2 ? QString::fromLocal8Bit(argv[2]).split(QLatin1Char(','))
@@ -360,8 +412,10 @@ int main(int argc, char **argv)
                      QStringLiteral("-c:a"), QStringLiteral("libopus")}},
     };
 
-    printf("median of %d; reference = libavformat/libavcodec in this process, cli = ffmpeg started per run\n", kRuns);
-    printf("%-16s %-30s %9s %9s %7s %9s %7s\n", "file", "figure", "engine", "reference", "ratio", "cli", "ratio");
+    printf("median of %d; reference = a bare libavformat/libavcodec program in its own process with 1 decoder\n"
+           "thread and with one per core (ratios against the faster); cli = ffmpeg started per run\n", kRuns);
+    printf("%-16s %-26s %8s %8s %8s %7s %8s %7s %6s\n", "file", "figure", "engine", "ref 1th", "ref auto", "ratio",
+           "cli", "ratio", "load");
     for (const Film &film : films) {
         if (!kinds.contains(QString::fromLatin1(film.kind)))
             continue;
@@ -372,10 +426,12 @@ int main(int argc, char **argv)
         Figures f;
         if (!measure(film, dir, playSeconds, f))
             return 1;
-        printf("%-16s %-30s %9.1f %9.1f %6.2fx %9.1f %6.2fx\n", film.label, "open to first frame (ms)", f.open, f.refOpen,
-               f.open / f.refOpen, f.cliOpen, f.open / f.cliOpen);
-        printf("%-16s %-30s %9.1f %9.1f %6.2fx %9.1f %6.2fx\n", film.label, "seek to the frame (ms)", f.seek, f.refSeek,
-               f.seek / f.refSeek, f.cliSeek, f.seek / f.cliSeek);
+        const double load = loadAverage();
+        const double refOpen = std::min(f.refOpen1, f.refOpenAuto), refSeek = std::min(f.refSeek1, f.refSeekAuto);
+        printf("%-16s %-26s %8.1f %8.1f %8.1f %6.2fx %8.1f %6.2fx %6.1f\n", film.label, "open to first frame (ms)", f.open,
+               f.refOpen1, f.refOpenAuto, f.open / refOpen, f.cliOpen, f.open / f.cliOpen, load);
+        printf("%-16s %-26s %8.1f %8.1f %8.1f %6.2fx %8.1f %6.2fx %6.1f\n", film.label, "seek to the frame (ms)", f.seek,
+               f.refSeek1, f.refSeekAuto, f.seek / refSeek, f.cliSeek, f.seek / f.cliSeek, load);
         printf("%-16s CPU s for %4.1f s played        %9.2f %9.2f %6.2fx  (reference: ffmpeg -f null, same stretch)\n",
                film.label, f.played, f.playCpu, f.nullCpu, f.nullCpu > 0 ? f.playCpu / f.nullCpu : 0.0);
         fflush(stdout);

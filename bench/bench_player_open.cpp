@@ -3,9 +3,11 @@
 // openVideo (play information, saved position, folder list, then the engine) to the engine's
 // first frame, from 0 and resumed at 90 s (a position the service holds), beside
 //   the bare engine   FFmpegPlayerEngine::open on the same address to its first frame,
-//   ffmpeg            ffmpeg -headers "User-Agent: …" [-ss 90] -i <address> -frames:v 1 -f null -
-// run in the same program. Median of 5 each; the aims are at most 1.15 x the bare engine and
-// 1.0 x ffmpeg.
+//   bare libav        avformat_open_input with the same user agent, the streams found, the video
+//                     decoder opened (one thread, and one per core: the faster counts), a
+//                     backward seek to the start and the frames decoded up to it,
+// run in the same program, alternately. Median of 5 each, with the load average; the aims are at
+// most 1.15 x the bare engine and 1.5 x bare libav.
 //
 //   bench_player_open [runs, default 5]
 #include "bench/BenchEnvironment.h"
@@ -22,13 +24,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 using quorvel::AppEnvironment;
 using quorvel::VideoPlayerModel;
@@ -89,20 +95,70 @@ double engineRun(const QUrl &address, const std::map<QString, QString> &headers,
     return ready ? ms : -1;
 }
 
-double ffmpegRun(const QUrl &address, const QString &userAgent, double startAt)
+// Milliseconds from opening the address to the first picture at or after `startAt`, with the
+// least a program over libavformat/libavcodec does; -1 on a failure.
+double libavRun(const QUrl &address, const QString &userAgent, double startAt, int threads)
 {
-    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-headers"),
-                     QStringLiteral("User-Agent: %1\r\n").arg(userAgent)};
-    if (startAt > 0)
-        args << QStringLiteral("-ss") << QString::number(startAt);
-    args << QStringLiteral("-i") << address.toString() << QStringLiteral("-frames:v") << QStringLiteral("1")
-         << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-");
     QElapsedTimer timer;
     timer.start();
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), args);
-    ffmpeg.waitForFinished(60000);
-    return double(timer.nsecsElapsed()) / 1e6;
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "user_agent", userAgent.toUtf8().constData(), 0);
+    AVFormatContext *format = nullptr;
+    const int opened = avformat_open_input(&format, address.toString().toUtf8().constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return -1;
+    AVCodecContext *decoder = nullptr;
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    double ms = -1;
+    const AVCodec *codec = nullptr;
+    const int stream = avformat_find_stream_info(format, nullptr) < 0
+                           ? -1
+                           : av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (stream >= 0 && codec && (decoder = avcodec_alloc_context3(codec))) {
+        avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar);
+        const AVRational base = format->streams[stream]->time_base;
+        decoder->pkt_timebase = base;
+        decoder->thread_count = threads;
+        bool ready = avcodec_open2(decoder, codec, nullptr) >= 0;
+        if (ready && startAt > 0)
+            ready = av_seek_frame(format, stream, int64_t(startAt / av_q2d(base)), AVSEEK_FLAG_BACKWARD) >= 0;
+        while (ready) {
+            const int r = avcodec_receive_frame(decoder, frame);
+            if (r == 0) {
+                const double t = frame->best_effort_timestamp == AV_NOPTS_VALUE
+                                     ? startAt
+                                     : double(frame->best_effort_timestamp) * av_q2d(base);
+                av_frame_unref(frame);
+                if (t >= startAt - 0.01) {
+                    ms = double(timer.nsecsElapsed()) / 1e6;
+                    break;
+                }
+                continue;
+            }
+            if (r != AVERROR(EAGAIN))
+                break;
+            if (av_read_frame(format, packet) < 0) {
+                avcodec_send_packet(decoder, nullptr);
+                continue;
+            }
+            if (packet->stream_index == stream)
+                avcodec_send_packet(decoder, packet);
+            av_packet_unref(packet);
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return ms;
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0;
 }
 
 } // namespace
@@ -143,19 +199,22 @@ int main(int argc, char **argv)
     czk::PlayHistoryService history(env.apiClient());
 
     std::printf("video open of a 120 s 1080p H.264 file to its first frame (median of %d, ms; machine shared)\n", runs);
-    std::printf("%-12s %10s %10s %10s %10s %10s\n", "start", "player", "engine", "ffmpeg", "/engine", "/ffmpeg");
+    std::printf("%-12s %10s %10s %10s %10s %10s %10s %6s\n", "start", "player", "engine", "libav 1th", "libav auto",
+                "/engine", "/libav", "load");
     int run = 0;
     for (const qint64 start : {qint64(0), qint64(90)}) {
-        std::vector<double> player, engine, reference;
+        std::vector<double> player, engine, one, all;
         for (int i = 0; i < runs; ++i) {
             platform::runSync(history.update(kPick, start, czk::PlayHistoryService::kVideoCategory), std::chrono::seconds(10));
             player.push_back(playerRun(env, dir, ++run));
             engine.push_back(engineRun(address, headers, double(start), dir, ++run));
-            reference.push_back(ffmpegRun(address, userAgent, double(start)));
+            one.push_back(libavRun(address, userAgent, double(start), 1));
+            all.push_back(libavRun(address, userAgent, double(start), 0));
         }
-        const double p = median(player), e = median(engine), r = median(reference);
-        std::printf("%-12s %10.1f %10.1f %10.1f %10.2f %10.2f\n", start ? "resumed 90s" : "from 0", p, e, r, e > 0 ? p / e : 0,
-                    r > 0 ? p / r : 0);
+        const double p = median(player), e = median(engine), r1 = median(one), rAll = median(all);
+        const double r = std::min(r1, rAll);
+        std::printf("%-12s %10.1f %10.1f %10.1f %10.1f %10.2f %10.2f %6.1f\n", start ? "resumed 90s" : "from 0", p, e, r1, rAll,
+                    e > 0 ? p / e : 0, r > 0 ? p / r : 0, loadAverage());
     }
     env.shutdown();
     for (int i = 0; i < 20; ++i)

@@ -49,18 +49,24 @@ bool FFDisplayLayer::advanceLocked()
         m_queue.pop_front();
         changed = true;
     }
-    if (changed)
+    if (changed) {
         m_showNextAtOnce = false;
+        ++m_revision;
+    }
     return changed;
 }
 
 void FFDisplayLayer::enqueue(FFDisplaySample sample)
 {
+    bool first = false;
     {
         std::lock_guard lock(m_lock);
+        // Behind a waiting picture the new one changes nothing the item waits for.
+        first = m_queue.empty();
         m_queue.push_back(std::move(sample));
     }
-    notify();
+    if (first)
+        notify();
 }
 
 void FFDisplayLayer::flush()
@@ -78,6 +84,8 @@ void FFDisplayLayer::flushAndRemoveImage()
     {
         std::lock_guard lock(m_lock);
         m_queue.clear();
+        if (m_shown)
+            ++m_revision;
         m_shown.reset();
         m_showNextAtOnce = m_showFirst;
     }
@@ -151,11 +159,20 @@ int FFDisplayLayer::queuedCount() const
     return int(m_queue.size());
 }
 
-std::optional<FFDisplaySample> FFDisplayLayer::currentSample()
+std::optional<FFDisplaySample> FFDisplayLayer::currentSample(quint64 *revision)
 {
     std::lock_guard lock(m_lock);
     advanceLocked();
+    if (revision)
+        *revision = m_revision;
     return m_shown;
+}
+
+quint64 FFDisplayLayer::revision()
+{
+    std::lock_guard lock(m_lock);
+    advanceLocked();
+    return m_revision;
 }
 
 bool FFDisplayLayer::hasPending() const
@@ -191,7 +208,10 @@ void FFDisplayLayer::setFilters(std::optional<FFVideoFilters> filters)
 {
     {
         std::lock_guard lock(m_lock);
+        if (m_filters == filters)
+            return;
         m_filters = filters;
+        ++m_revision;
     }
     notify();
 }
@@ -206,7 +226,10 @@ void FFDisplayLayer::setVideoGravity(FFVideoGravity gravity)
 {
     {
         std::lock_guard lock(m_lock);
+        if (m_gravity == gravity)
+            return;
         m_gravity = gravity;
+        ++m_revision;
     }
     notify();
 }

@@ -71,13 +71,18 @@ public:
     int queuedCount() const;
 
     // The video item's side: moves to the picture due now and answers it (none before the
-    // first and after a removal).
-    std::optional<FFDisplaySample> currentSample();
-    // Whether later pictures wait for their time (the item keeps redrawing while so), and the
-    // time of the next of them.
+    // first and after a removal), with the revision of what is shown.
+    std::optional<FFDisplaySample> currentSample(quint64 *revision = nullptr);
+    // Moves to the picture due now and answers the revision of what is shown: it changes with
+    // every picture put on show, a removal, the filters and the gravity, and only then, so the
+    // item draws when it differs from the revision it drew last.
+    quint64 revision();
+    // Whether later pictures wait for their time, and the time of the next of them.
     bool hasPending() const;
     std::optional<qint64> nextPendingTime() const;
-    // Called on the changing thread whenever what is shown may have changed.
+    // Called on the changing thread whenever what is shown or the time of the next picture may
+    // have changed. Queueing a picture behind one that is already waiting calls nothing: the
+    // item already waits for the earlier one.
     void setChangeHandler(std::function<void()> handler);
 
     void setFilters(std::optional<FFVideoFilters> filters);
@@ -96,6 +101,7 @@ private:
     std::shared_ptr<FFTimebase> m_timebase;
     std::deque<FFDisplaySample> m_queue;
     std::optional<FFDisplaySample> m_shown;
+    quint64 m_revision = 0;
     bool m_showNextAtOnce;
     std::function<void()> m_onChange;
     std::function<void()> m_request;

@@ -69,6 +69,9 @@ FFVideoView::FFVideoView(QQuickItem *parent) : QQuickItem(parent), m_link(std::m
 {
     m_link->view = this;
     setFlag(ItemHasContents, true);
+    m_due.setSingleShot(true);
+    m_due.setTimerType(Qt::PreciseTimer);
+    connect(&m_due, &QTimer::timeout, this, &FFVideoView::scheduleUpdate);
 }
 
 FFVideoView::~FFVideoView()
@@ -105,31 +108,46 @@ void FFVideoView::attach(std::shared_ptr<czk::FFDisplayLayer> picture, std::shar
         if (const auto timebase = m_picture->controlTimebase())
             timebase->setChangeHandler(poke);
     }
+    m_drawnPicture = m_drawnSubtitle = ~quint64(0);
+    m_due.stop();
     update();
+    scheduleUpdate();
 }
 
 void FFVideoView::scheduleUpdate()
 {
-    update();
-}
-
-void FFVideoView::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    if (change == ItemSceneChange && value.window)
-        connect(value.window, &QQuickWindow::frameSwapped, this, &FFVideoView::frameSwapped, Qt::QueuedConnection);
-    QQuickItem::itemChange(change, value);
-}
-
-void FFVideoView::frameSwapped()
-{
-    if (!m_keepRedrawing)
-        return;
-    // Draw again when the next picture is due, not at every frame of the display.
-    const int wait = m_nextChangeMs.load();
-    if (wait <= 1)
+    // A picture is drawn once, when it falls due: not when it is queued, and not again while
+    // it stays on show.
+    const quint64 picture = m_picture ? m_picture->revision() : 0;
+    const quint64 subtitle = m_subtitles ? m_subtitles->revision() : 0;
+    if ((m_picture && picture != m_drawnPicture) || (m_subtitles && subtitle != m_drawnSubtitle))
         update();
-    else
-        QTimer::singleShot(wait - 1, Qt::PreciseTimer, this, [this] { update(); });
+
+    const auto timebase = m_picture ? m_picture->controlTimebase() : nullptr;
+    const double rate = timebase ? timebase->rate() : 0;
+    std::optional<qint64> next;
+    if (rate != 0) {
+        for (const auto &layer : {m_picture, m_subtitles}) {
+            if (const auto pts = layer ? layer->nextPendingTime() : std::nullopt)
+                next = next ? std::min(*next, *pts) : *pts;
+        }
+    }
+    if (!next) {
+        m_due.stop();
+        return;
+    }
+    const double ms = czk::FFTimebase::seconds(*next - timebase->timeTicks()) * 1000 / rate;
+    // A picture already due that the layer has not moved to yet (a backwards rate) is looked
+    // at again shortly rather than at once, which would spin.
+    const int wait = std::isfinite(ms) ? int(std::ceil(std::clamp(ms, 1.0, 1000.0))) : 1000;
+    m_due.start(wait);
+}
+
+void FFVideoView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
 }
 
 std::pair<QRectF, QRectF> FFVideoView::placement(QSizeF item, QSize picture, czk::FFVideoGravity gravity)
@@ -165,8 +183,11 @@ QSGNode *FFVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
                    && !context->isOpenGLES();
     }
     root->background->setRect(boundingRect());
+    ++m_drawCount;
 
-    const auto sample = m_picture ? m_picture->currentSample() : std::nullopt;
+    quint64 pictureRevision = 0, subtitleRevision = 0;
+    const auto sample = m_picture ? m_picture->currentSample(&pictureRevision) : std::nullopt;
+    m_drawnPicture = pictureRevision;
     const auto gravity = m_picture ? m_picture->videoGravity() : czk::FFVideoGravity::resizeAspect;
     if (sample && sample->picture) {
         const auto [rect, source] = placement(size(), {sample->picture.width(), sample->picture.height()}, gravity);
@@ -214,7 +235,8 @@ QSGNode *FFVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         root->pictureShown = {};
     }
 
-    const auto subtitle = m_subtitles ? m_subtitles->currentSample() : std::nullopt;
+    const auto subtitle = m_subtitles ? m_subtitles->currentSample(&subtitleRevision) : std::nullopt;
+    m_drawnSubtitle = subtitleRevision;
     if (subtitle && subtitle->picture && subtitle->picture->format == FF_PIXFMT_BGRA) {
         const bool created = !root->subtitle;
         if (created) {
@@ -240,19 +262,8 @@ QSGNode *FFVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         root->subtitleShown = {};
     }
 
-    // While the clock runs and pictures wait for their time, draw again after this frame.
-    const auto timebase = m_picture ? m_picture->controlTimebase() : nullptr;
-    const bool running = timebase && timebase->rate() != 0;
-    m_keepRedrawing = running && ((m_picture && m_picture->hasPending()) || (m_subtitles && m_subtitles->hasPending()));
-    if (m_keepRedrawing) {
-        std::optional<qint64> next;
-        for (const auto &layer : {m_picture, m_subtitles}) {
-            if (const auto pts = layer ? layer->nextPendingTime() : std::nullopt)
-                next = next ? std::min(*next, *pts) : *pts;
-        }
-        const double ms = next ? czk::FFTimebase::seconds(*next - timebase->timeTicks()) * 1000 / timebase->rate() : 0;
-        m_nextChangeMs = std::isfinite(ms) ? int(std::clamp(ms, 0.0, 1000.0)) : 0;
-    }
+    // What the layers move to from here is the main thread's to notice (scheduleUpdate).
+    QMetaObject::invokeMethod(this, &FFVideoView::scheduleUpdate, Qt::QueuedConnection);
     return root;
 }
 

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/playback/FFDisplayLayer.h"
 
 #include <QQuickItem>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -32,23 +33,29 @@ public:
     // and the part of the picture shown (texture coordinates).
     static std::pair<QRectF, QRectF> placement(QSizeF item, QSize picture, czk::FFVideoGravity gravity);
 
+    // How many times the item has been drawn (its paint node updated), for the tests.
+    int drawCount() const { return m_drawCount.load(); }
+
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     struct Link;
+    // Main thread: draws when what the layers show differs from what was drawn, and waits for
+    // the next picture's time while the clock runs.
     void scheduleUpdate();
-    void frameSwapped();
 
     std::shared_ptr<czk::FFDisplayLayer> m_picture;
     std::shared_ptr<czk::FFDisplayLayer> m_subtitles;
     // Handed to the layers' and the timebase's change handlers, which may call from any thread.
     std::shared_ptr<Link> m_link;
-    // Set on the render thread: the picture will change without anyone telling (playing on),
-    // in this many milliseconds.
-    std::atomic<bool> m_keepRedrawing{false};
-    std::atomic<int> m_nextChangeMs{0};
+    // Fires when the next waiting picture falls due.
+    QTimer m_due;
+    // The layers' revisions last drawn (written on the render thread while the main thread waits).
+    std::atomic<quint64> m_drawnPicture{~quint64(0)};
+    std::atomic<quint64> m_drawnSubtitle{~quint64(0)};
+    std::atomic<int> m_drawCount{0};
 };
 
 } // namespace quorvel

@@ -10,11 +10,19 @@
 namespace quorvel {
 
 AudioLevelBars::AudioLevelBars(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickPaintedItem(parent), m_ticker(new ShownTicker(this, [this] { update(); }))
 {
+    static_assert(kTickMs % ShownTicker::kIntervalMs == 0);
     setAntialiasing(true);
-    m_timer.setInterval(kTickMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
+    m_ticker->setEvery(kTickMs / ShownTicker::kIntervalMs);
+    m_ticker->setWanted(false);
+}
+
+void AudioLevelBars::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemSceneChange || change == ItemVisibleHasChanged)
+        m_ticker->update();
 }
 
 void AudioLevelBars::setPlaying(bool playing)
@@ -31,10 +39,7 @@ void AudioLevelBars::setRunning(bool running)
     if (running == m_running)
         return;
     m_running = running;
-    if (running)
-        m_timer.start();
-    else
-        m_timer.stop();
+    m_ticker->setWanted(running);
     update();
     emit runningChanged();
 }

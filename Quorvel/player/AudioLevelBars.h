@@ -1,14 +1,16 @@
 #pragma once
 
+#include "Quorvel/player/ShownTicker.h"
+
 #include <QQuickPaintedItem>
-#include <QTimer>
 #include <QtQml/qqml.h>
 
 namespace quorvel {
 
 // The full audio player's 24 spectrum bars, drawn as one path filled with the three-colour
-// gradient. While `running` a 160 ms timer moves them (t in seconds since 2001-01-01); stopped,
-// they are drawn once at t = 0, as a wave when `playing` and flat otherwise.
+// gradient. While `running` and on screen they move every 160 ms (t in seconds since
+// 2001-01-01), on the beat the cover turns on, so both change in one frame; stopped, they are
+// drawn once at t = 0, as a wave when `playing` and flat otherwise.
 class AudioLevelBars : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -31,15 +33,20 @@ public:
     static double referenceSeconds();
 
     void paint(QPainter *painter) override;
+    // Whether the bars move now (running, on screen).
+    bool ticking() const { return m_ticker->isRunning(); }
 
 signals:
     void playingChanged();
     void runningChanged();
 
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
 private:
     bool m_playing = false;
     bool m_running = false;
-    QTimer m_timer;
+    ShownTicker *m_ticker;
 };
 
 } // namespace quorvel

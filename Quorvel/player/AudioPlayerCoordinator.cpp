@@ -1,6 +1,7 @@
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 
 #include "Quorvel/app/AppDelegate.h"
+#include "Quorvel/player/FreedMemory.h"
 
 namespace quorvel {
 
@@ -85,6 +86,7 @@ void AudioPlayerCoordinator::release(AudioPlayerModel *model)
     model->stop();
     if (model->parent() == this)
         model->deleteLater();
+    returnFreedMemorySoon(this);
 }
 
 void AudioPlayerCoordinator::close()

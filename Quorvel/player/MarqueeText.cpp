@@ -6,6 +6,9 @@ MarqueeText::MarqueeText(QQuickItem *parent) : QQuickItem(parent), m_ticker(new 
 {
     setClip(true);
     connect(this, &QQuickItem::widthChanged, this, &MarqueeText::overflowChanged);
+    // Only a text that overflows moves: the others need no timer.
+    m_ticker->setWanted(false);
+    connect(this, &MarqueeText::overflowChanged, this, [this] { m_ticker->setWanted(overflow()); });
 }
 
 void MarqueeText::setText(const QString &text)

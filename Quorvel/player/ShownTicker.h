@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 
@@ -10,22 +9,37 @@ class QQuickItem;
 
 namespace quorvel {
 
-// Calls a function every 40 ms while an item is shown (visible, in a window that is
-// visible); stops as soon as it is not. The animated views of the audio player own one each.
+// Calls a function on every n-th beat of a 40 ms beat while an item is shown (visible, in a
+// window that is visible) and its owner wants it (a cover while playing); stops as soon as
+// either ends. The animated views of the audio player own one each. All tickers of the main
+// thread share one beat, and one that fires every n beats fires on the beats that are multiples
+// of n, so views moving at related rates change in the same frames and the window draws once
+// for them all; no beat runs while no ticker does.
 class ShownTicker : public QObject {
     Q_OBJECT
 public:
     static constexpr int kIntervalMs = 40;
 
     ShownTicker(QQuickItem *item, std::function<void()> tick);
+    ~ShownTicker() override;
     // Re-reads whether the item is shown (the items call it from itemChange).
     void update();
-    bool isRunning() const { return m_timer.isActive(); }
+    void setWanted(bool wanted);
+    // Fires every `beats` beats (at least 1).
+    void setEvery(int beats);
+    int every() const { return m_every; }
+    bool isRunning() const { return m_running; }
 
 private:
+    friend class ShownTickerBeat;
+    void beat(quint64 count);
+
     QPointer<QQuickItem> m_item;
     QPointer<QObject> m_window;
-    QTimer m_timer;
+    std::function<void()> m_tick;
+    int m_every = 1;
+    bool m_wanted = true;
+    bool m_running = false;
 };
 
 } // namespace quorvel

@@ -9,6 +9,9 @@ namespace quorvel {
 
 // Turns its content (children bind their rotation to `angle`) about its centre while playing,
 // one turn per `secondsPerTurn` at the nominal 40 ms tick, and holds its angle while paused.
+// It moves in steps of whole 40 ms ticks, as many at once as turn its rim by at least one
+// device pixel (two for the full player's cover, four for the mini player's), so the window
+// draws no frame that would look the same; its timer runs only while it plays on screen.
 class SpinningCover : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -27,7 +30,9 @@ public:
     double angle() const { return m_angle; }
     bool ticking() const { return m_ticker->isRunning(); }
     // One 40 ms step.
-    Q_INVOKABLE void tick();
+    Q_INVOKABLE void tick() { advance(1); }
+    // The 40 ms ticks of one step of the timer.
+    int ticksPerStep() const { return m_ticker->every(); }
 
 signals:
     void isPlayingChanged();
@@ -37,8 +42,13 @@ signals:
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
+    void advance(int ticks);
+    void updateTicker();
+    void updateStep();
+
     bool m_isPlaying = false;
     double m_secondsPerTurn = 20;
     double m_angle = 0;

@@ -2,6 +2,7 @@
 
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
+#include "Quorvel/player/FreedMemory.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/player/VideoPlayerWindowController.h"
 #include "Quorvel/preview/ViewerAnchor.h"
@@ -78,6 +79,7 @@ void VideoPlayerCoordinator::release(VideoPlayerModel *model, VideoPlayerWindowC
     } else {
         model->deleteLater();
     }
+    returnFreedMemorySoon(this);
 }
 
 QQuickWindow *VideoPlayerCoordinator::window() const

@@ -202,11 +202,16 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
     s->audio_index = a >= 0 ? a : -1;
 
     if (s->video_index >= 0) {
+        // A medium shown from its start shows its first picture sooner from a decoder without
+        // frame threads; one opened at a later point decodes up to it on all of them.
+        s->video_first = !(o && o->start_at > 0.5);
         const int r = ffcore_open_decoder(s, s->video_index, true, &s->video_dec);
         if (r < 0) {
             ffcore_close(s);
             return r;
         }
+        if (s->hw_device)
+            s->video_first = 0;
     }
     if (s->audio_index >= 0) {
         const int r = ffcore_open_decoder(s, s->audio_index, false, &s->audio_dec);
@@ -299,8 +304,14 @@ int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecCo
                 av_buffer_unref(&s->hw_device);
         }
     }
-    if (is_video && !s->hw_device)
+    if (is_video && !s->hw_device && s->video_first) {
+        // Frame threads give nothing out before each of them has a packet; slice threads split
+        // one picture (rows of HEVC, slices of H.264) and give it at once.
+        ctx->thread_count = 0;
+        ctx->thread_type = FF_THREAD_SLICE;
+    } else if (is_video && !s->hw_device) {
         ffcore_use_decoder_threads(ctx);
+    }
     r = avcodec_open2(ctx, codec, nullptr);
     if (r < 0) {
         avcodec_free_context(&ctx);

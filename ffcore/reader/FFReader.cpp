@@ -144,7 +144,8 @@ void readerLoop(FFSession *s)
         double *lastTs = nullptr;
         int32_t *skipDup = nullptr;
         bool media = false;
-        if (pkt->stream_index == s->video_index && s->video_dec) {
+        // A video stream always has its decoder (the decoding thread may change it meanwhile).
+        if (pkt->stream_index == s->video_index && s->video_index >= 0) {
             q = &s->video_queue, lastTs = &s->last_video_ts, skipDup = &s->skip_video_dup, media = true;
         } else if (pkt->stream_index == s->audio_index && s->audio_dec) {
             q = &s->audio_queue, lastTs = &s->last_audio_ts, skipDup = &s->skip_audio_dup, media = true;
@@ -264,7 +265,7 @@ int ffcore_demux_one(FFSession *s, bool for_video)
         s->bytes_read.fetch_add(pkt->size);
     if (pkt->stream_index == s->video_index && s->video_dec) {
         if (for_video) {
-            r = avcodec_send_packet(s->video_dec, pkt);
+            r = ffcore_send_video_packet(s, pkt);
             if (r < 0 && r != AVERROR(EAGAIN))
                 ffcore_set_error(s, "v send", r);
             av_packet_free(&pkt);

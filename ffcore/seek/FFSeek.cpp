@@ -145,6 +145,10 @@ void ffcore_flush_after_seek(FFSession *s)
 {
     s->sent_without_frame = 0;
     s->zero_dim_frames = 0;
+    // After a seek the frame threads decode up to the target together, and no picture given
+    // again to them before it is waiting to be passed over.
+    ffcore_end_first_picture_decoder(s, false);
+    s->video_drop_frames = 0;
     if (s->video_dec)
         avcodec_flush_buffers(s->video_dec);
     if (s->audio_dec)

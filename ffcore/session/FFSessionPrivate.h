@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct FFMcio;
 struct FFPixelBufferPool;
@@ -32,6 +33,14 @@ struct FFSession {
     AVFormatContext *fmt = nullptr;
     int32_t video_index = -1, audio_index = -1;
     AVCodecContext *video_dec = nullptr, *audio_dec = nullptr;
+    /* Until the first picture of a medium opened from its start, video_dec decodes without
+     * frame threads and keeps the packets sent to it; then a frame-threaded decoder takes its
+     * place and passes over the pictures it gave (video_drop_frames). See
+     * ffcore_end_first_picture_decoder. */
+    int32_t video_first = 0;
+    std::vector<AVPacket *> video_first_packets;
+    int64_t video_first_bytes = 0;
+    int32_t video_drop_frames = 0;
     AVPacket *pkt = nullptr;
     AVFrame *video_frame = nullptr;
     AVBufferRef *hw_device = nullptr;
@@ -157,6 +166,13 @@ void ffcore_flush_after_seek(FFSession *s);
 
 /* ---- video ---- */
 int ffcore_fallback_to_software(FFSession *s);
+/* Sends a video packet to video_dec (a reference to it kept while video_first);
+ * avcodec_send_packet's result. */
+int ffcore_send_video_packet(FFSession *s, AVPacket *pkt);
+/* While video_first: puts a frame-threaded decoder in video_dec's place, given the packets
+ * again when `replay` (after a seek they are stale and dropped). The decoding thread; the
+ * reader thread never reads video_dec. */
+void ffcore_end_first_picture_decoder(FFSession *s, bool replay);
 enum AVPixelFormat ffcore_get_format_hw(AVCodecContext *ctx, const enum AVPixelFormat *formats);
 
 /* ---- subtitles ---- */

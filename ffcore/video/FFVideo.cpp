@@ -4,6 +4,7 @@
 #include "ffcore/video/FFHardware.h"
 #include "ffcore/video/FFPixelBufferPool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -352,7 +353,92 @@ void sendEndOfStream(FFSession *s)
     avcodec_send_packet(s->video_dec, nullptr);
 }
 
+// What the first picture's decoder keeps to hand to the frame threads: beyond this (a stream
+// that starts far from a key frame), it decodes the medium on its own.
+constexpr size_t kFirstPictureMostPackets = 600;
+constexpr int64_t kFirstPictureMostBytes = int64_t(64) << 20;
+
+void dropFirstPackets(FFSession *s)
+{
+    for (AVPacket *pkt : s->video_first_packets)
+        av_packet_free(&pkt);
+    s->video_first_packets.clear();
+    s->video_first_bytes = 0;
+}
+
 } // namespace
+
+// A software decoder of the video stream on frame threads, or NULL.
+static AVCodecContext *openFrameThreadedDecoder(FFSession *s)
+{
+    const AVStream *st = s->fmt->streams[s->video_index];
+    const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
+    AVCodecContext *ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!ctx)
+        return nullptr;
+    if (avcodec_parameters_to_context(ctx, st->codecpar) < 0) {
+        avcodec_free_context(&ctx);
+        return nullptr;
+    }
+    ctx->pkt_timebase = st->time_base;
+    ffcore_use_decoder_threads(ctx);
+    if (avcodec_open2(ctx, codec, nullptr) < 0)
+        avcodec_free_context(&ctx);
+    return ctx;
+}
+
+// The first picture of a medium comes soonest from a decoder without frame threads (each frame
+// thread must hold a packet before the first picture comes out); steady playback wants them.
+// The session decodes on the first kind until its first picture, keeping what it sends, then
+// a frame-threaded decoder takes over, given those packets, and passes over the pictures the
+// first one gave.
+int ffcore_send_video_packet(FFSession *s, AVPacket *pkt)
+{
+    if (s->video_first) {
+        AVPacket *copy = av_packet_clone(pkt);
+        if (copy && s->video_first_packets.size() < kFirstPictureMostPackets
+            && s->video_first_bytes + copy->size <= kFirstPictureMostBytes) {
+            s->video_first_packets.push_back(copy);
+            s->video_first_bytes += copy->size;
+        } else {
+            // Too much to send again: this decoder goes on alone.
+            av_packet_free(&copy);
+            dropFirstPackets(s);
+            s->video_first = 0;
+        }
+    }
+    return avcodec_send_packet(s->video_dec, pkt);
+}
+
+void ffcore_end_first_picture_decoder(FFSession *s, bool replay)
+{
+    if (!s->video_first)
+        return;
+    s->video_first = 0;
+    AVCodecContext *threaded = s->fmt ? openFrameThreadedDecoder(s) : nullptr;
+    // The frame threads take the packets without giving a picture back only while there are
+    // fewer than them; more (a long run up to the first picture), and the first decoder stays.
+    if (!threaded || (replay && s->video_first_packets.size() >= size_t(std::max(1, threaded->thread_count) - 1))) {
+        avcodec_free_context(&threaded);
+        dropFirstPackets(s);
+        return;
+    }
+    int given = 0;
+    if (replay) {
+        for (AVPacket *pkt : s->video_first_packets) {
+            const int r = avcodec_send_packet(threaded, pkt);
+            if (r < 0 && r != AVERROR(EAGAIN))
+                ffcore_set_error(s, "v send(first)", r);
+        }
+        if (s->video_eof_sent)
+            avcodec_send_packet(threaded, nullptr);
+        given = 1;
+    }
+    dropFirstPackets(s);
+    avcodec_free_context(&s->video_dec);
+    s->video_dec = threaded;
+    s->video_drop_frames = given;
+}
 
 int ffcore_fallback_to_software(FFSession *s)
 {
@@ -489,7 +575,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
                 sendEndOfStream(s);
                 continue;
             }
-            const int sr = avcodec_send_packet(s->video_dec, pkt);
+            const int sr = ffcore_send_video_packet(s, pkt);
             if (sr < 0 && sr != AVERROR(EAGAIN))
                 ffcore_set_error(s, "v send(q)", sr);
             av_packet_free(&pkt);
@@ -500,6 +586,15 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         // A frame.
         s->sent_without_frame = 0;
         s->vt_error_retries = 0;
+        if (s->video_first) {
+            // The first picture: the frame threads take over from here.
+            ffcore_end_first_picture_decoder(s, true);
+        } else if (s->video_drop_frames > 0) {
+            // Given again to the frame threads: already shown.
+            s->video_drop_frames--;
+            av_frame_unref(frame);
+            continue;
+        }
         const int64_t ts = frame->best_effort_timestamp;
         const double t = ts == AV_NOPTS_VALUE ? NAN
                                               : static_cast<double>(ts) * av_q2d(s->video_dec->pkt_timebase) - s->start_offset;

@@ -76,6 +76,42 @@ TEST(FFVideo, DecodesEveryFrameThenEndsInBothModes)
     }
 }
 
+// From its start a medium decodes its first picture without frame threads and then goes on with
+// them, handing them what it had sent: the pictures and their order are those of a decode on the
+// frame threads alone (after a seek to the start), the first one not given twice.
+TEST(FFVideo, TheFirstPictureDecoderHandsOverWithoutAGapOrARepeat)
+{
+    const auto pictures = [](FFSession *s, int count) {
+        std::vector<std::pair<double, uint64_t>> seen;
+        for (int i = 0; i < count; ++i) {
+            double t = 0;
+            int status = 0;
+            Pixbuf f = nextFrame(s, &t, &status);
+            if (status != 0 || !f)
+                break;
+            uint64_t hash = 1469598103934665603ull;
+            for (int y = 0; y < f->height; ++y) {
+                for (int x = 0; x < f->width; ++x)
+                    hash = (hash ^ f->planes[0][y * f->strides[0] + x]) * 1099511628211ull;
+            }
+            seen.emplace_back(t, hash);
+        }
+        return seen;
+    };
+    for (const char *name : {"h264_aac.mp4", "hevc10_hdr10.mkv", "sparse_keys.mp4"}) {
+        SCOPED_TRACE(name);
+        for (bool threaded : {false, true}) {
+            Session opened = openFile(name, threaded);
+            const auto fromOpen = pictures(opened.get(), 24);
+            Session sought = openFile(name, threaded);
+            ASSERT_EQ(ffcore_seek(sought.get(), 0), 0) << ffcore_last_error(sought.get());
+            const auto afterSeek = pictures(sought.get(), 24);
+            ASSERT_GE(fromOpen.size(), 2u);
+            EXPECT_EQ(fromOpen, afterSeek);
+        }
+    }
+}
+
 TEST(FFVideo, PicturesKeepTheirPixelsWhileHeld)
 {
     // A picture may show the decoder's own planes (8-bit luma, or every 10-bit plane): held past

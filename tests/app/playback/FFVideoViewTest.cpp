@@ -39,13 +39,14 @@ Frame decode(const QString &name, double at)
 // A window holding one video item over its whole area, on a held timebase.
 struct Stage {
     std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
-    std::shared_ptr<FFTimebase> timebase = std::make_shared<FFTimebase>(clock);
+    std::shared_ptr<FFTimebase> timebase;
     std::shared_ptr<FFDisplayLayer> picture = std::make_shared<FFDisplayLayer>(true);
     std::shared_ptr<FFDisplayLayer> subtitles = std::make_shared<FFDisplayLayer>(false);
     QQuickWindow window;
     FFVideoView *view = new FFVideoView(window.contentItem());
 
-    Stage(int width, int height)
+    Stage(int width, int height, std::shared_ptr<platform::Clock> timebaseClock = nullptr)
+        : timebase(std::make_shared<FFTimebase>(timebaseClock ? timebaseClock : clock))
     {
         picture->setControlTimebase(timebase);
         subtitles->setControlTimebase(timebase);
@@ -163,6 +164,47 @@ TEST(FFVideoView, PicturesFollowTheTimebaseAndTheFilters)
     // Removed: black.
     stage.picture->flushAndRemoveImage();
     EXPECT_EQ(stage.grab().pixel(80, 45), qRgb(0, 0, 0));
+}
+
+// A picture is drawn once, when it falls due: not when it is queued ahead of its time, not
+// again while it stays on show, and nothing at all while paused.
+TEST(FFVideoView, DrawsEachPictureOnceWhenItFallsDue)
+{
+    Stage stage(160, 90, platform::SystemClock::shared());
+    constexpr int kPictures = 10;
+    std::vector<PixelBufferRef> pictures;
+    for (int i = 0; i < kPictures; ++i) {
+        auto p = PixelBufferRef::adopt(ffcore_pixbuf_create(FF_PIXFMT_BGRA, 16, 9));
+        std::fill_n(p->planes[0], p->strides[0] * 9, uint8_t(20 + 20 * i));
+        pictures.push_back(p);
+    }
+    // Paused: the first picture shows at once; the others, queued ahead, draw nothing.
+    stage.picture->enqueue({pictures[0], 0, -1, nullptr});
+    QTest::qWait(100);
+    const int first = stage.view->drawCount();
+    EXPECT_GE(first, 1);
+    for (int i = 1; i < kPictures; ++i)
+        stage.picture->enqueue({pictures[i], FFTimebase::ticks(i / 30.0), -1, nullptr});
+    QTest::qWait(300);
+    EXPECT_EQ(stage.view->drawCount(), first) << "queued pictures were drawn before their time";
+
+    // Playing at 30 pictures a second: at most one draw per picture put on show.
+    stage.timebase->setTime(0);
+    stage.timebase->setRate(1);
+    QElapsedTimer timer;
+    timer.start();
+    while (stage.picture->hasPending() && timer.elapsed() < 3000)
+        QTest::qWait(20);
+    QTest::qWait(200);
+    const int played = stage.view->drawCount() - first;
+    EXPECT_GE(played, 1);
+    EXPECT_LE(played, kPictures - 1) << "pictures drawn more than once";
+    EXPECT_EQ(qRed(stage.window.grabWindow().pixel(80, 45)), 20 + 20 * (kPictures - 1));
+
+    // The last picture stays on show: no draws while the clock runs on without new pictures.
+    const int settled = stage.view->drawCount();
+    QTest::qWait(300);
+    EXPECT_EQ(stage.view->drawCount(), settled);
 }
 
 // The colour equaliser's stages as their definitions read, on straight RGB in 0...1: colour

@@ -5,9 +5,14 @@
 
 #include "Quorvel/player/AudioPlayerViewState.h"
 #include "Quorvel/player/AudioLevelBars.h"
+#include "Quorvel/player/ShownTicker.h"
 #include "Quorvel/player/SpinningCover.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QtTest/QTest>
+
+#include <cmath>
 
 namespace quorvel::test {
 namespace {
@@ -67,6 +72,41 @@ protected:
     std::unique_ptr<ScreenHarness> m_harness;
 };
 
+// Tickers share one beat: one firing every 4 beats fires only on beats where one firing every 2
+// fires too, so the window draws one frame for both; a hidden item's ticker stops.
+TEST(ShownTickerBeat, RelatedRatesFireOnTheSameBeatsAndHiddenItemsStop)
+{
+    QQuickWindow window;
+    window.resize(100, 100);
+    auto *often = new QQuickItem(window.contentItem());
+    auto *seldom = new QQuickItem(window.contentItem());
+    std::vector<int> fired; // 2 = the every-2 ticker, 4 = the every-4 one, in order of calls
+    ShownTicker a(often, [&] { fired.push_back(2); });
+    ShownTicker b(seldom, [&] { fired.push_back(4); });
+    a.setEvery(2);
+    b.setEvery(4);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    a.update();
+    b.update();
+    ASSERT_TRUE(a.isRunning() && b.isRunning());
+    waitUntil([&] { return std::count(fired.begin(), fired.end(), 4) >= 3; }, std::chrono::milliseconds(3000));
+    ASSERT_GE(std::count(fired.begin(), fired.end(), 4), 3);
+    for (size_t i = 0; i < fired.size(); ++i) {
+        if (fired[i] == 4)
+            EXPECT_TRUE(i > 0 && fired[i - 1] == 2) << "the every-4 ticker fired on a beat of its own at " << i;
+    }
+    // Not wanted, or hidden: stopped.
+    a.setWanted(false);
+    EXPECT_FALSE(a.isRunning());
+    seldom->setVisible(false);
+    b.update();
+    EXPECT_FALSE(b.isRunning());
+    const size_t count = fired.size();
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(fired.size(), count);
+}
+
 TEST_F(AudioPlayerWindowTest, TheCoverComesFromTheServicesHostThroughTheProgramsRoute)
 {
     const auto a = track(QStringLiteral("pcwcover"), QStringLiteral("tone_440.mp3"),
@@ -99,14 +139,34 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
     ASSERT_TRUE(cover && bars);
     EXPECT_TRUE(cover->ticking());
     EXPECT_TRUE(bars->running());
+    EXPECT_TRUE(bars->ticking());
+    // The 251-point cover turning once a minute moves its rim by a pixel in two 40 ms ticks:
+    // it steps every 80 ms, the bars every 160 ms, on the same beats, so every frame the bars
+    // draw is one the cover draws anyway.
+    EXPECT_EQ(cover->ticksPerStep(), 2);
+    {
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<qint64> turns;
+        const auto turned = QObject::connect(cover, &SpinningCover::angleChanged, [&] { turns.push_back(clock.nsecsElapsed()); });
+        const double before = cover->angle();
+        waitUntil([&] { return turns.size() >= 6; }, std::chrono::milliseconds(2000));
+        QObject::disconnect(turned);
+        ASSERT_GE(turns.size(), 6u);
+        EXPECT_NEAR(std::fmod(cover->angle() - before + 360, 360), turns.size() * 0.48, 1e-6) << "0.48 degrees a step";
+        // About 80 ms apart (the beat is a coarse 40 ms timer), never every 40 ms.
+        EXPECT_GE((turns.back() - turns.front()) / double(turns.size() - 1), 60e6);
+    }
     h.writeVariants(QStringLiteral("AudioPlayerWindow-lyrics"), {}, {QStringLiteral("zh-Hans")});
 
-    // The playlist drawer stops the cover and freezes the bars.
+    // The playlist drawer stops the cover and freezes the bars: neither keeps a timer.
     h.click(h.require(QStringLiteral("audioListButtonButton")));
     slides();
     EXPECT_TRUE(state().showPlaylist());
     EXPECT_FALSE(bars->running());
     EXPECT_TRUE(bars->playing());
+    EXPECT_FALSE(cover->ticking());
+    EXPECT_FALSE(bars->ticking());
     EXPECT_EQ(h.require(QStringLiteral("audioPlaylistCount"))->property("text").toString(), QStringLiteral("(2)"));
     h.writeVariants(QStringLiteral("AudioPlayerWindow-playlist"), {}, {QStringLiteral("zh-Hans")});
     h.key(Qt::Key_Escape);

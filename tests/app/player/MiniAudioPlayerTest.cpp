@@ -254,7 +254,8 @@ TEST_F(AudioCoordinatorTest, TheMiniPlayerShowsPlaysAndDrags)
     // The cover turns once in 500 ticks at 20 s a turn, and holds while paused.
     auto *cover = qobject_cast<SpinningCover *>(h.require(QStringLiteral("miniCover")));
     ASSERT_NE(cover, nullptr);
-    EXPECT_TRUE(cover->ticking()) << "its timer runs while shown";
+    EXPECT_TRUE(cover->ticking()) << "its timer runs while it plays on screen";
+    EXPECT_EQ(cover->ticksPerStep(), 4) << "40 points turning every 20 s: a pixel at the rim in four ticks";
     const double start = cover->angle();
     for (int i = 0; i < 250; ++i)
         cover->tick();
@@ -272,6 +273,7 @@ TEST_F(AudioCoordinatorTest, TheMiniPlayerShowsPlaysAndDrags)
     const double held = cover->angle();
     cover->tick();
     EXPECT_EQ(cover->angle(), held) << "paused: the cover stands still";
+    EXPECT_FALSE(cover->ticking()) << "paused: no timer";
     h.click(h.root(), QPointF(280, 30));
     EXPECT_EQ(m.currentIndex(), 2) << "next";
     h.click(h.root(), QPointF(200, 30));

@@ -54,6 +54,60 @@ TEST(FFDisplayLayer, ShowsTheNewestPictureDue)
     EXPECT_TRUE(picture.isReadyForMoreMediaData());
 }
 
+// The video item draws when the revision differs from the one it drew: it changes with what is
+// shown and how, never on queueing alone; and the item is told only of changes it must act on.
+TEST(FFDisplayLayer, RevisionsAndNoticesFollowWhatIsShown)
+{
+    auto clock = std::make_shared<platform::ManualClock>();
+    auto timebase = std::make_shared<FFTimebase>(clock);
+    FFDisplayLayer picture(true);
+    picture.setControlTimebase(timebase);
+    int notices = 0;
+    picture.setChangeHandler([&] { ++notices; });
+    const quint64 empty = picture.revision();
+
+    picture.enqueue(sampleAt(0)); // shown at once
+    EXPECT_EQ(notices, 1);
+    const quint64 first = picture.revision();
+    EXPECT_NE(first, empty);
+    picture.enqueue(sampleAt(0.5)); // waits: the item learns of its time
+    EXPECT_EQ(notices, 2);
+    picture.enqueue(sampleAt(1.0)); // behind a waiting one: nothing to tell
+    picture.enqueue(sampleAt(1.5));
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(picture.revision(), first);
+
+    timebase->setRate(1);
+    clock->advance(0.6);
+    const quint64 second = picture.revision();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(picture.revision(), second) << "asking again, nothing new is due";
+    quint64 drawn = 0;
+    EXPECT_EQ(picture.currentSample(&drawn)->pts, FFTimebase::ticks(0.5));
+    EXPECT_EQ(drawn, second);
+
+    // Filters and gravity change the revision when they change, and only then.
+    FFVideoFilters filters;
+    filters.gamma = 1.2;
+    picture.setFilters(filters);
+    const quint64 filtered = picture.revision();
+    EXPECT_NE(filtered, second);
+    const int before = notices;
+    picture.setFilters(filters);
+    picture.setVideoGravity(FFVideoGravity::resizeAspect);
+    EXPECT_EQ(picture.revision(), filtered);
+    EXPECT_EQ(notices, before);
+    picture.setVideoGravity(FFVideoGravity::resize);
+    EXPECT_NE(picture.revision(), filtered);
+
+    // A flush keeps the picture on show; a removal changes the revision.
+    const quint64 shown = picture.revision();
+    picture.flush();
+    EXPECT_EQ(picture.revision(), shown);
+    picture.flushAndRemoveImage();
+    EXPECT_NE(picture.revision(), shown);
+}
+
 TEST(FFDisplayLayer, ALateStopLeavesTheNewerRequestAlone)
 {
     auto layer = std::make_shared<FFDisplayLayer>(true);

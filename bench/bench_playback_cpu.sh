@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Playback in the program's windows beside mpv on the same display: the same files played in the
+# video player window and in `mpv --vo=gpu` and `mpv --vo=x11` (1080p H.264, 720p HEVC), a song
+# in the full audio player, in the mini player and in `mpv --no-video`, and the two players
+# paused, on one Xvfb display (Mesa's software OpenGL) with a PulseAudio null sink, in
+# interleaved rounds. Every player is pinned to the same cores. For each measurement: CPU
+# seconds per second of steady playback (from /proc/PID/stat, all threads), resident memory
+# (smaps_rollup), and the machine's load average beside it; then per case the median and the
+# ratio against its mpv reference. Resident memory at the file list is printed after sign-in and
+# after each round of play-and-close.
+#
+#   bench/bench_playback_cpu.sh <build folder>
+#
+# BENCH_SECONDS (default 10) is each measurement's length, after BENCH_WARMUP seconds (default
+# 3); BENCH_ROUNDS (default 3) the rounds; BENCH_CORES (default 10-13) the cores every player
+# is pinned to; BENCH_PERF (a folder) records the program with `perf record -g` in the first
+# round and prints where its time goes. A reference that is not installed (mpv) is skipped.
+# The files are made once with ffmpeg in $TMPDIR/quorvel-bench-cpu-media.
+set -euo pipefail
+BUILD=$(cd "${1:?build folder}" && pwd)
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+[ -x "$BUILD/Quorvel/Quorvel" ] || { echo "no $BUILD/Quorvel/Quorvel" >&2; exit 2; }
+exec dbus-run-session -- "$ROOT/tests/support/run-under-xvfb.sh" /usr/bin/python3 "$ROOT/bench/playback_cpu_bench.py" \
+  "$BUILD" "$ROOT"

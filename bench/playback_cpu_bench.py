@@ -1,0 +1,329 @@
+"""The body of bench_playback_cpu.sh: runs under Xvfb in a private D-Bus session."""
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+BUILD, ROOT = sys.argv[1], sys.argv[2]
+SECONDS = float(os.environ.get("BENCH_SECONDS", "10"))
+WARMUP = float(os.environ.get("BENCH_WARMUP", "3"))
+ROUNDS = int(os.environ.get("BENCH_ROUNDS", "3"))
+CORES = os.environ.get("BENCH_CORES", "10-13")
+# A folder: the program's measurements of the first round are also recorded with `perf record -g`
+# there, and where their time goes is printed by library and by function.
+PROFILE = os.environ.get("BENCH_PERF", "")
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+
+MEDIA = os.path.join(tempfile.gettempdir(), "quorvel-bench-cpu-media")
+# The stand-in serves this folder's files at /__media/<name> beside its own.
+os.environ["QUORVEL_STANDIN_MEDIA_DIR"] = MEDIA
+
+import accessibility_bus  # noqa: E402
+
+_BUS = accessibility_bus.start()
+
+import private_pulse  # noqa: E402
+from harness import DEMO_USER_ID, Session, standin_control, wait_for  # noqa: E402
+
+PULSE = private_pulse.start("quorvel-bench-pulse-")
+TICK = os.sysconf("SC_CLK_TCK")
+VIDEOS = "9007199254740995"
+SONG_PICK = "pc54741012"
+FILES = {
+    # name: ffmpeg arguments after the inputs
+    "cpu_1080p_h264.mp4": (["-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=48000"],
+                           ["-c:v", "libx264", "-preset", "medium", "-crf", "23", "-pix_fmt", "yuv420p",
+                            "-c:a", "aac", "-b:a", "128k"]),
+    "cpu_720p_hevc.mp4": (["-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-f", "lavfi", "-i",
+                           "sine=frequency=550:sample_rate=48000"],
+                          ["-c:v", "libx265", "-preset", "fast", "-crf", "26", "-pix_fmt", "yuv420p", "-tag:v", "hvc1",
+                           "-c:a", "aac", "-b:a", "128k", "-x265-params", "log-level=error"]),
+    "cpu_song.flac": (["-f", "lavfi", "-i", "sine=frequency=660:sample_rate=44100"], ["-c:a", "flac"]),
+}
+LENGTH = 120  # seconds of every file: longer than any measurement with its warm-up
+
+
+def make_media():
+    os.makedirs(MEDIA, exist_ok=True)
+    for name, (inputs, outputs) in FILES.items():
+        path = os.path.join(MEDIA, name)
+        if os.path.exists(path):
+            continue
+        print("making %s ..." % name, file=sys.stderr, flush=True)
+        subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", *inputs, "-t", str(LENGTH), *outputs,
+                        path + ".part." + name.rsplit(".", 1)[1]], check=True)
+        os.rename(path + ".part." + name.rsplit(".", 1)[1], path)
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def resident_mb(pid):
+    with open("/proc/%d/smaps_rollup" % pid) as f:
+        for line in f:
+            if line.startswith("Rss:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
+
+
+def largest_mappings(pid, count=12):
+    """The mappings that hold the most resident memory, by file (anonymous ones together)."""
+    totals, name = {}, None
+    with open("/proc/%d/smaps" % pid) as f:
+        for line in f:
+            fields = line.split()
+            if not fields:
+                continue
+            if not fields[0].endswith(":") and "-" in fields[0]:
+                name = fields[5] if len(fields) > 5 else "[anonymous]"
+            elif fields[0] == "Rss:":
+                totals[name] = totals.get(name, 0) + int(fields[1])
+    return sorted(totals.items(), key=lambda item: -item[1])[:count]
+
+
+def load():
+    with open("/proc/loadavg") as f:
+        return float(f.read().split()[0])
+
+
+def x_server_pid():
+    """The Xvfb of this display, whose drawing of what the players hand it counts for neither."""
+    display = os.environ.get("DISPLAY", "")
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                argv = f.read().split(b"\0")
+        except OSError:
+            continue
+        if argv and os.path.basename(argv[0]) == b"Xvfb" and display.encode() in argv:
+            return int(entry)
+    return None
+
+
+profiles = []
+
+
+def measure(pid, xserver, profile=None):
+    """CPU seconds per second of `pid` (all its threads) and of the X server over SECONDS, the
+    resident memory at the end and the load average; recorded by perf into PROFILE/<profile>.data
+    when both are given."""
+    time.sleep(WARMUP)
+    recorder = None
+    if PROFILE and profile:
+        os.makedirs(PROFILE, exist_ok=True)
+        path = os.path.join(PROFILE, profile + ".data")
+        recorder = subprocess.Popen(["perf", "record", "-q", "-g", "-F", "499", "-p", str(pid), "-o", path, "--",
+                                     "sleep", str(SECONDS)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        profiles.append((profile, path))
+    started = time.monotonic()
+    cpu0 = cpu_seconds(pid)
+    x0 = cpu_seconds(xserver) if xserver else 0
+    time.sleep(SECONDS)
+    if recorder:
+        recorder.wait()
+    wall = time.monotonic() - started
+    cpu = (cpu_seconds(pid) - cpu0) / wall
+    x = ((cpu_seconds(xserver) - x0) / wall) if xserver else float("nan")
+    return {"cpu": cpu, "rss": resident_mb(pid), "load": load(), "x": x}
+
+
+def media_url(session, name):
+    return "http://127.0.0.1:%d/__media/%s" % (session.standin.http_port, name)
+
+
+def active_window_size():
+    out = subprocess.run(["xdotool", "getactivewindow", "getwindowgeometry"], capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        if "Geometry:" in line:
+            return line.split()[-1]
+    return "1280x720"
+
+
+class Program:
+    def __init__(self):
+        self.session = Session(os.path.join(BUILD, "Quorvel", "Quorvel"),
+                               os.path.join(ROOT, "tests", "service", "standin.py"))
+        s = self.session
+        subprocess.run(["taskset", "-a", "-c", "-p", CORES, str(s.app.pid)], check=True, stdout=subprocess.DEVNULL)
+        standin_control(s, "POST", "passportapi.zarn.example", "/__test/account/profile",
+                        {"user_id": DEMO_USER_ID, "profile": {"mark3": 1, "vip": "VIP"}})
+        self.videos = {}
+        for name in ("cpu_1080p_h264.mp4", "cpu_720p_hevc.mp4"):
+            added = json.loads(standin_control(s, "POST", "webapi.zarn.example", "/__test/video/file",
+                                               {"pid": VIDEOS, "name": name, "fixture": "media/clip_30s.mp4"}))
+            standin_control(s, "POST", "webapi.zarn.example", "/__test/video/describe",
+                            {"pick_code": added["pick_code"],
+                             "play": {"state": True, "file_name": name, "play_long": LENGTH,
+                                      "download_url": media_url(s, name)}})
+            self.videos[name] = added["pick_code"]
+        standin_control(s, "POST", "webapi.zarn.example", "/__test/music/describe",
+                        {"pick_code": SONG_PICK, "download": {"state": True, "file_url": media_url(s, "cpu_song.flac")}})
+        s.sign_in_as_demo()
+        s.open_folder("视频 Videos")
+        time.sleep(5)
+        self.window_size = "1280x720"
+
+    @property
+    def pid(self):
+        return self.session.app.pid
+
+    def file_list_rss(self):
+        time.sleep(3)
+        return resident_mb(self.pid)
+
+    def open_video(self, name):
+        s = self.session
+        s.double_click(s.find("table row", name))
+        s.find("push button", "暂停 (空格)", timeout=30)
+        time.sleep(0.5)
+        self.window_size = active_window_size()
+
+    def pause_video(self):
+        self.session.key("space")
+        self.session.find("push button", "播放 (空格)")
+
+    def close_video(self):
+        s = self.session
+        s.key("Escape")
+        if not wait_for(lambda: not s.find_all("push button", "小窗播放"), timeout=15):
+            s.fail("the video player did not close")
+
+    def open_song(self):
+        s = self.session
+        s.double_click(s.find("table row", "Song.flac"))
+        s.find("push button", "小窗播放", timeout=30)
+        wait_for(lambda: any(not corked for _, corked in private_pulse.sink_inputs(PULSE)), timeout=20)
+
+    def pause_song(self):
+        s = self.session
+        s.find("push button", "暂停").press()
+        wait_for(lambda: all(corked for _, corked in private_pulse.sink_inputs(PULSE)), timeout=10)
+
+    def play_song(self):
+        s = self.session
+        s.find("push button", "播放").press()
+        wait_for(lambda: any(not corked for _, corked in private_pulse.sink_inputs(PULSE)), timeout=10)
+
+    def to_mini(self):
+        s = self.session
+        s.find("push button", "小窗播放").press()
+        s.find("push button", "关闭")
+
+    def close_mini(self):
+        s = self.session
+        s.find("push button", "关闭").press()
+        wait_for(lambda: not private_pulse.sink_inputs(PULSE), timeout=15)
+
+
+def mpv(*arguments):
+    return subprocess.Popen(["taskset", "-c", CORES, "mpv", "--no-config", "--really-quiet", "--no-terminal",
+                             "--hwdec=no", "--ao=pulse", "--loop-file=inf", *arguments],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def stop(process):
+    process.terminate()
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def main():
+    make_media()
+    have_mpv = shutil.which("mpv") is not None
+    if not have_mpv:
+        print("(mpv is not installed: its references are skipped)", flush=True)
+    xserver = x_server_pid()
+    program = Program()
+    results = {}  # case -> list of measurements
+    memory = [("after sign-in", program.file_list_rss(), load())]
+
+    def record(case, figures):
+        results.setdefault(case, []).append(figures)
+        print("  %-34s %5.2f cpu-s/s  %6.0f MB  X %5.2f  load %5.1f" % (
+            case, figures["cpu"], figures["rss"], figures["x"], figures["load"]), flush=True)
+
+    for round_number in range(1, ROUNDS + 1):
+        print("round %d" % round_number, flush=True)
+        for name, label in (("cpu_1080p_h264.mp4", "1080p H.264"), ("cpu_720p_hevc.mp4", "720p HEVC")):
+            program.open_video(name)
+            record("%s: Quorvel" % label, measure(program.pid, xserver,
+                                                 name.split(".")[0] if round_number == 1 else None))
+            program.pause_video()
+            record("%s paused: Quorvel" % label, measure(program.pid, xserver))
+            program.close_video()
+            if have_mpv:
+                path = os.path.join(MEDIA, name)
+                for vo in ("gpu", "x11"):
+                    # mpv refuses Mesa's software OpenGL for --vo=gpu unless told it may use it.
+                    extra = ["--gpu-sw"] if vo == "gpu" else []
+                    player = mpv("--vo=" + vo, *extra, "--geometry=" + program.window_size, path)
+                    record("%s: mpv --vo=%s" % (label, vo), measure(player.pid, xserver))
+                    stop(player)
+        memory.append(("after videos, round %d" % round_number, program.file_list_rss(), load()))
+        program.open_song()
+        record("song, full player: Quorvel", measure(program.pid, xserver, "song_full" if round_number == 1 else None))
+        program.pause_song()
+        record("song, full player paused: Quorvel", measure(program.pid, xserver))
+        program.play_song()
+        program.to_mini()
+        record("song, mini player: Quorvel", measure(program.pid, xserver, "song_mini" if round_number == 1 else None))
+        program.close_mini()
+        if have_mpv:
+            player = mpv("--no-video", os.path.join(MEDIA, "cpu_song.flac"))
+            record("song: mpv --no-video", measure(player.pid, xserver))
+            stop(player)
+        memory.append(("after the song, round %d" % round_number, program.file_list_rss(), load()))
+
+    print()
+    print("median of %d rounds, %g s each after %g s, cores %s (player window %s)" % (
+        ROUNDS, SECONDS, WARMUP, CORES, program.window_size))
+    print("%-36s %8s %8s %8s %10s" % ("", "cpu-s/s", "RSS MB", "X cpu", "load avg"))
+    medians = {}
+    for case, runs in results.items():
+        medians[case] = {key: statistics.median(run[key] for run in runs) for key in runs[0]}
+        m = medians[case]
+        print("%-36s %8.2f %8.0f %8.2f %10s" % (case, m["cpu"], m["rss"], m["x"],
+                                                "-".join("%.1f" % r["load"] for r in runs)))
+    print()
+    print("ratios (Quorvel / reference; aim)")
+    for ours, theirs, aim in (("1080p H.264: Quorvel", "1080p H.264: mpv --vo=gpu", 1.2),
+                              ("1080p H.264: Quorvel", "1080p H.264: mpv --vo=x11", None),
+                              ("720p HEVC: Quorvel", "720p HEVC: mpv --vo=gpu", 1.2),
+                              ("720p HEVC: Quorvel", "720p HEVC: mpv --vo=x11", None),
+                              ("song, full player: Quorvel", "song: mpv --no-video", 3.0),
+                              ("song, mini player: Quorvel", "song: mpv --no-video", 2.0)):
+        if ours in medians and theirs in medians and medians[theirs]["cpu"] > 0:
+            print("  %-30s / %-28s cpu %5.2f  RSS %5.2f  (aim %s)" % (
+                ours, theirs, medians[ours]["cpu"] / medians[theirs]["cpu"],
+                medians[ours]["rss"] / medians[theirs]["rss"], "-" if aim is None else "%.1f" % aim))
+    print()
+    print("resident memory at the file list (smaps_rollup Rss)")
+    for what, mb, at_load in memory:
+        print("  %-30s %6.0f MB  load %5.1f" % (what, mb, at_load))
+    print("its largest resident mappings now (MB)")
+    for name, kb in largest_mappings(program.pid):
+        print("  %8.1f  %s" % (kb / 1024, name))
+    program.session.close()
+    for name, path in profiles:
+        for sort in ("dso", "dso,sym"):
+            report = subprocess.run(["perf", "report", "-i", path, "--stdio", "--no-children", "--percent-limit", "2",
+                                     "--sort", sort, "-g", "none"], capture_output=True, text=True).stdout
+            lines = [line for line in report.splitlines() if line.strip() and not line.startswith("#")]
+            print("\nwhere the time goes, %s, by %s:" % (name, sort))
+            print("\n".join(lines[:15]))
+
+
+main()
