@@ -57,7 +57,7 @@ def test_three_files_are_renamed_by_a_rule_and_restored_from_the_history(session
     session.find("push button", "历史记录").press()
     session.find("heading", "重命名历史")
     for name in OLD:
-        session.find("push button", "选择恢复 " + name).press()
+        session.find("check box", "选择恢复 " + name).press()
     session.find("push button", "恢复 (3)").press()
     session.find("label", "已恢复 3 个文件的名称")
     if not wait_for(lambda: _names(session) == before):
