@@ -3,10 +3,13 @@
 // download and share controls as the program's download with its toast and its share-link dialog, an
 // attachment answer as a download, a new window in the same view, the page in the browser.
 // (The stand-in's route is set up for this binary in WebProfileTest.cpp.)
+#include "tests/app/AppEnvironmentFixture.h"
+
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/chrome/AppearancePreference.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/preview/DocEditorWindowController.h"
+#include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 #include "Quorvel/webwindow/WebProfile.h"
 #include "tests/app/harness/ScreenHarness.h"
@@ -238,6 +241,67 @@ TEST_F(DocEditorWindowTest, ShareOpensOneShareDialogOverTheFileWithItsExits)
     editor->window()->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown[2]->ended; }, kWait));
     DocEditorWindowController::setSharePresenter({});
+}
+
+// With the program's environment: the share control opens the share-link dialog itself, as a
+// sheet over the page; Escape ends it and the window can share again.
+class DocEditorShareDialogTest : public quorvel::test::AppEnvironmentTest {
+protected:
+    void SetUp() override
+    {
+        AppEnvironmentTest::SetUp();
+        makeEnvironment();
+        logIn();
+        ScreenOptions options;
+        options.size = QSize(480, 320);
+        ASSERT_NE(h.loadQml(kProfileView, {}, options), nullptr);
+        bool placed = false;
+        WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), h.window(), [&] { placed = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return placed; }, kWait));
+    }
+    void TearDown() override
+    {
+        if (DocEditorWindowController *controller = DocEditorWindowController::current())
+            controller->window()->close();
+        h.settle();
+        WebProfile::shared().removeAllCookies();
+        AppEnvironmentTest::TearDown();
+    }
+    ScreenHarness h;
+};
+
+TEST_F(DocEditorShareDialogTest, TheShareControlOpensTheShareLinkDialogOverThePage)
+{
+    czk::FileItem item;
+    item.id = QStringLiteral("9007199254741005");
+    item.name = QStringLiteral("计划.docx");
+    item.pickCode = QStringLiteral("pc54741005");
+    DocEditorWindowController::open(&env(), item, item.name, kPage, std::nullopt);
+    DocEditorWindowController *editor = DocEditorWindowController::current();
+    ASSERT_NE(editor, nullptr);
+    QObject *view = editor->webView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view && !view->property("loading").toBool()
+                                             && view->property("title").toString() == QStringLiteral("计划.docx"); },
+                                kWait));
+    QTest::qWait(500); // the frame's hook and the web channel
+    const auto topSheet = [&] {
+        QQuickItem *sheet = quorvel::SheetHost::of(editor->window())->currentSheet();
+        return sheet ? sheet->objectName() : QString();
+    };
+    QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, QStringLiteral("document.getElementById('share-title').click()")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topSheet() == QStringLiteral("shareDialog"); }, kWait));
+    EXPECT_TRUE(editor->shareSheetShown());
+    QTest::qWait(800); // the dialog's first answers
+    const QString folder = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    editor->window()->grabWindow().save(folder + QStringLiteral("/DocEditorShareDialog-light-1.png"));
+
+    QTest::keyClick(editor->window(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->shareSheetShown(); }, kWait));
+    EXPECT_TRUE(topSheet().isEmpty());
+    // The agreement check's "not yet" answer is logged.
+    for (const QString &warning : h.takeWarnings())
+        EXPECT_TRUE(warning.contains(QStringLiteral("user/allow_protocol"))) << warning.toStdString();
 }
 
 TEST_F(DocEditorWindowTest, ANewWindowOfThePageOpensInTheEditorsOwnView)
