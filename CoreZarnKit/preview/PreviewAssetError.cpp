@@ -2,14 +2,23 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
-#include <string>
-
 namespace czk {
 
+namespace {
+
+QString previewAssetErrorText(PreviewAssetError::Case kind, int status)
+{
+    if (kind == PreviewAssetError::Case::http)
+        return AppLanguageBundle::localizedFormat(QStringLiteral("取预览内容失败（HTTP %lld）"), qint64(status));
+    return AppLanguageBundle::localized(QStringLiteral("磁盘空间不足，无法缓存该文件"));
+}
+
+} // namespace
+
+// what() is the text a user reads, in the language of the moment the error was made: the
+// screens that show any failure by its what() (the reader among them) show this one too.
 PreviewAssetError::PreviewAssetError(Case kind, int status, qint64 needed)
-    : std::runtime_error(kind == Case::http ? "http(" + std::to_string(status) + ")"
-                                            : "insufficientDiskSpace(" + std::to_string(needed) + ")"),
-      m_case(kind), m_status(status), m_needed(needed)
+    : std::runtime_error(previewAssetErrorText(kind, status).toStdString()), m_case(kind), m_status(status), m_needed(needed)
 {
 }
 
@@ -21,9 +30,7 @@ PreviewAssetError PreviewAssetError::insufficientDiskSpace(qint64 needed)
 
 QString PreviewAssetError::errorDescription() const
 {
-    if (m_case == Case::http)
-        return AppLanguageBundle::localizedFormat(QStringLiteral("取预览内容失败（HTTP %lld）"), qint64(m_status));
-    return AppLanguageBundle::localized(QStringLiteral("磁盘空间不足，无法缓存该文件"));
+    return previewAssetErrorText(m_case, m_status);
 }
 
 } // namespace czk

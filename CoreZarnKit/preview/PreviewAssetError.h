@@ -19,7 +19,8 @@ public:
     Case kind() const { return m_case; }
     int status() const { return m_status; }
     qint64 needed() const { return m_needed; }
-    // The text shown to the user, in the interface language.
+    // The text shown to the user, in the interface language of now (what() holds it in the
+    // language of when the error was made).
     QString errorDescription() const;
 
     bool operator==(const PreviewAssetError &other) const

@@ -118,6 +118,8 @@ class Colors : public QObject {
     Q_PROPERTY(QColor watchCoverTileBottom READ watchCoverTileBottom NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor watchCoverTileDisc READ watchCoverTileDisc NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor watchEditCoverBottom READ watchEditCoverBottom NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor listenEditCoverTop READ listenEditCoverTop NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor listenEditCoverBottom READ listenEditCoverBottom NOTIFY schemeChanged FINAL)
     Q_PROPERTY(bool paintsContentBackground READ paintsContentBackground CONSTANT FINAL)
 
 public:
@@ -235,6 +237,9 @@ public:
     QColor watchCoverTileTop() const { return resolve(DynamicColor::dynamic(0x243347, 0xEEF2FE)); }
     QColor watchCoverTileBottom() const { return resolve(DynamicColor::dynamic(0x1E2C3E, 0xDCE6FB)); }
     QColor watchCoverTileDisc() const { return resolve(DynamicColor::dynamic(0x3A3A3C, 0xFFFFFF)); }
+    // The audio library's edit sheet's empty cover, top to bottom.
+    QColor listenEditCoverTop() const { return resolve(DynamicColor::dynamic(0x2A2E3A, 0xEEF2FE)); }
+    QColor listenEditCoverBottom() const { return resolve(DynamicColor::dynamic(0x232833, 0xE1E9FB)); }
     // The bottom of the edit sheet's empty cover (its top is watchCoverTileTop).
     QColor watchEditCoverBottom() const { return resolve(DynamicColor::dynamic(0x1E2C3E, 0xE1E9FB)); }
     // Content areas paint `windowBackground` behind them before macOS 26, so always here.

@@ -11,6 +11,10 @@ AbstractButton {
     required property string name
     required property string code
     required property bool selected
+    // The outline while not selected and the gap between the name and the code: the login's
+    // picker keeps these; the media libraries' country picker gives its own.
+    property color outline: Colors.borderSubtle
+    property real lineGap: 2
 
     implicitHeight: 48
     height: 48
@@ -27,7 +31,7 @@ AbstractButton {
         radius: 10
         color: "transparent"
         border.width: root.visualFocus ? 2 : 1
-        border.color: root.selected || root.visualFocus ? Colors.accent : Colors.borderSubtle
+        border.color: root.selected || root.visualFocus ? Colors.accent : root.outline
     }
 
     contentItem: Row {
@@ -43,7 +47,7 @@ AbstractButton {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, root.availableWidth - x)
-            spacing: 2
+            spacing: root.lineGap
 
             Text {
                 width: parent.width

@@ -63,6 +63,8 @@ Rectangle {
                 name: modelData.name
                 code: modelData.code
                 selected: modelData.id === root.model.selectedName
+                outline: Colors.border
+                lineGap: 1
                 onClicked: root.model.selectName(modelData.id)
             }
         }

@@ -56,7 +56,7 @@ QStringList ratingScoreLabels(double from, double through, double by)
 }
 
 MediaEditModel::MediaEditModel(AppEnvironment &env, const czk::ListenDetail &detail, qint64 channelId, QObject *parent)
-    : QObject(parent), m_env(&env), m_channelId(channelId), m_multimediaId(detail.id), m_title(detail.title),
+    : QObject(parent), m_env(&env), m_channelId(channelId), m_multimediaId(detail.id), m_parentId(detail.parentId), m_title(detail.title),
       m_description(detail.description.value_or(QString())), m_country(detail.country.value_or(QString())),
       m_language(detail.language.value_or(QString())), m_releaseDate(detail.releaseDate.value_or(QString())),
       m_version(detail.extra.version.value_or(QString())), m_timbre(detail.extra.timbre.value_or(QString())),
@@ -226,7 +226,7 @@ czk::ListenDetailEdit MediaEditModel::payload(const QString &title, const QStrin
 {
     czk::ListenDetailEdit edit;
     edit.multimediaId = m_multimediaId;
-    edit.parentId = 0;
+    edit.parentId = m_parentId;
     edit.title = title;
     edit.description = description;
     edit.country = trimmedOrNil(m_country);

@@ -146,6 +146,9 @@ private:
     QPointer<AppEnvironment> m_env;
     qint64 m_channelId = 0;
     qint64 m_multimediaId = 0;
+    // The collection entry that holds the entry: a save sends it back, so an edit never takes the
+    // entry out of its collection (the service reads `parent_id` as where the entry belongs).
+    qint64 m_parentId = 0;
     QString m_title;
     QString m_description;
     QString m_country;

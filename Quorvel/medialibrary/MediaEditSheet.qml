@@ -18,8 +18,8 @@ Rectangle {
     required property MediaEditSheetState sheet
     readonly property MediaEditModel model: root.sheet.model
     // The gradient of the empty cover, top to bottom: the library's own.
-    property color coverTop: Colors.accentTintSubtle
-    property color coverBottom: Colors.accentTint
+    property color coverTop: Colors.listenEditCoverTop
+    property color coverBottom: Colors.listenEditCoverBottom
 
     signal answered(var answer)
     signal cancelled()

@@ -5,7 +5,8 @@ import Quorvel
 
 // The online document editor (DocEditorWindowController): "在浏览器中打开" in the toolbar over
 // the service's editor page, whose download and share controls the hook hands to the
-// controller; the download toast at the bottom and the share sheet over the page.
+// controller; the download toast at the bottom. The share-link dialog is a sheet of the window
+// (DocEditorWindowController).
 Window {
     id: root
 
@@ -130,15 +131,6 @@ Window {
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
             }
-        }
-
-        PlaceholderSheet {
-            objectName: "docShareSheet"
-            focus: true
-            open_: root.controller.shareSheetShown
-            title: qsTr("分享")
-            detail: root.controller.itemName
-            onClosed_: root.controller.dismissShareSheet()
         }
     }
 }

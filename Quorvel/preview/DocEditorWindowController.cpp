@@ -26,6 +26,7 @@ struct Registry {
     DocEditorWindowController::HTMLOpener htmlOpener;
     DocEditorWindowController::ItemResolver itemResolver;
     std::function<void(const czk::FileItem &)> downloader;
+    DocEditorWindowController::SharePresenter sharePresenter;
     QPointer<QQuickWindow> htmlWindow;
     QPointer<DocEditorWindowController> current;
 };
@@ -185,6 +186,11 @@ void DocEditorWindowController::setDownloader(std::function<void(const czk::File
     registry().downloader = std::move(downloader);
 }
 
+void DocEditorWindowController::setSharePresenter(SharePresenter presenter)
+{
+    registry().sharePresenter = std::move(presenter);
+}
+
 QQuickWindow *DocEditorWindowController::htmlWindow() { return registry().htmlWindow; }
 
 DocEditorWindowController *DocEditorWindowController::current() { return registry().current; }
@@ -260,10 +266,36 @@ QCoro::Task<void> DocEditorWindowController::runShare()
     if (!self)
         co_return;
     self->m_shareResolving = false;
-    if (!item || self->m_shareSheetShown)
+    QPointer<AppEnvironment> env = self->m_env;
+    const SharePresenter presenter = registry().sharePresenter;
+    if (!item || self->m_shareSheetShown || !self->m_window || (!presenter && !env))
         co_return;
     self->m_shareSheetShown = true;
+    self->m_shareToken = platform::CancelToken();
+    const platform::CancelToken token = self->m_shareToken;
+    const quint64 round = ++self->m_shareRound;
     emit self->shareSheetChanged();
+
+    ShareDialogExits exits;
+    exits.onClose = [self] {
+        if (self)
+            self->dismissShareSheet();
+    };
+    exits.onOpenManage = [self] {
+        if (self)
+            self->dismissShareSheet();
+        postNavigateToShareList();
+    };
+    if (presenter) {
+        co_await presenter(self->m_window, *item, std::move(exits), token);
+    } else {
+        ShareRequest request;
+        request.items = {*item};
+        co_await presentShareDialog(self->m_window, *env, std::move(request), std::move(exits), token);
+    }
+    // However the dialog ended (its exits, the window closing), it is gone.
+    if (self && self->m_shareRound == round)
+        self->dismissShareSheet();
 }
 
 void DocEditorWindowController::dismissShareSheet()
@@ -271,6 +303,7 @@ void DocEditorWindowController::dismissShareSheet()
     if (!m_shareSheetShown)
         return;
     m_shareSheetShown = false;
+    m_shareToken.cancel();
     emit shareSheetChanged();
 }
 
@@ -300,6 +333,7 @@ void DocEditorWindowController::downloadRequested(QObject *download)
 
 void DocEditorWindowController::windowWillClose()
 {
+    m_shareToken.cancel();
     if (registry().current == this)
         registry().current = nullptr;
     if (m_window)

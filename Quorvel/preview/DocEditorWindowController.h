@@ -2,6 +2,8 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/preview/DocEditorHook.h"
+#include "Quorvel/sharelink/ShareDialogPresenter.h"
+#include "platform/async/CancelToken.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,8 +26,8 @@ class AppEnvironment;
 // window (DocEditorWindow.qml): 1180 × 760 over the focused window (else the main window, else
 // centred), at least 800 × 560, signed in with the session's cookies, with "在浏览器中打开" in
 // its toolbar. The page's own download and share controls (DocEditorHook) and any answer the
-// view cannot show become the program's download, with a toast, and its share sheet (one at a
-// time); pages asking for a new window load in the same view, and only http and https
+// view cannot show become the program's download, with a toast, and its share-link dialog over
+// the one file (one at a time; "manage" there leads to the share-link list); pages asking for a new window load in the same view, and only http and https
 // addresses are loaded. At most one editor window is open (`current()`).
 //
 // A downloaded HTML file opens in a window of its own that shows the text without any origin of
@@ -36,7 +38,7 @@ class DocEditorWindowController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by DocEditorWindowController::open")
-    // The sheet naming the file to share is shown.
+    // The share-link dialog is shown over the page.
     Q_PROPERTY(bool shareSheetShown READ shareSheetShown NOTIFY shareSheetChanged FINAL)
     // The file's name as last known (refreshed before a download or a share).
     Q_PROPERTY(QString itemName READ itemName NOTIFY itemChanged FINAL)
@@ -51,6 +53,9 @@ public:
     using HTMLOpener = std::function<void(const QString &title, const QString &html)>;
     // The file's current properties; the name given to open() is kept when it fails (throws).
     using ItemResolver = std::function<QCoro::Task<czk::FileItem>(const czk::FileItem &)>;
+    // Shows the share-link dialog for the file over the window until it ends or the token is
+    // cancelled, leaving through one of the exits.
+    using SharePresenter = std::function<QCoro::Task<void>(QQuickWindow *, czk::FileItem, ShareDialogExits, platform::CancelToken)>;
 
     // With `html`, the text is shown (pageURL is the file's location, not loaded); otherwise
     // the page at pageURL in the editor window.
@@ -64,6 +69,8 @@ public:
     static void setItemResolver(ItemResolver resolver);
     // Where the editor's downloads go (the environment's download unless set; tests).
     static void setDownloader(std::function<void(const czk::FileItem &)> downloader);
+    // What shows the share-link dialog (the environment's dialog unless set; tests).
+    static void setSharePresenter(SharePresenter presenter);
     // The open HTML window, if any.
     static QQuickWindow *htmlWindow();
     // The open editor window's controller, if any.
@@ -110,6 +117,9 @@ private:
     DocToastModel *m_toast = nullptr;
     bool m_shareSheetShown = false;
     bool m_shareResolving = false;
+    // Ends the dialog shown (a dismissal from here, the window closing).
+    platform::CancelToken m_shareToken;
+    quint64 m_shareRound = 0;
 };
 
 } // namespace quorvel

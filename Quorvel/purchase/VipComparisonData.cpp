@@ -103,19 +103,6 @@ const QList<Row> &rows()
         yesUpTo10("video_selection", "视频选集", "svc_video_playlist"),
         yesUpTo10("video_sub_diy", "自定义字幕", "svc_custom_subtitles"),
         yesUpTo10("video_record", "视频录制/截图", "svc_video_recording_screenshot"),
-        // The community's benefits.
-        row("community_post", "社区发帖", "svc_community_post", {{1, 10, yes}, {11, 11, text(QStringLiteral("每日3帖"))}}),
-        yesUpTo10("community_image", "帖子多图", "svc_community_images"),
-        yesUpTo10("community_attach", "帖子附件", "svc_community_attachments"),
-        yesUpTo10("community_highlight", "帖子高亮", "svc_community_highlight"),
-        row("community_sign", "签到积分", "svc_community_check_in",
-            {{1, 5, text(QStringLiteral("双倍积分"))}, {6, 10, text(QStringLiteral("1.5倍积分"))}, {11, 11, text(QStringLiteral("普通积分"))}}),
-        yesUpTo10("community_nickname", "彩色昵称", "svc_community_colored_name"),
-        yesUpTo10("community_avatar", "专属头像框", "svc_community_avatar_frame"),
-        row("community_message", "私信数上限", "svc_community_messages",
-            {{1, 5, text(QStringLiteral("500条/天"))}, {6, 10, text(QStringLiteral("100条/天"))}, {11, 11, text(QStringLiteral("10条/天"))}}),
-        yesUpTo10("community_topic", "创建话题", "svc_community_topics"),
-        row("community_support", "专属客服", "svc_community_support", {{1, 5, yes}, {6, 11, no}}),
         yesUpTo10("vip_id", "尊贵身份标识", "svc_premium_identity_badge"),
     };
     return list;

@@ -13,7 +13,8 @@ namespace quorvel {
 
 // The membership benefits shown under the VIP tab: the certifications, the core benefits, the
 // headline cards and further benefits, and the table comparing the eleven membership levels.
-// Constants of the program; the table's rows are built once on first use.
+// Constants of the program; the table's rows are built once on first use. The table holds only
+// the benefits the service publishes; none are added here.
 namespace VipComparisonData {
 
 // The headline size figure of the upload limit, in gigabytes, in every text that names it.

@@ -2,8 +2,9 @@ import QtQuick
 import Quorvel
 
 // A badge of a share-link row: an 11-point status icon and the text in the tone's colour on a
-// capsule of its fill. `text` is a string-table key or the service's own text.
-Rectangle {
+// capsule of its fill. `text` is a string-table key or the service's own text. The capsule and
+// the text are drawn by the row's canvas (RowCanvas), the icon over them.
+RowBox {
     id: root
 
     required property string text
@@ -38,13 +39,12 @@ Rectangle {
             size: 11
             color: root.ink
         }
-        Text {
+        RowText {
             id: label
             anchors.verticalCenter: parent.verticalCenter
             // A long text (larger type, English) is cut short inside the column.
             width: Math.min(implicitWidth, root.width - 2 * 8 - 11 - 4)
             elide: Text.ElideRight
-            textFormat: Text.PlainText
             text: qsTr(root.text)
             color: root.ink
             FontScaled.size: 11

@@ -35,7 +35,7 @@ Rectangle {
     signal contextMenuRequested(string shareCode, point scenePos)
 
     height: 56
-    color: root.selected ? Colors.accentTint : root.hovering ? Colors.accentTintSubtle : "transparent"
+    color: "transparent"
     activeFocusOnTab: true
     Accessible.role: Accessible.Row
     Accessible.name: root.title
@@ -67,131 +67,135 @@ Rectangle {
         acceptedButtons: Qt.RightButton
         onTapped: (point) => root.contextMenuRequested(root.shareCode, root.mapToItem(null, point.position))
     }
+    // The fill and the plain texts, painted in one picture that the software renderer only
+    // copies while the list scrolls; the title, the icon and the badges draw over it.
+    RowCanvas {
+        anchors.fill: parent
+        fill: root.selected ? Colors.accentTint : root.hovering ? Colors.accentTintSubtle : "transparent"
+
+        // The columns, the fixed ones at the page header's widths.
+        Item {
+            id: nameColumn
+            objectName: "shareTitleArea"
+            x: 16
+            width: Math.max(0, root.width - 32 - ShareListColumns.fixedWidth - 12)
+            height: parent.height
+
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 10
+
+                // Drawn only: the row takes its click, Space and screen readers.
+                Item {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.showCheckbox
+                    width: 15
+                    height: 15
+
+                    PCCheckbox {
+                        objectName: "shareRowCheckbox"
+                        anchors.fill: parent
+                        enabled: false
+                        checked: root.selected
+                        accessibleName: root.selected ? qsTr("取消选择") : qsTr("选择")
+                    }
+                }
+                FileTypeIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    assetName: root.iconName
+                    size: 34
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 34 - 10 - (root.showCheckbox ? 15 + 10 : 0)
+                    spacing: 3
+
+                    RowText {
+                        objectName: "shareRowTitle"
+                        width: parent.width
+                        text: root.title
+                        elide: Text.ElideMiddle
+                        color: Colors.textPrimary
+                        FontScaled.size: 13
+                        Accessible.role: Accessible.Button
+                        Accessible.name: root.title
+                        Accessible.onPressAction: root.screen.clickTitle(root.shareCode)
+                        AppHelp {
+                            text: root.title
+                        }
+                    }
+                    RowText {
+                        width: parent.width
+                        text: root.detail
+                        elide: Text.ElideRight
+                        color: Colors.textTertiary
+                        FontScaled.size: 11
+                        Accessible.ignored: true
+                    }
+                }
+            }
+        }
+        Row {
+            x: nameColumn.x + nameColumn.width + 12
+            height: parent.height
+            spacing: ShareListColumns.spacing
+
+            Item {
+                width: ShareListColumns.state
+                height: parent.height
+
+                ShareBadge {
+                    objectName: "shareStateBadge"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.stateText
+                    icon: root.stateIcon
+                    tone: root.stateTone
+                }
+            }
+            Item {
+                width: ShareListColumns.skipLogin
+                height: parent.height
+
+                ShareBadge {
+                    objectName: "shareSkipBadge"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.skipText
+                    icon: root.skipIcon
+                    tone: root.skipTone
+                }
+            }
+            ShareCellText {
+                width: ShareListColumns.receiveLimit
+                text: root.receiveLimit
+            }
+            ShareCellText {
+                width: ShareListColumns.traffic
+                text: root.traffic
+            }
+            ShareCellText {
+                width: ShareListColumns.access
+                text: root.access
+            }
+            ShareCellText {
+                width: ShareListColumns.expiry
+                text: root.expiry
+            }
+            ShareCellText {
+                objectName: "shareReceivedCell"
+                width: ShareListColumns.received
+                text: root.received
+                color: root.receivedAtLimit ? Colors.danger : Colors.textSecondary
+                font.weight: root.receivedAtLimit ? Font.DemiBold : Font.Normal
+            }
+        }
+    }
+
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
         color: Colors.subtleFill
-    }
-
-    // The columns, the fixed ones at the page header's widths.
-    Item {
-        id: nameColumn
-        objectName: "shareTitleArea"
-        x: 16
-        width: Math.max(0, root.width - 32 - ShareListColumns.fixedWidth - 12)
-        height: parent.height
-
-        Row {
-            anchors.verticalCenter: parent.verticalCenter
-            width: parent.width
-            spacing: 10
-
-            // Drawn only: the row takes its click, Space and screen readers.
-            Item {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.showCheckbox
-                width: 15
-                height: 15
-
-                PCCheckbox {
-                    objectName: "shareRowCheckbox"
-                    anchors.fill: parent
-                    enabled: false
-                    checked: root.selected
-                    accessibleName: root.selected ? qsTr("取消选择") : qsTr("选择")
-                }
-            }
-            FileTypeIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                assetName: root.iconName
-                size: 34
-            }
-            Column {
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 34 - 10 - (root.showCheckbox ? 15 + 10 : 0)
-                spacing: 3
-
-                Text {
-                    objectName: "shareRowTitle"
-                    width: parent.width
-                    text: root.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideMiddle
-                    maximumLineCount: 1
-                    color: Colors.textPrimary
-                    FontScaled.size: 13
-                    Accessible.role: Accessible.Button
-                    Accessible.name: root.title
-                    Accessible.onPressAction: root.screen.clickTitle(root.shareCode)
-                    AppHelp {
-                        text: root.title
-                    }
-                }
-                Text {
-                    width: parent.width
-                    text: root.detail
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    color: Colors.textTertiary
-                    FontScaled.size: 11
-                    Accessible.ignored: true
-                }
-            }
-        }
-    }
-    Row {
-        x: nameColumn.x + nameColumn.width + 12
-        height: parent.height
-        spacing: ShareListColumns.spacing
-
-        Item {
-            width: ShareListColumns.state
-            height: parent.height
-
-            ShareBadge {
-                objectName: "shareStateBadge"
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.stateText
-                icon: root.stateIcon
-                tone: root.stateTone
-            }
-        }
-        Item {
-            width: ShareListColumns.skipLogin
-            height: parent.height
-
-            ShareBadge {
-                objectName: "shareSkipBadge"
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.skipText
-                icon: root.skipIcon
-                tone: root.skipTone
-            }
-        }
-        ShareCellText {
-            width: ShareListColumns.receiveLimit
-            text: root.receiveLimit
-        }
-        ShareCellText {
-            width: ShareListColumns.traffic
-            text: root.traffic
-        }
-        ShareCellText {
-            width: ShareListColumns.access
-            text: root.access
-        }
-        ShareCellText {
-            width: ShareListColumns.expiry
-            text: root.expiry
-        }
-        ShareCellText {
-            objectName: "shareReceivedCell"
-            width: ShareListColumns.received
-            text: root.received
-            color: root.receivedAtLimit ? Colors.danger : Colors.textSecondary
-            font.weight: root.receivedAtLimit ? Font.DemiBold : Font.Normal
-        }
     }
 
     // The hover bar: "分享" and the row's actions, over the trailing edge.

@@ -125,7 +125,7 @@ public:
                 return;
             }
             state->timedOut = true;
-            state->reply->abort();
+            resume(state);
         });
         auto restart = [state](qint64, qint64) {
             if (state->idleTimer)
@@ -169,7 +169,7 @@ public:
                 if (!s || s->resumed || !s->reply)
                     return;
                 s->cancelled = true;
-                s->reply->abort();
+                resume(s);
             });
         });
     }
@@ -178,6 +178,11 @@ public:
     std::pair<bool, bool> await_resume() const { return {m_state->cancelled, m_state->timedOut}; }
 
 private:
+    // Also how a cancellation or an idle time-out ends the wait: the exchange then drops the
+    // reply, whose deletion ends its request. (QNetworkReply::abort() in Qt 6.4 reports an error
+    // of its own, and an error the network thread has already queued for the reply then comes as
+    // a second one: "QNetworkReplyImplPrivate::error: Internal problem, this method must only be
+    // called once".)
     static void resume(const std::shared_ptr<State> &state)
     {
         if (state->resumed)

@@ -1,7 +1,7 @@
 """Labels end to end: after sign-in, the properties of "年度报告 2023.pdf" show "pdf 文件" and its
 label "重要"; five stars rate it 5 on the service; its "标签" button opens the label dialog, where a
-new label "旅行" is made with the file. The "文件标签" page then shows "旅行" with "1 个文件", and
-opening that card lists the file.
+new label "旅行" is made with the file. The "文件标签" page then shows "旅行" with "1 个文件",
+opening that card lists the file, and the file's "标签" there shows both its labels.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_tags, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
@@ -67,4 +67,16 @@ def test_properties_rating_a_new_label_and_its_tags_page(session):
     session.find(None, "1 个文件")
     card.press()
     session.find("table row", PDF)
+    session.find("heading", "旅行")
+
+    # Within the label's file list: the file's own labels, in the label dialog over its row.
+    x, y = session.find("table row", PDF).centre()
+    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
+    session.find(None, "标签").press()
+    session.find("text", "输入标签名称")
+    session.find(None, "移除标签「旅行」")
+    session.find(None, "移除标签「重要」")
+    session.key("Escape")
+    if not wait_for(lambda: not session.find_all("text", "输入标签名称")):
+        session.fail("the label dialog is still open")
     session.find("heading", "旅行")

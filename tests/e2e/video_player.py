@@ -108,11 +108,12 @@ def test_a_video_plays_pauses_shows_a_subtitle_and_reports_its_position(session)
     session.key("space")
     session.find("push button", "播放 (空格)")
 
-    # The subtitle panel picks the service's track; its cue shows from 1 s.
+    # The subtitle panel picks the service's track; its one cue, from 2.5 s to 3.5 s, shows
+    # while the picture stands at 3 s (the "1" key: a tenth of the clip), paused, so that reads
+    # of the accessibility tree however slow find it.
     session.find("push button", "字幕").press()
     session.find("push button", "简体中文").press()
-    session.key("0")
-    session.key("space")
+    session.key("1")
     if not wait_for(lambda: session.find_all(None, "%s 101" % pick), timeout=10):
         session.fail("the subtitle's cue does not appear")
 

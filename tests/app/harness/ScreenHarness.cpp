@@ -36,14 +36,11 @@ int g_liveHarnesses = 0;
 std::atomic<QtMessageHandler> g_previousHandler = nullptr;
 
 // Warnings Qt itself gives that no view causes: Qt WebEngine 6.4 registers some of its types
-// for QML in a way its own check complains about, and reports the sandbox the tests switch off;
-// Qt's network layer reports an image reply cancelled while it still loads (rows or sheets whose
-// pictures are on their way when they go) as an error given twice.
+// for QML in a way its own check complains about, and reports the sandbox the tests switch off.
 bool isUpstreamNoise(const QString &message)
 {
     return message.contains(QLatin1String("is neither a QObject, nor default- and copy-constructible"))
-           || message == QLatin1String("Sandboxing disabled by user.")
-           || message.startsWith(QLatin1String("QNetworkReplyImplPrivate::error: Internal problem"));
+           || message == QLatin1String("Sandboxing disabled by user.");
 }
 
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)

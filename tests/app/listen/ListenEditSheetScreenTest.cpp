@@ -158,6 +158,25 @@ TEST_F(ListenEditSheetScreenTest, AnEmptyEntryItsAlertAFailedSaveAndASavedOne)
     EXPECT_EQ(named(QStringLiteral("国家/地区 选择国家/地区")) != nullptr, true);
     EXPECT_EQ(named(QStringLiteral("0/5000")) != nullptr, true);
     EXPECT_EQ(m_harness->require("mediaEditDescription")->height(), 107);
+    // The empty cover's gradient, its top and bottom rows, in both schemes.
+    const QQuickItem *cover = m_harness->require("mediaEditCover");
+    const auto near = [](QColor seen, QRgb wanted) {
+        const QColor w = QColor::fromRgb(wanted);
+        return std::abs(seen.red() - w.red()) <= 3 && std::abs(seen.green() - w.green()) <= 3 &&
+               std::abs(seen.blue() - w.blue()) <= 3;
+    };
+    const struct {
+        ColorScheme scheme;
+        QRgb top, bottom;
+    } gradients[] = {{ColorScheme::light, 0xEEF2FE, 0xE1E9FB}, {ColorScheme::dark, 0x2A2E3A, 0x232833}};
+    for (const auto &g : gradients) {
+        m_harness->setScheme(g.scheme);
+        const QColor top = m_harness->pixel(cover, QPointF(75, 2.5));
+        const QColor bottom = m_harness->pixel(cover, QPointF(75, 197.5));
+        EXPECT_TRUE(near(top, g.top)) << top.name().toStdString();
+        EXPECT_TRUE(near(bottom, g.bottom)) << bottom.name().toStdString();
+    }
+    m_harness->setScheme(ColorScheme::light);
     variants(QStringLiteral("listen-edit-empty"));
 
     m_harness->click(m_harness->require("mediaEditSave"));

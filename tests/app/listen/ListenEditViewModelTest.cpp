@@ -157,6 +157,28 @@ TEST_F(ListenEditTest, ASaveSendsTheTrimmedFormAndTheEntryReadsItBack)
     EXPECT_EQ(back.extra.timbre, QStringLiteral("无损"));
 }
 
+TEST_F(ListenEditTest, ASavedEntryStaysInItsPlaylist)
+{
+    constexpr qint64 kNightRain = 102, kEvening = 105;
+    ListenEditViewModel m(env(), detail(kNightRain));
+    m.setDescription(QStringLiteral("雨夜"));
+    int done = 0;
+    run(m.save([&] { ++done; }));
+    ASSERT_EQ(done, 1);
+    ASSERT_EQ(saves().size(), 1u);
+    const auto pairs = formPairs(saves()[0].body);
+    EXPECT_NE(std::find(pairs.begin(), pairs.end(), std::pair{QStringLiteral("parent_id"), QStringLiteral("105")}),
+              pairs.end())
+        << "the entry's own playlist is sent";
+    EXPECT_EQ(detail(kNightRain).parentId, kEvening);
+    czk::ListenService service(env().apiClient());
+    const auto children = run(service.fetchChildren(kEvening, 0, false, 0, 0));
+    QList<qint64> ids;
+    for (const czk::ListenItem &item : children.items)
+        ids << item.id;
+    EXPECT_TRUE(ids.contains(kNightRain)) << "the playlist still lists it";
+}
+
 TEST_F(ListenEditTest, AFailedSaveKeepsTheFormAndItsMessageOutlivesLaterChecks)
 {
     ListenEditViewModel m(env(), detail(kSunny));

@@ -245,6 +245,14 @@ TEST_F(CountryPickerTest, TheSheetLoadingFailedAndListed)
 
     // A language change rebuilt the tiles.
     japan = h.require(QStringLiteral("countryTile-JP-81-日本"));
+    // Unselected: the tile border colour, the name 2 above the code.
+    const QQuickItem *lines = japan->property("contentItem").value<QQuickItem *>()->childItems().at(1);
+    const QQuickItem *name = lines->childItems().at(0);
+    EXPECT_DOUBLE_EQ(lines->childItems().at(1)->y() - (name->y() + name->height()), 2);
+    QStringList plain;
+    for (const double x : {0.0, 0.5, 1.0})
+        plain << h.pixel(japan, QPointF(x, japan->height() / 2)).name();
+    EXPECT_TRUE(plain.contains(QStringLiteral("#e7ecf1"))) << qPrintable(plain.join(' '));
     h.click(japan);
     EXPECT_EQ(p.selectedCountry().ios2, QStringLiteral("JP"));
     QStringList edge;

@@ -208,8 +208,8 @@ TEST_F(PurchaseCenterViewTest, TheFirstLoadShowsASpinnerThenItsErrorAndRetry)
     EXPECT_FALSE(page.catalogError().isEmpty());
     h.writeVariants(QStringLiteral("PurchaseCenterView-error"));
 
-    // The reload's answer held back: the spinner shows while it is out.
-    service().holdAnswers(QStringLiteral("/"), std::chrono::seconds(5));
+    // The reload's answer held back a second: the spinner shows while it is out.
+    service().holdAnswers(QStringLiteral("/"), std::chrono::seconds(1));
     h.click(retry);
     EXPECT_EQ(page.catalogState(), QStringLiteral("loading")) << "a forced reload shows the spinner again";
     ASSERT_TRUE(waitUntil([&] { return page.catalogState() == QStringLiteral("page") && page.hasCatalog(); }));

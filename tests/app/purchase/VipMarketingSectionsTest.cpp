@@ -19,12 +19,14 @@ TEST(VipComparisonData, RowsHoldOneCellPerLevelInTheirOrder)
     for (qsizetype i = 0; i < columns.size(); ++i)
         EXPECT_EQ(columns[i].highlight, i == 4) << "only the annual membership stands out";
     const auto &rows = VipComparisonData::rows();
-    ASSERT_EQ(rows.size(), 33);
+    ASSERT_EQ(rows.size(), 23) << "the benefits the service names, none made up";
     for (const auto &row : rows)
         EXPECT_EQ(row.cells.size(), 11) << row.id.toStdString();
     EXPECT_EQ(rows.first().id, QStringLiteral("space"));
     EXPECT_EQ(rows.last().id, QStringLiteral("vip_id"));
     EXPECT_EQ(rows[21].id, QStringLiteral("video_record")) << "the first 22 keep their places";
+    for (const auto &row : rows)
+        EXPECT_FALSE(row.id.startsWith(QStringLiteral("community"))) << row.id.toStdString();
 
     // The runs over the columns, the figure in every text that names it.
     const auto &upload = rows[2].cells;
@@ -60,7 +62,7 @@ Rectangle {
     QColor odd = light.creamLight;
     odd.setAlphaF(0.6);
     EXPECT_EQ(fill("comparisonRow.fast_download").rgba(), odd.rgba());
-    EXPECT_EQ(fill("comparisonRow.vip_id"), light.surface) << "the last, row 32, even";
+    EXPECT_EQ(fill("comparisonRow.vip_id"), light.surface) << "the last, row 22, even";
 
     QQuickItem *annual = h.require(QStringLiteral("comparisonColumn.26063001"));
     EXPECT_EQ(annual->property("color").value<QColor>(), light.accentStrong);

@@ -101,6 +101,30 @@ TEST_F(EbookReaderOpeningTest, BooksThatCannotBeShownSayWhy)
     }
 }
 
+// A download the CDN refuses says so in the reader's language, not in the cache's own terms.
+TEST_F(EbookReaderOpeningTest, ARefusedDownloadSaysSoInWords)
+{
+    quorvel::test::ScriptedAnswer refused;
+    refused.path = QStringLiteral("/books/pcrefused.txt");
+    refused.host = kCdn;
+    refused.status = 404;
+    refused.body = "gone";
+    refused.times = 5;
+    service().script(refused);
+    czk::DownloadInfo info;
+    info.url = QUrl(QStringLiteral("https://") + kCdn + refused.path);
+    info.fileSize = 100;
+    m_downloads->addresses[QStringLiteral("pcrefused")] = info;
+    czk::FileItem item;
+    item.name = QStringLiteral("被拒.txt");
+    item.ext = QStringLiteral("txt");
+    item.size = 100;
+    item.pickCode = QStringLiteral("pcrefused");
+    auto model = opened(item);
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("取预览内容失败（HTTP 404）"));
+    EXPECT_FALSE(model->document());
+}
+
 TEST_F(EbookReaderOpeningTest, ATextBookOpensOnceLaidOutAndCounted)
 {
     const czk::FileItem item = serveBook(QStringLiteral("txt"), txtBook({shortLines(30), shortLines(5)}));

@@ -195,7 +195,21 @@ TEST_F(WatchCountryRegionSheetTest, ACardMarksTheRowAndOnlyTheConfirmAnswers)
     EXPECT_DOUBLE_EQ(confirm->opacity(), 0.5);
     EXPECT_FALSE(shown("countryRecentChips")) << "no recents yet";
 
-    m_harness->click(m_harness->require("countryTile-日本"));
+    // An unmarked card: outlined in the palette's border colour, its name 1 above its code.
+    QQuickItem *japan = m_harness->require("countryTile-日本");
+    const QQuickItem *lines = japan->property("contentItem").value<QQuickItem *>()->childItems().at(1);
+    const QQuickItem *name = lines->childItems().at(0);
+    EXPECT_DOUBLE_EQ(lines->childItems().at(1)->y() - (name->y() + name->height()), 1);
+    for (const auto &[scheme, outline] : {std::pair{ColorScheme::light, "#e8ecf0"}, std::pair{ColorScheme::dark, "#3a3a3c"}}) {
+        m_harness->setScheme(scheme);
+        QStringList edge;
+        for (const double x : {0.0, 0.5, 1.0})
+            edge << m_harness->pixel(japan, QPointF(x, japan->height() / 2)).name();
+        EXPECT_TRUE(edge.contains(QString::fromLatin1(outline))) << qPrintable(edge.join(' '));
+    }
+    m_harness->setScheme(ColorScheme::light);
+
+    m_harness->click(japan);
     EXPECT_EQ(m_model->selectedName(), QStringLiteral("日本"));
     EXPECT_EQ(answered.count(), 0);
     EXPECT_TRUE(shown("countrySelectedName"));

@@ -143,6 +143,7 @@ TEST_F(WatchEditTest, ASaveSendsTheFormInItsOrderAndTheEntryReadsEveryFieldBack)
                                   "extra_info[timbre]", "extra_info[track]", "extra_info[scene]"}))
         << "no country of blanks, every extra pair even when empty";
     EXPECT_EQ(form.value("channel_id"), QStringLiteral("5"));
+    EXPECT_EQ(form.value("parent_id"), QStringLiteral("203")) << "the entry's own collection";
     EXPECT_EQ(form.value("title"), QStringLiteral("旅行 Travel（重剪）"));
     EXPECT_EQ(form.value("description"), QStringLiteral("第一段\n第二段"));
     EXPECT_EQ(form.value("rating[1]"), QStringLiteral("8.5"));
@@ -164,6 +165,12 @@ TEST_F(WatchEditTest, ASaveSendsTheFormInItsOrderAndTheEntryReadsEveryFieldBack)
     run(m->save([&] { ++saved; }));
     EXPECT_EQ(saved, 2);
     const czk::WatchDetail back = detail(kTravel);
+    EXPECT_EQ(back.parentId, 203) << "two saves leave the entry in its collection";
+    czk::WatchService service(env().apiClient());
+    const auto siblings = run(service.fetchChildren(203, 0, false, 0, 0));
+    EXPECT_TRUE(std::any_of(siblings.items.begin(), siblings.items.end(),
+                            [](const czk::WatchItem &item) { return item.id == kTravel; }))
+        << "the collection still lists it";
     EXPECT_EQ(back.title, QStringLiteral("旅行 Travel（重剪）"));
     EXPECT_EQ(back.description, QStringLiteral("第一段\n第二段"));
     EXPECT_EQ(back.country, QStringLiteral("日本"));

@@ -1,15 +1,21 @@
 // The online document editor window in a real web view under Xvfb, on the stand-in's location
 // page (its controls in each shape the click hook knows): one window at a time, the page's
-// download and share controls as the program's download with its toast and its share sheet, an
+// download and share controls as the program's download with its toast and its share-link dialog, an
 // attachment answer as a download, a new window in the same view, the page in the browser.
 // (The stand-in's route is set up for this binary in WebProfileTest.cpp.)
+#include "tests/app/AppEnvironmentFixture.h"
+
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/chrome/AppearancePreference.h"
+#include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/preview/DocEditorWindowController.h"
+#include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 #include "Quorvel/webwindow/WebProfile.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
+#include "platform/async/Sleep.h"
+#include "platform/notify/NotificationCenter.h"
 
 #include <QDir>
 #include <QtTest/QTest>
@@ -70,6 +76,7 @@ protected:
         h.settle();
         DocEditorWindowController::setDownloader({});
         DocEditorWindowController::setItemResolver({});
+        DocEditorWindowController::setSharePresenter({});
         AppWebWindowController::setBrowserOpener({});
         WebProfile::shared().removeAllCookies();
     }
@@ -175,24 +182,126 @@ TEST_F(DocEditorWindowTest, DownloadsUseTheFreshNameAndShowOneToastThatRestartsW
     preference.setAppearance(before);
 }
 
-TEST_F(DocEditorWindowTest, ShareTwiceShowsOneSheetNamingTheFile)
+// The page's share control opens the share-link dialog over the one file, once however often it
+// is clicked; its close ends it, and "manage" ends it and leads to the share-link list.
+TEST_F(DocEditorWindowTest, ShareOpensOneShareDialogOverTheFileWithItsExits)
 {
+    struct Shown {
+        QQuickWindow *window = nullptr;
+        QString name;
+        quorvel::ShareDialogExits exits;
+        bool ended = false;
+    };
+    std::vector<std::shared_ptr<Shown>> shown;
+    DocEditorWindowController::setSharePresenter(
+        [&shown](QQuickWindow *window, czk::FileItem item, quorvel::ShareDialogExits exits,
+                 platform::CancelToken token) -> QCoro::Task<void> {
+            auto record = std::make_shared<Shown>(Shown{window, item.name, std::move(exits)});
+            shown.push_back(record);
+            try {
+                co_await platform::sleepFor(std::chrono::seconds(60), token);
+            } catch (const platform::CancellationError &) {
+            }
+            record->ended = true;
+        });
+    int navigations = 0;
+    const auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        quorvel::MainWindowModel::kNavigateToShareList, [&](const platform::Notification &) { ++navigations; });
+
     DocEditorWindowController *editor = openEditor();
     ASSERT_NE(editor, nullptr);
+    m_freshName = QStringLiteral("改名后.docx");
     click(editor, "share-title");
     click(editor, "share-title");
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->shareSheetShown(); }, kWait));
     QTest::qWait(300);
-    EXPECT_EQ(m_lookups, 1) << "the second click found the sheet coming";
-    QObject *sheet = editor->window()->findChild<QObject *>(QStringLiteral("docShareSheet"));
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_TRUE(sheet->property("visible").toBool());
-    EXPECT_EQ(sheet->property("detail").toString(), QStringLiteral("计划.docx"));
-    editor->dismissShareSheet();
-    h.settle();
-    EXPECT_FALSE(sheet->property("visible").toBool());
+    EXPECT_EQ(m_lookups, 1) << "the second click found the dialog coming";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->window, editor->window()) << "a sheet of the editor's window";
+    EXPECT_EQ(shown[0]->name, QStringLiteral("改名后.docx")) << "the name the service reports now";
+    EXPECT_EQ(editor->window()->findChild<QObject *>(QStringLiteral("docShareSheet")), nullptr) << "no placeholder";
+
+    // Its close ends it.
+    shown[0]->exits.onClose();
+    EXPECT_FALSE(editor->shareSheetShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown[0]->ended; }, kWait));
+    EXPECT_EQ(navigations, 0);
+
+    // "manage": the dialog ends and the main window is asked for the share-link list.
     click(editor, "up5");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->shareSheetShown(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->shareSheetShown() && shown.size() == 2; }, kWait));
+    shown[1]->exits.onOpenManage();
+    EXPECT_FALSE(editor->shareSheetShown());
+    EXPECT_EQ(navigations, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown[1]->ended; }, kWait));
+
+    // Closing the window ends a dialog still shown.
+    click(editor, "share-title");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 3; }, kWait));
+    editor->window()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown[2]->ended; }, kWait));
+    DocEditorWindowController::setSharePresenter({});
+}
+
+// With the program's environment: the share control opens the share-link dialog itself, as a
+// sheet over the page; Escape ends it and the window can share again.
+class DocEditorShareDialogTest : public quorvel::test::AppEnvironmentTest {
+protected:
+    void SetUp() override
+    {
+        AppEnvironmentTest::SetUp();
+        makeEnvironment();
+        logIn();
+        ScreenOptions options;
+        options.size = QSize(480, 320);
+        ASSERT_NE(h.loadQml(kProfileView, {}, options), nullptr);
+        bool placed = false;
+        WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), h.window(), [&] { placed = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return placed; }, kWait));
+    }
+    void TearDown() override
+    {
+        if (DocEditorWindowController *controller = DocEditorWindowController::current())
+            controller->window()->close();
+        h.settle();
+        WebProfile::shared().removeAllCookies();
+        AppEnvironmentTest::TearDown();
+    }
+    ScreenHarness h;
+};
+
+TEST_F(DocEditorShareDialogTest, TheShareControlOpensTheShareLinkDialogOverThePage)
+{
+    czk::FileItem item;
+    item.id = QStringLiteral("9007199254741005");
+    item.name = QStringLiteral("计划.docx");
+    item.pickCode = QStringLiteral("pc54741005");
+    DocEditorWindowController::open(&env(), item, item.name, kPage, std::nullopt);
+    DocEditorWindowController *editor = DocEditorWindowController::current();
+    ASSERT_NE(editor, nullptr);
+    QObject *view = editor->webView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view && !view->property("loading").toBool()
+                                             && view->property("title").toString() == QStringLiteral("计划.docx"); },
+                                kWait));
+    QTest::qWait(500); // the frame's hook and the web channel
+    const auto topSheet = [&] {
+        QQuickItem *sheet = quorvel::SheetHost::of(editor->window())->currentSheet();
+        return sheet ? sheet->objectName() : QString();
+    };
+    QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, QStringLiteral("document.getElementById('share-title').click()")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topSheet() == QStringLiteral("shareDialog"); }, kWait));
+    EXPECT_TRUE(editor->shareSheetShown());
+    QTest::qWait(800); // the dialog's first answers
+    const QString folder = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    editor->window()->grabWindow().save(folder + QStringLiteral("/DocEditorShareDialog-light-1.png"));
+
+    QTest::keyClick(editor->window(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->shareSheetShown(); }, kWait));
+    EXPECT_TRUE(topSheet().isEmpty());
+    // The agreement check's "not yet" answer is logged.
+    for (const QString &warning : h.takeWarnings())
+        EXPECT_TRUE(warning.contains(QStringLiteral("user/allow_protocol"))) << warning.toStdString();
 }
 
 TEST_F(DocEditorWindowTest, ANewWindowOfThePageOpensInTheEditorsOwnView)

@@ -7,6 +7,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "platform/async/RunSync.h"
 #include "platform/async/Sleep.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
 
 #include <QCryptographicHash>
@@ -123,6 +124,34 @@ TEST_F(PreviewAssetStoreTest, EvictsTheOldestUnleasedFilesAndNeverPartials)
     m_cache->evictIfNeeded();
     EXPECT_EQ(QDir(path({})).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("big.partial"), QStringLiteral("new"), QStringLiteral("old")}));
+}
+
+// Screens that show any failure by its what() show the cache's errors in the user's words,
+// in the language of when the error came.
+TEST(PreviewAssetErrorText, WhatIsTheUsersTextInTheirLanguage)
+{
+    QTemporaryDir dir;
+    platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    AppLanguageBundle::configure(QStringLiteral(":/i18n"), &defaults);
+    const struct {
+        const char *language;
+        const char *http404;
+        const char *noSpace;
+    } rows[] = {
+        {"zh-Hans", "取预览内容失败（HTTP 404）", "磁盘空间不足，无法缓存该文件"},
+        {"en", "Could not fetch the preview (HTTP 404)", "Not enough disk space to cache this file"},
+        {"zh-Hant", "取預覽內容失敗（HTTP 404）", "磁碟空間不足，無法快取該檔案"},
+    };
+    for (const auto &row : rows) {
+        AppLanguageBundle::setLanguage(QString::fromLatin1(row.language));
+        const PreviewAssetError http = PreviewAssetError::http(404);
+        const PreviewAssetError noSpace = PreviewAssetError::insufficientDiskSpace(1000);
+        const std::exception &shown = http;
+        EXPECT_STREQ(shown.what(), row.http404) << row.language;
+        EXPECT_STREQ(noSpace.what(), row.noSpace) << row.language;
+        EXPECT_EQ(http.errorDescription(), QString::fromUtf8(row.http404)) << row.language;
+    }
+    AppLanguageBundle::configure(QStringLiteral(":/i18n"), nullptr);
 }
 
 TEST_F(PreviewAssetStoreTest, NeedsTheFileAndTwoHundredMebibytesFree)

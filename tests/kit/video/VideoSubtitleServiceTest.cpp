@@ -89,7 +89,7 @@ TEST_F(VideoSubtitleServiceTest, ThePreferredDefinition)
 
 TEST_F(VideoSubtitleServiceTest, SubtitleBytes)
 {
-    EXPECT_EQ(download(QStringLiteral("/subtitle/pc54741010/101.srt")), QByteArray("1\n00:00:01,000 --> 00:00:25,000\npc54741010 101\n"));
+    EXPECT_EQ(download(QStringLiteral("/subtitle/pc54741010/101.srt")), QByteArray("1\n00:00:02,500 --> 00:00:03,500\npc54741010 101\n"));
     EXPECT_EQ(failure<APIError>(downloadTask(QStringLiteral("/__media/none.srt"))), APIError::http(404));
 
     quorvel::test::ScriptedAnswer empty;

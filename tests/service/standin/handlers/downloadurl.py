@@ -291,10 +291,9 @@ async def file_bytes(request: web.Request) -> web.StreamResponse:
 _SUBTITLES = (("101", "chi", "简体中文", "srt", 1), ("102", "eng", "English", "ass", "2"))
 
 
-# The cue stays from 1 s to 25 s: an end-to-end run that reads the accessibility tree of a slow
-# build takes more than a second a read, and a cue of one second falls between two reads.
+# One cue of one second, around 3 s: a tenth into the 30 s clip (its "1" key) while paused.
 def subtitle_bytes(pick_code: str, sid: str) -> bytes:
-    return f"1\n00:00:01,000 --> 00:00:25,000\n{pick_code} {sid}\n".encode("utf-8")
+    return f"1\n00:00:02,500 --> 00:00:03,500\n{pick_code} {sid}\n".encode("utf-8")
 
 
 @route(hosts.WEBAPI, "GET", "/movies/subtitle")
