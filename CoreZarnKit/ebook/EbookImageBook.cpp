@@ -1,5 +1,7 @@
 #include "CoreZarnKit/ebook/EbookImageBook.h"
 
+#include "CoreZarnKit/ebook/EbookParsing.h"
+
 #include <algorithm>
 
 namespace czk {
@@ -20,7 +22,10 @@ std::optional<QByteArray> EbookImageBook::pageData(qint64 index) const
     }
     QByteArray bytes;
     try {
-        bytes = m_archive.data(m_names[index]);
+        // Each page may inflate to what the whole book may: a page that claims more is refused
+        // before it is read.
+        ZipArchive::Budget budget(EbookParsing::expansionBudget(m_archive.size()));
+        bytes = m_archive.data(m_names[index], &budget);
     } catch (...) {
         return std::nullopt;
     }

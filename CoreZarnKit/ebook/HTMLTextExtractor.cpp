@@ -302,6 +302,10 @@ private:
             m_out.chop(1);
             m_renderedLen -= 1;
         }
+        // Line feeds of the source itself (an entity, preformatted text) dropped at the end
+        // leave runs that map nothing of the text.
+        while (!m_runs.isEmpty() && m_runs.last().renderedStart >= m_renderedLen)
+            m_runs.removeLast();
         for (const OpenInline &open : m_openInline) {
             if (open.start < m_renderedLen)
                 m_styles.append({open.kind, {open.start, m_renderedLen}});

@@ -89,7 +89,8 @@ const QString kInflateFailed = QStringLiteral("ZIP DEFLATE 解压失败");
 
 // Raw DEFLATE (RFC 1951, no zlib header). The output is cut at the declared size (or, for an
 // entry that declares none, at max(4 KiB, 8 x input)); a stream that yields nothing, is
-// damaged or ends early, or that needs more than the entry cap or the budget, fails.
+// damaged or ends early, or that needs more than the entry cap or the budget, fails. A declared
+// size beyond the cap or the budget fails before anything is inflated.
 QByteArray inflateRaw(const char *input, qint64 inputLength, qint64 expected, ZipArchive::Budget *budget)
 {
     if (inputLength == 0)
@@ -103,6 +104,22 @@ QByteArray inflateRaw(const char *input, qint64 inputLength, qint64 expected, Zi
     qint64 hardCap = ZipArchive::kMaxEntryBytes;
     if (budget)
         hardCap = std::min(hardCap, budget->remaining());
+    if (expected > hardCap) {
+        if (budget && expected > budget->remaining())
+            budget->take(expected); // refused: records that the budget ran out
+        throw corrupted(kInflateFailed);
+    }
+    qint64 produced = 0;
+    // What this read inflated, counted on the budget however the read ends.
+    struct Count {
+        ZipArchive::Budget *budget;
+        const qint64 &produced;
+        ~Count()
+        {
+            if (budget)
+                budget->countInflated(produced);
+        }
+    } count{budget, produced};
 
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
@@ -113,7 +130,6 @@ QByteArray inflateRaw(const char *input, qint64 inputLength, qint64 expected, Zi
     } end{&stream};
 
     QByteArray out;
-    qint64 produced = 0;
     qint64 consumed = 0;
     bool finished = false;
     while (!finished && produced < limit) {

@@ -20,7 +20,8 @@ namespace czk {
 //
 // Nothing an entry merely declares is allocated: inflated output grows with what the stream
 // actually yields, is cut at the declared size, and is capped per entry and, when the caller
-// passes one, by the budget of the whole book.
+// passes one, by the budget of the whole book. An entry that declares more than the cap or the
+// budget allows is refused before a byte is inflated.
 class ZipArchive {
 public:
     // What the reads of one book may still produce, in bytes. Shared by the reads that pass it;
@@ -33,10 +34,14 @@ public:
         bool take(qint64 bytes);
         // Whether a read was refused for want of budget: the book is larger than it may be.
         bool exhausted() const { return m_exhausted; }
+        // The bytes that the reads passing this budget inflated, refused reads included.
+        qint64 inflated() const { return m_inflated; }
+        void countInflated(qint64 bytes) { m_inflated += bytes; }
 
     private:
         qint64 m_remaining;
         bool m_exhausted = false;
+        qint64 m_inflated = 0;
     };
 
     // The most one entry may inflate to, whatever it declares.
@@ -45,6 +50,8 @@ public:
     // Reads the directory of the archive; throws EbookParseError::corrupted.
     explicit ZipArchive(QByteArray data);
 
+    // The size of the whole archive, in bytes.
+    qint64 size() const { return m_data.size(); }
     // The names of all entries in central-directory order, duplicates and folders included.
     QStringList entryNames() const;
     // Whether an entry has exactly this name (as data() finds it); reads nothing.

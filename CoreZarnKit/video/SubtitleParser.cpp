@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace czk::SubtitleParser {
 
@@ -41,7 +42,7 @@ bool isBlank(QChar c)
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
-QString trimBlanks(const QString &text, bool alsoBom = false)
+QStringView trimBlanks(QStringView text, bool alsoBom = false)
 {
     qsizetype from = 0, to = text.size();
     const auto trimmed = [alsoBom](QChar c) { return isBlank(c) || (alsoBom && c == QChar(0xFEFF)); };
@@ -49,14 +50,14 @@ QString trimBlanks(const QString &text, bool alsoBom = false)
         ++from;
     while (to > from && trimmed(text.at(to - 1)))
         --to;
-    return from == 0 && to == text.size() ? text : text.mid(from, to - from);
+    return text.mid(from, to - from);
 }
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // A finite decimal number over the whole text: sign, digits, fraction, exponent. A number
-// that overflows to infinity is no number.
-std::optional<double> number(QStringView text)
+// that overflows to infinity is no number. In a time, "," stands for ".".
+std::optional<double> number(QStringView text, bool commaIsPoint = false)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -65,7 +66,7 @@ std::optional<double> number(QStringView text)
     qsizetype digits = 0;
     while (i < n && isDigit(text[i]))
         ++i, ++digits;
-    if (i < n && text[i] == u'.') {
+    if (i < n && (text[i] == u'.' || (commaIsPoint && text[i] == u','))) {
         ++i;
         while (i < n && isDigit(text[i]))
             ++i, ++digits;
@@ -84,8 +85,11 @@ std::optional<double> number(QStringView text)
     }
     if (i != n)
         return std::nullopt;
+    QByteArray latin = text.toLatin1();
+    if (commaIsPoint)
+        latin.replace(',', '.');
     bool ok = false;
-    const double value = text.toLatin1().toDouble(&ok);
+    const double value = latin.toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -99,12 +103,70 @@ bool isInteger(QStringView text)
     return std::all_of(text.begin() + i, text.end(), isDigit);
 }
 
+std::optional<double> timeOf(QStringView text)
+{
+    const QList<QStringView> pieces = text.split(u':');
+    if (pieces.size() != 2 && pieces.size() != 3)
+        return std::nullopt;
+    double total = 0;
+    for (const QStringView piece : pieces) {
+        const auto value = number(piece, true);
+        if (!value)
+            return std::nullopt;
+        total = total * 60 + *value;
+    }
+    return total;
+}
+
 QString normalizedLineEnds(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text;
 }
+
+// Calls `visit` with each piece of the text between separators (empty pieces too) until it
+// answers false. The pieces are views into the text: a file is never copied piece by piece.
+template <typename Visit>
+void forEachPiece(QStringView text, QStringView separator, Visit &&visit)
+{
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(separator, from);
+        if (!visit(text.mid(from, (at < 0 ? text.size() : at) - from)) || at < 0)
+            return;
+        from = at + separator.size();
+    }
+}
+
+std::vector<QStringView> linesOf(QStringView text)
+{
+    std::vector<QStringView> lines;
+    lines.reserve(size_t(text.count(u'\n') + 1));
+    forEachPiece(text, u"\n", [&](QStringView line) {
+        lines.push_back(line);
+        return true;
+    });
+    return lines;
+}
+
+// The cues a reader has found, within the bounds of a real file: a cue whose start or end lies
+// outside them is skipped, and reading stops at the most cues a file may hold.
+class Found {
+public:
+    bool full() const { return m_cues.size() >= kMaxCues; }
+    void add(double start, double end, QString text)
+    {
+        if (full() || std::abs(start) > kMaxCueTime || std::abs(end) > kMaxCueTime)
+            return;
+        m_cues.append({start, end, std::move(text)});
+    }
+    bool isEmpty() const { return m_cues.isEmpty(); }
+    QList<SubtitleCue> take() { return std::move(m_cues); }
+
+private:
+    QList<SubtitleCue> m_cues;
+};
 
 // The smallest multiple of 256 that, added to `value`, brings it to at least `floor`. Taken in
 // one step, so that an absurd time cannot keep a loop going.
@@ -119,57 +181,81 @@ double wrapSteps(double value, double floor)
     return added;
 }
 
-QList<SubtitleCue> readASS(const QString &text)
+QList<SubtitleCue> readASS(QStringView text)
 {
     static const QString kDialogue = QStringLiteral("dialogue:");
-    QList<SubtitleCue> cues;
-    for (const QString &raw : normalizedLineEnds(text).split(u'\n')) {
-        const QString line = trimBlanks(raw);
+    Found cues;
+    forEachPiece(text, u"\n", [&](QStringView raw) {
+        const QStringView line = trimBlanks(raw);
         if (!line.startsWith(kDialogue, Qt::CaseInsensitive))
-            continue;
-        const QStringList pieces = line.mid(kDialogue.size()).split(u',');
-        if (pieces.size() < 10)
-            continue;
-        const auto start = timestamp(trimBlanks(pieces[1]));
-        const auto end = timestamp(pieces[2]);
+            return true;
+        const QStringView rest = line.mid(kDialogue.size());
+        // Pieces 1 and 2 are the times; the text runs from piece 9 on, commas and all.
+        qsizetype commas[9];
+        qsizetype at = -1;
+        for (qsizetype &comma : commas) {
+            at = rest.indexOf(u',', at + 1);
+            if (at < 0)
+                return true;
+            comma = at;
+        }
+        const auto start = timeOf(trimBlanks(rest.mid(commas[0] + 1, commas[1] - commas[0] - 1)));
+        const auto end = timeOf(rest.mid(commas[1] + 1, commas[2] - commas[1] - 1));
         if (!start || !end)
-            continue;
-        QString cueText = cleanEventText(pieces.mid(9).join(u','));
+            return true;
+        QString cueText = cleanEventText(rest.mid(commas[8] + 1).toString());
         if (!cueText.isEmpty())
-            cues.append({*start, *end, std::move(cueText)});
-    }
-    return cues;
+            cues.add(*start, *end, std::move(cueText));
+        return !cues.full();
+    });
+    return cues.take();
 }
 
-QList<SubtitleCue> readSRT(const QString &text)
+QList<SubtitleCue> readSRT(QStringView text)
 {
-    QList<SubtitleCue> cues;
-    for (const QString &rawBlock : normalizedLineEnds(text).split(QStringLiteral("\n\n"))) {
-        const QString block = rawBlock.trimmed();
-        if (block.isEmpty() || block.startsWith(QStringLiteral("WEBVTT")) || block.startsWith(QStringLiteral("NOTE")))
-            continue;
-        const QStringList lines = block.split(u'\n');
-        const auto timing = std::find_if(lines.begin(), lines.end(), [](const QString &l) { return l.contains(QStringLiteral("-->")); });
-        if (timing == lines.end())
-            continue;
-        const QStringList sides = timing->split(QStringLiteral("-->"));
-        const QString endText = trimBlanks(sides[1]);
+    static const QString kArrow = QStringLiteral("-->");
+    Found cues;
+    forEachPiece(text, u"\n\n", [&](QStringView rawBlock) {
+        const QStringView block = rawBlock.trimmed();
+        if (block.isEmpty() || block.startsWith(u"WEBVTT") || block.startsWith(u"NOTE"))
+            return true;
+        // The first line with an arrow is the timing line; the text is every line after it.
+        QStringView timing;
+        QStringView body;
+        bool found = false;
+        forEachPiece(block, u"\n", [&](QStringView line) {
+            if (!line.contains(kArrow))
+                return true;
+            found = true;
+            timing = line;
+            const qsizetype after = (line.data() - block.data()) + line.size() + 1;
+            body = after < block.size() ? block.mid(after) : QStringView();
+            return false;
+        });
+        if (!found)
+            return true;
+        const qsizetype arrow = timing.indexOf(kArrow);
+        QStringView endSide = timing.mid(arrow + kArrow.size());
+        if (const qsizetype second = endSide.indexOf(kArrow); second >= 0)
+            endSide = endSide.left(second);
+        const QStringView endText = trimBlanks(endSide);
         const qsizetype blank = std::find_if(endText.begin(), endText.end(), isBlank) - endText.begin();
-        const auto start = timestamp(trimBlanks(sides[0]));
-        const auto end = timestamp(endText.left(blank));
+        const auto start = timeOf(trimBlanks(timing.left(arrow)));
+        const auto end = timeOf(endText.left(blank));
         if (!start || !end)
-            continue;
-        QString cueText = stripMarkup(QStringList(timing + 1, lines.end()).join(u'\n')).trimmed();
+            return true;
+        QString cueText = stripMarkup(body.toString()).trimmed();
         if (!cueText.isEmpty())
-            cues.append({*start, *end, std::move(cueText)});
-    }
-    return cues;
+            cues.add(*start, *end, std::move(cueText));
+        return !cues.full();
+    });
+    return cues.take();
 }
 
 // "<integer> <non-negative number>", blanks between.
-std::optional<double> indexedTime(const QString &text)
+std::optional<double> indexedTime(QStringView text)
 {
-    const QStringList pieces = text.split(u' ', Qt::SkipEmptyParts);
+    const QList<QStringView> pieces = text.split(u' ', Qt::SkipEmptyParts);
     if (pieces.size() != 2 || !isInteger(pieces[0]))
         return std::nullopt;
     const auto time = number(pieces[1]);
@@ -177,15 +263,15 @@ std::optional<double> indexedTime(const QString &text)
 }
 
 // Start lines "<n> <time>\ ~:\<text>" and end lines "<n> <time>", the times wrapping at 256 s.
-QList<SubtitleCue> readWrappedTime(const QStringList &lines)
+QList<SubtitleCue> readWrappedTime(const std::vector<QStringView> &lines)
 {
     static const QString kMarker = QStringLiteral("\\ ~:\\");
     struct Start {
         double time;
-        QString text;
+        QStringView text;
     };
-    const auto startLine = [](const QString &line) -> std::optional<Start> {
-        const QString trimmed = trimBlanks(line, true);
+    const auto startLine = [](QStringView line) -> std::optional<Start> {
+        const QStringView trimmed = trimBlanks(line, true);
         const qsizetype marker = trimmed.indexOf(kMarker);
         if (marker < 0)
             return std::nullopt;
@@ -194,18 +280,20 @@ QList<SubtitleCue> readWrappedTime(const QStringList &lines)
             return std::nullopt;
         return Start{*time, trimmed.mid(marker + kMarker.size())};
     };
-    if (std::none_of(lines.begin(), lines.end(), [&](const QString &l) { return startLine(l).has_value(); }))
+    if (std::none_of(lines.begin(), lines.end(), [&](QStringView l) { return startLine(l).has_value(); }))
         return {};
 
-    QList<SubtitleCue> cues;
+    Found cues;
     double wrap = 0, lastStart = 0, pendingStart = 0;
     std::optional<QString> pendingText;
-    for (const QString &line : lines) {
+    for (const QStringView line : lines) {
+        if (cues.full())
+            break;
         if (const auto start = startLine(line)) {
             wrap += wrapSteps(wrap + start->time, lastStart);
             pendingStart = wrap + start->time;
             lastStart = pendingStart;
-            pendingText = stripMarkup(start->text).trimmed();
+            pendingText = stripMarkup(start->text.toString()).trimmed();
             continue;
         }
         if (!pendingText)
@@ -217,31 +305,31 @@ QList<SubtitleCue> readWrappedTime(const QStringList &lines)
         end += wrapSteps(end, pendingStart);
         // "while start > end" leaves end equal to start when it lands there: no cue then.
         if (!pendingText->isEmpty() && end > pendingStart)
-            cues.append({pendingStart, end, *pendingText});
+            cues.add(pendingStart, end, *pendingText);
         pendingText.reset();
     }
-    return cues;
+    return cues.take();
 }
 
 struct Span {
     double start;
     double end;
-    QString rest;
+    QStringView rest;
 };
 
-std::optional<std::pair<double, double>> subViewerTiming(const QString &line)
+std::optional<std::pair<double, double>> subViewerTiming(QStringView line)
 {
     const qsizetype comma = line.indexOf(u',');
     if (comma < 0)
         return std::nullopt;
-    const auto start = timestamp(trimBlanks(line.left(comma)));
-    const auto end = start ? timestamp(trimBlanks(line.mid(comma + 1))) : std::nullopt;
+    const auto start = timeOf(trimBlanks(line.left(comma)));
+    const auto end = start ? timeOf(trimBlanks(line.mid(comma + 1))) : std::nullopt;
     if (!end)
         return std::nullopt;
     return std::pair{*start, *end};
 }
 
-std::optional<Span> microDVD(const QString &line)
+std::optional<Span> microDVD(QStringView line)
 {
     if (!line.startsWith(u'{'))
         return std::nullopt;
@@ -251,9 +339,9 @@ std::optional<Span> microDVD(const QString &line)
     const qsizetype second = line.indexOf(u'}', first + 2);
     if (second < 0)
         return std::nullopt;
-    const auto field = [](const QString &text) -> std::optional<double> {
+    const auto field = [](QStringView text) -> std::optional<double> {
         if (text.contains(u':'))
-            return timestamp(text);
+            return timeOf(text);
         const auto frames = number(trimBlanks(text));
         if (!frames || *frames < 0)
             return std::nullopt;
@@ -272,44 +360,46 @@ QString lineText(QString text)
     return stripMarkup(text).trimmed();
 }
 
-QList<SubtitleCue> readSubViewerAndMicroDVD(const QStringList &lines)
+QList<SubtitleCue> readSubViewerAndMicroDVD(const std::vector<QStringView> &lines)
 {
-    QList<SubtitleCue> cues;
-    qsizetype i = 0;
-    while (i < lines.size()) {
-        const QString line = trimBlanks(lines[i]);
+    Found cues;
+    size_t i = 0;
+    while (i < lines.size() && !cues.full()) {
+        const QStringView line = trimBlanks(lines[i]);
         if (line.isEmpty() || line.startsWith(u'[')) {
             ++i;
             continue;
         }
         if (const auto timing = subViewerTiming(line)) {
-            QStringList textLines;
-            qsizetype next = i + 1;
+            QString joined;
+            size_t next = i + 1;
             for (; next < lines.size(); ++next) {
-                const QString textLine = trimBlanks(lines[next]);
+                const QStringView textLine = trimBlanks(lines[next]);
                 if (textLine.isEmpty() || subViewerTiming(textLine) || microDVD(textLine))
                     break;
-                textLines.append(textLine);
+                if (next > i + 1)
+                    joined += u'\n';
+                joined += textLine;
             }
-            const QString text = lineText(textLines.join(u'\n'));
+            const QString text = lineText(std::move(joined));
             if (!text.isEmpty() && timing->first < timing->second)
-                cues.append({timing->first, timing->second, text});
+                cues.add(timing->first, timing->second, text);
             i = next;
             continue;
         }
         if (const auto span = microDVD(line)) {
-            const QString text = lineText(span->rest);
+            const QString text = lineText(span->rest.toString());
             if (!text.isEmpty() && span->start < span->end)
-                cues.append({span->start, span->end, text});
+                cues.add(span->start, span->end, text);
         }
         ++i;
     }
-    return cues;
+    return cues.take();
 }
 
-QList<SubtitleCue> readSub(const QString &text)
+QList<SubtitleCue> readSub(QStringView text)
 {
-    const QStringList lines = normalizedLineEnds(text).split(u'\n');
+    const std::vector<QStringView> lines = linesOf(text);
     QList<SubtitleCue> cues = readWrappedTime(lines);
     if (cues.isEmpty())
         cues = readSubViewerAndMicroDVD(lines);
@@ -322,19 +412,7 @@ QList<SubtitleCue> readSub(const QString &text)
 
 std::optional<double> timestamp(const QString &text)
 {
-    QString dotted = text;
-    dotted.replace(u',', u'.');
-    const QStringList pieces = dotted.split(u':');
-    if (pieces.size() != 2 && pieces.size() != 3)
-        return std::nullopt;
-    double total = 0;
-    for (const QString &piece : pieces) {
-        const auto value = number(piece);
-        if (!value)
-            return std::nullopt;
-        total = total * 60 + *value;
-    }
-    return total;
+    return timeOf(text);
 }
 
 std::optional<QString> encoding(const std::optional<QString> &named)
@@ -366,17 +444,18 @@ QString decodeText(const QByteArray &bytes, const std::optional<QString> &named)
 QList<SubtitleCue> parse(const QString &text, const QString &type)
 {
     const QString kind = type.toLower();
+    const QString lines = normalizedLineEnds(text);
     QList<SubtitleCue> cues;
     if (kind == u"ass" || kind == u"ssa")
-        cues = readASS(text);
+        cues = readASS(lines);
     else if (kind == u"vtt" || kind == u"webvtt" || kind == u"srt")
-        cues = readSRT(text);
+        cues = readSRT(lines);
     else if (kind == u"sub")
-        cues = readSub(text);
+        cues = readSub(lines);
     else if (text.contains(QStringLiteral("[Events]")) || text.contains(QStringLiteral("dialogue:"), Qt::CaseInsensitive))
-        cues = readASS(text);
+        cues = readASS(lines);
     else
-        cues = readSRT(text);
+        cues = readSRT(lines);
     std::stable_sort(cues.begin(), cues.end(), [](const SubtitleCue &a, const SubtitleCue &b) { return a.start < b.start; });
     return cues;
 }

@@ -14,6 +14,12 @@ namespace czk {
 // forms of ".sub" files), and the cue showing at a time. Pure functions, safe on any thread.
 namespace SubtitleParser {
 
+// What a real subtitle file holds: a file's cues past the first this many are not read, and a
+// cue that starts or ends further than this (seconds, 100 hours) from the start of the video is
+// skipped. Reading costs a few times the text's own size, whatever the file claims.
+inline constexpr qsizetype kMaxCues = 100'000;
+inline constexpr double kMaxCueTime = 100.0 * 3600;
+
 // The IANA name of a charset the caller named; none for no name, an empty one, "auto" in any
 // case, or a name the converter tables do not know.
 std::optional<QString> encoding(const std::optional<QString> &named);
@@ -24,7 +30,8 @@ QString decodeText(const QByteArray &bytes, const std::optional<QString> &encodi
 
 // The cues of a subtitle text of the given type ("srt", "vtt", "ass", "sub", ... or anything
 // else, read by its content), sorted by start with equal starts in file order. Unreadable
-// lines and blocks are skipped; nothing readable gives an empty list.
+// lines and blocks are skipped, as are cues outside the bounds above; nothing readable gives
+// an empty list.
 QList<SubtitleCue> parse(const QString &text, const QString &type);
 
 // The cue showing at a time in a list sorted by start: the last one starting at or before it,

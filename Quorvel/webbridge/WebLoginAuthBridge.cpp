@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 namespace quorvel {
 
@@ -17,6 +16,18 @@ using czk::WebLoginBridge;
 const QString kEmptyBody = QStringLiteral("{}");
 constexpr const char *kBufferProperty = "webLoginBuffer";
 constexpr const char *kAnsweredProperty = "webLoginAnswered";
+
+// Closes the connection when it has sent no whole request by the end of the idle time.
+QCoro::Task<void> abortWhenIdle(std::shared_ptr<platform::Clock> clock, QPointer<QTcpSocket> socket)
+{
+    try {
+        co_await clock->sleep(WebLoginAuthBridge::kIdleTimeoutSeconds);
+    } catch (...) {
+        co_return;
+    }
+    if (socket && !socket->property(kAnsweredProperty).toBool())
+        socket->abort();
+}
 
 template<typename... Ts>
 struct Overloaded : Ts... {
@@ -78,9 +89,19 @@ std::optional<quint16> WebLoginAuthBridge::listeningPort() const
     return m_listener ? std::optional<quint16>(m_listener->serverPort()) : std::nullopt;
 }
 
+int WebLoginAuthBridge::openConnections() const
+{
+    return int(findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly).size());
+}
+
 void WebLoginAuthBridge::accept()
 {
     while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
+        if (openConnections() >= kMaxOpenConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         // The connection is the bridge's, so that it outlives a listener cancelled at logout.
         socket->setParent(this);
         socket->setReadBufferSize(kReadChunkBytes);
@@ -91,17 +112,15 @@ void WebLoginAuthBridge::accept()
             if (!socket->property(kAnsweredProperty).toBool())
                 socket->abort();
         });
-        QTimer::singleShot(kIdleTimeoutMs, socket, [socket] {
-            if (!socket->property(kAnsweredProperty).toBool())
-                socket->abort();
-        });
+        abortWhenIdle(m_clock, socket);
         receive(socket);
     }
 }
 
 void WebLoginAuthBridge::receive(QTcpSocket *socket)
 {
-    if (socket->property(kAnsweredProperty).toBool())
+    // A connection being closed reports the end of its stream as it goes.
+    if (socket->property(kAnsweredProperty).toBool() || !socket->isOpen())
         return;
     QByteArray buffer = socket->property(kBufferProperty).toByteArray();
     do {

@@ -35,8 +35,12 @@ public:
 
     // Each read asks for at most this many bytes.
     static constexpr qint64 kReadChunkBytes = 8192;
-    // A connection that has not sent a whole request by then is closed without an answer.
-    static constexpr int kIdleTimeoutMs = 30'000;
+    // A connection that has not sent a whole request this many seconds after it was accepted
+    // is closed without an answer (a page sends its request at once).
+    static constexpr double kIdleTimeoutSeconds = 5;
+    // At most this many connections are open at once; one beyond them is closed at once,
+    // unanswered, so that idle connections cannot take the program's descriptors.
+    static constexpr int kMaxOpenConnections = 32;
 
     // `candidatePorts`: the ports tried in order (the kit's three in the program; a 0 lets the
     // system pick one, for tests).
@@ -65,6 +69,8 @@ public:
     std::optional<quint16> listeningPort() const;
     // The index of the candidate listened at, when listening.
     std::optional<qsizetype> listeningCandidate() const { return m_candidate; }
+    // The connections accepted and not yet closed.
+    int openConnections() const;
 
 private:
     void accept();

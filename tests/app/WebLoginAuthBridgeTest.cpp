@@ -1,5 +1,6 @@
 // The loopback web-login listener, spoken to over real TCP as a browser's page would.
 #include "tests/app/LoopbackHttp.h"
+#include "tests/support/WaitUntil.h"
 
 #include "Quorvel/webbridge/WebLoginAuthBridge.h"
 #include "platform/async/Clock.h"
@@ -10,6 +11,10 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace quorvel::test {
 namespace {
@@ -141,6 +146,50 @@ TEST_F(WebLoginAuthBridgeTest, RequestsArriveInPiecesAndOversizedOnesAreRefusedO
     // The head (82 bytes) and 16,350 of the 16,384 body bytes: past the limit, still incomplete.
     EXPECT_TRUE(exchange({head + QByteArray(8000, ' '), QByteArray(8350, ' ')}).silent())
         << "a body still incomplete past the limit gets no answer";
+}
+
+TEST_F(WebLoginAuthBridgeTest, OpenConnectionsAreFewAndIdleOnesEndAfterTheirTime)
+{
+    m_bridge->statusProvider = [] { return WebLoginBridge::StatusPayload(QStringLiteral("1"), {}); };
+    constexpr int kMax = WebLoginAuthBridge::kMaxOpenConnections;
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < kMax; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, *m_bridge->listeningPort());
+        idle.back()->write("GET /status HTTP/1.1\r\nOrigin: " + kOrigin + "\r\n"); // a head never finished
+    }
+    ASSERT_TRUE(waitUntil([&] { return m_bridge->openConnections() == kMax; }));
+
+    // A connection beyond the limit is closed at once, unanswered (the sender may not even see
+    // it open); the idle ones hold on, their time not yet over.
+    for (int i = 0; i < 3; ++i) {
+        QTcpSocket extra;
+        extra.connectToHost(QHostAddress::LocalHost, *m_bridge->listeningPort());
+        extra.write("GET /status HTTP/1.1\r\nOrigin: " + kOrigin + "\r\n\r\n");
+        QByteArray answer;
+        EXPECT_TRUE(waitUntil([&] {
+            answer += extra.readAll();
+            return extra.state() == QAbstractSocket::UnconnectedState;
+        })) << i;
+        EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
+    }
+    EXPECT_EQ(m_bridge->openConnections(), kMax);
+    EXPECT_TRUE(std::all_of(idle.begin(), idle.end(), [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; }));
+
+    idle.back()->abort();
+    idle.pop_back();
+    ASSERT_TRUE(waitUntil([&] { return m_bridge->openConnections() == kMax - 1; })) << "a page that went away makes room";
+    EXPECT_EQ(request("GET", "/status").status, 200);
+
+    m_clock->advance(WebLoginAuthBridge::kIdleTimeoutSeconds - 0.5);
+    waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(m_bridge->openConnections(), kMax - 1) << "the idle time counts from the connection's acceptance";
+    m_clock->advance(0.5);
+    EXPECT_TRUE(waitUntil([&] {
+        return std::all_of(idle.begin(), idle.end(), [](const auto &s) { return s->state() == QAbstractSocket::UnconnectedState; });
+    })) << "idle connections are closed at the end of their time";
+    EXPECT_TRUE(std::all_of(idle.begin(), idle.end(), [](const auto &s) { return s->readAll().isEmpty(); })) << "without an answer";
+    EXPECT_TRUE(waitUntil([&] { return m_bridge->openConnections() == 0; }));
 }
 
 TEST_F(WebLoginAuthBridgeTest, TheListenerMovesOnFromTakenPortsAndStops)

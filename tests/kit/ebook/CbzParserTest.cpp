@@ -98,3 +98,17 @@ TEST_F(CbzParserTest, ThePageCacheKeepsTheFiveLoadedLastFirstInFirstOut)
     EXPECT_EQ(book->pageData(0), QByteArray("page0")) << "read again from the archive";
     EXPECT_EQ(book->recentPages(), (QList<qint64>{2, 3, 4, 5, 0}));
 }
+
+TEST_F(CbzParserTest, APageThatClaimsMoreThanTheBookMayHoldIsNotRead)
+{
+    // A comic of a few hundred kilobytes whose second page inflates to 100 MiB: each page may
+    // inflate to what the whole book may, 64 MiB for a file of that size.
+    const QString path = write(ebooktest::buildZip({ebooktest::stored("1.png", "page one"),
+                                                    ebooktest::deflatedStream("2.png", ebooktest::deflatedZeros(100), 100u << 20),
+                                                    ebooktest::deflatedStream("3.png", ebooktest::deflatedZeros(2), 2u << 20)}));
+    std::shared_ptr<EbookImageBook> book = CbzParser().parse(path, nullptr, QStringLiteral("c.cbz"));
+    ASSERT_EQ(book->pageCount(), 3);
+    EXPECT_EQ(book->pageData(0), QByteArray("page one"));
+    EXPECT_EQ(book->pageData(1), std::nullopt);
+    EXPECT_EQ(book->pageData(2), QByteArray(2 << 20, '\0')) << "a page within the budget reads, however well it deflates";
+}

@@ -291,6 +291,11 @@ TEST_F(EpubParserTest, DamagedAndHostileBooksFailWithTheirTexts)
                                                      stored("content.opf", opf(kChapterItem, R"(<itemref idref="c"/>)")), deflated("c.xhtml", bomb)});
     EXPECT_EQ(failure(bombBook, EpubParser(10'000)), QStringLiteral("ZIP DEFLATE 解压失败"));
     EXPECT_EQ(failure(bombBook, EpubParser(30'000)), QStringLiteral("<no error>"));
+    // A 2 MB book whose chapter inflates to 2 GiB, with the budget its size gives.
+    const QByteArray crafted = ebooktest::buildZip({stored("META-INF/container.xml", kContainer),
+                                                    stored("content.opf", opf(kChapterItem, R"(<itemref idref="c"/>)")),
+                                                    ebooktest::deflatedStream("c.xhtml", ebooktest::deflatedZeros(2048), 0x80000000u)});
+    EXPECT_EQ(failure(crafted), QStringLiteral("ZIP DEFLATE 解压失败"));
 }
 
 TEST_F(EpubParserTest, DecodedTextIsParsedAsUtf8WhateverItDeclares)

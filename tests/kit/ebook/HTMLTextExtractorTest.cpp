@@ -27,6 +27,12 @@ TEST(HTMLTextExtractor, CollapsesWhitespaceIntoRunsThatMapBackToTheSource)
     EXPECT_EQ(two.text, QStringLiteral("x\ny"));
     EXPECT_EQ(two.map.blocks, (QList<BlockMark>{{0, 1000}, {2, 1008}}));
 
+    // Line feeds of the source dropped at the end take their runs with them.
+    const ExtractedText feeds = HTMLTextExtractor::extract(QStringLiteral("a&#xa;&#xa;"), 0);
+    EXPECT_EQ(feeds.text, QStringLiteral("a"));
+    EXPECT_EQ(feeds.map.runs, (QList<SourceRun>{{0, 1, 0, 1, true}}));
+    EXPECT_EQ(feeds.map.sourceOffset(1), 1);
+
     const ExtractedText empty = HTMLTextExtractor::extract(QString(), 0);
     EXPECT_TRUE(empty.text.isEmpty() && empty.map.runs.isEmpty() && empty.map.blocks.isEmpty() && empty.images.isEmpty());
     EXPECT_EQ(empty.map.renderedLength, 0);

@@ -1,4 +1,5 @@
 #include "CoreZarnKit/ebook/EbookParseError.h"
+#include "CoreZarnKit/ebook/EbookParsing.h"
 #include "CoreZarnKit/ebook/ZipArchive.h"
 
 #include "EbookFixtures.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using czk::EbookParseError;
@@ -214,7 +216,8 @@ TEST(ZipArchive, InflationFollowsTheDeclaredSizeAndRefusesWhatItCannotRead)
     EXPECT_EQ(archive.data(QStringLiteral("empty-payload-8")), QByteArray());
     EXPECT_EQ(archive.data(QStringLiteral("shorter")), content) << "fewer bytes than declared are kept";
     EXPECT_EQ(archive.data(QStringLiteral("longer")), content.left(100)) << "output stops at the declared size";
-    EXPECT_EQ(archive.data(QStringLiteral("huge-declared")), content) << "a declared size is never allocated up front";
+    EXPECT_EQ(readFailure(archive, QStringLiteral("huge-declared")), QStringLiteral("ZIP DEFLATE 解压失败"))
+        << "a declared size beyond what one entry may hold is refused";
     EXPECT_EQ(archive.data(QStringLiteral("undeclared")), QByteArray(100'000, 'z').left(std::max<qsizetype>(4096, 8 * undeclared.payload.size())));
     EXPECT_EQ(readFailure(archive, QStringLiteral("truncated")), QStringLiteral("ZIP DEFLATE 解压失败"));
     EXPECT_EQ(readFailure(archive, QStringLiteral("garbage")), QStringLiteral("ZIP DEFLATE 解压失败"));
@@ -235,6 +238,47 @@ TEST(ZipArchive, ABudgetCapsWhatTheReadsOfOneBookMayInflate)
     EXPECT_EQ(failure([&] { archive.data(QStringLiteral("2"), &budget); }), QStringLiteral("ZIP DEFLATE 解压失败"));
     EXPECT_EQ(budget.remaining(), 4000) << "a refused read takes nothing";
     EXPECT_EQ(archive.data(QStringLiteral("3"), &budget), page) << "stored bytes are no expansion";
+}
+
+TEST(ZipArchive, ACraftedEntryIsRefusedBeforeItInflatesPastTheBookBudget)
+{
+    // Archives of about 2 MB whose one entry inflates to 2 GiB, read with the budget of a book of
+    // their size: what each read inflates is counted, refused reads included.
+    const QByteArray bomb = deflatedZeros(2048);
+    const qint64 undeclaredCut = 8 * qint64(bomb.size());
+    const struct {
+        const char *what;
+        quint32 declared;
+        qint64 read; // -1: refused
+        qint64 inflated;
+    } cases[] = {
+        {"declares its 2 GiB", 0x80000000u, -1, 0},
+        {"declares 200 MiB, more than a 2 MB book may inflate to", 200u << 20, -1, 0},
+        {"understates its size", 1u << 20, 1 << 20, 1 << 20},
+        {"declares nothing", 0, undeclaredCut, undeclaredCut},
+    };
+    for (const auto &c : cases) {
+        const QByteArray bytes = buildZip({stored("mimetype", "application/epub+zip"), deflatedStream("c.xhtml", bomb, c.declared)});
+        const ZipArchive archive(bytes);
+        ZipArchive::Budget budget(czk::EbookParsing::expansionBudget(bytes.size()));
+        QByteArray read;
+        const QString error = failure([&] { read = archive.data(QStringLiteral("c.xhtml"), &budget); });
+        EXPECT_EQ(error, c.read < 0 ? QStringLiteral("ZIP DEFLATE 解压失败") : QStringLiteral("<no error>")) << c.what;
+        EXPECT_EQ(read.size(), std::max<qint64>(c.read, 0)) << c.what;
+        EXPECT_EQ(budget.inflated(), c.inflated) << c.what;
+        EXPECT_EQ(budget.exhausted(), c.read < 0) << c.what;
+    }
+
+    // Entries that each fit but together pass the budget: the one that no longer fits is
+    // refused before it is inflated.
+    const QByteArray forty = deflatedZeros(40);
+    const QByteArray bytes = buildZip({deflatedStream("1.xhtml", forty, 40u << 20), deflatedStream("2.xhtml", forty, 40u << 20)});
+    const ZipArchive archive(bytes);
+    ZipArchive::Budget budget(czk::EbookParsing::expansionBudget(bytes.size()));
+    EXPECT_EQ(archive.data(QStringLiteral("1.xhtml"), &budget).size(), 40 << 20);
+    EXPECT_EQ(failure([&] { archive.data(QStringLiteral("2.xhtml"), &budget); }), QStringLiteral("ZIP DEFLATE 解压失败"));
+    EXPECT_EQ(budget.inflated(), 40 << 20);
+    EXPECT_TRUE(budget.exhausted());
 }
 
 TEST(ZipArchive, TextIsUtf8ElseLatin1)

@@ -39,6 +39,39 @@ QByteArray deflateRaw(const QByteArray &bytes)
     return out;
 }
 
+QByteArray deflatedZeros(int mebibytes)
+{
+    // After a full flush the compressor starts afresh, so every MiB deflates to the same bytes:
+    // one MiB is deflated and its bytes repeated.
+    const QByteArray zeros(1 << 20, '\0');
+    z_stream s{};
+    deflateInit2(&s, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    const auto step = [&](int flush, const QByteArray &input) {
+        QByteArray out(int(deflateBound(&s, uLong(input.size()))) + 64, 0);
+        s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+        s.avail_in = uInt(input.size());
+        s.next_out = reinterpret_cast<Bytef *>(out.data());
+        s.avail_out = uInt(out.size());
+        deflate(&s, flush);
+        out.resize(out.size() - qsizetype(s.avail_out));
+        return out;
+    };
+    const QByteArray mebibyte = step(Z_FULL_FLUSH, zeros);
+    const QByteArray end = step(Z_FINISH, QByteArray());
+    deflateEnd(&s);
+    return mebibyte.repeated(mebibytes) + end;
+}
+
+ZipEntryLayout deflatedStream(const QByteArray &name, const QByteArray &stream, quint32 declared)
+{
+    ZipEntryLayout e;
+    e.name = name;
+    e.payload = stream;
+    e.method = 8;
+    e.realUncompressedSize = declared;
+    return e;
+}
+
 ZipEntryLayout stored(const QByteArray &name, const QByteArray &content)
 {
     ZipEntryLayout e;

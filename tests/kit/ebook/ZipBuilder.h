@@ -13,6 +13,9 @@ namespace ebooktest {
 
 // Raw DEFLATE (no zlib header) of the bytes.
 QByteArray deflateRaw(const QByteArray &bytes);
+// Raw DEFLATE of `mebibytes` MiB of zero bytes, made without deflating them all: about 1 KiB
+// per MiB (so 2 GiB in about 2 MB), as a crafted archive holds it.
+QByteArray deflatedZeros(int mebibytes);
 
 struct ZipEntryLayout {
     QByteArray name;                 // as stored (any bytes)
@@ -33,6 +36,8 @@ struct ZipEntryLayout {
 ZipEntryLayout stored(const QByteArray &name, const QByteArray &content);
 // A deflated entry declaring the content's length.
 ZipEntryLayout deflated(const QByteArray &name, const QByteArray &content);
+// A deflated entry of the given stream that declares `declared` bytes.
+ZipEntryLayout deflatedStream(const QByteArray &name, const QByteArray &stream, quint32 declared);
 
 struct ZipOptions {
     QByteArray comment;

@@ -42,6 +42,135 @@ def epub_as_members(root):
     return books
 
 
+def palm_records(data):
+    """The records of a PalmDB file, as bytes."""
+    count = int.from_bytes(data[76:78], "big")
+    offsets = [int.from_bytes(data[78 + 8 * i:82 + 8 * i], "big") for i in range(count)] + [len(data)]
+    return [data[offsets[i]:offsets[i + 1]] for i in range(count)]
+
+
+def trailing_size(record, flags):
+    """The bytes of a text record's trailing entries (the MOBI header's extra flags)."""
+    def entry(end):
+        value = 0
+        for byte in record[max(0, end - 4):end]:
+            if byte & 0x80:
+                value = 0
+            value = (value << 7) | (byte & 0x7F)
+        return value
+    size = 0
+    bits = flags >> 1
+    while bits:
+        if bits & 1:
+            size += entry(len(record) - size)
+        bits >>= 1
+    if flags & 1 and len(record) > size:
+        size += (record[len(record) - size - 1] & 0x3) + 1
+    return min(size, len(record))
+
+
+def palmdoc(data):
+    out = bytearray()
+    i = 0
+    while i < len(data):
+        c = data[i]
+        i += 1
+        if 1 <= c <= 8:
+            out += data[i:i + c]
+            i += c
+        elif c < 0x80:
+            out.append(c)
+        elif c >= 0xC0:
+            out += bytes([0x20, c ^ 0x80])
+        elif i < len(data):
+            pair = (c << 8) | data[i]
+            i += 1
+            distance, length = (pair >> 3) & 0x7FF, (pair & 7) + 3
+            for _ in range(length):
+                out.append(out[-distance] if 0 < distance <= len(out) else 0)
+    return bytes(out)
+
+
+def mobi_sections(records):
+    """(first record, text records, stripped text records) of each MOBI header of a book: the
+    MOBI 6 one and, behind a BOUNDARY record, the KF8 one."""
+    starts = [0] + [i + 1 for i, r in enumerate(records) if r.startswith(b"BOUNDARY")]
+    sections = []
+    for first in starts:
+        head = records[first]
+        if head[16:20] != b"MOBI":
+            continue
+        count = int.from_bytes(head[8:10], "big")
+        header_length = int.from_bytes(head[20:24], "big")
+        flags = int.from_bytes(head[242:244], "big") if header_length >= 0xE4 else 0
+        texts = records[first + 1:first + 1 + count]
+        stripped = [r[:len(r) - trailing_size(r, flags)] for r in texts]
+        sections.append((first, int.from_bytes(head[0:2], "big"), stripped))
+    return sections
+
+
+def huffcdic_seeds(root):
+    """fuzz_huffcdic's form (records joined by "RECD"): the HUFF record, its CDIC records, then
+    text records of the HUFF/CDIC fixture, once all of them and once each on its own."""
+    seeds = []
+    for book in book_fixtures(root, "mobi/*.mobi"):
+        records = palm_records(book.read_bytes())
+        huff = next((i for i, r in enumerate(records) if r.startswith(b"HUFF")), None)
+        if huff is None:
+            continue
+        cdics = []
+        for r in records[huff + 1:]:
+            if not r.startswith(b"CDIC"):
+                break
+            cdics.append(r)
+        for first, compression, texts in mobi_sections(records):
+            if compression != 17480:
+                continue
+            seeds.append((f"{book.stem}_all", b"RECD".join([records[huff]] + cdics + texts)))
+            for i, text in enumerate(texts):
+                seeds.append((f"{book.stem}_text{i}", b"RECD".join([records[huff]] + cdics + [text])))
+    return seeds
+
+
+def mobi_index_seeds(root):
+    """fuzz_mobi_index's form: the section's text (PalmDOC undone) as the first record, then the
+    book's records behind its text records (the INDX and CNCX records among them)."""
+    seeds = []
+    for book in book_fixtures(root, "mobi/*.mobi", "mobi/*.azw3"):
+        records = palm_records(book.read_bytes())
+        for first, compression, texts in mobi_sections(records):
+            if compression not in (1, 2):
+                continue
+            text = b"".join(palmdoc(t) if compression == 2 else t for t in texts)
+            rest = [r for r in records[first + 1 + len(texts):] if not r.startswith((b"\x89PNG", b"\xff\xd8\xff", b"GIF8"))]
+            end = next((i for i, r in enumerate(rest) if r.startswith(b"BOUNDARY")), len(rest))
+            seeds.append((f"{book.stem}_{first}", b"RECD".join([text] + rest[:end])))
+    return seeds
+
+
+# fuzz_subtitles reads its first byte as the type: 0 srt, 1 vtt, 2 ass, 3 sub, 4 unknown.
+SUBTITLE_TYPES = {".srt": 0, ".vtt": 1, ".ass": 2, ".ssa": 2, ".sub": 3}
+
+
+def subtitle_seeds(root):
+    """The text subtitle fixtures, each behind the byte of its type, and once as an unknown type."""
+    seeds = []
+    for path in sorted((root / "tests" / "fixtures" / "subtitles").iterdir()):
+        if path.suffix not in SUBTITLE_TYPES or path.read_bytes()[:4] == b"\x00\x00\x01\xba":
+            continue
+        seeds.append((path.name, bytes([SUBTITLE_TYPES[path.suffix]]) + path.read_bytes()))
+        seeds.append((path.name + ".unknown", bytes([4]) + path.read_bytes()))
+    return seeds
+
+
+HLS_PLAYLISTS = [
+    "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000,CODECS=\"a,BANDWIDTH=1\"\nhi/index.m3u8\n"
+    "#EXT-X-STREAM-INF:AVERAGE-BANDWIDTH=1,BANDWIDTH=300000\r\n/abs/lo.m3u8\n#EXT-X-STREAM-INF:BANDWIDTH=+300000\nhttps://o.example/x.m3u8\n",
+    "#EXTM3U\n#EXT-X-TARGETDURATION:6\n#EXTINF:4,\nseg0.ts\n#EXTINF:6.006,title\n# comment\nseg1.ts?t=1\n"
+    "#EXT-X-DISCONTINUITY\n#EXTINF:5\n../seg2.ts\n#EXTINF:-1,\n:bad\n#EXT-X-ENDLIST\n",
+]
+
+
 def compact(value):
     return json.dumps(value, ensure_ascii=False, separators=(",", ":")).encode()
 
@@ -220,6 +349,11 @@ def main():
     out = pathlib.Path(sys.argv[2])
     seeds = {
         "fuzz_mobi_book": [(p.name, p.read_bytes()) for p in book_fixtures(root, "mobi/*.mobi", "mobi/*.azw3")],
+        "fuzz_subtitles": subtitle_seeds(root),
+        "fuzz_hls_playlist": [(p.name, p.read_bytes()) for p in sorted((root / "tests" / "fixtures" / "media" / "hls").glob("*.m3u8"))]
+        + [(f"playlist{i}.m3u8", p.encode()) for i, p in enumerate(HLS_PLAYLISTS)],
+        "fuzz_huffcdic": huffcdic_seeds(root),
+        "fuzz_mobi_index": mobi_index_seeds(root),
         "fuzz_zip": [(p.name, p.read_bytes()) for p in book_fixtures(root, "*.zip", "*.epub", "*.cbz", "*.fbz")],
         "fuzz_epub": epub_as_members(root),
         "fuzz_epub_xml": epub_members(root, (".xml", ".opf", ".ncx", ".xhtml")),

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(SubtitleParser, PlainTextOfAnAssEvent)
 {
     const std::vector<std::pair<QString, QString>> cases = {
@@ -110,6 +112,42 @@ TEST(SubtitleParser, OrderAndLookup)
         EXPECT_EQ(found ? found->text : QString(), expected ? QString::fromUtf8(expected) : QString()) << at;
     }
     EXPECT_FALSE(parser::cue(1, {}));
+}
+
+TEST(SubtitleParser, AFileIsReadWithinTheBoundsOfARealOne)
+{
+    // Times beyond 100 hours from the start are no cue, in every form; 100 hours itself is.
+    const struct {
+        const char *type;
+        const char *text;
+        QList<SubtitleCue> cues;
+    } cases[] = {
+        {"srt", "1\n100000000000:00:00,000 --> 100000000000:00:01,000\nfar\n\n2\n99:59:59,000 --> 100:00:00,000\nlast\n\n"
+                "3\n100:00:00,000 --> 100:00:00,001\nafter\n\n4\n-1:00,000 --> 0:01,000\nbefore\n",
+         {cue(-60, 1, "before"), cue(359999, 360000, "last")}},
+        {"ass", "Dialogue: 0,0:00:01.00,9999999:00:00.00,Default,,0,0,0,,endless\nDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,kept\n",
+         {cue(1, 2, "kept")}},
+        {"sub", "{25}{50}kept\n{9000025}{9000050}far\n", {cue(1, 2, "kept")}},
+        {"sub", "0 1\\ ~:\\kept\n1 2\n2 360001\\ ~:\\far\n3 360002\n", {cue(1, 2, "kept")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parser::parse(QString::fromUtf8(c.text), QString::fromUtf8(c.type)), c.cues) << c.text;
+
+    // A file of more cues than any real one holds: the first ones are read, the rest are not.
+    QByteArray many = "WEBVTT\n\n";
+    const qsizetype count = parser::kMaxCues + 500;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype at = i % 3600;
+        many += QByteArrayLiteral("00:") + QByteArray::number(at / 60).rightJustified(2, '0') + ':'
+            + QByteArray::number(at % 60).rightJustified(2, '0') + ".000 --> 01:00:00.000\n" + QByteArray::number(i) + "\n\n";
+    }
+    for (const char *type : {"vtt", "sub"}) {
+        const auto cues = parser::parse(parser::decodeText(many, std::nullopt), QString::fromUtf8(type));
+        ASSERT_EQ(cues.size(), parser::kMaxCues) << type;
+        EXPECT_EQ(cues.first().text, QStringLiteral("0"));
+        EXPECT_TRUE(std::none_of(cues.begin(), cues.end(), [](const SubtitleCue &c) { return c.text.toLongLong() >= parser::kMaxCues; }))
+            << "the cues kept are the file's first";
+    }
 }
 
 TEST(SubtitleSyncAligner, MarksGiveTheOffset)
