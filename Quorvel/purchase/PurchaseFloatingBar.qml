@@ -90,12 +90,14 @@ Rectangle {
             }
         }
 
+        // One line: what does not fit of its last sentence ends in an ellipsis.
         Row {
             id: consent
+            readonly property real room: row.width - x
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, row.width - x)
             clip: true
             Text {
+                id: consentLead
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("开通前阅读并同意")
                 color: root.colors.textPrimary
@@ -119,7 +121,9 @@ Rectangle {
                 }
             }
             Text {
+                objectName: "purchase.floatingConsentTail"
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, Math.min(implicitWidth, consent.room - consentLead.width - agreement.width))
                 text: qsTr("。") + qsTr("支付前请确认账号，会员权益生效后以页面说明为准。")
                 color: root.colors.textPrimary
                 opacity: 0.6

@@ -389,6 +389,16 @@ TEST_F(PurchaseCenterViewTest, TheArtIsWholeAtTheWindowsFirstSize)
     EXPECT_DOUBLE_EQ(h.require(QStringLiteral("purchaseArtImage"))->height(), 1200 * 387 / 1280.0);
     EXPECT_TRUE(h.require(QStringLiteral("purchaseAccountStrip"))->isVisible());
     h.writeVariants(QStringLiteral("PurchaseCenterView-first-size"), {}, {QStringLiteral("zh-Hans"), QStringLiteral("en")});
+    // The floating bar's consent line keeps to one line inside the window: its last sentence
+    // ends in an ellipsis where it does not fit, as in English at the largest text size.
+    QQuickItem *tail = h.require(QStringLiteral("purchase.floatingConsentTail"));
+    EXPECT_FALSE(tail->property("truncated").toBool()) << "room for all of it";
+    h.setFontLevel(4);
+    h.setLanguage(QStringLiteral("en"));
+    EXPECT_TRUE(tail->property("truncated").toBool());
+    EXPECT_LE(h.sceneRect(tail).right(), 1200);
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    h.setFontLevel(1);
 
     // The banner shows the band x 0…440, y 214…346 of its 560-square artwork (centred on the
     // banner's 132, shifted 120 out to the right).
