@@ -163,11 +163,15 @@ Item {
             // ---- quota area; where the window is too narrow for the whole toolbar, its label
             // gives way first, cut at its end, so that every button stays in the window.
             RowLayout {
+                id: quota
+                // The count's unit follows the number without a gap in Chinese, and as a word
+                // of its own in a language that writes one ("100 items").
+                readonly property string unit: /^[A-Za-z]/.test(qsTr("个")) ? " " + qsTr("个") : qsTr("个")
                 objectName: "quotaText"
                 visible: screen.showsQuota
                 spacing: 0
                 Accessible.role: Accessible.StaticText
-                Accessible.name: qsTr("本月配额：") + screen.quotaRemaining + "/" + screen.quotaTotal + qsTr("个")
+                Accessible.name: qsTr("本月配额：") + screen.quotaRemaining + "/" + screen.quotaTotal + quota.unit
                 Text {
                     objectName: "quotaLabel"
                     Layout.fillWidth: true
@@ -198,7 +202,8 @@ Item {
                     FontScaled.size: 12
                 }
                 Text {
-                    text: qsTr("个")
+                    objectName: "quotaUnit"
+                    text: quota.unit
                     color: Colors.textSecondary
                     FontScaled.size: 12
                 }

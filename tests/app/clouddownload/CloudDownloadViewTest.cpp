@@ -110,6 +110,8 @@ TEST_F(CloudDownloadViewTest, TabsQuotaAndTheClearPopoverWithItsConfirmations)
     // The pager's texts follow a change of language.
     h.setLanguage(QStringLiteral("en"));
     EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("selectionMenu"))), QStringLiteral("Select"));
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("quotaText"))), QStringLiteral("This month's quota: 30/100 items"))
+        << "a unit written as a word stands apart from the number";
     h.setLanguage(QStringLiteral("zh-Hans"));
     {
         // The longest texts at the largest size still leave the toolbar's last button, the
