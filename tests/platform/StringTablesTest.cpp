@@ -45,6 +45,23 @@ protected:
     QTemporaryDir m_root;
 };
 
+// Each key (with the first file that holds it) has its row in the English and the Traditional
+// Chinese table of the source tree.
+void expectRowsInEveryTable(const QDir &root, const std::map<QString, QString> &keys)
+{
+    for (const char *language : {"en", "zh-Hant"}) {
+        QFile table(root.filePath(QStringLiteral("resources/i18n/%1/Localizable.json").arg(QString::fromUtf8(language))));
+        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+        const QJsonObject entries = QJsonDocument::fromJson(table.readAll()).object();
+        QStringList missing;
+        for (const auto &[key, file] : keys) {
+            if (!entries.contains(key))
+                missing << key + QStringLiteral("  (") + file + QLatin1Char(')');
+        }
+        EXPECT_TRUE(missing.isEmpty()) << language << " lacks:\n" << missing.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 } // namespace
 
 TEST_F(StringTablesTest, LooksUpEachLanguageAndFallsBackToTheKey)
@@ -160,17 +177,7 @@ TEST(StringTables, EveryTextLookedUpHasItsTranslations)
         }
     }
     ASSERT_GT(keys.size(), 100u) << "the walk found the sources";
-    for (const char *language : {"en", "zh-Hant"}) {
-        QFile table(root.filePath(QStringLiteral("resources/i18n/%1/Localizable.json").arg(QString::fromUtf8(language))));
-        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
-        const QJsonObject entries = QJsonDocument::fromJson(table.readAll()).object();
-        QStringList missing;
-        for (const auto &[key, file] : keys) {
-            if (!entries.contains(key))
-                missing << key + QStringLiteral("  (") + file + QLatin1Char(')');
-        }
-        EXPECT_TRUE(missing.isEmpty()) << language << " lacks:\n" << missing.join(QLatin1Char('\n')).toStdString();
-    }
+    expectRowsInEveryTable(root, keys);
 }
 
 namespace {
@@ -298,15 +305,5 @@ TEST(StringTables, EveryChineseTextOfTheInterfaceHasItsTranslations)
     }
     ASSERT_GT(keys.size(), 1000u) << "the walk found the sources";
     ASSERT_TRUE(keys.contains(QStringLiteral("最近观看"))) << "the walk reads the shelf titles";
-    for (const char *language : {"en", "zh-Hant"}) {
-        QFile table(root.filePath(QStringLiteral("resources/i18n/%1/Localizable.json").arg(QString::fromUtf8(language))));
-        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
-        const QJsonObject entries = QJsonDocument::fromJson(table.readAll()).object();
-        QStringList missing;
-        for (const auto &[key, file] : keys) {
-            if (!entries.contains(key))
-                missing << key + QStringLiteral("  (") + file + QLatin1Char(')');
-        }
-        EXPECT_TRUE(missing.isEmpty()) << language << " lacks:\n" << missing.join(QLatin1Char('\n')).toStdString();
-    }
+    expectRowsInEveryTable(root, keys);
 }
