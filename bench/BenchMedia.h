@@ -11,6 +11,13 @@
 
 namespace bench {
 
+// The machine's load over the last minute, printed beside each figure.
+inline double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0;
+}
+
 // A 1080p H.264 file made once with ffmpeg (24 fps, a key frame every 2 s, `bitrate`, AAC sound
 // unless left out) and kept in `folder`; empty when ffmpeg fails.
 inline QString media1080p(const QString &folder, const QString &name, int seconds, const QString &bitrate = QStringLiteral("4M"),

@@ -18,6 +18,7 @@
 //
 // BENCH_NO_WINDOW=1 plays without showing the window (the engine's own cost), BENCH_THREADS=1
 // prints the CPU time of every thread after playing.
+#include "bench/BenchMedia.h"
 #include "CoreZarnKit/playback/FFTimebase.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
@@ -221,12 +222,6 @@ std::vector<double> referenceRun(const QString &film, int threads, const std::ve
     return figures;
 }
 
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0;
-}
-
 std::unique_ptr<czk::FFmpegPlayerEngine> makeEngine(const QTemporaryDir &dir)
 {
     czk::FFmpegPlayerEngine::Environment environment;
@@ -426,7 +421,7 @@ int main(int argc, char **argv)
         Figures f;
         if (!measure(film, dir, playSeconds, f))
             return 1;
-        const double load = loadAverage();
+        const double load = bench::loadAverage();
         const double refOpen = std::min(f.refOpen1, f.refOpenAuto), refSeek = std::min(f.refSeek1, f.refSeekAuto);
         printf("%-16s %-26s %8.1f %8.1f %8.1f %6.2fx %8.1f %6.2fx %6.1f\n", film.label, "open to first frame (ms)", f.open,
                f.refOpen1, f.refOpenAuto, f.open / refOpen, f.cliOpen, f.open / f.cliOpen, load);

@@ -155,12 +155,6 @@ double libavRun(const QUrl &address, const QString &userAgent, double startAt, i
     return ms;
 }
 
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -214,7 +208,7 @@ int main(int argc, char **argv)
         const double p = median(player), e = median(engine), r1 = median(one), rAll = median(all);
         const double r = std::min(r1, rAll);
         std::printf("%-12s %10.1f %10.1f %10.1f %10.1f %10.2f %10.2f %6.1f\n", start ? "resumed 90s" : "from 0", p, e, r1, rAll,
-                    e > 0 ? p / e : 0, r > 0 ? p / r : 0, loadAverage());
+                    e > 0 ? p / e : 0, r > 0 ? p / r : 0, bench::loadAverage());
     }
     env.shutdown();
     for (int i = 0; i < 20; ++i)

@@ -220,23 +220,24 @@ void render(QTextCursor &cursor, const czk::ExtractedText &extracted, const Eboo
     }
     const qint64 length = text.size();
     QTextCursor spanCursor(cursor.document());
-    for (const czk::StyleSpan &span : extracted.styles) {
-        const qint64 lower = span.renderedRange.lowerBound;
-        const qint64 upper = span.renderedRange.upperBound;
+    // Selects a range of the chapter's text; false for one that does not lie inside it.
+    const auto select = [&](const auto &range) {
+        const qint64 lower = range.lowerBound;
+        const qint64 upper = range.upperBound;
         if (lower < 0 || upper <= lower || upper > length)
-            continue;
+            return false;
         spanCursor.setPosition(static_cast<int>(base + lower));
         spanCursor.setPosition(static_cast<int>(base + upper), QTextCursor::KeepAnchor);
-        applySpan(spanCursor, span, settings, installed);
+        return true;
+    };
+    for (const czk::StyleSpan &span : extracted.styles) {
+        if (select(span.renderedRange))
+            applySpan(spanCursor, span, settings, installed);
     }
     // Links keep the look of their text; the page finds them by their anchor.
     for (const czk::LinkRef &link : extracted.links) {
-        const qint64 lower = link.renderedRange.lowerBound;
-        const qint64 upper = link.renderedRange.upperBound;
-        if (lower < 0 || upper <= lower || upper > length)
+        if (!select(link.renderedRange))
             continue;
-        spanCursor.setPosition(static_cast<int>(base + lower));
-        spanCursor.setPosition(static_cast<int>(base + upper), QTextCursor::KeepAnchor);
         QTextCharFormat anchor;
         anchor.setAnchor(true);
         anchor.setAnchorHref(link.href);
