@@ -180,9 +180,13 @@ Rectangle {
             width: parent.width
             height: 44
             focus: true
-                    Accessible.role: Accessible.Button
+            Accessible.role: Accessible.Button
             Accessible.name: button.title
             onClicked: root.model.advance()
+            // The page's one action: Return and Enter press it too, focused by a click, by Tab
+            // or by the window's opening alike.
+            Keys.onReturnPressed: root.model.advance()
+            Keys.onEnterPressed: root.model.advance()
 
             background: Rectangle {
                 radius: 10

@@ -59,6 +59,18 @@ TEST(OnboardingView, TheButtonLeadsThroughThePagesThenCompletes)
     EXPECT_EQ(model.step(), 1);
 }
 
+TEST(OnboardingView, ReturnAndEnterPressTheButtonAsSpaceDoes)
+{
+    OnboardingViewModel model(1, QStringLiteral("1.0.0"));
+    QSignalSpy completed(&model, &OnboardingViewModel::completed);
+    ScreenHarness h;
+    ASSERT_NE(h.load(kView, {{QStringLiteral("model"), QVariant::fromValue(&model)}}), nullptr);
+    h.key(Qt::Key_Return);
+    EXPECT_EQ(model.step(), 1) << "from the window's opening, with no Tab before";
+    h.key(Qt::Key_Enter);
+    EXPECT_EQ(completed.count(), 1);
+}
+
 TEST(OnboardingView, WithoutAVersionTheLineShowsADash)
 {
     OnboardingViewModel model(1, QString());
