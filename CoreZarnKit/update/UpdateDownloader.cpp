@@ -193,6 +193,10 @@ QCoro::Task<QString> UpdateDownloader::download(QUrl url, QString folder, std::f
         QByteArray blocks = transfer->buffer.left(wholeBlocks * kBlockSize);
         transfer->buffer.remove(0, wholeBlocks * kBlockSize);
         transfer->queue.async([transfer, blocks = std::move(blocks), start] {
+            // A cancelled exchange may still hand over a chunk that was on its way; by the time
+            // its write comes up the package may be discarded already (closed on this queue).
+            if (!transfer->file->isOpen())
+                return;
             for (qint64 at = 0; at < blocks.size() && !transfer->writeFailed; at += kBlockSize) {
                 if (transfer->file->write(blocks.constData() + at, kBlockSize) != kBlockSize) {
                     // A full disk or a refused write: the rest of the package is not fetched.
