@@ -5,7 +5,9 @@ import Quorvel
 // `AgreementPromptView`: the consent card "服务协议和隐私政策指引", 320 wide on the surface
 // colour with corner radius 16 and a soft shadow: the text with its two links, "不同意" and
 // "同意并继续". A link of the text is never handed to the desktop: it comes out as openPage.
-Item {
+// From the keyboard the card holds the focus: "同意并继续" has it when the card opens, Return
+// and Enter agree unless Tab took the focus to another button, Escape declines as × does.
+FocusScope {
     id: root
 
     signal agree()
@@ -14,6 +16,11 @@ Item {
 
     implicitWidth: 320
     implicitHeight: column.implicitHeight
+    focus: true
+
+    Keys.onReturnPressed: root.agree()
+    Keys.onEnterPressed: root.agree()
+    Keys.onEscapePressed: root.decline()
 
     // Shadow: black at 18 %, radius 24, 8 points down, as stacked translucent rings.
     // qmllint disable unqualified
@@ -128,6 +135,7 @@ Item {
                     required property var modelData
 
                     objectName: button.modelData.name
+                    focus: button.modelData.primary
                     width: (parent.width - 12) / 2
                     height: 42
                     Accessible.role: Accessible.Button

@@ -38,6 +38,9 @@ Rectangle {
 
         objectName: "loginScroller"
         anchors.fill: parent
+        // Under the consent card or the environment panel the screen takes no keys: Tab goes
+        // round the card's own controls.
+        enabled: !root.model.showAgreementPrompt && !root.shell.showEnvSwitch
         contentWidth: width
         contentHeight: Math.max(height, column.implicitHeight)
         clip: true
@@ -215,7 +218,9 @@ Rectangle {
             objectName: "consentCardSlot"
             anchors.centerIn: parent
             active: consent.visible
+            focus: true
             source: root.shell.viewUrl("AgreementPromptView")
+            onLoaded: consentCard.forceActiveFocus()
         }
         Connections {
             target: consentCard.item

@@ -181,6 +181,50 @@ TEST_F(LoginWindowTest, AutomaticSignInRunsOncePerStart)
     EXPECT_FALSE(env().hasSession());
 }
 
+// From the keyboard alone: Return in the password field brings the consent card, which takes the
+// focus on "同意并继续" and keeps Tab among its own controls; Escape declines, Return agrees.
+TEST_F(LoginWindowTest, TheConsentCardTakesTheKeyboard)
+{
+    show();
+    h().click(tab(QStringLiteral("账号登录")));
+    model().setAccount(QStringLiteral("demo"));
+    model().setPassword(QStringLiteral("demo-password"));
+    QQuickItem *field = h().require(QStringLiteral("passwordPasswordField"));
+    h().click(field, QPointF(4, 22));
+    const auto focusInCard = [&] {
+        QQuickItem *slot = h().require(QStringLiteral("consentCardSlot"));
+        for (QQuickItem *item = h().window()->activeFocusItem(); item; item = item->parentItem())
+            if (item == slot)
+                return true;
+        return false;
+    };
+    for (const bool agree : {false, true}) {
+        h().key(Qt::Key_Return);
+        wait([&] { return model().showAgreementPrompt(); }, "Return signs in and the card asks first");
+        wait([&] { return focusInCard(); }, "the card takes the focus");
+        EXPECT_EQ(h().window()->activeFocusItem()->objectName(), QStringLiteral("agreementAgree"));
+        for (int i = 0; i < 4; ++i) {
+            h().key(Qt::Key_Tab);
+            EXPECT_TRUE(focusInCard()) << "Tab " << i + 1 << " left the card for "
+                                       << qPrintable(h().window()->activeFocusItem()->objectName());
+        }
+        if (!agree) {
+            h().key(Qt::Key_Escape);
+            wait([&] { return !model().showAgreementPrompt(); }, "Escape closes the card");
+            EXPECT_FALSE(model().agreedToTerms());
+            wait([&] { return !h().require(QStringLiteral("consentOverlay"))->isVisible(); }, "the card fades out");
+            h().click(field, QPointF(4, 22));
+            continue;
+        }
+        // Back on "同意并继续", whose Return agrees as the card's own default.
+        for (int i = 0; i < 4 && h().window()->activeFocusItem()->objectName() != QStringLiteral("agreementAgree"); ++i)
+            h().key(Qt::Key_Tab);
+        h().key(Qt::Key_Return);
+        wait([&] { return env().hasSession(); }, "agreed and signed in");
+        EXPECT_TRUE(model().agreedToTerms());
+    }
+}
+
 TEST_F(LoginWindowTest, TheErrorAlertShowsTheServicesTextAndClosingItClearsIt)
 {
     show();
