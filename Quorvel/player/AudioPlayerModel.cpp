@@ -3,6 +3,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/chrome/AppLogs.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/player/EngineFailureText.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/audio/AudioSoundTables.h"
@@ -508,7 +509,7 @@ void AudioPlayerModel::engineStateChanged(const czk::EngineState &state, qint64 
         break;
     case Kind::failed:
         audioLog().error(QStringLiteral("音频引擎播放失败: ") + state.message);
-        setErrorMessage(state.message.isEmpty() ? localText(u"播放失败") : state.message);
+        setErrorMessage(state.message.isEmpty() ? localText(u"播放失败") : engineFailureText(state.message));
         break;
     default:
         break;

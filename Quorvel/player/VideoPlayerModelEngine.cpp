@@ -13,6 +13,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/PlayerLog.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
+#include "Quorvel/player/EngineFailureText.h"
 #include "Quorvel/player/FreshURLBroker.h"
 #include "platform/async/Clock.h"
 #include "platform/log/Logger.h"
@@ -38,27 +39,6 @@ QString kindName(const std::optional<czk::PlaybackSource::Kind> &kind)
     if (!kind)
         return QStringLiteral("none");
     return *kind == czk::PlaybackSource::Kind::hls ? QStringLiteral("hls") : QStringLiteral("originFFmpeg");
-}
-
-// The player's own text for a file the core could read but not make sense of.
-const char kUnreadableVideoText[] = "无法播放：文件已损坏或格式不受支持";
-// FFmpeg's AVERROR_INVALIDDATA, as the core's open failure prints it.
-constexpr QLatin1String kInvalidDataCode("(-1094995529)");
-
-// Whether an engine failure says the media itself is unreadable (as opposed to a network or
-// service failure, whose text says more): the open steps that only fail on the file's content.
-// Their texts are the core's diagnostics, in English, for the log rather than the user.
-bool videoFailureIsUnreadableMedia(const QString &message)
-{
-    if (message.startsWith(QLatin1String("avformat_open_input:")))
-        return message.endsWith(kInvalidDataCode);
-    static const QLatin1String steps[] = {QLatin1String("find_stream_info:"), QLatin1String("no audio/video stream"),
-                                          QLatin1String("no decoder for stream"), QLatin1String("params_to_context:"),
-                                          QLatin1String("avcodec_open2:")};
-    for (const QLatin1String &step : steps)
-        if (message.startsWith(step))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -251,9 +231,12 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint6
     case Kind::failed:
         if (recoverFailure(state.message, generation))
             return;
-        if (videoFailureIsUnreadableMedia(state.message)) {
-            playerLog().error(QStringLiteral("视频文件无法读取: ") + state.message);
-            state = czk::EngineState::failed(czk::AppLanguageBundle::localized(QString::fromUtf8(kUnreadableVideoText)));
+        // The core's diagnostic goes to the log; the user reads the program's text.
+        if (isPlaybackCoreDiagnostic(state.message)) {
+            playerLog().error((isUnreadableMediaDiagnostic(state.message) ? QStringLiteral("视频文件无法读取: ")
+                                                                            : QStringLiteral("视频引擎播放失败: "))
+                              + state.message);
+            state = czk::EngineState::failed(engineFailureText(state.message));
         }
         break;
     default:

@@ -438,6 +438,13 @@ TEST_F(AudioPlayerModelTest, FailuresWaitForTheUser)
     settle(10);
     EXPECT_EQ(f.currentIndex(), 1) << "a failed load does not advance by itself";
     EXPECT_EQ(f.currentEngine(), nullptr);
+
+    // The engine's failure shows the program's text; the core's own diagnostic is the log's.
+    const qint64 g = f.loadGeneration();
+    f.engineStateChanged(czk::EngineState::failed(QStringLiteral("avformat_open_input: Input/output error (-5)")), g);
+    EXPECT_EQ(f.errorMessage(), QStringLiteral("播放失败"));
+    f.engineStateChanged(czk::EngineState::failed(QStringLiteral("avformat_open_input: Invalid data found when processing input (-1094995529)")), g);
+    EXPECT_EQ(f.errorMessage(), QStringLiteral("无法播放：文件已损坏或格式不受支持"));
 }
 
 TEST_F(AudioPlayerModelTest, StarringShowsAtOnceAndTakesBackAFailure)

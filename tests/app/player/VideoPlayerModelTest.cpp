@@ -464,7 +464,7 @@ TEST_F(VideoPlayerModelTest, FailingStreamsAreRefreshedOncePerWindowThenShown)
     EXPECT_EQ(m.engineState(), czk::EngineState::failed(QStringLiteral("again")));
 }
 
-TEST_F(VideoPlayerModelTest, AnUnreadableFileShowsThePlayersTextAndLogsTheCoresOwn)
+TEST_F(VideoPlayerModelTest, AFailureOfTheCoreShowsThePlayersTextAndLogsTheCoresOwn)
 {
     platform::LogCapture log;
     const QByteArray text = service().httpUrl(QStringLiteral("/__media/tone_silences.txt")).toString().toUtf8();
@@ -478,11 +478,22 @@ TEST_F(VideoPlayerModelTest, AnUnreadableFileShowsThePlayersTextAndLogsTheCoresO
     EXPECT_TRUE(log.contains(QStringLiteral("avformat_open_input: Invalid data found when processing input")))
         << log.messages().join(QLatin1Char('\n')).toStdString();
 
-    // Failures of the network or the service keep their own text.
-    const qint64 g = m.loadGeneration();
-    const QString refused = QStringLiteral("avformat_open_input: Server returned 403 Forbidden (access denied) (-858797304)");
-    m.handleEngineState(czk::EngineState::failed(refused), g);
-    EXPECT_EQ(m.engineState(), czk::EngineState::failed(refused));
+    // Every other diagnostic of the core is the log's too; a text of the program's own stays.
+    struct Case {
+        QString reported, shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("avformat_open_input: Server returned 403 Forbidden (access denied) (-858797304)"),
+         QStringLiteral("服务暂不可用（HTTP 403）")},
+        {QStringLiteral("avformat_open_input: Input/output error (-5)"), QStringLiteral("播放失败")},
+        {QStringLiteral("v read(reader): Connection reset by peer (-104)"), QStringLiteral("播放失败")},
+        {QStringLiteral("no decoder for stream 1"), QStringLiteral("无法播放：文件已损坏或格式不受支持")},
+        {QStringLiteral("文件大于 50MB，需开通 VIP 才能播放"), QStringLiteral("文件大于 50MB，需开通 VIP 才能播放")},
+    };
+    for (const Case &c : cases) {
+        m.handleEngineState(czk::EngineState::failed(c.reported), m.loadGeneration());
+        EXPECT_EQ(m.engineState(), czk::EngineState::failed(c.shown)) << c.reported.toStdString();
+    }
 }
 
 TEST_F(VideoPlayerModelTest, WhatTheStreamHasReadShowsAsCachedRangesUntilTheNextLoad)
