@@ -50,6 +50,10 @@ Item {
                 visible: cell.modelData.width === 0 || cell.index <= cellsRow.fitting
                 width: modelData.width > 0 ? modelData.width : Math.max(0, cellsRow.width - cell.fixedWidth)
                 height: root.height
+                // The width a title may take: the last column leaves the sidebar toggle its
+                // place, and a longer title (a larger text size, English) ends in an ellipsis.
+                readonly property bool last: cell.index === Math.min(cellsRow.fitting, headers.cells.length - 1)
+                readonly property real room: cell.width - (cell.last && toggle.visible ? toggle.width + 8 : 0)
 
                 // A plain title (history columns, titles that take no click).
                 Text {
@@ -75,14 +79,20 @@ Item {
                         spacing: 4.5
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, Math.max(0, cell.room - 4.5 - sortArrows.width))
+                            elide: Text.ElideRight
                             text: qsTr(cell.modelData.title)
                             color: cell.modelData.active ? Colors.accent : Colors.textTertiary
                             FontScaled.size: 12
                         }
                         SortArrows {
+                            id: sortArrows
                             anchors.verticalCenter: parent.verticalCenter
                             ascending: cell.modelData.ascending
                         }
+                    }
+                    AppHelp {
+                        text: qsTr(cell.modelData.title)
                     }
                 }
 
@@ -98,15 +108,21 @@ Item {
                         Accessible.name: headers.timeTitle
                         onClicked: timeMenu.popup(timeTitle, 0, timeTitle.height)
                         background: null
+                        AppHelp {
+                            text: headers.timeTitle
+                        }
                         contentItem: Row {
                             spacing: 3
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(implicitWidth, Math.max(0, cell.room - timeDirection.width - 3 - timeArrow.width))
+                                elide: Text.ElideRight
                                 text: headers.timeTitle
                                 color: headers.timeActive ? Colors.accent : Colors.textTertiary
                                 FontScaled.size: 12
                             }
                             ClientIcon {
+                                id: timeArrow
                                 anchors.verticalCenter: parent.verticalCenter
                                 asset: "client_arrow_down"
                                 size: 8
@@ -115,6 +131,7 @@ Item {
                         }
                     }
                     AbstractButton {
+                        id: timeDirection
                         objectName: "timeDirection"
                         height: root.height
                         leftPadding: 6

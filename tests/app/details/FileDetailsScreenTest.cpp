@@ -191,6 +191,21 @@ TEST_F(FileDetailsScreenTest, TheSidebarFollowsTheSelection)
     EXPECT_TRUE(expand->isVisible());
     EXPECT_EQ(h.accessibleName(expand), QStringLiteral("展开"));
     h.writeVariants(QStringLiteral("FileDetailSidebar-collapsed"));
+    // The time column's title and its direction end before the toggle, in English at the
+    // largest text too.
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    h.settle();
+    for (const QString &name : {QStringLiteral("timeColumnTitle"), QStringLiteral("timeDirection")}) {
+        QQuickItem *shown = ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+            return item->objectName() == name && item->isVisible();
+        });
+        ASSERT_TRUE(shown) << qPrintable(name);
+        EXPECT_FALSE(h.sceneRect(shown).intersects(h.sceneRect(expand))) << qPrintable(name);
+    }
+    h.setFontLevel(1);
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    h.settle();
     h.click(expand);
     ASSERT_EQ(requested.size(), 2);
     EXPECT_TRUE(requested.at(1).at(0).toBool());
