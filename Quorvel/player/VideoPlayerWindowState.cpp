@@ -272,7 +272,8 @@ void VideoPlayerWindowState::showControls()
 {
     setControlsVisible(true);
     restorePointer();
-    if (m_keyRoot && !m_keyRoot->hasActiveFocus())
+    // Keys reach the view from wherever inside it the focus is (a control Tab took it to).
+    if (m_keyRoot && !focusWithinKeyRoot())
         requestFocus();
     scheduleControlsHide();
 }
@@ -508,6 +509,12 @@ bool VideoPlayerWindowState::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || !m_hostWindow || watched != m_hostWindow)
         return false;
+    // Tab brings the hidden controls back before it moves the focus, so that the keyboard
+    // reaches them as the pointer does; the press goes on to move the focus.
+    if (const int key = static_cast<QKeyEvent *>(event)->key(); key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        showControls();
+        return false;
+    }
     // Presses the root view hears take the first road: while the focus is on it or on anything
     // inside it (a button, a panel's loader), the press travels up to its key handler, which
     // acts on it. Acting here as well would run one press twice (one Escape leaving full

@@ -383,6 +383,39 @@ TEST_F(VideoPlayerWindowTest, OnePressActsOnceWhereverInTheViewTheFocusIs)
     EXPECT_EQ(closed.count(), 1) << "the next one closes it";
 }
 
+// From the keyboard alone: Tab brings the hidden controls back and walks them; what shows the
+// controls later (a key, the engine's state) leaves the focus on the control Tab took it to.
+TEST_F(VideoPlayerWindowTest, TabReachesTheHiddenControls)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcwtab"));
+    ScreenHarness &h = show(m);
+    h.settle();
+    advance(3.5);
+    h.settle();
+    ASSERT_FALSE(m_state->controlsVisible());
+    QQuickItem *bar = h.require(QStringLiteral("controlBar"));
+    const auto focusInBar = [&] {
+        for (QQuickItem *item = h.window()->activeFocusItem(); item; item = item->parentItem())
+            if (item == bar)
+                return true;
+        return false;
+    };
+    h.key(Qt::Key_Tab);
+    EXPECT_TRUE(m_state->controlsVisible());
+    ASSERT_TRUE(focusInBar()) << "Tab went to "
+                              << qPrintable(h.window()->activeFocusItem() ? h.window()->activeFocusItem()->objectName() : QString());
+    QQuickItem *first = h.window()->activeFocusItem();
+    h.key(Qt::Key_Tab);
+    ASSERT_TRUE(focusInBar());
+    QQuickItem *second = h.window()->activeFocusItem();
+    EXPECT_NE(second, first);
+    m.setEngineState(czk::EngineState::paused());
+    h.key(Qt::Key_M);
+    h.settle();
+    EXPECT_EQ(h.window()->activeFocusItem(), second) << "the focus stays where Tab put it";
+    EXPECT_EQ(m.volume(), 0) << "and the view's keys still act";
+}
+
 TEST_F(VideoPlayerWindowTest, OverlayDrawsTheCueInItsPlaceAndLook)
 {
     VideoPlayerModel &m = playing(QStringLiteral("subs.mkv"), QStringLiteral("pcwoverlay"));
