@@ -69,6 +69,11 @@ QString AppLanguageBundle::localized(const QString &key)
     return currentBundle()->lookup(key);
 }
 
+QString AppLanguageBundle::localizedCount(const QString &key, qint64 count)
+{
+    return currentBundle()->lookupCount(key, count);
+}
+
 void AppLanguageBundle::configure(const QString &tablesRoot, platform::UserDefaults *defaults)
 {
     auto &s = state();

@@ -31,10 +31,13 @@ public:
 
     // The text of a key in the current language (the key itself when it has no entry).
     static QString localized(const QString &key);
+    // The text of a key for a count (its form for one where the language has one).
+    static QString localizedCount(const QString &key, qint64 count);
     template<typename... Args>
     static QString localizedFormat(const QString &key, const Args &...args)
     {
-        return platform::format(localized(key), args...);
+        const std::optional<qint64> count = platform::formatCount(args...);
+        return platform::format(count ? localizedCount(key, *count) : localized(key), args...);
     }
 
     // Where the tables live (":/i18n", the tables built into the program, unless changed)

@@ -87,4 +87,15 @@ QString StringTables::lookup(const QString &key, const QString &table) const
     return *entry;
 }
 
+QString StringTables::lookupCount(const QString &key, qint64 count, const QString &table) const
+{
+    if (count == 1) {
+        const QString one = key + QStringLiteral("#one");
+        const QString text = lookup(one, table);
+        if (text != one)
+            return text;
+    }
+    return lookup(key, table);
+}
+
 } // namespace platform

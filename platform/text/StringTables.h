@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -27,6 +28,10 @@ public:
     static StringTables load(const QString &rootDirectory, const QString &language);
 
     QString lookup(const QString &key, const QString &table = QLatin1String(kDefaultTable)) const;
+    // The text of a key for a count: where a language says one thing differently from many
+    // ("Delete 1 item?", "Delete 2 items?"), its table holds the form for one under the key
+    // followed by "#one"; any other count, or no such row, takes the key's own text.
+    QString lookupCount(const QString &key, qint64 count, const QString &table = QLatin1String(kDefaultTable)) const;
     const QString &language() const { return m_data->language; }
 
 private:
@@ -39,11 +44,13 @@ private:
     std::shared_ptr<const Data> m_data;
 };
 
-// The looked-up text of the default table, formatted with platform::format.
+// The looked-up text of the default table (its form for the count the arguments give),
+// formatted with platform::format.
 template<typename... Args>
 QString localizedFormat(const StringTables &tables, const QString &key, const Args &...args)
 {
-    return platform::format(tables.lookup(key), args...);
+    const std::optional<qint64> count = formatCount(args...);
+    return platform::format(count ? tables.lookupCount(key, *count) : tables.lookup(key), args...);
 }
 
 } // namespace platform

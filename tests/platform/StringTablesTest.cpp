@@ -26,7 +26,8 @@ protected:
     void SetUp() override
     {
         write("zh-Hant/Localizable.json", R"({"共%lld个文件": "共%lld個檔案", "下载": "下載"})");
-        write("en/Localizable.json", R"({"共%lld个文件": "%lld files", "下载": "Download", "空": ""})");
+        write("en/Localizable.json",
+              R"({"共%lld个文件": "%lld files", "共%lld个文件#one": "%lld file", "下载": "Download", "空": ""})");
         write("en/Errors.json", R"({"网络错误": "Network error"})");
         write("en/Broken.json", R"({"下载": "truncated)");
         write("en/List.json", R"(["下载"])");
@@ -117,6 +118,13 @@ TEST_F(StringTablesTest, FormatsTheLookedUpText)
     EXPECT_EQ(platform::localizedFormat(english, key, qint64(3)), QStringLiteral("3 files"));
     EXPECT_EQ(platform::localizedFormat(traditional, key, qint64(3)), QStringLiteral("共3個檔案"));
     EXPECT_EQ(platform::localizedFormat(simplified, key, qint64(3)), QStringLiteral("共3个文件"));
+    // One takes the language's form for one where it has one; 0, 1 as text, and the other
+    // languages take the key's.
+    EXPECT_EQ(platform::localizedFormat(english, key, 1), QStringLiteral("1 file"));
+    EXPECT_EQ(platform::localizedFormat(english, key, 0), QStringLiteral("0 files"));
+    EXPECT_EQ(platform::localizedFormat(english, key, QStringLiteral("1")), QStringLiteral("1 files"));
+    EXPECT_EQ(platform::localizedFormat(traditional, key, 1), QStringLiteral("共1個檔案"));
+    EXPECT_EQ(platform::localizedFormat(simplified, key, 1), QStringLiteral("共1个文件"));
 }
 
 TEST(StringTables, TheShippedTablesAreWellFormed)
