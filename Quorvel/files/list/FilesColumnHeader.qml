@@ -79,14 +79,14 @@ Item {
                         spacing: 4.5
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            width: Math.min(implicitWidth, Math.max(0, cell.room - 4.5 - sortArrows.width))
+                            // Beside the 6-point arrows.
+                            width: Math.min(implicitWidth, Math.max(0, cell.room - 4.5 - 6))
                             elide: Text.ElideRight
                             text: qsTr(cell.modelData.title)
                             color: cell.modelData.active ? Colors.accent : Colors.textTertiary
                             FontScaled.size: 12
                         }
                         SortArrows {
-                            id: sortArrows
                             anchors.verticalCenter: parent.verticalCenter
                             ascending: cell.modelData.ascending
                         }
@@ -115,14 +115,14 @@ Item {
                             spacing: 3
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, Math.max(0, cell.room - timeDirection.width - 3 - timeArrow.width))
+                                // Beside the 8-point arrow and the direction button.
+                                width: Math.min(implicitWidth, Math.max(0, cell.room - timeDirection.width - 3 - 8))
                                 elide: Text.ElideRight
                                 text: headers.timeTitle
                                 color: headers.timeActive ? Colors.accent : Colors.textTertiary
                                 FontScaled.size: 12
                             }
                             ClientIcon {
-                                id: timeArrow
                                 anchors.verticalCenter: parent.verticalCenter
                                 asset: "client_arrow_down"
                                 size: 8
