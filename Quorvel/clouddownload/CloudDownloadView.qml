@@ -81,7 +81,8 @@ Item {
         required property string asset
         property bool destructive: false
         readonly property color foreground: moreRow.destructive ? Colors.red : Colors.textPrimary
-        width: 132
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        width: parent ? parent.width : 132
         hoverEnabled: true
         leftPadding: 12
         rightPadding: 12
@@ -226,7 +227,7 @@ Item {
                     color: Colors.textSecondary
                 }
                 AppHelp {
-                    text: "查看配额详情"
+                    text: qsTr("查看配额详情")
                 }
             }
             AbstractButton {
@@ -259,7 +260,7 @@ Item {
                     isLoading: screen.isLoading
                     onClicked: screen.refresh()
                     AppHelp {
-                        text: "刷新"
+                        text: qsTr("刷新")
                     }
                 }
                 IconButton {
@@ -270,7 +271,7 @@ Item {
                     active: morePanel.opened
                     onClicked: morePanel.opened ? morePanel.close() : morePanel.open()
                     AppHelp {
-                        text: "更多"
+                        text: qsTr("更多")
                     }
 
                     Popup {
@@ -278,6 +279,9 @@ Item {
                         objectName: "cloudMorePanel"
                         x: moreButton.width - width
                         y: moreButton.height + 6
+                        // 132 wide, wider where a row's title needs it (the largest text size,
+                        // English).
+                        width: Math.max(132, moreRows.widestRow)
                         padding: 0
                         topPadding: 4
                         bottomPadding: 4
@@ -293,7 +297,8 @@ Item {
                             morePanel.close();
                             root.state.requestClear(target);
                         }
-                        contentItem: Column {
+                        contentItem: MenuColumn {
+                            id: moreRows
                             MoreRow {
                                 objectName: "clearRunning"
                                 focus: true
@@ -314,7 +319,7 @@ Item {
                                 onClicked: morePanel.choose("finished")
                             }
                             Item {
-                                width: 132
+                                width: parent.width
                                 height: 5
                                 Rectangle {
                                     anchors.verticalCenter: parent.verticalCenter

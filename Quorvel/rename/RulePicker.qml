@@ -31,14 +31,19 @@ ComboBox {
         border.width: root.visualFocus ? 2 : 1
         border.color: root.visualFocus ? Colors.accentMuted : Colors.border
     }
+    // The box's own right padding already makes room for the indicator. A label the box
+    // cannot hold ends in an ellipsis and shows whole as the box's help tooltip.
     contentItem: Text {
+        id: shown
         leftPadding: 8
-        rightPadding: root.indicator.width + 4
         text: root.displayText
         color: Colors.textPrimary
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         FontScaled.size: 12
+    }
+    AppHelp {
+        text: shown.truncated ? root.displayText : ""
     }
 
     // qmllint disable unqualified

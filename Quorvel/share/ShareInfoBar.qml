@@ -131,7 +131,9 @@ Item {
                             required property var modelData
 
                             objectName: "channel_" + channel.modelData.id
-                            width: 56
+                            // 56 wide; a longer title (English, a larger text size) widens its
+                            // item up to 80 and wraps between words beyond that.
+                            width: Math.max(56, Math.min(channelTitle.implicitWidth, 80))
                             implicitHeight: implicitContentHeight
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr(channel.modelData.title)
@@ -162,7 +164,10 @@ Item {
                                     size: 34
                                 }
                                 Text {
-                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    id: channelTitle
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                     text: qsTr(channel.modelData.title)
                                     color: Colors.textSecondary
                                     FontScaled.size: 10.5
