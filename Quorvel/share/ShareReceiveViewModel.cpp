@@ -146,10 +146,13 @@ ShareReceiveViewModel::ShareReceiveViewModel(AppEnvironment &env, QString shareC
     m_toast = new FilesToast([clock] { return clock; }, m_lifetime, this);
     connect(m_toast, &FilesToast::changed, this, &ShareReceiveViewModel::toastChanged);
     m_openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    // The list's and the phase's texts are looked up as they are read: a new language shows at once.
+    // The texts are looked up as they are read: a new language shows at once.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
-        emit listChanged();
         emit phaseChanged();
+        emit summaryChanged();
+        emit listChanged();
+        emit selectionChanged();
+        emit targetChanged();
     });
 }
 
