@@ -174,6 +174,7 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("本月配额：") + screen.quotaRemaining + "/" + screen.quotaTotal + quota.unit
                 Text {
+                    id: quotaLabel
                     objectName: "quotaLabel"
                     Layout.fillWidth: true
                     Layout.minimumWidth: 0
@@ -184,6 +185,11 @@ Item {
                     maximumLineCount: 1
                     color: Colors.textSecondary
                     FontScaled.size: 12
+
+                    // Cut, the label shows the whole quota line as its help tooltip.
+                    AppHelp {
+                        text: quotaLabel.truncated ? qsTr("本月配额：") + screen.quotaRemaining + "/" + screen.quotaTotal + quota.unit : ""
+                    }
                 }
                 Text {
                     objectName: "quotaRemaining"
@@ -281,7 +287,7 @@ Item {
                         y: moreButton.height + 6
                         // 132 wide, wider where a row's title needs it (the largest text size,
                         // English).
-                        width: Math.max(132, moreRows.widestRow)
+                        width: Math.max(132, implicitWidth)
                         padding: 0
                         topPadding: 4
                         bottomPadding: 4
@@ -298,7 +304,6 @@ Item {
                             root.state.requestClear(target);
                         }
                         contentItem: MenuColumn {
-                            id: moreRows
                             MoreRow {
                                 objectName: "clearRunning"
                                 focus: true

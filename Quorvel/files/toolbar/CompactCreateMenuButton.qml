@@ -69,7 +69,7 @@ AbstractButton {
         objectName: "compactCreatePopover"
         y: root.height + 4
         // Wider where a row's title needs it (the largest text size, English).
-        width: Math.max(154, menuRows.widestRow + leftPadding + rightPadding)
+        width: Math.max(154, implicitWidth)
         padding: 6
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: root.show = false
@@ -81,7 +81,6 @@ AbstractButton {
             border.color: Colors.outline
         }
         contentItem: MenuColumn {
-            id: menuRows
             spacing: 2
 
             CompactCreateMenuRow {

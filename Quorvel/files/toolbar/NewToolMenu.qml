@@ -66,7 +66,7 @@ AbstractButton {
         objectName: "newToolMenuPopover"
         y: root.height + 4
         // Wider where a row's title needs it (the largest text size, English).
-        width: Math.max(206, menuRows.widestRow + leftPadding + rightPadding)
+        width: Math.max(206, implicitWidth)
         padding: 6
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: root.show = false
@@ -78,7 +78,6 @@ AbstractButton {
             border.color: Colors.outline
         }
         contentItem: MenuColumn {
-            id: menuRows
             spacing: 2
 
             NewMenuRow {
