@@ -6,6 +6,7 @@
 #include "Quorvel/files/list/FileTypeIcon.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -52,6 +53,8 @@ ArchivePreviewSheetModel::ArchivePreviewSheetModel(AppEnvironment &env, czk::Fil
         m_deps.pickFolder = [this](platform::CancelToken token) { return presentPicker(std::move(token)); };
     m_model = std::make_unique<ArchivePreviewViewModel>(env, std::move(archive), m_deps.clock);
     connect(m_model.get(), &ArchivePreviewViewModel::changed, this, &ArchivePreviewSheetModel::modelDidChange);
+    // The crumbs' and the progress line's texts are looked up as they are read.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &ArchivePreviewSheetModel::changed);
 }
 
 ArchivePreviewSheetModel::~ArchivePreviewSheetModel()

@@ -4,6 +4,7 @@
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/clouddownload/CloudSaveFolderPicker.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QVariantMap>
 
@@ -15,6 +16,8 @@ BtFileSelectForm::BtFileSelectForm(CloudDownloadViewModel *model, BtSelectState 
     : QAbstractListModel(parent), m_model(model), m_state(std::move(state)), m_selection(m_state.info),
       m_folderName(m_state.info.name)
 {
+    // The categories' and the summary's texts are looked up as they are read.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &BtFileSelectForm::selectionChanged);
     if (!model)
         return;
     connect(model, &CloudDownloadViewModel::savePathsChanged, this, &BtFileSelectForm::savePathsChanged);

@@ -81,7 +81,8 @@ Item {
         required property string asset
         property bool destructive: false
         readonly property color foreground: moreRow.destructive ? Colors.red : Colors.textPrimary
-        width: 132
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        width: parent ? parent.width : 132
         hoverEnabled: true
         leftPadding: 12
         rightPadding: 12
@@ -173,6 +174,7 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("本月配额：") + screen.quotaRemaining + "/" + screen.quotaTotal + quota.unit
                 Text {
+                    id: quotaLabel
                     objectName: "quotaLabel"
                     Layout.fillWidth: true
                     Layout.minimumWidth: 0
@@ -183,6 +185,11 @@ Item {
                     maximumLineCount: 1
                     color: Colors.textSecondary
                     FontScaled.size: 12
+
+                    // Cut, the label shows the whole quota line as its help tooltip.
+                    AppHelp {
+                        text: quotaLabel.truncated ? qsTr("本月配额：") + screen.quotaRemaining + "/" + screen.quotaTotal + quota.unit : ""
+                    }
                 }
                 Text {
                     objectName: "quotaRemaining"
@@ -226,7 +233,7 @@ Item {
                     color: Colors.textSecondary
                 }
                 AppHelp {
-                    text: "查看配额详情"
+                    text: qsTr("查看配额详情")
                 }
             }
             AbstractButton {
@@ -259,7 +266,7 @@ Item {
                     isLoading: screen.isLoading
                     onClicked: screen.refresh()
                     AppHelp {
-                        text: "刷新"
+                        text: qsTr("刷新")
                     }
                 }
                 IconButton {
@@ -270,7 +277,7 @@ Item {
                     active: morePanel.opened
                     onClicked: morePanel.opened ? morePanel.close() : morePanel.open()
                     AppHelp {
-                        text: "更多"
+                        text: qsTr("更多")
                     }
 
                     Popup {
@@ -278,6 +285,9 @@ Item {
                         objectName: "cloudMorePanel"
                         x: moreButton.width - width
                         y: moreButton.height + 6
+                        // 132 wide, wider where a row's title needs it (the largest text size,
+                        // English).
+                        width: Math.max(132, implicitWidth)
                         padding: 0
                         topPadding: 4
                         bottomPadding: 4
@@ -293,7 +303,7 @@ Item {
                             morePanel.close();
                             root.state.requestClear(target);
                         }
-                        contentItem: Column {
+                        contentItem: MenuColumn {
                             MoreRow {
                                 objectName: "clearRunning"
                                 focus: true
@@ -314,7 +324,7 @@ Item {
                                 onClicked: morePanel.choose("finished")
                             }
                             Item {
-                                width: 132
+                                width: parent.width
                                 height: 5
                                 Rectangle {
                                     anchors.verticalCenter: parent.verticalCenter

@@ -153,7 +153,7 @@ Rectangle {
                         color: Qt.rgba(1, 1, 1, 0.6)
                     }
                     AppHelp {
-                        text: "查看帮助"
+                        text: qsTr("查看帮助")
                     }
                 }
             }

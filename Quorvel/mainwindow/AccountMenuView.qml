@@ -67,6 +67,12 @@ Column {
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
+
+                    // Cut where the menu's width cannot hold it (English, a larger text size):
+                    // the whole number shows as its help tooltip.
+                    AppHelp {
+                        text: number.truncated ? number.text : ""
+                    }
                 }
                 VipBadge {
                     id: badge

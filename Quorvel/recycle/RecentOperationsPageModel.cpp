@@ -19,6 +19,7 @@
 #include "Quorvel/reader/EbookReaderWindowController.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 
 #include <QQuickItem>
@@ -217,6 +218,11 @@ RecentOperationRows::RecentOperationRows(RecentOperationsViewModel &model, std::
     : QAbstractListModel(parent), m_model(&model), m_clock(std::move(clock))
 {
     connect(&model, &RecentOperationsViewModel::groupsChanged, this, &RecentOperationRows::rebuild);
+    // The rows' texts are looked up as they are read: a new language shows in the rows in place.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (!m_rows.isEmpty())
+            emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+    });
     connect(&model, &RecentOperationsViewModel::selectionChanged, this, [this] {
         if (!m_rows.isEmpty())
             emit dataChanged(index(0), index(int(m_rows.size()) - 1), {DayStateRole, SelectedRole});
@@ -359,6 +365,7 @@ RecentOperationsPageModel::RecentOperationsPageModel(RecentOperationsViewModel &
         emit changed();
     });
     connect(&model, &RecentOperationsViewModel::selectionChanged, this, &RecentOperationsPageModel::changed);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &RecentOperationsPageModel::changed);
     connect(&model, &RecentOperationsViewModel::toastChanged, this, &RecentOperationsPageModel::toastDidChange);
     connect(&env, &AppEnvironment::pendingArchiveReopenChanged, this,
             &RecentOperationsPageModel::pendingArchiveReopenDidChange);

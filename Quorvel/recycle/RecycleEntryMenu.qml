@@ -55,13 +55,15 @@ Menu {
     topPadding: 5
     bottomPadding: 5
     background: Rectangle {
-        implicitWidth: 160
+        // 160 wide, wider where an entry's text needs it (the largest text size, English).
+        implicitWidth: Math.max(160, restoreEntry.implicitWidth, deleteEntry.implicitWidth)
         radius: 8
         color: Colors.surface
         border.width: 1
         border.color: Colors.outline
     }
     Entry {
+        id: restoreEntry
         objectName: "recycleEntryRestore"
         text: qsTr("还原")
         iconAsset: "client_recovery"
@@ -69,6 +71,7 @@ Menu {
         onTriggered: root.page.restoreEntry(root.entryId)
     }
     Entry {
+        id: deleteEntry
         objectName: "recycleEntryDelete"
         text: qsTr("彻底删除")
         iconAsset: "client_delete"

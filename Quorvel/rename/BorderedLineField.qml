@@ -64,7 +64,7 @@ Rectangle {
         }
         background: Item {}
         AppHelp {
-            text: "清空"
+            text: qsTr("清空")
         }
     }
 }

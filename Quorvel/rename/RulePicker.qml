@@ -11,6 +11,8 @@ ComboBox {
     property var value
     property string labelRole: "label"
     property string accessibleName: ""
+    // Whether the shown choice ends in an ellipsis.
+    property bool labelCut: false
 
     signal picked(var value)
 
@@ -31,14 +33,19 @@ ComboBox {
         border.width: root.visualFocus ? 2 : 1
         border.color: root.visualFocus ? Colors.accentMuted : Colors.border
     }
+    // The box's own right padding already makes room for the indicator. A label the box
+    // cannot hold ends in an ellipsis and shows whole as the box's help tooltip.
     contentItem: Text {
         leftPadding: 8
-        rightPadding: root.indicator.width + 4
         text: root.displayText
         color: Colors.textPrimary
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         FontScaled.size: 12
+        onTruncatedChanged: root.labelCut = truncated
+    }
+    AppHelp {
+        text: root.labelCut ? root.displayText : ""
     }
 
     // qmllint disable unqualified

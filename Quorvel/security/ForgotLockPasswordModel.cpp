@@ -51,7 +51,7 @@ bool ForgotLockPasswordModel::signedIn() const
 QString ForgotLockPasswordModel::cardName() const
 {
     const auto &info = m_env.userInfo();
-    return info ? info->name : QStringLiteral("当前账号");
+    return info ? info->name : czk::AppLanguageBundle::localized(QStringLiteral("当前账号"));
 }
 
 QString ForgotLockPasswordModel::cardAccountLine() const

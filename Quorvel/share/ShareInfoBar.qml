@@ -129,9 +129,13 @@ Item {
                         AbstractButton {
                             id: channel
                             required property var modelData
+                            // The title's width on one line.
+                            property real titleWidth: 0
 
                             objectName: "channel_" + channel.modelData.id
-                            width: 56
+                            // 56 wide; a longer title (English, a larger text size) widens its
+                            // item up to 80 and wraps between words beyond that.
+                            width: Math.max(56, Math.min(channel.titleWidth, 80))
                             implicitHeight: implicitContentHeight
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr(channel.modelData.title)
@@ -162,10 +166,14 @@ Item {
                                     size: 34
                                 }
                                 Text {
-                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                     text: qsTr(channel.modelData.title)
                                     color: Colors.textSecondary
                                     FontScaled.size: 10.5
+                                    onImplicitWidthChanged: channel.titleWidth = implicitWidth
+                                    Component.onCompleted: channel.titleWidth = implicitWidth
                                 }
                             }
                         }

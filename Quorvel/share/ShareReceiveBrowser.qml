@@ -136,7 +136,7 @@ Item {
                 color: Colors.accent
             }
             AppHelp {
-                text: "更多（视图 / 排序 / 筛选）"
+                text: qsTr("更多（视图 / 排序 / 筛选）")
             }
             Popup {
                 id: panel
@@ -183,7 +183,7 @@ Item {
                 onClicked: root.model_.toggleSelectAll()
 
                 AppHelp {
-                    text: "全选"
+                    text: qsTr("全选")
                 }
             }
             // qmllint disable unqualified
@@ -264,7 +264,7 @@ Item {
                 }
             }
             AppHelp {
-                text: "反选"
+                text: qsTr("反选")
             }
         }
     }
@@ -432,7 +432,7 @@ Item {
                             }
                         }
                         AppHelp {
-                            text: "转存到「" + chip.modelData.name + "」"
+                            text: qsTr("转存到「%@」").replace("%@", () => chip.modelData.name)
                         }
                         TapHandler {
                             acceptedButtons: Qt.RightButton

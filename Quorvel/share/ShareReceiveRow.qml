@@ -137,7 +137,7 @@ Rectangle {
             }
         }
         AppHelp {
-            text: "举报"
+            text: qsTr("举报")
         }
     }
     Menu {

@@ -18,6 +18,7 @@
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/pickers/FolderPickerStores.h"
 #include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QClipboard>
@@ -145,6 +146,14 @@ ShareReceiveViewModel::ShareReceiveViewModel(AppEnvironment &env, QString shareC
     m_toast = new FilesToast([clock] { return clock; }, m_lifetime, this);
     connect(m_toast, &FilesToast::changed, this, &ShareReceiveViewModel::toastChanged);
     m_openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    // The texts are looked up as they are read: a new language shows at once.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        emit phaseChanged();
+        emit summaryChanged();
+        emit listChanged();
+        emit selectionChanged();
+        emit targetChanged();
+    });
 }
 
 ShareReceiveViewModel::~ShareReceiveViewModel()

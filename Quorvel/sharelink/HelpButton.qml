@@ -29,7 +29,7 @@ AbstractButton {
         border.color: Colors.accentMuted
     }
 
-    AppHelp { text: "点击查看说明" }
+    AppHelp { text: qsTr("点击查看说明") }
 
     Popup {
         id: popover

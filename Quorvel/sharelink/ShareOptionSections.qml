@@ -338,7 +338,7 @@ Column {
                     color: Colors.accent
                 }
             }
-            AppHelp { text: "指定可访问该分享的 Zarn 账号" }
+            AppHelp { text: qsTr("指定可访问该分享的 Zarn 账号") }
         }
     }
 

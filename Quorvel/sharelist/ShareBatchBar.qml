@@ -89,6 +89,13 @@ Rectangle {
             Menu {
                 id: moreMenu
                 objectName: "batchMoreMenu"
+                // 200 wide, wider where an entry needs it (the largest text size, English).
+                width: {
+                    let widest = 200;
+                    for (let i = 0; i < moreMenu.count; ++i)
+                        widest = Math.max(widest, moreMenu.itemAt(i).implicitWidth + moreMenu.leftPadding + moreMenu.rightPadding);
+                    return widest;
+                }
 
                 // qmllint disable unqualified
                 Instantiator {

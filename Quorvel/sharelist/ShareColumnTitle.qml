@@ -1,8 +1,12 @@
 import QtQuick
 import Quorvel
 
-// A column title of the share-link list: 12 points in the tertiary colour, leading.
+// A column title of the share-link list: 12 points in the tertiary colour, leading. A title its
+// column cannot hold (a larger text size, English) ends in an ellipsis and shows whole as its
+// help tooltip.
 Text {
+    id: root
+
     height: parent ? parent.height : implicitHeight
     verticalAlignment: Text.AlignVCenter
     elide: Text.ElideRight
@@ -10,4 +14,8 @@ Text {
     FontScaled.size: 12
     Accessible.role: Accessible.ColumnHeader
     Accessible.name: text
+
+    AppHelp {
+        text: root.truncated ? root.text : ""
+    }
 }

@@ -94,37 +94,55 @@ Popup {
     }
 
     // The status of a finished check: symbol, title and message.
-    component StatusView: ColumnLayout {
+    // A status: centred in the content area; a message longer than the area holds (a larger
+    // text size, English) scrolls.
+    component StatusView: Flickable {
         id: status
         required property string symbol
         required property color tint
         required property string title
         required property string message
-        spacing: 14
-        SystemSymbol {
-            Layout.alignment: Qt.AlignHCenter
-            name: status.symbol
-            color: status.tint
-            size: AppFontScale.scaledSize(48, AppFontScale.level)
+        contentWidth: width
+        contentHeight: Math.max(height, statusColumn.implicitHeight)
+        interactive: statusColumn.implicitHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {
+            policy: status.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
         }
-        Text {
-            Layout.alignment: Qt.AlignHCenter
-            text: status.title
-            color: Colors.textPrimary
-            font.weight: Font.DemiBold
-            FontScaled.size: 17
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
-        }
-        Text {
-            Layout.fillWidth: true
-            text: status.message
-            color: Colors.textSecondary
-            FontScaled.size: 12
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+        ColumnLayout {
+            id: statusColumn
+            width: status.width
+            y: Math.max(0, (status.height - implicitHeight) / 2)
+            spacing: 14
+            SystemSymbol {
+                Layout.alignment: Qt.AlignHCenter
+                name: status.symbol
+                color: status.tint
+                size: AppFontScale.scaledSize(48, AppFontScale.level)
+            }
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: status.width
+                text: status.title
+                color: Colors.textPrimary
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                FontScaled.size: 17
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Text {
+                Layout.fillWidth: true
+                text: status.message
+                color: Colors.textSecondary
+                FontScaled.size: 12
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
         }
     }
 
@@ -161,8 +179,7 @@ Popup {
             }
 
             StatusView {
-                anchors.centerIn: parent
-                width: parent.width
+                anchors.fill: parent
                 visible: root.model !== null && root.model.upToDate
                 symbol: "checkmark.circle.fill"
                 tint: Colors.success
@@ -171,8 +188,7 @@ Popup {
             }
 
             StatusView {
-                anchors.centerIn: parent
-                width: parent.width
+                anchors.fill: parent
                 visible: root.model !== null && root.model.checkFailed
                 symbol: "exclamationmark.triangle.fill"
                 tint: Colors.warning
@@ -204,7 +220,7 @@ Popup {
                         spacing: 1
                         Text {
                             Layout.fillWidth: true
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             text: qsTr("发现新版本 %@").replace("%@", root.model ? root.model.latestVersion : "")
                             color: Colors.textPrimary
                             font.weight: Font.DemiBold
@@ -259,6 +275,7 @@ Popup {
                 }
 
                 RowLayout {
+                    Layout.fillWidth: true
                     visible: root.available && root.model.downloadDone
                     spacing: 4
                     readonly property bool rejected: root.model !== null && root.model.packageRejected
@@ -268,6 +285,10 @@ Popup {
                         size: AppFontScale.scaledSize(12, AppFontScale.level)
                     }
                     Text {
+                        // Wraps where the window's width cannot hold it (English, a larger
+                        // text size).
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
                         text: parent.rejected ? qsTr("安装包未通过签名校验，已删除") : qsTr("下载完成，正在打开安装…")
                         color: parent.rejected ? Colors.warning : Colors.success
                         FontScaled.size: 12

@@ -126,6 +126,7 @@ Rectangle {
         }
         Item { width: 1; height: 26 }
         Item {
+            id: countdownArea
             width: parent.width
             height: Math.max(countdown.implicitHeight, failure.implicitHeight)
             Row {
@@ -141,14 +142,21 @@ Rectangle {
                     color: Colors.textSecondary
                 }
                 Text {
+                    id: countdownText
                     objectName: "webLoginCountdownText"
                     anchors.verticalCenter: parent.verticalCenter
+                    // One line, shrinking to 0.85 of its size when short of room; a text
+                    // longer still (English at a larger text size) goes on to a second line
+                    // rather than past the sheet.
+                    width: Math.min(countdownText.implicitWidth, countdownArea.width - 13 - 7)
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
                     textFormat: Text.StyledText
                     text: root.model.countdownBefore + "<font color=\"" + Colors.accent + "\">" + root.model.remaining
                           + "</font>" + root.model.countdownAfter
                     color: Colors.textSecondary
                     fontSizeMode: Text.HorizontalFit
-                    minimumPointSize: 8
+                    minimumPointSize: countdownText.font.pointSize * 0.85
                     FontScaled.size: 14
                     Accessible.role: Accessible.StaticText
                     Accessible.name: root.model.countdownBefore + root.model.remaining + root.model.countdownAfter
@@ -158,6 +166,9 @@ Rectangle {
                 id: failure
                 objectName: "webLoginFailure"
                 anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(failure.implicitWidth, countdownArea.width)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 visible: root.model.failureText.length > 0
                 text: qsTr(root.model.failureText)
                 color: Colors.red

@@ -214,8 +214,10 @@ Item {
                                             width: Math.max(0, shortcut.width - keyGroup.width - shortcut.spacing)
                                             text: qsTr(shortcut.modelData.label)
                                             color: Colors.textPrimary
-                                            elide: Text.ElideRight
-                                            maximumLineCount: 1
+                                            // One line; a label its column cannot hold (English
+                                            // at a larger text size) goes on to a second line,
+                                            // the list scrolling as it grows.
+                                            wrapMode: Text.Wrap
                                             FontScaled.size: 12
                                         }
                                     }

@@ -152,7 +152,7 @@ Rectangle {
                     }
                     background: Item {}
                     AppHelp {
-                        text: "清空"
+                        text: qsTr("清空")
                     }
                 }
                 Text {

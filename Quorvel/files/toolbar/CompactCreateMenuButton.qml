@@ -68,7 +68,8 @@ AbstractButton {
         id: popover
         objectName: "compactCreatePopover"
         y: root.height + 4
-        width: 154
+        // Wider where a row's title needs it (the largest text size, English).
+        width: Math.max(154, implicitWidth)
         padding: 6
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: root.show = false
@@ -79,7 +80,7 @@ AbstractButton {
             border.width: 1
             border.color: Colors.outline
         }
-        contentItem: Column {
+        contentItem: MenuColumn {
             spacing: 2
 
             CompactCreateMenuRow {

@@ -65,7 +65,8 @@ AbstractButton {
         id: popover
         objectName: "newToolMenuPopover"
         y: root.height + 4
-        width: 206
+        // Wider where a row's title needs it (the largest text size, English).
+        width: Math.max(206, implicitWidth)
         padding: 6
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: root.show = false
@@ -76,7 +77,7 @@ AbstractButton {
             border.width: 1
             border.color: Colors.outline
         }
-        contentItem: Column {
+        contentItem: MenuColumn {
             spacing: 2
 
             NewMenuRow {

@@ -2,6 +2,7 @@
 // quota, the clear popover and both confirmations, the loading and empty states, the error
 // alert, and links handed over while it shows; PNGs of each in both schemes and text sizes.
 #include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/harness/LargestEnglish.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/app/AppNotifications.h"
@@ -149,6 +150,7 @@ TEST_F(CloudDownloadViewTest, TabsQuotaAndTheClearPopoverWithItsConfirmations)
     h.click(h.require(QStringLiteral("moreTasks")));
     ASSERT_TRUE(h.object(QStringLiteral("cloudMorePanel"))->property("opened").toBool());
     writeVariants(h, QStringLiteral("CloudDownloadView-popover"));
+    EXPECT_EQ(faultsInLargestEnglish(h, QStringLiteral("past")), QStringList());
     h.click(h.require(QStringLiteral("clearFinished")));
     EXPECT_FALSE(h.object(QStringLiteral("cloudMorePanel"))->property("visible").toBool());
     ASSERT_TRUE(state(h)->showClearConfirm());

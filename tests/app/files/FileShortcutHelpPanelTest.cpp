@@ -1,3 +1,4 @@
+#include "tests/app/harness/LargestEnglish.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/files/sheets/FileShortcutHelp.h"
@@ -76,6 +77,8 @@ TEST_F(FileShortcutHelpPanelTest, ListsTheShortcutsInTwoColumnsWithPlusSignsBetw
 {
     load(760);
     h.writeVariants(QStringLiteral("FileShortcutHelpPanel"));
+    // A label its column cannot hold goes on to a second line, cut nowhere.
+    EXPECT_EQ(test::faultsInLargestEnglish(h, QStringLiteral("cut off")), QStringList());
     EXPECT_EQ(h.require(QStringLiteral("shortcutHelpCard"))->width(), 700);
     EXPECT_EQ(visiblePlusSigns(row(0, 3)), 0) << "Esc alone";
     EXPECT_EQ(visiblePlusSigns(row(1, 0)), 2) << "⌘ ⇧ S";

@@ -1,3 +1,4 @@
+#include "tests/app/harness/LargestEnglish.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/components/LabelChipColors.h"
@@ -9,6 +10,7 @@
 
 using namespace quorvel;
 using quorvel::test::ScreenHarness;
+using quorvel::test::faultsInLargestEnglish;
 
 TEST(FilesControls, ChipColoursFillWithASetColourAndStayNeutralForWhiteOrNone)
 {
@@ -237,6 +239,8 @@ TEST(FilesControlsView, CreateMenusCloseBeforeTheyAskForTheirThing)
     EXPECT_TRUE(newMenu->property("show").toBool());
     h.writeVariants(QStringLiteral("NewToolMenu"));
     EXPECT_EQ(h.require(QStringLiteral("newMenuFolder"))->width(), 206 - 2 * 6);
+    // The menu widens to a title its 206 points cannot hold.
+    EXPECT_EQ(faultsInLargestEnglish(h, QStringLiteral("past")), QStringList());
     h.click(h.require(QStringLiteral("newMenuExcel")));
     EXPECT_FALSE(newMenu->property("show").toBool());
 
@@ -246,6 +250,7 @@ TEST(FilesControlsView, CreateMenusCloseBeforeTheyAskForTheirThing)
     EXPECT_TRUE(h.require(QStringLiteral("compactCreateCloudDivider"))->isVisible());
     EXPECT_EQ(h.require(QStringLiteral("compactCreateUpload"))->height(), 30);
     h.writeVariants(QStringLiteral("CompactCreateMenu"));
+    EXPECT_EQ(faultsInLargestEnglish(h, QStringLiteral("past")), QStringList());
     h.click(h.require(QStringLiteral("compactCreateCloudDownload")));
     EXPECT_FALSE(compact->property("show").toBool());
     h.settle();

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -134,6 +135,12 @@ TEST_F(RecentOperationsViewScreenTest, EveryLayoutUnderDayHeadersAndTheAllFilesS
     EXPECT_TRUE(todayTitle.startsWith(QStringLiteral("今天 · "))) << todayTitle.toStdString();
     for (const char *name : {"全部", "浏览", "移动复制", "重命名", "隐藏记录", "刷新", "更多", "查看更多"})
         EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
+    // The tabs and the rows follow a change of language in place.
+    m_harness->setLanguage(QStringLiteral("en"));
+    for (const char *name : {"Browsed", "Moved or copied"})
+        EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
+    EXPECT_EQ(m_harness->layoutFaults().filter(QStringLiteral("not in en")).filter(QRegularExpression("tab-|layout")), QStringList());
+    m_harness->setLanguage(QStringLiteral("zh-Hans"));
     EXPECT_EQ(m_harness->require("playProgress")->property("text").toString(), QStringLiteral("已播放 25% · 02:00"));
 
     // A group picked by its box: the toolbar turns to the selection's actions.

@@ -1,5 +1,6 @@
 // The recycle-bin page offscreen over the stand-in's bin: what it shows in each state, its
 // controls by accessible name, and the PNGs of the list, the grid, the selection and the toast.
+#include "tests/app/harness/LargestEnglish.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/recycle/RecycleBinFixture.h"
 
@@ -115,6 +116,8 @@ TEST_F(RecycleBinViewScreenTest, AnEntrysContextMenuOffersRestoreAndDeleteWithTh
     EXPECT_EQ(ScreenHarness::accessibleName(erase), QStringLiteral("彻底删除"));
     EXPECT_TRUE(restore->isEnabled() && erase->isEnabled());
     m_harness->writeVariants(QStringLiteral("recycle-menu"), {}, {QStringLiteral("zh-Hans")});
+    // The menu widens to an entry its 160 points cannot hold.
+    EXPECT_EQ(test::faultsInLargestEnglish(*m_harness, QStringLiteral("past")), QStringList());
 
     m_harness->click(erase);
     EXPECT_TRUE(page().hasPending()) << "the delete asks first";

@@ -294,6 +294,9 @@ TEST_F(BatchRenameDialogScreenTest, RulesPanelShowsEveryFormAndEditsTheRules)
         scroll->setProperty("contentY", part * 1300);
         h->settle();
         h->writeVariants(QStringLiteral("BatchRenameRulesPanel-forms-%1").arg(part + 1), {}, {"zh-Hans"});
+        // At the default text size every picker holds its choice whole: the room for its arrows
+        // is taken once.
+        EXPECT_EQ(h->layoutFaults().filter(QStringLiteral("cut off: QQuickText")), QStringList()) << part;
     }
     scroll->setProperty("contentY", 0);
     h->settle();

@@ -143,6 +143,18 @@ TEST_F(ShareListViewTest, RowsOfEveryStateWithTheHoverBar)
             return bar && bar->parentItem() && bar->parentItem()->opacity() >= 1.0;
         }));
     });
+    // A column title its fixed width cannot hold ends in an ellipsis and offers itself whole as
+    // its tooltip; one that fits offers none.
+    h().setLanguage(QStringLiteral("en"));
+    h().settle();
+    for (const auto &[title, cut] : {std::pair{"Download without login", true}, std::pair{"Status", false}}) {
+        QQuickItem *header = named(QString::fromUtf8(title));
+        ASSERT_TRUE(header) << title;
+        EXPECT_EQ(header->property("truncated").toBool(), cut) << title;
+        ASSERT_EQ(header->childItems().size(), 1);
+        EXPECT_EQ(header->childItems().first()->property("text").toString(), cut ? QString::fromUtf8(title) : QString());
+    }
+    h().setLanguage(QStringLiteral("zh-Hans"));
 
     // A click on the row selects it (above its hover bar); one on its title opens the share
     // dialog.
@@ -183,6 +195,14 @@ TEST_F(ShareListViewTest, TheBatchBarSplitsItsOperationsByWidth)
         if (!h().object(QStringLiteral("batchMoreMenu"))->property("opened").toBool())
             h().click(h().require(QStringLiteral("batchMore")));
     });
+    // In English at the largest text size the menu widens to its longest entry.
+    h().setLanguage(QStringLiteral("en"));
+    h().setFontLevel(4);
+    if (!h().object(QStringLiteral("batchMoreMenu"))->property("opened").toBool())
+        h().click(h().require(QStringLiteral("batchMore")));
+    EXPECT_EQ(h().layoutFaults().filter(QStringLiteral("batchMenuEntry")), QStringList());
+    h().setFontLevel(1);
+    h().setLanguage(QStringLiteral("zh-Hans"));
     h().key(Qt::Key_Escape);
 
     // The cancel's confirmation counts the selection.

@@ -139,6 +139,17 @@ TEST_F(ShareReceiveSheetScreenTest, PhasesThatShowNoFiles)
     EXPECT_FALSE(empty.require("selectAll")->property("checked_").toBool());
     EXPECT_FALSE(empty.require("saveButton")->isEnabled());
     writeVariants(QStringLiteral("share-empty-folder"));
+    // The text follows a change of language, as do the tooltips of the bar's buttons.
+    empty.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(text("emptyText"), QStringLiteral("This folder is empty"));
+    QStringList tips;
+    ScreenHarness::findItem(empty.window(), [&](QQuickItem *item) {
+        if (QByteArray(item->metaObject()->className()).startsWith("AppHelp"))
+            tips << item->property("text").toString();
+        return false;
+    });
+    EXPECT_TRUE(tips.contains(QStringLiteral("Select All"))) << tips.join(QLatin1Char('|')).toStdString();
+    empty.setLanguage(QStringLiteral("zh-Hans"));
 
     show(QStringLiteral("swwait00"), std::nullopt, QStringLiteral("processing"));
     EXPECT_TRUE(shown("saveWholeButton"));

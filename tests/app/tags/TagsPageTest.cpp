@@ -107,7 +107,8 @@ TEST_F(TagsPageTest, CardsShowTheirLabelsWithActionsOnHoverThenLoadingAndEmptySt
     EXPECT_EQ(actions->opacity(), 1);
     m_harness->writeVariants(QStringLiteral("TagsPage-hovered"), {}, {QStringLiteral("zh-Hans")});
     m_harness->unhover();
-    EXPECT_EQ(actions->opacity(), 0);
+    // The variants in other languages rebuild the cards: the card is found again.
+    EXPECT_EQ(inCard("1001", "tagActions")->opacity(), 0);
     // The keyboard in a card shows its buttons too.
     card("1002")->forceActiveFocus(Qt::TabFocusReason);
     EXPECT_EQ(inCard("1002", "tagActions")->opacity(), 1);

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "Quorvel/update/UpdateCheckModel.h"
 #include "platform/defaults/UserDefaults.h"
+#include "tests/app/harness/LargestEnglish.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 #include "tests/support/WaitUntil.h"
@@ -331,6 +332,8 @@ Item {
     ASSERT_TRUE(settled(*model));
     EXPECT_TRUE(shows(QStringLiteral("安装包未通过签名校验，已删除")));
     h.writeVariants(QStringLiteral("update-package-rejected"));
+    // Where the window's width cannot hold the rejection, it wraps.
+    EXPECT_EQ(quorvel::test::faultsInLargestEnglish(h, QStringLiteral("past")), QStringList());
 
     describe(R"({"package":"ok"})");
     model->startDownload();

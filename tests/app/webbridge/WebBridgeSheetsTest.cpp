@@ -4,6 +4,7 @@
 // warning of another account and queueing the confirmed entries. Both sheets offscreen with
 // their PNGs.
 #include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/harness/LargestEnglish.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "CoreZarnKit/auth/QRLoginService.h"
@@ -254,6 +255,8 @@ TEST_F(WebBridgeSheetsTest, TheSheetsOffscreen)
             << name;
     EXPECT_TRUE(ScreenHarness::accessibleName(m_harness->require("webLoginCountdownText")).contains(QStringLiteral("60")));
     m_harness->writeVariants(QStringLiteral("weblogin-countdown"), {}, {QStringLiteral("zh-Hans")});
+    // Shrunk to 0.85 and still too long, the countdown goes on to a second line inside the sheet.
+    EXPECT_EQ(quorvel::test::faultsInLargestEnglish(*m_harness, QStringLiteral("past")), QStringList());
     script(qrPath(QStringLiteral("slogin")), R"({"error": "busy"})", 1, 502);
     login.confirm();
     EXPECT_TRUE(waitUntil([&] { return !login.failureText().isEmpty(); }));
