@@ -56,7 +56,7 @@ http {
 CONF
 nginx -c "$WORK/nginx/nginx.conf" -p "$WORK/nginx" &
 NGINX=$!
-trap 'kill $NGINX 2>/dev/null || true; rm -rf "$WORK/out" "$WORK/www" "$WORK/store"' EXIT
+trap 'kill $NGINX 2>/dev/null || true; rm -rf "$WORK/out" "$WORK/www" "$WORK/store" "$WORK/store-empty"' EXIT
 for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$PORT/big.bin" -r 0-0 && break; sleep 0.1; done
 
 seconds() { # command...: the seconds of the whole process, synced file included; its output in $WORK/last.out
@@ -68,7 +68,10 @@ seconds() { # command...: the seconds of the whole process, synced file included
   echo "$end - $start" | bc -l
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-clean() { rm -rf "$WORK/out" "$WORK/store"; mkdir -p "$WORK/out"; }
+# The engine starts from a store that exists and holds no task, as the program does at every start
+# but the first (the first one creates the store: its tables, each with a disk sync).
+"$ENGINE" --store "$WORK/store-empty"
+clean() { rm -rf "$WORK/out" "$WORK/store"; mkdir -p "$WORK/out"; cp -a "$WORK/store-empty" "$WORK/store"; }
 mbps() { echo "scale=0; $1 / 1000000 / $2" | bc -l; }
 ratio() { echo "scale=2; $1 / $2" | bc -l; }
 field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" "$WORK/last.out"; }
