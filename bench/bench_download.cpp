@@ -7,6 +7,7 @@
 //   the add> peak_rss_kib=<VmHWM>
 //
 //   bench_download <url> <size in bytes> <destination folder> <store folder>
+//   bench_download --store <store folder>   (only writes an empty store there, and ends)
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/RequestThrottle.h"
 #include "CoreZarnKit/api/SessionStorage.h"
@@ -46,8 +47,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 5) {
-        std::fprintf(stderr, "usage: bench_download <url> <size> <destination folder> <store folder>\n");
+    const bool storeOnly = args.size() == 3 && args[1] == QLatin1String("--store");
+    if (args.size() != 5 && !storeOnly) {
+        std::fprintf(stderr, "usage: bench_download <url> <size> <destination folder> <store folder>\n"
+                             "       bench_download --store <store folder>\n");
         return 2;
     }
     auto clock = platform::SystemClock::shared();
@@ -59,7 +62,9 @@ int main(int argc, char **argv)
     czk::DownloadService service(client, std::make_shared<czk::RealMZarn>(true), nullptr);
     czk::DownloadEngineDefaults defaults;
     defaults.availableDiskCapacity = [](const QString &) { return std::optional<qint64>(); };
-    czk::DownloadEngine engine(service, args[4], nullptr, clock, defaults);
+    czk::DownloadEngine engine(service, storeOnly ? args[2] : args[4], nullptr, clock, defaults);
+    if (storeOnly)
+        return 0;
 
     czk::DownloadInfo address;
     address.fileName = QStringLiteral("bench.bin");

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The download engine beside curl (one connection) and aria2c (four), on loopback from nginx.
+# The download engine beside curl (one connection) and aria2c (four), on loopback from nginx, for
+# files of 8, 32, 128 MiB and 1 GiB.
 # Every tool is timed the same way: as a whole process from outside, start-up, the engine's
 # store writes, the final sync of the file and exit included, in interleaved rounds (each
 # round runs every tool once, in a rotating order), the median of the rounds:
-#  1. a 1 GiB file served as fast as nginx can: curl, aria2c -x4 and the engine with 4
+#  1. the file served as fast as nginx can: curl, aria2c -x4 and the engine with 4
 #     segments (the address carries c=4); the engine's resident set just before its download
 #     starts and at its peak;
 #  2. the same file paced per connection as a CDN does (limit_rate 40m): the same three.
@@ -12,8 +13,9 @@
 #
 #   bench/download_bench.sh <build folder> [work folder, default a temporary one]
 #
-# BENCH_ROUNDS sets the rounds (default 5; 3 for the paced file); BENCH_SIZE_MIB makes the file
-# smaller for a quick check (the figures are for 1 GiB).
+# The work folder holds the served file, the downloads and the engine's store: give one on a RAM
+# disk (/dev/shm) to leave the disk out. BENCH_ROUNDS sets the rounds (default 5; 3 for the paced
+# file); BENCH_SIZE_MIB the sizes, in MiB (default "8 32 128 1024").
 set -euo pipefail
 
 BUILD=${1:?build folder}
@@ -24,9 +26,10 @@ mkdir -p "$WORK/www" "$WORK/out" "$WORK/nginx"
 # nginx's workers drop to another user: the served file's folders must be open to them (mktemp
 # makes a folder only its owner can enter, and every request then answered 403).
 chmod a+rx "$WORK" "$WORK/www"
-SIZE=$((${BENCH_SIZE_MIB:-1024} * 1024 * 1024))
+SIZES=${BENCH_SIZE_MIB:-8 32 128 1024}
 ROUNDS=${BENCH_ROUNDS:-5}
 PACED_ROUNDS=${BENCH_ROUNDS:-3}
+SIZE=$((1 << 20))
 head -c "$SIZE" /dev/urandom > "$WORK/www/big.bin"
 
 PORT=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
@@ -53,7 +56,7 @@ http {
 CONF
 nginx -c "$WORK/nginx/nginx.conf" -p "$WORK/nginx" &
 NGINX=$!
-trap 'kill $NGINX 2>/dev/null || true; rm -rf "$WORK/out" "$WORK/www" "$WORK/store"' EXIT
+trap 'kill $NGINX 2>/dev/null || true; rm -rf "$WORK/out" "$WORK/www" "$WORK/store" "$WORK/store-empty"' EXIT
 for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$PORT/big.bin" -r 0-0 && break; sleep 0.1; done
 
 seconds() { # command...: the seconds of the whole process, synced file included; its output in $WORK/last.out
@@ -65,7 +68,10 @@ seconds() { # command...: the seconds of the whole process, synced file included
   echo "$end - $start" | bc -l
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-clean() { rm -rf "$WORK/out" "$WORK/store"; mkdir -p "$WORK/out"; }
+# The engine starts from a store that exists and holds no task, as the program does at every start
+# but the first (the first one creates the store: its tables, each with a disk sync).
+"$ENGINE" --store "$WORK/store-empty"
+clean() { rm -rf "$WORK/out" "$WORK/store"; mkdir -p "$WORK/out"; cp -a "$WORK/store-empty" "$WORK/store"; }
 mbps() { echo "scale=0; $1 / 1000000 / $2" | bc -l; }
 ratio() { echo "scale=2; $1 / $2" | bc -l; }
 field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" "$WORK/last.out"; }
@@ -100,14 +106,19 @@ run_case() { # label, path prefix, rounds
   done
   local curl_s aria_s engine_s
   curl_s=$(median "${c[@]}") aria_s=$(median "${a[@]}") engine_s=$(median "${e[@]}")
-  echo "$label ($((SIZE >> 20)) MiB, median of $rounds interleaved rounds, whole processes; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores):"
+  echo "$label ($((SIZE >> 20)) MiB, median of $rounds interleaved rounds, whole processes on $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc --all)):"
   echo "  curl (1 connection) $(printf '%.3f' "$curl_s") s -> $(mbps $SIZE "$curl_s") MB/s"
   echo "  aria2c -x4          $(printf '%.3f' "$aria_s") s -> $(mbps $SIZE "$aria_s") MB/s"
   echo "  engine, 4 segments  $(printf '%.3f' "$engine_s") s -> $(mbps $SIZE "$engine_s") MB/s:" \
     "$(ratio "$curl_s" "$engine_s")x curl, $(ratio "$aria_s" "$engine_s")x aria2c -x4"
 }
 
-run_case "loopback" "" "$ROUNDS"
-echo "  engine resident set for $((SIZE >> 20)) MiB: ${RSS_BEFORE} KiB before the download, ${RSS_PEAK} KiB at its peak," \
-  "+$((RSS_GROWTH / 1024)) MiB (the largest growth of the rounds)"
-run_case "paced 40m per connection" "paced/" "$PACED_ROUNDS"
+echo "work folder $WORK on $(df --output=fstype "$WORK" | tail -1)"
+for mib in $SIZES; do
+  SIZE=$((mib * 1024 * 1024)) RSS_BEFORE=0 RSS_PEAK=0 RSS_GROWTH=-1
+  head -c "$SIZE" /dev/urandom > "$WORK/www/big.bin"
+  run_case "loopback" "" "$ROUNDS"
+  echo "  engine resident set for $mib MiB: ${RSS_BEFORE} KiB before the download, ${RSS_PEAK} KiB at its peak," \
+    "+$((RSS_GROWTH / 1024)) MiB (the largest growth of the rounds)"
+  run_case "paced 40m per connection" "paced/" "$PACED_ROUNDS"
+done

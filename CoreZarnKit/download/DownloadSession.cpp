@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace czk {
@@ -34,6 +35,10 @@ constexpr int kPollMs = 1000;
 // Arriving data is handed to the main thread at most this often; every other event at once.
 // Waking the main thread for each received piece cost both threads more than the data.
 constexpr auto kDataDeliveryInterval = std::chrono::milliseconds(10);
+// Every this many bytes of a request written, their write-back to the disk is started, so that
+// a finished file leaves little for the disk to catch up on (the kernel otherwise holds up to a
+// tenth of the memory unwritten, which a 1 GiB file then waits for at its sync).
+constexpr qint64 kWriteBackStep = 8 << 20;
 
 std::once_flag g_curlInit;
 
@@ -66,6 +71,7 @@ struct DownloadSession::Shared {
         bool rateSuspended = false;
         std::shared_ptr<DownloadPartWriter> writer;
         qint64 position = 0;
+        qint64 writtenBackTo = 0;
         qint64 limit = -1;
         bool endedByLimit = false;
         bool writeFailed = false;
@@ -240,7 +246,10 @@ struct DownloadSession::Shared {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        trustAuthorities(easy, caBundle);
+        // Only a secure request needs the authorities: the first one parses the bundle (tens of
+        // milliseconds of processor time), which a plain-HTTP download never waits for.
+        if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+            trustAuthorities(easy, caBundle);
         for (const auto &[name, value] : std::as_const(transfer.request.headers)) {
             if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
                 continue;
@@ -364,6 +373,13 @@ struct DownloadSession::Shared {
             written += n;
         }
         transfer.position += written;
+        if (transfer.position - transfer.writtenBackTo >= kWriteBackStep) {
+            // Only starts the writing (it waits for nothing but a full device queue); a file
+            // system without it answers an error, which changes nothing.
+            ::sync_file_range(transfer.writer->fd(), off_t(transfer.writtenBackTo),
+                              off_t(transfer.position - transfer.writtenBackTo), SYNC_FILE_RANGE_WRITE);
+            transfer.writtenBackTo = transfer.position;
+        }
         if (written > 0 || error) {
             Event event;
         event.kind = Event::Kind::data;
@@ -470,6 +486,7 @@ struct DownloadSession::Shared {
             transfer.mode = Transfer::Mode::accepted;
             transfer.writer = decide->acceptance->writer;
             transfer.position = decide->acceptance->offset;
+            transfer.writtenBackTo = transfer.position;
             transfer.limit = decide->acceptance->limit;
             applyPause(transfer);
         } else if (auto *limit = std::get_if<LimitCommand>(&command)) {
