@@ -323,5 +323,57 @@ TEST_F(ListenShelfViewScreenTest, ThePickersSearchAndEmptyStates)
     picker->deleteLater();
 }
 
+TEST_F(ListenShelfViewScreenTest, ScrolledCardsAreReusedAndShowTheirNewEntry)
+{
+    fill({{"count", 90}, {"pattern", "长列表 {n}"}, {"duration", 61}});
+    show();
+    m_harness->click(m_harness->require("listenShelfMore_added"));
+    ASSERT_TRUE(waitUntil([&] { return screen().fullListModel() && !screen().fullListModel()->isLoading(); }));
+    m_harness->settle();
+    QQuickItem *grid = m_harness->require("listenFullListGrid");
+    const auto cards = [&] {
+        QList<QQuickItem *> shown;
+        for (QQuickItem *card : grid->property("contentItem").value<QQuickItem *>()->childItems())
+            if (card->isVisible() && card->objectName().startsWith(QStringLiteral("listenFullListCell_")))
+                shown << card;
+        return shown;
+    };
+    const QList<QQuickItem *> before = cards();
+    ASSERT_FALSE(before.isEmpty());
+    QQuickItem *hovered = before.first();
+    m_harness->hover(hovered);
+    ASSERT_TRUE(hovered->property("hovered").toBool());
+    const QPointF pointer = hovered->mapToScene(QPointF(hovered->width() / 2, hovered->height() / 2));
+
+    // Ten rows down, with the pages that loads; the top cards scroll out and come back as others.
+    const double rowHeight = grid->property("cellHeight").toDouble();
+    for (int row = 1; row <= 10; ++row) {
+        grid->setProperty("contentY", grid->property("originY").toDouble() - 20 + row * rowHeight);
+        m_harness->settle();
+        ASSERT_TRUE(waitUntil([&] { return !screen().fullListModel()->loadingMore(); }));
+    }
+    const ListenItemRows &rows = *screen().fullListModel()->rows();
+    const int columns = int((grid->width() - 40) / grid->property("cellWidth").toDouble());
+    const QList<QQuickItem *> after = cards();
+    qsizetype reused = 0;
+    for (QQuickItem *card : after) {
+        const int index = card->objectName().section(QLatin1Char('_'), 1).toInt();
+        ASSERT_GE(index, columns) << "the first row is out of view";
+        const QModelIndex row = rows.index(index);
+        EXPECT_EQ(card->property("heading").toString(), rows.data(row, MediaItemRows::TitleRole).toString()) << index;
+        EXPECT_EQ(card->property("coverSource").toUrl(), rows.data(row, MediaItemRows::CoverUrlRole).toUrl()) << index;
+        QQuickItem *face = card->property("contentItem").value<QQuickItem *>();
+        EXPECT_EQ(face->property("url").toUrl(), rows.data(row, MediaItemRows::CoverUrlRole).toUrl()) << index;
+        EXPECT_EQ(face->property("title").toString(), rows.data(row, MediaItemRows::TitleRole).toString()) << index;
+        reused += before.contains(card);
+    }
+    EXPECT_GT(reused, 0) << "cards that scrolled out show later entries rather than being made anew";
+    // Only a card under the pointer shows its hover (the one hovered at the top went out of view).
+    for (QQuickItem *card : after) {
+        if (card->property("hovered").toBool())
+            EXPECT_TRUE(card->contains(card->mapFromScene(pointer))) << qPrintable(card->objectName());
+    }
+}
+
 } // namespace
 } // namespace quorvel::test
