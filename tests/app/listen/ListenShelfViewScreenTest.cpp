@@ -327,14 +327,17 @@ TEST_F(ListenShelfViewScreenTest, ScrolledCardsAreReusedAndShowTheirNewEntry)
 {
     fill({{"count", 90}, {"pattern", "长列表 {n}"}, {"duration", 61}});
     show();
-    m_harness->click(m_harness->require("listenShelfMore_added"));
+    screen().openFullList(QStringLiteral("added"));
     ASSERT_TRUE(waitUntil([&] { return screen().fullListModel() && !screen().fullListModel()->isLoading(); }));
     m_harness->settle();
     QQuickItem *grid = m_harness->require("listenFullListGrid");
+    // The cards in view (the grid keeps its current one, the first, wherever it scrolls).
     const auto cards = [&] {
         QList<QQuickItem *> shown;
+        const double top = grid->property("contentY").toDouble();
         for (QQuickItem *card : grid->property("contentItem").value<QQuickItem *>()->childItems())
-            if (card->isVisible() && card->objectName().startsWith(QStringLiteral("listenFullListCell_")))
+            if (card->isVisible() && card->objectName().startsWith(QStringLiteral("listenFullListCell_"))
+                && card->y() + card->height() > top && card->y() < top + grid->height())
                 shown << card;
         return shown;
     };

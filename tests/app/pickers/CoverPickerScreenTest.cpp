@@ -145,10 +145,13 @@ TEST_F(CoverPickerScreenTest, ScrolledCellsAreReusedAndShowTheirNewEntry)
     h.click(entry(QStringLiteral("Many")));
     waitForListing();
     QQuickItem *grid = h.require(QStringLiteral("coverPickerGrid"));
+    // The cells in view (the grid keeps its current one wherever it scrolls).
     const auto cells = [&] {
         QList<QQuickItem *> shown;
+        const double top = grid->property("contentY").toDouble();
         for (QQuickItem *cell : grid->property("contentItem").value<QQuickItem *>()->childItems())
-            if (cell->isVisible() && cell->objectName() == QStringLiteral("coverPickerCell"))
+            if (cell->isVisible() && cell->objectName() == QStringLiteral("coverPickerCell") && cell->y() + cell->height() > top
+                && cell->y() < top + grid->height())
                 shown << cell;
         return shown;
     };
