@@ -100,10 +100,7 @@ Rectangle {
                         bottomPadding: 3
                         Accessible.role: Accessible.ButtonMenu
                         Accessible.name: qsTr("保存到：") + root.form.selectedPathName
-                        onClicked: {
-                            pathMenu.active = true
-                            pathMenu.item.popup(pathButton, 0, pathButton.height)
-                        }
+                        onClicked: pathMenu.popup(pathButton, 0, pathButton.height)
                         background: Rectangle {
                             radius: 5
                             color: pathButton.hovered ? Colors.hoverFill : "transparent"
@@ -129,32 +126,28 @@ Rectangle {
                                 FontScaled.size: 12
                             }
                         }
-                        // The save folders' menu, made when first opened: most sheets end without it.
-                        Loader {
+                        Menu {
                             id: pathMenu
-                            active: false
-                            sourceComponent: Menu {
-                                // qmllint disable unqualified
-                                Repeater {
-                                    model: root.form.savePathNames
-                                    MenuItem {
-                                        required property string modelData
-                                        required property int index
-                                        objectName: "btSavePath" + index
-                                        text: modelData
-                                        onTriggered: root.form.chooseSavePath(index)
-                                    }
-                                }
-                                // qmllint enable unqualified
-                                MenuSeparator {
-                                    visible: root.form.savePathNames.length > 0
-                                    height: visible ? implicitHeight : 0
-                                }
+                            // qmllint disable unqualified
+                            Repeater {
+                                model: root.form.savePathNames
                                 MenuItem {
-                                    objectName: "btSavePathOther"
-                                    text: qsTr("选择其他文件夹…")
-                                    onTriggered: root.form.chooseOtherFolder(root)
+                                    required property string modelData
+                                    required property int index
+                                    objectName: "btSavePath" + index
+                                    text: modelData
+                                    onTriggered: root.form.chooseSavePath(index)
                                 }
+                            }
+                            // qmllint enable unqualified
+                            MenuSeparator {
+                                visible: root.form.savePathNames.length > 0
+                                height: visible ? implicitHeight : 0
+                            }
+                            MenuItem {
+                                objectName: "btSavePathOther"
+                                text: qsTr("选择其他文件夹…")
+                                onTriggered: root.form.chooseOtherFolder(root)
                             }
                         }
                     }
