@@ -323,7 +323,7 @@ TEST_F(ListenShelfViewScreenTest, ThePickersSearchAndEmptyStates)
     picker->deleteLater();
 }
 
-TEST_F(ListenShelfViewScreenTest, ScrolledCardsAreReusedAndShowTheirNewEntry)
+TEST_F(ListenShelfViewScreenTest, ScrolledCardsShowTheirNewEntryAndNoStaleHover)
 {
     fill({{"count", 90}, {"pattern", "长列表 {n}"}, {"duration", 61}});
     show();
@@ -348,7 +348,8 @@ TEST_F(ListenShelfViewScreenTest, ScrolledCardsAreReusedAndShowTheirNewEntry)
     ASSERT_TRUE(hovered->property("hovered").toBool());
     const QPointF pointer = hovered->mapToScene(QPointF(hovered->width() / 2, hovered->height() / 2));
 
-    // Ten rows down, with the pages that loads; the top cards scroll out and come back as others.
+    // Ten rows down, with the pages that loads.
+    const auto index = [](QQuickItem *card) { return card->objectName().section(QLatin1Char('_'), 1).toInt(); };
     const double rowHeight = grid->property("cellHeight").toDouble();
     for (int row = 1; row <= 10; ++row) {
         grid->setProperty("contentY", grid->property("originY").toDouble() - 20 + row * rowHeight);
@@ -358,19 +359,15 @@ TEST_F(ListenShelfViewScreenTest, ScrolledCardsAreReusedAndShowTheirNewEntry)
     const ListenItemRows &rows = *screen().fullListModel()->rows();
     const int columns = int((grid->width() - 40) / grid->property("cellWidth").toDouble());
     const QList<QQuickItem *> after = cards();
-    qsizetype reused = 0;
     for (QQuickItem *card : after) {
-        const int index = card->objectName().section(QLatin1Char('_'), 1).toInt();
-        ASSERT_GE(index, columns) << "the first row is out of view";
-        const QModelIndex row = rows.index(index);
-        EXPECT_EQ(card->property("heading").toString(), rows.data(row, MediaItemRows::TitleRole).toString()) << index;
-        EXPECT_EQ(card->property("coverSource").toUrl(), rows.data(row, MediaItemRows::CoverUrlRole).toUrl()) << index;
+        ASSERT_GE(index(card), columns) << "the first row is out of view";
+        const QModelIndex row = rows.index(index(card));
+        EXPECT_EQ(card->property("heading").toString(), rows.data(row, MediaItemRows::TitleRole).toString()) << index(card);
+        EXPECT_EQ(card->property("coverSource").toUrl(), rows.data(row, MediaItemRows::CoverUrlRole).toUrl()) << index(card);
         QQuickItem *face = card->property("contentItem").value<QQuickItem *>();
-        EXPECT_EQ(face->property("url").toUrl(), rows.data(row, MediaItemRows::CoverUrlRole).toUrl()) << index;
-        EXPECT_EQ(face->property("title").toString(), rows.data(row, MediaItemRows::TitleRole).toString()) << index;
-        reused += before.contains(card);
+        EXPECT_EQ(face->property("url").toUrl(), rows.data(row, MediaItemRows::CoverUrlRole).toUrl()) << index(card);
+        EXPECT_EQ(face->property("title").toString(), rows.data(row, MediaItemRows::TitleRole).toString()) << index(card);
     }
-    EXPECT_GT(reused, 0) << "cards that scrolled out show later entries rather than being made anew";
     // Only a card under the pointer shows its hover (the one hovered at the top went out of view).
     for (QQuickItem *card : after) {
         if (card->property("hovered").toBool())

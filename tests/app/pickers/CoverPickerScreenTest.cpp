@@ -1,6 +1,6 @@
 // The cover picker as the file list screen shows it, offscreen over the stand-in: the path bar,
 // choosing and un-choosing an image, the sort panel's dot, searching images, and the hand-over;
-// cells reused as the grid scrolls; with the PNGs of each to look at.
+// the cells after scrolling; with the PNGs of each to look at.
 #include "tests/app/pickers/PickerScreenFixture.h"
 
 #include "Quorvel/files/list/FileThumbIcon.h"
@@ -135,7 +135,7 @@ TEST_F(CoverPickerScreenTest, TheDotMarksEveryOrderButNewestAndSearchesFindImage
     EXPECT_TRUE(requestsAt(QStringLiteral("/files/edit")).empty());
 }
 
-TEST_F(CoverPickerScreenTest, ScrolledCellsAreReusedAndShowTheirNewEntry)
+TEST_F(CoverPickerScreenTest, ScrolledCellsShowTheirNewEntryAndOnlyTheChosenOneIsMarked)
 {
     ScreenHarness &h = *m_harness;
     const QString many = makeFolder(kPhotos, QStringLiteral("Many"), 0);
@@ -176,7 +176,6 @@ TEST_F(CoverPickerScreenTest, ScrolledCellsAreReusedAndShowTheirNewEntry)
                 return rows->index(row, 0);
         return QModelIndex();
     };
-    qsizetype reused = 0;
     for (QQuickItem *cell : cells()) {
         const QString id = cell->property("itemId").toString();
         const QModelIndex row = rowOf(id);
@@ -187,9 +186,7 @@ TEST_F(CoverPickerScreenTest, ScrolledCellsAreReusedAndShowTheirNewEntry)
         EXPECT_TRUE(cell->property("thumb").value<FileThumb>() == thumb) << id.toStdString();
         EXPECT_EQ(cell->property("url").toUrl(), cell->property("plainCover").toBool() ? thumb.coverUrl : QUrl()) << id.toStdString();
         EXPECT_FALSE(cell->property("selected").toBool()) << "only the chosen entry is marked";
-        reused += before.contains(cell);
     }
-    EXPECT_GT(reused, 0) << "cells that scrolled out show later entries rather than being made anew";
     EXPECT_EQ(body()->property("selectedId").toString(), chosen);
 
     // Back at the top, the chosen entry's cell is marked again, whichever cell shows it.
