@@ -2,6 +2,8 @@
 // in a window of its own, one frame timed through to a drawn image, and percentiles.
 #pragma once
 
+#include "bench/BenchMedia.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -105,14 +107,14 @@ inline ScrollTimes scrollRows(ShownView &view, ShownView &bare, double step, int
     return times;
 }
 
-// p50 and p95 of both, and the ratio of the p95s beside its aim.
+// p50 and p95 of both, and the ratio of the p95s beside its aim and the machine's load.
 inline void reportScroll(const char *viewName, const ScrollTimes &times, double aim)
 {
     const double viewP95 = percentile(times.view, 0.95);
     const double bareP95 = percentile(times.bare, 0.95);
     std::printf("  %-15s p50 %7.2f  p95 %7.2f\n", viewName, percentile(times.view, 0.5), viewP95);
     std::printf("  %-15s p50 %7.2f  p95 %7.2f\n", "bare GridView", percentile(times.bare, 0.5), bareP95);
-    std::printf("  p95 ratio %.2f (aim: at most %.2f)\n", viewP95 / bareP95, aim);
+    std::printf("  p95 ratio %.2f (aim: at most %.2f; load %.2f)\n", viewP95 / bareP95, aim, bench::loadAverage());
 }
 
 } // namespace bench

@@ -286,8 +286,8 @@ int main(int argc, char **argv)
     }
     const double bareOpenMedian = median(bareOpen);
     printf("BT sheet over %d files, %zu offered (ms, median of %d rounds)\n", kTorrentFiles, size_t(paths.size()), kRounds);
-    printf("  open       %7.2f   bare ListView open   %7.2f   ratio %.2f (aim: at most 2.50)\n", median(sheetOpen),
-           bareOpenMedian, median(sheetOpen) / bareOpenMedian);
+    printf("  open       %7.2f   bare ListView open   %7.2f   ratio %.2f (aim: at most 2.00; load %.2f)\n", median(sheetOpen),
+           bareOpenMedian, median(sheetOpen) / bareOpenMedian, bench::loadAverage());
     const struct {
         const char *name;
         const std::vector<double> &ours, &bare;

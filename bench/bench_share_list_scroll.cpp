@@ -2,10 +2,14 @@
 // software renderer and the real rows: 600 steps of 97 points, p50 and p95 frame time, beside a
 // bare ListView of one Text per row over a QStringListModel of the same titles, in one run; aim
 // p95 at most 2.5 x. Also the time to the next frame after a filter pill's click and after a
-// reload that puts the list back at its offset.
+// reload that puts the list back at its offset, beside the bare form of a reload: the same
+// requests through the same client, a reset of the bare list's model and its next frame (aim: at
+// most 2 x).
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_share_list_scroll.
 #include "bench/BenchEnvironment.h"
+#include "bench/BenchMedia.h"
 #include "bench/BenchQuickFrames.h"
+#include "CoreZarnKit/share/ShareService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FileListPreferences.h"
 #include "Quorvel/share/ShareViewModel.h"
@@ -44,8 +48,23 @@ void step(QQuickItem *flickable)
 
 void report(const char *what, const std::vector<double> &values)
 {
-    std::printf("%s over %zu (ms): p50 %.2f, p95 %.2f\n", what, values.size(), bench::percentile(values, 0.5),
-                bench::percentile(values, 0.95));
+    std::printf("%s over %zu (ms): p50 %.2f, p95 %.2f (load %.2f)\n", what, values.size(), bench::percentile(values, 0.5),
+                bench::percentile(values, 0.95), bench::loadAverage());
+}
+
+// What a reload of the whole list asks for, bare: its pages one after another, then the count of
+// active links and the quota; the titles.
+QCoro::Task<QStringList> bareReload(czk::ShareService &shares)
+{
+    QStringList titles;
+    for (qint64 offset = 0; offset < kLinks; offset += ShareViewModel::kScrollPageSize) {
+        const czk::SharePage page = co_await shares.listShares(offset, ShareViewModel::kScrollPageSize, true, std::nullopt);
+        for (const czk::ShareSnapshot &link : page.items)
+            titles << link.title;
+    }
+    (void)co_await shares.listShares(0, 1, true, 1);
+    (void)co_await shares.skipLoginQuota();
+    co_return titles;
 }
 
 } // namespace
@@ -121,7 +140,7 @@ int main(int argc, char **argv)
     report("scroll, the page's list", scrollOurs);
     report("scroll, bare ListView", scrollBare);
     const double ratio = bench::percentile(scrollOurs, 0.95) / std::max(1e-9, bench::percentile(scrollBare, 0.95));
-    std::printf("scroll p95 ratio %.2f (aim <= 2.5)\n", ratio);
+    std::printf("scroll p95 ratio %.2f (aim <= 2.5; load %.2f)\n", ratio, bench::loadAverage());
 
     // A pill's click: the filter, the rows replaced, the next frame.
     std::vector<double> pills;
@@ -147,5 +166,23 @@ int main(int argc, char **argv)
             std::printf("(the reload came back at %.0f)\n", ours.flickable->property("contentY").toDouble());
     }
     report("reload of all 10,000 links, offset restored, to the next frame", reloads);
+
+    // The bare reload, from the same offsets of the bare list.
+    czk::ShareService shares(env.apiClient());
+    std::vector<double> bareReloads;
+    for (int run = 0; run < 5; ++run) {
+        const double offset = 40'000.0 + run * 97;
+        bare.flickable->setProperty("contentY", offset);
+        (void)bare.window->grabWindow();
+        QElapsedTimer timer;
+        timer.start();
+        names.setStringList(platform::runSync(bareReload(shares), std::chrono::seconds(120)));
+        bare.flickable->setProperty("contentY", offset);
+        (void)bare.window->grabWindow();
+        bareReloads.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    report("bare reload: the same requests, a model reset, the next frame", bareReloads);
+    std::printf("reload p50 ratio %.2f (aim <= 2; load %.2f)\n",
+                bench::percentile(reloads, 0.5) / std::max(1e-9, bench::percentile(bareReloads, 0.5)), bench::loadAverage());
     return 0;
 }

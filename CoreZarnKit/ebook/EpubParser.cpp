@@ -292,6 +292,23 @@ public:
         item.properties = keep(append, "properties");
         m_items.push_back(item);
     }
+    // The same from a scanned element's attributes, read in one pass (a package of a thousand
+    // chapters holds a thousand items).
+    void add(const XmlEvents::Attributes &attributes)
+    {
+        Item item;
+        attributes.forEachUnprefixed([&](QByteArrayView name, int index) {
+            Span *span = name == "id"           ? &item.id
+                         : name == "href"       ? &item.href
+                         : name == "media-type" ? &item.mediaType
+                         : name == "properties" ? &item.properties
+                                                : nullptr;
+            // The first of a name, as appendValue() finds it.
+            if (span && !span->present)
+                *span = keep([&](QByteArrayView, QByteArray &to) { attributes.appendValueAt(index, to); return true; }, name);
+        });
+        m_items.push_back(item);
+    }
     void setCoverId(std::optional<QByteArray> id) { m_coverId = std::move(id); }
 
     // The item the manifest holds under an id.
@@ -353,6 +370,7 @@ public:
 private:
     struct Span {
         qsizetype start = 0, size = 0;
+        bool present = false;
     };
     struct Item {
         Span id, href, mediaType, properties;
@@ -366,7 +384,7 @@ private:
             m_buffer.reserve(std::max<qsizetype>(4096, 2 * m_buffer.capacity()));
         if (!append(name, m_buffer))
             return {};
-        return Span{start, m_buffer.size() - start};
+        return Span{start, m_buffer.size() - start, true};
     }
     QByteArrayView bytes(Span span) const { return QByteArrayView(m_buffer).sliced(span.start, span.size); }
     static bool held(const Item &item) { return item.id.size > 0 && item.href.size > 0; }
@@ -906,7 +924,7 @@ public:
         } else if (name == "manifest") {
             kind = Kind::manifest;
         } else if (name == "item" && parent == Kind::manifest) {
-            m_items.add([&attributes](QByteArrayView attribute, QByteArray &to) { return attributes.appendValue(attribute, to); });
+            m_items.add(attributes);
         } else if (name == "meta" && parent == Kind::metadata) {
             if (attributes.value("name").value_or(QByteArray()) == "cover")
                 m_items.setCoverId(attributes.value("content"));

@@ -285,15 +285,21 @@ bool XmlEvents::Attributes::appendValue(QByteArrayView name, QByteArray &to) con
     const unsigned char **attribute = find(name);
     if (!attribute)
         return false;
+    appendValueAt(int((attribute - m_values) / 5), to);
+    return true;
+}
+
+void XmlEvents::Attributes::appendValueAt(int index, QByteArray &to) const
+{
+    const unsigned char **attribute = m_values + size_t(index) * 5;
     const QByteArrayView value(reinterpret_cast<const char *>(attribute[3]), attribute[4] - attribute[3]);
     // Without entity substitution the parser hands an ampersand on as "&#38;" (every other
     // reference a document without a DTD may hold is already replaced).
     if (!value.contains('&')) {
         to.append(value);
-        return true;
+        return;
     }
     to.append(value.toByteArray().replace("&#38;", "&"));
-    return true;
 }
 
 std::optional<QByteArray> XmlEvents::Attributes::value(QByteArrayView name) const

@@ -69,6 +69,19 @@ public:
         std::optional<QByteArray> value(QByteArrayView name) const;
         // The same value appended to `to`; false (and nothing appended) when there is none.
         bool appendValue(QByteArrayView name, QByteArray &to) const;
+        // The attributes without a prefix, in document order: `visit(localName, index)`, whose
+        // index appendValueAt() takes. An element of several names read in one pass.
+        template<typename Visit>
+        void forEachUnprefixed(const Visit &visit) const
+        {
+            for (int i = 0; i < m_count; ++i) {
+                const unsigned char **attribute = m_values + size_t(i) * 5;
+                if (!attribute[1] || !*attribute[1])
+                    visit(QByteArrayView(reinterpret_cast<const char *>(attribute[0])), i);
+            }
+        }
+        // The value of the attribute at `index` appended to `to`, as appendValue() gives it.
+        void appendValueAt(int index, QByteArray &to) const;
 
     private:
         // The attribute's five libxml2 fields (local name, prefix, URI, value, value's end).

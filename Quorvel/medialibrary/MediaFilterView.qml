@@ -44,6 +44,7 @@ Item {
         cellHeight: root.cardWidth * 4 / 3 + 4 + AppFontScale.scaledSize(13, AppFontScale.level) * 2.9
                     + AppFontScale.scaledSize(12, AppFontScale.level) * 1.5 + 2 + 18
         model: root.rows
+        reuseItems: true
         ScrollBar.vertical: ScrollBar {}
         // The bars above the cards grow upwards when their lists arrive after the first cards
         // (the people come last): a page still at its top stays at its top, bars in view.
@@ -287,6 +288,7 @@ Item {
             caption: cell.artistHint
             onClicked: root.openDetail(cell.index)
             Component.onCompleted: root.filter.loadMoreIfNeeded(cell.index)
+            GridView.onReused: root.filter.loadMoreIfNeeded(cell.index)
         }
     }
 }

@@ -62,6 +62,7 @@ Item {
         cellHeight: 84 + 6 + 32 + 12
         model: root.gridMode ? root.picker.rows : null
         keyNavigationEnabled: true
+        reuseItems: true
         ScrollBar.vertical: ScrollBar {}
         footer: PagingRow {}
         TapHandler {
@@ -80,10 +81,11 @@ Item {
                 event.accepted = false
         }
         // A plain cell rather than a button control: a folder of a thousand pictures is scrolled
-        // through quickly, and the grid makes a cell anew for every entry that scrolls in (it
-        // keeps none for reuse). The cell draws a plain cover (from the thumbnail cache) and its
-        // name itself; a tap reaches it through the grid's handler, Space through the grid's
-        // keys, and the rarer parts come in its overlay.
+        // through quickly. The grid keeps the cells that scroll out and gives them the entries
+        // that scroll in, whose cover, name and mark replace the old ones through the bindings.
+        // The cell draws a plain cover (from the thumbnail cache) and its name itself; a tap
+        // reaches it through the grid's handler, Space through the grid's keys, and the rarer
+        // parts come in its overlay.
         delegate: CoverGridCell {
             id: cell
             required property string itemId
@@ -109,6 +111,7 @@ Item {
             Accessible.checked: cell.selected
             Accessible.onPressAction: cell.activate()
             Component.onCompleted: root.picker.rowDidAppear(cell.itemId)
+            GridView.onReused: root.picker.rowDidAppear(cell.itemId)
         }
     }
 

@@ -106,6 +106,7 @@ Item {
             cellHeight: root.cardWidth * 4 / 3 + 4 + AppFontScale.scaledSize(13, AppFontScale.level) * 2.9
                         + AppFontScale.scaledSize(12, AppFontScale.level) * 1.5 + 2 + 18
             model: root.model.rows
+            reuseItems: true
             ScrollBar.vertical: ScrollBar {}
             footer: Item {
                 width: grid.width - 40
@@ -128,6 +129,7 @@ Item {
                 caption: cell.artistHint
                 onClicked: root.openDetail(cell.index)
                 Component.onCompleted: root.model.loadMoreIfNeeded(cell.index)
+                GridView.onReused: root.model.loadMoreIfNeeded(cell.index)
             }
         }
     }

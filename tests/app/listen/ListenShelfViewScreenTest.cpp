@@ -323,5 +323,57 @@ TEST_F(ListenShelfViewScreenTest, ThePickersSearchAndEmptyStates)
     picker->deleteLater();
 }
 
+TEST_F(ListenShelfViewScreenTest, ScrolledCardsShowTheirNewEntryAndNoStaleHover)
+{
+    fill({{"count", 90}, {"pattern", "长列表 {n}"}, {"duration", 61}});
+    show();
+    screen().openFullList(QStringLiteral("added"));
+    ASSERT_TRUE(waitUntil([&] { return screen().fullListModel() && !screen().fullListModel()->isLoading(); }));
+    m_harness->settle();
+    QQuickItem *grid = m_harness->require("listenFullListGrid");
+    // The cards in view (the grid keeps its current one, the first, wherever it scrolls).
+    const auto cards = [&] {
+        QList<QQuickItem *> shown;
+        const double top = grid->property("contentY").toDouble();
+        for (QQuickItem *card : grid->property("contentItem").value<QQuickItem *>()->childItems())
+            if (card->isVisible() && card->objectName().startsWith(QStringLiteral("listenFullListCell_"))
+                && card->y() + card->height() > top && card->y() < top + grid->height())
+                shown << card;
+        return shown;
+    };
+    const QList<QQuickItem *> before = cards();
+    ASSERT_FALSE(before.isEmpty());
+    QQuickItem *hovered = before.first();
+    m_harness->hover(hovered);
+    ASSERT_TRUE(hovered->property("hovered").toBool());
+    const QPointF pointer = hovered->mapToScene(QPointF(hovered->width() / 2, hovered->height() / 2));
+
+    // Ten rows down, with the pages that loads.
+    const auto index = [](QQuickItem *card) { return card->objectName().section(QLatin1Char('_'), 1).toInt(); };
+    const double rowHeight = grid->property("cellHeight").toDouble();
+    for (int row = 1; row <= 10; ++row) {
+        grid->setProperty("contentY", grid->property("originY").toDouble() - 20 + row * rowHeight);
+        m_harness->settle();
+        ASSERT_TRUE(waitUntil([&] { return !screen().fullListModel()->loadingMore(); }));
+    }
+    const ListenItemRows &rows = *screen().fullListModel()->rows();
+    const int columns = int((grid->width() - 40) / grid->property("cellWidth").toDouble());
+    const QList<QQuickItem *> after = cards();
+    for (QQuickItem *card : after) {
+        ASSERT_GE(index(card), columns) << "the first row is out of view";
+        const QModelIndex row = rows.index(index(card));
+        EXPECT_EQ(card->property("heading").toString(), rows.data(row, MediaItemRows::TitleRole).toString()) << index(card);
+        EXPECT_EQ(card->property("coverSource").toUrl(), rows.data(row, MediaItemRows::CoverUrlRole).toUrl()) << index(card);
+        QQuickItem *face = card->property("contentItem").value<QQuickItem *>();
+        EXPECT_EQ(face->property("url").toUrl(), rows.data(row, MediaItemRows::CoverUrlRole).toUrl()) << index(card);
+        EXPECT_EQ(face->property("title").toString(), rows.data(row, MediaItemRows::TitleRole).toString()) << index(card);
+    }
+    // Only a card under the pointer shows its hover (the one hovered at the top went out of view).
+    for (QQuickItem *card : after) {
+        if (card->property("hovered").toBool())
+            EXPECT_TRUE(card->contains(card->mapFromScene(pointer))) << qPrintable(card->objectName());
+    }
+}
+
 } // namespace
 } // namespace quorvel::test

@@ -1,7 +1,12 @@
 // The cover picker as the file list screen shows it, offscreen over the stand-in: the path bar,
 // choosing and un-choosing an image, the sort panel's dot, searching images, and the hand-over;
-// with the PNGs of each to look at.
+// the cells after scrolling; with the PNGs of each to look at.
 #include "tests/app/pickers/PickerScreenFixture.h"
+
+#include "Quorvel/files/list/FileThumbIcon.h"
+#include "Quorvel/pickers/PickerRowModel.h"
+
+#include <QAbstractItemModel>
 
 namespace quorvel::test {
 namespace {
@@ -128,6 +133,67 @@ TEST_F(CoverPickerScreenTest, TheDotMarksEveryOrderButNewestAndSearchesFindImage
     h.settle();
     EXPECT_FALSE(screen().sheets()->showsCoverPicker());
     EXPECT_TRUE(requestsAt(QStringLiteral("/files/edit")).empty());
+}
+
+TEST_F(CoverPickerScreenTest, ScrolledCellsShowTheirNewEntryAndOnlyTheChosenOneIsMarked)
+{
+    ScreenHarness &h = *m_harness;
+    const QString many = makeFolder(kPhotos, QStringLiteral("Many"), 0);
+    control(QStringLiteral("/__test/pane/drive"), {{"action", "add"}, {"pid", many}, {"name", QStringLiteral("P{n}.jpg")}, {"count", 120}});
+    h.click(entry(QStringLiteral("Photos")));
+    waitForListing();
+    h.click(entry(QStringLiteral("Many")));
+    waitForListing();
+    QQuickItem *grid = h.require(QStringLiteral("coverPickerGrid"));
+    // The cells in view (the grid keeps its current one wherever it scrolls).
+    const auto cells = [&] {
+        QList<QQuickItem *> shown;
+        const double top = grid->property("contentY").toDouble();
+        for (QQuickItem *cell : grid->property("contentItem").value<QQuickItem *>()->childItems())
+            if (cell->isVisible() && cell->objectName() == QStringLiteral("coverPickerCell") && cell->y() + cell->height() > top
+                && cell->y() < top + grid->height())
+                shown << cell;
+        return shown;
+    };
+    const QList<QQuickItem *> before = cells();
+    ASSERT_FALSE(before.isEmpty());
+    h.click(before.first());
+    const QString chosen = body()->property("selectedId").toString();
+    ASSERT_FALSE(chosen.isEmpty());
+    ASSERT_TRUE(before.first()->property("selected").toBool());
+
+    // Row by row to far below the first rows, the covers of each step loading meanwhile.
+    const double rowHeight = grid->property("cellHeight").toDouble();
+    for (int row = 1; row <= 12; ++row) {
+        grid->setProperty("contentY", grid->property("originY").toDouble() + row * rowHeight);
+        h.settle();
+    }
+    const auto *rows = qobject_cast<QAbstractItemModel *>(picker()->property("rows").value<QObject *>());
+    ASSERT_NE(rows, nullptr);
+    const auto rowOf = [&](const QString &id) {
+        for (int row = 0; row < rows->rowCount(); ++row)
+            if (rows->data(rows->index(row, 0), PickerRowModel::ItemIdRole).toString() == id)
+                return rows->index(row, 0);
+        return QModelIndex();
+    };
+    for (QQuickItem *cell : cells()) {
+        const QString id = cell->property("itemId").toString();
+        const QModelIndex row = rowOf(id);
+        ASSERT_TRUE(row.isValid()) << id.toStdString();
+        ASSERT_NE(id, chosen) << "the first rows are out of view";
+        EXPECT_EQ(cell->property("text").toString(), row.data(PickerRowModel::PlainNameRole).toString());
+        const FileThumb thumb = row.data(PickerRowModel::GridThumbRole).value<FileThumb>();
+        EXPECT_TRUE(cell->property("thumb").value<FileThumb>() == thumb) << id.toStdString();
+        EXPECT_EQ(cell->property("url").toUrl(), cell->property("plainCover").toBool() ? thumb.coverUrl : QUrl()) << id.toStdString();
+        EXPECT_FALSE(cell->property("selected").toBool()) << "only the chosen entry is marked";
+    }
+    EXPECT_EQ(body()->property("selectedId").toString(), chosen);
+
+    // Back at the top, the chosen entry's cell is marked again, whichever cell shows it.
+    grid->setProperty("contentY", grid->property("originY").toDouble());
+    h.settle();
+    for (QQuickItem *cell : cells())
+        EXPECT_EQ(cell->property("selected").toBool(), cell->property("itemId").toString() == chosen);
 }
 
 } // namespace
