@@ -167,10 +167,14 @@ class Program:
         # The render loop logs every frame it draws, which the measurements count.
         rules = os.environ.get("QT_LOGGING_RULES", "")
         os.environ["QT_LOGGING_RULES"] = ";".join(filter(None, [rules, "qt.scenegraph.time.renderloop=true"]))
-        self.session = Session(os.path.join(BUILD, "Quorvel", "Quorvel"),
-                               os.path.join(ROOT, "tests", "service", "standin.py"))
+        # The program starts on its cores, as mpv does: what sizes itself by the cores it may
+        # use at its start (Mesa's rasteriser threads) sees the same as in mpv.
+        launcher = os.path.join(tempfile.mkdtemp(prefix="quorvel-bench-cpu-"), "Quorvel")
+        with open(launcher, "w") as f:
+            f.write('#!/bin/sh\nexec taskset -c %s "%s" "$@"\n' % (CORES, os.path.join(BUILD, "Quorvel", "Quorvel")))
+        os.chmod(launcher, 0o755)
+        self.session = Session(launcher, os.path.join(ROOT, "tests", "service", "standin.py"))
         s = self.session
-        subprocess.run(["taskset", "-a", "-c", "-p", CORES, str(s.app.pid)], check=True, stdout=subprocess.DEVNULL)
         standin_control(s, "POST", "passportapi.zarn.example", "/__test/account/profile",
                         {"user_id": DEMO_USER_ID, "profile": {"mark3": 1, "vip": "VIP"}})
         self.videos = {}

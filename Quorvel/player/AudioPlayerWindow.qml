@@ -61,17 +61,18 @@ FocusScope {
     }
 
     // 1. Background.
-    Rectangle {
-        id: background
+    Gradient {
+        id: backgroundGradient
 
+        orientation: Gradient.Horizontal
+        GradientStop { position: 0; color: Qt.rgba(15 / 255, 22 / 255, 40 / 255, 1) }
+        GradientStop { position: 0.33; color: Qt.rgba(26 / 255, 26 / 255, 62 / 255, 1) }
+        GradientStop { position: 0.67; color: Qt.rgba(37 / 255, 26 / 255, 64 / 255, 1) }
+        GradientStop { position: 1; color: Qt.rgba(26 / 255, 16 / 255, 48 / 255, 1) }
+    }
+    Rectangle {
         anchors.fill: parent
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.rgba(15 / 255, 22 / 255, 40 / 255, 1) }
-            GradientStop { position: 0.33; color: Qt.rgba(26 / 255, 26 / 255, 62 / 255, 1) }
-            GradientStop { position: 0.67; color: Qt.rgba(37 / 255, 26 / 255, 64 / 255, 1) }
-            GradientStop { position: 1; color: Qt.rgba(26 / 255, 16 / 255, 48 / 255, 1) }
-        }
+        gradient: backgroundGradient
     }
 
     // 2. Centre column and lyrics.
@@ -112,7 +113,7 @@ FocusScope {
                             y: -moving.offset.y
                             width: root.width
                             height: root.height
-                            gradient: background.gradient
+                            gradient: backgroundGradient
                         }
                         CoverGlow { visible: moving.separate }
                         Rectangle { id: disc; width: 264; height: 264; radius: 132; color: Qt.rgba(1, 1, 1, 0.03) }

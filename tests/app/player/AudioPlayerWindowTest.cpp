@@ -223,7 +223,8 @@ TEST_F(AudioPlayerWindowTest, TheTurningCoverDrawsInASurfaceOfItsOwn)
     EXPECT_EQ(surface->position(), QPoint(qFloor(place.x()), qFloor(place.y())));
     EXPECT_GE(surface->width(), place.width());
     EXPECT_GE(surface->height(), place.height());
-    EXPECT_EQ(h.sceneRect(cover).topLeft(), place.topLeft() + QPointF(7, 7)) << "centred on the 264-point disc";
+    EXPECT_EQ(QPointF(surface->position()) + h.sceneRect(cover).topLeft(), place.topLeft() + cover->position())
+        << "the cover where it lies in the window";
 
     std::atomic<int> windowFrames = 0;
     std::atomic<int> surfaceFrames = 0;
