@@ -1,5 +1,7 @@
 #include "Quorvel/player/OwnSurface.h"
 
+#include "Quorvel/player/ShownTicker.h"
+
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -49,19 +51,11 @@ void OwnSurface::setOrigin(QQuickItem *origin)
 void OwnSurface::refresh()
 {
     QQuickWindow *window = this->window();
-    if (window != m_window) {
-        if (m_window)
-            disconnect(m_window, nullptr, this, nullptr);
-        m_window = window;
-        if (window) {
-            connect(window, &QWindow::visibleChanged, this, &OwnSurface::refresh);
-            connect(window, &QWindow::visibilityChanged, this, &OwnSurface::refresh);
-            // Whatever moves this item draws a frame of the window: the surface follows there.
-            connect(window, &QQuickWindow::afterAnimating, this, &OwnSurface::place);
-        }
-    }
-    const bool wanted = m_active && isVisible() && window && window->isVisible()
-                        && window->visibility() != QWindow::Minimized && width() > 0 && height() > 0 && helps(window);
+    // Whatever moves this item draws a frame of the window: the surface follows there.
+    if (watchWindow(m_window, window, this, [this] { refresh(); }) && window)
+        connect(window, &QQuickWindow::afterAnimating, this, &OwnSurface::place);
+    const bool wanted = m_active && isVisible() && windowOnScreen(window) && width() > 0 && height() > 0
+                        && helps(window);
     if (wanted && !m_surface)
         enter(window);
     else if (!wanted && m_surface)

@@ -63,7 +63,7 @@ private:
     bool m_active = false;
     QPointer<QQuickItem> m_origin;
     QPointF m_offset;
-    QPointer<QQuickWindow> m_window;
+    QPointer<QWindow> m_window;
     // A child of the window's, which takes it along when it goes first.
     QPointer<QQuickWindow> m_surface;
     QQuickItem *m_holder = nullptr;

@@ -226,6 +226,10 @@ TEST_F(AudioPlayerWindowTest, TheTurningCoverDrawsInASurfaceOfItsOwn)
     EXPECT_EQ(QPointF(surface->position()) + h.sceneRect(cover).topLeft(), place.topLeft() + cover->position())
         << "the cover where it lies in the window";
 
+    // With the lyrics closed the window shows nothing that moves but the time (the lyrics
+    // scroll to each new line).
+    state().setShowLyrics(false);
+    slides();
     std::atomic<int> windowFrames = 0;
     std::atomic<int> surfaceFrames = 0;
     int clockChanges = 0;
