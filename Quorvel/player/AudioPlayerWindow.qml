@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Quorvel
 
 // Delegates and parts reach the window through its ids.
@@ -25,6 +26,17 @@ FocusScope {
     readonly property color cardColor: Qt.rgba(28 / 255, 28 / 255, 48 / 255, 1)
     readonly property color drawerColor: Qt.rgba(26 / 255, 26 / 255, 46 / 255, 1)
     readonly property bool spinning: root.model.playing && !viewState.isOverlayOpen
+    // A popup, a menu, a tooltip or the lock screen shows in the window's popup layer.
+    readonly property bool popupShown: {
+        const layer = T.Overlay.overlay
+        if (!layer)
+            return false
+        for (let i = 0; i < layer.children.length; ++i) {
+            if (layer.children[i].visible)
+                return true
+        }
+        return false
+    }
 
     focus: true
 
@@ -100,7 +112,9 @@ FocusScope {
 
                     objectName: "audioMovingSurface"
                     anchors.fill: parent
-                    active: root.spinning
+                    // Nothing of the window may lie over the surface: not while anything
+                    // shows in the popup layer.
+                    active: root.spinning && !root.popupShown
                     origin: root
 
                     Item {

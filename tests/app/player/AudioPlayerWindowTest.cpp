@@ -259,6 +259,14 @@ TEST_F(AudioPlayerWindowTest, TheTurningCoverDrawsInASurfaceOfItsOwn)
     h.key(Qt::Key_Escape);
     slides();
     EXPECT_TRUE(moving->separate());
+    // A popover in the window's popup layer would lie under the surface: while it shows, the
+    // cover turns in the window.
+    state().setShowSpeedMenu(true);
+    ASSERT_TRUE(h.settleUntil([&] { return !moving->separate(); }));
+    EXPECT_EQ(cover->window(), h.window());
+    EXPECT_TRUE(cover->ticking());
+    state().setShowSpeedMenu(false);
+    EXPECT_TRUE(h.settleUntil([&] { return moving->separate(); }));
     // Paused, nothing moves: no surface, and the window draws nothing.
     m.engineStateChanged(czk::EngineState::paused(), m.loadGeneration());
     EXPECT_FALSE(moving->separate());
