@@ -281,7 +281,7 @@ def main():
 
     def record(case, figures):
         results.setdefault(case, []).append(figures)
-        print("  %-34s %5.2f cpu-s/s  %6.0f MB  X %5.2f  %5.1f frames/s  load %5.1f" % (
+        print("  %-34s %6.3f cpu-s/s  %6.0f MB  X %5.2f  %5.1f frames/s  load %5.1f" % (
             case, figures["cpu"], figures["rss"], figures["x"], figures["fps"], figures["load"]), flush=True)
 
     for round_number in range(1, ROUNDS + 1):
@@ -330,7 +330,7 @@ def main():
     for case, runs in results.items():
         medians[case] = {key: statistics.median(run[key] for run in runs) for key in runs[0]}
         m = medians[case]
-        print("%-36s %8.2f %8.0f %8.2f %9.1f %10s" % (case, m["cpu"], m["rss"], m["x"], m["fps"],
+        print("%-36s %8.3f %8.0f %8.2f %9.1f %10s" % (case, m["cpu"], m["rss"], m["x"], m["fps"],
                                                       "-".join("%.1f" % r["load"] for r in runs)))
     print()
     print("ratios (Quorvel / reference; aim)")
