@@ -6,15 +6,17 @@
 # interleaved rounds. Every player is pinned to the same cores. For each measurement: CPU
 # seconds per second of steady playback (from /proc/PID/stat, all threads), resident memory
 # (smaps_rollup), and the machine's load average beside it; then per case the median and the
-# ratio against its mpv reference. Resident memory at the file list is printed after sign-in and
-# after each round of play-and-close.
+# ratio against its mpv reference. Beside each of the program's figures: the frames a second its
+# scene graph drew (counted from its render loop's log). Resident memory at the file list is
+# printed after sign-in and after each round of play-and-close.
 #
 #   bench/bench_playback_cpu.sh <build folder>
 #
 # BENCH_SECONDS (default 10) is each measurement's length, after BENCH_WARMUP seconds (default
 # 3); BENCH_ROUNDS (default 3) the rounds; BENCH_CORES (default 10-13) the cores every player
 # is pinned to; BENCH_PERF (a folder) records the program with `perf record -g` in the first
-# round and prints where its time goes. A reference that is not installed (mpv) is skipped.
+# round and prints where its time goes; BENCH_ONLY=music plays only the song. A reference that
+# is not installed (mpv) is skipped.
 # The files are made once with ffmpeg in $TMPDIR/quorvel-bench-cpu-media.
 set -euo pipefail
 BUILD=$(cd "${1:?build folder}" && pwd)

@@ -16,6 +16,8 @@ CORES = os.environ.get("BENCH_CORES", "10-13")
 # A folder: the program's measurements of the first round are also recorded with `perf record -g`
 # there, and where their time goes is printed by library and by function.
 PROFILE = os.environ.get("BENCH_PERF", "")
+# "music" plays only the song (full player, mini player, both paused, mpv --no-video).
+ONLY = os.environ.get("BENCH_ONLY", "")
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 MEDIA = os.path.join(tempfile.gettempdir(), "quorvel-bench-cpu-media")
@@ -113,10 +115,19 @@ def x_server_pid():
 profiles = []
 
 
-def measure(pid, xserver, profile=None):
+def frames_logged(log):
+    """The frames the program's scene graph has drawn so far, by the lines its render loop logs
+    for each (qt.scenegraph.time.renderloop)."""
+    if log is None:
+        return 0
+    with open(log, errors="replace") as f:
+        return sum(1 for line in f if "rendered" in line and "frame" in line.lower())
+
+
+def measure(pid, xserver, profile=None, log=None):
     """CPU seconds per second of `pid` (all its threads) and of the X server over SECONDS, the
-    resident memory at the end and the load average; recorded by perf into PROFILE/<profile>.data
-    when both are given."""
+    resident memory at the end, the load average and, given the program's log, the frames it
+    drew a second; recorded by perf into PROFILE/<profile>.data when both are given."""
     time.sleep(WARMUP)
     recorder = None
     if PROFILE and profile:
@@ -125,6 +136,7 @@ def measure(pid, xserver, profile=None):
         recorder = subprocess.Popen(["perf", "record", "-q", "-g", "-F", "499", "-p", str(pid), "-o", path, "--",
                                      "sleep", str(SECONDS)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         profiles.append((profile, path))
+    frames0 = frames_logged(log)
     started = time.monotonic()
     cpu0 = cpu_seconds(pid)
     x0 = cpu_seconds(xserver) if xserver else 0
@@ -134,7 +146,8 @@ def measure(pid, xserver, profile=None):
     wall = time.monotonic() - started
     cpu = (cpu_seconds(pid) - cpu0) / wall
     x = ((cpu_seconds(xserver) - x0) / wall) if xserver else float("nan")
-    return {"cpu": cpu, "rss": resident_mb(pid), "load": load(), "x": x}
+    fps = (frames_logged(log) - frames0) / wall if log else float("nan")
+    return {"cpu": cpu, "rss": resident_mb(pid), "load": load(), "x": x, "fps": fps}
 
 
 def media_url(session, name):
@@ -151,10 +164,17 @@ def active_window_size():
 
 class Program:
     def __init__(self):
-        self.session = Session(os.path.join(BUILD, "Quorvel", "Quorvel"),
-                               os.path.join(ROOT, "tests", "service", "standin.py"))
+        # The render loop logs every frame it draws, which the measurements count.
+        rules = os.environ.get("QT_LOGGING_RULES", "")
+        os.environ["QT_LOGGING_RULES"] = ";".join(filter(None, [rules, "qt.scenegraph.time.renderloop=true"]))
+        # The program starts on its cores, as mpv does: what sizes itself by the cores it may
+        # use at its start (Mesa's rasteriser threads) sees the same as in mpv.
+        launcher = os.path.join(tempfile.mkdtemp(prefix="quorvel-bench-cpu-"), "Quorvel")
+        with open(launcher, "w") as f:
+            f.write('#!/bin/sh\nexec taskset -c %s "%s" "$@"\n' % (CORES, os.path.join(BUILD, "Quorvel", "Quorvel")))
+        os.chmod(launcher, 0o755)
+        self.session = Session(launcher, os.path.join(ROOT, "tests", "service", "standin.py"))
         s = self.session
-        subprocess.run(["taskset", "-a", "-c", "-p", CORES, str(s.app.pid)], check=True, stdout=subprocess.DEVNULL)
         standin_control(s, "POST", "passportapi.zarn.example", "/__test/account/profile",
                         {"user_id": DEMO_USER_ID, "profile": {"mark3": 1, "vip": "VIP"}})
         self.videos = {}
@@ -172,6 +192,10 @@ class Program:
         s.open_folder("视频 Videos")
         time.sleep(5)
         self.window_size = "1280x720"
+
+    @property
+    def log(self):
+        return os.path.join(self.session._home, "app.log")
 
     @property
     def pid(self):
@@ -219,6 +243,11 @@ class Program:
         s.find("push button", "小窗播放").press()
         s.find("push button", "关闭")
 
+    def pause_mini(self):
+        s = self.session
+        s.find("push button", "暂停").press()
+        wait_for(lambda: all(corked for _, corked in private_pulse.sink_inputs(PULSE)), timeout=10)
+
     def close_mini(self):
         s = self.session
         s.find("push button", "关闭").press()
@@ -252,17 +281,18 @@ def main():
 
     def record(case, figures):
         results.setdefault(case, []).append(figures)
-        print("  %-34s %5.2f cpu-s/s  %6.0f MB  X %5.2f  load %5.1f" % (
-            case, figures["cpu"], figures["rss"], figures["x"], figures["load"]), flush=True)
+        print("  %-34s %6.3f cpu-s/s  %6.0f MB  X %5.2f  %5.1f frames/s  load %5.1f" % (
+            case, figures["cpu"], figures["rss"], figures["x"], figures["fps"], figures["load"]), flush=True)
 
     for round_number in range(1, ROUNDS + 1):
         print("round %d" % round_number, flush=True)
-        for name, label in (("cpu_1080p_h264.mp4", "1080p H.264"), ("cpu_720p_hevc.mp4", "720p HEVC")):
+        videos = () if ONLY == "music" else (("cpu_1080p_h264.mp4", "1080p H.264"), ("cpu_720p_hevc.mp4", "720p HEVC"))
+        for name, label in videos:
             program.open_video(name)
             record("%s: Quorvel" % label, measure(program.pid, xserver,
-                                                 name.split(".")[0] if round_number == 1 else None))
+                                                 name.split(".")[0] if round_number == 1 else None, program.log))
             program.pause_video()
-            record("%s paused: Quorvel" % label, measure(program.pid, xserver))
+            record("%s paused: Quorvel" % label, measure(program.pid, xserver, log=program.log))
             program.close_video()
             if have_mpv:
                 path = os.path.join(MEDIA, name)
@@ -272,14 +302,19 @@ def main():
                     player = mpv("--vo=" + vo, *extra, "--geometry=" + program.window_size, path)
                     record("%s: mpv --vo=%s" % (label, vo), measure(player.pid, xserver))
                     stop(player)
-        memory.append(("after videos, round %d" % round_number, program.file_list_rss(), load()))
+        if videos:
+            memory.append(("after videos, round %d" % round_number, program.file_list_rss(), load()))
         program.open_song()
-        record("song, full player: Quorvel", measure(program.pid, xserver, "song_full" if round_number == 1 else None))
+        record("song, full player: Quorvel", measure(program.pid, xserver, "song_full" if round_number == 1 else None,
+                                                     program.log))
         program.pause_song()
-        record("song, full player paused: Quorvel", measure(program.pid, xserver))
+        record("song, full player paused: Quorvel", measure(program.pid, xserver, log=program.log))
         program.play_song()
         program.to_mini()
-        record("song, mini player: Quorvel", measure(program.pid, xserver, "song_mini" if round_number == 1 else None))
+        record("song, mini player: Quorvel", measure(program.pid, xserver, "song_mini" if round_number == 1 else None,
+                                                     program.log))
+        program.pause_mini()
+        record("song, mini player paused: Quorvel", measure(program.pid, xserver, log=program.log))
         program.close_mini()
         if have_mpv:
             player = mpv("--no-video", os.path.join(MEDIA, "cpu_song.flac"))
@@ -290,13 +325,13 @@ def main():
     print()
     print("median of %d rounds, %g s each after %g s, cores %s (player window %s)" % (
         ROUNDS, SECONDS, WARMUP, CORES, program.window_size))
-    print("%-36s %8s %8s %8s %10s" % ("", "cpu-s/s", "RSS MB", "X cpu", "load avg"))
+    print("%-36s %8s %8s %8s %9s %10s" % ("", "cpu-s/s", "RSS MB", "X cpu", "frames/s", "load avg"))
     medians = {}
     for case, runs in results.items():
         medians[case] = {key: statistics.median(run[key] for run in runs) for key in runs[0]}
         m = medians[case]
-        print("%-36s %8.2f %8.0f %8.2f %10s" % (case, m["cpu"], m["rss"], m["x"],
-                                                "-".join("%.1f" % r["load"] for r in runs)))
+        print("%-36s %8.3f %8.0f %8.2f %9.1f %10s" % (case, m["cpu"], m["rss"], m["x"], m["fps"],
+                                                      "-".join("%.1f" % r["load"] for r in runs)))
     print()
     print("ratios (Quorvel / reference; aim)")
     for ours, theirs, aim in (("1080p H.264: Quorvel", "1080p H.264: mpv --vo=gpu", 1.2),

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Quorvel
 
 // Delegates and parts reach the window through its ids.
@@ -25,6 +26,17 @@ FocusScope {
     readonly property color cardColor: Qt.rgba(28 / 255, 28 / 255, 48 / 255, 1)
     readonly property color drawerColor: Qt.rgba(26 / 255, 26 / 255, 46 / 255, 1)
     readonly property bool spinning: root.model.playing && !viewState.isOverlayOpen
+    // A popup, a menu, a tooltip or the lock screen shows in the window's popup layer.
+    readonly property bool popupShown: {
+        const layer = T.Overlay.overlay
+        if (!layer)
+            return false
+        for (let i = 0; i < layer.children.length; ++i) {
+            if (layer.children[i].visible)
+                return true
+        }
+        return false
+    }
 
     focus: true
 
@@ -48,16 +60,31 @@ FocusScope {
         onTriggered: root.forceActiveFocus()
     }
 
+    // The glow behind the cover, 380 points across about the 264-point disc's centre.
+    component CoverGlow: Rectangle {
+        x: (264 - width) / 2
+        y: (264 - height) / 2
+        width: 380; height: 380; radius: 190
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(120 / 255, 80 / 255, 220 / 255, 0) }
+            GradientStop { position: 0.5; color: Qt.rgba(120 / 255, 80 / 255, 220 / 255, 0.12) }
+            GradientStop { position: 1; color: Qt.rgba(120 / 255, 80 / 255, 220 / 255, 0) }
+        }
+    }
+
     // 1. Background.
+    Gradient {
+        id: backgroundGradient
+
+        orientation: Gradient.Horizontal
+        GradientStop { position: 0; color: Qt.rgba(15 / 255, 22 / 255, 40 / 255, 1) }
+        GradientStop { position: 0.33; color: Qt.rgba(26 / 255, 26 / 255, 62 / 255, 1) }
+        GradientStop { position: 0.67; color: Qt.rgba(37 / 255, 26 / 255, 64 / 255, 1) }
+        GradientStop { position: 1; color: Qt.rgba(26 / 255, 16 / 255, 48 / 255, 1) }
+    }
     Rectangle {
         anchors.fill: parent
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.rgba(15 / 255, 22 / 255, 40 / 255, 1) }
-            GradientStop { position: 0.33; color: Qt.rgba(26 / 255, 26 / 255, 62 / 255, 1) }
-            GradientStop { position: 0.67; color: Qt.rgba(37 / 255, 26 / 255, 64 / 255, 1) }
-            GradientStop { position: 1; color: Qt.rgba(26 / 255, 16 / 255, 48 / 255, 1) }
-        }
+        gradient: backgroundGradient
     }
 
     // 2. Centre column and lyrics.
@@ -71,67 +98,87 @@ FocusScope {
             anchors.verticalCenterOffset: -60
             spacing: 0
 
-            // The cover with its glow, disc and ring.
+            // The cover with its glow, disc and ring, and the bars under it. While they move,
+            // they draw in a surface of their own over this place, so that the window around
+            // them draws nothing for their frames; the surface draws what lies behind them.
             Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 264
-                height: 264
+                height: 264 + 60
 
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: 380; height: 380; radius: 190
-                    gradient: Gradient {
-                        GradientStop { position: 0; color: Qt.rgba(120 / 255, 80 / 255, 220 / 255, 0) }
-                        GradientStop { position: 0.5; color: Qt.rgba(120 / 255, 80 / 255, 220 / 255, 0.12) }
-                        GradientStop { position: 1; color: Qt.rgba(120 / 255, 80 / 255, 220 / 255, 0) }
-                    }
-                }
-                Rectangle { anchors.centerIn: parent; width: 264; height: 264; radius: 132; color: Qt.rgba(1, 1, 1, 0.03) }
-                Rectangle {
-                    anchors.centerIn: parent; width: 263; height: 263; radius: 131.5
-                    color: "transparent"; border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.04)
-                }
-                SpinningCover {
-                    id: cover
+                CoverGlow {}
+                OwnSurface {
+                    id: moving
 
-                    objectName: "audioCover"
-                    anchors.centerIn: parent
-                    width: 251
-                    height: 251
-                    isPlaying: root.spinning
-                    secondsPerTurn: 60
+                    objectName: "audioMovingSurface"
+                    anchors.fill: parent
+                    // Nothing of the window may lie over the surface: not while anything
+                    // shows in the popup layer.
+                    active: root.spinning && !root.popupShown
+                    origin: root
 
                     Item {
-                        anchors.fill: parent
-                        rotation: cover.angle
+                        width: moving.width
+                        height: moving.height
 
-                        ClientIcon {
-                            objectName: "audioAlbumIcon"
-                            anchors.centerIn: parent
-                            asset: "client_audio_album_cover"
-                            size: 251
-                            visible: coverImage.status !== RoundCoverImage.Ready
+                        Rectangle {
+                            visible: moving.separate
+                            x: -moving.offset.x
+                            y: -moving.offset.y
+                            width: root.width
+                            height: root.height
+                            gradient: backgroundGradient
                         }
-                        RoundCoverImage {
-                            id: coverImage
+                        CoverGlow { visible: moving.separate }
+                        Rectangle { id: disc; width: 264; height: 264; radius: 132; color: Qt.rgba(1, 1, 1, 0.03) }
+                        Rectangle {
+                            anchors.centerIn: disc; width: 263; height: 263; radius: 131.5
+                            color: "transparent"; border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.04)
+                        }
+                        SpinningCover {
+                            id: cover
 
-                            objectName: "audioCoverImage"
-                            anchors.fill: parent
-                            source: root.model.coverURL
-                            visible: status === RoundCoverImage.Ready
+                            objectName: "audioCover"
+                            anchors.centerIn: disc
+                            width: 251
+                            height: 251
+                            isPlaying: root.spinning
+                            secondsPerTurn: 60
+
+                            Item {
+                                anchors.fill: parent
+                                rotation: cover.angle
+
+                                ClientIcon {
+                                    objectName: "audioAlbumIcon"
+                                    anchors.centerIn: parent
+                                    asset: "client_audio_album_cover"
+                                    size: 251
+                                    visible: coverImage.status !== RoundCoverImage.Ready
+                                }
+                                RoundCoverImage {
+                                    id: coverImage
+
+                                    objectName: "audioCoverImage"
+                                    anchors.fill: parent
+                                    source: root.model.coverURL
+                                    visible: status === RoundCoverImage.Ready
+                                }
+                            }
+                        }
+                        AudioLevelBars {
+                            objectName: "levelBars"
+                            anchors.horizontalCenter: disc.horizontalCenter
+                            y: 264
+                            width: 165
+                            height: 60
+                            playing: root.model.playing
+                            running: root.spinning
+                            // 20 points above the 40-point bars.
+                            Accessible.ignored: true
                         }
                     }
                 }
-            }
-            AudioLevelBars {
-                objectName: "levelBars"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 165
-                height: 60
-                playing: root.model.playing
-                running: root.spinning
-                // 20 points above the 40-point bars.
-                Accessible.ignored: true
             }
             Text {
                 objectName: "audioTitle"

@@ -87,20 +87,30 @@ void ShownTicker::beat(quint64 count)
         m_tick();
 }
 
+bool windowOnScreen(const QWindow *window)
+{
+    return window && window->isVisible() && window->visibility() != QWindow::Minimized;
+}
+
+bool watchWindow(QPointer<QWindow> &watched, QWindow *window, QObject *receiver, const std::function<void()> &changed)
+{
+    if (window == watched)
+        return false;
+    if (watched)
+        QObject::disconnect(watched, nullptr, receiver, nullptr);
+    watched = window;
+    if (window) {
+        QObject::connect(window, &QWindow::visibleChanged, receiver, changed);
+        QObject::connect(window, &QWindow::visibilityChanged, receiver, changed);
+    }
+    return true;
+}
+
 void ShownTicker::update()
 {
     QQuickWindow *window = m_item ? m_item->window() : nullptr;
-    if (window != m_window) {
-        if (m_window)
-            disconnect(m_window, nullptr, this, nullptr);
-        m_window = window;
-        if (window) {
-            connect(window, &QWindow::visibleChanged, this, &ShownTicker::update);
-            connect(window, &QWindow::visibilityChanged, this, &ShownTicker::update);
-        }
-    }
-    const bool run = m_wanted && m_item && m_item->isVisible() && window && window->isVisible()
-                     && window->visibility() != QWindow::Minimized;
+    watchWindow(m_window, window, this, [this] { update(); });
+    const bool run = m_wanted && m_item && m_item->isVisible() && windowOnScreen(window);
     if (run == m_running)
         return;
     m_running = run;

@@ -2,12 +2,20 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWindow>
 
 #include <functional>
 
 class QQuickItem;
 
 namespace quorvel {
+
+// Whether a window is on screen: shown and not minimised.
+bool windowOnScreen(const QWindow *window);
+// Keeps `watched` on `window`, and `receiver` told through `changed` whenever the window it
+// watches is shown, hidden or minimised: on a new window, the old one's connections to
+// `receiver` go. Returns whether the window watched changed.
+bool watchWindow(QPointer<QWindow> &watched, QWindow *window, QObject *receiver, const std::function<void()> &changed);
 
 // Calls a function on every n-th beat of a 40 ms beat while an item is shown (visible, in a
 // window that is visible) and its owner wants it (a cover while playing); stops as soon as
@@ -35,7 +43,7 @@ private:
     void beat(quint64 count);
 
     QPointer<QQuickItem> m_item;
-    QPointer<QObject> m_window;
+    QPointer<QWindow> m_window;
     std::function<void()> m_tick;
     int m_every = 1;
     bool m_wanted = true;

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QMutex>
+#include <QPainter>
 #include <QPointer>
 #include <QSet>
 #include <QFile>
@@ -416,10 +417,29 @@ QRectF ScreenHarness::sceneRect(const QQuickItem *item) const
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+namespace {
+// The window's picture as the display shows it: with the surfaces of their own that views draw
+// in (child windows over it) laid in at their places.
+QImage windowPicture(QQuickWindow *window)
+{
+    QImage image = window->grabWindow();
+    QPainter painter;
+    for (QObject *child : window->children()) {
+        auto *surface = qobject_cast<QQuickWindow *>(child);
+        if (!surface || !surface->isVisible())
+            continue;
+        if (!painter.isActive())
+            painter.begin(&image);
+        painter.drawImage(QPointF(surface->position()), surface->grabWindow());
+    }
+    return image;
+}
+} // namespace
+
 QImage ScreenHarness::grab()
 {
     settle();
-    return m_window->grabWindow();
+    return windowPicture(m_window.get());
 }
 
 std::optional<QPoint> ScreenHarness::pointAfterSettling(const QQuickItem *item, std::optional<QPointF> local)
@@ -439,7 +459,7 @@ QColor ScreenHarness::pixel(const QQuickItem *item, std::optional<QPointF> local
     if (!found)
         return QColor();
     const QPoint point = *found;
-    const QImage image = m_window->grabWindow();
+    const QImage image = windowPicture(m_window.get());
     const qreal ratio = image.devicePixelRatio();
     return image.pixelColor(QPoint(qFloor(point.x() * ratio), qFloor(point.y() * ratio)));
 }

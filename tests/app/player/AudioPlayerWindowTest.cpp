@@ -5,13 +5,16 @@
 
 #include "Quorvel/player/AudioPlayerViewState.h"
 #include "Quorvel/player/AudioLevelBars.h"
+#include "Quorvel/player/OwnSurface.h"
 #include "Quorvel/player/ShownTicker.h"
 #include "Quorvel/player/SpinningCover.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QtMath>
 #include <QtTest/QTest>
 
+#include <atomic>
 #include <cmath>
 
 namespace quorvel::test {
@@ -188,6 +191,86 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
     QSignalSpy minimized(h.root(), SIGNAL(minimizeRequested()));
     h.click(h.require(QStringLiteral("audioMiniPill")));
     EXPECT_EQ(minimized.size(), 1);
+}
+
+// Where the scene graph draws the whole window for every frame (a GPU one on X11), the turning
+// cover and the bars draw in a surface of their own over their place, and the player's window
+// draws nothing for their steps; an overlay that stops them brings them back into the window.
+// The software scene graph draws only what changed: there they stay in the window.
+TEST_F(AudioPlayerWindowTest, TheTurningCoverDrawsInASurfaceOfItsOwn)
+{
+    AudioPlayerModel &m = playing();
+    ScreenHarness &h = show(m);
+    auto *moving = qobject_cast<OwnSurface *>(h.require(QStringLiteral("audioMovingSurface")));
+    auto *cover = qobject_cast<SpinningCover *>(h.require(QStringLiteral("audioCover")));
+    auto *bars = qobject_cast<AudioLevelBars *>(h.require(QStringLiteral("levelBars")));
+    ASSERT_TRUE(moving && cover && bars);
+    if (!OwnSurface::helps(h.window())) {
+        EXPECT_FALSE(moving->separate());
+        EXPECT_EQ(cover->window(), h.window());
+        EXPECT_TRUE(cover->ticking());
+        return;
+    }
+    ASSERT_TRUE(moving->separate());
+    QQuickWindow *surface = moving->surface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->parent(), h.window());
+    EXPECT_EQ(cover->window(), surface);
+    EXPECT_EQ(bars->window(), surface);
+    EXPECT_TRUE(cover->ticking() && bars->ticking());
+    // On whole pixels over the cover and the bars, which keep their places on the display.
+    const QRectF place = h.sceneRect(moving);
+    EXPECT_EQ(surface->position(), QPoint(qFloor(place.x()), qFloor(place.y())));
+    EXPECT_GE(surface->width(), place.width());
+    EXPECT_GE(surface->height(), place.height());
+    EXPECT_EQ(QPointF(surface->position()) + h.sceneRect(cover).topLeft(), place.topLeft() + cover->position())
+        << "the cover where it lies in the window";
+
+    // With the lyrics closed the window shows nothing that moves but the time (the lyrics
+    // scroll to each new line).
+    state().setShowLyrics(false);
+    slides();
+    std::atomic<int> windowFrames = 0;
+    std::atomic<int> surfaceFrames = 0;
+    int clockChanges = 0;
+    ASSERT_TRUE(waitUntil([&] { return cover->angle() > 0; }));
+    h.settle();
+    const auto a = QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] { ++windowFrames; },
+                                    Qt::DirectConnection);
+    const auto b = QObject::connect(surface, &QQuickWindow::frameSwapped, surface, [&] { ++surfaceFrames; },
+                                    Qt::DirectConnection);
+    const auto c = QObject::connect(m.clock(), &PlaybackClock::currentTimeChanged, [&] { ++clockChanges; });
+    const double before = cover->angle();
+    waitUntil([&] { return surfaceFrames >= 6; }, std::chrono::milliseconds(3000));
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+    QObject::disconnect(c);
+    EXPECT_GE(surfaceFrames, 6);
+    EXPECT_NE(cover->angle(), before);
+    EXPECT_LE(windowFrames, clockChanges) << "the window draws only for the time it shows";
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-surface"), {}, {QStringLiteral("zh-Hans")});
+
+    // The playlist drawer lies over the cover: the cover comes back into the window, stopped.
+    h.click(h.require(QStringLiteral("audioListButtonButton")));
+    slides();
+    EXPECT_FALSE(moving->separate());
+    EXPECT_EQ(cover->window(), h.window());
+    EXPECT_FALSE(cover->ticking());
+    h.key(Qt::Key_Escape);
+    slides();
+    EXPECT_TRUE(moving->separate());
+    // A popover in the window's popup layer would lie under the surface: while it shows, the
+    // cover turns in the window.
+    state().setShowSpeedMenu(true);
+    ASSERT_TRUE(h.settleUntil([&] { return !moving->separate(); }));
+    EXPECT_EQ(cover->window(), h.window());
+    EXPECT_TRUE(cover->ticking());
+    state().setShowSpeedMenu(false);
+    EXPECT_TRUE(h.settleUntil([&] { return moving->separate(); }));
+    // Paused, nothing moves: no surface, and the window draws nothing.
+    m.engineStateChanged(czk::EngineState::paused(), m.loadGeneration());
+    EXPECT_FALSE(moving->separate());
+    EXPECT_EQ(bars->window(), h.window());
 }
 
 TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
