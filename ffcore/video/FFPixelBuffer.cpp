@@ -1,5 +1,6 @@
 #include "ffcore/video/FFPixelBufferPool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -7,16 +8,23 @@
 #include <new>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace {
 
 constexpr int kRowAlign = 64;
+constexpr size_t kPageBytes = 4096;
+// From this size (a small picture's) a buffer's memory is a mapping of its own.
+constexpr size_t kMappedBytes = 256 * 1024;
 
 struct BufferPriv {
     std::atomic<int> refs{1};
     FFPixelBufferPool *pool = nullptr;
     size_t bytes = 0;
-    // The buffer's own memory, and its first plane's row length there.
+    // The buffer's own memory (a mapping of `mapped` bytes, or from the heap when 0), and its
+    // first plane's row length there.
     uint8_t *memory = nullptr;
+    size_t mapped = 0;
     int32_t ownStride = 0;
     // What keeps a borrowed first plane alive, dropped when the buffer is freed or pooled.
     void *hold = nullptr;
@@ -45,6 +53,10 @@ struct FFPixelBufferPool {
     std::mutex lock;
     std::vector<FFPixelBuffer *> idle;
     bool closed = false;
+    // The fewest idle buffers seen over the current run of kFFPoolTrimGets takes: that many were
+    // not needed by the pictures in flight, and are freed at the end of the run.
+    size_t idleLow = 0;
+    int getsSinceTrim = 0;
 };
 
 namespace {
@@ -57,8 +69,12 @@ int alignUp(int v)
 void freeBuffer(FFPixelBuffer *b)
 {
     returnBorrowed(b);
-    free(static_cast<BufferPriv *>(b->priv)->memory);
-    delete static_cast<BufferPriv *>(b->priv);
+    auto *priv = static_cast<BufferPriv *>(b->priv);
+    if (priv->mapped)
+        munmap(priv->memory, priv->mapped);
+    else
+        free(priv->memory);
+    delete priv;
     delete b;
 }
 
@@ -105,7 +121,18 @@ FFPixelBuffer *allocBuffer(uint32_t format, int width, int height)
         size = static_cast<size_t>(b->strides[0]) * height
              + static_cast<size_t>(b->strides[1]) * ((height + 1) / 2);
     }
-    uint8_t *mem = static_cast<uint8_t *>(aligned_alloc(kRowAlign, (size + kRowAlign - 1) / kRowAlign * kRowAlign));
+    // A picture's memory is mapped of its own rather than taken from the heap: a plane never
+    // written (a first plane shown from the decoder's memory) is never resident, and a freed
+    // picture goes back to the system at once instead of staying in the heap.
+    uint8_t *mem = nullptr;
+    size_t mapped = 0;
+    if (size >= kMappedBytes) {
+        mapped = (size + kPageBytes - 1) / kPageBytes * kPageBytes;
+        void *mapping = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        mem = mapping == MAP_FAILED ? nullptr : static_cast<uint8_t *>(mapping);
+    } else {
+        mem = static_cast<uint8_t *>(aligned_alloc(kRowAlign, (size + kRowAlign - 1) / kRowAlign * kRowAlign));
+    }
     if (!mem) {
         delete b;
         delete priv;
@@ -118,6 +145,7 @@ FFPixelBuffer *allocBuffer(uint32_t format, int width, int height)
         b->planes[2] = b->planes[1] + static_cast<size_t>(b->strides[1]) * ((height + 1) / 2);
     priv->bytes = size;
     priv->memory = mem;
+    priv->mapped = mapped;
     priv->ownStride = b->strides[0];
     b->priv = priv;
     return b;
@@ -128,8 +156,9 @@ FFPixelBuffer *allocBuffer(uint32_t format, int width, int height)
 FFPixelBuffer *ffcore_pixbuf_create(uint32_t format, int width, int height)
 {
     FFPixelBuffer *b = allocBuffer(format, width, height);
-    if (b)
-        memset(b->planes[0], 0, static_cast<BufferPriv *>(b->priv)->bytes);
+    auto *priv = b ? static_cast<BufferPriv *>(b->priv) : nullptr;
+    if (priv && !priv->mapped) // a fresh mapping is zero already
+        memset(b->planes[0], 0, priv->bytes);
     return b;
 }
 
@@ -197,13 +226,23 @@ void ffcore_pool_release(FFPixelBufferPool *pool)
 FFPixelBuffer *ffcore_pool_get(FFPixelBufferPool *pool)
 {
     FFPixelBuffer *b = nullptr;
+    std::vector<FFPixelBuffer *> unneeded;
     {
         std::lock_guard<std::mutex> guard(pool->lock);
         if (!pool->idle.empty()) {
             b = pool->idle.back();
             pool->idle.pop_back();
         }
+        pool->idleLow = pool->getsSinceTrim == 0 ? pool->idle.size() : std::min(pool->idleLow, pool->idle.size());
+        if (++pool->getsSinceTrim >= kFFPoolTrimGets) {
+            // The longest-idle buffers sit at the bottom of the stack.
+            unneeded.assign(pool->idle.begin(), pool->idle.begin() + static_cast<ptrdiff_t>(pool->idleLow));
+            pool->idle.erase(pool->idle.begin(), pool->idle.begin() + static_cast<ptrdiff_t>(pool->idleLow));
+            pool->getsSinceTrim = 0;
+        }
     }
+    for (FFPixelBuffer *spare : unneeded)
+        freeBuffer(spare);
     if (!b) {
         b = allocBuffer(pool->format, pool->width, pool->height);
         if (!b)

@@ -7,9 +7,12 @@
 #include "ffcore/FFCore.h"
 
 /* Enough for every picture a playing session holds at once (its decoded queue of 24, the
- * display's queue of 12 and the one on screen), so that playing allocates, and faults in,
- * no fresh picture memory once the pipeline is full. */
-inline constexpr int kFFPoolKeep = 40;
+ * display's few and the one on screen), so that playing allocates, and faults in, no fresh
+ * picture memory once the pipeline is full, and a seek's flush refills from the pool. */
+inline constexpr int kFFPoolKeep = 32;
+/* Idle buffers that stayed idle through this many takes (about 2 s of 30 fps video) are beyond
+ * what the pictures in flight need, and are freed. */
+inline constexpr int kFFPoolTrimGets = 64;
 
 /* Points a buffer's first plane at memory it does not own (a decoded picture's plane, which the
  * display reads as it is), kept alive by `hold` until the buffer is freed or goes back to its
