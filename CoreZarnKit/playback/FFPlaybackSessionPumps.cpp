@@ -79,7 +79,10 @@ void FFPlaybackSession::pumpVideo()
     int lastStatus = 0;
     bool gotNone = false;
     if (int(m_videoQueue.size()) <= kMaxQueuedFrames - 1) {
-        while (int(m_videoQueue.size()) < kMaxQueuedFrames) {
+        // As many reads as fill the queue, though the layer takes pictures from it meanwhile: a
+        // clock far ahead of the pictures is caught up tick by tick, not in one pump.
+        const int reads = kMaxQueuedFrames - int(m_videoQueue.size());
+        for (int read = 0; read < reads && int(m_videoQueue.size()) < kMaxQueuedFrames; ++read) {
             double time = 0;
             int status = -1;
             FFVideoColor color{};

@@ -29,6 +29,15 @@ struct BufferPriv {
     // What keeps a borrowed first plane alive, dropped when the buffer is freed or pooled.
     void *hold = nullptr;
     void (*drop)(void *) = nullptr;
+    // A decoded picture's 10-bit planes behind a P010 buffer, kept by `sourceHold` until the
+    // buffer is freed or pooled; its own planes are written from them at the first lock
+    // (`written` then set, under `writeLock`).
+    const uint8_t *source[3] = {};
+    int32_t sourceStrides[3] = {};
+    void *sourceHold = nullptr;
+    void (*sourceDrop)(void *) = nullptr;
+    std::atomic<bool> written{true};
+    std::mutex writeLock;
 };
 
 // Gives the first plane back to the buffer's own memory.
@@ -42,6 +51,37 @@ void returnBorrowed(FFPixelBuffer *b)
     priv->drop = nullptr;
     b->planes[0] = priv->memory;
     b->strides[0] = priv->ownStride;
+}
+
+// Lets go of the decoded planes behind the buffer.
+void dropSource(BufferPriv *priv)
+{
+    if (priv->sourceHold)
+        priv->sourceDrop(priv->sourceHold);
+    priv->sourceHold = nullptr;
+    priv->sourceDrop = nullptr;
+    priv->written.store(true);
+}
+
+// The P010 planes from 10-bit 4:2:0 planes: samples moved to the high bits, Cb and Cr interleaved.
+void writeP010(FFPixelBuffer *b, const BufferPriv *priv)
+{
+    const int chromaWidth = (b->width + 1) / 2, chromaHeight = (b->height + 1) / 2;
+    for (int y = 0; y < b->height; ++y) {
+        const auto *src = reinterpret_cast<const uint16_t *>(priv->source[0] + static_cast<ptrdiff_t>(y) * priv->sourceStrides[0]);
+        auto *dst = reinterpret_cast<uint16_t *>(b->planes[0] + static_cast<ptrdiff_t>(y) * b->strides[0]);
+        for (int x = 0; x < b->width; ++x)
+            dst[x] = static_cast<uint16_t>(src[x] << 6);
+    }
+    for (int y = 0; y < chromaHeight; ++y) {
+        const auto *u = reinterpret_cast<const uint16_t *>(priv->source[1] + static_cast<ptrdiff_t>(y) * priv->sourceStrides[1]);
+        const auto *v = reinterpret_cast<const uint16_t *>(priv->source[2] + static_cast<ptrdiff_t>(y) * priv->sourceStrides[2]);
+        auto *dst = reinterpret_cast<uint16_t *>(b->planes[1] + static_cast<ptrdiff_t>(y) * b->strides[1]);
+        for (int x = 0; x < chromaWidth; ++x) {
+            dst[2 * x] = static_cast<uint16_t>(u[x] << 6);
+            dst[2 * x + 1] = static_cast<uint16_t>(v[x] << 6);
+        }
+    }
 }
 
 } // namespace
@@ -70,6 +110,7 @@ void freeBuffer(FFPixelBuffer *b)
 {
     returnBorrowed(b);
     auto *priv = static_cast<BufferPriv *>(b->priv);
+    dropSource(priv);
     if (priv->mapped)
         munmap(priv->memory, priv->mapped);
     else
@@ -185,6 +226,7 @@ void ffcore_pixbuf_release(FFPixelBuffer *buffer)
         std::lock_guard<std::mutex> guard(pool->lock);
         if (!pool->closed && pool->idle.size() < kFFPoolKeep) {
             returnBorrowed(buffer);
+            dropSource(priv);
             buffer->primaries = buffer->transfer = buffer->matrix = 0;
             priv->refs.store(1);
             pool->idle.push_back(buffer);
@@ -263,27 +305,43 @@ void ffcore_pixbuf_borrow_first_plane(FFPixelBuffer *buffer, uint8_t *plane, int
     buffer->strides[0] = stride;
 }
 
-FFPixelBuffer *ffcore_pixbuf_wrap(uint32_t format, int width, int height, int plane_count, uint8_t *const planes[],
-                                  const int32_t strides[], void *hold, void (*drop)(void *))
+void ffcore_pixbuf_defer_planar10(FFPixelBuffer *buffer, const uint8_t *const planes[3], const int32_t strides[3],
+                                  void *hold, void (*drop)(void *))
 {
-    auto *b = new (std::nothrow) FFPixelBuffer{};
-    auto *priv = new (std::nothrow) BufferPriv;
-    if (!b || !priv || width <= 0 || height <= 0 || width > 16384 || height > 16384 || plane_count < 1 || plane_count > 3) {
-        delete b;
-        delete priv;
-        drop(hold);
-        return nullptr;
+    auto *priv = static_cast<BufferPriv *>(buffer->priv);
+    dropSource(priv);
+    for (int i = 0; i < 3; ++i) {
+        priv->source[i] = planes[i];
+        priv->sourceStrides[i] = strides[i];
     }
-    b->format = format;
-    b->width = width;
-    b->height = height;
-    b->plane_count = plane_count;
-    for (int i = 0; i < plane_count; ++i) {
-        b->planes[i] = planes[i];
-        b->strides[i] = strides[i];
+    priv->sourceHold = hold;
+    priv->sourceDrop = drop;
+    priv->written.store(false);
+}
+
+int ffcore_pixbuf_lock(FFPixelBuffer *buffer)
+{
+    if (!buffer)
+        return -1;
+    auto *priv = static_cast<BufferPriv *>(buffer->priv);
+    if (priv->written.load(std::memory_order_acquire))
+        return 0;
+    std::lock_guard<std::mutex> guard(priv->writeLock);
+    if (!priv->written.load(std::memory_order_relaxed)) {
+        writeP010(buffer, priv);
+        priv->written.store(true, std::memory_order_release);
     }
-    priv->hold = hold;
-    priv->drop = drop;
-    b->priv = priv;
-    return b;
+    return 0;
+}
+
+int ffcore_pixbuf_source_planes(const FFPixelBuffer *buffer, const uint8_t *planes[3], int32_t strides[3])
+{
+    const auto *priv = buffer ? static_cast<const BufferPriv *>(buffer->priv) : nullptr;
+    if (!priv || !priv->sourceHold)
+        return 0;
+    for (int i = 0; i < 3; ++i) {
+        planes[i] = priv->source[i];
+        strides[i] = priv->sourceStrides[i];
+    }
+    return 1;
 }
