@@ -15,8 +15,9 @@
 # BENCH_SECONDS (default 10) is each measurement's length, after BENCH_WARMUP seconds (default
 # 3); BENCH_ROUNDS (default 3) the rounds; BENCH_CORES (default 10-13) the cores every player
 # is pinned to; BENCH_PERF (a folder) records the program with `perf record -g` in the first
-# round and prints where its time goes; BENCH_ONLY=music plays only the song. A reference that
-# is not installed (mpv) is skipped.
+# round and prints where its time goes; BENCH_CASES (default video,song; "song" alone plays only
+# the song) the cases measured; BENCH_MAPS (set) prints the program's largest resident mappings
+# while it plays each film. A reference that is not installed (mpv) is skipped.
 # The files are made once with ffmpeg in $TMPDIR/quorvel-bench-cpu-media.
 set -euo pipefail
 BUILD=$(cd "${1:?build folder}" && pwd)

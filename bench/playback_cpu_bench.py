@@ -16,8 +16,10 @@ CORES = os.environ.get("BENCH_CORES", "10-13")
 # A folder: the program's measurements of the first round are also recorded with `perf record -g`
 # there, and where their time goes is printed by library and by function.
 PROFILE = os.environ.get("BENCH_PERF", "")
-# "music" plays only the song (full player, mini player, both paused, mpv --no-video).
-ONLY = os.environ.get("BENCH_ONLY", "")
+# "video" measures the two films alone (their CPU and memory), "song" the song alone (full player,
+# mini player, both paused, mpv --no-video); both by default.
+CASES = os.environ.get("BENCH_CASES", "video,song").split(",")
+# Set: the program's largest resident mappings are printed while it plays each film (first round).
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 MEDIA = os.path.join(tempfile.gettempdir(), "quorvel-bench-cpu-media")
@@ -286,11 +288,16 @@ def main():
 
     for round_number in range(1, ROUNDS + 1):
         print("round %d" % round_number, flush=True)
-        videos = () if ONLY == "music" else (("cpu_1080p_h264.mp4", "1080p H.264"), ("cpu_720p_hevc.mp4", "720p HEVC"))
-        for name, label in videos:
+        for name, label in (("cpu_1080p_h264.mp4", "1080p H.264"), ("cpu_720p_hevc.mp4", "720p HEVC")):
+            if "video" not in CASES:
+                break
             program.open_video(name)
             record("%s: Quorvel" % label, measure(program.pid, xserver,
                                                  name.split(".")[0] if round_number == 1 else None, program.log))
+            if os.environ.get("BENCH_MAPS") and round_number == 1:
+                print("  its largest resident mappings while playing (MB)")
+                for mapping, kb in largest_mappings(program.pid):
+                    print("    %8.1f  %s" % (kb / 1024, mapping), flush=True)
             program.pause_video()
             record("%s paused: Quorvel" % label, measure(program.pid, xserver, log=program.log))
             program.close_video()
@@ -302,8 +309,10 @@ def main():
                     player = mpv("--vo=" + vo, *extra, "--geometry=" + program.window_size, path)
                     record("%s: mpv --vo=%s" % (label, vo), measure(player.pid, xserver))
                     stop(player)
-        if videos:
+        if "video" in CASES:
             memory.append(("after videos, round %d" % round_number, program.file_list_rss(), load()))
+        if "song" not in CASES:
+            continue
         program.open_song()
         record("song, full player: Quorvel", measure(program.pid, xserver, "song_full" if round_number == 1 else None,
                                                      program.log))

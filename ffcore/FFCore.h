@@ -53,7 +53,8 @@ typedef const char *(*FFUrlRefreshCallback)(void *user, const char *reason);
 #define FF_PIXFMT_NV12 0x34323076u /* '420v': 8-bit 4:2:0, Y plane + interleaved CbCr, video range */
 #define FF_PIXFMT_P010 0x78343230u /* 'x420': 10-bit in the high bits of 16-bit words, same layout */
 #define FF_PIXFMT_YUV420P10 0x79333130u /* 'y310': 10-bit 4:2:0, Y, Cb and Cr planes of 16-bit little-endian
-                                         * words with the value in the low bits: the decoder's own planes */
+                                         * words with the value in the low bits: the layout of the
+                                         * decoder's own planes (ffcore_pixbuf_source_planes) */
 #define FF_PIXFMT_BGRA 0x42475241u /* 'BGRA': premultiplied, one plane */
 
 /* Colour attachments of a buffer; 0 means "not attached". */
@@ -102,6 +103,16 @@ FFPixelBufferPool *ffcore_pool_create(uint32_t format, int width, int height);
 void ffcore_pool_release(FFPixelBufferPool *pool);
 /* A buffer with one reference (contents undefined), or NULL. */
 FFPixelBuffer *ffcore_pool_get(FFPixelBufferPool *pool);
+/* Makes a buffer's planes readable. A software-decoded 10-bit picture is handed out as P010
+ * with the decoder's own planes behind it; its P010 planes are written out from them at its
+ * first lock, on the locking thread. Whoever reads `planes` locks first; safe from any thread
+ * and at once for every other buffer. 0, or -1 for NULL. */
+int ffcore_pixbuf_lock(FFPixelBuffer *buffer);
+/* The decoder's own planes behind such a P010 picture (Y, Cb and Cr a plane each of 16-bit
+ * words, the 10-bit values in the low bits), for a renderer that converts them itself and so
+ * needs no lock: 1 with `planes` and `strides` filled, valid while the buffer is held; 0 when
+ * the buffer has none. */
+int ffcore_pixbuf_source_planes(const FFPixelBuffer *buffer, const uint8_t *planes[3], int32_t strides[3]);
 
 /* ---- Colour description of a video frame -------------------------------------------- */
 

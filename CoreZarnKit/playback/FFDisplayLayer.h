@@ -47,7 +47,10 @@ enum class FFVideoGravity { resizeAspect, resizeAspectFill, resize };
 // every member is safe from any thread.
 class FFDisplayLayer : public std::enable_shared_from_this<FFDisplayLayer> {
 public:
-    static constexpr int kMaxQueued = 12;
+    // Pictures waiting for their time. The session feeds the layer from its own queue every
+    // 10 ms and as each picture is decoded, so a few cover even 60 fps; every one more is a
+    // decoded picture held.
+    static constexpr int kMaxQueued = 4;
 
     explicit FFDisplayLayer(bool showsFirstPictureAtOnce);
     ~FFDisplayLayer();

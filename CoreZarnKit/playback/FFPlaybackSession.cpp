@@ -10,6 +10,10 @@
 
 #include <QLocale>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cmath>
 
 namespace czk {
@@ -64,6 +68,11 @@ FFPlaybackSession::~FFPlaybackSession()
     if (m_core) {
         ffcore_destroy(m_core);
         m_core = nullptr;
+#ifdef __GLIBC__
+        // The decoders' pictures and the packets read ahead were freed into the heap, which
+        // keeps freed memory resident: a closed medium gives it back.
+        malloc_trim(0);
+#endif
     }
     if (m_ownedCachePath)
         StreamCacheMaintenance::releaseSessionCache(*m_ownedCachePath);

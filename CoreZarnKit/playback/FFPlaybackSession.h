@@ -155,6 +155,8 @@ private:
     void tick();
     void pumpVideo();
     void drainVideoQueue();
+    bool awaitingPicture() const;
+    void retryAwaitedPicture();
     void enqueueVideoFrame(QueuedFrame frame);
     void reportSeekCompletion();
     void pumpAudio();
@@ -195,6 +197,10 @@ private:
     bool m_unmappedHDRReported = false;
     std::optional<QString> m_ownedCachePath;
     std::optional<qint64> m_awaitingSeekRequestID;
+    // The pump's next look for an awaited picture: its delay in seconds (0 before the first) and
+    // whether it is on the queue.
+    double m_awaitedPictureRetry = 0;
+    bool m_awaitedPictureRetryArmed = false;
     bool m_subtitleActive = false;
     std::optional<PendingCue> m_pendingSubEvent;
     qint64 m_subDiagCount = 0;

@@ -26,6 +26,10 @@ constexpr double kSubtitleFloor = 0.5;
 constexpr int kSubtitleRounds = 8;
 constexpr double kOpenEndedCueSeconds = 30;
 constexpr double kMinSubtitleSeconds = 0.1;
+// While the first picture after opening or a seek is awaited and the core has no packet for it
+// yet, the video pump looks again after this, doubling up to the tick's own interval, instead of
+// leaving the picture to the next tick.
+constexpr double kAwaitedPictureFirstRetrySeconds = 0.002;
 
 } // namespace
 
@@ -75,7 +79,10 @@ void FFPlaybackSession::pumpVideo()
     int lastStatus = 0;
     bool gotNone = false;
     if (int(m_videoQueue.size()) <= kMaxQueuedFrames - 1) {
-        while (int(m_videoQueue.size()) < kMaxQueuedFrames) {
+        // As many reads as fill the queue, though the layer takes pictures from it meanwhile: a
+        // clock far ahead of the pictures is caught up tick by tick, not in one pump.
+        const int reads = kMaxQueuedFrames - int(m_videoQueue.size());
+        for (int read = 0; read < reads && int(m_videoQueue.size()) < kMaxQueuedFrames; ++read) {
             double time = 0;
             int status = -1;
             FFVideoColor color{};
@@ -90,12 +97,11 @@ void FFPlaybackSession::pumpVideo()
             m_videoQueue.push_back({PixelBufferRef::adopt(picture), time, color});
             m_bufferedVideoPts = std::max(m_bufferedVideoPts.load(), time);
             appended = true;
-            // The first picture after opening or a seek is shown (and reported) at once,
-            // not after the queue has filled behind it.
-            if (!m_firstFrameSent || m_awaitingSeekRequestID) {
-                setVideoQueueCount();
-                drainVideoQueue();
-            }
+            // Each picture goes on to the layer while it has room: the first one after opening or
+            // a seek is shown (and reported) at once, and the layer, which holds only a few, is
+            // kept fed while the rest of the queue is decoded.
+            setVideoQueueCount();
+            drainVideoQueue();
         }
         setVideoQueueCount();
     }
@@ -121,6 +127,32 @@ void FFPlaybackSession::pumpVideo()
     }
     if (appended)
         drainVideoQueue();
+    if (appended || !awaitingPicture())
+        m_awaitedPictureRetry = 0;
+    else if (gotNone && lastStatus == 2)
+        retryAwaitedPicture();
+}
+
+bool FFPlaybackSession::awaitingPicture() const
+{
+    return !m_firstFrameSent || m_awaitingSeekRequestID.has_value();
+}
+
+void FFPlaybackSession::retryAwaitedPicture()
+{
+    if (m_awaitedPictureRetryArmed)
+        return;
+    const double delay = m_awaitedPictureRetry > 0 ? m_awaitedPictureRetry * 2 : kAwaitedPictureFirstRetrySeconds;
+    if (delay >= kFillIntervalSeconds)
+        return; // the tick comes as soon
+    m_awaitedPictureRetry = delay;
+    m_awaitedPictureRetryArmed = true;
+    m_queue.asyncAfter(m_awaitedPictureRetry, [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->m_awaitedPictureRetryArmed = false;
+            self->pumpVideo();
+        }
+    });
 }
 
 void FFPlaybackSession::drainVideoQueue()

@@ -63,6 +63,22 @@ int bitDepth(const FFPixelBuffer &picture)
     return picture.format == FF_PIXFMT_P010 || picture.format == FF_PIXFMT_YUV420P10 ? 10 : 8;
 }
 
+ReadablePlanes readablePlanes(FFPixelBuffer &picture)
+{
+    ReadablePlanes view;
+    if (picture.format == FF_PIXFMT_P010 && ffcore_pixbuf_source_planes(&picture, view.planes, view.strides)) {
+        view.format = FF_PIXFMT_YUV420P10;
+        return view;
+    }
+    ffcore_pixbuf_lock(&picture);
+    view.format = picture.format;
+    for (int i = 0; i < 3; ++i) {
+        view.planes[i] = picture.planes[i];
+        view.strides[i] = picture.strides[i];
+    }
+    return view;
+}
+
 std::pair<int, int> scaledToWidth(int width, int height, int targetWidth)
 {
     if (width <= 0 || height <= 0 || targetWidth <= 0)
@@ -81,11 +97,12 @@ PixelBufferRef toBGRA(const PixelBufferRef &source, int width, int height, const
         width = src.width;
         height = src.height;
     }
-    const bool bgra = src.format == FF_PIXFMT_BGRA;
-    const bool planar = src.format == FF_PIXFMT_YUV420P10;
-    if (!bgra && !planar && src.format != FF_PIXFMT_NV12 && src.format != FF_PIXFMT_P010)
+    const ReadablePlanes view = readablePlanes(*source.get());
+    const bool bgra = view.format == FF_PIXFMT_BGRA;
+    const bool planar = view.format == FF_PIXFMT_YUV420P10;
+    if (!bgra && !planar && view.format != FF_PIXFMT_NV12 && view.format != FF_PIXFMT_P010)
         return {};
-    if (!bgra && (src.plane_count < (planar ? 3 : 2) || !colour))
+    if (!bgra && ((!planar && src.plane_count < 2) || !view.planes[planar ? 2 : 1] || !colour))
         return {};
     PixelBufferRef out = PixelBufferRef::adopt(pool ? ffcore_pool_get(pool) : nullptr);
     if (!out || out->width != width || out->height != height)
@@ -93,14 +110,14 @@ PixelBufferRef toBGRA(const PixelBufferRef &source, int width, int height, const
     if (!out)
         return {};
 
-    const bool wide = src.format == FF_PIXFMT_P010 || planar;
+    const bool wide = view.format == FF_PIXFMT_P010 || planar;
     const int shift = planar ? 0 : 6;
-    const Plane luma{src.planes[0], src.strides[0], src.width, src.height, wide, bgra ? 4 : 1, shift};
+    const Plane luma{view.planes[0], view.strides[0], src.width, src.height, wide, bgra ? 4 : 1, shift};
     // Cb and Cr: one interleaved plane (components 0 and 1), or a plane each.
     const int chromaWidth = (src.width + 1) / 2, chromaHeight = (src.height + 1) / 2;
-    const Plane cbPlane{bgra ? nullptr : src.planes[1], bgra ? 0 : src.strides[1], chromaWidth, chromaHeight, wide,
+    const Plane cbPlane{bgra ? nullptr : view.planes[1], bgra ? 0 : view.strides[1], chromaWidth, chromaHeight, wide,
                         planar ? 1 : 2, shift};
-    const Plane crPlane = planar ? Plane{src.planes[2], src.strides[2], chromaWidth, chromaHeight, wide, 1, shift} : cbPlane;
+    const Plane crPlane = planar ? Plane{view.planes[2], view.strides[2], chromaWidth, chromaHeight, wide, 1, shift} : cbPlane;
     const int crComponent = planar ? 0 : 1;
     const bool same = width == src.width && height == src.height;
     const float sx = float(src.width) / float(width), sy = float(src.height) / float(height);

@@ -9,8 +9,8 @@
 namespace czk {
 
 // Pictures of the playback core turned into BGRA on the CPU: the stills of seek previews, the
-// tone mapper's own render and the video item where it has no GPU. A Y'CbCr picture (NV12, P010
-// or the three planes of YUV420P10) is sampled as the video item's shader samples it — luma at its texel, chroma
+// tone mapper's own render and the video item where it has no GPU. A Y'CbCr picture (NV12, P010,
+// or the three planes of YUV420P10 that a P010 picture may still hold) is sampled as the video item's shader samples it — luma at its texel, chroma
 // interpolated between its texels — or, when made smaller, averaged over each output pixel's
 // area; its colour comes from a function of the normalised code values (each 0...1 over the
 // code range of the picture's bit depth). A BGRA picture is only resized.
@@ -20,6 +20,16 @@ using ColourFunction = std::function<std::array<float, 3>(float y, float cb, flo
 
 // Code bits of a picture format: 10 for P010 and YUV420P10, else 8.
 int bitDepth(const FFPixelBuffer &picture);
+// The planes a converter reads, in the layout of `format`: a P010 picture that still holds the
+// decoder's 10-bit planes gives those, as YUV420P10, so that they are converted once, where
+// they are read, and its own P010 planes are never written; any other picture gives its own
+// planes, locked. Valid while the picture is held.
+struct ReadablePlanes {
+    uint32_t format = 0;
+    const uint8_t *planes[3] = {};
+    int32_t strides[3] = {};
+};
+ReadablePlanes readablePlanes(FFPixelBuffer &picture);
 // The size of a picture scaled uniformly to a width (height rounded, at least 1).
 std::pair<int, int> scaledToWidth(int width, int height, int targetWidth);
 // BGRA at the given size (the source's when 0), from `pool` when it gives a buffer of that

@@ -104,37 +104,38 @@ void FFVideoNode::upload(Texture &t, QSize size, GLint internalFormat, GLenum fo
 
 void FFVideoNode::setSample(const czk::FFDisplaySample &sample)
 {
-    const FFPixelBuffer *p = sample.picture.get();
+    FFPixelBuffer *p = sample.picture.get();
     if (!p)
         return;
     if (sample.picture != m_picture) {
         m_picture = sample.picture;
-        if (p->format == FF_PIXFMT_BGRA) {
-            upload(m_luma, {p->width, p->height}, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, p->planes[0], p->strides[0] / 4);
+        const czk::PictureConversion::ReadablePlanes view = czk::PictureConversion::readablePlanes(*p);
+        if (view.format == FF_PIXFMT_BGRA) {
+            upload(m_luma, {p->width, p->height}, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, view.planes[0], view.strides[0] / 4);
             m_material.mode = FFVideoMaterial::Mode::bgra;
-        } else if (p->format == FF_PIXFMT_YUV420P10) {
+        } else if (view.format == FF_PIXFMT_YUV420P10) {
             // The decoder's own planes: 10-bit values in the low bits of 16-bit words.
             const QSize chroma((p->width + 1) / 2, (p->height + 1) / 2);
-            upload(m_luma, {p->width, p->height}, GL_R16, GL_RED, GL_UNSIGNED_SHORT, p->planes[0], p->strides[0] / 2);
-            upload(m_chroma, chroma, GL_R16, GL_RED, GL_UNSIGNED_SHORT, p->planes[1], p->strides[1] / 2);
-            upload(m_chromaCr, chroma, GL_R16, GL_RED, GL_UNSIGNED_SHORT, p->planes[2], p->strides[2] / 2);
+            upload(m_luma, {p->width, p->height}, GL_R16, GL_RED, GL_UNSIGNED_SHORT, view.planes[0], view.strides[0] / 2);
+            upload(m_chroma, chroma, GL_R16, GL_RED, GL_UNSIGNED_SHORT, view.planes[1], view.strides[1] / 2);
+            upload(m_chromaCr, chroma, GL_R16, GL_RED, GL_UNSIGNED_SHORT, view.planes[2], view.strides[2] / 2);
             m_material.codeScale = float(65535.0 / 1023.0);
             m_material.matrix = czk::PictureConversion::standardMatrix(*p);
             m_material.mode = FFVideoMaterial::Mode::matrix;
         } else {
-            const bool wide = p->format == FF_PIXFMT_P010;
+            const bool wide = view.format == FF_PIXFMT_P010;
             const int bytes = wide ? 2 : 1;
             const QSize chroma((p->width + 1) / 2, (p->height + 1) / 2);
             upload(m_luma, {p->width, p->height}, wide ? GL_R16 : GL_R8, GL_RED, wide ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE,
-                   p->planes[0], p->strides[0] / bytes);
+                   view.planes[0], view.strides[0] / bytes);
             upload(m_chroma, chroma, wide ? GL_RG16 : GL_RG8, GL_RG, wide ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE,
-                   p->planes[1], p->strides[1] / (2 * bytes));
+                   view.planes[1], view.strides[1] / (2 * bytes));
             // 10-bit samples sit in the high bits of their 16-bit words.
             m_material.codeScale = wide ? float(65535.0 / (1023.0 * 64.0)) : 1.0f;
             m_material.matrix = czk::PictureConversion::standardMatrix(*p);
             m_material.mode = FFVideoMaterial::Mode::matrix;
         }
-        m_material.planar = p->format == FF_PIXFMT_YUV420P10;
+        m_material.planar = view.format == FF_PIXFMT_YUV420P10;
         markDirty(DirtyMaterial);
     }
     if (p->format != FF_PIXFMT_BGRA && sample.toneMap) {

@@ -204,7 +204,7 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
     if (s->video_index >= 0) {
         // A medium shown from its start shows its first picture sooner from a decoder without
         // frame threads; one opened at a later point decodes up to it on all of them.
-        s->video_first = !(o && o->start_at > 0.5);
+        s->video_first = o && o->start_at > 0.5 ? 0 : kFFFirstDecoding;
         const int r = ffcore_open_decoder(s, s->video_index, true, &s->video_dec);
         if (r < 0) {
             ffcore_close(s);
@@ -306,8 +306,10 @@ int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecCo
     }
     if (is_video && !s->hw_device && s->video_first) {
         // Frame threads give nothing out before each of them has a packet; slice threads split
-        // one picture (rows of HEVC, slices of H.264) and give it at once.
-        ctx->thread_count = 0;
+        // one picture (rows of HEVC) and give it at once. H.264 splits only a picture coded in
+        // several slices, which the usual files are not, and starting its slice threads costs
+        // about as long as decoding the picture: it decodes the first one on one thread.
+        ctx->thread_count = st->codecpar->codec_id == AV_CODEC_ID_H264 ? 1 : 0;
         ctx->thread_type = FF_THREAD_SLICE;
     } else if (is_video && !s->hw_device) {
         ffcore_use_decoder_threads(ctx);

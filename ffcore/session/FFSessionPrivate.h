@@ -29,12 +29,16 @@ inline constexpr const char *kFFDefaultUserAgent = "Mozilla/5.0";
 inline constexpr int64_t kFFDefaultProbeSize = 8388608;
 inline constexpr int64_t kFFDefaultAnalyzeDuration = 3000000;
 
+inline constexpr int32_t kFFFirstDecoding = 1;
+inline constexpr int32_t kFFFirstPictureOut = 2;
+
 struct FFSession {
     AVFormatContext *fmt = nullptr;
     int32_t video_index = -1, audio_index = -1;
     AVCodecContext *video_dec = nullptr, *audio_dec = nullptr;
     /* Until the first picture of a medium opened from its start, video_dec decodes without
-     * frame threads and keeps the packets sent to it; then a frame-threaded decoder takes its
+     * frame threads and keeps the packets sent to it (kFFFirstDecoding); once that picture is
+     * handed out (kFFFirstPictureOut), at the next read, a frame-threaded decoder takes its
      * place and passes over the pictures it gave (video_drop_frames). See
      * ffcore_end_first_picture_decoder. */
     int32_t video_first = 0;
@@ -169,7 +173,8 @@ int ffcore_fallback_to_software(FFSession *s);
 /* Sends a video packet to video_dec (a reference to it kept while video_first);
  * avcodec_send_packet's result. */
 int ffcore_send_video_packet(FFSession *s, AVPacket *pkt);
-/* While video_first: puts a frame-threaded decoder in video_dec's place, given the packets
+/* While video_first (at the read after the first picture, or at a seek): puts a frame-threaded
+ * decoder in video_dec's place, given the packets
  * again when `replay` (after a seek they are stale and dropped). The decoding thread; the
  * reader thread never reads video_dec. */
 void ffcore_end_first_picture_decoder(FFSession *s, bool replay);

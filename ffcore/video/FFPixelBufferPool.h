@@ -7,20 +7,23 @@
 #include "ffcore/FFCore.h"
 
 /* Enough for every picture a playing session holds at once (its decoded queue of 24, the
- * display's queue of 12 and the one on screen), so that playing allocates, and faults in,
- * no fresh picture memory once the pipeline is full. */
-inline constexpr int kFFPoolKeep = 40;
+ * display's few and the one on screen), so that playing allocates, and faults in, no fresh
+ * picture memory once the pipeline is full, and a seek's flush refills from the pool. */
+inline constexpr int kFFPoolKeep = 32;
+/* Idle buffers that stayed idle through this many takes (about 2 s of 30 fps video) are beyond
+ * what the pictures in flight need, and are freed. */
+inline constexpr int kFFPoolTrimGets = 64;
 
 /* Points a buffer's first plane at memory it does not own (a decoded picture's plane, which the
  * display reads as it is), kept alive by `hold` until the buffer is freed or goes back to its
  * pool, when `drop(hold)` is called. The plane is only read. */
 void ffcore_pixbuf_borrow_first_plane(FFPixelBuffer *buffer, uint8_t *plane, int32_t stride, void *hold, void (*drop)(void *));
 
-/* A buffer (not pooled) whose `plane_count` planes are memory it does not own: a decoded
- * picture's planes as the decoder wrote them, kept alive by `hold` until the buffer is freed,
- * when `drop(hold)` is called. The planes are only read. NULL for a size outside 1...16384 or
- * when out of memory (then `drop(hold)` has been called). */
-FFPixelBuffer *ffcore_pixbuf_wrap(uint32_t format, int width, int height, int plane_count, uint8_t *const planes[],
-                                  const int32_t strides[], void *hold, void (*drop)(void *));
+/* Puts a decoded picture's 10-bit 4:2:0 planes (values in the low bits of 16-bit words) behind a
+ * P010 buffer in place of its contents, kept alive by `hold` until the buffer is freed or goes
+ * back to its pool, when `drop(hold)` is called: its own planes are written from them at its
+ * first lock (ffcore_pixbuf_lock), and renderers may read them as they are. */
+void ffcore_pixbuf_defer_planar10(FFPixelBuffer *buffer, const uint8_t *const planes[3], const int32_t strides[3],
+                                  void *hold, void (*drop)(void *));
 
 #endif

@@ -187,36 +187,21 @@ void copyRows(uint8_t *dst, int dstStride, const uint8_t *src, int srcStride, in
                     static_cast<size_t>(rowBytes));
 }
 
-// One row of 4:2:0 chroma planes into one interleaved row; 10-bit samples move to the high
-// bits as P010 keeps them.
-template<typename T, int Shift>
-void interleaveRow(T *dst, const T *u, const T *v, int count)
+// 8-bit 4:2:0 planes into NV12: the luma copied unless the buffer shares it, Cb and Cr
+// interleaved.
+void planarToNV12(const AVFrame *frame, FFPixelBuffer *b, bool lumaShared)
 {
-    for (int x = 0; x < count; ++x) {
-        dst[2 * x] = static_cast<T>(u[x] << Shift);
-        dst[2 * x + 1] = static_cast<T>(v[x] << Shift);
-    }
-}
-
-template<typename T, int Shift>
-void planarToBiPlanar(const AVFrame *frame, FFPixelBuffer *b, bool lumaShared)
-{
+    if (!lumaShared)
+        copyRows(b->planes[0], b->strides[0], frame->data[0], frame->linesize[0], frame->width, frame->height);
     const int chromaWidth = (frame->width + 1) / 2, chromaHeight = (frame->height + 1) / 2;
-    for (int y = 0; !lumaShared && y < frame->height; ++y) {
-        const T *src = reinterpret_cast<const T *>(frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0]);
-        T *dst = reinterpret_cast<T *>(b->planes[0] + static_cast<ptrdiff_t>(y) * b->strides[0]);
-        if constexpr (Shift == 0) {
-            std::memcpy(dst, src, static_cast<size_t>(frame->width) * sizeof(T));
-        } else {
-            for (int x = 0; x < frame->width; ++x)
-                dst[x] = static_cast<T>(src[x] << Shift);
-        }
-    }
     for (int y = 0; y < chromaHeight; ++y) {
-        interleaveRow<T, Shift>(reinterpret_cast<T *>(b->planes[1] + static_cast<ptrdiff_t>(y) * b->strides[1]),
-                                reinterpret_cast<const T *>(frame->data[1] + static_cast<ptrdiff_t>(y) * frame->linesize[1]),
-                                reinterpret_cast<const T *>(frame->data[2] + static_cast<ptrdiff_t>(y) * frame->linesize[2]),
-                                chromaWidth);
+        uint8_t *dst = b->planes[1] + static_cast<ptrdiff_t>(y) * b->strides[1];
+        const uint8_t *u = frame->data[1] + static_cast<ptrdiff_t>(y) * frame->linesize[1];
+        const uint8_t *v = frame->data[2] + static_cast<ptrdiff_t>(y) * frame->linesize[2];
+        for (int x = 0; x < chromaWidth; ++x) {
+            dst[2 * x] = u[x];
+            dst[2 * x + 1] = v[x];
+        }
     }
 }
 
@@ -243,9 +228,8 @@ bool shareLuma(const AVFrame *frame, FFPixelBuffer *b, AVPixelFormat out)
 }
 
 // The decoders' usual layouts go straight into the buffer: the bi-planar format the display
-// takes is copied as it is, 4:2:0 planes are interleaved (and 10-bit samples shifted up); a
-// luma plane the buffer shares is not copied. False for every other layout, which the scaler
-// converts.
+// takes is copied as it is, 8-bit 4:2:0 planes are interleaved; a luma plane the buffer shares
+// is not copied. False for every other layout, which the scaler converts.
 bool copyPlanes(const AVFrame *frame, FFPixelBuffer *b, AVPixelFormat out)
 {
     const auto in = static_cast<AVPixelFormat>(frame->format);
@@ -259,11 +243,7 @@ bool copyPlanes(const AVFrame *frame, FFPixelBuffer *b, AVPixelFormat out)
         return true;
     }
     if (in == AV_PIX_FMT_YUV420P && out == AV_PIX_FMT_NV12) {
-        planarToBiPlanar<uint8_t, 0>(frame, b, shareLuma(frame, b, out));
-        return true;
-    }
-    if (in == AV_PIX_FMT_YUV420P10LE && out == AV_PIX_FMT_P010LE) {
-        planarToBiPlanar<uint16_t, 6>(frame, b, false);
+        planarToNV12(frame, b, shareLuma(frame, b, out));
         return true;
     }
     return false;
@@ -275,32 +255,28 @@ void dropFrame(void *hold)
     av_frame_free(&frame);
 }
 
-// 10-bit 4:2:0 planes as the software decoders give them are shown as they are: the buffer holds
-// a reference to the frame instead of a copy. NULL when the frame cannot be held so (rows stored
-// bottom up, no memory).
-FFPixelBuffer *wrapTenBitPlanes(const AVFrame *frame)
+// 10-bit 4:2:0 planes as the software decoders give them stay behind the P010 buffer as they
+// are, held by a reference to the frame instead of a copy: the buffer's P010 planes are written
+// only when a holder locks it, and the renderers convert the decoder's planes themselves. False
+// when the frame cannot be held so (another layout, rows stored bottom up, no memory).
+bool deferTenBitPlanes(const AVFrame *frame, FFPixelBuffer *b)
 {
     if (frame->format != AV_PIX_FMT_YUV420P10LE || frame->linesize[0] <= 0 || frame->linesize[1] <= 0 || frame->linesize[2] <= 0)
-        return nullptr;
+        return false;
     AVFrame *hold = av_frame_clone(frame);
     if (!hold)
-        return nullptr;
-    uint8_t *const planes[3] = {hold->data[0], hold->data[1], hold->data[2]};
+        return false;
+    const uint8_t *const planes[3] = {hold->data[0], hold->data[1], hold->data[2]};
     const int32_t strides[3] = {hold->linesize[0], hold->linesize[1], hold->linesize[2]};
-    return ffcore_pixbuf_wrap(FF_PIXFMT_YUV420P10, frame->width, frame->height, 3, planes, strides, hold, &dropFrame);
+    ffcore_pixbuf_defer_planar10(b, planes, strides, hold, &dropFrame);
+    return true;
 }
 
-// Converts a software frame into a pooled NV12 or P010 buffer, or holds its 10-bit planes as
-// they are; NULL with last_error set.
+// Converts a software frame into a pooled NV12 or P010 buffer (a P010 one holding the decoder's
+// 10-bit planes until it is locked); NULL with last_error set.
 FFPixelBuffer *toPooledBuffer(FFSession *s, const AVFrame *frame)
 {
     const bool tenBit = isHdrSignal(frame->color_trc, frame->color_primaries);
-    if (tenBit) {
-        if (FFPixelBuffer *held = wrapTenBitPlanes(frame)) {
-            attachColour(held, frame);
-            return held;
-        }
-    }
     const uint32_t format = tenBit ? FF_PIXFMT_P010 : FF_PIXFMT_NV12;
     const AVPixelFormat avFormat = tenBit ? AV_PIX_FMT_P010LE : AV_PIX_FMT_NV12;
     if (!s->pixbuf_pool || s->pool_width != frame->width || s->pool_height != frame->height || s->pool_format != format) {
@@ -322,7 +298,7 @@ FFPixelBuffer *toPooledBuffer(FFSession *s, const AVFrame *frame)
         ffcore_set_error_text(s, "PoolCreatePixelBuffer %d", AVERROR(ENOMEM));
         return nullptr;
     }
-    if (copyPlanes(frame, b, avFormat)) {
+    if ((tenBit && deferTenBitPlanes(frame, b)) || copyPlanes(frame, b, avFormat)) {
         attachColour(b, frame);
         return b;
     }
@@ -505,6 +481,11 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         return nullptr;
     }
 
+    if (s->video_first == kFFFirstPictureOut) {
+        // The first picture is out: the frame threads take over, opened now rather than before
+        // it was handed out.
+        ffcore_end_first_picture_decoder(s, true);
+    }
     AVFrame *frame = s->video_frame;
     for (;;) {
         int r = receiveFrame(s, frame);
@@ -587,8 +568,8 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         s->sent_without_frame = 0;
         s->vt_error_retries = 0;
         if (s->video_first) {
-            // The first picture: the frame threads take over from here.
-            ffcore_end_first_picture_decoder(s, true);
+            // The first picture: the frame threads take over at the next read.
+            s->video_first = kFFFirstPictureOut;
         } else if (s->video_drop_frames > 0) {
             // Given again to the frame threads: already shown.
             s->video_drop_frames--;

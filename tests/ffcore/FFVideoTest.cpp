@@ -89,6 +89,7 @@ TEST(FFVideo, TheFirstPictureDecoderHandsOverWithoutAGapOrARepeat)
             Pixbuf f = nextFrame(s, &t, &status);
             if (status != 0 || !f)
                 break;
+            ffcore_pixbuf_lock(f.get());
             uint64_t hash = 1469598103934665603ull;
             for (int y = 0; y < f->height; ++y) {
                 for (int x = 0; x < f->width; ++x)
@@ -117,7 +118,8 @@ TEST(FFVideo, PicturesKeepTheirPixelsWhileHeld)
     // A picture may show the decoder's own planes (8-bit luma, or every 10-bit plane): held past
     // the frames decoded after it and past its session, it keeps the pixels it had when each was
     // released at once.
-    const auto digest = [](const FFPixelBuffer *f) {
+    const auto digest = [](FFPixelBuffer *f) {
+        ffcore_pixbuf_lock(f);
         const int bytes = f->format == FF_PIXFMT_NV12 ? 1 : 2;
         const int chromaRow = f->plane_count == 3 ? (f->width + 1) / 2 * bytes : (f->width + 1) / 2 * 2 * bytes;
         std::string all;
@@ -183,7 +185,7 @@ TEST(FFVideo, ABorrowedPlaneIsDroppedOnceAndThePooledBufferGetsItsOwnBack)
     EXPECT_EQ(drops, 2) << "a buffer freed with its pool drops what it borrowed";
 }
 
-TEST(FFVideo, Hevc10Hdr10IsTheDecodersTenBitPlanesWithPeakFromMaxCll)
+TEST(FFVideo, Hevc10Hdr10IsP010WithThePQTransferAndPeakFromMaxCll)
 {
     Session s = openFile("hevc10_hdr10.mkv");
     FFVideoColor c;
@@ -191,8 +193,8 @@ TEST(FFVideo, Hevc10Hdr10IsTheDecodersTenBitPlanesWithPeakFromMaxCll)
     int status;
     Pixbuf f = nextFrame(s.get(), &t, &status, &c);
     ASSERT_EQ(status, 0) << ffcore_last_error(s.get());
-    EXPECT_EQ(f->format, FF_PIXFMT_YUV420P10);
-    EXPECT_EQ(f->plane_count, 3);
+    EXPECT_EQ(f->format, FF_PIXFMT_P010);
+    EXPECT_EQ(f->plane_count, 2);
     EXPECT_EQ(f->transfer, FF_TRANSFER_SMPTE_ST_2084_PQ);
     EXPECT_EQ(f->primaries, FF_PRIMARIES_ITU_R_2020);
     EXPECT_EQ(f->matrix, FF_MATRIX_ITU_R_2020);
@@ -200,13 +202,38 @@ TEST(FFVideo, Hevc10Hdr10IsTheDecodersTenBitPlanesWithPeakFromMaxCll)
     EXPECT_EQ(c.trc, 16);
     EXPECT_NEAR(c.sig_scale, 1.000962f, 1e-5);
     EXPECT_NEAR(c.src_peak_pq, 0.7518f, 5e-4); // MaxCLL 1000 cd/m²
-    // 10-bit samples sit in the low bits of each 16-bit word, in every plane.
-    for (int plane = 0; plane < 3; ++plane) {
-        const auto *row = reinterpret_cast<const uint16_t *>(f->planes[plane]);
-        const int width = plane == 0 ? f->width : (f->width + 1) / 2;
-        EXPECT_LE(*std::max_element(row, row + width), 1023) << "plane " << plane;
-        EXPECT_NE(row[10], 0) << "plane " << plane;
+    // The decoder's planes stay behind it (10-bit values in the low bits, a plane each), and the
+    // lock writes them out as P010: the same values in the high bits, Cb and Cr interleaved.
+    const uint8_t *source[3] = {};
+    int32_t sourceStrides[3] = {};
+    ASSERT_EQ(ffcore_pixbuf_source_planes(f.get(), source, sourceStrides), 1);
+    ASSERT_EQ(ffcore_pixbuf_lock(f.get()), 0);
+    const auto word = [](const uint8_t *plane, int32_t stride, int x, int y) {
+        return reinterpret_cast<const uint16_t *>(plane + static_cast<ptrdiff_t>(y) * stride)[x];
+    };
+    int differing = 0, lit = 0;
+    for (int y = 0; y < f->height; ++y) {
+        for (int x = 0; x < f->width; ++x) {
+            const uint16_t v = word(source[0], sourceStrides[0], x, y);
+            differing += v > 1023 || word(f->planes[0], f->strides[0], x, y) != (v << 6);
+            lit += v != 0;
+        }
     }
+    for (int y = 0; y < (f->height + 1) / 2; ++y) {
+        for (int x = 0; x < (f->width + 1) / 2; ++x) {
+            differing += word(f->planes[1], f->strides[1], 2 * x, y) != (word(source[1], sourceStrides[1], x, y) << 6);
+            differing += word(f->planes[1], f->strides[1], 2 * x + 1, y) != (word(source[2], sourceStrides[2], x, y) << 6);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(lit, 0);
+    // An 8-bit picture has no decoder planes behind it, and its lock changes nothing.
+    Session sdr = openFile("h264_aac.mp4");
+    Pixbuf g = nextFrame(sdr.get(), &t, &status, nullptr);
+    ASSERT_EQ(status, 0) << ffcore_last_error(sdr.get());
+    EXPECT_EQ(ffcore_pixbuf_source_planes(g.get(), source, sourceStrides), 0);
+    EXPECT_EQ(ffcore_pixbuf_lock(g.get()), 0);
+    EXPECT_EQ(ffcore_pixbuf_lock(nullptr), -1);
 }
 
 TEST(FFVideo, DolbyVisionProfile8HasCurvesAndLevel1Peak)

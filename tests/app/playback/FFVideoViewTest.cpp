@@ -87,7 +87,7 @@ TEST(FFVideoView, HdrPicturesMatchTheCpuConversion)
     // standard matrix, show what the CPU conversion of the same picture gives.
     const Frame frame = decode(QStringLiteral("hdr10_patches.mkv"), 0);
     ASSERT_TRUE(frame.picture);
-    ASSERT_EQ(frame.picture->format, FF_PIXFMT_YUV420P10);
+    ASSERT_EQ(frame.picture->format, FF_PIXFMT_P010);
     auto mapper = HDRMetalToneMapper::create();
     const auto table = mapper->lookupTable(frame.color, 10);
     for (const bool mapped : {true, false}) {

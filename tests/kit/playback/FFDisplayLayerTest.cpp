@@ -44,7 +44,7 @@ TEST(FFDisplayLayer, ShowsTheNewestPictureDue)
     EXPECT_EQ(picture.currentSample()->pts, FFTimebase::ticks(1.4));
     picture.flushAndRemoveImage();
     EXPECT_FALSE(picture.currentSample());
-    // Full at twelve pictures waiting; taking one makes room.
+    // Full at kMaxQueued pictures waiting; taking one makes room.
     timebase->setRate(0);
     timebase->setTime(0);
     for (int i = 0; i < FFDisplayLayer::kMaxQueued + 1; ++i)

@@ -310,7 +310,8 @@ TEST(FFPlaybackSession, HdrPicturesCarryTheirToneMap)
     ASSERT_TRUE(waitUntil([&] { return h.firstFrames == 1; }));
     const auto sample = h.layer->currentSample();
     ASSERT_TRUE(sample);
-    EXPECT_EQ(sample->picture->format, FF_PIXFMT_YUV420P10);
+    EXPECT_EQ(sample->picture->format, FF_PIXFMT_P010);
+    EXPECT_EQ(sample->picture->transfer, FF_TRANSFER_SMPTE_ST_2084_PQ);
     ASSERT_TRUE(sample->toneMap);
     EXPECT_EQ(h.unmappedHDR, 0);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 using czk::HDRMetalToneMapper;
@@ -53,7 +54,7 @@ TEST(HDRToneMapper, PatchesOfKnownLevelsMapInOrderAndKeepGrey)
 {
     const auto frame = decodeFrame(mediaPath(QStringLiteral("hdr10_patches.mkv")));
     ASSERT_TRUE(frame.picture);
-    ASSERT_EQ(frame.picture->format, FF_PIXFMT_YUV420P10);
+    ASSERT_EQ(frame.picture->format, FF_PIXFMT_P010);
     auto mapper = HDRMetalToneMapper::create();
     const auto out = mapper->render(frame.picture, frame.color);
     ASSERT_TRUE(out);
@@ -164,30 +165,28 @@ TEST(HDRToneMapper, DolbyVisionFramesMapThroughTheirReshaping)
 
 TEST(HDRToneMapper, TheDecodersPlanesConvertAsTheirP010CopyDoes)
 {
-    // The decoder's three planes (values in the low bits) and the same picture in P010 (values
-    // in the high bits, Cb and Cr interleaved) give the same pixels, at the picture's size and
-    // shrunk, through the tone map and through the standard matrix.
+    // A P010 picture as decoded (converted from the decoder's three planes behind it) and a
+    // plain copy of its P010 planes (values in the high bits, Cb and Cr interleaved) give the same
+    // pixels, at the picture's size and shrunk, through the tone map and through the standard
+    // matrix.
     const auto frame = decodeFrame(mediaPath(QStringLiteral("hdr10_patches.mkv")));
     ASSERT_TRUE(frame.picture);
-    const FFPixelBuffer &planar = *frame.picture.get();
-    ASSERT_EQ(planar.format, FF_PIXFMT_YUV420P10);
+    FFPixelBuffer &planar = *frame.picture.get();
+    ASSERT_EQ(planar.format, FF_PIXFMT_P010);
+    const uint8_t *source[3] = {};
+    int32_t sourceStrides[3] = {};
+    ASSERT_EQ(ffcore_pixbuf_source_planes(&planar, source, sourceStrides), 1);
     const auto p010 = czk::PixelBufferRef::adopt(ffcore_pixbuf_create(FF_PIXFMT_P010, planar.width, planar.height));
     ASSERT_TRUE(p010);
-    const auto sample = [](const FFPixelBuffer &b, int plane, int x, int y) {
-        return reinterpret_cast<const uint16_t *>(b.planes[plane] + size_t(y) * size_t(b.strides[plane]))[x];
-    };
-    for (int y = 0; y < planar.height; ++y) {
-        auto *luma = reinterpret_cast<uint16_t *>(p010->planes[0] + size_t(y) * size_t(p010->strides[0]));
-        for (int x = 0; x < planar.width; ++x)
-            luma[x] = uint16_t(sample(planar, 0, x, y) << 6);
+    ASSERT_EQ(ffcore_pixbuf_lock(&planar), 0);
+    for (int plane = 0; plane < 2; ++plane) {
+        const int rows = plane == 0 ? planar.height : (planar.height + 1) / 2;
+        const size_t bytes = size_t(plane == 0 ? planar.width : (planar.width + 1) / 2 * 2) * 2;
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(p010->planes[plane] + size_t(y) * size_t(p010->strides[plane]),
+                        planar.planes[plane] + size_t(y) * size_t(planar.strides[plane]), bytes);
     }
-    for (int y = 0; y < (planar.height + 1) / 2; ++y) {
-        auto *chroma = reinterpret_cast<uint16_t *>(p010->planes[1] + size_t(y) * size_t(p010->strides[1]));
-        for (int x = 0; x < (planar.width + 1) / 2; ++x) {
-            chroma[2 * x] = uint16_t(sample(planar, 1, x, y) << 6);
-            chroma[2 * x + 1] = uint16_t(sample(planar, 2, x, y) << 6);
-        }
-    }
+    EXPECT_EQ(ffcore_pixbuf_source_planes(p010.get(), source, sourceStrides), 0);
     p010->primaries = planar.primaries;
     p010->transfer = planar.transfer;
     p010->matrix = planar.matrix;
