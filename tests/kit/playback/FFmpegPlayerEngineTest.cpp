@@ -281,8 +281,18 @@ TEST(FFmpegPlayerEngine, WithoutASoundDeviceThePictureKeepsItsOwnClockToTheEnd)
         ASSERT_TRUE(h.waitFor(Kind::playing));
         EXPECT_TRUE(h.engine->hasAudio());
         EXPECT_FALSE(h.engine->audioGraph());
+        // Each tick moves the clock half a second. Decoding is let keep ahead of it first: on a
+        // loaded machine it falls behind in the 60 ms a tick spins, and the picture clock then
+        // waits for the picture, as it should.
+        const auto decodedAhead = [&] {
+            const std::shared_ptr<FFPlaybackSession> &session = h.engine->session();
+            const double duration = h.durations.empty() ? 0 : h.durations.back();
+            const double wanted = std::min(h.engine->timebase()->time() + FFmpegPlayerEngine::kWatchSeconds, duration - 0.1);
+            return !session || session->bufferedVideoPts() >= wanted;
+        };
         std::vector<double> seen;
         for (int i = 0; i < 14 && h.engine->state().kind != Kind::ended; ++i) {
+            EXPECT_TRUE(waitUntil(decodedAhead)) << "the pictures are decoded half a second ahead, tick " << i;
             h.tick(0);
             seen.push_back(h.engine->timebase()->time());
         }
