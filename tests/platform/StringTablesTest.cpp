@@ -134,7 +134,8 @@ TEST(StringTables, TheShippedTablesAreWellFormed)
 }
 
 // Every text the screens look up (qsTr literals in QML) and every key the C++ code looks up
-// through a bundle (localized…(literal)) has its English and Traditional Chinese entry.
+// through a bundle (localized…(literal)) or hands to a view to look up (UiText::key) has its
+// English and Traditional Chinese entry.
 // Simplified Chinese answers with the key itself.
 TEST(StringTables, EveryTextLookedUpHasItsTranslations)
 {
@@ -144,7 +145,7 @@ TEST(StringTables, EveryTextLookedUpHasItsTranslations)
     const QDir root(QString::fromUtf8(sourceRoot));
     const QRegularExpression qmlLookup(QStringLiteral(R"re(\bqsTr\(\s*"((?:[^"\\]|\\.)*)")re"));
     const QRegularExpression cppLookup(
-        QStringLiteral(R"re(\b(?:localized|localizedFormat|localizedString)\(\s*(?:QStringLiteral\(\s*|u)?"((?:[^"\\]|\\.)*)")re"));
+        QStringLiteral(R"re(\b(?:localized|localizedFormat|localizedString|UiText::key|UiText::format)\(\s*(?:QStringLiteral\(\s*|u)?"((?:[^"\\]|\\.)*)")re"));
     struct Source {
         const char *folder;
         QStringList patterns;
