@@ -36,7 +36,7 @@ Column {
                     required property var modelData
                     readonly property bool chosen: root.sheet.creditCard === kind.modelData.credit
                     objectName: kind.modelData.credit ? "bankKind.creditCard" : "bankKind.onlineBank"
-                    Accessible.role: Accessible.PageTab
+                    AccessibleRole.role: Accessible.PageTab
                     Accessible.name: qsTr(kind.modelData.title)
                     Accessible.selected: kind.chosen
                     focusPolicy: Qt.StrongFocus
@@ -79,8 +79,8 @@ Column {
                 required property int index
                 objectName: "bankTile." + tile.modelData.name
                 implicitHeight: 32
-                Accessible.role: Accessible.RadioButton
-                Accessible.name: tile.modelData.name
+                AccessibleRole.role: Accessible.RadioButton
+                Accessible.name: qsTr(tile.modelData.name)
                 Accessible.checked: tile.modelData.selected
                 focusPolicy: Qt.StrongFocus
                 leftPadding: 8
@@ -102,7 +102,7 @@ Column {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.max(0, tile.availableWidth - 26)
-                        text: tile.modelData.name
+                        text: qsTr(tile.modelData.name)
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
