@@ -32,12 +32,17 @@ Rectangle {
     }
     Component.onDestruction: root.shell.disappeared()
 
-    // The window keeps its size at every text size; what no longer fits scrolls.
+    // The window keeps its size at every text size; what no longer fits scrolls above the provider
+    // row and the consent line, which stay at the bottom in view (the consent is what the user
+    // must tick before signing in).
     Flickable {
         id: scroller
 
         objectName: "loginScroller"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: footer.top
         contentWidth: width
         contentHeight: Math.max(height, column.implicitHeight)
         clip: true
@@ -142,20 +147,28 @@ Rectangle {
             Item {
                 Layout.fillHeight: true
             }
-            LoginViewSlot {
-                objectName: "thirdPartySlot"
-                Layout.fillWidth: true
-                visible: !root.model.showRegister && !root.model.showBindMobile
-                view: root.shell.viewUrl("ThirdPartyView")
-                model: root.model
-            }
-            LoginViewSlot {
-                objectName: "agreementSlot"
-                Layout.fillWidth: true
-                visible: !root.model.showRegister && !root.model.showBindMobile
-                view: root.shell.viewUrl("AgreementView")
-                model: root.model
-            }
+        }
+    }
+    Column {
+        id: footer
+
+        x: 40
+        width: parent.width - 80
+        anchors.bottom: parent.bottom
+
+        LoginViewSlot {
+            objectName: "thirdPartySlot"
+            width: parent.width
+            visible: !root.model.showRegister && !root.model.showBindMobile
+            view: root.shell.viewUrl("ThirdPartyView")
+            model: root.model
+        }
+        LoginViewSlot {
+            objectName: "agreementSlot"
+            width: parent.width
+            visible: !root.model.showRegister && !root.model.showBindMobile
+            view: root.shell.viewUrl("AgreementView")
+            model: root.model
         }
     }
 
