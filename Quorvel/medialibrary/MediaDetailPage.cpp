@@ -396,7 +396,7 @@ QCoro::Task<void> MediaDetailPage::runAddFiles(QPointer<MediaDetailPage> self)
     const std::optional<QList<czk::FileItem>> picked = co_await host->ask<QList<czk::FileItem>>(
         self->m_library.pickerView,
         {{QStringLiteral("model"), QVariant::fromValue(picker)},
-         {QStringLiteral("title"), AppLanguageBundle::localized(self->m_library.pickerTitle)}},
+         {QStringLiteral("title"), self->m_library.pickerTitle}},
         self->m_lifetime.child());
     picker->deleteLater();
     if (!self)

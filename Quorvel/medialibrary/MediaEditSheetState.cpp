@@ -391,7 +391,7 @@ QCoro::Task<void> MediaEditSheetState::runPicker(QString kind)
         const std::optional<QList<czk::FileItem>> picked = co_await host->ask<QList<czk::FileItem>>(
             m_library.coverPickerView,
             {{QStringLiteral("model"), QVariant::fromValue(&picker)},
-             {QStringLiteral("title"), AppLanguageBundle::localized(QStringLiteral("从网盘选择封面"))}},
+             {QStringLiteral("title"), QStringLiteral("从网盘选择封面")}},
             token, SheetHost::Presentation::automatic, this);
         if (!self)
             co_return;
