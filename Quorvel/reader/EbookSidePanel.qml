@@ -26,7 +26,7 @@ Item {
             model: root.panel.tabs
 
             // qmllint disable unqualified
-            AbstractButton {
+            PlainTabButton {
                 id: tab
 
                 required property var modelData
@@ -188,7 +188,7 @@ Item {
             }
 
             // qmllint disable unqualified
-            delegate: AbstractButton {
+            delegate: PlainListRow {
                 id: row
 
                 required property var modelData
@@ -482,7 +482,7 @@ Item {
             }
 
             // qmllint disable unqualified
-            delegate: AbstractButton {
+            delegate: PlainListRow {
                 id: hit
 
                 required property var modelData
