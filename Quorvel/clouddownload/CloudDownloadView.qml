@@ -27,7 +27,7 @@ Item {
     }
     Component.onCompleted: screen.shown()
 
-    component TabItem: PlainTabButton {
+    component TabItem: AbstractButton {
         id: tabItem
         required property string title
         required property string count
@@ -75,7 +75,7 @@ Item {
         }
     }
 
-    component MoreRow: PlainMenuItem {
+    component MoreRow: AbstractButton {
         id: moreRow
         required property string title
         required property string asset

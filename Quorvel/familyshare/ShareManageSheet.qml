@@ -25,7 +25,7 @@ Rectangle {
     color: Colors.surface
     clip: true
 
-    component TabButton_: PlainTabButton {
+    component TabButton_: AbstractButton {
         id: tab
         required property string raw
         required property string title

@@ -29,7 +29,7 @@ Popup {
     contentItem: Column {
         Repeater {
             model: root.entries
-            delegate: PlainMenuItem {
+            delegate: AbstractButton {
                 id: entry
                 required property var modelData
                 required property int index

@@ -31,12 +31,12 @@ Column {
             Repeater {
                 model: [{ credit: false, title: "网上银行" }, { credit: true, title: "信用卡" }]
                 // qmllint disable unqualified
-                delegate: PlainTabButton {
+                delegate: AbstractButton {
                     id: kind
                     required property var modelData
                     readonly property bool chosen: root.sheet.creditCard === kind.modelData.credit
                     objectName: kind.modelData.credit ? "bankKind.creditCard" : "bankKind.onlineBank"
-                    Accessible.role: Accessible.PageTab
+                    AccessibleRole.role: Accessible.PageTab
                     Accessible.name: qsTr(kind.modelData.title)
                     Accessible.selected: kind.chosen
                     focusPolicy: Qt.StrongFocus
@@ -79,7 +79,7 @@ Column {
                 required property int index
                 objectName: "bankTile." + tile.modelData.name
                 implicitHeight: 32
-                Accessible.role: Accessible.RadioButton
+                AccessibleRole.role: Accessible.RadioButton
                 Accessible.name: qsTr(tile.modelData.name)
                 Accessible.checked: tile.modelData.selected
                 focusPolicy: Qt.StrongFocus

@@ -137,7 +137,7 @@ Item {
         // qmllint enable unqualified
 
         // qmllint disable unqualified
-        delegate: PlainListRow {
+        delegate: AbstractButton {
             id: row
 
             required property var modelData

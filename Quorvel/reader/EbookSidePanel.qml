@@ -26,7 +26,7 @@ Item {
             model: root.panel.tabs
 
             // qmllint disable unqualified
-            PlainTabButton {
+            AbstractButton {
                 id: tab
 
                 required property var modelData
@@ -188,7 +188,7 @@ Item {
             }
 
             // qmllint disable unqualified
-            delegate: PlainListRow {
+            delegate: AbstractButton {
                 id: row
 
                 required property var modelData
@@ -482,7 +482,7 @@ Item {
             }
 
             // qmllint disable unqualified
-            delegate: PlainListRow {
+            delegate: AbstractButton {
                 id: hit
 
                 required property var modelData
