@@ -36,7 +36,7 @@ Column {
                     required property var modelData
                     readonly property bool chosen: root.sheet.creditCard === kind.modelData.credit
                     objectName: kind.modelData.credit ? "bankKind.creditCard" : "bankKind.onlineBank"
-                    AccessibleRole.role: Accessible.PageTab
+                    Accessible.role: Accessible.PageTab
                     Accessible.name: qsTr(kind.modelData.title)
                     Accessible.selected: kind.chosen
                     focusPolicy: Qt.StrongFocus
@@ -79,7 +79,7 @@ Column {
                 required property int index
                 objectName: "bankTile." + tile.modelData.name
                 implicitHeight: 32
-                AccessibleRole.role: Accessible.RadioButton
+                Accessible.role: Accessible.RadioButton
                 Accessible.name: qsTr(tile.modelData.name)
                 Accessible.checked: tile.modelData.selected
                 focusPolicy: Qt.StrongFocus
