@@ -75,15 +75,17 @@ QString APIError::userMessage() const
 {
     switch (m_case) {
     case Case::server:
+        // The service's own message stands as it came; a fallback of ours (said when the
+        // service gave none) is a key of the tables.
         if (!m_text.isEmpty())
-            return m_text;
+            return AppLanguageBundle::localized(m_text);
         return AppLanguageBundle::localizedFormat(QStringLiteral("操作失败（%lld）"), m_number);
     case Case::http:
         return AppLanguageBundle::localizedFormat(QStringLiteral("服务暂不可用（HTTP %lld）"), m_number);
     case Case::decoding:
         return AppLanguageBundle::localized(QStringLiteral("数据解析失败"));
     case Case::network:
-        return AppLanguageBundle::localizedFormat(QStringLiteral("网络异常：%@"), m_text);
+        return AppLanguageBundle::localizedFormat(QStringLiteral("网络异常：%@"), AppLanguageBundle::localized(m_text));
     case Case::notLoggedIn:
         return AppLanguageBundle::localized(QStringLiteral("登录已过期，请重新登录"));
     case Case::cancelled:

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/ebook/BookPath.h"
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/ebook/EbookText.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -534,7 +535,7 @@ QString EpubParser::chapterTitle(const QString &html, qint64 number, const QStri
     const QString fromPath = BookPath::withoutExtension(path);
     if (!fromPath.isEmpty())
         return fromPath;
-    return QStringLiteral("第 %1 章").arg(number);
+    return AppLanguageBundle::localized(QStringLiteral("第 %1 章")).arg(number);
 }
 
 QHash<QString, qint64> EpubParser::byFileName(const QHash<QString, qint64> &hrefToIndex)

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/ebook/EbookText.h"
 #include "CoreZarnKit/ebook/ZipArchive.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -155,7 +156,7 @@ QString sectionTitle(const XmlNode &section, qint64 chapterNumber, const QString
     }
     if (chapterNumber == 1 && level == 0 && !title.isEmpty() && title != kUntitled)
         return title;
-    return QStringLiteral("第 %1 节").arg(chapterNumber);
+    return AppLanguageBundle::localized(QStringLiteral("第 %1 节")).arg(chapterNumber);
 }
 
 QString renderSectionBody(const XmlNode &section)

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/ebook/EbookText.h"
 #include "CoreZarnKit/support/Blanks.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -160,7 +161,7 @@ QList<EbookChapter> TxtParser::splitBySize(const QString &text)
         }
         const QStringView piece = QStringView(text).mid(bounds[b], bounds[end] - bounds[b]);
         if (!isBlank(piece)) {
-            chapters.append(EbookChapter(TocNode::makeId(), QStringLiteral("第 %1 部分").arg(part), piece.toString(), false, LocatorScope::whole(), offset));
+            chapters.append(EbookChapter(TocNode::makeId(), AppLanguageBundle::localized(QStringLiteral("第 %1 部分")).arg(part), piece.toString(), false, LocatorScope::whole(), offset));
             ++part;
         }
         offset += EbookText::utf8Length(piece);

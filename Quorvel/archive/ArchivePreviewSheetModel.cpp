@@ -97,8 +97,8 @@ void ArchivePreviewSheetModel::presentError()
     if (m_alertShown || m_closed || !m_model->errorMessage() || !window)
         return;
     m_alertShown = true;
-    const Alert alert{czk::AppLanguageBundle::localized(QStringLiteral("提示")), *m_model->errorMessage(),
-                      {{czk::AppLanguageBundle::localized(QStringLiteral("好")), true}}};
+    const Alert alert{UiText::key(QStringLiteral("提示")), UiText::verbatim(*m_model->errorMessage()),
+                      {{UiText::key(QStringLiteral("好")), true}}};
     [](QPointer<ArchivePreviewSheetModel> self, SheetHost *host, Alert alert,
        platform::CancelToken token) -> QCoro::Task<void> {
         co_await presentAlert(*host, std::move(alert), token, self.data());

@@ -417,11 +417,10 @@ QCoro::Task<void> CloudDownloadScreen::runUpsell(QPointer<CloudDownloadScreen> s
     const CloudUpsellPrompt prompt = *self->m_model->upsell();
     const std::optional<QVariant> answer = co_await SheetHost::of(self->m_view->window())
         ->present(QUrl(QStringLiteral("qrc:/Quorvel/clouddownload/UpsellSheet.qml")),
-                  {{QStringLiteral("title"), AppLanguageBundle::localized(prompt.title)},
-                   {QStringLiteral("desc"), prompt.desc.isEmpty() ? QString() : AppLanguageBundle::localized(prompt.desc)},
-                   {QStringLiteral("primaryText"), AppLanguageBundle::localized(prompt.primaryText)},
-                   {QStringLiteral("secondaryText"),
-                    prompt.secondaryText ? AppLanguageBundle::localized(*prompt.secondaryText) : QString()}},
+                  {{QStringLiteral("title"), prompt.title},
+                   {QStringLiteral("desc"), prompt.desc},
+                   {QStringLiteral("primaryText"), prompt.primaryText},
+                   {QStringLiteral("secondaryText"), prompt.secondaryText.value_or(QString())}},
                   token);
     if (!self)
         co_return;

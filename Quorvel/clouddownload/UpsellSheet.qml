@@ -44,7 +44,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: root.title
+            text: qsTr(root.title)
             textFormat: Text.PlainText
             color: Colors.textPrimary
             font.weight: Font.DemiBold
@@ -58,7 +58,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: root.desc
+            text: qsTr(root.desc)
             textFormat: Text.PlainText
             color: Colors.textSecondary
             FontScaled.size: 12

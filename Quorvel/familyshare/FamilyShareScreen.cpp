@@ -357,9 +357,8 @@ QCoro::Task<void> FamilyShareScreen::runCancel(QPointer<FamilyShareScreen> self,
 {
     if (!self->window())
         co_return;
-    const Alert alert{localized("取消共享"),
-                      czk::AppLanguageBundle::localizedFormat(QStringLiteral("取消共享后，成员将无法查看「%@」"), item.fileName),
-                      {{localized("取消")}, {localized("确定"), true}}};
+    const Alert alert{UiText::key("取消共享"), UiText::format(QStringLiteral("取消共享后，成员将无法查看「%@」"), item.fileName),
+                      {{UiText::key("取消")}, {UiText::key("确定"), true}}};
     const std::optional<int> pressed = co_await presentAlert(*SheetHost::of(self->window()), alert, self->m_lifetime);
     if (!self || !self->m_model || pressed != 1)
         co_return;

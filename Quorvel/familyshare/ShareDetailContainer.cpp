@@ -528,8 +528,8 @@ QCoro::Task<void> ShareDetailContainer::runTransfer(QPointer<ShareDetailContaine
 
 QCoro::Task<void> ShareDetailContainer::runDelete(QPointer<ShareDetailContainer> self, QStringList ids)
 {
-    const Alert alert{localized("删除确认"), localized("删除后文件将从共享文件夹中移除"),
-                      {{localized("取消")}, {localized("删除"), true, true}}};
+    const Alert alert{UiText::key("删除确认"), UiText::key("删除后文件将从共享文件夹中移除"),
+                      {{UiText::key("取消")}, {UiText::key("删除"), true, true}}};
     const std::optional<int> pressed = co_await presentAlert(*SheetHost::of(self->window()), alert, self->m_lifetime);
     if (!self || pressed != 1)
         co_return;

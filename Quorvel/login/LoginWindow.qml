@@ -19,6 +19,10 @@ Rectangle {
     implicitHeight: 560
     color: Colors.windowBackground
 
+    // Under the consent card or the environment panel the screen takes no keys: Tab goes round
+    // the card's own controls.
+    readonly property bool screenTakesKeys: !root.model.showAgreementPrompt && !root.shell.showEnvSwitch
+
     // The window the screen is shown in (known once the item is in one).
     readonly property QtObject hostWindow: root.Window.window
 
@@ -32,15 +36,18 @@ Rectangle {
     }
     Component.onDestruction: root.shell.disappeared()
 
-    // The window keeps its size at every text size; what no longer fits scrolls.
+    // The window keeps its size at every text size; what no longer fits scrolls above the provider
+    // row and the consent line, which stay at the bottom in view (the consent is what the user
+    // must tick before signing in).
     Flickable {
         id: scroller
 
         objectName: "loginScroller"
-        anchors.fill: parent
-        // Under the consent card or the environment panel the screen takes no keys: Tab goes
-        // round the card's own controls.
-        enabled: !root.model.showAgreementPrompt && !root.shell.showEnvSwitch
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: footer.top
+        enabled: root.screenTakesKeys
         contentWidth: width
         contentHeight: Math.max(height, column.implicitHeight)
         clip: true
@@ -145,20 +152,29 @@ Rectangle {
             Item {
                 Layout.fillHeight: true
             }
-            LoginViewSlot {
-                objectName: "thirdPartySlot"
-                Layout.fillWidth: true
-                visible: !root.model.showRegister && !root.model.showBindMobile
-                view: root.shell.viewUrl("ThirdPartyView")
-                model: root.model
-            }
-            LoginViewSlot {
-                objectName: "agreementSlot"
-                Layout.fillWidth: true
-                visible: !root.model.showRegister && !root.model.showBindMobile
-                view: root.shell.viewUrl("AgreementView")
-                model: root.model
-            }
+        }
+    }
+    Column {
+        id: footer
+
+        enabled: root.screenTakesKeys
+        x: 40
+        width: parent.width - 80
+        anchors.bottom: parent.bottom
+
+        LoginViewSlot {
+            objectName: "thirdPartySlot"
+            width: parent.width
+            visible: !root.model.showRegister && !root.model.showBindMobile
+            view: root.shell.viewUrl("ThirdPartyView")
+            model: root.model
+        }
+        LoginViewSlot {
+            objectName: "agreementSlot"
+            width: parent.width
+            visible: !root.model.showRegister && !root.model.showBindMobile
+            view: root.shell.viewUrl("AgreementView")
+            model: root.model
         }
     }
 

@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/auth/ThirdPartyCredential.h"
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/Workspace.h"
@@ -19,8 +18,6 @@ namespace quorvel {
 namespace {
 
 const QString kViewFolder = QStringLiteral("/Quorvel/login/");
-
-QString localized(const QString &key) { return czk::AppLanguageBundle::localized(key); }
 
 } // namespace
 
@@ -261,7 +258,7 @@ QCoro::Task<void> LoginWindowModel::presentError(QPointer<LoginWindowModel> self
             if (!model->errorMessage())
                 token.cancel();
         });
-    Alert alert{localized(QStringLiteral("提示")), localized(model->errorMessageText()), {{localized(QStringLiteral("好")), true}}};
+    Alert alert{UiText::key(QStringLiteral("提示")), UiText::key(model->errorMessageText()), {{UiText::key(QStringLiteral("好")), true}}};
     co_await presentAlert(*SheetHost::of(self->m_window), std::move(alert), token);
     if (!self)
         co_return;
@@ -381,11 +378,11 @@ QCoro::Task<void> LoginWindowModel::presentRebind(QPointer<LoginWindowModel> sel
         co_return;
     LoginViewModel *model = self->m_model.get();
     platform::CancelToken token = self->m_lifetime.child();
-    Alert alert{localized(QStringLiteral("该Zarn账号已绑定对应第三方账号")),
-                localized(QStringLiteral("是否重新绑定当前第三方账号并登录？")),
-                {{localized(QStringLiteral("换绑并登录")), true},
-                 {localized(QStringLiteral("直接登录"))},
-                 {localized(QStringLiteral("取消"))}}};
+    Alert alert{UiText::key(QStringLiteral("该Zarn账号已绑定对应第三方账号")),
+                UiText::key(QStringLiteral("是否重新绑定当前第三方账号并登录？")),
+                {{UiText::key(QStringLiteral("换绑并登录")), true},
+                 {UiText::key(QStringLiteral("直接登录"))},
+                 {UiText::key(QStringLiteral("取消"))}}};
     const QMetaObject::Connection watch = connect(model, &LoginViewModel::showRebindConfirmChanged, self.data(),
                                                   [token, model] {
                                                       if (!model->showRebindConfirm())

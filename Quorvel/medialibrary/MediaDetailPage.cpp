@@ -312,9 +312,12 @@ void MediaDetailPage::showPendingAlerts()
 
 QCoro::Task<void> MediaDetailPage::runAlert(QPointer<MediaDetailPage> self, bool failure)
 {
-    const QString title = AppLanguageBundle::localized(failure ? QStringLiteral("操作失败") : QStringLiteral("提示"));
-    const QString message = failure ? self->m_model->actionErrorText() : self->m_model->infoText();
-    const Alert alert{title, message, {{AppLanguageBundle::localized(QStringLiteral("好")), true}}};
+    QPointer<MediaDetailModel> model = self->m_model;
+    const Alert alert{UiText::key(failure ? QStringLiteral("操作失败") : QStringLiteral("提示")),
+                      UiText::composed([model, failure] {
+                          return !model ? QString() : failure ? model->actionErrorText() : model->infoText();
+                      }),
+                      {{UiText::key(QStringLiteral("好")), true}}};
     co_await presentAlert(*SheetHost::of(self->m_view->window()), alert, self->m_lifetime.child());
     if (!self)
         co_return;
@@ -340,10 +343,9 @@ void MediaDetailPage::confirmDeleteEntry()
 
 QCoro::Task<void> MediaDetailPage::runDelete(QPointer<MediaDetailPage> self)
 {
-    const Alert alert{AppLanguageBundle::localizedFormat(QStringLiteral("删除「%@」？"), self->m_model->title()),
-                      AppLanguageBundle::localized(self->m_library.deleteMessage),
-                      {{AppLanguageBundle::localized(QStringLiteral("取消")), false},
-                       {AppLanguageBundle::localized(QStringLiteral("删除")), true, true}}};
+    const Alert alert{UiText::format(QStringLiteral("删除「%@」？"), self->m_model->title()),
+                      UiText::key(self->m_library.deleteMessage),
+                      {{UiText::key(QStringLiteral("取消")), false}, {UiText::key(QStringLiteral("删除")), true, true}}};
     const std::optional<int> answer =
         co_await presentAlert(*SheetHost::of(self->m_view->window()), alert, self->m_lifetime.child());
     if (!self || !self->m_model || answer != 1)
@@ -365,10 +367,9 @@ void MediaDetailPage::confirmRemoveFile(int index)
 
 QCoro::Task<void> MediaDetailPage::runRemoveFile(QPointer<MediaDetailPage> self, czk::ListenFile file)
 {
-    const Alert alert{AppLanguageBundle::localizedFormat(QStringLiteral("移除「%@」？"), file.fileName),
-                      AppLanguageBundle::localized(self->m_library.removeMessage),
-                      {{AppLanguageBundle::localized(QStringLiteral("取消")), false},
-                       {AppLanguageBundle::localized(QStringLiteral("移除")), true}}};
+    const Alert alert{UiText::format(QStringLiteral("移除「%@」？"), file.fileName),
+                      UiText::key(self->m_library.removeMessage),
+                      {{UiText::key(QStringLiteral("取消")), false}, {UiText::key(QStringLiteral("移除")), true}}};
     const std::optional<int> answer =
         co_await presentAlert(*SheetHost::of(self->m_view->window()), alert, self->m_lifetime.child());
     if (!self || !self->m_model || answer != 1)
@@ -395,7 +396,7 @@ QCoro::Task<void> MediaDetailPage::runAddFiles(QPointer<MediaDetailPage> self)
     const std::optional<QList<czk::FileItem>> picked = co_await host->ask<QList<czk::FileItem>>(
         self->m_library.pickerView,
         {{QStringLiteral("model"), QVariant::fromValue(picker)},
-         {QStringLiteral("title"), AppLanguageBundle::localized(self->m_library.pickerTitle)}},
+         {QStringLiteral("title"), self->m_library.pickerTitle}},
         self->m_lifetime.child());
     picker->deleteLater();
     if (!self)

@@ -93,8 +93,9 @@ void MediaEditSheetState::modelDidChange()
 QCoro::Task<void> MediaEditSheetState::showValidation()
 {
     QPointer<MediaEditSheetState> self(this);
-    const Alert alert{AppLanguageBundle::localized(QStringLiteral("提示")), m_model->validationText(),
-                      {{AppLanguageBundle::localized(QStringLiteral("好")), true}}};
+    const Alert alert{UiText::key(QStringLiteral("提示")),
+                      UiText::composed([self] { return self && self->m_model ? self->m_model->validationText() : QString(); }),
+                      {{UiText::key(QStringLiteral("好")), true}}};
     co_await presentAlert(*m_host, alert, m_lifetime.child(), this);
     if (!self)
         co_return;
@@ -390,7 +391,7 @@ QCoro::Task<void> MediaEditSheetState::runPicker(QString kind)
         const std::optional<QList<czk::FileItem>> picked = co_await host->ask<QList<czk::FileItem>>(
             m_library.coverPickerView,
             {{QStringLiteral("model"), QVariant::fromValue(&picker)},
-             {QStringLiteral("title"), AppLanguageBundle::localized(QStringLiteral("从网盘选择封面"))}},
+             {QStringLiteral("title"), QStringLiteral("从网盘选择封面")}},
             token, SheetHost::Presentation::automatic, this);
         if (!self)
             co_return;

@@ -2,11 +2,16 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 
 namespace quorvel {
 
-MediaFilterPageState::MediaFilterPageState(QObject *parent) : QObject(parent) {}
+MediaFilterPageState::MediaFilterPageState(QObject *parent) : QObject(parent)
+{
+    // The chips' texts are read again in the new language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &MediaFilterPageState::changed);
+}
 
 void MediaFilterPageState::setModel(MediaFilterModel *model)
 {
@@ -116,6 +121,14 @@ std::optional<QString> MediaFilterPageState::yearValue(const QString &title) con
     if (title.endsWith(QStringLiteral("年")))
         return title.chopped(1);
     return title;
+}
+
+QString MediaFilterPageState::dateOptionText(const QString &title) const
+{
+    const std::optional<QString> year = yearValue(title);
+    if (year && title == *year + QStringLiteral("年"))
+        return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%@年"), *year);
+    return czk::AppLanguageBundle::localized(title);
 }
 
 QVariant MediaFilterPageState::yearValueOf(const QString &title) const

@@ -50,6 +50,9 @@ public:
     // The year a date chip stands for: none for "全部", the current year for "本年".
     std::optional<QString> yearValue(const QString &title) const;
     Q_INVOKABLE QVariant yearValueOf(const QString &title) const;
+    // What a chip of `dateOptions` reads in the interface language: "2025年" is "2025" in English
+    // (the option itself stays the key that `yearValue` reads).
+    Q_INVOKABLE QString dateOptionText(const QString &title) const;
     Q_INVOKABLE bool isYearChosen(const QString &title) const;
     Q_INVOKABLE void chooseYear(const QString &title);
     Q_INVOKABLE void chooseGender(const QVariant &gender);

@@ -1,6 +1,5 @@
 #include "Quorvel/medialibrary/MediaFullListActions.h"
 
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
 
@@ -26,11 +25,8 @@ void confirmClear(QQuickItem *view, MediaFullListModel *list, const QString &tit
 {
     if (!list || !view || !view->window())
         return;
-    using czk::AppLanguageBundle;
-    Alert alert{AppLanguageBundle::localized(title),
-                AppLanguageBundle::localized(message),
-                {{AppLanguageBundle::localized(QStringLiteral("取消"))},
-                 {AppLanguageBundle::localized(QStringLiteral("清空")), true}}};
+    Alert alert{UiText::key(title), UiText::key(message),
+                {{UiText::key(QStringLiteral("取消"))}, {UiText::key(QStringLiteral("清空")), true}}};
     auto task = askThenClear(SheetHost::of(view->window()), list, std::move(alert), std::move(token));
     Q_UNUSED(task);
 }
@@ -41,10 +37,9 @@ void reportActionError(QQuickItem *view, MediaFullListModel *list, platform::Can
         return;
     const QString message = *list->actionError();
     list->clearActionError();
-    using czk::AppLanguageBundle;
     auto task = presentAlert(*SheetHost::of(view->window()),
-                             Alert{AppLanguageBundle::localized(QStringLiteral("操作失败")), message,
-                                   {{AppLanguageBundle::localized(QStringLiteral("好")), true}}},
+                             Alert{UiText::key(QStringLiteral("操作失败")), UiText::verbatim(message),
+                                   {{UiText::key(QStringLiteral("好")), true}}},
                              std::move(token));
     Q_UNUSED(task);
 }

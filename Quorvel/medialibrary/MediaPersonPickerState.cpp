@@ -307,8 +307,8 @@ void MediaPersonPickerState::requestDeleteRole(qint64 id, const QString &name)
     if (m_deleteRole || m_deletePerson)
         return;
     m_deleteRole = DeleteRole{id, name};
-    detachPickerTask(confirmDeletion(this, czk::AppLanguageBundle::localizedFormat(QStringLiteral("删除角色「%@」？"), name),
-                           localized("删除后该角色及其下相关人分组将移除，不可恢复"),
+    detachPickerTask(confirmDeletion(this, UiText::format(QStringLiteral("删除角色「%@」？"), name),
+                           UiText::key("删除后该角色及其下相关人分组将移除，不可恢复"),
                            [id](MediaPersonPickerViewModel &model) { return model.deleteRole(id); }));
 }
 
@@ -317,18 +317,18 @@ void MediaPersonPickerState::requestDeletePerson(const QString &key, qint64 cate
     if (m_deleteRole || m_deletePerson)
         return;
     m_deletePerson = DeletePerson{key, categoryId, name};
-    detachPickerTask(confirmDeletion(this, czk::AppLanguageBundle::localizedFormat(QStringLiteral("删除相关人「%@」？"), name),
-                           localized("将删除该角色下所有详情中此人名的关联，不可恢复"),
+    detachPickerTask(confirmDeletion(this, UiText::format(QStringLiteral("删除相关人「%@」？"), name),
+                           UiText::key("将删除该角色下所有详情中此人名的关联，不可恢复"),
                            [categoryId, name](MediaPersonPickerViewModel &model) {
                                return model.deletePerson(categoryId, name);
                            }));
 }
 
 QCoro::Task<void> MediaPersonPickerState::confirmDeletion(
-    QPointer<MediaPersonPickerState> self, QString title, QString message,
+    QPointer<MediaPersonPickerState> self, UiText title, UiText message,
     std::function<QCoro::Task<void>(MediaPersonPickerViewModel &)> deletion)
 {
-    const Alert alert{std::move(title), std::move(message), {{localized("取消"), false}, {localized("删除"), true, true}}};
+    const Alert alert{std::move(title), std::move(message), {{UiText::key("取消"), false}, {UiText::key("删除"), true, true}}};
     const std::optional<int> pressed =
         co_await presentPickerAlert(self->m_view, self->m_model.data(), alert, self->m_lifetime.child());
     if (!self)

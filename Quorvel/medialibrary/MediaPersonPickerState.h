@@ -2,6 +2,7 @@
 
 #include "Quorvel/medialibrary/MediaPersonPickerViewModel.h"
 #include "Quorvel/medialibrary/MediaPickerSupport.h"
+#include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -144,7 +145,7 @@ signals:
 
 private:
     void openDialog(InputDialog dialog, QString text);
-    static QCoro::Task<void> confirmDeletion(QPointer<MediaPersonPickerState> self, QString title, QString message,
+    static QCoro::Task<void> confirmDeletion(QPointer<MediaPersonPickerState> self, UiText title, UiText message,
                                              std::function<QCoro::Task<void>(MediaPersonPickerViewModel &)> deletion);
 
     QPointer<MediaPersonPickerViewModel> m_model;

@@ -396,7 +396,7 @@ QCoro::Task<void> MediaShelfScreen::runAddFlow(QPointer<MediaShelfScreen> self, 
         co_return;
     self->setCreateMode(false);
     if (const std::optional<QString> failure = std::exchange(self->m_addFailure, std::nullopt))
-        co_await runAlert(self, czk::AppLanguageBundle::localized(QStringLiteral("操作失败")), *failure);
+        co_await runAlert(self, QStringLiteral("操作失败"), *failure);
 }
 
 void MediaShelfScreen::filesPicked(const QList<czk::FileItem> &files)
@@ -479,7 +479,7 @@ QCoro::Task<void> MediaShelfScreen::runAlert(QPointer<MediaShelfScreen> self, QS
 {
     if (!self || !self->m_view || !self->m_view->window())
         co_return;
-    const Alert alert{std::move(title), std::move(message), {{czk::AppLanguageBundle::localized(QStringLiteral("好")), true}}};
+    const Alert alert{UiText::key(title), UiText::verbatim(message), {{UiText::key(QStringLiteral("好")), true}}};
     co_await presentAlert(*SheetHost::of(self->m_view->window()), alert, self->m_lifetime.child());
 }
 

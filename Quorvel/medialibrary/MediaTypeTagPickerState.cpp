@@ -256,9 +256,10 @@ void MediaTypeTagPickerState::requestDeleteCategory(qint64 id, const QString &na
 QCoro::Task<void> MediaTypeTagPickerState::confirmDelete(QPointer<MediaTypeTagPickerState> self, DeleteTarget target)
 {
     const Alert alert = target.blocked
-        ? Alert{deleteTitle(target), localized("请先删除该类型下的分类"), {{localized("知道了"), true}}}
-        : Alert{deleteTitle(target), localized("删除后不可恢复"),
-                {{localized("取消"), false}, {localized("删除"), true, true}}};
+        ? Alert{UiText::composed([target] { return deleteTitle(target); }), UiText::key("请先删除该类型下的分类"),
+                {{UiText::key("知道了"), true}}}
+        : Alert{UiText::composed([target] { return deleteTitle(target); }), UiText::key("删除后不可恢复"),
+                {{UiText::key("取消"), false}, {UiText::key("删除"), true, true}}};
     const std::optional<int> pressed =
         co_await presentPickerAlert(self->m_view, self->m_model.data(), alert, self->m_lifetime.child());
     if (!self)

@@ -216,9 +216,9 @@ QCoro::Task<void> PlayerMorePanelState::runHideConfirm(QPointer<PlayerMorePanelS
     SheetHost *sheets = self->m_host && self->m_host->window() ? SheetHost::of(self->m_host->window()) : nullptr;
     if (!sheets)
         co_return;
-    const Alert alert{localized(QStringLiteral("加密隐藏该文件？")),
-                      localized(QStringLiteral("加密后将从文件列表隐藏，需在「更多」中开启隐藏模式才能查看。")),
-                      {{localized(QStringLiteral("取消"))}, {localized(QStringLiteral("加密隐藏")), true}}};
+    const Alert alert{UiText::key(QStringLiteral("加密隐藏该文件？")),
+                      UiText::key(QStringLiteral("加密后将从文件列表隐藏，需在「更多」中开启隐藏模式才能查看。")),
+                      {{UiText::key(QStringLiteral("取消"))}, {UiText::key(QStringLiteral("加密隐藏")), true}}};
     const std::optional<int> answer = co_await presentAlert(*sheets, alert);
     if (self && self->m_model && answer == 1)
         self->m_model->encryptCurrentFile(true);
@@ -231,11 +231,12 @@ QCoro::Task<void> PlayerMorePanelState::runDelete(QPointer<PlayerMorePanelState>
         co_return;
     const QString name = self->m_model && self->m_model->currentItem ? self->m_model->currentItem->name : QString();
     const Alert alert =
-        confirmed ? Alert{warning.isEmpty() ? localized(QStringLiteral("包含共享文件，删除后其他成员将无法访问，继续删除？")) : warning,
-                          QString(),
-                          {{localized(QStringLiteral("取消"))}, {localized(QStringLiteral("继续删除")), true}}}
-                  : Alert{czk::AppLanguageBundle::localizedFormat(QStringLiteral("删除“%@”？"), name), QString(),
-                          {{localized(QStringLiteral("取消"))}, {localized(QStringLiteral("删除（可在回收站找回）")), true}}};
+        confirmed ? Alert{warning.isEmpty() ? UiText::key(QStringLiteral("包含共享文件，删除后其他成员将无法访问，继续删除？"))
+                                            : UiText::verbatim(warning),
+                          UiText(),
+                          {{UiText::key(QStringLiteral("取消"))}, {UiText::key(QStringLiteral("继续删除")), true}}}
+                  : Alert{UiText::format(QStringLiteral("删除“%@”？"), name), UiText(),
+                          {{UiText::key(QStringLiteral("取消"))}, {UiText::key(QStringLiteral("删除（可在回收站找回）")), true}}};
     const std::optional<int> answer = co_await presentAlert(*sheets, alert);
     if (!self || !self->m_model || answer != 1)
         co_return;

@@ -80,7 +80,7 @@ Column {
                 objectName: "bankTile." + tile.modelData.name
                 implicitHeight: 32
                 Accessible.role: Accessible.RadioButton
-                Accessible.name: tile.modelData.name
+                Accessible.name: qsTr(tile.modelData.name)
                 Accessible.checked: tile.modelData.selected
                 focusPolicy: Qt.StrongFocus
                 leftPadding: 8
@@ -102,7 +102,7 @@ Column {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.max(0, tile.availableWidth - 26)
-                        text: tile.modelData.name
+                        text: qsTr(tile.modelData.name)
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1

@@ -336,9 +336,15 @@ Rectangle {
             Column {
                 width: cardColumn.width
                 spacing: 4
+                // The sentence runs on to the next line where the column is too narrow for it (the
+                // largest text size, English), each piece wrapping within the column.
                 Flow {
+                    id: consent
+                    objectName: "checkoutConsent"
                     width: parent.width
                     Text {
+                        width: Math.min(implicitWidth, consent.width)
+                        wrapMode: Text.Wrap
                         text: qsTr("开通前阅读并同意")
                         color: root.colors.textTertiary
                         FontScaled.size: 12
@@ -346,12 +352,14 @@ Rectangle {
                     AbstractButton {
                         id: agreement
                         objectName: "checkoutAgreement"
+                        width: Math.min(implicitWidth, consent.width)
                         focusPolicy: Qt.StrongFocus
                         Accessible.role: Accessible.Link
                         Accessible.name: root.page.agreementTitle
                         onClicked: root.page.openAgreement()
                         background: null
                         contentItem: Text {
+                            wrapMode: Text.Wrap
                             text: root.page.agreementTitle
                             color: root.colors.link
                             font.underline: agreement.activeFocus

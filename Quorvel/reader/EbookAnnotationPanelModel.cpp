@@ -311,9 +311,9 @@ void EbookAnnotationPanelModel::requestDelete(int index, QQuickItem *from)
     emit changed();
     auto ask = [](QPointer<EbookAnnotationPanelModel> self, QPointer<EbookReaderModel> model, SheetHost *host,
                   czk::BookAnnotation annotation) -> QCoro::Task<void> {
-        const Alert alert{localized("确定要删除这条标注吗？"),
-                          annotation.excerpt.isEmpty() ? annotation.contentPreview : annotation.excerpt,
-                          {{localized("取消")}, {localized("删除"), true, true}}};
+        const Alert alert{UiText::key("确定要删除这条标注吗？"),
+                          UiText::verbatim(annotation.excerpt.isEmpty() ? annotation.contentPreview : annotation.excerpt),
+                          {{UiText::key("取消")}, {UiText::key("删除"), true, true}}};
         const std::optional<int> answer = co_await presentAlert(*host, alert);
         if (self) {
             self->m_pendingDelete.reset();

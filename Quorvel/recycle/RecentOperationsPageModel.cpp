@@ -508,9 +508,12 @@ void RecentOperationsPageModel::ask(QQuickItem *from, Pending pending, std::opti
     setPending(pending, std::move(group));
     if (!from)
         return;
-    const Alert alert{confirmationTitle(),
-                      confirmationMessage(),
-                      {{AppLanguageBundle::localized(QStringLiteral("取消"))}, {confirmationButton(), true}}};
+    // The pending request stays until the alert ends, so its texts can be looked up again.
+    const QPointer<RecentOperationsPageModel> self(this);
+    const Alert alert{UiText::composed([self] { return self ? self->confirmationTitle() : QString(); }),
+                      UiText::composed([self] { return self ? self->confirmationMessage() : QString(); }),
+                      {{UiText::key(QStringLiteral("取消"))},
+                       {UiText::composed([self] { return self ? self->confirmationButton() : QString(); }), true}}};
     const bool asked = askInWindowOf(from, this, alert, [this](std::optional<int> pressed) {
         if (pressed == 1)
             confirmPending();

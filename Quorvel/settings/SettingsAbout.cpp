@@ -151,8 +151,7 @@ QCoro::Task<void> SettingsViewModel::runVersionAbout()
         openWebPage(page->toString(), QStringLiteral("版本介绍"));
         co_return;
     }
-    co_await alert({czk::AppLanguageBundle::localized(QStringLiteral("版本介绍")), failure,
-                    {{czk::AppLanguageBundle::localized(QStringLiteral("好")), true}}});
+    co_await alert({UiText::key(QStringLiteral("版本介绍")), UiText::verbatim(failure), {{UiText::key(QStringLiteral("好")), true}}});
 }
 
 QString SettingsViewModel::siteURL(const QString &path) const

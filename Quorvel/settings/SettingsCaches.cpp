@@ -166,10 +166,8 @@ QCoro::Task<void> SettingsViewModel::confirmCacheClear(CacheClearScope scope)
     const Texts &texts = kTexts[int(scope)];
     QPointer<SettingsViewModel> self = this;
     const std::optional<int> answer = co_await alert(
-        {czk::AppLanguageBundle::localized(QString::fromUtf8(texts.title)),
-         czk::AppLanguageBundle::localized(QString::fromUtf8(texts.message)),
-         {{czk::AppLanguageBundle::localized(QStringLiteral("取消"))},
-          {czk::AppLanguageBundle::localized(QStringLiteral("确认清理")), true}}});
+        {UiText::key(texts.title), UiText::key(texts.message),
+         {{UiText::key(QStringLiteral("取消"))}, {UiText::key(QStringLiteral("确认清理")), true}}});
     if (!self)
         co_return;
     m_pendingClearScope.reset();
@@ -214,19 +212,19 @@ QCoro::Task<void> SettingsViewModel::clearCaches(CacheClearScope scope)
     // Files that stayed (in use, undeletable) and files written meanwhile reduce what was freed.
     const qint64 freed = before - includedBytes(kinds, after);
     m_clearingScope.reset();
-    m_cacheClearedMessage = freed < 1 ? czk::AppLanguageBundle::localized(QStringLiteral("没有可清理的缓存"))
-                                      : czk::AppLanguageBundle::localizedFormat(QStringLiteral("已释放 %@"),
-                                                                                formatFileSize(freed));
+    const UiText cleared = freed < 1 ? UiText::key(QStringLiteral("没有可清理的缓存")) : UiText::composed([freed] {
+        return czk::AppLanguageBundle::localizedFormat(QStringLiteral("已释放 %@"), formatFileSize(freed));
+    });
+    m_cacheClearedMessage = cleared.text();
     emit cachesChanged();
     endWork();
-    co_await showClearedMessage();
+    co_await showClearedMessage(cleared);
 }
 
-QCoro::Task<void> SettingsViewModel::showClearedMessage()
+QCoro::Task<void> SettingsViewModel::showClearedMessage(UiText cleared)
 {
     QPointer<SettingsViewModel> self = this;
-    co_await alert({czk::AppLanguageBundle::localized(QStringLiteral("清理完成")), m_cacheClearedMessage.value_or(QString()),
-                    {{czk::AppLanguageBundle::localized(QStringLiteral("好")), true}}});
+    co_await alert({UiText::key(QStringLiteral("清理完成")), std::move(cleared), {{UiText::key(QStringLiteral("好")), true}}});
     if (!self)
         co_return;
     m_cacheClearedMessage.reset();

@@ -68,19 +68,18 @@ void SettingsViewModel::checkNotificationSettings(bool soundTest)
         self->endWork();
         const NotificationGuide guide = notificationGuide(settings, soundTest);
         if (guide != NotificationGuide::none)
-            self->showNotificationGuide(czk::AppLanguageBundle::localized(notificationGuideText(guide)));
+            self->showNotificationGuide(notificationGuideText(guide));
     });
 }
 
-QCoro::Task<void> SettingsViewModel::showNotificationGuide(QString message)
+QCoro::Task<void> SettingsViewModel::showNotificationGuide(QString messageKey)
 {
     QPointer<SettingsViewModel> self = this;
-    m_notificationGuideMessage = message;
+    m_notificationGuideMessage = czk::AppLanguageBundle::localized(messageKey);
     m_showNotificationGuide = true;
     const std::optional<int> answer =
-        co_await alert({czk::AppLanguageBundle::localized(QStringLiteral("开启系统通知")), message,
-                        {{czk::AppLanguageBundle::localized(QStringLiteral("稍后"))},
-                         {czk::AppLanguageBundle::localized(QStringLiteral("打开系统设置")), true}}});
+        co_await alert({UiText::key(QStringLiteral("开启系统通知")), UiText::key(messageKey),
+                        {{UiText::key(QStringLiteral("稍后"))}, {UiText::key(QStringLiteral("打开系统设置")), true}}});
     if (!self)
         co_return;
     m_showNotificationGuide = false;

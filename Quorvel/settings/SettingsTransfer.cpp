@@ -302,11 +302,10 @@ QCoro::Task<void> SettingsViewModel::showAutomationGuide()
 {
     QPointer<SettingsViewModel> self = this;
     const std::optional<int> answer = co_await alert(
-        {czk::AppLanguageBundle::localized(QStringLiteral("无法自动关机")),
-         czk::AppLanguageBundle::localized(QStringLiteral(
+        {UiText::key(QStringLiteral("无法自动关机")),
+         UiText::key(QStringLiteral(
              "Quorvel 需要「自动化」权限才能关机。请在系统设置 → 隐私与安全性 → 自动化中，找到「Quorvel」并打开它下面的「系统事件」开关。")),
-         {{czk::AppLanguageBundle::localized(QStringLiteral("去设置"))},
-          {czk::AppLanguageBundle::localized(QStringLiteral("好")), true}}});
+         {{UiText::key(QStringLiteral("去设置"))}, {UiText::key(QStringLiteral("好")), true}}});
     if (self && answer == 0)
         m_env.shutdownScheduler().openAutomationSettings();
 }

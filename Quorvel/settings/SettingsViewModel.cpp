@@ -224,11 +224,9 @@ QCoro::Task<void> SettingsViewModel::confirmLogout()
 {
     QPointer<SettingsViewModel> self = this;
     const std::optional<int> answer =
-        co_await alert({czk::AppLanguageBundle::localized(QStringLiteral("退出登录并删除本机登录信息？")),
-                        czk::AppLanguageBundle::localized(
-                            QStringLiteral("本机保存的账号密码将被删除且无法恢复，下次登录需要重新输入。")),
-                        {{czk::AppLanguageBundle::localized(QStringLiteral("取消"))},
-                         {czk::AppLanguageBundle::localized(QStringLiteral("退出并删除")), true}}});
+        co_await alert({UiText::key(QStringLiteral("退出登录并删除本机登录信息？")),
+                        UiText::key(QStringLiteral("本机保存的账号密码将被删除且无法恢复，下次登录需要重新输入。")),
+                        {{UiText::key(QStringLiteral("取消"))}, {UiText::key(QStringLiteral("退出并删除")), true}}});
     if (self && answer == 1)
         m_env.logout(true);
 }

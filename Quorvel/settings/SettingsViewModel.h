@@ -353,7 +353,7 @@ private:
     QCoro::Task<void> confirmLogout();
     QCoro::Task<void> confirmCacheClear(CacheClearScope scope);
     QCoro::Task<void> clearCaches(CacheClearScope scope);
-    QCoro::Task<void> showClearedMessage();
+    QCoro::Task<void> showClearedMessage(UiText cleared);
     QCoro::Task<void> runDownloadChooser();
     QCoro::Task<void> runFilterEditor();
     QCoro::Task<void> runLockSheet(bool enabling);
@@ -361,7 +361,7 @@ private:
     QCoro::Task<void> runVersionAbout();
     QCoro::Task<void> runAcknowledgements();
     QCoro::Task<void> showAutomationGuide();
-    QCoro::Task<void> showNotificationGuide(QString message);
+    QCoro::Task<void> showNotificationGuide(QString messageKey);
     void checkNotificationSettings(bool soundTest);
     // The login screen's environment panel serves the hidden section's environment rows and
     // the failure log; made on first use.

@@ -318,9 +318,7 @@ void ShareListScreen::runBatchOp(ShareBatchOp op)
     ShareViewModel *model = m_model;
     const qint64 count = model->selection().size();
     QPointer<ShareViewModel> weak(model);
-    const auto localizedCount = [count](const char *key) {
-        return AppLanguageBundle::localizedFormat(QString::fromUtf8(key), count);
-    };
+    const auto countText = [count](const char *key) { return UiText::format(QString::fromUtf8(key), count); };
     switch (op) {
     case ShareBatchOp::copy:
         model->copySelectedLinks();
@@ -360,8 +358,8 @@ void ShareListScreen::runBatchOp(ShareBatchOp op)
         });
         return;
     case ShareBatchOp::skipOff:
-        confirm(localized(QStringLiteral("关闭免登录下载")), localizedCount("关闭后访客需登录才能下载，确定关闭选中的 %lld 项？"),
-                localized(QStringLiteral("关闭")), [weak] {
+        confirm(UiText::key(QStringLiteral("关闭免登录下载")), countText("关闭后访客需登录才能下载，确定关闭选中的 %lld 项？"),
+                UiText::key(QStringLiteral("关闭")), [weak] {
                     if (!weak)
                         return;
                     auto task = weak->setSkipLogin(weak->selectedItems(), false);
@@ -369,8 +367,8 @@ void ShareListScreen::runBatchOp(ShareBatchOp op)
                 });
         return;
     case ShareBatchOp::cancel:
-        confirm(localized(QStringLiteral("取消分享")), localizedCount("取消后链接立即失效，确定取消选中的 %lld 项？"),
-                localized(QStringLiteral("取消分享")), [weak] {
+        confirm(UiText::key(QStringLiteral("取消分享")), countText("取消后链接立即失效，确定取消选中的 %lld 项？"),
+                UiText::key(QStringLiteral("取消分享")), [weak] {
                     if (!weak)
                         return;
                     auto task = weak->runOnSelection(weak->cancel(weak->selectedCodes()),
@@ -379,8 +377,8 @@ void ShareListScreen::runBatchOp(ShareBatchOp op)
                 });
         return;
     case ShareBatchOp::delete_:
-        confirm(localized(QStringLiteral("删除分享记录")), localizedCount("删除后无法恢复，确定删除选中的 %lld 项？"),
-                localized(QStringLiteral("删除")), [weak] {
+        confirm(UiText::key(QStringLiteral("删除分享记录")), countText("删除后无法恢复，确定删除选中的 %lld 项？"),
+                UiText::key(QStringLiteral("删除")), [weak] {
                     if (!weak)
                         return;
                     auto task = weak->runOnSelection(weak->deleteShares(weak->selectedCodes()),
@@ -446,8 +444,9 @@ void ShareListScreen::runRowAction(const QString &shareCode, const QString &acti
         start(model->run(model->setAutoRenewal(codes, false), localized(QStringLiteral("已取消自动续期"))));
         return;
     case K::autoRenewOn:
-        confirm(localized(QStringLiteral("信息提示")), localized(QStringLiteral("确定自动续期吗？\n确认后，若已开启免登录下载，将自动开启。")),
-                localized(QStringLiteral("确定")), [weak, codes, start] {
+        confirm(UiText::key(QStringLiteral("信息提示")),
+                UiText::key(QStringLiteral("确定自动续期吗？\n确认后，若已开启免登录下载，将自动开启。")),
+                UiText::key(QStringLiteral("确定")), [weak, codes, start] {
                     if (weak)
                         start(weak->run(weak->setAutoRenewal(codes, true), localized(QStringLiteral("已开启自动续期"))));
                 });
@@ -463,8 +462,8 @@ void ShareListScreen::runRowAction(const QString &shareCode, const QString &acti
         start(model->run(model->resetReceiveCounts({link}), localized(QStringLiteral("已重置接收次数"))));
         return;
     case K::skipOff:
-        confirm(localized(QStringLiteral("关闭免登录下载")), localized(QStringLiteral("关闭后访客需登录才能下载，确定关闭？")),
-                localized(QStringLiteral("关闭")), [weak, link, start] {
+        confirm(UiText::key(QStringLiteral("关闭免登录下载")), UiText::key(QStringLiteral("关闭后访客需登录才能下载，确定关闭？")),
+                UiText::key(QStringLiteral("关闭")), [weak, link, start] {
                     if (weak)
                         start(weak->setSkipLogin(link, false));
                 });
@@ -476,8 +475,8 @@ void ShareListScreen::runRowAction(const QString &shareCode, const QString &acti
         });
         return;
     case K::cancel:
-        confirm(localized(QStringLiteral("取消分享")), localized(QStringLiteral("取消后链接立即失效，确定继续？")),
-                localized(QStringLiteral("取消分享")), [weak, codes, start] {
+        confirm(UiText::key(QStringLiteral("取消分享")), UiText::key(QStringLiteral("取消后链接立即失效，确定继续？")),
+                UiText::key(QStringLiteral("取消分享")), [weak, codes, start] {
                     if (weak)
                         start(weak->run(weak->cancel(codes), localized(QStringLiteral("已取消分享，链接立即失效"))));
                 });
@@ -486,8 +485,8 @@ void ShareListScreen::runRowAction(const QString &shareCode, const QString &acti
         start(model->run(model->activate(codes), localized(QStringLiteral("已激活，等待审核"))));
         return;
     case K::deleteLink:
-        confirm(localized(QStringLiteral("删除分享记录")), localized(QStringLiteral("删除后无法恢复，确定删除？")),
-                localized(QStringLiteral("删除")), [weak, codes, start] {
+        confirm(UiText::key(QStringLiteral("删除分享记录")), UiText::key(QStringLiteral("删除后无法恢复，确定删除？")),
+                UiText::key(QStringLiteral("删除")), [weak, codes, start] {
                     if (weak)
                         start(weak->run(weak->deleteShares(codes), localized(QStringLiteral("分享记录已删除"))));
                 });
@@ -535,19 +534,19 @@ void ShareListScreen::endMarquee()
 
 // ---- confirmations and sheets
 
-void ShareListScreen::confirm(QString title, QString message, QString confirmTitle, std::function<void()> confirmed)
+void ShareListScreen::confirm(UiText title, UiText message, UiText confirmTitle, std::function<void()> confirmed)
 {
     auto task = runConfirm(this, std::move(title), std::move(message), std::move(confirmTitle), std::move(confirmed));
     Q_UNUSED(task);
 }
 
-QCoro::Task<void> ShareListScreen::runConfirm(QPointer<ShareListScreen> self, QString title, QString message,
-                                              QString confirmTitle, std::function<void()> confirmed)
+QCoro::Task<void> ShareListScreen::runConfirm(QPointer<ShareListScreen> self, UiText title, UiText message,
+                                              UiText confirmTitle, std::function<void()> confirmed)
 {
     QQuickWindow *window = self ? self->window() : nullptr;
     if (!window)
         co_return;
-    const Alert alert{title, message, {{localized(QStringLiteral("取消"))}, {confirmTitle, true}}};
+    const Alert alert{title, message, {{UiText::key(QStringLiteral("取消"))}, {confirmTitle, true}}};
     const std::optional<int> pressed = co_await presentAlert(*SheetHost::of(window), alert, self->m_lifetime);
     // The work confirmed runs on without the page.
     if (pressed == 1)

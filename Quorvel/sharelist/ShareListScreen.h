@@ -5,6 +5,7 @@
 #include "Quorvel/sharelist/ShareLinkRows.h"
 #include "Quorvel/sharelist/ShareListRules.h"
 #include "Quorvel/sharelist/ShareScrollMemory.h"
+#include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -140,12 +141,12 @@ private:
     void followFlowDetails();
     void followError();
     // Asks, then runs `confirmed` when the confirming button was pressed.
-    void confirm(QString title, QString message, QString confirmTitle, std::function<void()> confirmed);
+    void confirm(UiText title, UiText message, UiText confirmTitle, std::function<void()> confirmed);
     void askSkipLogin(std::function<void()> confirmed);
     void askRenewal(czk::ShareSnapshot link);
 
-    static QCoro::Task<void> runConfirm(QPointer<ShareListScreen> self, QString title, QString message,
-                                        QString confirmTitle, std::function<void()> confirmed);
+    static QCoro::Task<void> runConfirm(QPointer<ShareListScreen> self, UiText title, UiText message,
+                                        UiText confirmTitle, std::function<void()> confirmed);
     static QCoro::Task<void> runSkipLoginSheet(QPointer<ShareListScreen> self, std::function<void()> confirmed);
     static QCoro::Task<void> runRenewalSheet(QPointer<ShareListScreen> self, czk::ShareSnapshot link);
     static QCoro::Task<void> runShareDialog(QPointer<ShareListScreen> self, ShareRequest request);

@@ -207,12 +207,10 @@ void ShutdownScheduler::handleShutdownRefused()
 
 QCoro::Task<void> ShutdownScheduler::showAutomationPermissionAlert()
 {
-    using Bundle = czk::AppLanguageBundle;
-    Alert alert{.title = Bundle::localized(QStringLiteral("无法自动关机")),
-                .message = Bundle::localized(QStringLiteral(
+    Alert alert{.title = UiText::key(QStringLiteral("无法自动关机")),
+                .message = UiText::key(QStringLiteral(
                     "Quorvel 需要「自动化」权限才能关机。请在系统设置 → 隐私与安全性 → 自动化中，找到「Quorvel」并打开它下面的「系统事件」开关。")),
-                .buttons = {{Bundle::localized(QStringLiteral("去设置")), false},
-                            {Bundle::localized(QStringLiteral("好")), true}}};
+                .buttons = {{UiText::key(QStringLiteral("去设置")), false}, {UiText::key(QStringLiteral("好")), true}}};
     QPointer<ShutdownScheduler> self(this);
     std::optional<int> answer;
     if (const AlertPresenter presenter = m_alertPresenter) {

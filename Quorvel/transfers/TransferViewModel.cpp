@@ -338,13 +338,12 @@ QString TransferViewModel::clearCompletedMessage() const
                         : QStringLiteral("确定清空全部已完成记录吗？仅从列表移除，不会影响已上传到云端的文件。"));
 }
 
-void TransferViewModel::confirm(QQuickItem *from, const QString &title, const QString &message, const QString &action,
+void TransferViewModel::confirm(QQuickItem *from, const UiText &title, const UiText &message, const UiText &action,
                                 std::function<void()> confirmed)
 {
     if (m_confirming)
         return;
-    const QString cancel = czk::AppLanguageBundle::localized(QStringLiteral("取消"));
-    m_confirming = askInWindowOf(from, this, Alert{title, message, {{cancel}, {action, true}}},
+    m_confirming = askInWindowOf(from, this, Alert{title, message, {{UiText::key(QStringLiteral("取消"))}, {action, true}}},
                                  [this, confirmed = std::move(confirmed)](std::optional<int> pressed) {
                                      m_confirming = false;
                                      if (pressed == 1)
@@ -356,14 +355,18 @@ void TransferViewModel::confirmDelete(QQuickItem *from, const QStringList &ids)
 {
     if (ids.isEmpty())
         return;
-    confirm(from, deleteTitle(ids), deleteMessage(ids), czk::AppLanguageBundle::localized(QStringLiteral("删除")),
-            [this, ids] { remove(ids); });
+    const QPointer<TransferViewModel> self(this);
+    confirm(from, UiText::composed([self, ids] { return self ? self->deleteTitle(ids) : QString(); }),
+            UiText::composed([self, ids] { return self ? self->deleteMessage(ids) : QString(); }),
+            UiText::key(QStringLiteral("删除")), [this, ids] { remove(ids); });
 }
 
 void TransferViewModel::confirmClearCompleted(QQuickItem *from)
 {
-    confirm(from, czk::AppLanguageBundle::localized(QStringLiteral("清空已完成")), clearCompletedMessage(),
-            czk::AppLanguageBundle::localized(QStringLiteral("清空")), [this] { clearCompleted(); });
+    const QPointer<TransferViewModel> self(this);
+    confirm(from, UiText::key(QStringLiteral("清空已完成")),
+            UiText::composed([self] { return self ? self->clearCompletedMessage() : QString(); }),
+            UiText::key(QStringLiteral("清空")), [this] { clearCompleted(); });
 }
 
 QString TransferViewModel::speedText() const

@@ -3,6 +3,7 @@
 #include "Quorvel/mainwindow/PlaceholderScreenModel.h"
 #include "Quorvel/transfers/TransferListModel.h"
 #include "Quorvel/transfers/TransferRows.h"
+#include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QHash>
@@ -217,7 +218,7 @@ private:
     bool isDownloadTab() const { return m_kind == TransferKind::download; }
     // Brings the rows in step at the next turn, once however many changes come.
     void scheduleRowSync();
-    void confirm(QQuickItem *from, const QString &title, const QString &message, const QString &action,
+    void confirm(QQuickItem *from, const UiText &title, const UiText &message, const UiText &action,
                  std::function<void()> confirmed);
 
     AppEnvironment *m_env = nullptr;

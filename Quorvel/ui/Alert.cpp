@@ -1,5 +1,6 @@
 #include "Quorvel/ui/Alert.h"
 
+#include "Quorvel/ui/AlertTexts.h"
 #include "Quorvel/ui/SheetHost.h"
 
 #include <QPointer>
@@ -17,12 +18,13 @@ QCoro::Task<std::optional<int>> presentAlert(SheetHost &host, Alert alert, platf
     for (const Alert::Button &button : alert.buttons) {
         if (button.primary && primaryIndex < 0)
             primaryIndex = int(buttons.size());
-        buttons.append(QVariantMap{{QStringLiteral("title"), button.title}, {QStringLiteral("primary"), button.primary},
-                                         {QStringLiteral("destructive"), button.destructive}});
+        buttons.append(QVariantMap{{QStringLiteral("title"), button.title.text()}, {QStringLiteral("primary"), button.primary},
+                                   {QStringLiteral("destructive"), button.destructive}});
     }
+    // Lives while the sheet shows: the view reads its texts from it.
+    AlertTexts texts(alert);
     const auto answer = co_await host.ask<int>(QUrl(QStringLiteral("qrc:/Quorvel/ui/AlertSheet.qml")),
-                                               {{QStringLiteral("title"), alert.title},
-                                                {QStringLiteral("message"), alert.message},
+                                               {{QStringLiteral("texts"), QVariant::fromValue(&texts)},
                                                 {QStringLiteral("buttons"), buttons},
                                                 {QStringLiteral("primaryIndex"), primaryIndex}},
                                                cancel, SheetHost::Presentation::automatic, over);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
@@ -17,21 +18,20 @@ class QQuickItem;
 namespace quorvel {
 
 // One alert of the program, shown as a sheet by the one shared alert view (AlertSheet.qml).
-// Texts are final: the caller looks them up (and fills in numbers) before.
+// Its texts are looked up while it shows (keys and their arguments, see UiText), so an alert
+// open across a change of language reads the new one.
 struct Alert {
     struct Button {
-        QString title;
+        UiText title;
         // The emphasised button, pressed by Return.
         bool primary = false;
         // An action that destroys (a delete): drawn in red, primary or not.
         bool destructive = false;
-        bool operator==(const Button &) const = default;
     };
-    QString title;
-    QString message;
+    UiText title;
+    UiText message;
     // In the order shown, left to right.
     QList<Button> buttons;
-    bool operator==(const Alert &) const = default;
 };
 
 // Shows the alert once the window's earlier sheets have ended, or at once over the sheet it is

@@ -6,8 +6,11 @@ import Quorvel
 Item {
     id: root
 
-    required property string title
-    required property string message
+    // The texts presentAlert gives, in the interface language of the moment; a view that shows
+    // the alert itself sets title, message and the buttons' titles instead.
+    property AlertTexts texts: null
+    property string title: root.texts ? root.texts.title : ""
+    property string message: root.texts ? root.texts.message : ""
     // [{title, primary, destructive}]
     required property var buttons
     // The button Return presses; -1 when none.
@@ -76,7 +79,7 @@ Item {
                     required property int index
 
                     objectName: "alertButton" + index
-                    title: modelData.title
+                    title: root.texts ? root.texts.buttonTitles[index] : modelData.title
                     primary: modelData.primary
                     destructive: modelData.destructive === true
                     onClicked: root.answered(index)

@@ -465,18 +465,15 @@ TEST_F(QuorvelAppTest, TheIntroductionAndTheLoginTabsShowWholeInEveryVariant)
         login->setTabRaw(tab);
         writeVariants(window, QStringLiteral("RootWindow-login-%1").arg(int(login->tab())), [&] {
             expectBelowTheMenuBar(window, QStringLiteral("loginWindow"), QSize(460, 560));
-            // The consent line is on screen, scrolled to where the text no longer fits.
-            auto *scroller = findNamed(window, QStringLiteral("loginScroller"));
-            ASSERT_NE(scroller, nullptr);
-            scroller->setProperty("contentY", qMax(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
+            // The consent line is on screen below the scrolled forms, whatever the text size.
+            QQuickItem *screen = findNamed(window, QStringLiteral("loginWindow"));
             QQuickItem *consent = findNamed(window, QStringLiteral("agreementSlot"));
             ASSERT_NE(consent, nullptr);
             const QRectF line = consent->mapRectToScene(QRectF(0, 0, consent->width(), consent->height()));
-            const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+            const QRectF view = screen->mapRectToScene(QRectF(0, 0, screen->width(), screen->height()));
             EXPECT_GT(line.height(), 0);
             EXPECT_TRUE(view.contains(line)) << "consent line at " << line.y() << "+" << line.height() << " in "
                                              << view.y() << "+" << view.height();
-            scroller->setProperty("contentY", 0);
         });
     }
 }

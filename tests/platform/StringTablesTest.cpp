@@ -142,7 +142,8 @@ TEST(StringTables, TheShippedTablesAreWellFormed)
 }
 
 // Every text the screens look up (qsTr literals in QML) and every key the C++ code looks up
-// through a bundle (localized…(literal)) has its English and Traditional Chinese entry.
+// through a bundle (localized…(literal)) or hands to a view to look up (UiText::key) has its
+// English and Traditional Chinese entry.
 // Simplified Chinese answers with the key itself.
 TEST(StringTables, EveryTextLookedUpHasItsTranslations)
 {
@@ -152,7 +153,7 @@ TEST(StringTables, EveryTextLookedUpHasItsTranslations)
     const QDir root(QString::fromUtf8(sourceRoot));
     const QRegularExpression qmlLookup(QStringLiteral(R"re(\bqsTr\(\s*"((?:[^"\\]|\\.)*)")re"));
     const QRegularExpression cppLookup(
-        QStringLiteral(R"re(\b(?:localized|localizedFormat|localizedString)\(\s*(?:QStringLiteral\(\s*|u)?"((?:[^"\\]|\\.)*)")re"));
+        QStringLiteral(R"re(\b(?:localized|localizedFormat|localizedString|UiText::key|UiText::format)\(\s*(?:QStringLiteral\(\s*|u)?"((?:[^"\\]|\\.)*)")re"));
     struct Source {
         const char *folder;
         QStringList patterns;
@@ -190,7 +191,8 @@ TEST(StringTables, EveryTextLookedUpHasItsTranslations)
 
 namespace {
 
-// A string literal of a source file and whether it is an argument of a log call.
+// A string literal of a source file and whether it is an argument of a log call or of an
+// error's diagnostic.
 struct SourceLiteral {
     QString body;
     bool logged = false;
@@ -198,13 +200,20 @@ struct SourceLiteral {
 
 // The double-quoted literals of a C++ or QML file, comments left out. A literal inside the
 // arguments of a log call (m_log.info(…), qWarning() << …) is marked: the log is no text shown.
+// So is the diagnostic an error carries for logs while the user reads the fixed text of its
+// case (APIError::decoding, EbookParseError::corrupted, the locator and reader decoding errors).
 std::vector<SourceLiteral> sourceLiterals(const QString &text)
 {
     static const QSet<QString> logCalls = {
         QStringLiteral("info"),     QStringLiteral("error"),    QStringLiteral("debug"),     QStringLiteral("warning"),
         QStringLiteral("fault"),    QStringLiteral("notice"),   QStringLiteral("qDebug"),    QStringLiteral("qInfo"),
         QStringLiteral("qWarning"), QStringLiteral("qCritical"), QStringLiteral("qCDebug"),  QStringLiteral("qCInfo"),
-        QStringLiteral("qCWarning"), QStringLiteral("qCCritical"), QStringLiteral("playerDiagLog")};
+        QStringLiteral("qCWarning"), QStringLiteral("qCCritical"), QStringLiteral("playerDiagLog"),
+        QStringLiteral("writeDebug"),
+        // diagnostics of errors
+        QStringLiteral("decoding"), QStringLiteral("corrupted"), QStringLiteral("unsupportedFormat"),
+        QStringLiteral("malformed"), QStringLiteral("fieldMismatch"), QStringLiteral("mismatch"),
+        QStringLiteral("requiredLocator"), QStringLiteral("decode")};
     static const QSet<QString> streamLogs = {QStringLiteral("qDebug"),   QStringLiteral("qInfo"),   QStringLiteral("qWarning"),
                                              QStringLiteral("qCritical"), QStringLiteral("qCDebug"), QStringLiteral("qCInfo"),
                                              QStringLiteral("qCWarning"), QStringLiteral("qCCritical")};
@@ -257,8 +266,8 @@ bool hasHan(const QString &text)
 
 } // namespace
 
-// Every Chinese literal of the interface (QML and the C++ of the views' layer, and the media
-// libraries' shelf titles) is a text the program shows, whether it is looked up where it is
+// Every Chinese literal of the interface (QML and the C++ of the views' layer, and the kit's
+// user texts: its errors' messages, names and titles it hands to the screens) is a text the program shows, whether it is looked up where it is
 // written or carried as a key to a view that does (`qsTr(label)`): each has its English and
 // Traditional Chinese entry. The few that are no shown text are named here with the reason.
 TEST(StringTables, EveryChineseTextOfTheInterfaceHasItsTranslations)
@@ -287,9 +296,48 @@ TEST(StringTables, EveryChineseTextOfTheInterfaceHasItsTranslations)
         {QStringLiteral("历史上报失败（忽略）："), "prefix of a logged failure"},
         {QStringLiteral("yyyy年M月d日ddd"), "a date pattern of the Chinese interface"},
         {QStringLiteral("yyyy年MM月dd日(EEE) HH:mm:ss"), "a date pattern of the Chinese interface"},
+        // the kit's
+        {QStringLiteral("数量"), "matched in the service's limit messages"},
+        {QStringLiteral("年费"), "matched in the service's limit messages"},
+        {QStringLiteral("频繁"), "matched in the service's messages (rate limits)"},
+        {QStringLiteral("超时"), "matched in the service's messages (time-outs)"},
+        {QStringLiteral("共享"), "matched in the service's answer to a delete"},
+        {QStringLiteral("是否确认删除"), "matched in the service's answer to a delete"},
+        {QStringLiteral("已存在"), "matched in the service's answer to a new folder"},
+        {QStringLiteral("口令"), "matched in a pasted share text"},
+        {QStringLiteral("接收码"), "matched in a pasted share text"},
+        {QStringLiteral("(?:访问码|提取码|访问密码|密码)[：:\\s]*("), "a pattern matched in a pasted share text"},
+        {QStringLiteral("^\\s*(第\\s*[0-9一二三四五六七八九十百千零两]+\\s*[章节回卷篇集部]|序章|楔子|前言|后记|尾声)"),
+         "a pattern of the chapter headings of a text book"},
+        {QStringLiteral("%04d年%02d月%02d日 %02d:%02d:%02d"), "the share records' fixed time format"},
+        {QStringLiteral("根目錄"), "the root's name the service uses for the Traditional Chinese cookie"},
+        {QStringLiteral("目录树.txt"), "the exported tree's file name when the service names none"},
+        {QStringLiteral("[initupload响应] "), "prefix of a logged answer"},
+        {QStringLiteral("读取下载状态失败：%{public}s"), "a store's log line"},
+        {QStringLiteral("保存下载状态失败：%{public}s"), "a store's log line"},
+        {QStringLiteral("读取上传状态失败：%{public}s"), "a store's log line"},
+        {QStringLiteral("保存上传状态失败：%{public}s"), "a store's log line"},
+        {QStringLiteral("登录响应缺少 cookie 或 user_id"), "a decoding error's diagnostic"},
+        {QStringLiteral("两步验证响应缺少 user_id 或 mobile"), "a decoding error's diagnostic"},
+        {QStringLiteral("系统随机访问码响应缺少 receive_code"), "a decoding error's diagnostic"},
+        {QStringLiteral("initupload 响应解析失败"), "a decoding error's diagnostic"},
+        {QStringLiteral("payspace 提交地址无效"), "a decoding error's diagnostic"},
+        {QStringLiteral("buy/submit 提交地址无效"), "a decoding error's diagnostic"},
+        {QStringLiteral("Korrin 数量须为 100 的整数倍，且不超过 "), "a decoding error's diagnostic"},
+        {QStringLiteral("（空响应）"), "part of a decoding error's diagnostic"},
+        {QStringLiteral("无效的 OSS URL"), "a decoding error's diagnostic"},
+        {QStringLiteral("ZIP DEFLATE 解压失败"), "a book's parse diagnostic"},
+        {QStringLiteral("ZIP 需要 Zip64 但无法解析"), "a book's parse diagnostic"},
+        {QStringLiteral("ZIP 中央目录记录损坏"), "a book's parse diagnostic"},
+        {QStringLiteral("OPF spine 为空"), "a book's parse diagnostic"},
+        {QStringLiteral(" 失败("), "part of the cipher library's developer message"},
+        {QStringLiteral("上传功能需要内部 eczarn 签名库，请联系开发接入"), "the developer message of a build without the cipher library"},
+        {QStringLiteral("无效URL："), "prefix of a request's address that is no URL (the program builds none)"},
+        {QStringLiteral("分组"), "a group's name from its id when the service names none"},
+        {QStringLiteral("万"), "the unit of a large yuan amount, joined to the number"},
     };
     std::map<QString, QString> keys; // key -> the first file that holds it
-    for (const QString &folder : {QStringLiteral("Quorvel"), QStringLiteral("CoreZarnKit/medialibrary")}) {
+    for (const QString &folder : {QStringLiteral("Quorvel"), QStringLiteral("CoreZarnKit")}) {
         QDirIterator it(root.filePath(folder), {QStringLiteral("*.qml"), QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                         QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -313,5 +361,6 @@ TEST(StringTables, EveryChineseTextOfTheInterfaceHasItsTranslations)
     }
     ASSERT_GT(keys.size(), 1000u) << "the walk found the sources";
     ASSERT_TRUE(keys.contains(QStringLiteral("最近观看"))) << "the walk reads the shelf titles";
+    ASSERT_TRUE(keys.contains(QStringLiteral("工商银行"))) << "the walk reads the kit";
     expectRowsInEveryTable(root, keys);
 }

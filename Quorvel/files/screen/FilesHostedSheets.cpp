@@ -226,8 +226,8 @@ void FilesHostedSheets::setDuplicateLookupError(std::optional<QString> error)
 void FilesHostedSheets::presentDuplicateLookupError(QQuickWindow *window)
 {
     if (m_duplicateLookupError)
-        presentAlertOnce(window, AppLanguageBundle::localized(QStringLiteral("查找重复文件失败")),
-                         *m_duplicateLookupError, [this] { setDuplicateLookupError(std::nullopt); });
+        presentAlertOnce(window, UiText::key(QStringLiteral("查找重复文件失败")), UiText::verbatim(*m_duplicateLookupError),
+                         [this] { setDuplicateLookupError(std::nullopt); });
 }
 
 void FilesHostedSheets::setCoverPickerTarget(std::optional<czk::FileItem> item)

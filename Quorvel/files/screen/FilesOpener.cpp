@@ -261,17 +261,16 @@ QCoro::Task<void> FilesOpener::runUploadPicker(QQuickWindow *window)
 {
     QPointer<FilesOpener> self(this);
     QPointer<QQuickWindow> host(window);
-    const QString message = AppLanguageBundle::localized(
-        QStringLiteral("选择要上传的文件或文件夹（上传到当前目录，文件夹会按结构上传）"));
+    const QString messageKey = QStringLiteral("选择要上传的文件或文件夹（上传到当前目录，文件夹会按结构上传）");
     std::optional<int> kind;
     if (askUploadKind) {
         kind = co_await askUploadKind(window);
     } else if (SheetHost *sheets = window ? SheetHost::of(window) : nullptr) {
         const std::optional<int> button = co_await presentAlert(
-            *sheets, Alert{AppLanguageBundle::localized(QStringLiteral("上传")), message,
-                           {{AppLanguageBundle::localized(QStringLiteral("取消"))},
-                            {AppLanguageBundle::localized(QStringLiteral("选择文件夹"))},
-                            {AppLanguageBundle::localized(QStringLiteral("选择文件")), true}}});
+            *sheets, Alert{UiText::key(QStringLiteral("上传")), UiText::key(messageKey),
+                           {{UiText::key(QStringLiteral("取消"))},
+                            {UiText::key(QStringLiteral("选择文件夹"))},
+                            {UiText::key(QStringLiteral("选择文件")), true}}});
         if (button == 2)
             kind = 0;
         else if (button == 1)
@@ -285,7 +284,8 @@ QCoro::Task<void> FilesOpener::runUploadPicker(QQuickWindow *window)
         co_return;
     FileChooserRequest request;
     request.mode = *kind == 0 ? FileChooserRequest::Mode::openFiles : FileChooserRequest::Mode::openFolder;
-    request.title = AppLanguageBundle::localized(QStringLiteral("上传")) + QStringLiteral(" — ") + message;
+    request.title = AppLanguageBundle::localized(QStringLiteral("上传")) + QStringLiteral(" — ")
+        + AppLanguageBundle::localized(messageKey);
     const std::optional<QList<QUrl>> chosen = co_await chooser->choose(request);
     if (!self || !m_pane || !chosen || chosen->isEmpty())
         co_return;

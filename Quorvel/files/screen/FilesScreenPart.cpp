@@ -17,7 +17,7 @@ QString FilesScreenPart::historyKindText(const QString &receive, const QString &
                                                                                                             : upload);
 }
 
-void FilesScreenPart::presentAlertOnce(QQuickWindow *window, const QString &title, const QString &message,
+void FilesScreenPart::presentAlertOnce(QQuickWindow *window, const UiText &title, const UiText &message,
                                        std::function<void()> dismissed)
 {
     if (m_alertShown || !window)
@@ -34,7 +34,7 @@ void FilesScreenPart::presentAlertOnce(QQuickWindow *window, const QString &titl
         self->m_alertShown = false;
         dismissed();
     };
-    const Alert alert{title, message, {{czk::AppLanguageBundle::localized(QStringLiteral("好")), true}}};
+    const Alert alert{title, message, {{UiText::key(QStringLiteral("好")), true}}};
     auto task = show(QPointer<FilesScreenPart>(this), host, alert, std::move(dismissed));
     Q_UNUSED(task);
 }

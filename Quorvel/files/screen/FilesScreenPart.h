@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/files/screen/PaneConnections.h"
+#include "Quorvel/ui/UiText.h"
 
 #include <QObject>
 #include <QPointer>
@@ -73,7 +74,7 @@ protected:
     QString historyKindText(const QString &receive, const QString &upload) const;
     // Shows a one-button alert over the window, one at a time for the part: `dismissed` runs
     // once the user closed it, while the part is still there.
-    void presentAlertOnce(QQuickWindow *window, const QString &title, const QString &message,
+    void presentAlertOnce(QQuickWindow *window, const UiText &title, const UiText &message,
                           std::function<void()> dismissed);
 
     QPointer<FilesViewModel> m_pane;

@@ -117,7 +117,7 @@ void FilesStatus::dismissNotice()
 void FilesStatus::presentNotice(QQuickWindow *window)
 {
     if (showsNotice())
-        presentAlertOnce(window, AppLanguageBundle::localized(QStringLiteral("提示")), noticeMessage(),
+        presentAlertOnce(window, UiText::key(QStringLiteral("提示")), UiText::key(*m_pane->errorMessage()),
                          [this] { dismissNotice(); });
 }
 

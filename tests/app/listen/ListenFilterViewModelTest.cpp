@@ -5,6 +5,7 @@
 
 #include "Quorvel/medialibrary/MediaFilterPageState.h"
 #include "Quorvel/listen/ListenFilterViewModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel::test {
 namespace {
@@ -208,6 +209,22 @@ TEST_F(ListenFilterTest, TheYearChipsFollowTheClock)
     EXPECT_EQ(p.yearValue("2025年"), QStringLiteral("2025"));
     EXPECT_EQ(p.yearValue("未知"), QStringLiteral("未知"));
     EXPECT_EQ(p.yearValue("全部"), std::nullopt);
+    // What the chips read in each language; the options stay the keys the choice is made by.
+    const QStringList options{"全部", "本年", "2025年", "未知", "95"};
+    const struct {
+        const char *language;
+        QStringList shown;
+    } cases[] = {{"zh-Hans", {"全部", "本年", "2025年", "未知", "95"}},
+                 {"en", {"All", "This Year", "2025", "Unknown", "95"}},
+                 {"zh-Hant", {"全部", "本年", "2025年", "未知", "95"}}};
+    for (const auto &c : cases) {
+        UiLanguage::shared().setLanguage(QString::fromLatin1(c.language));
+        QStringList shown;
+        for (const QString &option : options)
+            shown << p.dateOptionText(option);
+        EXPECT_EQ(shown, c.shown) << c.language;
+    }
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
 }
 
 } // namespace

@@ -493,5 +493,32 @@ TEST_F(LoginWindowTest, TheQRViewInEachPhase)
     EXPECT_FALSE(h().takeWarnings().filter(QStringLiteral("/token")).isEmpty());
 }
 
+// The window keeps 460 × 560 at every text size: what no longer fits scrolls, but the consent
+// line (and the provider row above it) stays in view at the bottom, whole, in every language,
+// and every tab's form reaches it.
+TEST_F(LoginWindowTest, TheConsentLineStaysInTheWindowAtTheLargestTextSize)
+{
+    for (const char *language : {"zh-Hans", "zh-Hant", "en"}) {
+        for (int level : {1, 4}) {
+            ScreenOptions options;
+            options.language = QString::fromLatin1(language);
+            options.fontLevel = level;
+            show(options);
+            h().settle();
+            const QRectF window(QPointF(0, 0), QSizeF(h().window()->size()));
+            for (const QString &raw : {QStringLiteral("扫码登录"), QStringLiteral("账号登录"), QStringLiteral("短信登录")}) {
+                h().click(tab(raw));
+                h().settle();
+                for (const char *name : {"agreementCheckbox", "agreementLink", "privacyLink"}) {
+                    const QRectF rect = h().sceneRect(h().require(QString::fromLatin1(name)));
+                    EXPECT_TRUE(window.contains(rect)) << language << " level " << level << " " << raw.toStdString() << ": "
+                                                       << name << " spans " << rect.left() << "," << rect.top() << " to "
+                                                       << rect.right() << "," << rect.bottom();
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace quorvel::test

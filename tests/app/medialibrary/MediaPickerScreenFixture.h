@@ -61,7 +61,7 @@ protected:
             Rectangle { implicitWidth: 900; implicitHeight: 760; color: Colors.windowBackground })");
         SheetHost *host = SheetHost::of(h.window());
         m_belowWait = std::make_unique<Pending<std::optional<int>>>(
-            presentAlert(*host, Alert{QStringLiteral("编辑"), QString(), {{QStringLiteral("好")}}}));
+            presentAlert(*host, Alert{UiText::key("编辑"), UiText(), {{UiText::key("好")}}}));
         h.settle();
         m_below = host->currentSheet();
         EXPECT_NE(m_below, nullptr);

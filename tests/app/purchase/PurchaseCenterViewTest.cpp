@@ -343,6 +343,16 @@ TEST_F(PurchaseCenterViewTest, EachTabPageDrawn)
         const QRectF banner = h.sceneRect(line2->parentItem()->parentItem());
         EXPECT_LE(h.sceneRect(line2).bottom(), banner.bottom()) << language;
         EXPECT_GE(h.sceneRect(h.require(QStringLiteral("purchaseBannerHeadline"))).top(), banner.top()) << language;
+        // The checkout bar's consent sentence runs on within its column, each piece whole inside it.
+        QQuickItem *consent = h.require(QStringLiteral("checkoutConsent"));
+        const QRectF column = h.sceneRect(consent);
+        for (QQuickItem *piece : consent->childItems()) {
+            const QRectF rect = h.sceneRect(piece);
+            EXPECT_TRUE(column.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect))
+                << language << ": a piece of the consent spans x " << rect.left() << " to " << rect.right() << ", y "
+                << rect.top() << " to " << rect.bottom() << "; the column " << column.left() << " to " << column.right()
+                << ", y " << column.top() << " to " << column.bottom();
+        }
     }
     h.setLanguage(QStringLiteral("zh-Hans"));
     h.setFontLevel(1);

@@ -106,7 +106,7 @@ TEST_F(SettingsTest, TheAccountRowAndTheForgetRowFollowTheSession)
     model().logout();
     ASSERT_TRUE(idle());
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].title, QStringLiteral("退出登录并删除本机登录信息？"));
+    EXPECT_EQ(alerts[0].title.text(), QStringLiteral("退出登录并删除本机登录信息？"));
     EXPECT_TRUE(env().hasSession());
     alertAnswers = {1};
     model().logout();
@@ -230,7 +230,7 @@ TEST_F(SettingsTest, TheShutdownSwitchesExcludeEachOtherAndNeedTheSystem)
     EXPECT_FALSE(model().shutdownAlways());
     EXPECT_FALSE(model().shutdownOnce());
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].title, QStringLiteral("无法自动关机"));
+    EXPECT_EQ(alerts[0].title.text(), QStringLiteral("无法自动关机"));
 }
 
 class ScriptedChooser : public FileChooser {
@@ -325,8 +325,8 @@ TEST_F(SettingsTest, TheNotificationCheckShowsOneGuide)
     model().setNotifySound(true);
     ASSERT_TRUE(idle());
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].title, QStringLiteral("开启系统通知"));
-    EXPECT_EQ(alerts[0].message, notificationGuideText(NotificationGuide::sound));
+    EXPECT_EQ(alerts[0].title.text(), QStringLiteral("开启系统通知"));
+    EXPECT_EQ(alerts[0].message.text(), notificationGuideText(NotificationGuide::sound));
     EXPECT_EQ(started, QStringList{QStringLiteral("gnome-control-center notifications")});
     model().setNotifySound(false);
     EXPECT_EQ(m_notificationSettings->reads, 2) << "turning off checks nothing";
@@ -479,8 +479,8 @@ TEST_F(SettingsTest, TheVersionPageIsAskedForOnceAtATime)
     ASSERT_TRUE(idle());
     EXPECT_FALSE(model().loadingVersionAbout()) << "the button is enabled again";
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].title, QStringLiteral("版本介绍"));
-    EXPECT_EQ(alerts[0].message, QStringLiteral("获取版本介绍失败"));
+    EXPECT_EQ(alerts[0].title.text(), QStringLiteral("版本介绍"));
+    EXPECT_EQ(alerts[0].message.text(), QStringLiteral("获取版本介绍失败"));
 
     model().openWebPage(QStringLiteral("not a link"), QStringLiteral("x"));
     model().openSitePage(QStringLiteral("/privacy.html"), QStringLiteral("隐私政策"));
@@ -516,16 +516,16 @@ TEST_F(SettingsTest, CachesAreMeasuredOnDiskAndClearedButTheVideoInUse)
     // Pressed while the confirmation is up: nothing. (The clearing itself may end before this
     // call returns on a busy machine, so a press after it proves nothing.)
     whileAlertShows = [&](const Alert &shown) {
-        if (shown.title == QStringLiteral("清理视频播放缓存？"))
+        if (shown.title.text() == QStringLiteral("清理视频播放缓存？"))
             model().requestCacheClear(QStringLiteral("all"));
     };
     model().requestCacheClear(QStringLiteral("video"));
     whileAlertShows = {};
     ASSERT_TRUE(idle());
     ASSERT_EQ(alerts.size(), 2u);
-    EXPECT_EQ(alerts[0].title, QStringLiteral("清理视频播放缓存？"));
-    EXPECT_EQ(alerts[1].title, QStringLiteral("清理完成"));
-    EXPECT_TRUE(alerts[1].message.startsWith(QStringLiteral("已释放 ")));
+    EXPECT_EQ(alerts[0].title.text(), QStringLiteral("清理视频播放缓存？"));
+    EXPECT_EQ(alerts[1].title.text(), QStringLiteral("清理完成"));
+    EXPECT_TRUE(alerts[1].message.text().startsWith(QStringLiteral("已释放 ")));
     EXPECT_TRUE(QFile::exists(playing));
     EXPECT_TRUE(QFile::exists(playing + QStringLiteral(".map")));
     EXPECT_FALSE(QFile::exists(QDir(m_caches).filePath(QStringLiteral("VideoStreamCache/bbbbbbbbbbbbbbbb.cache"))));
@@ -538,7 +538,7 @@ TEST_F(SettingsTest, CachesAreMeasuredOnDiskAndClearedButTheVideoInUse)
     alertAnswers = {1, 0};
     model().requestCacheClear(QStringLiteral("video"));
     ASSERT_TRUE(idle());
-    EXPECT_EQ(alerts.back().message, QStringLiteral("没有可清理的缓存"));
+    EXPECT_EQ(alerts.back().message.text(), QStringLiteral("没有可清理的缓存"));
     alertAnswers = {0};
     model().requestCacheClear(QStringLiteral("tmp"));
     ASSERT_TRUE(idle());
@@ -577,7 +577,7 @@ TEST_F(SettingsTest, APressDuringAClearingDoesNothing)
     ASSERT_TRUE(idle());
     EXPECT_EQ(scopeDuring, QStringLiteral("all"));
     ASSERT_EQ(alerts.size(), 2u) << "one confirmation, one result";
-    EXPECT_EQ(alerts[0].title, QStringLiteral("清理全部缓存？"));
+    EXPECT_EQ(alerts[0].title.text(), QStringLiteral("清理全部缓存？"));
     EXPECT_EQ(model().clearingScopeRaw(), QString());
 }
 

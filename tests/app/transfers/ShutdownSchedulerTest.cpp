@@ -239,7 +239,7 @@ TEST_F(ShutdownSchedulerTest, ARefusedShutdownClearsBothSwitchesAndExplains)
     EXPECT_FALSE(m_defaults->boolValue(ShutdownScheduler::kAlwaysKey));
     EXPECT_TRUE(in<Arming::Disabled>());
     ASSERT_EQ(m_alerts.size(), 1u);
-    EXPECT_EQ(m_alerts[0].title, QStringLiteral("无法自动关机"));
+    EXPECT_EQ(m_alerts[0].title.text(), QStringLiteral("无法自动关机"));
     EXPECT_EQ(m_alerts[0].buttons.size(), 2);
     EXPECT_EQ(m_power->settingsOpened, 1) << "去设置 opens the settings";
     EXPECT_TRUE(m_log.contains(QStringLiteral("关机请求失败，errorNumber=9")));

@@ -3,7 +3,6 @@
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
 
@@ -22,9 +21,9 @@ const QByteArray kBackground = R"(
     import Quorvel
     Rectangle { implicitWidth: 640; implicitHeight: 420; color: Colors.windowBackground })";
 
-QString localized(const char *key)
+UiText key(const char *text)
 {
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
+    return UiText::key(text);
 }
 
 } // namespace
@@ -37,10 +36,10 @@ TEST(AlertSheetTest, EveryButtonStaysInsideTheCardAtTheLargestTextSize)
     ASSERT_NE(host, nullptr);
     for (const char *language : {"zh-Hans", "zh-Hant", "en"}) {
         h.setLanguage(QString::fromLatin1(language));
-        // The texts as the upload command gives them, in the interface language.
+        // The texts as the upload command gives them.
         Pending<std::optional<int>> alert(presentAlert(
-            *host, Alert{localized("上传"), localized("选择要上传的文件或文件夹（上传到当前目录，文件夹会按结构上传）"),
-                         {{localized("取消"), false}, {localized("选择文件夹"), false}, {localized("选择文件"), true}}}));
+            *host, Alert{key("上传"), key("选择要上传的文件或文件夹（上传到当前目录，文件夹会按结构上传）"),
+                         {{key("取消"), false}, {key("选择文件夹"), false}, {key("选择文件"), true}}}));
         h.settle();
         QQuickItem *card = h.require(QStringLiteral("alertTitle"))->parentItem()->parentItem();
         for (int level : {1, 4}) {
@@ -78,7 +77,7 @@ TEST(AlertSheetTest, ADestructiveButtonIsRedAndReturnPressesTheFocusedButton)
     ASSERT_NE(h.loadQml(kBackground), nullptr);
     SheetHost *host = SheetHost::of(h.window());
     ASSERT_NE(host, nullptr);
-    const Alert confirmation{localized("删除"), QString(), {{localized("取消")}, {localized("删除"), true, true}}};
+    const Alert confirmation{key("删除"), UiText(), {{key("取消")}, {key("删除"), true, true}}};
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         h.setScheme(scheme);
         Pending<std::optional<int>> alert(presentAlert(*host, confirmation));
@@ -104,4 +103,49 @@ TEST(AlertSheetTest, ADestructiveButtonIsRedAndReturnPressesTheFocusedButton)
         EXPECT_EQ(alert.value(), std::optional<int>(0)) << key;
         h.settle();
     }
+}
+
+// An alert open across a change of language reads the new language: its title (with the name
+// filled in), its message and its buttons, to the eye and to screen readers.
+TEST(AlertSheetTest, AnOpenAlertFollowsAChangeOfLanguage)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(kBackground), nullptr);
+    SheetHost *host = SheetHost::of(h.window());
+    ASSERT_NE(host, nullptr);
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    Pending<std::optional<int>> alert(presentAlert(
+        *host, Alert{UiText::format("删除「%@」？", QStringLiteral("报告.txt")),
+                     key("选择要上传的文件或文件夹（上传到当前目录，文件夹会按结构上传）"),
+                     {{key("取消")}, {key("删除"), true, true}}}));
+    h.settle();
+    struct Case {
+        const char *language;
+        const char *title;
+        const char *message;
+        const char *cancel;
+        const char *remove;
+    };
+    const Case cases[] = {
+        {"zh-Hans", "删除「报告.txt」？", "选择要上传的文件或文件夹（上传到当前目录，文件夹会按结构上传）", "取消", "删除"},
+        {"en", "Delete \"报告.txt\"?", "Choose files or folders to upload (into the current folder; folders keep their structure)",
+         "Cancel", "Delete"},
+        {"zh-Hant", "刪除「报告.txt」？", "選擇要上傳的檔案或資料夾（上傳到目前目錄，資料夾會按結構上傳）", "取消", "刪除"},
+    };
+    for (const Case &c : cases) {
+        h.setLanguage(QString::fromLatin1(c.language));
+        QQuickItem *title = h.require(QStringLiteral("alertTitle"));
+        EXPECT_EQ(title->property("text").toString(), QString::fromUtf8(c.title)) << c.language;
+        EXPECT_EQ(ScreenHarness::accessibleName(title), title->property("text").toString()) << c.language;
+        EXPECT_EQ(h.require(QStringLiteral("alertMessage"))->property("text").toString(), QString::fromUtf8(c.message))
+            << c.language;
+        EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("alertButton0"))), QString::fromUtf8(c.cancel))
+            << c.language;
+        EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("alertButton1"))), QString::fromUtf8(c.remove))
+            << c.language;
+    }
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alert.done(); }, 2000));
+    EXPECT_EQ(alert.value(), std::optional<int>(1));
+    h.setLanguage(QStringLiteral("zh-Hans"));
 }

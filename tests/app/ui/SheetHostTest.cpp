@@ -23,7 +23,7 @@ const QByteArray kBackground = R"(
 
 Alert twoButtons(const QString &title)
 {
-    return Alert{title, QStringLiteral("文件将被移到回收站。"), {{QStringLiteral("取消"), false}, {QStringLiteral("删除"), true}}};
+    return Alert{UiText::key(title), UiText::key("文件将被移到回收站。"), {{UiText::key("取消"), false}, {UiText::key("删除"), true}}};
 }
 
 class SheetHostTest : public ::testing::Test {

@@ -1,5 +1,9 @@
 #include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "platform/async/CancelToken.h"
+#include "platform/defaults/UserDefaults.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,32 @@ TEST(APIError, UserTextsInTheSourceLanguage)
     EXPECT_EQ(APIError::decoding(QStringLiteral("anything")).userMessage(), QStringLiteral("数据解析失败"));
     EXPECT_EQ(APIError::notLoggedIn().userMessage(), QStringLiteral("登录已过期，请重新登录"));
     EXPECT_EQ(APIError::cancelled().userMessage(), QStringLiteral("已取消"));
+}
+
+// The kit's own fallback texts are keys, read in the interface language at the time they are
+// shown; a message the service sent stands as it came.
+TEST(APIError, UserTextsFollowTheInterfaceLanguage)
+{
+    QTemporaryDir dir;
+    platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    czk::AppLanguageBundle::configure(QStringLiteral(":/i18n"), &defaults);
+    const APIError fallback = APIError::server(7, QStringLiteral("下单失败"));
+    const APIError sent = APIError::server(7, QStringLiteral("订单号 88 已关闭"));
+    const APIError interrupted = APIError::network(QStringLiteral("下载中断，请重试"));
+    struct Case {
+        const char *language;
+        const char *fallback;
+        const char *interrupted;
+    };
+    for (const Case &c : {Case{"zh-Hans", "下单失败", "网络异常：下载中断，请重试"},
+                          Case{"en", "Could not place the order", "Network error: The download was interrupted. Please try again"},
+                          Case{"zh-Hant", "下單失敗", "網路異常：下載中斷，請重試"}}) {
+        czk::AppLanguageBundle::setLanguage(QString::fromLatin1(c.language));
+        EXPECT_EQ(fallback.userMessage(), QString::fromUtf8(c.fallback)) << c.language;
+        EXPECT_EQ(sent.userMessage(), QStringLiteral("订单号 88 已关闭")) << c.language;
+        EXPECT_EQ(interrupted.userMessage(), QString::fromUtf8(c.interrupted)) << c.language;
+    }
+    czk::AppLanguageBundle::configure(QStringLiteral(":/i18n"), nullptr);
 }
 
 TEST(APIError, Classification)
