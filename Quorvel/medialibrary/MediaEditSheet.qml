@@ -298,7 +298,17 @@ Rectangle {
                                                 color: Colors.accent
                                                 ClientIcon { anchors.centerIn: parent; asset: "client_arrow_up"; size: 14; color: Colors.white }
                                             }
-                                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("从网盘选择封面"); color: Colors.accent; font.weight: Font.Medium; FontScaled.size: 12 }
+                                            // Wraps inside the cover when the language or the text size make it wider.
+                                            Text {
+                                                anchors.horizontalCenter: parent.horizontalCenter
+                                                width: Math.min(implicitWidth, coverButton.width - 16)
+                                                horizontalAlignment: Text.AlignHCenter
+                                                wrapMode: Text.Wrap
+                                                text: qsTr("从网盘选择封面")
+                                                color: Colors.accent
+                                                font.weight: Font.Medium
+                                                FontScaled.size: 12
+                                            }
                                         }
                                         CachedThumbImage {
                                             id: coverImage

@@ -23,6 +23,11 @@ AbstractButton {
         border.color: Colors.white
     }
     contentItem: Item {
+        FontMetrics {
+            id: labelMetrics
+
+            font: label.font
+        }
         Column {
             anchors.centerIn: parent
             spacing: 4
@@ -33,8 +38,18 @@ AbstractButton {
                 size: 17
                 color: root.tint
             }
+            // A title longer than the button (English, a larger text size) wraps onto the lines
+            // the button has below its icon and ends in an ellipsis past them; the tooltip
+            // holds it whole.
             Text {
+                id: label
+
                 anchors.horizontalCenter: parent.horizontalCenter
+                width: root.width - 4
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: Math.max(1, Math.floor((root.height - 21) / labelMetrics.height))
+                elide: Text.ElideRight
                 text: qsTr(root.title)
                 color: Qt.rgba(1, 1, 1, 0.93)
                 FontScaled.size: 10.5
