@@ -38,16 +38,18 @@ AbstractButton {
                 size: 17
                 color: root.tint
             }
-            // A title longer than the button (English, a larger text size) wraps onto the lines
-            // the button has below its icon and ends in an ellipsis past them; the tooltip
-            // holds it whole.
+            // A title longer than the button (English, a larger text size) wraps between its
+            // words onto the lines the button has below its icon and ends in an ellipsis past
+            // them, or where one word is wider than the button; the tooltip holds it whole.
             Text {
                 id: label
+
+                readonly property bool wordsFit: text.split(" ").every(word => labelMetrics.advanceWidth(word) <= width)
 
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: root.width - 4
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
+                wrapMode: wordsFit ? Text.WordWrap : Text.NoWrap
                 maximumLineCount: Math.max(1, Math.floor((root.height - 21) / labelMetrics.height))
                 elide: Text.ElideRight
                 text: qsTr(root.title)
