@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Controls whose parts have ids.
+// qmllint disable deferred-property-id
+
 // `ToolbarTextButton`: an icon with an optional caption in the photo viewer's toolbar. Active
 // shows black on white; hovering shows black on white, or white on red for a destructive one.
 AbstractButton {

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Controls whose parts have ids.
+// qmllint disable deferred-property-id
+
 // One action of the selection pop-up: its icon (tinted, else white) above its title.
 AbstractButton {
     id: root

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Controls whose parts have ids.
+// qmllint disable deferred-property-id
+
 // The reader's side panel: the tabs the book offers and a close button over the chosen tab's
 // content: the table of contents with its order toggle, or the in-book search with its history
 // chips and hits. The bookmark, highlight and note tabs show the annotation list.
