@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Controls whose parts have ids.
+// qmllint disable deferred-property-id
+
 // `SFPill`: the selectable pill of every sort and filter grid. `label` is a string-table key
 // (a text without an entry, such as a suffix, shows as it is); `iconName` names a bundle SVG
 // (the Part's `icon`; Qt's buttons have an `icon` of their own).
@@ -13,10 +16,10 @@ AbstractButton {
     required property string iconName
     property bool active: false
 
-    implicitWidth: implicitContentWidth + 24
+    implicitWidth: 16 + 6 + label.implicitWidth + 24
     implicitHeight: 32
     // The row is centred in the pill, whatever the pill's width.
-    leftPadding: Math.max(0, (width - implicitContentWidth) / 2)
+    leftPadding: Math.max(0, (width - (16 + 6 + label.width)) / 2)
     rightPadding: 0
     topPadding: 0
     bottomPadding: 0
@@ -43,11 +46,21 @@ AbstractButton {
             size: 16
             tint: root.active ? Colors.white : Colors.iconSecondary
         }
+        // A label longer than its cell leaves room for (a longer language, a larger text size)
+        // ends in an ellipsis; the pill's tooltip then holds it whole.
         Text {
+            id: label
+
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, Math.max(0, root.width - 24 - 16 - 6))
+            elide: Text.ElideRight
             text: qsTr(root.label)
             color: root.active ? Colors.white : Colors.textPrimary
             FontScaled.size: 12
         }
+    }
+
+    AppHelp {
+        text: label.truncated ? label.text : ""
     }
 }

@@ -103,11 +103,23 @@ Rectangle {
                     Grid {
                         id: optionGrid
                         objectName: "reportOptions"
+                        // Six to a row, or as many as the widest option leaves room for (a
+                        // longer language, a larger text size).
+                        readonly property real widest: {
+                            let w = 0;
+                            for (let i = 0; i < optionRepeater.count; ++i) {
+                                const option = optionRepeater.itemAt(i);
+                                if (option)
+                                    w = Math.max(w, option.implicitContentWidth);
+                            }
+                            return w;
+                        }
                         width: parent.width
-                        columns: 6
+                        columns: Math.max(1, Math.min(6, Math.floor((width + columnSpacing) / (widest + columnSpacing))))
                         rowSpacing: 16
                         columnSpacing: 8
                         Repeater {
+                            id: optionRepeater
                             model: root.model.options
                             // qmllint disable unqualified
                             delegate: AbstractButton {
@@ -115,7 +127,7 @@ Rectangle {
                                 required property var modelData
                                 readonly property bool chosen: root.model.selected === option.modelData.type
                                 objectName: "reportOption-" + option.modelData.type
-                                width: (optionGrid.width - 5 * optionGrid.columnSpacing) / 6
+                                width: (optionGrid.width - (optionGrid.columns - 1) * optionGrid.columnSpacing) / optionGrid.columns
                                 focusPolicy: Qt.StrongFocus
                                 Accessible.role: Accessible.RadioButton
                                 Accessible.name: qsTr(option.modelData.label)

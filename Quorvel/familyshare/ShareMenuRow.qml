@@ -11,7 +11,8 @@ AbstractButton {
     required property string iconName
     required property string title
 
-    implicitWidth: 208
+    // 208 wide, or wider for a longer title (English, a larger text size).
+    implicitWidth: Math.max(208, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(22, implicitContentHeight) + 2 * 7
     leftPadding: 8
     rightPadding: 8

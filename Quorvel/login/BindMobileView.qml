@@ -121,31 +121,44 @@ Column {
         width: root.width
         height: notice.visible ? 14 : 0
     }
-    Row {
+    // The notice and its link side by side, or one under the other when the line would run
+    // past the form (English, a larger text size), both centred.
+    Grid {
         id: notice
 
         objectName: "bindRegisteredNotice"
         anchors.horizontalCenter: parent.horizontalCenter
         visible: root.model.bindRegisteredError
-        spacing: 2
+        columns: message.implicitWidth + columnSpacing + resetLink.implicitWidth <= root.width ? 2 : 1
+        columnSpacing: 2
+        rowSpacing: 4
+        horizontalItemAlignment: Grid.AlignHCenter
+        verticalItemAlignment: Grid.AlignVCenter
 
-        SystemSymbol {
-            anchors.verticalCenter: parent.verticalCenter
-            name: "exclamationmark.circle.fill"
-            size: AppFontScale.scaledSize(12, AppFontScale.level)
-            color: Colors.red
-        }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("该手机号已被注册，")
-            color: Colors.red
-            FontScaled.size: 12
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+        Row {
+            id: message
+
+            spacing: 2
+
+            SystemSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "exclamationmark.circle.fill"
+                size: AppFontScale.scaledSize(12, AppFontScale.level)
+                color: Colors.red
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("该手机号已被注册，")
+                color: Colors.red
+                FontScaled.size: 12
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
         }
         AgreementLink {
+            id: resetLink
+
             objectName: "bindResetPassword"
-            anchors.verticalCenter: parent.verticalCenter
             title: qsTr("如忘记密码点此重置！")
             fontSize: 12
             onClicked: LoginPages.openInBrowser(LoginPages.accountSecurityURL)

@@ -6,6 +6,7 @@
 #include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QVariantMap>
@@ -19,6 +20,8 @@ using czk::AppLanguageBundle;
 MediaDetailPage::MediaDetailPage(MediaDetailLibrary library, QObject *parent)
     : QObject(parent), m_library(std::move(library))
 {
+    // The page's labels, sort names and counts are made in the language in use.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &MediaDetailPage::pageChanged);
 }
 
 MediaDetailPage::~MediaDetailPage()

@@ -298,7 +298,17 @@ Rectangle {
                                                 color: Colors.accent
                                                 ClientIcon { anchors.centerIn: parent; asset: "client_arrow_up"; size: 14; color: Colors.white }
                                             }
-                                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("从网盘选择封面"); color: Colors.accent; font.weight: Font.Medium; FontScaled.size: 12 }
+                                            // Wraps inside the cover when the language or the text size make it wider.
+                                            Text {
+                                                anchors.horizontalCenter: parent.horizontalCenter
+                                                width: Math.min(implicitWidth, coverButton.width - 16)
+                                                horizontalAlignment: Text.AlignHCenter
+                                                wrapMode: Text.Wrap
+                                                text: qsTr("从网盘选择封面")
+                                                color: Colors.accent
+                                                font.weight: Font.Medium
+                                                FontScaled.size: 12
+                                            }
                                         }
                                         CachedThumbImage {
                                             id: coverImage
@@ -584,22 +594,37 @@ Rectangle {
                                     spacing: 6
                                     FieldLabel { title: "评分" }
                                     GridLayout {
+                                        id: ratingGrid
+                                        // Three to a row, or two when the longest platform name
+                                        // (English, a larger text size) would leave its field too
+                                        // narrow for a score.
+                                        readonly property real widestLabel: {
+                                            let w = 0;
+                                            for (let i = 0; i < ratingRepeater.count; ++i) {
+                                                const cell = ratingRepeater.itemAt(i);
+                                                if (cell)
+                                                    w = Math.max(w, cell.labelWidth);
+                                            }
+                                            return w;
+                                        }
                                         objectName: "mediaEditRatings"
                                         Layout.fillWidth: true
-                                        columns: 3
+                                        columns: 3 * (widestLabel + 6 + 84) + 2 * columnSpacing <= width ? 3 : 2
                                         columnSpacing: 12
                                         rowSpacing: 12
                                         // One lasting cell per platform, so a field keeps its focus while typed in.
                                         Repeater {
+                                            id: ratingRepeater
                                             model: root.sheet.ratingCount
                                             RowLayout {
                                                 id: ratingCell
                                                 required property int index
                                                 readonly property var cell: root.sheet.ratingCells[index]
+                                                readonly property real labelWidth: ratingLabel.implicitWidth
                                                 Layout.fillWidth: true
                                                 Layout.preferredWidth: 1
                                                 spacing: 6
-                                                Text { text: ratingCell.cell.label; color: Colors.textSecondary; FontScaled.size: 12; Accessible.ignored: true }
+                                                Text { id: ratingLabel; text: ratingCell.cell.label; color: Colors.textSecondary; FontScaled.size: 12; Accessible.ignored: true }
                                                 FieldBox {
                                                     id: ratingBox
                                                     Layout.fillWidth: true

@@ -11,6 +11,26 @@ Rectangle {
     required property PhotoViewerModel model
     required property PhotoViewerViewState viewState
 
+    // The widest the capsule may be (its window's width less a margin). When the captions would
+    // take it past that (English, a larger text size), the buttons show their icons alone.
+    property real maximumWidth: Infinity
+    readonly property bool compact: root.fullRowWidth(items) + 40 > root.maximumWidth
+
+    // A row's width with every caption shown.
+    function fullRowWidth(row) {
+        let width = 0;
+        let shown = 0;
+        for (let i = 0; i < row.children.length; ++i) {
+            const child = row.children[i];
+            if (!child.visible)
+                continue;
+            width += child.fullWidth !== undefined ? child.fullWidth
+                     : child === management ? root.fullRowWidth(child) : child.implicitWidth;
+            ++shown;
+        }
+        return width + Math.max(0, shown - 1) * row.spacing;
+    }
+
     implicitWidth: items.implicitWidth + 40
     implicitHeight: items.implicitHeight + 14
     radius: 8
@@ -57,6 +77,7 @@ Rectangle {
         Divider {}
         ToolbarTextButton {
             objectName: "photoViewMode"
+            showsCaption: !root.compact
             anchors.verticalCenter: parent.verticalCenter
             asset: root.model.viewMode === 1 ? "" : "client_orginal_image"
             systemIcon: "arrow.down.right.and.arrow.up.left"
@@ -67,6 +88,7 @@ Rectangle {
         Divider {}
         ToolbarTextButton {
             objectName: "photoZoomOut"
+            showsCaption: !root.compact
             anchors.verticalCenter: parent.verticalCenter
             asset: "client_zoom_out"
             caption: qsTr("缩小")
@@ -156,6 +178,7 @@ Rectangle {
         }
         ToolbarTextButton {
             objectName: "photoZoomIn"
+            showsCaption: !root.compact
             anchors.verticalCenter: parent.verticalCenter
             asset: "client_zoom_in"
             caption: qsTr("放大")
@@ -165,6 +188,7 @@ Rectangle {
         Divider {}
         ToolbarTextButton {
             objectName: "photoRotate"
+            showsCaption: !root.compact
             anchors.verticalCenter: parent.verticalCenter
             asset: "client_refresh"
             caption: qsTr("旋转")
@@ -174,6 +198,7 @@ Rectangle {
         Divider {}
         ToolbarTextButton {
             objectName: "photoDownload"
+            showsCaption: !root.compact
             anchors.verticalCenter: parent.verticalCenter
             asset: "client_download"
             caption: qsTr("下载")
@@ -183,6 +208,7 @@ Rectangle {
         Divider {}
         ToolbarTextButton {
             objectName: "photoSlideshow"
+            showsCaption: !root.compact
             anchors.verticalCenter: parent.verticalCenter
             asset: root.model.isSlideshow ? "client_pause" : "client_play"
             caption: root.model.isSlideshow ? qsTr("停止") : qsTr("播放")
@@ -192,6 +218,8 @@ Rectangle {
         }
         Divider {}
         Row {
+            id: management
+
             objectName: "photoManagement"
             visible: !root.model.isSharedMode
             anchors.verticalCenter: parent.verticalCenter
@@ -199,6 +227,7 @@ Rectangle {
 
             ToolbarTextButton {
                 objectName: "photoShare"
+                showsCaption: !root.compact
                 anchors.verticalCenter: parent.verticalCenter
                 asset: "client_share"
                 caption: qsTr("分享")
@@ -208,6 +237,7 @@ Rectangle {
             Divider {}
             ToolbarTextButton {
                 objectName: "photoInfo"
+                showsCaption: !root.compact
                 anchors.verticalCenter: parent.verticalCenter
                 asset: "client_info"
                 caption: qsTr("属性")
@@ -217,6 +247,7 @@ Rectangle {
             Divider {}
             ToolbarTextButton {
                 objectName: "photoStar"
+                showsCaption: !root.compact
                 anchors.verticalCenter: parent.verticalCenter
                 asset: root.model.isStarred ? "client_star_cancel" : "client_star"
                 caption: qsTr("星标")
@@ -227,6 +258,7 @@ Rectangle {
             Divider {}
             ToolbarTextButton {
                 objectName: "photoDelete"
+                showsCaption: !root.compact
                 anchors.verticalCenter: parent.verticalCenter
                 asset: "client_delete"
                 caption: qsTr("删除")
@@ -238,6 +270,7 @@ Rectangle {
         }
         ToolbarTextButton {
             objectName: "photoThumbnails"
+            showsCaption: !root.compact
             anchors.verticalCenter: parent.verticalCenter
             asset: "client_thumbnail_mode"
             caption: qsTr("缩略图")
@@ -247,6 +280,7 @@ Rectangle {
         Divider {}
         ToolbarTextButton {
             objectName: "photoGridButton"
+            showsCaption: !root.compact
             anchors.verticalCenter: parent.verticalCenter
             asset: "client_grid_mode"
             caption: qsTr("网格")

@@ -18,6 +18,7 @@
 #include "Quorvel/photo/PhotoViewerTexts.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/net/HttpExchange.h"
 
 #include <QDir>
@@ -131,6 +132,11 @@ PhotoViewerModel::PhotoViewerModel(AppEnvironment &env, FilesViewModel *filesMod
     connect(this, &PhotoViewerModel::itemsChanged, this, &PhotoViewerModel::positionChanged);
     connect(this, &PhotoViewerModel::indexChanged, this, &PhotoViewerModel::infoChanged);
     connect(this, &PhotoViewerModel::exifChanged, this, &PhotoViewerModel::infoChanged);
+    // The hint, mode, live-photo and place texts are made here in the language in use: a change
+    // of language makes them again.
+    for (void (PhotoViewerModel::*texts)() : {&PhotoViewerModel::transformChanged, &PhotoViewerModel::liveChanged,
+                                              &PhotoViewerModel::infoChanged})
+        connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, texts);
     if (filesModel) {
         m_pathNodes = filesModel->path();
         connect(filesModel, &FilesViewModel::itemsChanged, this, [this] {

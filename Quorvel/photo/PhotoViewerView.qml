@@ -65,6 +65,7 @@ Item {
             PhotoToolbar {
                 objectName: "photoToolbar"
                 anchors.horizontalCenter: parent.horizontalCenter
+                maximumWidth: root.width - 16
                 model: root.model
                 viewState: root.viewState
             }

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Controls whose parts have ids.
+// qmllint disable deferred-property-id
+
 // `ToolbarTextButton`: an icon with an optional caption in the photo viewer's toolbar. Active
 // shows black on white; hovering shows black on white, or white on red for a destructive one.
 AbstractButton {
@@ -14,6 +17,11 @@ AbstractButton {
     property color tint: PhotoViewerColors.white
     property bool active: false
     property bool destructive: false
+    // False in a toolbar too narrow for its captions: the icon alone, its caption still its
+    // accessible name and its help the tooltip.
+    property bool showsCaption: true
+    // The width with the caption shown, whether or not it is.
+    readonly property real fullWidth: (root.asset.length > 0 ? assetIcon.width : symbolIcon.width) + (root.caption.length > 0 ? 5 + captionText.implicitWidth : 0) + 12
 
     readonly property color foreground: root.active ? PhotoViewerColors.black
                                         : root.hovered ? (root.destructive ? PhotoViewerColors.white : PhotoViewerColors.black)
@@ -44,6 +52,8 @@ AbstractButton {
             spacing: 5
 
             ClientIcon {
+                id: assetIcon
+
                 visible: root.asset.length > 0
                 anchors.verticalCenter: parent.verticalCenter
                 asset: root.asset.length > 0 ? root.asset : "client_play"
@@ -51,6 +61,8 @@ AbstractButton {
                 color: root.foreground
             }
             SystemSymbol {
+                id: symbolIcon
+
                 visible: root.asset.length === 0
                 anchors.verticalCenter: parent.verticalCenter
                 name: root.systemIcon.length > 0 ? root.systemIcon : "xmark"
@@ -58,7 +70,9 @@ AbstractButton {
                 color: root.foreground
             }
             Text {
-                visible: root.caption.length > 0
+                id: captionText
+
+                visible: root.caption.length > 0 && root.showsCaption
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.caption
                 color: root.foreground

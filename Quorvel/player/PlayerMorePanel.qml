@@ -200,7 +200,8 @@ Item {
                                                         : modelData.tint === "red" ? Colors.playerDeleteRed : Qt.rgba(1, 1, 1, 0.85)
                             objectName: "moreCell_" + modelData.key
                             width: (root.width - 24 - 12) / 4
-                            height: 58
+                            // Taller when its title takes two lines at a larger text size.
+                            height: Math.max(58, cellColumn.implicitHeight + 8)
                             hoverEnabled: true
                             focusPolicy: Qt.StrongFocus
                             Accessible.role: Accessible.Button
@@ -214,6 +215,7 @@ Item {
                             }
                             contentItem: Item {
                               Column {
+                                id: cellColumn
                                 anchors.centerIn: parent
                                 width: parent.width
                                 spacing: 6
@@ -225,6 +227,10 @@ Item {
                                     objectName: "moreCellTitle"
                                     width: cellButton.width
                                     horizontalAlignment: Text.AlignHCenter
+                                    // A longer title (English) wraps between its words.
+                                    wrapMode: Text.WordWrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
                                     text: cellButton.modelData.title
                                     color: cellButton.tint
                                     FontScaled.size: 11

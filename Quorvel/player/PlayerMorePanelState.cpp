@@ -11,6 +11,7 @@
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QQuickWindow>
@@ -60,7 +61,12 @@ QVariantMap cell(const char *key, const char *asset, const QString &title, const
 
 } // namespace
 
-PlayerMorePanelState::PlayerMorePanelState(QObject *parent) : QObject(parent) {}
+PlayerMorePanelState::PlayerMorePanelState(QObject *parent) : QObject(parent)
+{
+    // The cells' titles, the chips' and rows' names are made in the language in use.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &PlayerMorePanelState::fileChanged);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &PlayerMorePanelState::settingsChanged);
+}
 
 PlayerMorePanelState::~PlayerMorePanelState() = default;
 

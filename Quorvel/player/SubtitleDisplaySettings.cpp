@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@ double onTenths(double seconds)
 SubtitleDisplaySettings::SubtitleDisplaySettings(platform::UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_defaults(&defaults)
 {
+    // The offset's text is made in the language in use.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &SubtitleDisplaySettings::changed);
     connect(&defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
         for (const QString &ours : {kFontSizeKey, kPositionKey, kColorKey, kEffectKey, kSyncOffsetKey, kEncodingKey})
             if (key == ours) {

@@ -33,13 +33,16 @@ Item {
         required property string title
         property string caption: ""
         property real tileHeight: 76
-        implicitHeight: tileHeight
+        // A title or caption too long for the tile (English, a larger text size) wraps its title
+        // onto a second line and makes the tile taller; the tiles of a row share the tallest.
+        implicitHeight: Math.max(tileHeight, tileColumn.implicitHeight + 12)
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: tile.title
         background: Rectangle { radius: 12; color: Qt.rgba(1, 1, 1, 0.075); border.width: tile.visualFocus ? 1 : 0; border.color: Colors.white }
         contentItem: Item {
           Column {
+            id: tileColumn
             anchors.centerIn: parent
             width: parent.width
             spacing: 5
@@ -52,6 +55,11 @@ Item {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, tile.width - 8)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 text: tile.title
                 color: Colors.white
                 font.weight: Font.Medium
@@ -170,21 +178,28 @@ Item {
             spacing: 8
             bottomPadding: 12
             readonly property real tileWidth: (width - 2 * spacing) / 3
+            readonly property real tileHeight: Math.max(offTile.implicitHeight, addTile.implicitHeight, syncTile.implicitHeight)
             Tile {
+                id: offTile
                 objectName: "subtitleOffTile"
                 width: parent.tileWidth
+                height: parent.tileHeight
                 asset: "client_video_subtitle_off"; title: qsTr("不使用字幕"); caption: qsTr("关闭画面上的字幕")
                 onClicked: panel.selectNone()
             }
             Tile {
+                id: addTile
                 objectName: "subtitleAddTile"
                 width: parent.tileWidth
+                height: parent.tileHeight
                 asset: "client_add_circle"; title: qsTr("添加字幕"); caption: qsTr("网盘或本地")
                 onClicked: panel.showPage("addSource")
             }
             Tile {
+                id: syncTile
                 objectName: "subtitleSyncTile"
                 width: parent.tileWidth
+                height: parent.tileHeight
                 asset: "client_auto_time"; title: qsTr("字幕同步"); caption: root.settings ? root.settings.offsetText : ""
                 onClicked: panel.showPage("sync")
             }
@@ -473,9 +488,10 @@ Item {
                 topPadding: 22
                 spacing: 8
                 readonly property real tileWidth: (width - 2 * spacing) / 3
-                Tile { objectName: "syncHeard"; width: parent.tileWidth; tileHeight: 68; asset: ""; title: qsTr("听到台词"); caption: panel.heardMarked ? qsTr("已记录") : qsTr("听到这句台词时点"); onClicked: panel.markHeard() }
-                Tile { objectName: "syncSeen"; width: parent.tileWidth; tileHeight: 68; asset: ""; title: qsTr("看到字幕"); caption: panel.seenMarked ? qsTr("已记录") : qsTr("这句字幕出现时点"); onClicked: panel.markSeen() }
-                Tile { objectName: "syncReset"; width: parent.tileWidth; tileHeight: 68; asset: ""; title: qsTr("恢复为未调整"); onClicked: panel.resetOffset() }
+                readonly property real rowHeight: Math.max(syncHeard.implicitHeight, syncSeen.implicitHeight, syncReset.implicitHeight)
+                Tile { id: syncHeard; objectName: "syncHeard"; width: parent.tileWidth; height: parent.rowHeight; tileHeight: 68; asset: ""; title: qsTr("听到台词"); caption: panel.heardMarked ? qsTr("已记录") : qsTr("听到这句台词时点"); onClicked: panel.markHeard() }
+                Tile { id: syncSeen; objectName: "syncSeen"; width: parent.tileWidth; height: parent.rowHeight; tileHeight: 68; asset: ""; title: qsTr("看到字幕"); caption: panel.seenMarked ? qsTr("已记录") : qsTr("这句字幕出现时点"); onClicked: panel.markSeen() }
+                Tile { id: syncReset; objectName: "syncReset"; width: parent.tileWidth; height: parent.rowHeight; tileHeight: 68; asset: ""; title: qsTr("恢复为未调整"); onClicked: panel.resetOffset() }
             }
         }
         AbstractButton {

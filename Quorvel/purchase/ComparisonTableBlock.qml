@@ -105,13 +105,18 @@ Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 8
                                 BundleImage {
+                                    id: rowIcon
                                     anchors.verticalCenter: parent.verticalCenter
                                     visible: bodyRow.modelData.icon.length > 0
                                     name: bodyRow.modelData.icon
                                     size: 18
                                 }
+                                // One line: a title longer than its column (English, a larger
+                                // text size) ends in an ellipsis rather than run under the cells.
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.min(implicitWidth, root.rowTitleWidth - (rowIcon.visible ? rowIcon.width + 8 : 0) - 4)
+                                    elide: Text.ElideRight
                                     text: qsTr(bodyRow.modelData.title)
                                     maximumLineCount: 1
                                     color: root.colors.textPrimary

@@ -33,6 +33,9 @@ Column {
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(implicitWidth, parent.width - 8)
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
                     text: qsTr(benefit.modelData.title)
                     color: root.colors.textPrimary
                     font.bold: true
@@ -42,6 +45,9 @@ Column {
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(implicitWidth, parent.width - 8)
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
                     text: qsTr(benefit.modelData.desc)
                     color: root.colors.textTertiary
                     FontScaled.size: 12

@@ -46,6 +46,9 @@ Column {
                     BundleImage { anchors.horizontalCenter: parent.horizontalCenter; name: badge.modelData.icon; size: 40 }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(implicitWidth, parent.width - 8)
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
                         text: badge.modelData.title
                         textFormat: Text.PlainText
                         color: root.colors.textPrimary
@@ -56,6 +59,9 @@ Column {
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(implicitWidth, parent.width - 8)
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
                         text: qsTr(badge.modelData.desc)
                         color: root.colors.textSecondary
                         FontScaled.size: 12

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Controls whose parts have ids.
+// qmllint disable deferred-property-id
+
 // One action of the selection pop-up: its icon (tinted, else white) above its title.
 AbstractButton {
     id: root
@@ -23,6 +26,11 @@ AbstractButton {
         border.color: Colors.white
     }
     contentItem: Item {
+        FontMetrics {
+            id: labelMetrics
+
+            font: label.font
+        }
         Column {
             anchors.centerIn: parent
             spacing: 4
@@ -33,8 +41,20 @@ AbstractButton {
                 size: 17
                 color: root.tint
             }
+            // A title longer than the button (English, a larger text size) wraps between its
+            // words onto the lines the button has below its icon and ends in an ellipsis past
+            // them, or where one word is wider than the button; the tooltip holds it whole.
             Text {
+                id: label
+
+                readonly property bool wordsFit: text.split(" ").every(word => labelMetrics.advanceWidth(word) <= width)
+
                 anchors.horizontalCenter: parent.horizontalCenter
+                width: root.width - 4
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: wordsFit ? Text.WordWrap : Text.NoWrap
+                maximumLineCount: Math.max(1, Math.floor((root.height - 21) / labelMetrics.height))
+                elide: Text.ElideRight
                 text: qsTr(root.title)
                 color: Qt.rgba(1, 1, 1, 0.93)
                 FontScaled.size: 10.5

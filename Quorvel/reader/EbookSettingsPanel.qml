@@ -99,10 +99,15 @@ Item {
                             size: 14
                             color: chipText.color
                         }
+                        // A name wider than its chip (English, a larger text size) wraps
+                        // between its words and the chip grows.
                         Text {
                             id: chipText
 
                             anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, chip.width - 12 - (chip.modelData.icon !== "" ? 18 : 0))
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
                             text: chip.modelData.label
                             color: chip.selected ? Colors.white : Colors.textSecondary
                             FontScaled.size: 13

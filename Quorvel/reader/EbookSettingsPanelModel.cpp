@@ -3,6 +3,7 @@
 #include "CoreZarnKit/ebook/ChineseVariantConverter.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/reader/EbookReaderModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <cmath>
 
@@ -56,6 +57,8 @@ EbookSettingsPanelModel::EbookSettingsPanelModel(EbookReaderModel *model, QObjec
 {
     if (model)
         connect(model, &EbookReaderModel::settingsChanged, this, &EbookSettingsPanelModel::changed);
+    // The options' names and the preview's text are in the language in use.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &EbookSettingsPanelModel::changed);
 }
 
 double EbookSettingsPanelModel::previewLineSpacingFor(double fontSize, EbookLineSpacing spacing)

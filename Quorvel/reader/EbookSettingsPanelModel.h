@@ -33,13 +33,13 @@ class EbookSettingsPanelModel : public QObject {
     Q_PROPERTY(QString pageMode READ pageMode NOTIFY changed FINAL)
     Q_PROPERTY(double brightness READ brightness WRITE setBrightness NOTIFY changed FINAL)
     // The options of each row, in order: maps of value, label, and icon, font or colours.
-    Q_PROPERTY(QVariantList fontFamilies READ fontFamilies CONSTANT FINAL)
-    Q_PROPERTY(QVariantList chineseVariants READ chineseVariants CONSTANT FINAL)
-    Q_PROPERTY(QVariantList lineSpacings READ lineSpacings CONSTANT FINAL)
-    Q_PROPERTY(QVariantList margins READ margins CONSTANT FINAL)
-    Q_PROPERTY(QVariantList themes READ themes CONSTANT FINAL)
-    Q_PROPERTY(QVariantList columnOptions READ columnOptions CONSTANT FINAL)
-    Q_PROPERTY(QVariantList pageModes READ pageModes CONSTANT FINAL)
+    Q_PROPERTY(QVariantList fontFamilies READ fontFamilies NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList chineseVariants READ chineseVariants NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList lineSpacings READ lineSpacings NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList margins READ margins NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList themes READ themes NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList columnOptions READ columnOptions NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList pageModes READ pageModes NOTIFY changed FINAL)
     // The preview: its text in the chosen script, the book's font and size, the theme's colours,
     // and the extra space between its lines.
     Q_PROPERTY(QString previewText READ previewText NOTIFY changed FINAL)

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Controls whose parts have ids.
+// qmllint disable deferred-property-id
+
 // The reader's side panel: the tabs the book offers and a close button over the chosen tab's
 // content: the table of contents with its order toggle, or the in-book search with its history
 // chips and hits. The bookmark, highlight and note tabs show the annotation list.
@@ -15,52 +18,81 @@ Item {
         property: "accent"
         value: Colors.accent
     }
-    Row {
-        id: tabBar
+    // The tabs keep their titles whole: a tab is 58 wide or as wide as its title needs, and when
+    // the titles (a longer language, a larger text size) need more than the bar beside the close
+    // button, the bar scrolls sideways.
+    Flickable {
+        id: tabScroller
 
-        objectName: "sidePanelTabs"
-        width: parent.width
+        objectName: "sidePanelTabScroller"
+        width: closeButton.x - 14
         height: 48
+        contentWidth: tabBar.width
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentWidth > width
+        clip: true
 
-        Repeater {
-            model: root.panel.tabs
+        function reveal(item) {
+            if (item.x < contentX)
+                contentX = item.x;
+            else if (item.x + item.width > contentX + width)
+                contentX = item.x + item.width - width;
+        }
 
-            // qmllint disable unqualified
-            AbstractButton {
-                id: tab
+        Row {
+            id: tabBar
 
-                required property var modelData
+            objectName: "sidePanelTabs"
+            height: 48
 
-                objectName: "sidePanelTab-" + tab.modelData.raw
-                width: 58
-                height: 48
-                focusPolicy: Qt.StrongFocus
-                Accessible.role: Accessible.PageTab
-                Accessible.name: qsTr(tab.modelData.title)
-                Accessible.selected: tab.modelData.selected
-                onClicked: root.panel.selectTab(tab.modelData.raw)
+            Repeater {
+                model: root.panel.tabs
 
-                contentItem: Column {
-                    topPadding: 12
-                    spacing: 6
+                // qmllint disable unqualified
+                AbstractButton {
+                    id: tab
 
-                    Text {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: qsTr(tab.modelData.title)
-                        color: tab.modelData.selected ? Colors.accent : Colors.textSecondary
-                        font.weight: tab.modelData.selected ? Font.DemiBold : Font.Normal
-                        font.underline: tab.visualFocus
-                        FontScaled.size: 13
+                    required property var modelData
+
+                    objectName: "sidePanelTab-" + tab.modelData.raw
+                    width: Math.max(58, title.implicitWidth + 12)
+                    height: 48
+                    focusPolicy: Qt.StrongFocus
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            tabScroller.reveal(tab);
                     }
-                    Rectangle {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: 58
-                        height: 2
-                        color: tab.modelData.selected ? Colors.accent : "transparent"
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: qsTr(tab.modelData.title)
+                    Accessible.selected: tab.modelData.selected
+                    onClicked: root.panel.selectTab(tab.modelData.raw)
+
+                    contentItem: Column {
+                        topPadding: 12
+                        spacing: 6
+
+                        Text {
+                            id: title
+
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: qsTr(tab.modelData.title)
+                            color: tab.modelData.selected ? Colors.accent : Colors.textSecondary
+                            font.weight: tab.modelData.selected ? Font.DemiBold : Font.Normal
+                            font.underline: tab.visualFocus
+                            FontScaled.size: 13
+                        }
+                        Rectangle {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: tab.width
+                            height: 2
+                            color: tab.modelData.selected ? Colors.accent : "transparent"
+                        }
                     }
                 }
+                // qmllint enable unqualified
             }
-            // qmllint enable unqualified
         }
     }
     AbstractButton {
@@ -69,7 +101,7 @@ Item {
         objectName: "sidePanelClose"
         anchors.right: parent.right
         anchors.rightMargin: 14
-        anchors.verticalCenter: tabBar.verticalCenter
+        anchors.verticalCenter: tabScroller.verticalCenter
         width: 24
         height: 24
         focusPolicy: Qt.StrongFocus
@@ -89,7 +121,7 @@ Item {
     Rectangle {
         id: divider
 
-        y: tabBar.height
+        y: tabScroller.height
         width: parent.width
         height: 1
         color: Colors.divider

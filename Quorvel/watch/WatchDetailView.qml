@@ -456,8 +456,11 @@ Item {
                             visible: page_.ratingColumns.length > 0
                             spacing: 12
                             Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Colors.border }
-                            Row {
+                            // The platforms side by side, going on to another line when the
+                            // width does not hold them (English, a larger text size).
+                            Flow {
                                 objectName: "watchDetailRatings"
+                                Layout.fillWidth: true
                                 spacing: 30
                                 Repeater {
                                     model: page_.ratingColumns

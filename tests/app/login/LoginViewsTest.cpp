@@ -366,6 +366,17 @@ TEST_F(LoginViewsTest, BindingInBothModesAndTheRegisteredNotice)
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("bindRegisteredNotice"))->isVisible());
     h.writeVariants(QStringLiteral("BindMobileView-registered"));
+    // In English at the largest size the link goes under the notice rather than past the window.
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    h.settle();
+    {
+        const QStringList faults = h.layoutFaults().filter(QStringLiteral("past"));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    h.setFontLevel(1);
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    h.settle();
     h.click(h.require(QStringLiteral("bindResetPassword")));
     EXPECT_EQ(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://safe.zarn.example/"))});
     model().setBindMobileNumber(QStringLiteral("13600136000"));

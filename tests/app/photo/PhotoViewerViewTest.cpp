@@ -98,6 +98,27 @@ TEST_F(PhotoViewerViewTest, StageShowsEachLoadingState)
     ASSERT_TRUE(waitUntil([&] { return m_model->thumbnailCount() == 3; })) << "the strip asked for its thumbnails";
     h.settle();
     writeDark(QStringLiteral("PhotoViewer-fit"));
+    // In English the captions would take the toolbar past the 1000-wide window: its buttons show
+    // their icons alone, and keep their captions as names; in Chinese the captions show. The
+    // hint and mode texts follow the language.
+    QQuickItem *toolbar = h.require(QStringLiteral("photoToolbar"));
+    EXPECT_FALSE(toolbar->property("compact").toBool());
+    for (int level : {1, 4}) {
+        h.setLanguage(QStringLiteral("en"));
+        h.setFontLevel(level);
+        h.settle();
+        EXPECT_TRUE(toolbar->property("compact").toBool()) << level;
+        EXPECT_TRUE(QRectF(QPointF(0, 0), h.window()->size()).contains(h.sceneRect(toolbar))) << level;
+        EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("photoGridButton"))), QStringLiteral("Grid"));
+        EXPECT_EQ(text(QStringLiteral("photoModeText")), QStringLiteral("Fit mode - fitted to the window"));
+        const QStringList faults = h.layoutFaults().filter(QStringLiteral("past"));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    h.setFontLevel(1);
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    h.settle();
+    EXPECT_FALSE(toolbar->property("compact").toBool());
+    EXPECT_EQ(text(QStringLiteral("photoModeText")), QStringLiteral("适应模式 - 自动适应屏幕"));
 
     m_model->toggleViewMode();
     h.settle();

@@ -101,6 +101,25 @@ TEST_F(EbookSidePanelTest, TheContentsListTheChaptersAndJump)
     EXPECT_EQ(harness.require(QStringLiteral("sidePanelTocCount"))->property("text").toString(),
               QStringLiteral("共 %1 章").arg(rows.size()));
     harness.writeVariants(QStringLiteral("reader-side-panel-toc"), {}, {QStringLiteral("zh-Hans")});
+    // In English at the largest size the tabs keep their titles whole, side by side, and the bar
+    // scrolls to the one the keyboard reaches; the close button stays clear of them.
+    harness.setLanguage(QStringLiteral("en"));
+    harness.setFontLevel(4);
+    harness.settle();
+    {
+        const QStringList faults = harness.layoutFaults().filter(QStringLiteral("sidePanelTab"));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        QQuickItem *scroller = harness.require(QStringLiteral("sidePanelTabScroller"));
+        EXPECT_LE(harness.sceneRect(scroller).right(), harness.sceneRect(harness.require(QStringLiteral("sidePanelClose"))).left());
+        ASSERT_GT(scroller->property("contentWidth").toReal(), scroller->width()) << "the five titles need more than the bar";
+        harness.require(QStringLiteral("sidePanelTab-search"))->forceActiveFocus(Qt::TabFocusReason);
+        harness.settle();
+        const QRectF last = harness.sceneRect(harness.require(QStringLiteral("sidePanelTab-search")));
+        EXPECT_TRUE(harness.sceneRect(scroller).adjusted(-0.5, 0, 0.5, 0).contains(last)) << "scrolled into view";
+    }
+    harness.setFontLevel(1);
+    harness.setLanguage(QStringLiteral("zh-Hans"));
+    harness.settle();
 
     // The order toggle reverses the rows and leaves the panel open; a row jumps and closes it.
     harness.click(harness.require(QStringLiteral("sidePanelOrder")));
