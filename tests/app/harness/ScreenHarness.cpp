@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 
 namespace quorvel::test {
 
@@ -692,6 +693,7 @@ void ScreenHarness::writeVariants(const QString &name, const std::function<void(
 {
     QElapsedTimer took;
     took.start();
+    const std::clock_t cpuStart = std::clock();
     const QString language = UiLanguage::shared().code();
     const int level = AppFontScale::shared().level();
     const ColorScheme scheme = Colors::scheme(m_window.get());
@@ -725,7 +727,11 @@ void ScreenHarness::writeVariants(const QString &name, const std::function<void(
     if (prepare)
         prepare();
     if (sweeping)
-        SweepRecord::shared().add(QStringLiteral("seconds\t%1\t%2\n").arg(name).arg(took.elapsed() / 1000.0).toUtf8());
+        SweepRecord::shared().add(QStringLiteral("seconds\t%1\t%2\t%3\n")
+                                      .arg(name)
+                                      .arg(took.elapsed() / 1000.0)
+                                      .arg(double(std::clock() - cpuStart) / CLOCKS_PER_SEC)
+                                      .toUtf8());
 }
 
 } // namespace quorvel::test

@@ -32,6 +32,7 @@ struct Records {
     QSet<QString> shown;
     QSet<QString> processes; // those that ran all their cases
     double seconds = 0;
+    double cpuSeconds = 0;
     int files = 0;
     // Every process the sweep runs in ran all its cases ($QUORVEL_SWEEP_PROCESSES names them):
     // only then is a view that no state showed, or a fault of a state that did not run, missed.
@@ -68,8 +69,9 @@ const Records &records()
                         made.processes.insert(fields[1]);
                 } else if (fields[0] == QLatin1String("shown") && fields.size() == 2) {
                     made.shown.insert(fields[1]);
-                } else if (fields[0] == QLatin1String("seconds") && fields.size() == 3) {
+                } else if (fields[0] == QLatin1String("seconds") && fields.size() == 4) {
                     made.seconds += fields[2].toDouble();
+                    made.cpuSeconds += fields[3].toDouble();
                 }
             }
         }
@@ -154,9 +156,10 @@ TEST(ScreenSweep, EveryViewIsShownOrSaysWhyNot)
         if (!files.contains(it.key()))
             gone << it.key();
     }
-    std::printf("sweep: %d views of %d shown, %d QML files of %d; %lld states in %lld variants; %.0f s sweeping\n",
+    std::printf("sweep: %d views of %d shown, %d QML files of %d; %lld states in %lld variants; %.0f s sweeping "
+                "(%.0f s of processor time)\n",
                 viewsShown, views, filesShown, int(files.size()), qsizetype(swept.views.size()), qsizetype(swept.ran.size()),
-                swept.seconds);
+                swept.seconds, swept.cpuSeconds);
     EXPECT_TRUE(missed.isEmpty()) << "views no state of the sweep shows (a screen test writes their variants, or "
                                      "tests/app/sweep/unswept.txt says why not):\n"
                                   << missed.join(QLatin1Char('\n')).toStdString();

@@ -106,6 +106,8 @@ TEST_F(TagsPageTest, CardsShowTheirLabelsWithActionsOnHoverThenLoadingAndEmptySt
     m_harness->hover(card("1001"));
     EXPECT_EQ(actions->opacity(), 1);
     m_harness->writeVariants(QStringLiteral("TagsPage-hovered"), {}, {QStringLiteral("zh-Hans")});
+    // The other languages made the cards anew.
+    actions = inCard("1001", "tagActions");
     m_harness->unhover();
     EXPECT_EQ(actions->opacity(), 0);
     // The keyboard in a card shows its buttons too.
