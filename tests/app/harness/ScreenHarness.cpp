@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QRegularExpression>
 #include <QtQuickTest/quicktest.h>
 #include <QtTest/QTest>
 
@@ -365,7 +366,11 @@ QString describe(const QQuickItem *item)
     QString name = item->objectName();
     for (const QQuickItem *at = item->parentItem(); name.isEmpty() && at; at = at->parentItem())
         name = at->objectName().isEmpty() ? QString() : QStringLiteral("in ") + at->objectName();
-    return QStringLiteral("%1 \"%2\" of %3").arg(QString::fromLatin1(item->metaObject()->className()), name, declaringFile(item));
+    // A type declared in QML carries the number Qt gave it when it was registered, which
+    // depends on what the process loaded before ("Chip_QML_6841"): the name without it.
+    static const QRegularExpression registration(QStringLiteral("(_QMLTYPE_\\d+)?(_QML_\\d+)?$"));
+    const QString type = QString::fromLatin1(item->metaObject()->className()).remove(registration);
+    return QStringLiteral("%1 \"%2\" of %3").arg(type, name, declaringFile(item));
 }
 
 // Accessible.ignored on the item: its attached object is one of its children.

@@ -176,7 +176,9 @@ TEST(ScreenSweep, EveryKnownFaultStillOccurs)
     const QString path = listFolder() + QStringLiteral("/known-faults.txt");
     QMap<QString, int> byKind;
     for (const Fault &fault : swept.faults)
-        ++byKind[fault.kind.startsWith(QLatin1String("past its ")) ? QStringLiteral("past its control") : fault.kind];
+        ++byKind[fault.kind.startsWith(QLatin1String("past its ")) ? QStringLiteral("past its control")
+                 : fault.kind.startsWith(QLatin1String("over its ")) ? QStringLiteral("over its neighbour")
+                                                                     : fault.kind];
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
         std::printf("sweep: %d x %s\n", it.value(), qPrintable(it.key()));
     if (qEnvironmentVariable("QUORVEL_SWEEP_KNOWN") == QLatin1String("write")) {
