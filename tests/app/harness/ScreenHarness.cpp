@@ -663,11 +663,15 @@ private:
         QDir().mkpath(folder);
         m_file.setFileName(QStringLiteral("%1/%2.tsv").arg(folder).arg(QCoreApplication::applicationPid()));
         EXPECT_TRUE(m_file.open(QIODevice::Append | QIODevice::Text)) << m_file.fileName().toStdString();
-        // The process by its binary and shard, and whether it runs all its cases.
-        const QString process = QFileInfo(QCoreApplication::applicationFilePath()).fileName() + qEnvironmentVariable("GTEST_SHARD_INDEX");
-        const bool all = GTEST_FLAG_GET(filter) == "*";
-        add("process\t" + process.toUtf8() + (all ? "\tall cases\n" : "\tsome cases\n"));
+        m_process = QFileInfo(QCoreApplication::applicationFilePath()).fileName() + qEnvironmentVariable("GTEST_SHARD_INDEX");
     }
+    // At the process's end: the process by its binary and shard, and whether it ran all its
+    // cases (one that crashed or was stopped never says so).
+    ~SweepRecord()
+    {
+        add("process\t" + m_process.toUtf8() + (GTEST_FLAG_GET(filter) == "*" ? "\tall cases\n" : "\tsome cases\n"));
+    }
+    QString m_process;
     QFile m_file;
     QSet<QString> m_shown;
 };
@@ -705,14 +709,25 @@ void ScreenHarness::writeVariants(const QString &name, const std::function<void(
     const bool sweeping = qEnvironmentVariable("QUORVEL_SWEEP") != QLatin1String("off");
     const QString asked = qEnvironmentVariable("QUORVEL_SWEEP_PNG");
     const QStringList askedVariants = asked.split(QLatin1Char(','));
+    // A state written while something still slides or fades in (a drawer, a toast) would read
+    // differently from one run to the next: the sweep starts once two reads 50 ms apart agree.
+    if (sweeping) {
+        QStringList before = layoutFaults();
+        for (int wait = 0; wait < 20; ++wait) {
+            QTest::qWait(50);
+            settle();
+            QStringList now = layoutFaults();
+            if (now == before)
+                break;
+            before = std::move(now);
+        }
+    }
     QString lastStep;
     for (const QString &variant : sweep::variants()) {
         const QString variantScheme = variant.section(QLatin1Char('-'), 0, 0);
         const int variantLevel = variant.section(QLatin1Char('-'), 1, 1).toInt();
         const QString variantLanguage = variant.section(QLatin1Char('-'), 2);
         const bool picture = asked == QLatin1String("1") ? pngLanguages.contains(variantLanguage) : askedVariants.contains(variant);
-        if (!sweeping && !picture)
-            continue;
         if (const QString step = variantLanguage + QString::number(variantLevel); step != lastStep) {
             lastStep = step;
             setLanguage(variantLanguage);

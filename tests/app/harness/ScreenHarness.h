@@ -114,7 +114,7 @@ public:
     // (QUORVEL_SWEEP_PNG=1) or the variants it names (=dark-4-en,light-1-zh-Hant):
     // <build>/screenshots/<name>-<light|dark>-<level>-<language>.png. `prepare` runs after every
     // change of language or level, for views whose texts come from a model. QUORVEL_SWEEP=off
-    // leaves the checks out (the OpenGL run of the same cases).
+    // goes through the variants without the checks (the OpenGL run of the same cases).
     void writeVariants(const QString &name, const std::function<void()> &prepare = {},
                        const QStringList &pngLanguages = {QStringLiteral("zh-Hans"), QStringLiteral("en")});
 
