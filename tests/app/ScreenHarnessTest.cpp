@@ -1,5 +1,9 @@
 // The screen harness itself, where a fault of its own would hide faults of the screens.
 #include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/harness/SweepLists.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -57,6 +61,67 @@ TEST(ScreenHarnessTest, TwoViewsAtOnceShareOneMessageHandler)
     const QtMessageHandler after = qInstallMessageHandler(nullptr);
     qInstallMessageHandler(after);
     EXPECT_EQ(after, before);
+}
+
+// The item-tree check names each kind of fault at the item that has it, and nothing else: a text
+// cut off (unless its file's elisions are asked for), one running over its neighbour in a row, a
+// control past the window or without a name, a program text left in Chinese in English.
+TEST(ScreenHarnessTest, LayoutFaultsNameEachFaultAtItsItem)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(R"(
+import QtQuick
+import QtQuick.Controls
+Item {
+    Text { objectName: "cut"; width: 40; elide: Text.ElideRight; text: "a text longer than its width" }
+    Row {
+        y: 20
+        Text { objectName: "wide"; width: 20; text: "wider than its cell" }
+        Rectangle { width: 60; height: 12; color: "red" }
+    }
+    Button { objectName: "offWindow"; x: 120; y: 40; width: 100; text: "Off" }
+    Button { objectName: "nameless"; y: 70; width: 20; height: 20 }
+    Text { objectName: "untranslated"; x: 60; y: 70; text: "下一步" }
+    Text { objectName: "fits"; x: 100; text: "OK" }
+}
+)", {}, {.language = QStringLiteral("en"), .size = {200, 100}}), nullptr);
+    const QStringList faults = h.layoutFaults();
+    const std::vector<std::pair<const char *, const char *>> expected{
+        {"cut off: ", "\"cut\""},
+        {"over its neighbour QQuickRectangle", "\"wide\""},
+        {"past the window: ", "\"offWindow\""},
+        {"no accessible name: ", "\"nameless\""},
+        {"not in en: ", "\"untranslated\""},
+    };
+    for (const auto &[kind, item] : expected) {
+        EXPECT_EQ(faults.filter(QString::fromUtf8(item)).filter(QString::fromUtf8(kind)).size(), 1)
+            << kind << item << "\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(faults.size(), qsizetype(expected.size())) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(h.layoutFaults({QStringLiteral("InlineView.qml#*")}).filter(QStringLiteral("cut off")).isEmpty());
+}
+
+// The known faults' list reads back what it was written from, both schemes of a level and
+// language on one entry.
+TEST(ScreenHarnessTest, KnownFaultsListReadsBackWhatItWasWrittenFrom)
+{
+    const QList<sweep::Fault> faults{
+        {QStringLiteral("files"), QStringLiteral("light-4-en"), QStringLiteral("cut off"), QStringLiteral("QQuickText \"name\" of a.qml (x)")},
+        {QStringLiteral("files"), QStringLiteral("dark-4-en"), QStringLiteral("cut off"), QStringLiteral("QQuickText \"name\" of a.qml (x)")},
+        {QStringLiteral("files"), QStringLiteral("dark-1-zh-Hant"), QStringLiteral("cut off"), QStringLiteral("QQuickText \"name\" of a.qml (x)")},
+        {QStringLiteral("share"), QStringLiteral("light-1-en"), QStringLiteral("not in en"), QStringLiteral("QQuickText \"\" of b.qml (分享)")},
+    };
+    const QByteArray written = sweep::formatKnownFaults(faults);
+    EXPECT_TRUE(written.contains("files\tdark-1-zh-Hant,4-en\tcut off\t")) << written.toStdString();
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("known.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(written);
+    file.close();
+    QSet<QString> keys;
+    for (const sweep::Fault &fault : faults)
+        keys.insert(fault.key());
+    EXPECT_EQ(sweep::readKnownFaults(file.fileName()), keys);
 }
 
 } // namespace

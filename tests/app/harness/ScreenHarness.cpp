@@ -1,5 +1,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 
+#include "tests/app/harness/SweepLists.h"
+
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/components/Colors.h"
@@ -9,13 +11,18 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QRegularExpression>
 #include <QtQuickTest/quicktest.h>
 #include <QtTest/QTest>
 
@@ -23,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 
 namespace quorvel::test {
 
@@ -271,6 +279,48 @@ const QQuickItem *framingAncestor(const QQuickItem *item)
     return nullptr;
 }
 
+// Where an item has to lie to be seen whole: inside the window, or anywhere along the way a
+// scrolling area it is in scrolls.
+QRectF windowBounds(const QQuickItem *item, QRectF bounds)
+{
+    for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+        if (at->inherits("QQuickFlickable")) {
+            if (at->property("contentHeight").toReal() > at->height() + 1)
+                bounds.setTop(-1e9), bounds.setBottom(1e9);
+            if (at->property("contentWidth").toReal() > at->width() + 1)
+                bounds.setLeft(-1e9), bounds.setRight(1e9);
+        }
+    }
+    return bounds;
+}
+
+// An item laid out beside the text (a neighbour in a row, column, grid or layout that holds it)
+// that the painted text runs over; null when none. Spacers (empty plain items) are left out.
+const QQuickItem *coveredNeighbour(const QQuickItem *text, const QRectF &painted)
+{
+    for (const QQuickItem *branch = text; const QQuickItem *holder = branch->parentItem(); branch = holder) {
+        if (holder->inherits("QQuickFlickable") || holder->inherits("QQuickPopupItem"))
+            return nullptr;
+        if (!(holder->inherits("QQuickBasePositioner") || holder->inherits("QQuickLayout")) || holder->inherits("QQuickStackLayout"))
+            continue;
+        for (const QQuickItem *neighbour : holder->childItems()) {
+            if (neighbour == branch || neighbour->width() <= 0 || neighbour->height() <= 0 || !shownOnScreen(neighbour)
+                || (neighbour->metaObject() == &QQuickItem::staticMetaObject && neighbour->childItems().isEmpty()))
+                continue;
+            const QRectF overlap = painted & neighbour->mapRectToScene(QRectF(0, 0, neighbour->width(), neighbour->height()));
+            if (overlap.width() > 1 && overlap.height() > 1)
+                return neighbour;
+        }
+    }
+    return nullptr;
+}
+
+bool isQuickControl(const QQuickItem *item)
+{
+    return item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox") || item->inherits("QQuickSlider")
+           || item->inherits("QQuickSpinBox") || item->inherits("QQuickTextField");
+}
+
 bool isControlRole(QAccessible::Role role)
 {
     switch (role) {
@@ -290,12 +340,38 @@ bool isControlRole(QAccessible::Role role)
     }
 }
 
+QString declaringUrl(const QQuickItem *item)
+{
+    const QQmlContext *context = qmlContext(item);
+    return context ? context->baseUrl().toString() : QString();
+}
+
+// The QML file of the module that declares the item, relative to the module
+// ("files/screen/FileRow.qml"); empty for an item of Qt's own or of a test.
+QString moduleFile(const QQuickItem *item)
+{
+    static const QString module = QStringLiteral("qrc:/Quorvel/");
+    const QString url = declaringUrl(item);
+    return url.startsWith(module) ? url.mid(module.size()) : QString();
+}
+
+// The module's file, else the file's name alone (a control's default label in Qt's style).
+QString declaringFile(const QQuickItem *item)
+{
+    const QString file = moduleFile(item);
+    return file.isEmpty() ? declaringUrl(item).section(QLatin1Char('/'), -1) : file;
+}
+
 QString describe(const QQuickItem *item)
 {
     QString name = item->objectName();
     for (const QQuickItem *at = item->parentItem(); name.isEmpty() && at; at = at->parentItem())
         name = at->objectName().isEmpty() ? QString() : QStringLiteral("in ") + at->objectName();
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(item->metaObject()->className()), name);
+    // A type declared in QML carries the number Qt gave it when it was registered, which
+    // depends on what the process loaded before ("Chip_QML_6841"): the name without it.
+    static const QRegularExpression registration(QStringLiteral("(_QMLTYPE_\\d+)?(_QML_\\d+)?$"));
+    const QString type = QString::fromLatin1(item->metaObject()->className()).remove(registration);
+    return QStringLiteral("%1 \"%2\" of %3").arg(type, name, declaringFile(item));
 }
 
 // Accessible.ignored on the item: its attached object is one of its children.
@@ -311,6 +387,33 @@ bool accessibleIgnored(const QQuickItem *item)
 bool hasHanText(const QString &text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
+}
+
+// The keys of a language's table (the program's texts it has a row for).
+const QSet<QString> &tableKeys(const QString &language)
+{
+    static QHash<QString, QSet<QString>> keys;
+    auto found = keys.find(language);
+    if (found == keys.end()) {
+        QFile file(QStringLiteral(":/i18n/%1/Localizable.json").arg(language));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QStringList read = QJsonDocument::fromJson(file.readAll()).object().keys();
+        found = keys.insert(language, QSet<QString>(read.begin(), read.end()));
+    }
+    return *found;
+}
+
+// A text of the program shown in Chinese in another language: one the table in use translates
+// (it was not looked up, or looked up in the language before), or one another table has a row
+// for and the one in use has not.
+bool untranslated(const QString &text, const QString &language)
+{
+    if (language == QLatin1String("zh-Hans") || !hasHanText(text))
+        return false;
+    if (czk::AppLanguageBundle::localized(text) != text)
+        return true;
+    const QString other = language == QLatin1String("en") ? QStringLiteral("zh-Hant") : QStringLiteral("en");
+    return tableKeys(other).contains(text) && !tableKeys(language).contains(text);
 }
 
 } // namespace
@@ -331,7 +434,11 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
         const QString text = item->inherits("QQuickText") ? item->property("text").toString() : QString();
         if (!text.isEmpty()) {
             const QString shown = QStringLiteral("%1 (%2)").arg(describe(item), text.left(40));
-            if (item->property("truncated").toBool() && !mayElide.contains(item->objectName()))
+            const QString inFile = declaringFile(item) + QLatin1Char('#');
+            const bool elisionAsked = mayElide.contains(item->objectName())
+                                      || (!item->objectName().isEmpty() && mayElide.contains(inFile + item->objectName()))
+                                      || (item->property("elide").toInt() != 3 /* Text.ElideNone */ && mayElide.contains(inFile + QLatin1Char('*')));
+            if (item->property("truncated").toBool() && !elisionAsked)
                 faults << QStringLiteral("cut off: ") + shown;
             // The painted text: its content size at its alignment.
             const qreal contentWidth = item->property("contentWidth").toReal();
@@ -343,33 +450,30 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
             const qreal top = vertical == Qt::AlignBottom ? item->height() - contentHeight
                             : vertical == Qt::AlignVCenter ? (item->height() - contentHeight) / 2 : 0;
             const QRectF painted = item->mapRectToScene(QRectF(left, top, contentWidth, contentHeight)).adjusted(1, 1, -1, -1);
-            // Inside a scrolling area a text may lie past the window along the way it scrolls.
-            QRectF bounds = windowRect;
-            for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
-                if (at->inherits("QQuickFlickable")) {
-                    if (at->property("contentHeight").toReal() > at->height() + 1)
-                        bounds.setTop(-1e9), bounds.setBottom(1e9);
-                    if (at->property("contentWidth").toReal() > at->width() + 1)
-                        bounds.setLeft(-1e9), bounds.setRight(1e9);
-                }
-            }
-            if (!bounds.contains(painted))
+            if (!windowBounds(item, windowRect).contains(painted))
                 faults << QStringLiteral("past the window: ") + shown;
             else if (const QQuickItem *frame = framingAncestor(item);
                      frame && !frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).contains(painted))
                 faults << QStringLiteral("past its %1: ").arg(describe(frame)) + shown;
-            if (language != QLatin1String("zh-Hans") && hasHanText(text) && !dataTexts.contains(text)
-                && czk::AppLanguageBundle::localized(text) != text)
+            if (const QQuickItem *neighbour = coveredNeighbour(item, painted))
+                faults << QStringLiteral("over its neighbour %1: ").arg(describe(neighbour)) + shown;
+            if (!dataTexts.contains(text) && untranslated(text, language))
                 faults << QStringLiteral("not in %1: ").arg(language) + shown;
         }
-        if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item)) {
-            // Qt blanks a password field's name; a field that is ignored stands behind another.
-            if (isControlRole(accessible->role()) && item->isEnabled() && !accessibleIgnored(item)
-                && !accessible->state().passwordEdit
-                && accessible->text(QAccessible::Name).trimmed().isEmpty()
-                && accessible->text(QAccessible::Description).trimmed().isEmpty())
-                faults << QStringLiteral("no accessible name: ") + describe(item);
-        }
+        // Qt blanks a password field's name; a field that is ignored stands behind another. A
+        // control of Qt Quick Controls takes its text (a field its placeholder) for its name once
+        // a screen reader asks.
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+        if (!(accessible && isControlRole(accessible->role())) && !isQuickControl(item))
+            continue;
+        const QString name = accessible ? accessible->text(QAccessible::Name) : QString();
+        if (item->isEnabled() && !accessibleIgnored(item) && !(accessible && accessible->state().passwordEdit)
+            && name.trimmed().isEmpty() && !(accessible && !accessible->text(QAccessible::Description).trimmed().isEmpty())
+            && item->property("text").toString().trimmed().isEmpty()
+            && item->property("placeholderText").toString().trimmed().isEmpty())
+            faults << QStringLiteral("no accessible name: ") + describe(item);
+        if (!windowBounds(item, windowRect).contains(sceneRect(item).adjusted(1, 1, -1, -1)))
+            faults << QStringLiteral("past the window: %1 (%2)").arg(describe(item), name.left(40));
     }
     return faults;
 }
@@ -534,71 +638,140 @@ QString ScreenHarness::writePng(const QString &name)
 
 namespace {
 
-// Under QUORVEL_SWEEP_REPORT every variant a screen test writes is also checked from its item
-// tree, in all three languages, and what it finds is added to that file (with the QML files whose
-// items it showed), for a survey of every screen at once; nothing fails. Its PNGs are written
-// only under QUORVEL_SWEEP_PNG as well.
-void reportVariant(const QString &variant, const QStringList &faults, QQuickWindow *window)
-{
-    const QString path = qEnvironmentVariable("QUORVEL_SWEEP_REPORT");
-    if (path.isEmpty() || !window)
-        return;
-    QFile report(path);
-    if (!report.open(QIODevice::Append | QIODevice::Text))
-        return;
-    QSet<QString> files;
-    QList<QQuickItem *> queue{window->contentItem()};
-    while (!queue.isEmpty()) {
-        QQuickItem *item = queue.takeFirst();
-        queue.append(item->childItems());
-        if (QQmlContext *context = qmlContext(item); context && item->isVisible())
-            files.insert(context->baseUrl().toString());
+// What this process swept, for the check that runs after the screen tests: a file of its own in
+// $QUORVEL_SWEEP_RECORDS with the variants run, the faults found, the module's QML files shown
+// and the time the sweep took, a line each. Nothing is recorded without that folder.
+class SweepRecord {
+public:
+    static SweepRecord &shared()
+    {
+        static SweepRecord record;
+        return record;
     }
-    QByteArray lines;
-    for (const QString &fault : faults)
-        lines += "fault\t" + variant.toUtf8() + '\t' + fault.toUtf8() + '\n';
-    for (const QString &file : files)
-        lines += "shown\t" + variant.toUtf8() + '\t' + file.toUtf8() + '\n';
-    report.write(lines);
-}
+    void add(const QByteArray &lines)
+    {
+        if (m_file.isOpen()) {
+            m_file.write(lines);
+            m_file.flush();
+        }
+    }
+    // The files shown in the window that this process has not recorded yet.
+    QByteArray newlyShown(QQuickWindow *window)
+    {
+        QByteArray lines;
+        if (!m_file.isOpen())
+            return lines;
+        QList<QQuickItem *> queue{window->contentItem()};
+        while (!queue.isEmpty()) {
+            QQuickItem *item = queue.takeFirst();
+            queue.append(item->childItems());
+            const QString file = moduleFile(item);
+            if (!file.isEmpty() && shownOnScreen(item) && !m_shown.contains(file)) {
+                m_shown.insert(file);
+                lines += "shown\t" + file.toUtf8() + '\n';
+            }
+        }
+        return lines;
+    }
+
+private:
+    SweepRecord()
+    {
+        const QString folder = qEnvironmentVariable("QUORVEL_SWEEP_RECORDS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        m_file.setFileName(QStringLiteral("%1/%2.tsv").arg(folder).arg(QCoreApplication::applicationPid()));
+        EXPECT_TRUE(m_file.open(QIODevice::Append | QIODevice::Text)) << m_file.fileName().toStdString();
+        m_process = QFileInfo(QCoreApplication::applicationFilePath()).fileName() + qEnvironmentVariable("GTEST_SHARD_INDEX");
+    }
+    // At the process's end: the process by its binary and shard, and whether it ran all its
+    // cases (one that crashed or was stopped never says so).
+    ~SweepRecord()
+    {
+        add("process\t" + m_process.toUtf8() + (GTEST_FLAG_GET(filter) == "*" ? "\tall cases\n" : "\tsome cases\n"));
+    }
+    QString m_process;
+    QFile m_file;
+    QSet<QString> m_shown;
+};
 
 } // namespace
 
-void ScreenHarness::writeVariants(const QString &name, const std::function<void()> &prepare, const QStringList &givenLanguages)
+void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
 {
+    static const QSet<QString> known = sweep::readKnownFaults(sweep::listFolder() + QStringLiteral("/known-faults.txt"));
+    const sweep::Allowed &allowed = sweep::allowed();
+    QByteArray record = "ran\t" + view.toUtf8() + '\t' + variant.toUtf8() + '\n';
+    QStringList unknown;
+    for (const QString &line : layoutFaults(allowed.mayElide, allowed.dataTexts.value(view))) {
+        const QString key = sweep::faultOf(view, variant, line).key();
+        record += "fault\t" + key.toUtf8() + '\n';
+        if (!known.contains(key))
+            unknown << line;
+    }
+    SweepRecord::shared().add(record + SweepRecord::shared().newlyShown(m_window.get()));
+    if (!unknown.isEmpty() && qEnvironmentVariable("QUORVEL_SWEEP_KNOWN") != QLatin1String("write"))
+        ADD_FAILURE() << "the sweep finds in " << view.toStdString() << " (" << variant.toStdString() << "):\n"
+                      << unknown.join(QLatin1Char('\n')).toStdString()
+                      << "\nMend them; a fault that has to stay a while goes to tests/app/sweep/known-faults.txt"
+                         " (scripts/sweep-known-faults writes it anew).";
+}
+
+void ScreenHarness::writeVariants(const QString &name, const std::function<void()> &prepare, const QStringList &pngLanguages)
+{
+    QElapsedTimer took;
+    took.start();
+    const std::clock_t cpuStart = std::clock();
     const QString language = UiLanguage::shared().code();
     const int level = AppFontScale::shared().level();
     const ColorScheme scheme = Colors::scheme(m_window.get());
-    const bool surveying = !qEnvironmentVariableIsEmpty("QUORVEL_SWEEP_REPORT");
-    const QStringList languages = surveying ? QStringList{QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en")}
-                                            : givenLanguages;
-    for (const QString &code : languages) {
-        setLanguage(code);
-        for (int fontLevel : {1, 4}) {
-            setFontLevel(fontLevel);
+    const bool sweeping = qEnvironmentVariable("QUORVEL_SWEEP") != QLatin1String("off");
+    const QString asked = qEnvironmentVariable("QUORVEL_SWEEP_PNG");
+    const QStringList askedVariants = asked.split(QLatin1Char(','));
+    // A state written while something still slides or fades in (a drawer, a toast) would read
+    // differently from one run to the next: the sweep starts once two reads 50 ms apart agree.
+    if (sweeping) {
+        QStringList before = layoutFaults();
+        for (int wait = 0; wait < 20; ++wait) {
+            QTest::qWait(50);
+            settle();
+            QStringList now = layoutFaults();
+            if (now == before)
+                break;
+            before = std::move(now);
+        }
+    }
+    QString lastStep;
+    for (const QString &variant : sweep::variants()) {
+        const QString variantScheme = variant.section(QLatin1Char('-'), 0, 0);
+        const int variantLevel = variant.section(QLatin1Char('-'), 1, 1).toInt();
+        const QString variantLanguage = variant.section(QLatin1Char('-'), 2);
+        const bool picture = asked == QLatin1String("1") ? pngLanguages.contains(variantLanguage) : askedVariants.contains(variant);
+        if (const QString step = variantLanguage + QString::number(variantLevel); step != lastStep) {
+            lastStep = step;
+            setLanguage(variantLanguage);
+            setFontLevel(variantLevel);
             if (prepare)
                 prepare();
-            for (ColorScheme variant : {ColorScheme::light, ColorScheme::dark}) {
-                setScheme(variant);
-                if (surveying) {
-                    settle();
-                    reportVariant(QStringLiteral("%1-%2-%3-%4").arg(name, variant == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(fontLevel).arg(code),
-                                  layoutFaults(), m_window.get());
-                    if (qEnvironmentVariableIsEmpty("QUORVEL_SWEEP_PNG"))
-                        continue;
-                }
-                writePng(QStringLiteral("%1-%2-%3-%4")
-                             .arg(name, variant == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                             .arg(fontLevel)
-                             .arg(code));
-            }
         }
+        setScheme(variantScheme == QLatin1String("dark") ? ColorScheme::dark : ColorScheme::light);
+        if (sweeping)
+            sweepVariant(name, variant);
+        if (picture)
+            writePng(name + QLatin1Char('-') + variant);
     }
     setLanguage(language);
     setFontLevel(level);
     setScheme(scheme);
     if (prepare)
         prepare();
+    if (sweeping)
+        SweepRecord::shared().add(QStringLiteral("seconds\t%1\t%2\t%3\n")
+                                      .arg(name)
+                                      .arg(took.elapsed() / 1000.0)
+                                      .arg(double(std::clock() - cpuStart) / CLOCKS_PER_SEC)
+                                      .toUtf8());
 }
 
 } // namespace quorvel::test

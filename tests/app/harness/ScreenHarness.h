@@ -107,19 +107,27 @@ public:
 
     // Writes <build>/screenshots/<name>.png and returns its path.
     QString writePng(const QString &name);
-    // Writes the view in both schemes, at text-size levels 1 and 4, in the languages given
-    // (zh-Hans and en unless told): <name>-<light|dark>-<level>-<language>.png. `prepare` runs
-    // after every change of language or level, for views whose texts come from a model.
+    // Sweeps the view as it stands: in every variant of the sweep (light and dark, text-size
+    // levels 1 and 4, the three languages) checks its item tree (layoutFaults, with what
+    // tests/app/sweep/allowed.txt allows) and fails on a fault that known-faults.txt does not
+    // list. Only with QUORVEL_SWEEP_PNG set it also writes the variants in the languages given
+    // (QUORVEL_SWEEP_PNG=1) or the variants it names (=dark-4-en,light-1-zh-Hant):
+    // <build>/screenshots/<name>-<light|dark>-<level>-<language>.png. `prepare` runs after every
+    // change of language or level, for views whose texts come from a model. QUORVEL_SWEEP=off
+    // goes through the variants without the checks (the OpenGL run of the same cases).
     void writeVariants(const QString &name, const std::function<void()> &prepare = {},
-                       const QStringList &languages = {QStringLiteral("zh-Hans"), QStringLiteral("en")});
+                       const QStringList &pngLanguages = {QStringLiteral("zh-Hans"), QStringLiteral("en")});
 
     // What the item tree shows wrong, a line per fault, for the screen as it stands (popups and
     // sheets included): a text cut off (elided, or past its line count) that `mayElide` does not
-    // name; a text drawn past its window, or past the button or field that holds it; a control
+    // name; a text drawn past its window, past the button or field that holds it, or over a
+    // neighbour in the row, column or layout that holds it; a control past its window; a control
     // (button, check box, field, tab…) with no accessible name; a text of the program shown in
     // Simplified Chinese while the table of the language in use has its row (a text not looked
     // up, or looked up in the language before; a missing row is the string tables' walk's to
-    // find). `mayElide` holds the objectNames of the texts whose screen asks for elision;
+    // find). `mayElide` holds the objectNames of the texts whose screen asks for elision
+    // (or "<file>#<objectName>", the file relative to the module, or "<file>#*" for every text of
+    // the file that sets an elide mode);
     // `dataTexts` the user's data shown that happens to read as a text of the program (a folder
     // named "云下载").
     QStringList layoutFaults(const QStringList &mayElide = {}, const QStringList &dataTexts = {}) const;
@@ -131,6 +139,7 @@ private:
     // Settles, then the item's point in the window; nothing, with a test failure, when the
     // item did not survive the settling.
     std::optional<QPoint> pointAfterSettling(const QQuickItem *item, std::optional<QPointF> local);
+    void sweepVariant(const QString &view, const QString &variant);
     QQuickItem *create(QQmlComponent &component, const QVariantMap &properties, const ScreenOptions &options);
     void fitWindow();
 

@@ -314,6 +314,8 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
     slides();
     h.click(h.require(QStringLiteral("audioEqualizerRow")));
     ASSERT_TRUE(state().showEqualizer());
+    // The more drawer slides away as the equalizer comes: the sweep reads the panel once it has.
+    EXPECT_TRUE(h.settleUntil([&] { return !h.require(QStringLiteral("audioMoreDrawer"))->isVisible(); }));
     h.writeVariants(QStringLiteral("AudioPlayerWindow-equalizer-off"), {}, {QStringLiteral("zh-Hans")});
     m.toggleEqualizer();
     // A name with "&" shows it, in the menu and on its button, and the menu picks it.

@@ -106,6 +106,8 @@ TEST_F(TagsPageTest, CardsShowTheirLabelsWithActionsOnHoverThenLoadingAndEmptySt
     m_harness->hover(card("1001"));
     EXPECT_EQ(actions->opacity(), 1);
     m_harness->writeVariants(QStringLiteral("TagsPage-hovered"), {}, {QStringLiteral("zh-Hans")});
+    // The other languages made the cards anew.
+    actions = inCard("1001", "tagActions");
     m_harness->unhover();
     // The variants in other languages rebuild the cards: the card is found again.
     EXPECT_EQ(inCard("1001", "tagActions")->opacity(), 0);

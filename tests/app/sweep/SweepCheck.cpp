@@ -1,0 +1,204 @@
+// The check after the sweep of every screen: each screen test sweeps the states it writes
+// (ScreenHarness::writeVariants) and records what it swept in $QUORVEL_SWEEP_RECORDS; this reads
+// all of it. Every view of the module is shown by some state or listed in unswept.txt with its
+// reason, and every fault known-faults.txt lists still occurs, so both lists only shrink. With
+// QUORVEL_SWEEP_KNOWN=write it writes known-faults.txt anew from the faults found instead.
+
+#include "tests/app/harness/SweepLists.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quorvel::test::sweep {
+namespace {
+
+QString sourceRoot()
+{
+    return qEnvironmentVariable("QUORVEL_SOURCE_ROOT");
+}
+
+struct Records {
+    QSet<QString> ran; // view \t variant
+    QSet<QString> views;
+    QList<Fault> faults;
+    QSet<QString> faultKeys;
+    QSet<QString> shown;
+    QSet<QString> processes; // those that ran all their cases
+    double seconds = 0;
+    double cpuSeconds = 0;
+    int files = 0;
+    // Every process the sweep runs in ran all its cases ($QUORVEL_SWEEP_PROCESSES names them):
+    // only then is a view that no state showed, or a fault of a state that did not run, missed.
+    bool complete() const
+    {
+        const QStringList expected = qEnvironmentVariable("QUORVEL_SWEEP_PROCESSES").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        return !expected.isEmpty() && std::all_of(expected.begin(), expected.end(), [&](const QString &p) { return processes.contains(p); });
+    }
+};
+
+const Records &records()
+{
+    static const Records read = [] {
+        Records made;
+        const QDir folder(qEnvironmentVariable("QUORVEL_SWEEP_RECORDS"));
+        for (const QString &name : folder.entryList({QStringLiteral("*.tsv")}, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+                continue;
+            ++made.files;
+            for (const QByteArray &bytes : file.readAll().split('\n')) {
+                const QStringList fields = QString::fromUtf8(bytes).split(QLatin1Char('\t'));
+                if (fields[0] == QLatin1String("ran") && fields.size() == 3) {
+                    made.ran.insert(fields[1] + QLatin1Char('\t') + fields[2]);
+                    made.views.insert(fields[1]);
+                } else if (fields[0] == QLatin1String("fault") && fields.size() == 5) {
+                    const Fault fault{fields[1], fields[2], fields[3], fields[4]};
+                    if (!made.faultKeys.contains(fault.key())) {
+                        made.faultKeys.insert(fault.key());
+                        made.faults << fault;
+                    }
+                } else if (fields[0] == QLatin1String("process") && fields.size() == 3) {
+                    if (fields[2] == QLatin1String("all cases"))
+                        made.processes.insert(fields[1]);
+                } else if (fields[0] == QLatin1String("shown") && fields.size() == 2) {
+                    made.shown.insert(fields[1]);
+                } else if (fields[0] == QLatin1String("seconds") && fields.size() == 4) {
+                    made.seconds += fields[2].toDouble();
+                    made.cpuSeconds += fields[3].toDouble();
+                }
+            }
+        }
+        return made;
+    }();
+    return read;
+}
+
+// The module's QML files, relative to it.
+QStringList moduleFiles()
+{
+    QStringList files;
+    const QDir module(sourceRoot() + QStringLiteral("/Quorvel"));
+    QDirIterator it(module.path(), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << module.relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// The files the program's C++ loads by their address (qrc:/Quorvel/…).
+QSet<QString> addressedFiles()
+{
+    QSet<QString> files;
+    static const QRegularExpression address(QStringLiteral("qrc:/Quorvel/([A-Za-z0-9_/]+\\.qml)"));
+    QDirIterator it(sourceRoot() + QStringLiteral("/Quorvel"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch &match : address.globalMatch(text))
+            files.insert(match.captured(1));
+    }
+    return files;
+}
+
+// A view a person meets on its own: a screen, sheet, popover, panel, window or menu, by its
+// name, by its root (a popup or a window) or because the program loads it by its address. The
+// rest are parts of such views.
+bool isView(const QString &file, const QSet<QString> &addressed)
+{
+    static const QRegularExpression named(
+        QStringLiteral("(View|Sheet|Popover|Panel|Window|Dialog|Page|Picker|Overlay|Drawer|Menu|Alert)\\.qml$"));
+    static const QRegularExpression root(
+        QStringLiteral("^(Popup|Menu|Drawer|Dialog|Window|ApplicationWindow|ToolTip)\\s*\\{"), QRegularExpression::MultilineOption);
+    if (addressed.contains(file) || named.match(file).hasMatch())
+        return true;
+    QFile source(sourceRoot() + QStringLiteral("/Quorvel/") + file);
+    return source.open(QIODevice::ReadOnly) && root.match(QString::fromUtf8(source.readAll())).hasMatch();
+}
+
+TEST(ScreenSweep, EveryViewIsShownOrSaysWhyNot)
+{
+    const Records &swept = records();
+    ASSERT_GT(swept.files, 0) << "no records in $QUORVEL_SWEEP_RECORDS: the screen tests sweep before this check";
+    if (!swept.complete())
+        GTEST_SKIP() << "only some of the screen tests ran: what no state showed is not known";
+    const QHash<QString, QString> unswept = readUnswept(listFolder() + QStringLiteral("/unswept.txt"));
+    const QSet<QString> addressed = addressedFiles();
+    const QStringList files = moduleFiles();
+    QStringList missed;
+    QStringList shownAnyway;
+    QStringList gone;
+    int views = 0;
+    int viewsShown = 0;
+    int filesShown = 0;
+    for (const QString &file : files) {
+        const bool shown = swept.shown.contains(file);
+        filesShown += shown;
+        if (!isView(file, addressed))
+            continue;
+        ++views;
+        viewsShown += shown;
+        if (!shown && !unswept.contains(file))
+            missed << file;
+        else if (shown && unswept.contains(file))
+            shownAnyway << file;
+    }
+    for (auto it = unswept.cbegin(); it != unswept.cend(); ++it) {
+        if (!files.contains(it.key()))
+            gone << it.key();
+    }
+    std::printf("sweep: %d views of %d shown, %d QML files of %d; %lld states in %lld variants; %.0f s sweeping "
+                "(%.0f s of processor time)\n",
+                viewsShown, views, filesShown, int(files.size()), qsizetype(swept.views.size()), qsizetype(swept.ran.size()),
+                swept.seconds, swept.cpuSeconds);
+    EXPECT_TRUE(missed.isEmpty()) << "views no state of the sweep shows (a screen test writes their variants, or "
+                                     "tests/app/sweep/unswept.txt says why not):\n"
+                                  << missed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shownAnyway.isEmpty()) << "views unswept.txt lists that the sweep now shows (take them off the list):\n"
+                                       << shownAnyway.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(gone.isEmpty()) << "unswept.txt lists files the module no longer has:\n"
+                                << gone.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ScreenSweep, EveryKnownFaultStillOccurs)
+{
+    const Records &swept = records();
+    ASSERT_GT(swept.files, 0) << "no records in $QUORVEL_SWEEP_RECORDS: the screen tests sweep before this check";
+    const QString path = listFolder() + QStringLiteral("/known-faults.txt");
+    QMap<QString, int> byKind;
+    for (const Fault &fault : swept.faults)
+        ++byKind[fault.kind.startsWith(QLatin1String("past its ")) ? QStringLiteral("past its control")
+                 : fault.kind.startsWith(QLatin1String("over its ")) ? QStringLiteral("over its neighbour")
+                                                                     : fault.kind];
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
+        std::printf("sweep: %d x %s\n", it.value(), qPrintable(it.key()));
+    if (qEnvironmentVariable("QUORVEL_SWEEP_KNOWN") == QLatin1String("write")) {
+        ASSERT_TRUE(swept.complete()) << "the list is written from a run of every screen test";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        file.write(formatKnownFaults(swept.faults));
+        std::printf("sweep: wrote %s\n", qPrintable(path));
+        return;
+    }
+    QStringList stale;
+    for (const QString &key : readKnownFaults(path)) {
+        if (!swept.faultKeys.contains(key) && (swept.complete() || swept.ran.contains(key.section(QLatin1Char('\t'), 0, 1))))
+            stale << key;
+    }
+    stale.sort();
+    EXPECT_TRUE(stale.isEmpty()) << "known faults that no longer occur (mended, or their state is gone): take them off "
+                                    "known-faults.txt (scripts/sweep-known-faults writes it anew):\n"
+                                 << stale.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace quorvel::test::sweep
