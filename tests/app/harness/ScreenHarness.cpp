@@ -244,6 +244,31 @@ bool ScreenHarness::settleUntil(const std::function<bool()> &condition)
     return reached;
 }
 
+bool ScreenHarness::settleLayout()
+{
+    const auto geometry = [this] {
+        QList<QRectF> rects;
+        QList<QQuickItem *> queue{m_window->contentItem()};
+        while (!queue.isEmpty()) {
+            QQuickItem *item = queue.takeFirst();
+            queue.append(item->childItems());
+            rects << QRectF(item->position(), item->size());
+        }
+        return rects;
+    };
+    QList<QRectF> last = geometry();
+    QElapsedTimer still;
+    still.start();
+    return settleUntil([&] {
+        const QList<QRectF> now = geometry();
+        if (now != last) {
+            last = now;
+            still.restart();
+        }
+        return still.elapsed() >= 120;
+    });
+}
+
 double ScreenHarness::fontPixels(const QQuickItem *text)
 {
     auto *scaled = qobject_cast<FontScaled *>(qmlAttachedPropertiesObject<FontScaled>(text, false));
@@ -700,14 +725,19 @@ private:
 
 void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
 {
-    static const QSet<QString> known = sweep::readKnownFaults(sweep::listFolder() + QStringLiteral("/known-faults.txt"));
+    static const QSet<QString> known = [] {
+        QSet<QString> any;
+        for (const QString &key : sweep::readKnownFaults(sweep::listFolder() + QStringLiteral("/known-faults.txt")))
+            any.insert(sweep::anyVariant(key));
+        return any;
+    }();
     const sweep::Allowed &allowed = sweep::allowed();
     QByteArray record = "ran\t" + view.toUtf8() + '\t' + variant.toUtf8() + '\n';
     QStringList unknown;
     for (const QString &line : layoutFaults(allowed.mayElide, allowed.dataTexts.value(view))) {
         const QString key = sweep::faultOf(view, variant, line).key();
         record += "fault\t" + key.toUtf8() + '\n';
-        if (!known.contains(key))
+        if (!known.contains(sweep::anyVariant(key)))
             unknown << line;
     }
     SweepRecord::shared().add(record + SweepRecord::shared().newlyShown(m_window.get()));

@@ -71,6 +71,9 @@ public:
     // under OpenGL the threaded render loop moves animations on by whole frames, so on a busy
     // machine a 250 ms animation takes several times that.
     bool settleUntil(const std::function<bool()> &condition);
+    // Settles until no item of the window has moved or changed size for 120 ms (at most five
+    // seconds): for a state whose heights animate to a new language's or text size's layout.
+    bool settleLayout();
 
     // The size in pixels FontScaled draws a text at; 0, with a test failure, for a text that
     // takes no size from it.

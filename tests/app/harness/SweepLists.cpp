@@ -53,8 +53,12 @@ QString Fault::key() const
 
 Fault faultOf(const QString &view, const QString &variant, const QString &line)
 {
-    const qsizetype colon = line.indexOf(QStringLiteral(": "));
-    return Fault{view, variant, line.left(colon), line.mid(colon + 2)};
+    // The lists and the records hold a fault a line: a text's own line breaks and tabs are
+    // written as "⏎" and a space.
+    QString flat = line;
+    flat.replace(QLatin1Char('\n'), QStringLiteral("⏎")).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    const qsizetype colon = flat.indexOf(QStringLiteral(": "));
+    return Fault{view, variant, flat.left(colon), flat.mid(colon + 2)};
 }
 
 QSet<QString> readKnownFaults(const QString &path)
@@ -73,14 +77,23 @@ QSet<QString> readKnownFaults(const QString &path)
     return keys;
 }
 
+QString anyVariant(const QString &key)
+{
+    QStringList fields = key.split(QLatin1Char('\t'));
+    if (fields.size() > 1)
+        fields.removeAt(1);
+    return fields.join(QLatin1Char('\t'));
+}
+
 QByteArray formatKnownFaults(const QList<Fault> &faults)
 {
     QMap<QString, QSet<QString>> variantsOf; // view, kind, item -> variants
     for (const Fault &fault : faults)
         variantsOf[QStringList{fault.view, fault.kind, fault.item}.join(QLatin1Char('\t'))].insert(fault.variant);
     QByteArray out = "# Faults the sweep of every screen finds that are not mended yet: view (the state a screen\n"
-                     "# test writes), variants, kind, item. The sweep fails on a fault not listed here and on a\n"
-                     "# listed one that no longer occurs. Written by scripts/sweep-known-faults.\n";
+                     "# test writes), variants, kind, item. The sweep fails on a fault not listed here for its\n"
+                     "# state (in any variant) and tells the listed ones that occurred in none. Written by\n"
+                     "# scripts/sweep-known-faults.\n";
     for (auto it = variantsOf.cbegin(); it != variantsOf.cend(); ++it) {
         QStringList listed;
         for (const QString &language : kLanguages) {

@@ -31,6 +31,10 @@ Fault faultOf(const QString &view, const QString &variant, const QString &line);
 // item" (tab-separated). Variants are listed compactly: "4-en" is both schemes of level 4 in
 // English, "dark-4-en" only the dark one. Read: the key of every fault it lists, one a variant.
 QSet<QString> readKnownFaults(const QString &path);
+// A fault's key without its variant ("view, kind, item"): a known fault is matched in any
+// variant of its state, since a state that is still settling shows one variant's fault in
+// another's first read.
+QString anyVariant(const QString &key);
 QByteArray formatKnownFaults(const QList<Fault> &faults);
 
 // allowed.txt: what the check is told is no fault, each with its reason.

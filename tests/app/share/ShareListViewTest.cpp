@@ -288,11 +288,18 @@ TEST_F(ShareListViewTest, PromptsAlertAndToast)
     m_model->setShowVIPCustomCode(false);
     h().settle();
 
+    // The toast slides in for 0.2 s: its state is written once it stands.
+    const auto toastStands = [&] {
+        QQuickItem *capsule = h().require(QStringLiteral("shareToast"));
+        const double y = capsule->y();
+        h().settle();
+        return capsule->opacity() == 1.0 && capsule->y() == y;
+    };
     m_model->showToast(QStringLiteral("分享链接已复制"), false);
-    h().settle();
+    EXPECT_TRUE(h().settleUntil(toastStands));
     h().writeVariants(QStringLiteral("ShareList-toast"));
     m_model->showToast(QStringLiteral("操作失败"), true);
-    h().settle();
+    EXPECT_TRUE(h().settleUntil(toastStands));
     h().writeVariants(QStringLiteral("ShareList-toast-error"), {}, {QStringLiteral("zh-Hans")});
 
     m_model->setErrorMessage(QStringLiteral("数据解析失败"));

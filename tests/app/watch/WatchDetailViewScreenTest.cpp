@@ -81,7 +81,9 @@ protected:
     // The language's restoring rebinds the lists: settled before their rows are looked up again.
     void variants(const QString &name)
     {
-        m_harness->writeVariants(name, {}, {QStringLiteral("zh-Hans")});
+        // The people rows and the description animate to each language's and text size's
+        // heights: a variant is read once the page stands still.
+        m_harness->writeVariants(name, [this] { m_harness->settleLayout(); }, {QStringLiteral("zh-Hans")});
         m_harness->settle();
     }
 
