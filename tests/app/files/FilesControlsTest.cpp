@@ -240,7 +240,7 @@ TEST(FilesControlsView, CreateMenusCloseBeforeTheyAskForTheirThing)
     h.writeVariants(QStringLiteral("NewToolMenu"));
     EXPECT_EQ(h.require(QStringLiteral("newMenuFolder"))->width(), 206 - 2 * 6);
     // The menu widens to a title its 206 points cannot hold.
-    EXPECT_EQ(faultsInLargestEnglish(h, QStringLiteral("past")), QStringList());
+    EXPECT_EQ(faultsInLargestEnglish(h, QStringLiteral("past its")), QStringList());
     h.click(h.require(QStringLiteral("newMenuExcel")));
     EXPECT_FALSE(newMenu->property("show").toBool());
 
@@ -250,7 +250,7 @@ TEST(FilesControlsView, CreateMenusCloseBeforeTheyAskForTheirThing)
     EXPECT_TRUE(h.require(QStringLiteral("compactCreateCloudDivider"))->isVisible());
     EXPECT_EQ(h.require(QStringLiteral("compactCreateUpload"))->height(), 30);
     h.writeVariants(QStringLiteral("CompactCreateMenu"));
-    EXPECT_EQ(faultsInLargestEnglish(h, QStringLiteral("past")), QStringList());
+    EXPECT_EQ(faultsInLargestEnglish(h, QStringLiteral("past its")), QStringList());
     h.click(h.require(QStringLiteral("compactCreateCloudDownload")));
     EXPECT_FALSE(compact->property("show").toBool());
     h.settle();
