@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -509,8 +510,15 @@ TEST_F(VideoPlayerModelTest, WhatTheStreamHasReadShowsAsCachedRangesUntilTheNext
         << m.engineStateText().toStdString();
     EXPECT_TRUE(m.cachedRanges().isEmpty()) << "the first look is 2 s after playing began";
 
-    advance(2);
-    ASSERT_TRUE(waitUntil([&] { return !m.cachedRanges().isEmpty(); }, std::chrono::seconds(5)));
+    // A look every 2 s: what the first one finds depends on how much the stream's cache has
+    // written by then (the first picture may come before its first block), so the clock moves
+    // on a look at a time until a range shows.
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        advance(2);
+    } while (!waitUntil([&] { return !m.cachedRanges().isEmpty(); }, std::chrono::milliseconds(250)) && waited.elapsed() < 5000);
+    ASSERT_FALSE(m.cachedRanges().isEmpty());
     const czk::CachedRange first = m.cachedRanges().front();
     EXPECT_GE(first.start, 0);
     EXPECT_GT(first.end, first.start);
