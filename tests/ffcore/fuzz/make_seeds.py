@@ -16,7 +16,7 @@ kept to a few sectors, so that the fuzzer starts inside the walks rather than at
 Everything is rewritten on each run.
 """
 
-import importlib.util
+import importlib
 import pathlib
 import shutil
 import struct
@@ -26,11 +26,9 @@ SECTOR = 2048
 
 
 def sacd_writer(root):
-    path = root / "tests" / "fixtures" / "disc" / "make_sacd.py"
-    spec = importlib.util.spec_from_file_location("make_sacd", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    # The disc fixtures' writer, imported from its folder (it writes nothing when imported).
+    sys.path.insert(0, str(root / "tests" / "fixtures" / "disc"))
+    return importlib.import_module("make_sacd")
 
 
 # ISO 9660 ------------------------------------------------------------------------------------
