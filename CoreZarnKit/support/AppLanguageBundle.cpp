@@ -74,6 +74,12 @@ QString AppLanguageBundle::localizedCount(const QString &key, qint64 count)
     return currentBundle()->lookupCount(key, count);
 }
 
+QString AppLanguageBundle::localizedFormatted(const QString &key, const QList<platform::FormatArg> &args)
+{
+    const std::optional<qint64> count = platform::formatCount(args);
+    return platform::formatString(count ? localizedCount(key, *count) : localized(key), args);
+}
+
 void AppLanguageBundle::configure(const QString &tablesRoot, platform::UserDefaults *defaults)
 {
     auto &s = state();

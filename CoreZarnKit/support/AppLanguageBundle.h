@@ -33,11 +33,12 @@ public:
     static QString localized(const QString &key);
     // The text of a key for a count (its form for one where the language has one).
     static QString localizedCount(const QString &key, qint64 count);
+    // The text of a key (its form for the count the arguments give) formatted with them.
+    static QString localizedFormatted(const QString &key, const QList<platform::FormatArg> &args);
     template<typename... Args>
     static QString localizedFormat(const QString &key, const Args &...args)
     {
-        const std::optional<qint64> count = platform::formatCount(args...);
-        return platform::format(count ? localizedCount(key, *count) : localized(key), args...);
+        return localizedFormatted(key, QList<platform::FormatArg>{platform::toFormatArg(args)...});
     }
 
     // Where the tables live (":/i18n", the tables built into the program, unless changed)

@@ -33,8 +33,8 @@ QString UiText::text() const
     case Kind::verbatim:
         return m_source;
     case Kind::key: {
-        const QString looked = czk::AppLanguageBundle::localized(m_source);
-        return m_args.isEmpty() ? looked : platform::formatString(looked, m_args);
+        return m_args.isEmpty() ? czk::AppLanguageBundle::localized(m_source)
+                                : czk::AppLanguageBundle::localizedFormatted(m_source, m_args);
     }
     case Kind::composed:
         return m_make();

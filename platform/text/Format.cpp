@@ -252,4 +252,15 @@ QString formatString(const QString &format, const QList<FormatArg> &args)
     return out;
 }
 
+std::optional<qint64> formatCount(const QList<FormatArg> &args)
+{
+    for (const FormatArg &arg : args) {
+        if (const auto *value = std::get_if<qint64>(&arg))
+            return *value;
+        if (const auto *value = std::get_if<quint64>(&arg))
+            return qint64(*value);
+    }
+    return std::nullopt;
+}
+
 } // namespace platform

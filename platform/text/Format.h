@@ -42,20 +42,7 @@ template<std::floating_point T>
 FormatArg toFormatArg(T value) { return double(value); }
 
 // The first integer among a format's arguments: the count its text is said for.
-template<typename... Args>
-std::optional<qint64> formatCount(const Args &...args)
-{
-    std::optional<qint64> count;
-    (
-        [&] {
-            if constexpr (std::is_integral_v<Args> && !std::is_same_v<Args, bool>) {
-                if (!count)
-                    count = qint64(args);
-            }
-        }(),
-        ...);
-    return count;
-}
+std::optional<qint64> formatCount(const QList<FormatArg> &args);
 
 template<typename... Args>
 QString format(const QString &format, const Args &...args)

@@ -49,8 +49,9 @@ private:
 template<typename... Args>
 QString localizedFormat(const StringTables &tables, const QString &key, const Args &...args)
 {
-    const std::optional<qint64> count = formatCount(args...);
-    return platform::format(count ? tables.lookupCount(key, *count) : tables.lookup(key), args...);
+    const QList<FormatArg> list{toFormatArg(args)...};
+    const std::optional<qint64> count = formatCount(list);
+    return formatString(count ? tables.lookupCount(key, *count) : tables.lookup(key), list);
 }
 
 } // namespace platform

@@ -107,6 +107,18 @@ TEST(AlertSheetTest, ADestructiveButtonIsRedAndReturnPressesTheFocusedButton)
 
 // An alert open across a change of language reads the new language: its title (with the name
 // filled in), its message and its buttons, to the eye and to screen readers.
+// A text kept as a key says its count as the string tables do: the form for one where the
+// language has one.
+TEST(AlertSheetTest, AKeptTextSaysItsCountAsTheTablesDo)
+{
+    ScreenHarness h;
+    h.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(UiText::format("删除 %lld 个项目？", 1).text(), QStringLiteral("Delete 1 item?"));
+    EXPECT_EQ(UiText::format("删除 %lld 个项目？", 2).text(), QStringLiteral("Delete 2 items?"));
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    EXPECT_EQ(UiText::format("删除 %lld 个项目？", 1).text(), QStringLiteral("删除 1 个项目？"));
+}
+
 TEST(AlertSheetTest, AnOpenAlertFollowsAChangeOfLanguage)
 {
     ScreenHarness h;
