@@ -15,12 +15,17 @@ OwnSurface::OwnSurface(QQuickItem *parent) : QQuickItem(parent) {}
 OwnSurface::~OwnSurface()
 {
     // The children go back before the surface that holds them goes; they are this item's own.
+    returnChildren();
+    delete m_surface;
+}
+
+void OwnSurface::returnChildren()
+{
     for (const QPointer<QQuickItem> &child : std::as_const(m_moved)) {
         if (child)
             child->setParentItem(this);
     }
     m_moved.clear();
-    delete m_surface;
 }
 
 bool OwnSurface::helps(const QQuickWindow *window)
@@ -81,11 +86,7 @@ void OwnSurface::enter(QQuickWindow *window)
 
 void OwnSurface::leave()
 {
-    for (const QPointer<QQuickItem> &child : std::as_const(m_moved)) {
-        if (child)
-            child->setParentItem(this);
-    }
-    m_moved.clear();
+    returnChildren();
     m_holder = nullptr;
     delete m_surface;
     emit separateChanged();

@@ -59,6 +59,7 @@ private:
     void place();
     void enter(QQuickWindow *window);
     void leave();
+    void returnChildren();
 
     bool m_active = false;
     QPointer<QQuickItem> m_origin;
