@@ -192,11 +192,7 @@ TEST_F(LoginWindowTest, TheConsentCardTakesTheKeyboard)
     QQuickItem *field = h().require(QStringLiteral("passwordPasswordField"));
     h().click(field, QPointF(4, 22));
     const auto focusInCard = [&] {
-        QQuickItem *slot = h().require(QStringLiteral("consentCardSlot"));
-        for (QQuickItem *item = h().window()->activeFocusItem(); item; item = item->parentItem())
-            if (item == slot)
-                return true;
-        return false;
+        return h().require(QStringLiteral("consentCardSlot"))->isAncestorOf(h().window()->activeFocusItem());
     };
     for (const bool agree : {false, true}) {
         h().key(Qt::Key_Return);

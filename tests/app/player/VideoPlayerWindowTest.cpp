@@ -394,12 +394,7 @@ TEST_F(VideoPlayerWindowTest, TabReachesTheHiddenControls)
     h.settle();
     ASSERT_FALSE(m_state->controlsVisible());
     QQuickItem *bar = h.require(QStringLiteral("controlBar"));
-    const auto focusInBar = [&] {
-        for (QQuickItem *item = h.window()->activeFocusItem(); item; item = item->parentItem())
-            if (item == bar)
-                return true;
-        return false;
-    };
+    const auto focusInBar = [&] { return bar->isAncestorOf(h.window()->activeFocusItem()); };
     h.key(Qt::Key_Tab);
     EXPECT_TRUE(m_state->controlsVisible());
     ASSERT_TRUE(focusInBar()) << "Tab went to "
