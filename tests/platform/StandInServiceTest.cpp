@@ -4,6 +4,7 @@
 #include "platform/net/UrlError.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -187,6 +188,22 @@ TEST_F(StandInServiceTest, BrokenAnswersReachTheClientAsTransportFailures)
             EXPECT_FALSE(seen.completed);
         }
     }
+}
+
+TEST_F(StandInServiceTest, AGatedAnswerWaitsUntilTheTestOpensItsGate)
+{
+    HttpRequest request;
+    request.url = service().httpUrl(QStringLiteral("/gated"));
+    request.idleTimeout = 300ms;
+    service().script({.path = QStringLiteral("/gated"), .body = "held", .times = 2, .gate = QStringLiteral("g")});
+    EXPECT_THROW(send(request), platform::NetworkError) << "the gate is shut";
+
+    // Opened while the request waits (the open is sent from the event loop that runs it).
+    request.idleTimeout = 10s;
+    QTimer::singleShot(100ms, [&] { service().openGate(QStringLiteral("g")); });
+    const HttpResponse answer = send(request);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, "held");
 }
 
 TEST_F(StandInServiceTest, ResetClearsLogAndQueuedScripts)

@@ -350,6 +350,8 @@ void StandInService::script(const ScriptedAnswer &answer)
         entry["body_b64"] = answer.body.toBase64().toStdString();
     }
     entry["headers"] = std::move(headers);
+    if (!answer.gate.isEmpty())
+        entry["gate"] = answer.gate.toStdString();
     if (answer.delay.count() > 0)
         entry["delay"] = static_cast<double>(answer.delay.count()) / 1000.0;
     if (answer.drop)
@@ -357,6 +359,12 @@ void StandInService::script(const ScriptedAnswer &answer)
     if (answer.stallAfter)
         entry["stall_after"] = *answer.stallAfter;
     control("POST", "/__fake/script", QByteArray::fromStdString(entry.dump()));
+}
+
+void StandInService::openGate(const QString &gate)
+{
+    const nlohmann::json body{{"gate", gate.toStdString()}};
+    control("POST", "/__fake/open", QByteArray::fromStdString(body.dump()));
 }
 
 std::vector<LoggedRequest> StandInService::requests() const

@@ -46,6 +46,8 @@ struct ScriptedAnswer {
     std::optional<std::chrono::milliseconds> hold{};
     // Parameters the request's query must carry with these values (decoded); others may follow.
     QMap<QString, QString> query{};
+    // Named: the answer waits until the test opens this gate (openGate), then its delay.
+    QString gate{};
 
     bool operator==(const ScriptedAnswer &) const = default;
 };
@@ -118,6 +120,9 @@ public:
     // The handler's answers to the next `times` requests to the path (any method and host)
     // are sent late: each holds the state of its arrival.
     void holdAnswers(const QString &path, std::chrono::milliseconds hold, int times = 1);
+    // Lets the scripted answers waiting at the gate go (and those that reach it later, until
+    // the next reset).
+    void openGate(const QString &gate);
     // Every request seen since start or the last reset, in order.
     std::vector<LoggedRequest> requests() const;
     // Those of them whose path ends with the suffix.

@@ -109,13 +109,14 @@ TEST_F(FamilyShareListTest, OnlyTheLatestLoadApplies)
     late.method = "*";
     late.path = QStringLiteral("/usershare/list");
     late.json = QByteArray::fromStdString(list.dump());
-    late.delay = 400ms;
+    late.gate = QStringLiteral("first");
     service().script(late);
     auto first = model().load();
     ASSERT_TRUE(waitUntil([&] { return count(QStringLiteral("/usershare/list")) == 1; }));
     run(model().load());
     EXPECT_EQ(model().items().size(), 2);
     EXPECT_FALSE(model().isLoading());
+    service().openGate(QStringLiteral("first"));
     run(std::move(first));
     EXPECT_EQ(model().items().size(), 2);
     EXPECT_FALSE(model().isLoading());

@@ -270,7 +270,7 @@ TEST_F(ShareAddPickerTest, ThePickerSheetStatesAndItsPanel)
     slow.method = "*";
     slow.path = QStringLiteral("/files/search");
     slow.json = QByteArray::fromStdString(none.dump());
-    slow.delay = 300ms;
+    slow.gate = QStringLiteral("search");
     service().script(slow);
     sheet->setProperty("gridMode", false);
     picker().setSearch(QStringLiteral(" ab "));
@@ -279,6 +279,7 @@ TEST_F(ShareAddPickerTest, ThePickerSheetStatesAndItsPanel)
     EXPECT_TRUE(m_harness->require(QStringLiteral("pickerSearching"))->isVisible());
     EXPECT_FALSE(m_harness->require(QStringLiteral("pickerCrumbs"))->isVisible());
     m_harness->writeVariants(QStringLiteral("ShareAddPicker-searching"), {}, {QStringLiteral("zh-Hans")});
+    service().openGate(QStringLiteral("search"));
     settleUntil([&] { return !picker().searching(); });
     m_harness->settle();
     EXPECT_EQ(m_harness->require(QStringLiteral("pickerEmptyText"))->property("text").toString(),

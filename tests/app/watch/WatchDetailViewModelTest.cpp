@@ -619,13 +619,14 @@ TEST_F(WatchDetailTest, ALoadBegunBeforeARemovalOrASortChangeCannotPutOldFilesBa
     slowPage.path = QStringLiteral("/multimedia/relate_file");
     slowPage.query = {{QStringLiteral("o"), QStringLiteral("custom_sort")}};
     slowPage.json = filePage(7, 7);
-    slowPage.delay = 800ms;
+    slowPage.gate = QStringLiteral("old order");
     service().script(slowPage);
     before = fileListings().size();
     auto old = m.load(false);
     ASSERT_TRUE(waitUntil([&] { return fileListings().size() > before; }));
     m.setSort(czk::WatchFileSort::fileName, true);
     EXPECT_TRUE(waitUntil([&] { return fileListings().size() > before + 1; }));
+    service().openGate(QStringLiteral("old order"));
     run(std::move(old));
     settle();
     EXPECT_EQ(m.files().size(), 2) << "the old order's seven files are not shown";

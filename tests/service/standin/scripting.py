@@ -2,7 +2,10 @@
 
 An entry answers the requests that match its method, its path and (when given) its host and
 query parameters, as many times as it says; the oldest matching entry answers first and goes before any handler.
+An entry with a "gate" holds its answer until a test opens that gate (POST /__fake/open), so a
+test can look at the program while a request is in flight without racing a timer.
 """
+import asyncio
 import base64
 import binascii
 import json
@@ -16,7 +19,7 @@ from multidict import CIMultiDict
 from . import wire
 
 _FIELDS = {"method", "path", "host", "query", "status", "headers", "body", "body_b64", "json",
-           "delay", "drop", "stall_after", "times", "hold"}
+           "delay", "gate", "drop", "stall_after", "times", "hold"}
 _TOKEN = re.compile(r"^[!#$%&'*+.^_`|~0-9A-Za-z-]+$")
 
 
@@ -38,6 +41,7 @@ class ScriptEntry:
     times: int
     hold: Optional[float] = None
     query: Optional[Dict[str, str]] = None
+    gate: Optional[str] = None
 
     def matches(self, method: str, host: str, raw_path: str, path: str, query: Mapping[str, str]) -> bool:
         if self.method != "*" and self.method != method:
@@ -149,12 +153,15 @@ def _entry(obj: Any, index: int) -> ScriptEntry:
     times = obj.get("times", 1)
     if not _is_int(times) or times < 1:
         raise ScriptError(f"{where}: \"times\" must be an integer, at least 1")
+    gate = obj.get("gate")
+    if gate is not None and (not isinstance(gate, str) or not gate):
+        raise ScriptError(f"{where}: \"gate\" must be a non-empty name")
 
     return ScriptEntry(method=method.upper(), path=path,
                        host=host.lower() if host is not None else None, status=status,
                        headers=headers, body=body, delay=float(delay), drop=drop,
                        stall_after=stall_after, times=times,
-                       hold=None if hold is None else float(hold), query=query)
+                       hold=None if hold is None else float(hold), query=query, gate=gate)
 
 
 def parse(payload: Any) -> List[ScriptEntry]:
@@ -168,12 +175,24 @@ def parse(payload: Any) -> List[ScriptEntry]:
 class ScriptQueue:
     def __init__(self) -> None:
         self._entries: List[List[Any]] = []  # [entry, answers left], oldest first
+        self._gates: Dict[str, asyncio.Event] = {}
+
+    def gate(self, name: str) -> asyncio.Event:
+        return self._gates.setdefault(name, asyncio.Event())
+
+    def open(self, name: str) -> None:
+        """Lets the answers held at the gate go, and those that reach it later."""
+        self.gate(name).set()
 
     def add(self, entries: List[ScriptEntry]) -> None:
         self._entries.extend([e, e.times] for e in entries)
 
     def clear(self) -> None:
         self._entries.clear()
+        # Answers still held go out rather than hang past the test that held them.
+        for event in self._gates.values():
+            event.set()
+        self._gates.clear()
 
     def take(self, method: str, host: str, raw_path: str, path: str,
              query: Mapping[str, str]) -> Optional[ScriptEntry]:
@@ -187,7 +206,16 @@ class ScriptQueue:
         return None
 
 
-async def answer(request: web.Request, entry: ScriptEntry) -> web.StreamResponse:
+async def answer(request: web.Request, entry: ScriptEntry, queue: ScriptQueue) -> web.StreamResponse:
+    if entry.gate is not None:
+        event = queue.gate(entry.gate)
+        while not event.is_set():
+            if wire.client_gone(request):
+                raise wire.ClientGone()
+            try:
+                await asyncio.wait_for(event.wait(), wire.POLL_INTERVAL)
+            except asyncio.TimeoutError:
+                pass
     if entry.delay > 0:
         await wire.wait(request, entry.delay)
     if entry.drop:

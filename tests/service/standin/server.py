@@ -102,7 +102,7 @@ async def dispatch(request: web.Request) -> web.StreamResponse:
                 if not complete:
                     raise wire.ClientGone()
                 service.log.set_body(entry, body)
-            response = await scripting.answer(request, script)
+            response = await scripting.answer(request, script, service.scripts)
         else:
             if found is None:
                 response = _not_found(request.method, host, raw_path)
