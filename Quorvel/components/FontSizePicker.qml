@@ -103,6 +103,11 @@ Column {
                 border.width: 0.5
                 border.color: Qt.rgba(0, 0, 0, 0.08)
             }
+            FocusFrame {
+                anchors.margins: -3
+                radius: height / 2
+                shown: track.activeFocus
+            }
         }
         // Half a knob beyond either end still counts.
         MouseArea {

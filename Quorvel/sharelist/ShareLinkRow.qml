@@ -255,4 +255,5 @@ Rectangle {
         }
         // qmllint enable unqualified
     }
+    FocusFrame { anchors.margins: 1 }
 }

@@ -436,10 +436,16 @@ Rectangle {
                         Accessible.name: text
                         Accessible.onPressAction: root.model.openDirectory()
                         Keys.onSpacePressed: root.model.openDirectory()
+                        Keys.onReturnPressed: root.model.openDirectory()
+                        Keys.onEnterPressed: root.model.openDirectory()
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
                             onClicked: root.model.openDirectory()
+                        }
+                        FocusFrame {
+                            anchors.margins: -2
+                            radius: 3
                         }
                     }
                 }

@@ -102,6 +102,8 @@ FocusScope {
         Accessible.name: qsTr(header.title)
         Accessible.onPressAction: header.toggle()
         Keys.onSpacePressed: header.toggle()
+        Keys.onReturnPressed: header.toggle()
+        Keys.onEnterPressed: header.toggle()
         function toggle() {
             if (field < 0)
                 return
@@ -130,6 +132,7 @@ FocusScope {
             enabled: header.field >= 0
             onClicked: header.toggle()
         }
+        FocusFrame {}
     }
 
     Row {
@@ -411,6 +414,8 @@ FocusScope {
                                 Accessible.name: qsTr(modelData[1])
                                 Accessible.onPressAction: action.run()
                                 Keys.onSpacePressed: action.run()
+                                Keys.onReturnPressed: action.run()
+                                Keys.onEnterPressed: action.run()
                                 function run() {
                                     const verb = modelData[2]
                                     if (verb === "pause")
@@ -435,6 +440,7 @@ FocusScope {
                                     anchors.fill: parent
                                     onClicked: action.run()
                                 }
+                                FocusFrame { radius: 5 }
                             }
                         }
                     }

@@ -25,6 +25,9 @@ Rectangle {
     Accessible.onPressAction: root.activated()
     Keys.onSpacePressed: root.activated()
     Keys.onReturnPressed: root.activated()
+    Keys.onEnterPressed: root.activated()
+
+    FocusFrame { radius: root.radius }
 
     Row {
         id: label

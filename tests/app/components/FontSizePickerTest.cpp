@@ -100,7 +100,13 @@ TEST_F(FontSizePickerTest, LevelZeroIsADotAndCaptionsStayElevenPoints)
 
 TEST_F(FontSizePickerTest, ArrowKeysStepTheLevel)
 {
-    track->forceActiveFocus();
+    QQuickItem *frame = h.require(QStringLiteral("focusFrame"));
+    track->setFocus(false);
+    h.settle();
+    EXPECT_FALSE(frame->isVisible());
+    track->forceActiveFocus(Qt::TabFocusReason);
+    h.settle();
+    EXPECT_TRUE(frame->isVisible()) << "the knob is ringed while the keys move it";
     h.key(Qt::Key_Right);
     h.key(Qt::Key_Right);
     EXPECT_EQ(scale.level(), 3);

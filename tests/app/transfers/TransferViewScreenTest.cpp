@@ -125,6 +125,34 @@ TEST_F(TransferViewScreenTest, TabsSearchAndEmptyStates)
     EXPECT_EQ(m_model->emptyTitle(), QStringLiteral("暂无下载任务，在文件上右键选择「下载」"));
 }
 
+TEST_F(TransferViewScreenTest, TheTablesHandDrawnControlsShowTheKeyboardsFocusAndTakeReturn)
+{
+    loadSample();
+    show();
+    QQuickItem *sortSize = m_harness->require(QStringLiteral("sortSize"));
+    QQuickItem *frame = sortSize->findChild<QQuickItem *>(QStringLiteral("focusFrame"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    sortSize->forceActiveFocus(Qt::TabFocusReason);
+    m_harness->settle();
+    EXPECT_TRUE(frame->isVisible());
+    const int before = m_model->sortField();
+    m_harness->key(Qt::Key_Return);
+    EXPECT_NE(m_model->sortField(), before) << "Return sorts by the focused column";
+    const bool ascending = m_model->sortAscending();
+    m_harness->key(Qt::Key_Enter);
+    EXPECT_NE(m_model->sortAscending(), ascending) << "Enter turns the order";
+
+    m_harness->click(m_harness->require(QStringLiteral("groupTab1")));
+    QQuickItem *remove = m_harness->require(QStringLiteral("action-delete"));
+    remove->forceActiveFocus(Qt::TabFocusReason);
+    m_harness->settle();
+    EXPECT_TRUE(remove->findChild<QQuickItem *>(QStringLiteral("focusFrame"))->isVisible());
+    m_harness->key(Qt::Key_Return);
+    EXPECT_FALSE(alertTitle().isEmpty()) << "Return on a row's delete asks first";
+    pressAlertButton(0);
+}
+
 TEST_F(TransferViewScreenTest, SelectionPauseResumeAndDeleteConfirmation)
 {
     loadSample();
