@@ -77,6 +77,17 @@ Row {
                         border.color: cell.selected ? Colors.accent : cell.visualFocus ? Colors.accentTint : "transparent"
                         Accessible.ignored: true
                     }
+                    // The chosen cell's ring is taken: the keyboard's mark goes round it.
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: -6.5
+                        radius: 9
+                        visible: cell.selected && cell.visualFocus
+                        color: "transparent"
+                        border.width: 2
+                        border.color: Colors.accentTint
+                        Accessible.ignored: true
+                    }
                 }
                 Text {
                     objectName: "appearanceTitle_" + cell.modelData.raw

@@ -35,6 +35,11 @@ Column {
                     name: "zarnlogo_square"
                     size: 72
                 }
+                FocusFrame {
+                    anchors.margins: -3
+                    radius: 16
+                    shown: parent.visualFocus
+                }
             }
             Text {
                 x: (parent.width - width) / 2

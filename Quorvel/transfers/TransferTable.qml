@@ -235,6 +235,13 @@ FocusScope {
             Accessible.name: fileName
             Accessible.selected: selected
 
+            // The row the arrows and Return act on, while the list holds the focus.
+            FocusFrame {
+                z: 1
+                radius: 6
+                shown: list.activeFocus && rowItem.ListView.isCurrentItem
+            }
+
             MouseArea {
                 anchors.fill: parent
                 acceptedButtons: Qt.LeftButton | Qt.RightButton

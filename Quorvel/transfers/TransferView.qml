@@ -58,6 +58,8 @@ FocusScope {
         Accessible.onPressAction: tool.activated()
         Keys.onSpacePressed: tool.activated()
         Keys.onReturnPressed: tool.activated()
+        Keys.onEnterPressed: tool.activated()
+        FocusFrame { radius: tool.radius }
         Row {
             id: toolRow
             anchors.centerIn: parent
@@ -130,6 +132,9 @@ FocusScope {
                                 Accessible.selected: selected
                                 Accessible.onPressAction: root.model.kindIndex = modelData.index
                                 Keys.onSpacePressed: root.model.kindIndex = modelData.index
+                                Keys.onReturnPressed: root.model.kindIndex = modelData.index
+                                Keys.onEnterPressed: root.model.kindIndex = modelData.index
+                                FocusFrame { radius: kindTab.radius }
                                 Row {
                                     id: kindLabel
                                     anchors.centerIn: parent
@@ -301,6 +306,9 @@ FocusScope {
                             Accessible.selected: selected
                             Accessible.onPressAction: root.model.groupIndex = index
                             Keys.onSpacePressed: root.model.groupIndex = index
+                            Keys.onReturnPressed: root.model.groupIndex = index
+                            Keys.onEnterPressed: root.model.groupIndex = index
+                            FocusFrame { radius: groupTab.radius }
                             Row {
                                 id: groupLabel
                                 anchors.centerIn: parent

@@ -84,6 +84,8 @@ ScreenHarness::ScreenHarness() : m_engine(std::make_unique<QQmlEngine>())
 
 ScreenHarness::~ScreenHarness()
 {
+    if (m_window && !m_lastSweptView.isEmpty() && !::testing::Test::HasFatalFailure())
+        sweepFocusMarks();
     delete m_root.data();
     m_window.reset();
     settle();
@@ -723,7 +725,10 @@ private:
 
 } // namespace
 
-void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
+namespace {
+
+// The known faults of known-faults.txt, each without its variant.
+const QSet<QString> &knownFaults()
 {
     static const QSet<QString> known = [] {
         QSet<QString> any;
@@ -731,6 +736,14 @@ void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
             any.insert(sweep::anyVariant(key));
         return any;
     }();
+    return known;
+}
+
+} // namespace
+
+void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
+{
+    const QSet<QString> &known = knownFaults();
     const sweep::Allowed &allowed = sweep::allowed();
     QByteArray record = "ran\t" + view.toUtf8() + '\t' + variant.toUtf8() + '\n';
     QStringList unknown;
@@ -746,6 +759,102 @@ void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
                       << unknown.join(QLatin1Char('\n')).toStdString()
                       << "\nMend them; a fault that has to stay a while goes to tests/app/sweep/known-faults.txt"
                          " (scripts/sweep-known-faults writes it anew).";
+}
+
+QStringList ScreenHarness::focusFaults()
+{
+    QStringList faults;
+    if (!m_window)
+        return faults;
+    const QRect windowRect(QPoint(0, 0), m_window->size());
+    QList<QPointer<QQuickItem>> focusable;
+    QList<QQuickItem *> queue{m_window->contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem *item = queue.takeFirst();
+        if (!shownOnScreen(item))
+            continue;
+        queue.append(item->childItems());
+        if (item->activeFocusOnTab() && item->isEnabled() && item->width() > 0 && item->height() > 0
+            && !item->inherits("QQuickTextInput") && !item->inherits("QQuickTextEdit")
+            && windowRect.contains(sceneRect(item).toAlignedRect()))
+            focusable << item;
+    }
+    if (focusable.isEmpty())
+        return faults;
+    const QPointer<QQuickItem> before = m_window->activeFocusItem();
+    // The focus goes to an item of the harness's own that draws nothing: the window's content
+    // item would hand it on to whichever child asks for it at start.
+    QQuickItem sink(m_window->contentItem());
+    sink.forceActiveFocus();
+    settle();
+    const QImage unfocused = m_window->grabWindow();
+    const qreal ratio = unfocused.devicePixelRatio();
+    const auto same = [&](const QImage &now, QRect place) {
+        place = QRect(place.topLeft() * ratio, place.size() * ratio) & unfocused.rect();
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = place.left(); x <= place.right(); ++x) {
+                if (now.pixel(x, y) != unfocused.pixel(x, y))
+                    return false;
+            }
+        }
+        return true;
+    };
+    for (const QPointer<QQuickItem> &item : focusable) {
+        if (!item || !shownOnScreen(item))
+            continue;
+        item->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        if (!item->hasActiveFocus())
+            continue;
+        const QRect place = sceneRect(item).toAlignedRect().adjusted(-4, -4, 4, 4);
+        if (same(m_window->grabWindow(), place)) {
+            // A mark that fades or grows in has moved by now.
+            QTest::qWait(250);
+            settle();
+            if (same(m_window->grabWindow(), place))
+                faults << QStringLiteral("no focus mark: ") + describe(item);
+        }
+    }
+    if (before)
+        before->forceActiveFocus();
+    settle();
+    return faults;
+}
+
+void ScreenHarness::sweepFocusMarks()
+{
+    const QSet<QString> &known = knownFaults();
+    QElapsedTimer took;
+    took.start();
+    const std::clock_t cpuStart = std::clock();
+    const ColorScheme scheme = Colors::scheme(m_window.get());
+    QStringList unknown;
+    for (const ColorScheme checked : {ColorScheme::light, ColorScheme::dark}) {
+        setScheme(checked);
+        const QString variant = QStringLiteral("%1-%2-%3")
+                                    .arg(checked == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                    .arg(AppFontScale::shared().level())
+                                    .arg(UiLanguage::shared().code());
+        QByteArray record;
+        for (const QString &line : focusFaults()) {
+            const QString key = sweep::faultOf(m_lastSweptView, variant, line).key();
+            record += "fault\t" + key.toUtf8() + '\n';
+            if (!known.contains(sweep::anyVariant(key)))
+                unknown << variant + QStringLiteral(": ") + line;
+        }
+        SweepRecord::shared().add(record);
+    }
+    setScheme(scheme);
+    SweepRecord::shared().add(QStringLiteral("seconds\t%1 (focus marks)\t%2\t%3\n")
+                                  .arg(m_lastSweptView)
+                                  .arg(took.elapsed() / 1000.0)
+                                  .arg(double(std::clock() - cpuStart) / CLOCKS_PER_SEC)
+                                  .toUtf8());
+    if (!unknown.isEmpty() && qEnvironmentVariable("QUORVEL_SWEEP_KNOWN") != QLatin1String("write"))
+        ADD_FAILURE() << "the sweep finds in " << m_lastSweptView.toStdString() << " (as the test left it):\n"
+                      << unknown.join(QLatin1Char('\n')).toStdString()
+                      << "\nA control that Tab reaches shows that it holds the focus; a fault that has to stay a"
+                         " while goes to tests/app/sweep/known-faults.txt (scripts/sweep-known-faults writes it anew).";
 }
 
 void ScreenHarness::writeVariants(const QString &name, const std::function<void()> &prepare, const QStringList &pngLanguages)
@@ -796,6 +905,8 @@ void ScreenHarness::writeVariants(const QString &name, const std::function<void(
     setScheme(scheme);
     if (prepare)
         prepare();
+    if (sweeping)
+        m_lastSweptView = name;
     if (sweeping)
         SweepRecord::shared().add(QStringLiteral("seconds\t%1\t%2\t%3\n")
                                       .arg(name)

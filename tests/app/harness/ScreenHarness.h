@@ -135,6 +135,13 @@ public:
     // named "云下载").
     QStringList layoutFaults(const QStringList &mayElide = {}, const QStringList &dataTexts = {}) const;
 
+    // The controls that Tab reaches but that draw nothing different when they hold the focus,
+    // a line per control ("no focus mark: …"), in the scheme in use: each is given the focus in
+    // turn and its place (and a few points around it) compared with the window where none of
+    // them holds it. Text fields are left out (their mark is the cursor). Moves the focus about:
+    // the harness runs it when it ends, for the last state the sweep saw.
+    QStringList focusFaults();
+
     // Warnings logged so far; the harness clears them when it checks them.
     QStringList takeWarnings();
 
@@ -143,6 +150,7 @@ private:
     // item did not survive the settling.
     std::optional<QPoint> pointAfterSettling(const QQuickItem *item, std::optional<QPointF> local);
     void sweepVariant(const QString &view, const QString &variant);
+    void sweepFocusMarks();
     QQuickItem *create(QQmlComponent &component, const QVariantMap &properties, const ScreenOptions &options);
     void fitWindow();
 
@@ -150,6 +158,7 @@ private:
     std::unique_ptr<QQuickWindow> m_window;
     QPointer<QQuickItem> m_root;
     bool m_followsImplicitSize = true;
+    QString m_lastSweptView;
 };
 
 } // namespace quorvel::test
