@@ -133,7 +133,8 @@ public:
     // the file that sets an elide mode);
     // `dataTexts` the user's data shown that happens to read as a text of the program (a folder
     // named "云下载").
-    QStringList layoutFaults(const QStringList &mayElide = {}, const QStringList &dataTexts = {}) const;
+    QStringList layoutFaults(const QStringList &mayElide = {}, const QStringList &dataTexts = {},
+                             const QStringList &verbatim = {}) const;
 
     // Warnings logged so far; the harness clears them when it checks them.
     QStringList takeWarnings();
