@@ -3,6 +3,7 @@
 // method, and the payment sheet from the QR code to its result, each drawn offscreen.
 #include "tests/app/purchase/PurchaseCenterFixture.h"
 
+#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/purchase/BankCatalog.h"
 #include "Quorvel/purchase/CouponPicker.h"
@@ -226,7 +227,16 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetOnTheCurrencyTab)
     EXPECT_EQ(model().checkoutError().value_or(QString()), QStringLiteral("下单失败"));
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("confirmError"))->isVisible());
-    h.writeVariants(QStringLiteral("PurchaseConfirmSheet-korrin-gift"), {}, {QStringLiteral("zh-Hans")});
+    // The stand-in knows no "laoxiang": the lookup fails with the service's message.
+    using Target = PurchaseCenterModel::TargetState::Kind;
+    ASSERT_TRUE(waitUntil([&] { return model().targetState().kind == Target::failed; }));
+    // The texts of the failures are said in the language they come in: both once more in each.
+    const auto failAgain = [&] {
+        model().checkTargetAccount();
+        ASSERT_TRUE(waitUntil([&] { return model().targetState().kind == Target::failed; }));
+        model().setCheckoutErrorText(czk::APIError::server(0, QStringLiteral("下单失败")).userMessage());
+    };
+    h.writeVariants(QStringLiteral("PurchaseConfirmSheet-korrin-gift"), failAgain, {QStringLiteral("zh-Hans")});
 
     h.click(h.require(QStringLiteral("purchase.korrin.self")));
     EXPECT_TRUE(model().targetInput().isEmpty());
