@@ -262,6 +262,20 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetWithBalanceAndTheSpaceGift)
     EXPECT_TRUE(sheet().balanceNote().startsWith(QStringLiteral("当前钱包余额总数 20元。")));
     EXPECT_TRUE(sheet().balanceNote().endsWith(QStringLiteral("按130%计算")));
     EXPECT_TRUE(sheet().originalAmountText().startsWith(QStringLiteral("原价: ¥")));
+    // A label longer than the labels' column (English, the largest text) goes on to a second
+    // line inside it rather than run out past the sheet's edge.
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    h.settle();
+    QQuickItem *balanceLabel = ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+        return item->inherits("QQuickText") && item->property("text").toString() == QLatin1String("Pay with balance");
+    });
+    ASSERT_TRUE(balanceLabel);
+    EXPECT_LE(balanceLabel->property("contentWidth").toReal(), balanceLabel->width());
+    EXPECT_EQ(balanceLabel->property("lineCount").toInt(), 2);
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    h.setFontLevel(1);
+    h.settle();
     h.writeVariants(QStringLiteral("PurchaseConfirmSheet-balance"), {}, {QStringLiteral("zh-Hans")});
     h.key(Qt::Key_Escape);
 
