@@ -28,6 +28,26 @@ using Phase = PurchaseCenterModel::Phase;
 
 const QUrl kView(QStringLiteral("qrc:/Quorvel/purchase/PurchaseCenterView.qml"));
 
+// A label longer than its fixed column (English, the largest text) goes on to a second line
+// inside it rather than run out past the sheet's edge.
+void expectLabelOnTwoLines(ScreenHarness &h, const QString &english)
+{
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    h.settle();
+    const QQuickItem *label = ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+        return item->inherits("QQuickText") && item->property("text").toString() == english;
+    });
+    EXPECT_TRUE(label) << english.toStdString();
+    if (label) {
+        EXPECT_LE(label->property("contentWidth").toReal(), label->width()) << english.toStdString();
+        EXPECT_EQ(label->property("lineCount").toInt(), 2) << english.toStdString();
+    }
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    h.setFontLevel(1);
+    h.settle();
+}
+
 QString joined(const QList<Sheet::Piece> &pieces)
 {
     QString out;
@@ -262,20 +282,7 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetWithBalanceAndTheSpaceGift)
     EXPECT_TRUE(sheet().balanceNote().startsWith(QStringLiteral("当前钱包余额总数 20元。")));
     EXPECT_TRUE(sheet().balanceNote().endsWith(QStringLiteral("按130%计算")));
     EXPECT_TRUE(sheet().originalAmountText().startsWith(QStringLiteral("原价: ¥")));
-    // A label longer than the labels' column (English, the largest text) goes on to a second
-    // line inside it rather than run out past the sheet's edge.
-    h.setLanguage(QStringLiteral("en"));
-    h.setFontLevel(4);
-    h.settle();
-    QQuickItem *balanceLabel = ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
-        return item->inherits("QQuickText") && item->property("text").toString() == QLatin1String("Pay with balance");
-    });
-    ASSERT_TRUE(balanceLabel);
-    EXPECT_LE(balanceLabel->property("contentWidth").toReal(), balanceLabel->width());
-    EXPECT_EQ(balanceLabel->property("lineCount").toInt(), 2);
-    h.setLanguage(QStringLiteral("zh-Hans"));
-    h.setFontLevel(1);
-    h.settle();
+    expectLabelOnTwoLines(h, QStringLiteral("Pay with balance"));
     h.writeVariants(QStringLiteral("PurchaseConfirmSheet-balance"), {}, {QStringLiteral("zh-Hans")});
     h.key(Qt::Key_Escape);
 
@@ -312,6 +319,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetFromTheCodeToPaid)
         rows << row.toMap().value(QStringLiteral("label")).toString() + QLatin1Char('=') + row.toMap().value(QStringLiteral("value")).toString();
     EXPECT_TRUE(rows.contains(QStringLiteral("订单号=%1").arg(orderId))) << rows.join(u' ').toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("支付方式=微信支付"))) << rows.join(u' ').toStdString();
+    expectLabelOnTwoLines(h, QStringLiteral("Order number"));
     h.writeVariants(QStringLiteral("PaymentSheet-qr"), {}, {QStringLiteral("zh-Hans")});
 
     shopControl(QStringLiteral("/__test/shop/scan"), orderId);
