@@ -15,8 +15,30 @@ Column {
     property real tileSpacing: 8
     readonly property purchaseColors colors: PurchaseStyle.colors(Colors.Light)
     readonly property purchaseTabTheme theme: root.sheet.theme
+    // A tile holds its bank's name on one line: the narrowest tile is as wide as the longest
+    // name asks (English, a larger text size), within the picker's width.
+    readonly property real fittingTileWidth: {
+        // The font is read here so that the widths follow the text size.
+        if (!nameMetrics.font)
+            return root.minTileWidth
+        let widest = 0
+        for (const bank of root.sheet.bankTiles)
+            widest = Math.max(widest, Math.ceil(nameMetrics.advanceWidth(qsTr(bank.name))))
+        return Math.min(root.width, Math.max(root.minTileWidth, widest + 8 + 20 + 6 + 8 + 2))
+    }
 
     spacing: 10
+
+    // The names' font, measured for the tiles' width.
+    Text {
+        id: nameSample
+        visible: false
+        FontScaled.size: 12
+    }
+    FontMetrics {
+        id: nameMetrics
+        font: nameSample.font
+    }
 
     Rectangle {
         objectName: "bankKindSwitch"
@@ -66,8 +88,8 @@ Column {
     CenteredWrapLayout {
         objectName: "bankGrid"
         width: root.width
-        minItemWidth: root.minTileWidth
-        maxItemWidth: root.maxTileWidth
+        minItemWidth: root.fittingTileWidth
+        maxItemWidth: Math.max(root.maxTileWidth, root.fittingTileWidth)
         spacing: root.tileSpacing
 
         Repeater {

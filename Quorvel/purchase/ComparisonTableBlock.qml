@@ -10,9 +10,31 @@ Column {
     property real rowTitleWidth: 168
     property real colWidth: 108
     readonly property purchaseColors colors: PurchaseStyle.colors(Colors.Light)
-    readonly property real tableWidth: 14 + root.rowTitleWidth + VipMarketingContent.columns.length * root.colWidth
+    // The row titles stay on one line: where the widest (English, a larger text size) does not
+    // fit the column it is given, the column takes its width and the table scrolls the more.
+    readonly property real titleWidth: {
+        // The font is read here so that the widths follow the text size.
+        if (!titleMetrics.font)
+            return root.rowTitleWidth
+        let widest = 0
+        for (const row of VipMarketingContent.rows)
+            widest = Math.max(widest, Math.ceil(titleMetrics.advanceWidth(qsTr(row.title))) + (row.icon.length > 0 ? 18 + 8 : 0) + 4)
+        return Math.max(root.rowTitleWidth, widest)
+    }
+    readonly property real tableWidth: 14 + root.titleWidth + VipMarketingContent.columns.length * root.colWidth
 
     spacing: 22
+
+    // The row titles' font, measured for the column's width.
+    Text {
+        id: titleSample
+        visible: false
+        FontScaled.size: 12
+    }
+    FontMetrics {
+        id: titleMetrics
+        font: titleSample.font
+    }
 
     DecoTitle {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -52,7 +74,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         Item { width: 14; height: 1 }
                         Text {
-                            width: root.rowTitleWidth
+                            width: root.titleWidth
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTr("VIP服务")
                             color: root.colors.textPrimary
@@ -101,7 +123,7 @@ Column {
                             anchors.verticalCenter: parent.verticalCenter
                             Item { width: 14; height: 1 }
                             Row {
-                                width: root.rowTitleWidth
+                                width: root.titleWidth
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 8
                                 BundleImage {
@@ -111,11 +133,10 @@ Column {
                                     name: bodyRow.modelData.icon
                                     size: 18
                                 }
-                                // One line: a title longer than its column (English, a larger
-                                // text size) ends in an ellipsis rather than run under the cells.
+                                // One line, in a column as wide as the widest title.
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    width: Math.min(implicitWidth, root.rowTitleWidth - (rowIcon.visible ? rowIcon.width + 8 : 0) - 4)
+                                    width: Math.min(implicitWidth, root.titleWidth - (rowIcon.visible ? rowIcon.width + 8 : 0) - 4)
                                     elide: Text.ElideRight
                                     text: qsTr(bodyRow.modelData.title)
                                     maximumLineCount: 1
@@ -145,6 +166,7 @@ Column {
                                             color: root.colors.success
                                         }
                                         Text {
+                                            objectName: "comparisonNote"
                                             visible: cell.modelData.kind === "yesNote"
                                             width: root.colWidth - 8
                                             horizontalAlignment: Text.AlignHCenter
@@ -171,6 +193,7 @@ Column {
                                     }
                                     Text {
                                         id: cellText
+                                        objectName: "comparisonCell"
                                         anchors.centerIn: parent
                                         visible: cell.modelData.kind === "text"
                                         width: root.colWidth - 8

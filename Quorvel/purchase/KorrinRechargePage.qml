@@ -127,7 +127,8 @@ Column {
                         id: field
                         objectName: "korrinCustomField"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 120
+                        // 120 wide, wider where the hint would not fit (English, a larger text size).
+                        width: Math.max(120, Math.ceil(placeholderMetrics.advanceWidth) + field.leftPadding + field.rightPadding + 2)
                         placeholderText: qsTr("Korrin数量")
                         text: recharge.customText
                         inputMethodHints: Qt.ImhDigitsOnly
@@ -144,6 +145,11 @@ Column {
                         onActiveFocusChanged: {
                             if (field.activeFocus)
                                 recharge.focusGained()
+                        }
+                        TextMetrics {
+                            id: placeholderMetrics
+                            font: field.font
+                            text: field.placeholderText
                         }
                         onTextEdited: {
                             recharge.textEdited(field.text)

@@ -81,10 +81,31 @@ Rectangle {
                 width: 280
                 height: parent.height
                 Column {
+                    id: orderColumn
+                    // The labels' column is 56 wide, or as wide as the longest word of a label
+                    // asks (English, a larger text size); a longer label goes on to a second line.
+                    readonly property real labelWidth: {
+                        // The font is read here so that the width follows the text size.
+                        if (!labelMetrics.font)
+                            return 56
+                        let widest = 56
+                        for (const row of root.sheet.orderRows)
+                            for (const word of row.label.split(" "))
+                                widest = Math.max(widest, Math.ceil(labelMetrics.advanceWidth(word)) + 1)
+                        return widest
+                    }
                     x: 24
                     y: 24
                     width: parent.width - 48
                     spacing: 12
+                    SmallText {
+                        id: labelSample
+                        visible: false
+                    }
+                    FontMetrics {
+                        id: labelMetrics
+                        font: labelSample.font
+                    }
                     Text {
                         text: qsTr("订单信息")
                         color: root.colors.textPrimary
@@ -101,13 +122,14 @@ Rectangle {
                             required property var modelData
                             spacing: 8
                             SmallText {
-                                width: 56
+                                width: orderColumn.labelWidth
                                 horizontalAlignment: Text.AlignRight
+                                wrapMode: Text.WordWrap
                                 text: orderRow.modelData.label
                             }
                             TextEdit {
                                 objectName: "paymentOrder." + orderRow.modelData.label
-                                width: 280 - 48 - 64
+                                width: orderColumn.width - orderColumn.labelWidth - orderRow.spacing
                                 readOnly: true
                                 selectByMouse: true
                                 text: orderRow.modelData.value

@@ -22,10 +22,12 @@ Rectangle {
     implicitHeight: 780
     color: root.colors.surface
 
+    // A row's label, 76 wide: a longer one (English, a larger text size) goes on to a second line.
     component RowLabel: Text {
         width: 76
         topPadding: 4
         horizontalAlignment: Text.AlignRight
+        wrapMode: Text.Wrap
         color: PurchaseStyle.colors(Colors.Light).textSecondary
         FontScaled.size: 13
         Accessible.role: Accessible.StaticText

@@ -45,6 +45,7 @@ Column {
                     spacing: 8
                     BundleImage { anchors.horizontalCenter: parent.horizontalCenter; name: badge.modelData.icon; size: 40 }
                     Text {
+                        objectName: "securityCertName"
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: Math.min(implicitWidth, parent.width - 8)
                         horizontalAlignment: Text.AlignHCenter

@@ -25,7 +25,8 @@ Column {
             id: input
             objectName: "purchase.targetAccount"
             anchors.verticalCenter: parent.verticalCenter
-            width: 220
+            // 220 wide, wider where the hint would not fit (English, a larger text size).
+            width: Math.max(220, Math.ceil(placeholderMetrics.advanceWidth) + input.leftPadding + input.rightPadding + 2)
             text: root.sheet.model.targetInput
             placeholderText: root.sheet.accountPlaceholder
             Accessible.name: root.label
@@ -40,6 +41,11 @@ Column {
                 color: root.colors.surface
                 border.width: input.activeFocus ? 2 : 1
                 border.color: input.activeFocus ? root.colors.link : root.colors.border
+            }
+            TextMetrics {
+                id: placeholderMetrics
+                font: input.font
+                text: input.placeholderText
             }
             onTextEdited: {
                 root.sheet.editAccount(input.text)

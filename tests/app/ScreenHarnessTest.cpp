@@ -99,6 +99,13 @@ Item {
     }
     EXPECT_EQ(faults.size(), qsizetype(expected.size())) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(h.layoutFaults({QStringLiteral("InlineView.qml#*")}).filter(QStringLiteral("cut off")).isEmpty());
+    // A text shown as it comes, by its name or a name's beginning; another name still counts.
+    for (const char *shownAsItComes : {"InlineView.qml#untranslated", "InlineView.qml#untrans*"})
+        EXPECT_TRUE(h.layoutFaults({}, {}, {QString::fromUtf8(shownAsItComes)}).filter(QStringLiteral("not in en")).isEmpty()) << shownAsItComes;
+    EXPECT_EQ(h.layoutFaults({}, {}, {QStringLiteral("InlineView.qml#untranslatedToo"), QStringLiteral("Other.qml#untrans*")})
+                  .filter(QStringLiteral("not in en"))
+                  .size(),
+              1);
 }
 
 // The known faults' list reads back what it was written from, both schemes of a level and

@@ -443,9 +443,21 @@ bool untranslated(const QString &text, const QString &language)
     return tableKeys(other).contains(text) && !tableKeys(language).contains(text);
 }
 
+// A text that allowed.txt says is shown as it comes ("<file>#<objectName>", the name perhaps
+// ending in * for every name that begins so).
+bool shownVerbatim(const QStringList &verbatim, const QString &inFile, const QString &objectName)
+{
+    if (objectName.isEmpty())
+        return false;
+    const QString named = inFile + objectName;
+    return std::any_of(verbatim.begin(), verbatim.end(), [&](const QString &entry) {
+        return entry.endsWith(QLatin1Char('*')) ? named.startsWith(entry.chopped(1)) : named == entry;
+    });
+}
+
 } // namespace
 
-QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStringList &dataTexts) const
+QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStringList &dataTexts, const QStringList &verbatim) const
 {
     QStringList faults;
     if (!m_window)
@@ -484,7 +496,7 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
                 faults << QStringLiteral("past its %1: ").arg(describe(frame)) + shown;
             if (const QQuickItem *neighbour = coveredNeighbour(item, painted))
                 faults << QStringLiteral("over its neighbour %1: ").arg(describe(neighbour)) + shown;
-            if (!dataTexts.contains(text) && untranslated(text, language))
+            if (!dataTexts.contains(text) && !shownVerbatim(verbatim, inFile, item->objectName()) && untranslated(text, language))
                 faults << QStringLiteral("not in %1: ").arg(language) + shown;
         }
         // Qt blanks a password field's name; a field that is ignored stands behind another. A
@@ -747,7 +759,7 @@ void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
     const sweep::Allowed &allowed = sweep::allowed();
     QByteArray record = "ran\t" + view.toUtf8() + '\t' + variant.toUtf8() + '\n';
     QStringList unknown;
-    for (const QString &line : layoutFaults(allowed.mayElide, allowed.dataTexts.value(view))) {
+    for (const QString &line : layoutFaults(allowed.mayElide, allowed.dataTexts.value(view), allowed.verbatim)) {
         const QString key = sweep::faultOf(view, variant, line).key();
         record += "fault\t" + key.toUtf8() + '\n';
         if (!known.contains(sweep::anyVariant(key)))

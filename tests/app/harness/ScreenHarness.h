@@ -133,7 +133,8 @@ public:
     // the file that sets an elide mode);
     // `dataTexts` the user's data shown that happens to read as a text of the program (a folder
     // named "云下载").
-    QStringList layoutFaults(const QStringList &mayElide = {}, const QStringList &dataTexts = {}) const;
+    QStringList layoutFaults(const QStringList &mayElide = {}, const QStringList &dataTexts = {},
+                             const QStringList &verbatim = {}) const;
 
     // The controls that Tab reaches but that draw nothing different when they hold the focus,
     // a line per control ("no focus mark: …"), in the scheme in use: each is given the focus in

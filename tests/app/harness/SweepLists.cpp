@@ -124,6 +124,8 @@ const Allowed &allowed()
                 made.mayElide << fields[1] + QLatin1Char('#') + fields[2];
             else if (fields[0] == QLatin1String("data"))
                 made.dataTexts[fields[1]] << fields[2];
+            else if (fields[0] == QLatin1String("verbatim"))
+                made.verbatim << fields[1] + QLatin1Char('#') + fields[2];
         }
         return made;
     }();

@@ -43,9 +43,15 @@ QByteArray formatKnownFaults(const QList<Fault> &faults);
 //                                         an elide mode) may end cut, as its screen asks
 //   data  <view> <text> <reason>         that state shows the user's data which reads as a
 //                                         text of the program (a folder named "云下载")
+//   verbatim <file> <objectName> <reason> the text of that name in that QML file (a name ending
+//                                         in * stands for every name that begins so) is shown
+//                                         as it comes, in every language: the service's data (a
+//                                         product's name), or a fixed text the screen shows as
+//                                         written, without a lookup
 struct Allowed {
     QStringList mayElide; // "<file>#<objectName>"
     QHash<QString, QStringList> dataTexts;
+    QStringList verbatim; // "<file>#<objectName>", the name perhaps ending in *
 };
 const Allowed &allowed();
 

@@ -3,6 +3,7 @@
 // method, and the payment sheet from the QR code to its result, each drawn offscreen.
 #include "tests/app/purchase/PurchaseCenterFixture.h"
 
+#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/purchase/BankCatalog.h"
 #include "Quorvel/purchase/CouponPicker.h"
@@ -26,6 +27,26 @@ using Sheet = PurchaseSheetPage;
 using Phase = PurchaseCenterModel::Phase;
 
 const QUrl kView(QStringLiteral("qrc:/Quorvel/purchase/PurchaseCenterView.qml"));
+
+// A label longer than its fixed column (English, the largest text) goes on to a second line
+// inside it rather than run out past the sheet's edge.
+void expectLabelOnTwoLines(ScreenHarness &h, const QString &english)
+{
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    h.settle();
+    const QQuickItem *label = ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+        return item->inherits("QQuickText") && item->property("text").toString() == english;
+    });
+    EXPECT_TRUE(label) << english.toStdString();
+    if (label) {
+        EXPECT_LE(label->property("contentWidth").toReal(), label->width()) << english.toStdString();
+        EXPECT_EQ(label->property("lineCount").toInt(), 2) << english.toStdString();
+    }
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    h.setFontLevel(1);
+    h.settle();
+}
 
 QString joined(const QList<Sheet::Piece> &pieces)
 {
@@ -226,7 +247,16 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetOnTheCurrencyTab)
     EXPECT_EQ(model().checkoutError().value_or(QString()), QStringLiteral("下单失败"));
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("confirmError"))->isVisible());
-    h.writeVariants(QStringLiteral("PurchaseConfirmSheet-korrin-gift"), {}, {QStringLiteral("zh-Hans")});
+    // The stand-in knows no "laoxiang": the lookup fails with the service's message.
+    using Target = PurchaseCenterModel::TargetState::Kind;
+    ASSERT_TRUE(waitUntil([&] { return model().targetState().kind == Target::failed; }));
+    // The texts of the failures are said in the language they come in: both once more in each.
+    const auto failAgain = [&] {
+        model().checkTargetAccount();
+        ASSERT_TRUE(waitUntil([&] { return model().targetState().kind == Target::failed; }));
+        model().setCheckoutErrorText(czk::APIError::server(0, QStringLiteral("下单失败")).userMessage());
+    };
+    h.writeVariants(QStringLiteral("PurchaseConfirmSheet-korrin-gift"), failAgain, {QStringLiteral("zh-Hans")});
 
     h.click(h.require(QStringLiteral("purchase.korrin.self")));
     EXPECT_TRUE(model().targetInput().isEmpty());
@@ -252,6 +282,7 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetWithBalanceAndTheSpaceGift)
     EXPECT_TRUE(sheet().balanceNote().startsWith(QStringLiteral("当前钱包余额总数 20元。")));
     EXPECT_TRUE(sheet().balanceNote().endsWith(QStringLiteral("按130%计算")));
     EXPECT_TRUE(sheet().originalAmountText().startsWith(QStringLiteral("原价: ¥")));
+    expectLabelOnTwoLines(h, QStringLiteral("Pay with balance"));
     h.writeVariants(QStringLiteral("PurchaseConfirmSheet-balance"), {}, {QStringLiteral("zh-Hans")});
     h.key(Qt::Key_Escape);
 
@@ -288,6 +319,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetFromTheCodeToPaid)
         rows << row.toMap().value(QStringLiteral("label")).toString() + QLatin1Char('=') + row.toMap().value(QStringLiteral("value")).toString();
     EXPECT_TRUE(rows.contains(QStringLiteral("订单号=%1").arg(orderId))) << rows.join(u' ').toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("支付方式=微信支付"))) << rows.join(u' ').toStdString();
+    expectLabelOnTwoLines(h, QStringLiteral("Order number"));
     h.writeVariants(QStringLiteral("PaymentSheet-qr"), {}, {QStringLiteral("zh-Hans")});
 
     shopControl(QStringLiteral("/__test/shop/scan"), orderId);
