@@ -25,7 +25,7 @@ Rectangle {
     color: Colors.surface
     clip: true
 
-    component TabButton_: AbstractButton {
+    component TabButton_: PlainTabButton {
         id: tab
         required property string raw
         required property string title

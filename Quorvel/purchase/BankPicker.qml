@@ -31,7 +31,7 @@ Column {
             Repeater {
                 model: [{ credit: false, title: "网上银行" }, { credit: true, title: "信用卡" }]
                 // qmllint disable unqualified
-                delegate: AbstractButton {
+                delegate: PlainTabButton {
                     id: kind
                     required property var modelData
                     readonly property bool chosen: root.sheet.creditCard === kind.modelData.credit

@@ -116,7 +116,7 @@ Rectangle {
                         model: [{ gift: false, title: "购买", id: "purchase.korrin.self" },
                                 { gift: true, title: "赠送", id: "purchase.korrin.gift" }]
                         // qmllint disable unqualified
-                        delegate: AbstractButton {
+                        delegate: PlainTabButton {
                             id: modeTab
                             required property var modelData
                             readonly property bool chosen: root.model.korrinGift === modeTab.modelData.gift

@@ -109,7 +109,7 @@ Rectangle {
             FontScaled.size: 12
         }
     }
-    component MenuRow: AbstractButton {
+    component MenuRow: PlainMenuItem {
         id: menuRow
 
         required property string asset
@@ -165,7 +165,7 @@ Rectangle {
                 spacing: 6
                 Repeater {
                     model: root.page.tabs
-                    delegate: AbstractButton {
+                    delegate: PlainTabButton {
                         id: chip
 
                         required property var modelData

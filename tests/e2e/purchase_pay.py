@@ -36,7 +36,7 @@ def show_wechat_code_for_a_monthly_card(session):
     session.find("label", "普通用户")
     session.find("push button", "购买 VIP").press()
     frame = session.find("frame", "购买VIP")
-    session.find("push button", "VIP服务")
+    session.find("page tab", "VIP服务")
     _press_shown(session, frame, "push button", "VIP 月卡 ¥30元")
     _press_shown(session, frame, "push button", "立即支付¥30.00")
 

@@ -489,6 +489,14 @@ TEST_F(LoginWindowTest, TheQRViewInEachPhase)
     EXPECT_FALSE(h().takeWarnings().filter(QStringLiteral("/token")).isEmpty());
 }
 
+// The sign-in tabs are page tabs to screen readers.
+TEST_F(LoginWindowTest, TheTabsArePageTabs)
+{
+    show();
+    for (const QString &raw : {QStringLiteral("扫码登录"), QStringLiteral("账号登录"), QStringLiteral("短信登录")})
+        EXPECT_EQ(ScreenHarness::accessibleRole(tab(raw)), QAccessible::PageTab) << raw.toStdString();
+}
+
 // The window keeps 460 × 560 at every text size: what no longer fits scrolls, but the consent
 // line (and the provider row above it) stays in view at the bottom, whole, in every language,
 // and every tab's form reaches it.
