@@ -73,7 +73,7 @@ Column {
         Repeater {
             model: root.sheet.bankTiles
             // qmllint disable unqualified
-            delegate: AbstractButton {
+            delegate: PlainRadioRow {
                 id: tile
                 required property var modelData
                 required property int index
@@ -81,6 +81,7 @@ Column {
                 implicitHeight: 32
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: qsTr(tile.modelData.name)
+                checked: tile.modelData.selected
                 Accessible.checked: tile.modelData.selected
                 focusPolicy: Qt.StrongFocus
                 leftPadding: 8

@@ -250,12 +250,13 @@ Rectangle {
                         Repeater {
                             model: root.sheet.paymentOptions
                             // qmllint disable unqualified
-                            delegate: AbstractButton {
+                            delegate: PlainRadioRow {
                                 id: option
                                 required property var modelData
                                 objectName: "purchase.method." + option.modelData.icon
                                 Accessible.role: Accessible.RadioButton
                                 Accessible.name: option.modelData.title
+                                checked: option.modelData.chosen
                                 Accessible.checked: option.modelData.chosen
                                 focusPolicy: Qt.StrongFocus
                                 leftPadding: 10
