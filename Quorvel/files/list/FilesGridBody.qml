@@ -52,6 +52,16 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: true
         Accessible.role: Accessible.Table
+        // The Menu key and Shift+F10 open the current row's context menu over its ring.
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Menu && !(event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier))
+                return;
+            const row = root.view.bodies.currentRow;
+            if (row < 0)
+                return;
+            event.accepted = true;
+            root.view.menus.openRowMenu(root.view.bodies.itemIdAt(row), gridRing.mapToItem(null, 24, gridRing.height / 2));
+        }
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
@@ -132,6 +142,7 @@ Item {
             Rectangle {
                 readonly property int cell: root.view.bodies.currentRow
                 readonly property int columns: Math.max(1, root.view.bodies.gridColumns)
+                id: gridRing
                 objectName: "gridFocusRing"
                 visible: flick.activeFocus
                 x: cell >= 0 ? 14 + (cell % columns) * (root.view.bodies.gridCellWidth + 8) : 2

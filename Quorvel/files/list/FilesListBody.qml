@@ -71,6 +71,16 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: true
         Accessible.role: Accessible.Table
+        // The Menu key and Shift+F10 open the current row's context menu over its ring.
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Menu && !(event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier))
+                return;
+            const row = root.view.bodies.currentRow;
+            if (row < 0)
+                return;
+            event.accepted = true;
+            root.view.menus.openRowMenu(root.view.bodies.itemIdAt(row), listRing.mapToItem(null, 24, listRing.height / 2));
+        }
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
@@ -133,6 +143,7 @@ Item {
 
             Rectangle {
                 readonly property int row: root.view.bodies.currentRow
+                id: listRing
                 objectName: "listFocusRing"
                 visible: flick.activeFocus
                 x: 2

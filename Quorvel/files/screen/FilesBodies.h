@@ -118,6 +118,8 @@ public:
     void requestScrollTo(const QString &id);
     int scrollTargetRow() const;
     int currentRow() const;
+    // The id of the shown item at a position, empty past the items.
+    Q_INVOKABLE QString itemIdAt(int position) const { return itemID(position).value_or(QString()); }
     // The least scroll that shows the target's row or cell whole; a target not shown is ignored.
     void scrollListToTarget();
     void scrollGridToTarget();

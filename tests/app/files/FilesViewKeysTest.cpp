@@ -516,6 +516,22 @@ TEST_F(FilesViewKeysTest, TabReachesTheBodyWhichRingsTheCurrentRowAndReturnOpens
         EXPECT_LE(std::abs(ring->y() - place.y()), 2.5) << "the ring sits on the current row";
         EXPECT_TRUE(h.window()->activeFocusItem()->objectName().endsWith(QStringLiteral("Flickable"))) << "the keys kept the focus";
     }
+    // The Menu key and Shift+F10 open the current row's context menu at its place.
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                  std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        h.key(key, modifiers);
+        QObject *menu = h.object(QStringLiteral("rowContextMenu"));
+        ASSERT_TRUE(menu && waitUntil([&] { return menu->property("opened").toBool(); })) << key;
+        EXPECT_EQ(screen()->menus()->rowMenuEntries().first().toMap().value(QStringLiteral("title")), QStringLiteral("打开"))
+            << "the folder's menu";
+        // The menu stands at the ring (its host's place plus the menu's own).
+        const auto *host = qobject_cast<QQuickItem *>(menu->parent());
+        ASSERT_NE(host, nullptr);
+        EXPECT_NEAR(h.sceneRect(host).top() + menu->property("y").toDouble(),
+                    h.sceneRect(h.require(QStringLiteral("listFocusRing"))).center().y(), 30);
+        QMetaObject::invokeMethod(menu, "close");
+        ASSERT_TRUE(waitUntil([&] { return !h.object(QStringLiteral("rowContextMenu")); }));
+    }
     h.key(Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == items.at(folder).id; })) << "Return opens the folder";
 }
