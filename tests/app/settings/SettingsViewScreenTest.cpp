@@ -194,6 +194,11 @@ TEST_F(SettingsViewScreenTest, TheNotifyPageAndItsGuide)
     QQuickItem *later = waitFor(QStringLiteral("稍后"));
     ASSERT_NE(later, nullptr);
     EXPECT_TRUE(model().notifyDone()) << "the switch keeps its value";
+    // A check box to screen readers, still told on after the click its owner did not take.
+    QQuickItem *toggle = m_harness->require("notifyDoneSwitch");
+    EXPECT_EQ(ScreenHarness::accessibleRole(toggle), QAccessible::CheckBox);
+    EXPECT_TRUE(toggle->property("checked").toBool());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(toggle)->state().checked);
     EXPECT_NE(named(notificationGuideText(NotificationGuide::denied)), nullptr);
     m_harness->writeVariants(QStringLiteral("settings-notify-guide"), {}, {QStringLiteral("zh-Hans")});
     m_harness->click(later);
