@@ -57,7 +57,7 @@ def test_settings_are_stored_and_the_lock_holds_after_a_restart(session):
     _wait_stored(session, "uploadFilter", ".DS_Store,Thumbs.db,Desktop.ini,*.tmp")
 
     session.find("page tab", "安全隐私").press()
-    session.find("push button", "启动时需要解锁").press()
+    session.find("check box", "启动时需要解锁").press()
     session.find("heading", "设置锁定密码")
     session.type("1234")
     session.key("Tab")
