@@ -524,13 +524,15 @@ TEST_F(FilesViewKeysTest, TabReachesTheBodyWhichRingsTheCurrentRowAndReturnOpens
         ASSERT_TRUE(menu && waitUntil([&] { return menu->property("opened").toBool(); })) << key;
         EXPECT_EQ(screen()->menus()->rowMenuEntries().first().toMap().value(QStringLiteral("title")), QStringLiteral("打开"))
             << "the folder's menu";
-        // The menu stands at the ring (its host's place plus the menu's own).
+        // The menu stands at the ring (its host's place plus the menu's own); closed, it gives
+        // the focus back to the list.
         const auto *host = qobject_cast<QQuickItem *>(menu->parent());
         ASSERT_NE(host, nullptr);
-        EXPECT_NEAR(h.sceneRect(host).top() + menu->property("y").toDouble(),
-                    h.sceneRect(h.require(QStringLiteral("listFocusRing"))).center().y(), 30);
+        EXPECT_NEAR(h.sceneRect(host).left() + menu->property("x").toDouble(),
+                    h.sceneRect(h.require(QStringLiteral("listFocusRing"))).left() + 24, 30);
         QMetaObject::invokeMethod(menu, "close");
         ASSERT_TRUE(waitUntil([&] { return !h.object(QStringLiteral("rowContextMenu")); }));
+        EXPECT_EQ(h.window()->activeFocusItem()->objectName(), QStringLiteral("listFlickable"));
     }
     h.key(Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == items.at(folder).id; })) << "Return opens the folder";
