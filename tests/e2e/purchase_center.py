@@ -12,7 +12,7 @@ import harness
 def test_the_account_menu_opens_the_purchase_centre_on_the_vip_tab(session):
     session.sign_in_as_demo()
     session.find("push button", "演示用户").press()
-    session.find("push button", "购买 VIP").press()
+    session.find("menu item", "购买 VIP").press()
     session.find("frame", "购买VIP")
     # The tabs are page tabs to screen readers; Qt 6.4 tells the cards as push buttons.
     session.find("page tab", "VIP服务")

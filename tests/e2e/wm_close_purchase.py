@@ -15,7 +15,7 @@ TITLE = "购买VIP"
 def test_the_purchase_centre_closed_by_the_window_manager_goes(session):
     session.sign_in_as_demo()
     session.find("push button", "演示用户").press()
-    session.find("push button", "购买 VIP").press()
+    session.find("menu item", "购买 VIP").press()
     session.find("page tab", "VIP服务")
     window = session.close_window(TITLE)
     closed_at = session.last_request_id()
