@@ -14,10 +14,10 @@ def test_the_account_menu_opens_the_purchase_centre_on_the_vip_tab(session):
     session.find("push button", "演示用户").press()
     session.find("menu item", "购买 VIP").press()
     session.find("frame", "购买VIP")
-    # The tabs are page tabs to screen readers; Qt 6.4 tells the cards as push buttons.
+    # The tabs are page tabs to screen readers and the cards radio buttons.
     session.find("page tab", "VIP服务")
 
-    session.find("push button", "VIP 月卡 ¥30元").press()
+    session.find("radio button", "VIP 月卡 ¥30元").press()
     if harness.wait_for(lambda: session.find_all("push button", "立即支付¥30.00") or None, 10) is None:
         session.fail("the pay button does not name the chosen card's price")
 

@@ -37,7 +37,7 @@ def show_wechat_code_for_a_monthly_card(session):
     session.find("menu item", "购买 VIP").press()
     frame = session.find("frame", "购买VIP")
     session.find("page tab", "VIP服务")
-    _press_shown(session, frame, "push button", "VIP 月卡 ¥30元")
+    _press_shown(session, frame, "radio button", "VIP 月卡 ¥30元")
     _press_shown(session, frame, "push button", "立即支付¥30.00")
 
     session.find("heading", "确认购买")
