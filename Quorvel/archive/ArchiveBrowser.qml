@@ -83,12 +83,13 @@ ColumnLayout {
         Layout.topMargin: 9
         Layout.bottomMargin: 9
         spacing: 16
-        AbstractButton {
+        PlainCheckRow {
             id: selectAll
             objectName: "archiveSelectAll"
             Accessible.role: Accessible.CheckBox
             Accessible.name: qsTr("全选")
             Accessible.checkable: true
+            checked: root.sheet.allSelected
             Accessible.checked: root.sheet.allSelected
             onClicked: root.sheet.toggleSelectAll()
             background: Rectangle {

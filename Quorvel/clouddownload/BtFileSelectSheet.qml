@@ -27,13 +27,14 @@ Rectangle {
         size: 14
         color: checked ? Colors.accent : Colors.textSecondary
     }
-    component CheckButton: AbstractButton {
+    component CheckButton: PlainCheckRow {
         id: check
         required property string title
         required property bool isOn
         hoverEnabled: true
         Accessible.role: Accessible.CheckBox
         Accessible.name: check.title
+        checked: check.isOn
         Accessible.checked: check.isOn
         background: Rectangle {
             radius: 4

@@ -27,7 +27,7 @@ Item {
     }
     Component.onCompleted: screen.shown()
 
-    component TabItem: AbstractButton {
+    component TabItem: PlainTabButton {
         id: tabItem
         required property string title
         required property string count
@@ -75,7 +75,7 @@ Item {
         }
     }
 
-    component MoreRow: AbstractButton {
+    component MoreRow: PlainMenuItem {
         id: moreRow
         required property string title
         required property string asset

@@ -14,7 +14,10 @@ Switch {
 
     signal flipped(bool on)
 
-    checkable: false
+    // Checkable so that screen readers are told a check box (Qt 6.4 tells a switch that cannot
+    // be checked as a push button); a toggle by click, Space or drag is undone at once, so the
+    // switch keeps showing the owner's value.
+    checkable: true
     checked: root.on
     padding: 0
     spacing: 0
@@ -22,10 +25,10 @@ Switch {
     implicitHeight: 20
 
     Accessible.name: root.name
-    // Not checkable by a click (the owner decides), but a toggle to screen readers.
     Accessible.checkable: true
     Accessible.checked: root.on
 
+    onToggled: root.checked = Qt.binding(() => root.on)
     onClicked: root.flipped(!root.on)
 
     indicator: Rectangle {

@@ -50,7 +50,7 @@ Popup {
             width: 440
             bottomPadding: 18
 
-            component RadioOption: AbstractButton {
+            component RadioOption: PlainRadioRow {
                 id: option
                 required property string label
                 property bool selected: false
@@ -58,6 +58,7 @@ Popup {
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: qsTr(option.label)
                 Accessible.checkable: true
+                checked: option.selected
                 Accessible.checked: option.selected
                 contentItem: Row {
                     spacing: 5

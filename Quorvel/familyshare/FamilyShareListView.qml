@@ -20,7 +20,7 @@ Item {
 
     Component.onCompleted: root.screen.listAppeared()
 
-    component TypeTab: AbstractButton {
+    component TypeTab: PlainTabButton {
         id: tab
         required property string raw
         required property string title

@@ -51,7 +51,7 @@ DialogFrame {
         columnSpacing: 8
         Repeater {
             model: root.sheet.permissionRows
-            delegate: AbstractButton {
+            delegate: PlainCheckRow {
                 id: row
                 required property var modelData
                 objectName: "privilege-" + row.modelData.bits
@@ -61,6 +61,7 @@ DialogFrame {
                 Accessible.role: Accessible.CheckBox
                 Accessible.name: qsTr(row.modelData.label)
                 Accessible.checkable: true
+                checked: row.modelData.on
                 Accessible.checked: row.modelData.on
                 onClicked: root.sheet.togglePrivilege(row.modelData.bits)
                 background: Rectangle {

@@ -122,7 +122,7 @@ Rectangle {
                             id: optionRepeater
                             model: root.model.options
                             // qmllint disable unqualified
-                            delegate: AbstractButton {
+                            delegate: PlainRadioRow {
                                 id: option
                                 required property var modelData
                                 readonly property bool chosen: root.model.selected === option.modelData.type
@@ -132,6 +132,7 @@ Rectangle {
                                 Accessible.role: Accessible.RadioButton
                                 Accessible.name: qsTr(option.modelData.label)
                                 Accessible.checkable: true
+                                checked: option.chosen
                                 Accessible.checked: option.chosen
                                 onClicked: root.model.choose(option.modelData.type)
                                 background: Rectangle {

@@ -38,12 +38,13 @@ Rectangle {
             root.answered(true)
     }
 
-    component Circle: AbstractButton {
+    component Circle: PlainCheckRow {
         id: circle
         required property bool selected
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.CheckBox
         Accessible.checkable: true
+        checked: circle.selected
         Accessible.checked: circle.selected
         background: Item {}
         contentItem: SystemSymbol {

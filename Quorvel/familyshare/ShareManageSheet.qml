@@ -25,7 +25,7 @@ Rectangle {
     color: Colors.surface
     clip: true
 
-    component TabButton_: AbstractButton {
+    component TabButton_: PlainTabButton {
         id: tab
         required property string raw
         required property string title
@@ -125,7 +125,7 @@ Rectangle {
             TabButton_ { raw: "members"; title: "成员" }
             TabButton_ { raw: "activity"; title: "动态" }
             Item { Layout.fillWidth: true }
-            AbstractButton {
+            PlainCheckRow {
                 id: notice
                 objectName: "noticeToggle"
                 visible: root.sheet.tab === "activity"
@@ -133,6 +133,7 @@ Rectangle {
                 Accessible.role: Accessible.CheckBox
                 Accessible.name: root.sheet.noticeOn ? qsTr("通知已开启") : qsTr("通知已关闭")
                 Accessible.checkable: true
+                checked: root.sheet.noticeOn
                 Accessible.checked: root.sheet.noticeOn
                 onClicked: root.sheet.toggleNotice()
                 background: Rectangle {

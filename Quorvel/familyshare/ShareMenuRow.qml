@@ -5,7 +5,7 @@ import Quorvel
 // `ShareMenuRow`: one entry of a share popover menu, the icon in the accent colour and the
 // title, over the menu's whole width; the hover fill covers the row, which takes clicks
 // everywhere. It does not close the menu itself.
-AbstractButton {
+PlainMenuItem {
     id: root
 
     required property string iconName

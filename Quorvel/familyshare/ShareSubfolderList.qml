@@ -90,7 +90,7 @@ Item {
             required property var modelData
             width: list.width
             height: rowButton.implicitHeight + 2
-            AbstractButton {
+            PlainMenuItem {
                 id: rowButton
                 objectName: "subfolderRow-" + folderRow.modelData.name
                 x: 6

@@ -5,7 +5,7 @@ import Quorvel
 // One colour to choose for a label: a circle of `diameter` in the colour (white thinly outlined),
 // ringed 2 wide in the accent colour 2 outside it while `chosen`. Named by the colour, white as
 // "no colour".
-AbstractButton {
+PlainRadioRow {
     id: root
 
     // {value, fill} of the colour.
@@ -19,6 +19,7 @@ AbstractButton {
     activeFocusOnTab: true
     Accessible.role: Accessible.RadioButton
     Accessible.name: root.option.value === "#FFFFFF" ? qsTr("无颜色") : root.option.value
+    checked: root.chosen
     Accessible.checked: root.chosen
 
     background: Item {

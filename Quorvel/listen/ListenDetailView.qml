@@ -410,7 +410,7 @@ Item {
                         spacing: 16
                         Repeater {
                             model: root.model.childCount > 0 ? ["files", "related"] : ["files"]
-                            delegate: AbstractButton {
+                            delegate: PlainTabButton {
                                 id: tab
                                 required property string modelData
                                 readonly property bool current: page_.detailTab === modelData

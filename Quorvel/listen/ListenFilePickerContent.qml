@@ -27,7 +27,7 @@ Item {
             Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondary; FontScaled.size: 12 }
         }
     }
-    component Toggle: AbstractButton {
+    component Toggle: PlainCheckRow {
         id: toggle
         required property string itemId
         property real size: 18
@@ -37,6 +37,7 @@ Item {
         Accessible.role: Accessible.CheckBox
         Accessible.name: toggle.on ? qsTr("取消选择") : qsTr("选择")
         Accessible.checkable: true
+        checked: toggle.on
         Accessible.checked: toggle.on
         onClicked: root.pickerState.toggleSelection(toggle.itemId)
         AppHelp { text: toggle.on ? qsTr("取消选择") : qsTr("选择") }

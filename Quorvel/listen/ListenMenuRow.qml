@@ -7,7 +7,7 @@ import Quorvel
 // qmllint disable deferred-property-id
 
 // One row of a Listen popover: its icon in an 18-point frame and its title.
-AbstractButton {
+PlainMenuItem {
     id: root
 
     required property string asset

@@ -22,7 +22,7 @@ Item {
 
         // The box has no action of its own: this button around it takes the click, Space and the
         // focus, and rings the box while the keyboard is on it.
-        AbstractButton {
+        PlainCheckRow {
             id: tick
 
             objectName: "agreementCheckbox"
@@ -33,6 +33,7 @@ Item {
             Accessible.role: Accessible.CheckBox
             Accessible.name: qsTr("我已阅读并同意 ").trim()
             Accessible.checkable: true
+            checked: root.model.agreedToTerms
             Accessible.checked: root.model.agreedToTerms
             onClicked: root.model.agreedToTerms = !root.model.agreedToTerms
 

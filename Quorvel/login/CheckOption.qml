@@ -5,7 +5,7 @@ import Quorvel
 // `CheckOption`: a square LoginCheckbox (15) and its title (12 pt, secondary text, one line),
 // one button. It shows `value` as its owner gives it; a click (or Space) emits `toggled` with
 // the negation, and the box follows once the owner has stored it. `title` is a string-table key.
-AbstractButton {
+PlainCheckRow {
     id: root
 
     required property string title
@@ -20,6 +20,7 @@ AbstractButton {
     Accessible.role: Accessible.CheckBox
     Accessible.name: qsTr(root.title)
     Accessible.checkable: true
+    checked: root.value
     Accessible.checked: root.value
 
     onClicked: root.flipped(!root.value)

@@ -4,7 +4,7 @@ import Quorvel
 
 // `CountryTabButton`: one tab title of the country picker; the selected one is semibold in the
 // accent colour with a 2-point bar 6 points below its text.
-AbstractButton {
+PlainTabButton {
     id: root
 
     required property string title

@@ -5,7 +5,7 @@ import Quorvel
 // `LoginTabButton`: one tab title of the login window (15 pt, semibold when active) over a bar
 // 24 × 3, accent blue under the active tab and clear under the others, so every title stands
 // at the same height. `title` is a string-table key.
-AbstractButton {
+PlainTabButton {
     id: root
 
     required property string title

@@ -125,7 +125,7 @@ Column {
             }
         ]
         trailing: [
-            AbstractButton {
+            PlainCheckRow {
                 id: eye
 
                 objectName: "registerShowPassword"
@@ -135,6 +135,7 @@ Column {
                 Accessible.role: Accessible.CheckBox
                 Accessible.name: qsTr("显示密码")
                 Accessible.checkable: true
+                checked: root.showPassword
                 Accessible.checked: root.showPassword
                 onClicked: root.showPassword = !root.showPassword
 

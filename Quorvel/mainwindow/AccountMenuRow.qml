@@ -4,7 +4,7 @@ import Quorvel
 
 // A command row of the account menu: icon and title in one colour, reacting over its whole
 // width. The title keeps the default text size (it does not follow the text-size level).
-AbstractButton {
+PlainMenuItem {
     id: root
 
     required property string asset

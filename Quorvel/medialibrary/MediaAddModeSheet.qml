@@ -36,7 +36,7 @@ Rectangle {
         }
     }
 
-    component Choice: AbstractButton {
+    component Choice: PlainRadioRow {
         id: choice
         required property string title
         required property bool oneByOne
@@ -46,6 +46,7 @@ Rectangle {
         Accessible.role: Accessible.RadioButton
         Accessible.name: choice.title
         Accessible.checkable: true
+        checked: choice.chosen
         Accessible.checked: choice.chosen
         onClicked: root.screen.createOneByOne = choice.oneByOne
         background: Rectangle {

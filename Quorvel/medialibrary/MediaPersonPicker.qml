@@ -152,7 +152,7 @@ Rectangle {
                         spacing: 12
                         Repeater {
                             model: root.genders
-                            delegate: AbstractButton {
+                            delegate: PlainRadioRow {
                                 id: genderChip
                                 required property string modelData
                                 readonly property bool chosen: modelData === "全部" ? pickerState.gender === ""
@@ -162,6 +162,7 @@ Rectangle {
                                 implicitHeight: genderText.implicitHeight + 4
                                 Accessible.role: Accessible.RadioButton
                                 Accessible.checkable: true
+                                checked: genderChip.chosen
                                 Accessible.checked: genderChip.chosen
                                 Accessible.name: qsTr(genderChip.modelData)
                                 background: Rectangle { color: "transparent"; radius: 3; border.width: genderChip.visualFocus ? 1 : 0; border.color: Colors.accentMuted }
@@ -272,7 +273,7 @@ Rectangle {
                     spacing: 2
                     Repeater {
                         model: pickerState.letters
-                        delegate: AbstractButton {
+                        delegate: PlainRadioRow {
                             id: letterButton
                             required property string modelData
                             readonly property bool chosen: modelData === "热" ? pickerState.letter === ""
@@ -285,6 +286,7 @@ Rectangle {
                             implicitHeight: Math.max(15, contentItem.implicitHeight)
                             Accessible.role: Accessible.RadioButton
                             Accessible.checkable: true
+                            checked: letterButton.chosen
                             Accessible.checked: letterButton.chosen
                             Accessible.name: qsTr(letterButton.modelData)
                             background: Rectangle { color: "transparent"; radius: 3; border.width: letterButton.visualFocus ? 1 : 0; border.color: Colors.accentMuted }

@@ -5,7 +5,7 @@ import Quorvel
 // One row of a picker's left column (a role, a type): its name across the column's width,
 // semibold in the accent colour on the active fill while active. `menuEntries` ({title,
 // destructive}) make its context menu, opened by a secondary click or the menu key.
-AbstractButton {
+PlainRadioRow {
     id: root
 
     required property string title
@@ -21,6 +21,7 @@ AbstractButton {
     bottomPadding: 11
     Accessible.role: Accessible.RadioButton
     Accessible.checkable: true
+    checked: root.active
     Accessible.checked: root.active
     Accessible.name: root.title
     background: Rectangle {

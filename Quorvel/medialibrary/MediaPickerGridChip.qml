@@ -5,7 +5,7 @@ import Quorvel
 // A chip of a picker's grid (a person, a category): its caption on one line across the cell,
 // white and semibold on the accent colour while chosen. `menuEntries` ({title, destructive}) make
 // its context menu, opened by a secondary click or the menu key.
-AbstractButton {
+PlainCheckRow {
     id: root
 
     required property string caption
@@ -20,6 +20,7 @@ AbstractButton {
     rightPadding: 6
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
+    checked: root.chosen
     Accessible.checked: root.chosen
     Accessible.name: root.caption
     background: Rectangle {

@@ -29,7 +29,7 @@ Popup {
     contentItem: Column {
         Repeater {
             model: root.entries
-            delegate: AbstractButton {
+            delegate: PlainMenuItem {
                 id: entry
                 required property var modelData
                 required property int index

@@ -35,7 +35,7 @@ ColumnLayout {
         rowSpacing: 8
         Repeater {
             model: root.chips
-            delegate: AbstractButton {
+            delegate: PlainCheckRow {
                 id: chip
                 required property var modelData
                 objectName: "recentChip_" + modelData.key
@@ -45,6 +45,7 @@ ColumnLayout {
                 bottomPadding: 5
                 Accessible.role: Accessible.CheckBox
                 Accessible.checkable: true
+                checked: chip.modelData.chosen
                 Accessible.checked: chip.modelData.chosen
                 Accessible.name: chip.modelData.name
                 background: Rectangle {

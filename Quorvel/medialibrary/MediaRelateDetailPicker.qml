@@ -139,7 +139,7 @@ Rectangle {
                     height: root.model.loadingMore ? 48 : 0
                     BusyIndicator { anchors.centerIn: parent; width: 20; height: 20; visible: root.model.loadingMore; running: visible }
                 }
-                delegate: AbstractButton {
+                delegate: PlainCheckRow {
                     id: row
                     required property int index
                     required property int itemId
@@ -152,6 +152,7 @@ Rectangle {
                     hoverEnabled: true
                     Accessible.role: Accessible.CheckBox
                     Accessible.checkable: true
+                    checked: row.ticked
                     Accessible.checked: row.ticked
                     Accessible.name: row.title
                     Component.onCompleted: root.model.rowShown(row.index)

@@ -63,13 +63,14 @@ Rectangle {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 6
-                    AbstractButton {
+                    PlainCheckRow {
                         id: relatedBox
                         objectName: root.names + "Related"
                         Layout.fillWidth: true
                         Accessible.role: Accessible.CheckBox
                         Accessible.name: qsTr("一并分享下一级关联详情")
                         Accessible.checkable: true
+                        checked: root.shareRelated
                         Accessible.checked: root.shareRelated
                         onClicked: root.shareRelated = !root.shareRelated
                         background: Rectangle { color: "transparent"; radius: 4; border.width: relatedBox.visualFocus ? 2 : 0; border.color: Colors.accentMuted }

@@ -131,7 +131,7 @@ Item {
             }
             Repeater {
                 model: root.screen.tabs
-                delegate: AbstractButton {
+                delegate: PlainTabButton {
                     id: tabButton
                     required property string modelData
                     readonly property bool chosen: root.screen.tab === modelData

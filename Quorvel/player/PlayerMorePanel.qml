@@ -278,7 +278,7 @@ Item {
                 topPadding: 4
                 Repeater {
                     model: [{ key: "video", title: qsTr("画面") }, { key: "audio", title: qsTr("声音") }]
-                    delegate: AbstractButton {
+                    delegate: PlainTabButton {
                         id: tabButton
                         required property var modelData
                         readonly property bool selected: panel.tab === modelData.key

@@ -53,7 +53,7 @@ Column {
             Repeater {
                 model: [{ credit: false, title: "网上银行" }, { credit: true, title: "信用卡" }]
                 // qmllint disable unqualified
-                delegate: AbstractButton {
+                delegate: PlainTabButton {
                     id: kind
                     required property var modelData
                     readonly property bool chosen: root.sheet.creditCard === kind.modelData.credit
@@ -95,7 +95,7 @@ Column {
         Repeater {
             model: root.sheet.bankTiles
             // qmllint disable unqualified
-            delegate: AbstractButton {
+            delegate: PlainRadioRow {
                 id: tile
                 required property var modelData
                 required property int index
@@ -103,6 +103,7 @@ Column {
                 implicitHeight: 32
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: qsTr(tile.modelData.name)
+                checked: tile.modelData.selected
                 Accessible.checked: tile.modelData.selected
                 focusPolicy: Qt.StrongFocus
                 leftPadding: 8

@@ -102,13 +102,14 @@ Rectangle {
                     Repeater {
                         model: root.picker.rows
                         // qmllint disable unqualified
-                        delegate: AbstractButton {
+                        delegate: PlainRadioRow {
                             id: row
                             required property var modelData
                             objectName: "couponRow." + row.modelData.id
                             width: rows.width
                             Accessible.role: Accessible.RadioButton
                             Accessible.name: row.modelData.amount + qsTr("元") + " " + row.modelData.title
+                            checked: row.modelData.ticked
                             Accessible.checked: row.modelData.ticked
                             focusPolicy: Qt.StrongFocus
                             padding: 14

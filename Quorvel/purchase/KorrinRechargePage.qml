@@ -31,7 +31,7 @@ Column {
         Repeater {
             model: recharge.packs
             // qmllint disable unqualified
-            delegate: AbstractButton {
+            delegate: PlainRadioRow {
                 id: pack
                 required property int modelData
                 readonly property bool selected: !recharge.customSelected && root.page.model.korrinAmount === pack.modelData
@@ -40,6 +40,7 @@ Column {
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.RadioButton
                 Accessible.checkable: true
+                checked: pack.selected
                 Accessible.checked: pack.selected
                 Accessible.name: qsTr("Korrin(%1个)").arg(pack.modelData)
                 onClicked: {

@@ -7,7 +7,7 @@ import Quorvel
 // and the badge at the top-left corner; selected, it takes the theme's selected colours and
 // shadow. A product not buyable here is half transparent and takes no click. 180 high, 220 when
 // its group has a footer. `card` is a map of PurchaseCenterPage's cards.
-AbstractButton {
+PlainRadioRow {
     id: root
 
     required property var card
@@ -25,6 +25,7 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.RadioButton
     Accessible.checkable: true
+    checked: root.selected
     Accessible.checked: root.selected
     Accessible.name: root.card.name + " ¥" + root.card.price + qsTr("元")
     onClicked: root.tapped()

@@ -32,7 +32,7 @@ Rectangle {
             Repeater {
                 model: root.page.tabs
                 // qmllint disable unqualified
-                delegate: AbstractButton {
+                delegate: PlainTabButton {
                     id: tabButton
                     required property var modelData
                     objectName: "purchase.tab." + tabButton.modelData.anchor

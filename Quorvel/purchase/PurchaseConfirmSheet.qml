@@ -118,7 +118,7 @@ Rectangle {
                         model: [{ gift: false, title: "购买", id: "purchase.korrin.self" },
                                 { gift: true, title: "赠送", id: "purchase.korrin.gift" }]
                         // qmllint disable unqualified
-                        delegate: AbstractButton {
+                        delegate: PlainTabButton {
                             id: modeTab
                             required property var modelData
                             readonly property bool chosen: root.model.korrinGift === modeTab.modelData.gift
@@ -252,12 +252,13 @@ Rectangle {
                         Repeater {
                             model: root.sheet.paymentOptions
                             // qmllint disable unqualified
-                            delegate: AbstractButton {
+                            delegate: PlainRadioRow {
                                 id: option
                                 required property var modelData
                                 objectName: "purchase.method." + option.modelData.icon
                                 Accessible.role: Accessible.RadioButton
                                 Accessible.name: option.modelData.title
+                                checked: option.modelData.chosen
                                 Accessible.checked: option.modelData.chosen
                                 focusPolicy: Qt.StrongFocus
                                 leftPadding: 10

@@ -137,7 +137,7 @@ Item {
         // qmllint enable unqualified
 
         // qmllint disable unqualified
-        delegate: AbstractButton {
+        delegate: PlainListRow {
             id: row
 
             required property var modelData

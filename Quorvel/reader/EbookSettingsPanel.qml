@@ -64,7 +64,7 @@ Item {
         Repeater {
             model: chipRow.options
 
-            AbstractButton {
+            PlainRadioRow {
                 id: chip
 
                 required property var modelData
@@ -77,6 +77,7 @@ Item {
                 checkable: false
                 Accessible.role: Accessible.RadioButton
                 Accessible.checkable: true
+                checked: selected
                 Accessible.checked: selected
                 Accessible.name: modelData.label
                 background: Rectangle {
@@ -276,7 +277,7 @@ Item {
                     Repeater {
                         model: root.panel.fontFamilies
 
-                        AbstractButton {
+                        PlainRadioRow {
                             id: tile
 
                             required property var modelData
@@ -289,6 +290,7 @@ Item {
                             focusPolicy: Qt.StrongFocus
                             Accessible.role: Accessible.RadioButton
                             Accessible.checkable: true
+                            checked: selected
                             Accessible.checked: selected
                             Accessible.name: modelData.label
                             background: Rectangle {
@@ -372,7 +374,7 @@ Item {
                     Repeater {
                         model: root.panel.themes
 
-                        AbstractButton {
+                        PlainRadioRow {
                             id: swatch
 
                             required property var modelData
@@ -384,6 +386,7 @@ Item {
                             focusPolicy: Qt.StrongFocus
                             Accessible.role: Accessible.RadioButton
                             Accessible.checkable: true
+                            checked: selected
                             Accessible.checked: selected
                             Accessible.name: modelData.label
                             background: Item {}

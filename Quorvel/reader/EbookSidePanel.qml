@@ -51,7 +51,7 @@ Item {
                 model: root.panel.tabs
 
                 // qmllint disable unqualified
-                AbstractButton {
+                PlainTabButton {
                     id: tab
 
                     required property var modelData
@@ -220,7 +220,7 @@ Item {
             }
 
             // qmllint disable unqualified
-            delegate: AbstractButton {
+            delegate: PlainListRow {
                 id: row
 
                 required property var modelData
@@ -514,7 +514,7 @@ Item {
             }
 
             // qmllint disable unqualified
-            delegate: AbstractButton {
+            delegate: PlainListRow {
                 id: hit
 
                 required property var modelData

@@ -109,7 +109,7 @@ Rectangle {
             FontScaled.size: 12
         }
     }
-    component MenuRow: AbstractButton {
+    component MenuRow: PlainMenuItem {
         id: menuRow
 
         required property string asset
@@ -165,7 +165,7 @@ Rectangle {
                 spacing: 6
                 Repeater {
                     model: root.page.tabs
-                    delegate: AbstractButton {
+                    delegate: PlainTabButton {
                         id: chip
 
                         required property var modelData
@@ -440,7 +440,7 @@ Rectangle {
                                 x: 16
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 8
-                                AbstractButton {
+                                PlainCheckRow {
                                     id: dayBox
 
                                     objectName: "dayCheckbox"
@@ -449,6 +449,7 @@ Rectangle {
                                     implicitHeight: dayIcon.implicitHeight
                                     Accessible.role: Accessible.CheckBox
                                     Accessible.name: qsTr("选择") + " " + line.title
+                                    checked: line.dayState === 2
                                     Accessible.checked: line.dayState === 2
                                     onClicked: root.page.toggleDay(line.date)
                                     background: Rectangle {

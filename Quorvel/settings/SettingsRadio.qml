@@ -4,7 +4,7 @@ import Quorvel
 
 // A radio button of the settings: a 15 pt circle (1.5 pt stroke, accent while selected with a
 // 7 pt accent dot) and the title in 13 pt, 6 pt apart. It shows `selected` as its owner gives it.
-AbstractButton {
+PlainRadioRow {
     id: root
 
     required property string title
@@ -16,6 +16,7 @@ AbstractButton {
     Accessible.role: Accessible.RadioButton
     Accessible.name: qsTr(root.title)
     Accessible.checkable: true
+    checked: root.selected
     Accessible.checked: root.selected
 
     contentItem: Row {

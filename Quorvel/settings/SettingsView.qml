@@ -30,7 +30,7 @@ Rectangle {
         // qmllint disable unqualified
         Repeater {
             model: root.model.categories
-            AbstractButton {
+            PlainTabButton {
                 id: entry
                 required property var modelData
                 readonly property bool selected: root.model.panel === entry.modelData.raw

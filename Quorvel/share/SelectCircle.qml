@@ -4,7 +4,7 @@ import Quorvel
 
 // `SelectCircle`: the round selection button of received files and of the select-all control:
 // a ring, filled in the accent colour with a white tick when `checked`.
-AbstractButton {
+PlainCheckRow {
     id: root
 
     property bool checked_: false
@@ -14,6 +14,7 @@ AbstractButton {
     padding: 0
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
+    checked: root.checked_
     Accessible.checked: root.checked_
 
     background: Item {}

@@ -299,7 +299,7 @@ Rectangle {
                         ScrollBar.vertical: ScrollBar {}
 
                         // qmllint disable unqualified
-                        delegate: AbstractButton {
+                        delegate: PlainCheckRow {
                             id: cell
                             required property int index
                             required property string contactId
@@ -312,6 +312,7 @@ Rectangle {
                             Accessible.role: Accessible.CheckBox
                             Accessible.name: cell.name
                             Accessible.checkable: true
+                            checked: cell.selected
                             Accessible.checked: cell.selected
                             onClicked: root.model.toggleRow(cell.index)
                             background: Rectangle {

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // A choice of the dialog's option rows: the radio indicator and its title (a string-table key).
-AbstractButton {
+PlainRadioRow {
     id: root
 
     required property string title
@@ -15,6 +15,7 @@ AbstractButton {
     Accessible.role: Accessible.RadioButton
     Accessible.name: qsTr(root.title)
     Accessible.checkable: true
+    checked: root.selected
     Accessible.checked: root.selected
 
     background: Rectangle {

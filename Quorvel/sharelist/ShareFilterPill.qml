@@ -5,7 +5,7 @@ import Quorvel
 // A filter pill of the share-link page: the title (semibold when selected) and its count on a
 // capsule; the selected pill is drawn in the accent on a white (dark: grey) rounded fill with
 // a faint shadow.
-AbstractButton {
+PlainRadioRow {
     id: root
 
     required property string title
@@ -21,6 +21,7 @@ AbstractButton {
     Accessible.role: Accessible.RadioButton
     Accessible.name: qsTr(root.title)
     Accessible.checkable: true
+    checked: root.selected
     Accessible.checked: root.selected
 
     background: Item {

@@ -9,7 +9,7 @@ import Quorvel
 // selected. The title's place is always as wide as its semibold form (measured, not drawn), so
 // the tabs do not move when the selection does. The selected tab has a 2-point accent bar 6
 // points under it, as wide as the label.
-AbstractButton {
+PlainTabButton {
     id: root
 
     required property string title

@@ -9,7 +9,7 @@ import Quorvel
 // `WatchMoreMenuRow`: one row of the "更多" panel of an entry's page: its icon in an 18-point
 // frame and its title, both in `tint`, over the whole width of the panel, lightly grey under the
 // pointer. The whole row is the click target.
-AbstractButton {
+PlainMenuItem {
     id: root
 
     required property string asset

@@ -41,7 +41,7 @@ def test_two_links_are_added_finish_and_open_their_folder(session):
                                            "is_file": False})
     # The counts follow a reload.
     session.find("push button", "刷新").press()
-    session.find("push button", "完成记录 2").press()
+    session.find("page tab", "完成记录 2").press()
     session.find(None, "first.iso")
     session.find("push button", "查看").press()
     # The all-files page shows the folder.

@@ -44,11 +44,11 @@ def _system_bus_with_logind(session):
 def test_the_one_time_switch_counts_down_after_a_download_and_cancel_clears_it(session):
     session.sign_in_as_demo()
     session.find("push button", "设置").press()
-    session.find("push button", "传输设置").press()
+    session.find("page tab", "传输设置").press()
     x, y = session.find("heading", "传输设置").centre()
     # The shutdown row is the page's last: it scrolls under the pointer.
     session.xdotool("mousemove", str(x), str(y + 300), "click", "--repeat", "25", "--delay", "50", "5")
-    session.find("push button", "当次有效").press()
+    session.find("check box", "当次有效").press()
     if not wait_for(lambda: _stored(session, "shutdownAfterTransferOnce") is True, 10):
         session.fail("the one-time switch was not stored (the probe asks logind's CanPowerOff)")
 

@@ -28,8 +28,8 @@ def _saved_types(session):
 
 
 def _quoted_rows(session):
-    """The highlight rows shown: buttons named by their quoted excerpt."""
-    return [row.name for row in session.find_all("push button") if row.name.startswith("“")]
+    """The highlight rows shown: list items named by their quoted excerpt."""
+    return [row.name for row in session.find_all("list item") if row.name.startswith("“")]
 
 
 def test_a_dragged_highlight_and_a_bookmark_are_listed(session):
@@ -37,8 +37,8 @@ def test_a_dragged_highlight_and_a_bookmark_are_listed(session):
 
     # The first chapter's page, dragged over from its top left to its middle.
     session.find("push button", "目录").press()
-    session.find("push button", "第一章 开始").press()
-    if not wait_for(lambda: not session.find_all("push button", "第一章 开始")):
+    session.find("list item", "第一章 开始").press()
+    if not wait_for(lambda: not session.find_all("list item", "第一章 开始")):
         session.fail("the contents stayed open")
     page = session.find("label", "左页")
     x, y, width, height = page.accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

@@ -15,8 +15,8 @@ def test_a_contents_row_and_a_search_hit_jump(session):
 
     # "目录" opens the contents; the last chapter's row jumps there and closes the panel.
     session.find("push button", "目录").press()
-    session.find("push button", "第二章 继续").press()
-    if not wait_for(lambda: (_footer(session) or 0) > first and not session.find_all("push button", "第二章 继续")):
+    session.find("list item", "第二章 继续").press()
+    if not wait_for(lambda: (_footer(session) or 0) > first and not session.find_all("list item", "第二章 继续")):
         session.fail("the contents row left the footer at %r" % _footer(session))
     last = _footer(session)
 
@@ -24,7 +24,7 @@ def test_a_contents_row_and_a_search_hit_jump(session):
     session.find("text", "搜索书中内容").press()
     session.type("more")
     session.key("Return")
-    hit = session.find("push button", "第一章 开始")
+    hit = session.find("list item", "第一章 开始")
     hit.press()
     if not wait_for(lambda: (_footer(session) or last) < last):
         session.fail("the search hit left the footer at %r" % _footer(session))

@@ -32,7 +32,7 @@ def test_a_file_is_renamed_and_a_folder_made_through_the_naming_dialogs(session)
     session.find("table row", "contract draft.txt")
 
     session.find(None, "新建").press()
-    session.find("push button", "文件夹").press()
+    session.find("menu item", "文件夹").press()
     session.find("heading", "新建文件夹")
     session.find("text", "请输入文件夹名称")
     session.type("e2e folder")

@@ -532,7 +532,7 @@ class Session:
         consent, and the sidebar's all-files entry shown."""
         self.find("push button", "下一步").press()
         self.find("push button", "开始使用").press()
-        self.find("push button", "账号登录").press()
+        self.find("page tab", "账号登录").press()
         self.find("text", "Zarn账号/手机号").press()
         self.key("ctrl+a")
         self.type("demo")

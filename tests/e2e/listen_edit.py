@@ -34,8 +34,8 @@ def test_an_entry_is_edited_and_shows_its_new_title(session):
 
     # A second type from the type picker stacked over the sheet.
     session.find("push button", "选择类型标签").press()
-    session.find("push button", "风格").press()
-    session.find("push button", "古典").press()
+    session.find("radio button", "风格").press()
+    session.find("check box", "古典").press()
     session.find("push button", "确定(2个)").press()
     session.find("label", "风格/古典")
 

@@ -12,15 +12,15 @@ import harness
 def test_the_account_menu_opens_the_purchase_centre_on_the_vip_tab(session):
     session.sign_in_as_demo()
     session.find("push button", "演示用户").press()
-    session.find("push button", "购买 VIP").press()
+    session.find("menu item", "购买 VIP").press()
     session.find("frame", "购买VIP")
-    # Qt 6.4 tells the tabs and cards as push buttons.
-    session.find("push button", "VIP服务")
+    # The tabs are page tabs to screen readers and the cards radio buttons.
+    session.find("page tab", "VIP服务")
 
-    session.find("push button", "VIP 月卡 ¥30元").press()
+    session.find("radio button", "VIP 月卡 ¥30元").press()
     if harness.wait_for(lambda: session.find_all("push button", "立即支付¥30.00") or None, 10) is None:
         session.fail("the pay button does not name the chosen card's price")
 
-    session.find("push button", "Korrin充值").press()
+    session.find("page tab", "Korrin充值").press()
     session.find("label", "Korrin 500 个")
     session.find("push button", "立即支付¥5.00")

@@ -34,10 +34,10 @@ def show_wechat_code_for_a_monthly_card(session):
     box and the confirm sheet's default action, until the WeChat code of the order shows."""
     session.find("push button", "演示用户").press()
     session.find("label", "普通用户")
-    session.find("push button", "购买 VIP").press()
+    session.find("menu item", "购买 VIP").press()
     frame = session.find("frame", "购买VIP")
-    session.find("push button", "VIP服务")
-    _press_shown(session, frame, "push button", "VIP 月卡 ¥30元")
+    session.find("page tab", "VIP服务")
+    _press_shown(session, frame, "radio button", "VIP 月卡 ¥30元")
     _press_shown(session, frame, "push button", "立即支付¥30.00")
 
     session.find("heading", "确认购买")

@@ -38,7 +38,7 @@ def test_settings_are_stored_and_the_lock_holds_after_a_restart(session):
     session.sign_in_as_demo()
     session.find("push button", "设置").press()
     session.find("heading", "基础设置")
-    session.find("push button", "传输设置").press()
+    session.find("page tab", "传输设置").press()
     session.find("heading", "传输设置")
 
     session.find("combo box", "同时下载最大任务数").press()
@@ -56,8 +56,8 @@ def test_settings_are_stored_and_the_lock_holds_after_a_restart(session):
     session.find("label", ".DS_Store,Thumbs.db,Desktop.ini,*.tmp")
     _wait_stored(session, "uploadFilter", ".DS_Store,Thumbs.db,Desktop.ini,*.tmp")
 
-    session.find("push button", "安全隐私").press()
-    session.find("push button", "启动时需要解锁").press()
+    session.find("page tab", "安全隐私").press()
+    session.find("check box", "启动时需要解锁").press()
     session.find("heading", "设置锁定密码")
     session.type("1234")
     session.key("Tab")

@@ -12,7 +12,7 @@ def _open_login(session):
     session.find("frame", "Quorvel")
     session.find("push button", "下一步").press()
     session.find("push button", "开始使用").press()
-    session.find("push button", "账号登录").press()
+    session.find("page tab", "账号登录").press()
 
 
 def _gone(session, role, name, timeout=10.0):

@@ -33,11 +33,11 @@ def test_introduction_leads_to_the_login_and_the_main_window(session):
     session.find("push button", "下一步").press()
     session.find("heading", "准备就绪")
     session.find("push button", "开始使用").press()
-    session.find("push button", "扫码登录")
+    session.find("page tab", "扫码登录")
     session.find("push button", "刷新二维码")
     if session.find_all("push button", "开始使用"):
         session.fail("the introduction is still showing")
-    session.find("push button", "账号登录").press()
+    session.find("page tab", "账号登录").press()
     _sign_in(session, "wrong-password", consent=True)
     session.find("heading", "提示")
     session.find("label", "账号或密码错误")

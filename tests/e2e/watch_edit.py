@@ -42,8 +42,8 @@ def test_an_entry_is_edited_and_shows_its_new_title_and_country(session):
 
     # The entry has no type yet: one from the type picker stacked over the sheet.
     session.find("push button", "选择类型标签").press()
-    session.find("push button", "类型").press()
-    session.find("push button", "纪录片").press()
+    session.find("radio button", "类型").press()
+    session.find("check box", "纪录片").press()
     session.find("push button", "确定(1个)").press()
     session.find("label", "类型/纪录片")
 

@@ -15,11 +15,11 @@ TITLE = "购买VIP"
 def test_the_purchase_centre_closed_by_the_window_manager_goes(session):
     session.sign_in_as_demo()
     session.find("push button", "演示用户").press()
-    session.find("push button", "购买 VIP").press()
-    session.find("push button", "VIP服务")
+    session.find("menu item", "购买 VIP").press()
+    session.find("page tab", "VIP服务")
     window = session.close_window(TITLE)
     closed_at = session.last_request_id()
     session.wait_window_gone(TITLE, window)
-    if session.find_all("push button", "VIP服务"):
+    if session.find_all("page tab", "VIP服务"):
         session.fail("the closed purchase centre's tabs still show")
     session.expect_no_requests(closed_at, support.any_request, "the closed purchase centre went on fetching")

@@ -15,7 +15,7 @@ PICKER = "选择国家 / 地区"
 def test_a_sheet_window_closed_by_the_window_manager_is_cancelled(session):
     session.find("push button", "下一步").press()
     session.find("push button", "开始使用").press()
-    session.find("push button", "短信登录").press()
+    session.find("page tab", "短信登录").press()
     before = {w for w, _, _ in session.x_windows()}
     country = wait_for(lambda: [c for c in session.find_all("push button") if c.name.endswith("+86")])
     if not country:
@@ -31,5 +31,5 @@ def test_a_sheet_window_closed_by_the_window_manager_is_cancelled(session):
     if not wait_for(lambda: not any(w == sheet[0] and mapped for w, _, mapped in session.x_windows())):
         session.fail("the picker's window stays: %r" % session.x_windows())
     # The login screen is no longer blocked by the modal sheet: the account login page opens.
-    session.find("push button", "账号登录").press()
+    session.find("page tab", "账号登录").press()
     session.find("text", "Zarn账号/手机号")

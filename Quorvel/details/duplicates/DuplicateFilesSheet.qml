@@ -41,7 +41,7 @@ Item {
     // Column widths of the header band and the rows.
     readonly property var columns: [36, 320, 90, 100, 150, 140, 44, 44]
 
-    component Check: AbstractButton {
+    component Check: PlainCheckRow {
         id: check
         property string symbol
         property color tint
@@ -208,6 +208,9 @@ Item {
 
                 Check {
                     objectName: "duplicatesAllOthers"
+                    tristate: true
+                    checkState: !root.model ? Qt.Unchecked : root.model.allOthersState === 2 ? Qt.Checked
+                              : root.model.allOthersState === 1 ? Qt.PartiallyChecked : Qt.Unchecked
                     anchors.verticalCenter: parent.verticalCenter
                     enabled: root.model !== null && root.model.hasOthers && !root.model.isDeleting
                     symbol: !root.model ? "square" : root.model.allOthersState === 2 ? "checkmark.square.fill"
@@ -269,6 +272,7 @@ Item {
 
                     Check {
                         objectName: "duplicatesRowCheck"
+                        checked: row.modelData.selected
                         anchors.verticalCenter: parent.verticalCenter
                         enabled: !row.modelData.isCurrent && !root.model.isDeleting
                         symbol: row.modelData.isCurrent ? "lock.fill" : row.modelData.selected ? "checkmark.square.fill" : "square"

@@ -6,7 +6,9 @@ import Quorvel
 // points as the width allows (widened up to 140, 8 points apart; rows of 152-point cells 8
 // points apart; 16 points left and right, 8 on top, 16 below). Only the cells of the rows
 // around the visible part exist. The empty area, the marquee (over the cells' frames) and the
-// back-to-top button work as in the list; cut cells are dimmed.
+// back-to-top button work as in the list; cut cells are dimmed. Like the list, the grid is a
+// stop of the Tab chain, and while it has the focus a ring marks the cell the keys work on (or
+// the grid's visible part when nothing is selected).
 Item {
     id: root
 
@@ -48,6 +50,18 @@ Item {
         contentWidth: width
         contentHeight: content.height
         boundsBehavior: Flickable.StopAtBounds
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Table
+        // The Menu key and Shift+F10 open the current row's context menu over its ring.
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Menu && !(event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier))
+                return;
+            const row = root.view.bodies.currentRow;
+            if (row < 0)
+                return;
+            event.accepted = true;
+            root.view.menus.openRowMenu(root.view.bodies.itemIdAt(row), gridRing.mapToItem(null, 24, gridRing.height / 2));
+        }
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
@@ -123,6 +137,22 @@ Item {
                     Component.onCompleted: root.view.bodies.gridCellAppeared(cellItem.position)
                 }
                 // qmllint enable unqualified
+            }
+
+            Rectangle {
+                readonly property int cell: root.view.bodies.currentRow
+                readonly property int columns: Math.max(1, root.view.bodies.gridColumns)
+                id: gridRing
+                objectName: "gridFocusRing"
+                visible: flick.activeFocus
+                x: cell >= 0 ? 14 + (cell % columns) * (root.view.bodies.gridCellWidth + 8) : 2
+                y: cell >= 0 ? 6 + Math.floor(cell / columns) * 160 : flick.contentY + 2
+                width: cell >= 0 ? root.view.bodies.gridCellWidth + 4 : content.width - 4
+                height: cell >= 0 ? 156 : flick.height - 4
+                radius: 8
+                color: "transparent"
+                border.width: 2
+                border.color: Colors.accentMuted
             }
 
             MarqueeOverlay {

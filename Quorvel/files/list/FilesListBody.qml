@@ -8,7 +8,10 @@ import Quorvel
 // it. Under the rows: the empty area (a click clears the selection, its menu offers upload and a
 // new folder) and the marquee's highlight; over them the marquee's rectangle. A drag of 10 points
 // or more across the content is a marquee (Ctrl adds to the selection). The keyboard's target
-// scrolls into view through `kbdScrollMarker`.
+// scrolls into view through `kbdScrollMarker`. The list is a stop of the Tab chain after the
+// column headers; while it has the focus a ring marks the row the keys work on (the arrows, Home,
+// End and Return are the screen's commands, which work wherever the focus is), or the list's
+// visible part when nothing is selected.
 Item {
     id: root
 
@@ -66,6 +69,18 @@ Item {
         contentWidth: width
         contentHeight: content.height
         boundsBehavior: Flickable.StopAtBounds
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Table
+        // The Menu key and Shift+F10 open the current row's context menu over its ring.
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Menu && !(event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier))
+                return;
+            const row = root.view.bodies.currentRow;
+            if (row < 0)
+                return;
+            event.accepted = true;
+            root.view.menus.openRowMenu(root.view.bodies.itemIdAt(row), listRing.mapToItem(null, 24, listRing.height / 2));
+        }
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
@@ -124,6 +139,21 @@ Item {
                     onContextMenuRequested: (scenePos) => root.view.menus.openRowMenu(listRow.rowView.id, scenePos)
                 }
                 // qmllint enable unqualified
+            }
+
+            Rectangle {
+                readonly property int row: root.view.bodies.currentRow
+                id: listRing
+                objectName: "listFocusRing"
+                visible: flick.activeFocus
+                x: 2
+                y: row >= 0 ? row * 48 + 1 : flick.contentY + 1
+                width: content.width - 4
+                height: row >= 0 ? 46 : flick.height - 2
+                radius: 5
+                color: "transparent"
+                border.width: 2
+                border.color: Colors.accentMuted
             }
 
             Item {

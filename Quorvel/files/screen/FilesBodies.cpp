@@ -170,6 +170,7 @@ void FilesBodies::setScrollTarget(std::optional<KeyboardScrollTarget> target)
         return;
     m_keyboardTarget = std::move(target);
     emit scrollTargetChanged();
+    emit currentRowChanged();
     if (m_pane->sorting()->viewMode() == czk::FileListViewMode::grid)
         scrollGridToTarget();
     else
@@ -186,6 +187,26 @@ int FilesBodies::scrollTargetRow() const
     if (!m_keyboardTarget)
         return -1;
     return int(indexOfItem(m_keyboardTarget->id).value_or(-1));
+}
+
+int FilesBodies::currentRow() const
+{
+    if (!m_pane || m_pane->selection().isEmpty())
+        return -1;
+    const QSet<QString> &selection = m_pane->selection();
+    for (const std::optional<QString> &id : {m_keyboardTarget ? std::optional(m_keyboardTarget->id) : std::nullopt,
+                                              m_pane->selectionAnchorId()}) {
+        if (id && selection.contains(*id)) {
+            if (const std::optional<qsizetype> row = indexOfItem(*id))
+                return int(*row);
+        }
+    }
+    const QList<czk::FileItem> &items = m_pane->items();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (selection.contains(items.at(i).id))
+            return int(i);
+    }
+    return -1;
 }
 
 namespace {
@@ -304,6 +325,9 @@ void FilesBodies::paneDidChange(FilesViewModel *pane)
               this, rebind);
     if (pane)
         relay(pane->sorting(), {&FilesSorting::viewModeChanged}, this, rebind);
+    if (pane)
+        relay(pane, {&FilesViewModel::selectionChanged, &FilesViewModel::itemsChanged}, this,
+              [this] { emit currentRowChanged(); });
 }
 
 } // namespace quorvel

@@ -39,6 +39,10 @@ class FilesBodies : public quorvel::FilesScreenPart, public FilesGridFrames {
     Q_PROPERTY(double gridContentHeight READ gridContentHeight NOTIFY gridLayoutChanged FINAL)
     // The position of the keyboard's scroll target among the shown items, -1 without one.
     Q_PROPERTY(int scrollTargetRow READ scrollTargetRow NOTIFY scrollTargetChanged FINAL)
+    // The position among the shown items of the row the keyboard works on, -1 with nothing
+    // selected: the keyboard's target while it is selected, else the selection's anchor, else
+    // the first selected row. The focused list or grid marks it.
+    Q_PROPERTY(int currentRow READ currentRow NOTIFY currentRowChanged FINAL)
     // The settings the bodies are given: checkboxes in the list, what a folder's name does
     // (FolderNameClickAction as a number).
     Q_PROPERTY(bool showListCheckboxes READ showListCheckboxes WRITE setShowListCheckboxes NOTIFY
@@ -113,6 +117,9 @@ public:
     // A new target for the item (a fresh nonce).
     void requestScrollTo(const QString &id);
     int scrollTargetRow() const;
+    int currentRow() const;
+    // The id of the shown item at a position, empty past the items.
+    Q_INVOKABLE QString itemIdAt(int position) const { return itemID(position).value_or(QString()); }
     // The least scroll that shows the target's row or cell whole; a target not shown is ignored.
     void scrollListToTarget();
     void scrollGridToTarget();
@@ -141,6 +148,7 @@ signals:
     void gridVisibleRangeChanged();
     void gridLayoutChanged();
     void scrollTargetChanged();
+    void currentRowChanged();
     // The rows are to be built again (a setting, the layout or the cut marks changed).
     void bodySettingsChanged();
 

@@ -27,9 +27,15 @@ Item {
                 entries: root.view.menus.rowMenuEntries,
                 handler: (path) => root.view.menus.triggerRowMenuEntry(path)
             });
+            // A closed popup leaves the focus on the window's content: it goes back to where it
+            // was (the focused list, for a menu the keyboard opened) unless an entry took it.
+            const returnTo = root.Window.activeFocusItem;
             menu.closed.connect(() => {
                 if (root.menu === menu)
                     root.menu = null;
+                const now = root.Window.activeFocusItem;
+                if (returnTo && returnTo.visible && (!now || now === root.Window.contentItem))
+                    returnTo.forceActiveFocus(Qt.PopupFocusReason);
                 menu.destroy();
             });
             root.menu = menu;

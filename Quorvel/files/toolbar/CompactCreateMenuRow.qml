@@ -5,7 +5,7 @@ import Quorvel
 // `CompactCreateMenuRow`: one row of the compact create menu, 30 points high. Its icon is an
 // asset (`iconAsset`, drawn in the text colour) or, when that is empty, a document image
 // (`documentIcon`, a bundle image in its own colours). `title` is a string-table key.
-AbstractButton {
+PlainMenuItem {
     id: root
 
     property string iconAsset: ""

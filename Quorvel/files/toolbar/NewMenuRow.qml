@@ -4,7 +4,7 @@ import Quorvel
 
 // `NewMenuRow`: one row of the "新建" menu: a document icon (`iconName`, a bundle image) and
 // its title (a string-table key), the whole row clickable.
-AbstractButton {
+PlainMenuItem {
     id: root
 
     required property string iconName

@@ -474,6 +474,70 @@ TEST_F(FilesViewKeysTest, TheBodiesScrollTheRowReachedIntoView)
     EXPECT_GT(grid->property("contentY").toDouble(), 0);
 }
 
+// The list, and the grid, is a stop of the Tab chain after the toolbar. Focused, it rings the
+// row the keys work on (with nothing selected, its visible part); Down moves the ring with the
+// selection and Return opens the folder reached.
+TEST_F(FilesViewKeysTest, TabReachesTheBodyWhichRingsTheCurrentRowAndReturnOpensAFolder)
+{
+    ScreenHarness &h = show(3);
+    screen()->onOpenItem = nullptr;
+    const QList<czk::FileItem> items = m_pane->items();
+    int folder = 0;
+    while (!items.at(folder).isFolder)
+        ++folder;
+    const auto tabTo = [&](const QString &target) {
+        h.require(QStringLiteral("uploadButton"))->forceActiveFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 40 && h.window()->activeFocusItem()->objectName() != target; ++i)
+            h.key(Qt::Key_Tab);
+        return h.window()->activeFocusItem()->objectName() == target;
+    };
+    for (const bool grid : {true, false}) {
+        SCOPED_TRACE(grid ? "grid" : "list");
+        m_pane->setSelection({});
+        m_pane->sorting()->setViewMode(grid ? czk::FileListViewMode::grid : czk::FileListViewMode::list);
+        h.settle();
+        QQuickItem *ring = h.require(grid ? QStringLiteral("gridFocusRing") : QStringLiteral("listFocusRing"));
+        EXPECT_FALSE(ring->isVisible()) << "no ring while the body is not focused";
+        ASSERT_TRUE(tabTo(grid ? QStringLiteral("gridFlickable") : QStringLiteral("listFlickable")));
+        h.settle();
+        EXPECT_TRUE(ring->isVisible());
+        EXPECT_GT(ring->height(), 160) << "nothing selected: the ring goes round the visible part";
+        for (int row = 0; row <= folder; ++row) {
+            h.key(Qt::Key_Down);
+            EXPECT_EQ(screen()->bodies()->currentRow(), row);
+        }
+        EXPECT_EQ(selectedNames(), QStringList{items.at(folder).name});
+        h.settle();
+        const int columns = std::max(1, screen()->bodies()->gridColumns());
+        const QPointF place = grid ? QPointF(16 + (folder % columns) * (screen()->bodies()->gridCellWidth() + 8),
+                                             8 + (folder / columns) * 160)
+                                   : QPointF(0, folder * 48);
+        EXPECT_LE(std::abs(ring->x() - place.x()), 2.5) << "the ring sits on the current row";
+        EXPECT_LE(std::abs(ring->y() - place.y()), 2.5) << "the ring sits on the current row";
+        EXPECT_TRUE(h.window()->activeFocusItem()->objectName().endsWith(QStringLiteral("Flickable"))) << "the keys kept the focus";
+    }
+    // The Menu key and Shift+F10 open the current row's context menu at its place.
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                  std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        h.key(key, modifiers);
+        QObject *menu = h.object(QStringLiteral("rowContextMenu"));
+        ASSERT_TRUE(menu && waitUntil([&] { return menu->property("opened").toBool(); })) << key;
+        EXPECT_EQ(screen()->menus()->rowMenuEntries().first().toMap().value(QStringLiteral("title")), QStringLiteral("打开"))
+            << "the folder's menu";
+        // The menu stands at the ring (its host's place plus the menu's own); closed, it gives
+        // the focus back to the list.
+        const auto *host = qobject_cast<QQuickItem *>(menu->parent());
+        ASSERT_NE(host, nullptr);
+        EXPECT_NEAR(h.sceneRect(host).left() + menu->property("x").toDouble(),
+                    h.sceneRect(h.require(QStringLiteral("listFocusRing"))).left() + 24, 30);
+        QMetaObject::invokeMethod(menu, "close");
+        ASSERT_TRUE(waitUntil([&] { return !h.object(QStringLiteral("rowContextMenu")); }));
+        EXPECT_EQ(h.window()->activeFocusItem()->objectName(), QStringLiteral("listFlickable"));
+    }
+    h.key(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == items.at(folder).id; })) << "Return opens the folder";
+}
+
 TEST_F(FilesViewKeysTest, OnlyTheActivePaneAnswersAndTabMovesTheActivePane)
 {
     m_folder = makeFolder(kDocs, QStringLiteral("left"), 2);

@@ -489,6 +489,31 @@ TEST_F(LoginWindowTest, TheQRViewInEachPhase)
     EXPECT_FALSE(h().takeWarnings().filter(QStringLiteral("/token")).isEmpty());
 }
 
+// The sign-in tabs are page tabs to screen readers and the consent box a check box, told
+// checked as the model is; Space ticks and clears it.
+TEST_F(LoginWindowTest, TheTabsArePageTabsAndTheConsentBoxACheckBox)
+{
+    show();
+    for (const QString &raw : {QStringLiteral("扫码登录"), QStringLiteral("账号登录"), QStringLiteral("短信登录")})
+        EXPECT_EQ(ScreenHarness::accessibleRole(tab(raw)), QAccessible::PageTab) << raw.toStdString();
+    h().click(tab(QStringLiteral("账号登录")));
+    QQuickItem *box = h().require(QStringLiteral("agreementCheckbox"));
+    EXPECT_EQ(ScreenHarness::accessibleRole(box), QAccessible::CheckBox);
+    const auto toldChecked = [&] { return QAccessible::queryAccessibleInterface(box)->state().checked != 0; };
+    ASSERT_FALSE(model().agreedToTerms());
+    EXPECT_FALSE(toldChecked());
+    box->forceActiveFocus(Qt::TabFocusReason);
+    for (const bool agreed : {true, false}) {
+        h().key(Qt::Key_Space);
+        h().settle();
+        EXPECT_EQ(model().agreedToTerms(), agreed);
+        EXPECT_EQ(toldChecked(), agreed);
+    }
+    model().setAgreedToTerms(true);
+    h().settle();
+    EXPECT_TRUE(toldChecked()) << "the box follows the model";
+}
+
 // The window keeps 460 × 560 at every text size: what no longer fits scrolls, but the consent
 // line (and the provider row above it) stays in view at the bottom, whole, in every language,
 // and every tab's form reaches it.

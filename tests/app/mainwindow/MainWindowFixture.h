@@ -9,6 +9,7 @@
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/security/AppLockManager.h"
+#include "Quorvel/share/ShareReceiveContext.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
 
 #include <QStringList>
@@ -38,6 +39,9 @@ protected:
             makeEnvironment();
         if (signedIn && !env().hasSession())
             logIn();
+        // The count of the program's own last copy is the process's: a share link an earlier
+        // test copied would make one of this clipboard's counts read as our own copy.
+        ownPasteboardChangeCount() = -1;
         MainWindowModel::Dependencies d;
         d.clock = m_clock;
         d.localization = localization;

@@ -174,6 +174,7 @@ TEST_F(MainWindowTest, AccountButtonAndMenuWithAndWithoutUserAndSession)
     EXPECT_EQ(settings.size(), 1);
     EXPECT_EQ(logout.size(), 1);
     EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("accountMenuLogout"))), QStringLiteral("退出登录"));
+    EXPECT_EQ(ScreenHarness::accessibleRole(h.require(QStringLiteral("accountMenuLogout"))), QAccessible::MenuItem);
 }
 
 TEST(VipBadge, KeywordsPickThePictureOrTheCapsule)

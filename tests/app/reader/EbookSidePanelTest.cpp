@@ -100,6 +100,14 @@ TEST_F(EbookSidePanelTest, TheContentsListTheChaptersAndJump)
     EXPECT_TRUE(rows.first().toMap().value(QStringLiteral("current")).toBool());
     EXPECT_EQ(harness.require(QStringLiteral("sidePanelTocCount"))->property("text").toString(),
               QStringLiteral("共 %1 章").arg(rows.size()));
+    // Screen readers are told the tabs as page tabs and the chapters as list items.
+    EXPECT_EQ(ScreenHarness::accessibleRole(harness.require(QStringLiteral("sidePanelTab-toc"))), QAccessible::PageTab);
+    const QString firstTitle = rows.first().toMap().value(QStringLiteral("title")).toString();
+    QQuickItem *firstRow = ScreenHarness::findItem(harness.window(), [&](QQuickItem *item) {
+        return item->inherits("QQuickItemDelegate") && ScreenHarness::accessibleName(item) == firstTitle;
+    });
+    ASSERT_NE(firstRow, nullptr);
+    EXPECT_EQ(ScreenHarness::accessibleRole(firstRow), QAccessible::ListItem);
     harness.writeVariants(QStringLiteral("reader-side-panel-toc"), {}, {QStringLiteral("zh-Hans")});
     // In English at the largest size the tabs keep their titles whole, side by side, and the bar
     // scrolls to the one the keyboard reaches; the close button stays clear of them.

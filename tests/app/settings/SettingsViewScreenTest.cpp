@@ -127,6 +127,26 @@ TEST_F(SettingsViewScreenTest, TheTransferPageWithBothSpeedLimitStates)
     EXPECT_EQ(m_defaults->integer(QStringLiteral("downloadSpeedCapMB")), 200);
     EXPECT_EQ(cap->property("text").toString(), QStringLiteral("200"));
     m_harness->writeVariants(QStringLiteral("settings-transfer-limited"), {}, {QStringLiteral("zh-Hans")});
+
+    // The two choices are radio buttons to screen readers, the chosen one told checked; Space
+    // on the other chooses it, a click on the chosen one keeps it.
+    QQuickItem *unlimited = m_harness->require("downloadLimitUnlimited");
+    QQuickItem *limited = m_harness->require("downloadLimitLimited");
+    const auto toldChecked = [](QQuickItem *item) { return QAccessible::queryAccessibleInterface(item)->state().checked != 0; };
+    EXPECT_EQ(ScreenHarness::accessibleRole(unlimited), QAccessible::RadioButton);
+    EXPECT_EQ(ScreenHarness::accessibleRole(limited), QAccessible::RadioButton);
+    EXPECT_TRUE(toldChecked(limited));
+    EXPECT_FALSE(toldChecked(unlimited));
+    m_harness->click(limited);
+    m_harness->settle();
+    EXPECT_TRUE(model().speedLimited());
+    EXPECT_TRUE(toldChecked(limited)) << "a click on the chosen one keeps it";
+    unlimited->forceActiveFocus(Qt::TabFocusReason);
+    m_harness->key(Qt::Key_Space);
+    m_harness->settle();
+    EXPECT_FALSE(model().speedLimited());
+    EXPECT_TRUE(toldChecked(unlimited));
+    EXPECT_FALSE(toldChecked(limited));
 }
 
 TEST_F(SettingsViewScreenTest, TheFilterEditorSavesAsTypedAndRestoresOnlyTheDraft)
@@ -174,6 +194,11 @@ TEST_F(SettingsViewScreenTest, TheNotifyPageAndItsGuide)
     QQuickItem *later = waitFor(QStringLiteral("稍后"));
     ASSERT_NE(later, nullptr);
     EXPECT_TRUE(model().notifyDone()) << "the switch keeps its value";
+    // A check box to screen readers, still told on after the click its owner did not take.
+    QQuickItem *toggle = m_harness->require("notifyDoneSwitch");
+    EXPECT_EQ(ScreenHarness::accessibleRole(toggle), QAccessible::CheckBox);
+    EXPECT_TRUE(toggle->property("checked").toBool());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(toggle)->state().checked);
     EXPECT_NE(named(notificationGuideText(NotificationGuide::denied)), nullptr);
     m_harness->writeVariants(QStringLiteral("settings-notify-guide"), {}, {QStringLiteral("zh-Hans")});
     m_harness->click(later);

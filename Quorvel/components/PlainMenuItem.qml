@@ -1,0 +1,14 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// `PlainMenuItem`: a button drawn by its view (background and content), a row of a menu the view
+// draws itself; a menu item to screen readers (Qt 6.4 tells an AbstractButton as a push button
+// whatever its declared role).
+// Sized from its content and padding, focused by click and Tab, as AbstractButton is.
+T.MenuItem {
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+    focusPolicy: Qt.StrongFocus
+}
