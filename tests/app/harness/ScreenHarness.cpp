@@ -814,16 +814,18 @@ QStringList ScreenHarness::focusFaults()
     for (const QPointer<QQuickItem> &item : focusable) {
         if (!item || !shownOnScreen(item))
             continue;
+        // Taking the focus may rebuild what holds the item (a popup's list, a loader): what is
+        // gone by then is not looked at.
         item->forceActiveFocus(Qt::TabFocusReason);
         settle();
-        if (!item->hasActiveFocus())
+        if (!item || !item->hasActiveFocus())
             continue;
         const QRect place = sceneRect(item).toAlignedRect().adjusted(-4, -4, 4, 4);
         if (same(m_window->grabWindow(), place)) {
             // A mark that fades or grows in has moved by now.
             QTest::qWait(250);
             settle();
-            if (same(m_window->grabWindow(), place))
+            if (item && item->hasActiveFocus() && same(m_window->grabWindow(), place))
                 faults << QStringLiteral("no focus mark: ") + describe(item);
         }
     }
