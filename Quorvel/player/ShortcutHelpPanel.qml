@@ -143,7 +143,7 @@ Item {
                                                 Text {
                                                     id: capText
                                                     anchors.centerIn: parent
-                                                    text: cap.modelData
+                                                    text: qsTr(cap.modelData)
                                                     color: Qt.rgba(1, 1, 1, 0.85)
                                                     font.weight: Font.Medium
                                                     FontScaled.size: 11
@@ -156,8 +156,9 @@ Item {
                                     objectName: "shortcutLabel"
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: Math.max(0, entry.width - caps.width - 8)
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
+                                    // A label longer than its column (English, a larger text size)
+                                    // wraps; the row grows with it.
+                                    wrapMode: Text.Wrap
                                     text: qsTr(entry.modelData.label)
                                     color: Qt.rgba(1, 1, 1, 0.8)
                                     FontScaled.size: 12
