@@ -143,6 +143,7 @@ Item {
                                                 Text {
                                                     id: capText
                                                     anchors.centerIn: parent
+                                                    // A key named in words ("空格") is read in the language in use.
                                                     text: qsTr(cap.modelData)
                                                     color: Qt.rgba(1, 1, 1, 0.85)
                                                     font.weight: Font.Medium
@@ -156,9 +157,8 @@ Item {
                                     objectName: "shortcutLabel"
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: Math.max(0, entry.width - caps.width - 8)
-                                    // A label longer than its column (English, a larger text size)
-                                    // wraps; the row grows with it.
-                                    wrapMode: Text.Wrap
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
                                     text: qsTr(entry.modelData.label)
                                     color: Qt.rgba(1, 1, 1, 0.8)
                                     FontScaled.size: 12
