@@ -206,6 +206,9 @@ QString subtitleTrackLabel(const QString &title, const std::optional<QString> &l
         if (!names.contains(name))
             names.append(name);
     }
+    // The names are the catalogue's own, keys of the string tables.
+    for (QString &name : names)
+        name = AppLanguageBundle::localized(name);
     if (!names.isEmpty())
         return names.join(u" / "_s);
     if (isGenericSubtitleTitle(t))

@@ -156,8 +156,10 @@ Item {
             }
             BusyIndicator {
                 objectName: "listenDetailLoading"
-                visible: root.model.isLoading
-                running: visible
+                // It keeps its place in the bar and shows only while the page loads: a
+                // bar that laid it out only once it showed would draw it over the title first.
+                opacity: root.model.isLoading ? 1 : 0
+                running: root.model.isLoading
                 Layout.preferredWidth: 20
                 Layout.preferredHeight: 20
             }
@@ -654,7 +656,7 @@ Item {
                                     }
                                     AppHelp { text: child.modelData.title }
                                 }
-                                Text { width: 96; text: child.modelData.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; color: Colors.textPrimary; FontScaled.size: 12 }
+                                Text { objectName: "listenDetailChildTitle"; width: 96; text: child.modelData.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; color: Colors.textPrimary; FontScaled.size: 12 }
                                 AbstractButton {
                                     Accessible.role: Accessible.Button
                                     Accessible.name: qsTr("移除关联") + " " + child.modelData.title

@@ -7,6 +7,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/login/CountryPickerSheetModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
 
@@ -28,6 +29,12 @@ LoginViewModel::LoginViewModel(AppEnvironment &env, std::shared_ptr<platform::Cl
 {
     m_autoLogin = m_env.autoLoginEnabled();
     m_env.setAutoLoginEnabled(m_autoLogin);
+    // The country field and a failed QR code's message are read again in the new language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &LoginViewModel::smsCountryChanged);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (m_qrPhase.kind == QRPhase::Kind::failed)
+            emit qrPhaseChanged();
+    });
     fillSavedLogin(this);
 }
 

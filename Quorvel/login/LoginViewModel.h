@@ -105,10 +105,12 @@ public:
     struct QRPhase {
         enum class Kind { failed, loading, ready, scanned, expired };
         Kind kind = Kind::loading;
-        // The failure's text (failed only).
+        // The failure's text (failed only), as it read when the flow failed; the failure itself
+        // tells it again in another language.
         QString message;
+        std::exception_ptr failure;
         bool operator==(const QRPhase &) const = default;
-        static QRPhase failed(QString text) { return {Kind::failed, std::move(text)}; }
+        static QRPhase failed(std::exception_ptr failure) { return {Kind::failed, errorText(failure), failure}; }
     };
     enum class BindMode { account, thirdParty };
     Q_ENUM(BindMode)
@@ -137,7 +139,7 @@ public:
     // ---- published state
     const QRPhase &qrPhase() const { return m_qrPhase; }
     int qrPhaseKind() const { return int(m_qrPhase.kind); }
-    QString qrFailureMessage() const { return m_qrPhase.message; }
+    QString qrFailureMessage() const { return m_qrPhase.failure ? errorText(m_qrPhase.failure) : m_qrPhase.message; }
     const std::optional<QImage> &qrImage() const { return m_qrImage; }
     QImage qrImageValue() const { return m_qrImage.value_or(QImage()); }
     bool hasQRImage() const { return m_qrImage.has_value(); }

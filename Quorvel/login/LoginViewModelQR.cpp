@@ -29,7 +29,7 @@ void LoginViewModel::startQRLogin()
 {
     if (m_pollTask)
         m_pollTask->cancel();
-    setQrPhase(QRPhase{QRPhase::Kind::loading, {}});
+    setQrPhase(QRPhase{QRPhase::Kind::loading, {}, {}});
     setQrImage(std::nullopt);
     platform::CancelToken token = m_lifetime.child();
     m_pollTask = token;
@@ -54,13 +54,13 @@ QCoro::Task<void> LoginViewModel::runQRLogin(QPointer<LoginViewModel> self, plat
         qrToken = co_await service.fetchToken(token);
     } catch (...) {
         if (!gone())
-            self->setQrPhase(QRPhase::failed(errorText(std::current_exception())));
+            self->setQrPhase(QRPhase::failed(std::current_exception()));
         co_return;
     }
     if (gone())
         co_return;
     self->setQrImage(makeQRCodeImage(qrToken.qrcode, kQRCodeSide));
-    self->setQrPhase(QRPhase{QRPhase::Kind::ready, {}});
+    self->setQrPhase(QRPhase{QRPhase::Kind::ready, {}, {}});
     if (gone())
         co_return;
 
@@ -72,11 +72,11 @@ QCoro::Task<void> LoginViewModel::runQRLogin(QPointer<LoginViewModel> self, plat
         if (gone())
             co_return false;
         if (isRefusal(failure)) {
-            self->setQrPhase(QRPhase{QRPhase::Kind::expired, {}});
+            self->setQrPhase(QRPhase{QRPhase::Kind::expired, {}, {}});
             co_return false;
         }
         if (!loginCall && failures >= kQRMaxConsecutiveFailures - 1) {
-            self->setQrPhase(QRPhase::failed(errorText(failure)));
+            self->setQrPhase(QRPhase::failed(failure));
             co_return false;
         }
         failures = loginCall ? 1 : failures + 1;
@@ -103,7 +103,7 @@ QCoro::Task<void> LoginViewModel::runQRLogin(QPointer<LoginViewModel> self, plat
             co_return;
         switch (*status) {
         case czk::QRStatus::scanned:
-            self->setQrPhase(QRPhase{QRPhase::Kind::scanned, {}});
+            self->setQrPhase(QRPhase{QRPhase::Kind::scanned, {}, {}});
             [[fallthrough]];
         case czk::QRStatus::waiting:
         case czk::QRStatus::noChange:
@@ -113,7 +113,7 @@ QCoro::Task<void> LoginViewModel::runQRLogin(QPointer<LoginViewModel> self, plat
             continue;
         case czk::QRStatus::expired:
         case czk::QRStatus::canceled:
-            self->setQrPhase(QRPhase{QRPhase::Kind::expired, {}});
+            self->setQrPhase(QRPhase{QRPhase::Kind::expired, {}, {}});
             co_return;
         case czk::QRStatus::confirmed:
             break;

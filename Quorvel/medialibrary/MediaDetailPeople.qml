@@ -91,12 +91,17 @@ ColumnLayout {
                 model: root.people
                 delegate: Rectangle {
                     required property var modelData
+                    // A chip below the cut is not shown (nor told to screen readers) until the
+                    // people are expanded; it keeps its place in the flow, which measures the cut.
+                    readonly property bool belowCut: !root.expanded && root.overflows && y + height > root.collapsedHeight + 1
                     width: personRow.implicitWidth + 28
                     height: personRow.implicitHeight + 16
                     radius: root.chipRadius
                     color: root.chipFill
+                    opacity: belowCut ? 0 : 1
                     Accessible.role: Accessible.StaticText
                     Accessible.name: modelData.name
+                    Accessible.ignored: belowCut
                     Row {
                         id: personRow
                         anchors.centerIn: parent

@@ -246,17 +246,22 @@ czk::ListenDetailEdit MediaEditModel::payload(const QString &title, const QStrin
     return edit;
 }
 
+QString MediaEditModel::validationText() const
+{
+    return m_validationMessage ? AppLanguageBundle::localized(*m_validationMessage) : QString();
+}
+
 QCoro::Task<void> MediaEditModel::save(std::function<void()> onSaved)
 {
     m_validationMessage.reset();
     const QString title = m_title.trimmed();
     const QString description = m_description.trimmed();
     if (title.isEmpty())
-        m_validationMessage = AppLanguageBundle::localized(QStringLiteral("名称不能为空"));
+        m_validationMessage = QStringLiteral("名称不能为空");
     else if (m_selectedTypeIds.isEmpty())
-        m_validationMessage = AppLanguageBundle::localized(QStringLiteral("请至少选择一个类型"));
+        m_validationMessage = QStringLiteral("请至少选择一个类型");
     else if (description.isEmpty())
-        m_validationMessage = AppLanguageBundle::localized(QStringLiteral("简介不能为空"));
+        m_validationMessage = QStringLiteral("简介不能为空");
     if (m_validationMessage || !m_env) {
         emit changed();
         co_return;

@@ -111,8 +111,9 @@ public:
     bool isSaving() const { return m_isSaving; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     QString errorText() const { return m_errorMessage.value_or(QString()); }
+    // The failed check's key of the tables; its text in the interface language of this moment.
     const std::optional<QString> &validationMessage() const { return m_validationMessage; }
-    QString validationText() const { return m_validationMessage.value_or(QString()); }
+    QString validationText() const;
     void clearValidationMessage();
 
     // allTypes followed by `fetched`, the last copy of each id kept, sorted by id. Changes nothing.

@@ -220,7 +220,8 @@ Item {
                             ListenChip {
                                 required property string modelData
                                 objectName: root.library + "DateChip_" + modelData
-                                title: root.page.dateOptionText(modelData)
+                                // Read again when the page announces a change (a new language).
+                                title: root.page.dateOptions.length >= 0 ? root.page.dateOptionText(modelData) : ""
                                 translates: false
                                 selected: root.page.dateOptions.length > 0 && root.page.isYearChosen(modelData)
                                 onClicked: root.page.chooseYear(modelData)

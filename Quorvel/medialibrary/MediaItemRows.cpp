@@ -1,6 +1,16 @@
 #include "Quorvel/medialibrary/MediaItemRows.h"
 
+#include "Quorvel/ui/UiLanguage.h"
+
 namespace quorvel {
+
+MediaItemRows::MediaItemRows(QObject *parent) : QAbstractListModel(parent)
+{
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (count() > 0)
+            emit dataChanged(index(0), index(count() - 1));
+    });
+}
 
 int MediaItemRows::rowCount(const QModelIndex &parent) const
 {

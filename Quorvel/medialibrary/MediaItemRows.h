@@ -37,7 +37,8 @@ public:
         DayHeaderRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    // The rows' texts (the day headers, the file counts) are read again in a new language.
+    explicit MediaItemRows(QObject *parent = nullptr);
 
     // Collection rows say how many files they hold.
     void setCountsFiles(bool counts) { m_countsFiles = counts; }

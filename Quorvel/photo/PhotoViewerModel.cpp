@@ -135,7 +135,7 @@ PhotoViewerModel::PhotoViewerModel(AppEnvironment &env, FilesViewModel *filesMod
     // The hint, mode, live-photo and place texts are made here in the language in use: a change
     // of language makes them again.
     for (void (PhotoViewerModel::*texts)() : {&PhotoViewerModel::transformChanged, &PhotoViewerModel::liveChanged,
-                                              &PhotoViewerModel::infoChanged})
+                                              &PhotoViewerModel::infoChanged, &PhotoViewerModel::errorMessageChanged})
         connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, texts);
     if (filesModel) {
         m_pathNodes = filesModel->path();
@@ -373,7 +373,7 @@ void PhotoViewerModel::loadCurrent()
         return;
     }
     if (!hasPickCode(*item)) {
-        setErrorMessage(czk::AppLanguageBundle::localized(QStringLiteral("无法预览：缺少提取码")));
+        setErrorMessage(QStringLiteral("无法预览：缺少提取码"));
         setLoading(false, false);
         return;
     }
@@ -494,7 +494,7 @@ void PhotoViewerModel::finishLoad(quint64 generation, const platform::CancelToke
 {
     setLoading(m_isLoading, false);
     if (!m_image)
-        setErrorMessage(czk::AppLanguageBundle::localized(QStringLiteral("图片加载失败")));
+        setErrorMessage(QStringLiteral("图片加载失败"));
     preloadNeighbours();
     if (!isStale(generation, token))
         setLoading(false, false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+
 #include "CoreZarnKit/fileops/ImagePreviewInfo.h"
 #include "CoreZarnKit/fileops/PhotoExifInfo.h"
 #include "CoreZarnKit/files/FileItem.h"
@@ -77,7 +79,7 @@ class PhotoViewerModel : public QObject {
     Q_PROPERTY(QString infoSize READ infoSize NOTIFY infoChanged)
     Q_PROPERTY(bool showsExifBlock READ showsExifBlock NOTIFY infoChanged)
     Q_PROPERTY(QVariantList exifRows READ exifRows NOTIFY infoChanged)
-    Q_PROPERTY(QVariantList folderLinks READ folderLinks CONSTANT)
+    Q_PROPERTY(QVariantList folderLinks READ folderLinks NOTIFY infoChanged)
     Q_PROPERTY(double stripContentWidth READ stripContentWidth NOTIFY itemsChanged)
 public:
     enum class ViewMode { fit = 0, original = 1 };
@@ -112,7 +114,11 @@ public:
     bool isLoading() const { return m_isLoading; }
     bool isLoadingOriginal() const { return m_isLoadingOriginal; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    // A message of ours is a key of the tables, one of the service's is shown as it came.
+    QString errorMessageText() const
+    {
+        return m_errorMessage ? czk::AppLanguageBundle::localized(*m_errorMessage) : QString();
+    }
     double scale() const { return m_scale; }
     int rotation() const { return m_rotation; }
     QPointF offset() const { return m_offset; }

@@ -4,6 +4,7 @@
 #include "Quorvel/chrome/AppLogs.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/player/EngineFailureText.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/audio/AudioSoundTables.h"
@@ -61,6 +62,11 @@ QPointer<AudioPlayerModel> &currentModel()
 QString localText(const char16_t *key)
 {
     return czk::AppLanguageBundle::localized(QString::fromUtf16(key));
+}
+
+UiText localKey(const char16_t *key)
+{
+    return UiText::key(QString::fromUtf16(key));
 }
 
 bool isNumber(const QVariant &value)
@@ -145,6 +151,7 @@ AudioPlayerModel::AudioPlayerModel(QObject *parent)
 {
     connect(this, &AudioPlayerModel::titleChanged, this, &AudioPlayerModel::titleLineChanged);
     connect(this, &AudioPlayerModel::artistChanged, this, &AudioPlayerModel::titleLineChanged);
+    followLanguage();
     currentModel() = this;
 }
 
@@ -159,6 +166,7 @@ AudioPlayerModel::AudioPlayerModel(AppEnvironment *env, QList<czk::FileItem> pla
 {
     connect(this, &AudioPlayerModel::titleChanged, this, &AudioPlayerModel::titleLineChanged);
     connect(this, &AudioPlayerModel::artistChanged, this, &AudioPlayerModel::titleLineChanged);
+    followLanguage();
     m_currentIndex = startIndex >= 0 && startIndex < m_playlist.size() ? startIndex : 0;
     if (env) {
         czk::APIClient &client = env->apiClient();
@@ -342,7 +350,7 @@ QCoro::Task<void> AudioPlayerModel::load(QPointer<AudioPlayerModel> self, czk::F
         if (self->m_rememberPosition && remembered && double(*remembered) > kMinResumeSeconds)
             resumeAt = double(*remembered);
         if (resumeAt > 0)
-            self->showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已从 %@ 继续播放"), czk::formatAudioTime(resumeAt)));
+            self->showToast(UiText::format(QStringLiteral("已从 %@ 继续播放"), czk::formatAudioTime(resumeAt)));
         self->m_resumedAt = resumeAt;
         self->startEngine(url, {}, item.ext, generation, resumeAt);
     } catch (...) {
@@ -567,7 +575,7 @@ void AudioPlayerModel::skip(double delta)
         return;
     seek(std::max(0.0, std::min(m_clock->currentTime() + delta, m_duration)));
     const qint64 whole = qint64(std::min(std::abs(delta), 1e15));
-    showToast(czk::AppLanguageBundle::localizedFormat(delta > 0 ? QStringLiteral("快进 %lld 秒") : QStringLiteral("快退 %lld 秒"),
+    showToast(UiText::format(delta > 0 ? QStringLiteral("快进 %lld 秒") : QStringLiteral("快退 %lld 秒"),
                                                       whole));
 }
 
@@ -603,20 +611,30 @@ void AudioPlayerModel::toggleStar()
         if (!self)
             co_return;
         if (ok) {
-            self->showToast(localText(star ? u"已星标" : u"已取消星标"));
+            self->showToast(localKey(star ? u"已星标" : u"已取消星标"));
         } else {
             self->setIsStarred(!star);
-            self->showToast(localText(u"星标操作失败"));
+            self->showToast(localKey(u"星标操作失败"));
         }
     }(this, m_fileService, m_playlist[m_currentIndex].id, !old);
 }
 
-void AudioPlayerModel::showToast(const QString &text)
+void AudioPlayerModel::followLanguage()
 {
-    if (m_toast != text) {
-        m_toast = text;
+    // A toast on show reads the new language at once.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (m_toast)
+            emit toastChanged();
+    });
+}
+
+void AudioPlayerModel::showToast(UiText text)
+{
+    // The same text again restarts its time without a change.
+    const bool changed = !m_toast || m_toast->text() != text.text();
+    m_toast = std::move(text);
+    if (changed)
         emit toastChanged();
-    }
     m_toastToken.cancel();
     m_toastToken = platform::CancelToken();
     [](QPointer<AudioPlayerModel> self, std::shared_ptr<platform::Clock> clock, platform::CancelToken token) -> QCoro::Task<void> {
@@ -715,7 +733,7 @@ void AudioPlayerModel::cyclePlayMode()
     emit playModeChanged();
     if (platform::UserDefaults *d = defaults())
         d->set(kPlayModeKey, czk::toRaw(m_playMode));
-    showToast(czk::AppLanguageBundle::localized(czk::displayName(m_playMode)));
+    showToast(UiText::key(czk::displayName(m_playMode)));
 }
 
 // ---- Speed, volume, equaliser
@@ -737,7 +755,7 @@ void AudioPlayerModel::setSpeedIndex(int index)
         m_currentEngine->setRate(float(czk::kAudioSpeedRates[size_t(index)]));
         m_currentEngine->applyRate();
     }
-    showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("播放速度：%@x"), speedText()));
+    showToast(UiText::format(QStringLiteral("播放速度：%@x"), speedText()));
 }
 
 void AudioPlayerModel::setVolume(float volume)
@@ -766,7 +784,7 @@ void AudioPlayerModel::setMuted(bool muted)
 void AudioPlayerModel::toggleMute()
 {
     setMuted(!m_muted);
-    showToast(localText(m_muted ? u"已静音" : u"取消静音"));
+    showToast(localKey(m_muted ? u"已静音" : u"取消静音"));
 }
 
 void AudioPlayerModel::applyEqualizer()
@@ -798,7 +816,7 @@ void AudioPlayerModel::toggleEqualizer()
     emit eqEnabledChanged();
     saveEqualizer();
     applyEqualizer();
-    showToast(localText(m_eqEnabled ? u"已开启均衡器" : u"已关闭均衡器"));
+    showToast(localKey(m_eqEnabled ? u"已开启均衡器" : u"已关闭均衡器"));
 }
 
 void AudioPlayerModel::selectEqualizerPreset(const QString &name)
@@ -850,7 +868,7 @@ void AudioPlayerModel::toggleSkipSilence()
     emit skipSilenceChanged();
     if (platform::UserDefaults *d = defaults())
         d->set(kSkipSilenceKey, m_skipSilence);
-    showToast(localText(m_skipSilence ? u"已开启跳过所有静音" : u"已关闭跳过所有静音"));
+    showToast(localKey(m_skipSilence ? u"已开启跳过所有静音" : u"已关闭跳过所有静音"));
 }
 
 void AudioPlayerModel::toggleSkipIntroSilence()
@@ -859,7 +877,7 @@ void AudioPlayerModel::toggleSkipIntroSilence()
     emit skipIntroSilenceChanged();
     if (platform::UserDefaults *d = defaults())
         d->set(kSkipIntroSilenceKey, m_skipIntroSilence);
-    showToast(localText(m_skipIntroSilence ? u"已开启跳过片头静音" : u"已关闭跳过片头静音"));
+    showToast(localKey(m_skipIntroSilence ? u"已开启跳过片头静音" : u"已关闭跳过片头静音"));
 }
 
 void AudioPlayerModel::skipSilenceIfNeeded(double t)
@@ -888,11 +906,11 @@ bool AudioPlayerModel::setSleepTimer(qint64 minutes)
     setSleepMinutes(minutes < 1 ? 0 : minutes);
     if (minutes < 1) {
         setSleepRemaining(std::nullopt);
-        showToast(localText(u"已取消定时关闭"));
+        showToast(localKey(u"已取消定时关闭"));
         return true;
     }
     setSleepRemaining(minutes * 60);
-    showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("定时关闭：%lld 分钟后"), minutes));
+    showToast(UiText::format(QStringLiteral("定时关闭：%lld 分钟后"), minutes));
     m_sleepToken = platform::CancelToken();
     [](QPointer<AudioPlayerModel> self, std::shared_ptr<platform::Clock> clock, platform::CancelToken token) -> QCoro::Task<void> {
         while (self && self->m_sleepRemaining && *self->m_sleepRemaining > 0) {
@@ -912,7 +930,7 @@ bool AudioPlayerModel::setSleepTimer(qint64 minutes)
                 if (self->m_currentEngine)
                     self->m_currentEngine->pause();
                 self->flushPlayHistory();
-                self->showToast(localText(u"定时关闭，播放已停止"));
+                self->showToast(localKey(u"定时关闭，播放已停止"));
                 co_return;
             }
         }
@@ -1004,7 +1022,7 @@ void AudioPlayerModel::toggleRememberPosition()
     emit rememberPositionChanged();
     if (platform::UserDefaults *d = defaults())
         d->set(kRememberPositionKey, m_rememberPosition);
-    showToast(localText(m_rememberPosition ? u"已开启记住播放位置" : u"已关闭记住播放位置"));
+    showToast(localKey(m_rememberPosition ? u"已开启记住播放位置" : u"已关闭记住播放位置"));
 }
 
 QString AudioPlayerModel::titleLine() const

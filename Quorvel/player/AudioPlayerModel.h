@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/player/PlaybackClock.h"
+#include "Quorvel/ui/UiText.h"
 
 #include "CoreZarnKit/audio/AudioLyrics.h"
 #include "CoreZarnKit/audio/AudioPlayMode.h"
@@ -131,7 +132,7 @@ public:
     Q_INVOKABLE void toggleStar();
     // Takes the members-only prompt away (its buy and close actions).
     Q_INVOKABLE void dismissVIPPrompt() { setNeedsVIP(false); }
-    void showToast(const QString &text);
+    void showToast(UiText text);
 
     // Play modes and succession.
     Q_INVOKABLE void playItem(int index);
@@ -211,8 +212,9 @@ public:
     const QString &eqPresetName() const { return m_eqPresetName; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
-    const std::optional<QString> &toast() const { return m_toast; }
-    QString toastText() const { return m_toast.value_or(QString()); }
+    // The toast on show, in the interface language of this moment.
+    std::optional<QString> toast() const { return m_toast ? std::optional(m_toast->text()) : std::nullopt; }
+    QString toastText() const { return m_toast ? m_toast->text() : QString(); }
     bool hasToast() const { return m_toast.has_value(); }
     bool needsVIP() const { return m_needsVIP; }
     const QList<czk::SilenceSegment> &silenceSegments() const { return m_silenceSegments; }
@@ -262,6 +264,8 @@ signals:
     void needsVIPChanged();
 
 private:
+    void followLanguage();
+
     struct Source {
         QUrl url;
         QMap<QString, QString> cookies;
@@ -330,7 +334,7 @@ private:
     QString m_eqPresetName;
     float m_eqPreamp = 0;
     std::optional<QString> m_errorMessage;
-    std::optional<QString> m_toast;
+    std::optional<UiText> m_toast;
     bool m_needsVIP = false;
 
     std::optional<QString> m_shareId;

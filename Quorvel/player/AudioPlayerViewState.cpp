@@ -3,6 +3,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/player/AudioPlayerModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include "CoreZarnKit/audio/AudioLyrics.h"
 #include "CoreZarnKit/audio/AudioSoundTables.h"
@@ -43,6 +44,8 @@ AudioPlayerViewState::AudioPlayerViewState(QObject *parent)
     : QObject(parent)
 {
     connect(this, &AudioPlayerViewState::stateChanged, this, &AudioPlayerViewState::watchOverlay);
+    // The texts made here (the file card, the rows' subtitles) read the new language at once.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &AudioPlayerViewState::bumpRevision);
 }
 
 AudioPlayerViewState::~AudioPlayerViewState() = default;

@@ -44,7 +44,7 @@ AudioModalCard {
                 rightPadding: 18
                 topPadding: 9
                 bottomPadding: 9
-                text: root.viewState.sleepChoiceText(modelData)
+                text: (root.viewState.revision >= 0 ? root.viewState.sleepChoiceText(modelData) : "")
                 Accessible.name: text
                 onClicked: root.viewState.chooseSleepMinutes(modelData)
                 background: Rectangle { color: choice.activeFocus ? Qt.rgba(1, 1, 1, 0.06) : "transparent" }

@@ -117,25 +117,35 @@ Item {
                     onImplicitWidthChanged: marquee.textWidth = implicitWidth
                     Component.onCompleted: marquee.textWidth = implicitWidth
                 }
-                Row {
-                    x: marquee.overflow ? marquee.offset : 0
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: marquee.gap
+                // The line scrolls inside its frame: a view that the marquee's offset scrolls.
+                Flickable {
+                    anchors.fill: parent
+                    interactive: false
+                    contentWidth: lyricRow.width
+                    contentHeight: height
+                    contentX: marquee.overflow ? -marquee.offset : 0
 
-                    Text {
-                        id: lyricText
+                    Row {
+                        id: lyricRow
 
-                        text: marquee.text
-                        color: Qt.rgba(1, 1, 1, 0.55)
-                        FontScaled.size: 11
-                        Accessible.name: text
-                    }
-                    Text {
-                        visible: marquee.overflow
-                        text: marquee.text
-                        color: lyricText.color
-                        font: lyricText.font
-                        Accessible.ignored: true
+                        y: (marquee.height - height) / 2
+                        spacing: marquee.gap
+
+                        Text {
+                            id: lyricText
+
+                            text: marquee.text
+                            color: Qt.rgba(1, 1, 1, 0.55)
+                            FontScaled.size: 11
+                            Accessible.name: text
+                        }
+                        Text {
+                            visible: marquee.overflow
+                            text: marquee.text
+                            color: lyricText.color
+                            font: lyricText.font
+                            Accessible.ignored: true
+                        }
                     }
                 }
             }

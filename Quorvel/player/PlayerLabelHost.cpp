@@ -24,7 +24,7 @@ PlayerLabelHost::~PlayerLabelHost() = default;
 void PlayerLabelHost::toast(const QString &key)
 {
     if (m_player)
-        m_player->showToast(key);
+        m_player->showToast(UiText::key(key));
 }
 
 QCoro::Task<void> PlayerLabelHost::reloadLabels()

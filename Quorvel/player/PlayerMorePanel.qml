@@ -307,27 +307,47 @@ Item {
 
             // Picture tab.
             Column {
+                id: videoTab
                 objectName: "moreVideoTab"
                 visible: panel.tab === "video"
                 width: parent.width
-                Row {
-                    x: 16; topPadding: 8; bottomPadding: 8; spacing: 6
-                    OptionLabel { width: 44; anchors.verticalCenter: parent.verticalCenter; text: qsTr("模式:") }
-                    ChipRow { chips: panel.playModeChips; chipsWidth: root.width - 32 - 50; onChosen: (i) => panel.choosePlayMode(i) }
+                // The labels' column is as wide as its longest label (a language's or text size's),
+                // the chips and sliders share what is left.
+                readonly property real labelWidth: Math.max(44, modeLabel.implicitWidth, aspectLabel.implicitWidth, rotationLabel.implicitWidth)
+                readonly property real colorLabelWidth: {
+                    let widest = 52
+                    for (let i = 0; i < colorLabelMeasure.count; ++i) {
+                        if (colorLabelMeasure.itemAt(i))
+                            widest = Math.max(widest, colorLabelMeasure.itemAt(i).implicitWidth)
+                    }
+                    return widest
                 }
-                Row {
-                    x: 16; topPadding: 8; bottomPadding: 8; spacing: 6
-                    OptionLabel { width: 44; topPadding: 6; text: qsTr("宽高比:") }
-                    Column {
-                        spacing: 4
-                        ChipRow { chips: panel.aspectChips; count: 4; chipsWidth: root.width - 32 - 50; onChosen: (i) => panel.chooseAspect(i) }
-                        ChipRow { chips: panel.aspectChips; first: 4; count: 4; chipsWidth: root.width - 32 - 50; onChosen: (i) => panel.chooseAspect(i) }
+                Item {
+                    visible: false
+                    Repeater {
+                        id: colorLabelMeasure
+                        model: panel.colorRows
+                        OptionLabel { required property var modelData; text: modelData.label }
                     }
                 }
                 Row {
                     x: 16; topPadding: 8; bottomPadding: 8; spacing: 6
-                    OptionLabel { width: 44; anchors.verticalCenter: parent.verticalCenter; text: qsTr("旋转:") }
-                    ChipRow { chips: panel.rotationChips; chipsWidth: root.width - 32 - 50; onChosen: (i) => panel.chooseRotation(i) }
+                    OptionLabel { id: modeLabel; width: videoTab.labelWidth; anchors.verticalCenter: parent.verticalCenter; text: qsTr("模式:") }
+                    ChipRow { chips: panel.playModeChips; chipsWidth: root.width - 32 - 6 - videoTab.labelWidth; onChosen: (i) => panel.choosePlayMode(i) }
+                }
+                Row {
+                    x: 16; topPadding: 8; bottomPadding: 8; spacing: 6
+                    OptionLabel { id: aspectLabel; width: videoTab.labelWidth; topPadding: 6; text: qsTr("宽高比:") }
+                    Column {
+                        spacing: 4
+                        ChipRow { chips: panel.aspectChips; count: 4; chipsWidth: root.width - 32 - 6 - videoTab.labelWidth; onChosen: (i) => panel.chooseAspect(i) }
+                        ChipRow { chips: panel.aspectChips; first: 4; count: 4; chipsWidth: root.width - 32 - 6 - videoTab.labelWidth; onChosen: (i) => panel.chooseAspect(i) }
+                    }
+                }
+                Row {
+                    x: 16; topPadding: 8; bottomPadding: 8; spacing: 6
+                    OptionLabel { id: rotationLabel; width: videoTab.labelWidth; anchors.verticalCenter: parent.verticalCenter; text: qsTr("旋转:") }
+                    ChipRow { chips: panel.rotationChips; chipsWidth: root.width - 32 - 6 - videoTab.labelWidth; onChosen: (i) => panel.chooseRotation(i) }
                 }
                 Item {
                     width: parent.width
@@ -372,11 +392,11 @@ Item {
                         required property int index
                         objectName: "colorRow" + index
                         x: 16; topPadding: 6; bottomPadding: 6; spacing: 8
-                        OptionLabel { width: 52; anchors.verticalCenter: parent.verticalCenter; text: colorRow.modelData.label }
+                        OptionLabel { width: videoTab.colorLabelWidth; anchors.verticalCenter: parent.verticalCenter; text: colorRow.modelData.label }
                         PanelSlider {
                             objectName: "colorSlider" + colorRow.index
                             anchors.verticalCenter: parent.verticalCenter
-                            width: root.width - 32 - 52 - 30 - 40 - 24
+                            width: root.width - 32 - videoTab.colorLabelWidth - 30 - 40 - 24
                             from: -100; to: 100
                             value: colorRow.modelData.value
                             Accessible.name: colorRow.modelData.label
@@ -508,11 +528,11 @@ Item {
                 }
                 Row {
                     x: 16; topPadding: 8; bottomPadding: 8; spacing: 6
-                    OptionLabel { width: 44; anchors.verticalCenter: parent.verticalCenter; text: qsTr("均衡器:") }
+                    OptionLabel { id: equalizerLabel; width: Math.max(44, implicitWidth); anchors.verticalCenter: parent.verticalCenter; text: qsTr("均衡器:") }
                     Row {
                         id: presetRow
                         spacing: 4
-                        readonly property real chipWidth: (root.width - 32 - 50 - 4 * 4) / 5
+                        readonly property real chipWidth: (root.width - 32 - 6 - equalizerLabel.width - 4 * 4) / 5
                         Repeater {
                             model: panel.quickPresets
                             delegate: OptionChip {

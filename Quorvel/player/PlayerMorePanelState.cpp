@@ -206,7 +206,7 @@ void PlayerMorePanelState::triggerCell(const QString &key)
     } else if (key == QLatin1String("download")) {
         if (AppEnvironment *env = m_model->env())
             env->download(*m_model->currentItem);
-        m_model->showToast(localized(QStringLiteral("已加入下载列表")));
+        m_model->showToast(UiText::key(QStringLiteral("已加入下载列表")));
     } else if (key == QLatin1String("share")) {
         if (libraryMode()) {
             runLibraryShare(this);
@@ -588,7 +588,10 @@ void PlayerMorePanelState::choosePreset(const QString &raw)
     if (!m_model || !preset)
         return;
     m_model->selectEQPreset(*preset);
-    m_model->showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("均衡器：%@"), localized(displayName(*preset))));
+    const QString presetName = displayName(*preset);
+    m_model->showToast(UiText::composed([presetName] {
+        return czk::AppLanguageBundle::localizedFormat(QStringLiteral("均衡器：%@"), localized(presetName));
+    }));
     emit settingsChanged();
 }
 

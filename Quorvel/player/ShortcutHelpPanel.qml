@@ -143,7 +143,8 @@ Item {
                                                 Text {
                                                     id: capText
                                                     anchors.centerIn: parent
-                                                    text: cap.modelData
+                                                    // A key named in words ("空格") is read in the language in use.
+                                                    text: qsTr(cap.modelData)
                                                     color: Qt.rgba(1, 1, 1, 0.85)
                                                     font.weight: Font.Medium
                                                     FontScaled.size: 11

@@ -33,8 +33,8 @@ Item {
         required property string title
         property string caption: ""
         property real tileHeight: 76
-        // A title or caption too long for the tile (English, a larger text size) wraps its title
-        // onto a second line and makes the tile taller; the tiles of a row share the tallest.
+        // A title or caption too long for the tile (English, a larger text size) wraps onto a
+        // second line and makes the tile taller; the tiles of a row share the tallest.
         implicitHeight: Math.max(tileHeight, tileColumn.implicitHeight + 12)
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
@@ -69,6 +69,9 @@ Item {
                 visible: tile.caption !== ""
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(implicitWidth, tile.width - 8)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 text: tile.caption
                 color: Qt.rgba(1, 1, 1, 0.55)
@@ -558,15 +561,18 @@ Item {
                 width: root.width - 36
                 topPadding: 9; bottomPadding: 16
                 spacing: 18
+                // The labels' column is as wide as its longest label in the language and text size.
+                readonly property real labelWidth: Math.max(34, sizeLabel.implicitWidth, positionLabel.implicitWidth,
+                                                            effectLabel.implicitWidth, encodingLabel.implicitWidth)
                 Row {
                     spacing: 10
                     width: parent.width
-                    RowLabel { width: 32; text: qsTr("大小") }
+                    RowLabel { id: sizeLabel; width: styleRows.labelWidth; text: qsTr("大小") }
                     PanelSlider {
                         id: sizeSlider
                         objectName: "subtitleSizeSlider"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - 32 - 40 - 20
+                        width: parent.width - styleRows.labelWidth - 40 - 20
                         from: 16; to: 56
                         value: root.settings ? root.settings.fontSize : 22
                         Accessible.name: qsTr("大小")
@@ -585,7 +591,7 @@ Item {
                 }
                 Row {
                     spacing: 6
-                    RowLabel { width: 32; text: qsTr("位置") }
+                    RowLabel { id: positionLabel; width: styleRows.labelWidth; text: qsTr("位置") }
                     Repeater {
                         model: [0, 1, 2]
                         delegate: Chip {
@@ -599,7 +605,7 @@ Item {
                 }
                 Row {
                     spacing: 6
-                    RowLabel { width: 32; text: qsTr("效果") }
+                    RowLabel { id: effectLabel; width: styleRows.labelWidth; text: qsTr("效果") }
                     Repeater {
                         model: [0, 1, 2, 3]
                         delegate: Chip {
@@ -613,7 +619,7 @@ Item {
                 }
                 Row {
                     spacing: 14
-                    RowLabel { width: 34; text: qsTr("编码") }
+                    RowLabel { id: encodingLabel; width: styleRows.labelWidth; text: qsTr("编码") }
                     AbstractButton {
                         id: encodingButton
                         objectName: "subtitleEncodingMenu"

@@ -5,6 +5,7 @@
 #include "Quorvel/player/SubtitleDisplaySettings.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QQuickWindow>
 
@@ -21,7 +22,11 @@ QString localized(const QString &key)
 
 } // namespace
 
-SubtitlePanelState::SubtitlePanelState(QObject *parent) : QObject(parent) {}
+SubtitlePanelState::SubtitlePanelState(QObject *parent) : QObject(parent)
+{
+    // The rows' titles and the empty list's text are read again in the new language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &SubtitlePanelState::tracksChanged);
+}
 
 void SubtitlePanelState::setModel(VideoPlayerModel *model)
 {

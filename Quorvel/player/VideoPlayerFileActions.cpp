@@ -48,11 +48,11 @@ std::function<void(VideoPlayerModel &, bool)> reported(std::function<void(VideoP
     return [apply = std::move(apply), success = std::move(success), failure = std::move(failure)](VideoPlayerModel &m,
                                                                                                   bool ok) {
         if (!ok) {
-            m.showToast(localized(failure));
+            m.showToast(UiText::key(failure));
             return;
         }
         apply(m);
-        m.showToast(localized(success));
+        m.showToast(UiText::key(success));
     };
 }
 
@@ -78,12 +78,12 @@ void VideoPlayerModel::toggleStar()
         this, [id, star = !old](czk::FileService &s) { return s.setStarred({id}, star); },
         [old](VideoPlayerModel &m, bool ok) {
             if (ok) {
-                m.showToast(localized(old ? QStringLiteral("已取消星标") : QStringLiteral("已星标")));
+                m.showToast(UiText::key(old ? QStringLiteral("已取消星标") : QStringLiteral("已星标")));
                 return;
             }
             m.isStarred = old;
             emit m.currentItemChanged();
-            m.showToast(localized(QStringLiteral("星标操作失败")));
+            m.showToast(UiText::key(QStringLiteral("星标操作失败")));
         });
 }
 
@@ -195,7 +195,9 @@ QCoro::Task<VideoPlayerModel::DeleteOutcome> VideoPlayerModel::deleteCurrentFile
     if (!confirmed && needsConfirmation)
         co_return DeleteOutcome{DeleteOutcome::Kind::needsConfirmation, message};
     if (self)
-        self->showToast(localized(QStringLiteral("删除失败")) + (message.isEmpty() ? QString() : QStringLiteral("：") + message));
+        self->showToast(UiText::composed([message] {
+            return localized(QStringLiteral("删除失败")) + (message.isEmpty() ? QString() : QStringLiteral("：") + message);
+        }));
     co_return DeleteOutcome{};
 }
 
@@ -213,12 +215,12 @@ QCoro::Task<void> VideoPlayerModel::shareDetailToContacts(QList<czk::Contact> co
         } catch (...) {
             // Cards already sent stay sent; the rest are not tried.
             if (self)
-                self->showToast(localized(QStringLiteral("分享失败")));
+                self->showToast(UiText::key(QStringLiteral("分享失败")));
             co_return;
         }
     }
     if (self)
-        self->showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已分享给 %lld 位老乡"), qint64(contacts.size())));
+        self->showToast(UiText::format(QStringLiteral("已分享给 %lld 位老乡"), qint64(contacts.size())));
 }
 
 } // namespace quorvel

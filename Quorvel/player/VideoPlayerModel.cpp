@@ -12,6 +12,7 @@
 #include "Quorvel/player/PlayerLog.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 #include "Quorvel/player/FreshURLBroker.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 #include "platform/log/Logger.h"
 
@@ -124,6 +125,7 @@ VideoPlayerModel::VideoPlayerModel(QObject *parent) : QObject(parent)
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
     m_thumbnailSources = std::make_shared<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>>(this, nullptr);
+    followLanguage();
     currentModel() = this;
 }
 
@@ -133,6 +135,7 @@ VideoPlayerModel::VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shar
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
     m_thumbnailSources = std::make_shared<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>>(this, nullptr);
+    followLanguage();
     m_sleepBlocker = std::make_unique<DisplaySleepBlocker>(kSleepBlockReason, std::move(inhibitor),
                                                            env ? env->clock() : nullptr);
     if (env) {
@@ -225,12 +228,22 @@ void VideoPlayerModel::setEngineState(const czk::EngineState &state)
         emit engineStateChanged();
 }
 
-void VideoPlayerModel::showToast(const QString &text)
+void VideoPlayerModel::followLanguage()
 {
-    if (m_toast != text) {
-        m_toast = text;
+    // A toast on show reads the new language at once.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (m_toast)
+            emit toastChanged();
+    });
+}
+
+void VideoPlayerModel::showToast(UiText text)
+{
+    // The same text again restarts its time without a change.
+    const bool changed = !m_toast || m_toast->text() != text.text();
+    m_toast = std::move(text);
+    if (changed)
         emit toastChanged();
-    }
     m_toastToken.cancel();
     m_toastToken = platform::CancelToken();
     const std::shared_ptr<platform::Clock> clock = m_env ? m_env->clock() : platform::SystemClock::shared();

@@ -18,6 +18,7 @@
 #include "Quorvel/player/SubtitleDisplaySettings.h"
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerSettings.h"
+#include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QImage>
@@ -205,7 +206,7 @@ public:
     void cancelTasks();
 
     // Shows a message for kToastSeconds; a newer one replaces it with its own full time.
-    void showToast(const QString &text);
+    void showToast(UiText text);
     // Publishes where playback stands. Entering playing holds the display awake; leaving it lets
     // the display sleep DisplaySleepBlocker::kReleaseDelay later. The desktop is told only about
     // changes.
@@ -254,8 +255,9 @@ public:
     const QStringList &audioTrackTitles() const { return m_audioTrackTitles; }
     // Switches the engine to track `index` (when it knows that many) and names it in a toast.
     Q_INVOKABLE void selectAudioTrack(int index);
-    const std::optional<QString> &toast() const { return m_toast; }
-    QString toastText() const { return m_toast.value_or(QString()); }
+    // The toast on show, in the interface language of this moment.
+    std::optional<QString> toast() const { return m_toast ? std::optional(m_toast->text()) : std::nullopt; }
+    QString toastText() const { return m_toast ? m_toast->text() : QString(); }
     const QString &fileName() const { return m_fileName; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
@@ -631,6 +633,7 @@ signals:
     void skipSecondsChanged();
 
 private:
+    void followLanguage();
     static QCoro::Task<void> runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
                                      QString pickCode, QString name, qint64 requested,
                                      std::optional<czk::SubtitleTrack> rememberedSubtitle);
@@ -807,7 +810,7 @@ private:
     std::optional<SeekThumbnail> m_seekThumbnail;
     platform::CancelToken m_seekThumbnailToken;
     std::shared_ptr<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>> m_thumbnailSources;
-    std::optional<QString> m_toast;
+    std::optional<UiText> m_toast;
     platform::CancelToken m_toastToken;
     qint64 m_loadGeneration = 0;
     platform::CancelToken m_loadToken;

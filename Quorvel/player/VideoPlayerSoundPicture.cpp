@@ -193,8 +193,9 @@ void VideoPlayerModel::setAspectMode(AspectMode mode)
     m_aspectMode = mode;
     engine()->displayLayer()->setVideoGravity(videoGravity(mode));
     emit aspectModeChanged();
-    showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("宽高比：%@"),
-                                                      czk::AppLanguageBundle::localized(aspectLabel(mode))));
+    showToast(UiText::composed([label = aspectLabel(mode)] {
+        return czk::AppLanguageBundle::localizedFormat(QStringLiteral("宽高比：%@"), czk::AppLanguageBundle::localized(label));
+    }));
 }
 
 void VideoPlayerModel::setAspectMode(const QString &raw)
@@ -210,7 +211,7 @@ void VideoPlayerModel::setRotation(int degrees)
         return;
     m_rotationDegrees = rotation;
     emit rotationDegreesChanged();
-    showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("旋转：%lld°"), qint64(rotation)));
+    showToast(UiText::format(QStringLiteral("旋转：%lld°"), qint64(rotation)));
 }
 
 void VideoPlayerModel::applyPictureSettings(czk::FFmpegPlayerEngine *target)
@@ -236,8 +237,9 @@ void VideoPlayerModel::selectAudioTrack(int index)
         && m_currentEngine->session())
         m_currentEngine->session()->selectAudioTrack(index);
     if (index >= 0 && index < m_audioTrackTitles.size())
-        showToast(czk::AppLanguageBundle::localized(QStringLiteral("已切换音轨："))
-                  + czk::VideoLanguageCatalog::trackLabel(m_audioTrackTitles[index]));
+        showToast(UiText::composed([title = m_audioTrackTitles[index]] {
+            return czk::AppLanguageBundle::localized(QStringLiteral("已切换音轨：")) + czk::VideoLanguageCatalog::trackLabel(title);
+        }));
 }
 
 } // namespace quorvel

@@ -71,7 +71,7 @@ void VideoPlayerModel::addLocalSubtitle(const QUrl &url)
             if (!self)
                 return;
             if (!readable) {
-                self->showToast(czk::AppLanguageBundle::localized(QStringLiteral("字幕读取失败")));
+                self->showToast(UiText::key(QStringLiteral("字幕读取失败")));
                 return;
             }
             if (const std::optional<qint64> user = self->signedInUserId(); user && !self->m_currentPickCode.isEmpty())
@@ -81,7 +81,9 @@ void VideoPlayerModel::addLocalSubtitle(const QUrl &url)
             self->m_localSubtitles.prepend(track);
             self->rebuildSubtitleList();
             self->selectSubtitle(track, true);
-            self->showToast(czk::AppLanguageBundle::localized(QStringLiteral("已添加本地字幕：")) + QFileInfo(path).fileName());
+            self->showToast(UiText::composed([name = QFileInfo(path).fileName()] {
+                return czk::AppLanguageBundle::localized(QStringLiteral("已添加本地字幕：")) + name;
+            }));
         });
     }).detach();
 }
@@ -90,7 +92,7 @@ void VideoPlayerModel::addCloudSubtitle(const czk::FileItem &file)
 {
     setShowAddSubtitlePicker(false);
     if (!file.pickCode || file.pickCode->isEmpty()) {
-        showToast(czk::AppLanguageBundle::localized(QStringLiteral("该文件缺少提取码")));
+        showToast(UiText::key(QStringLiteral("该文件缺少提取码")));
         return;
     }
     runAddCloudSubtitle(this, file, m_loadGeneration);
@@ -107,7 +109,7 @@ QCoro::Task<void> VideoPlayerModel::runAddCloudSubtitle(QPointer<VideoPlayerMode
     if (!self || !self->isCurrentLoad(generation))
         co_return;
     if (!fetched) {
-        self->showToast(czk::AppLanguageBundle::localized(QStringLiteral("字幕添加失败")));
+        self->showToast(UiText::key(QStringLiteral("字幕添加失败")));
         co_return;
     }
     // The track keeps the file's pick code rather than this download address, which expires
@@ -134,7 +136,7 @@ QCoro::Task<void> VideoPlayerModel::runAddCloudSubtitle(QPointer<VideoPlayerMode
     if (isPictureSubtitle(track.type, fetched->address)) {
         if (!self->startExternalPGS(fetched->bytes)) {
             playerLog().error(QStringLiteral("外挂 .sup 解析失败：不是有效的 PGS 数据"));
-            self->showToast(czk::AppLanguageBundle::localized(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
+            self->showToast(UiText::key(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
             co_return;
         }
         if (const std::optional<qint64> user = self->signedInUserId(); user && !self->m_currentPickCode.isEmpty())
@@ -145,7 +147,7 @@ QCoro::Task<void> VideoPlayerModel::runAddCloudSubtitle(QPointer<VideoPlayerMode
             co_return;
         if (!self->startExternalVobSub(fetched->bytes, index ? std::optional<QByteArray>(index->first) : std::nullopt)) {
             playerLog().error(QStringLiteral("外挂 VobSub 解析失败：不是有效的 DVD 图形字幕"));
-            self->showToast(czk::AppLanguageBundle::localized(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
+            self->showToast(UiText::key(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
             co_return;
         }
         if (index)
@@ -153,7 +155,9 @@ QCoro::Task<void> VideoPlayerModel::runAddCloudSubtitle(QPointer<VideoPlayerMode
     } else {
         self->applySubtitleText(czk::SubtitleParser::decodeText(fetched->bytes, self->preferredSubtitleEncoding()), track.type);
     }
-    self->showToast(czk::AppLanguageBundle::localized(QStringLiteral("已添加字幕：")) + file.name);
+    self->showToast(UiText::composed([name = file.name] {
+        return czk::AppLanguageBundle::localized(QStringLiteral("已添加字幕：")) + name;
+    }));
 
     AppEnvironment *env = self->m_env;
     const QString pickCode = self->m_currentPickCode;
@@ -207,7 +211,7 @@ void VideoPlayerModel::addSubtitleDownloadToTransfers(const czk::SubtitleTrack &
     if (!m_env || !m_env->downloadEngine().addSubtitleDownload(track, videoPickCode, folder))
         return;
     m_env->transferFly().launch(QFileInfo(track.suggestedFileName()).suffix());
-    showToast(czk::AppLanguageBundle::localized(QStringLiteral("已加入传输管理")));
+    showToast(UiText::key(QStringLiteral("已加入传输管理")));
 }
 
 } // namespace quorvel

@@ -167,7 +167,7 @@ QCoro::Task<void> VideoPlayerModel::loadExternalSubtitle(QPointer<VideoPlayerMod
     if (isPictureSubtitle(track.type, address)) {
         if (!self->startExternalPGS(bytes)) {
             playerLog().error(QStringLiteral("外挂 .sup 解析失败：不是有效的 PGS 数据"));
-            self->showToast(czk::AppLanguageBundle::localized(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
+            self->showToast(UiText::key(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
         }
         co_return;
     }
@@ -188,14 +188,14 @@ QCoro::Task<void> VideoPlayerModel::loadExternalSubtitle(QPointer<VideoPlayerMod
             co_return;
         if (!self->startExternalVobSub(bytes, idx)) {
             playerLog().error(QStringLiteral("外挂 VobSub 解析失败：不是有效的 DVD 图形字幕"));
-            self->showToast(czk::AppLanguageBundle::localized(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
+            self->showToast(UiText::key(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
         }
         co_return;
     }
     const QString text = czk::SubtitleParser::decodeText(bytes, self->preferredSubtitleEncoding());
     if (!self->applySubtitleText(text, track.type)) {
         playerLog().error(QStringLiteral("字幕解析出 0 条 cue（type=%{public}s）"), track.type);
-        self->showToast(czk::AppLanguageBundle::localized(QStringLiteral("字幕加载失败：不支持的字幕格式")));
+        self->showToast(UiText::key(QStringLiteral("字幕加载失败：不支持的字幕格式")));
     }
 }
 
@@ -243,7 +243,7 @@ void VideoPlayerModel::handleLocalSubtitleReadFailure(const czk::SubtitleTrack &
     if (m_currentSubtitle && m_currentSubtitle->identity() == track.identity())
         setCurrentSubtitle(std::nullopt);
     rebuildSubtitleList();
-    showToast(czk::AppLanguageBundle::localized(QStringLiteral("字幕读取失败")));
+    showToast(UiText::key(QStringLiteral("字幕读取失败")));
 }
 
 void VideoPlayerModel::reloadSubtitleWithEncoding()

@@ -352,11 +352,11 @@ void VideoPlayerModel::selectNextSubtitle()
     if (m_currentSubtitle) {
         m_lastSubtitleBeforeOff = m_currentSubtitle;
         selectSubtitle(std::nullopt, true);
-        showToast(czk::AppLanguageBundle::localized(QStringLiteral("字幕已关闭")));
+        showToast(UiText::key(QStringLiteral("字幕已关闭")));
         return;
     }
     if (m_subtitles.isEmpty()) {
-        showToast(czk::AppLanguageBundle::localized(QStringLiteral("暂无可用字幕")));
+        showToast(UiText::key(QStringLiteral("暂无可用字幕")));
         return;
     }
     std::optional<czk::SubtitleTrack> next;
@@ -370,7 +370,9 @@ void VideoPlayerModel::selectNextSubtitle()
     if (!next)
         next = m_subtitles.front();
     selectSubtitle(next, true);
-    showToast(czk::AppLanguageBundle::localized(QStringLiteral("字幕：")) + PlayerControlRules::subtitleLabel(*next));
+    showToast(UiText::composed([track = *next] {
+        return czk::AppLanguageBundle::localized(QStringLiteral("字幕：")) + PlayerControlRules::subtitleLabel(track);
+    }));
 }
 
 } // namespace quorvel

@@ -412,7 +412,7 @@ QCoro::Task<void> EbookAnnotationStore::toggleBookmark()
                 *pending = saved;
             emit annotationsChanged();
             if (m_model)
-                m_model->showToast(localized("已添加书签"), EbookToastKind::success);
+                m_model->showToast(UiText::key("已添加书签"), EbookToastKind::success);
         } else {
             setCurrentBookmark(std::nullopt);
             m_bookmarks.removeIf([&](const czk::BookAnnotation &entry) { return entry.id == previous->id; });
@@ -423,7 +423,7 @@ QCoro::Task<void> EbookAnnotationStore::toggleBookmark()
             if (!self)
                 co_return;
             if (m_model)
-                m_model->showToast(localized("已移除书签"), EbookToastKind::success);
+                m_model->showToast(UiText::key("已移除书签"), EbookToastKind::success);
         }
         reloadAfterEdit(czk::AnnotationType::bookmark);
         m_bookmarkToggleInFlight = false;

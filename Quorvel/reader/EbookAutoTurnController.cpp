@@ -113,7 +113,7 @@ QCoro::Task<void> EbookAutoTurnController::runCycle(QPointer<EbookAutoTurnContro
         }
         if (!model->canGoForward()) {
             self->stop();
-            model->showToast(czk::AppLanguageBundle::localized(QStringLiteral("已到全书末尾，自动阅读已停止")), EbookToastKind::success);
+            model->showToast(UiText::key(QStringLiteral("已到全书末尾，自动阅读已停止")), EbookToastKind::success);
             co_return;
         }
         self->m_selfAdvancing = true;

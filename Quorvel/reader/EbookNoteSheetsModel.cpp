@@ -73,7 +73,7 @@ void EbookNoteSheetsModel::saveNote(const QString &html)
         return;
     const Checked checked = check(html);
     if (checked.refusal) {
-        m_model->showToast(czk::AppLanguageBundle::localized(*checked.refusal), EbookToastKind::failure);
+        m_model->showToast(UiText::key(*checked.refusal), EbookToastKind::failure);
         return;
     }
     const EbookNoteDraft draft = *m_model->selection().noteDraft();

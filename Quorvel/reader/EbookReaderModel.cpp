@@ -17,6 +17,7 @@
 #include "Quorvel/reader/EbookSpeechController.h"
 #include "Quorvel/reader/LegacySpeechSynthesizer.h"
 #include "Quorvel/reader/ThemedPdfPages.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
 
@@ -125,6 +126,10 @@ EbookReaderModel::EbookReaderModel(Services services, czk::FileItem item, std::o
         m_readerService = std::make_unique<czk::BookReaderService>(*m_services.client);
     m_settings = m_services.defaults ? EbookSettings::load(*m_services.defaults) : EbookSettings::load();
     m_cachedChineseVariant = m_settings.chineseVariant;
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (m_toastMessage)
+            emit toastChanged();
+    });
 }
 
 EbookReaderModel::~EbookReaderModel()
@@ -381,15 +386,15 @@ void EbookReaderModel::teardown()
     emit bookChanged();
 }
 
-void EbookReaderModel::showToast(const QString &message, EbookToastKind kind)
+void EbookReaderModel::showToast(UiText message, EbookToastKind kind)
 {
     m_toastMessage = message;
     m_toastKind = kind;
     emit toastChanged();
-    clearToastLater(QPointer(this), message);
+    clearToastLater(QPointer(this), std::move(message));
 }
 
-QCoro::Task<void> EbookReaderModel::clearToastLater(QPointer<EbookReaderModel> self, QString message)
+QCoro::Task<void> EbookReaderModel::clearToastLater(QPointer<EbookReaderModel> self, UiText message)
 {
     const std::shared_ptr<platform::Clock> clock = self->m_services.clock;
     const platform::CancelToken lifetime = self->m_lifetime;
@@ -398,7 +403,8 @@ QCoro::Task<void> EbookReaderModel::clearToastLater(QPointer<EbookReaderModel> s
     } catch (const platform::CancellationError &) {
         // An interrupted wait counts as finished.
     }
-    if (!self || self->m_toastMessage != message)
+    // A toast of the same text shown since keeps this wait's end.
+    if (!self || !self->m_toastMessage || self->m_toastMessage->text() != message.text())
         co_return;
     self->m_toastMessage.reset();
     emit self->toastChanged();

@@ -10,6 +10,7 @@
 #include "Quorvel/reader/EbookPageCurlHost.h"
 #include "Quorvel/reader/EbookProgressReporter.h"
 #include "Quorvel/reader/EbookSettings.h"
+#include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 
@@ -123,7 +124,7 @@ public:
     void openBook();
     void cancelLoading();
     void teardown();
-    void showToast(const QString &message, EbookToastKind kind);
+    void showToast(UiText message, EbookToastKind kind);
     bool isFixedLayout() const override { return m_imageBook || m_pdfDoc; }
     QList<ReaderPanel> availablePanels() const;
     QColor readAloudHighlightColor() const;
@@ -153,7 +154,11 @@ public:
     const std::optional<QString> &assetErrorMessage() const { return m_assetErrorMessage; }
     qint64 scrollCharIndex() const { return m_scrollCharIndex; }
     void setScrollCharIndex(qint64 index);
-    const std::optional<QString> &toastMessage() const { return m_toastMessage; }
+    // The toast on show, in the interface language of this moment.
+    std::optional<QString> toastMessage() const
+    {
+        return m_toastMessage ? std::optional(m_toastMessage->text()) : std::nullopt;
+    }
     EbookToastKind toastKind() const { return m_toastKind; }
     bool twoUpAllowed() const { return m_twoUpAllowed; }
     void setTwoUpAllowed(bool allowed);
@@ -306,7 +311,7 @@ signals:
 private:
     static QCoro::Task<void> load(QPointer<EbookReaderModel> self, platform::CancelToken token);
     // The toast's wait ends with the model (m_lifetime).
-    static QCoro::Task<void> clearToastLater(QPointer<EbookReaderModel> self, QString message);
+    static QCoro::Task<void> clearToastLater(QPointer<EbookReaderModel> self, UiText message);
     static QCoro::Task<void> prewarmLater(QPointer<EbookReaderModel> self, platform::CancelToken token);
     static QCoro::Task<void> historyCall(QPointer<EbookReaderModel> self, int op, QString argument,
                                          std::vector<czk::SearchHistoryEntry> before);
@@ -359,7 +364,7 @@ private:
     bool m_assetsAvailable = false;
     std::optional<QString> m_assetErrorMessage;
     qint64 m_scrollCharIndex = 0;
-    std::optional<QString> m_toastMessage;
+    std::optional<UiText> m_toastMessage;
     EbookToastKind m_toastKind = EbookToastKind::success;
     bool m_twoUpAllowed = true;
     std::optional<czk::BookLocator> m_pendingRestore;
@@ -388,7 +393,7 @@ private:
 
     // Q_PROPERTY readers.
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
-    QString toastMessageText() const { return m_toastMessage.value_or(QString()); }
+    QString toastMessageText() const { return m_toastMessage ? m_toastMessage->text() : QString(); }
     int currentChapterIndexInt() const { return int(m_currentChapterIndex); }
     int currentPageInChapterInt() const { return int(m_currentPageInChapter); }
 };

@@ -6,6 +6,7 @@
 #include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "Quorvel/reader/EbookSpeechController.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,8 @@ EbookReaderViewModel::EbookReaderViewModel(EbookReaderModel *model, QObject *par
     , m_selectionPopup(new EbookSelectionPopupModel(model ? &model->selection() : nullptr, this))
     , m_noteSheets(new EbookNoteSheetsModel(model, this))
 {
+    // The texts made here (the book's information, the error) read the new language at once.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &EbookReaderViewModel::changed);
     if (!m_model)
         return;
     // A note row closes the side panel and shows the note.
@@ -61,7 +64,7 @@ EbookReaderViewModel::EbookReaderViewModel(EbookReaderModel *model, QObject *par
             return;
         const QString message = *store.lastError();
         store.clearLastError();
-        m_model->showToast(message, EbookToastKind::failure);
+        m_model->showToast(UiText::key(message), EbookToastKind::failure);
     });
     // The window makes read-aloud with the reader; its bar follows its state.
     connect(&m_model->ensureSpeech(), &EbookSpeechController::stateChanged, this, &EbookReaderViewModel::speechChanged);

@@ -223,7 +223,7 @@ void EbookReaderWindowController::bookmarkAction()
     if (!m_model)
         return;
     if (!m_model->assetsAvailable()) {
-        m_model->showToast(czk::AppLanguageBundle::localized(QStringLiteral("阅读资产暂不可用，无法添加书签")), EbookToastKind::failure);
+        m_model->showToast(UiText::key(QStringLiteral("阅读资产暂不可用，无法添加书签")), EbookToastKind::failure);
         return;
     }
     // The store tells its outcome itself.

@@ -228,7 +228,7 @@ void EbookSelectionController::copySelection()
     clipboard->setText(m_selection->excerpt);
     clearSelection();
     if (m_model)
-        m_model->showToast(czk::AppLanguageBundle::localized(QStringLiteral("已复制")), EbookToastKind::success);
+        m_model->showToast(UiText::key(QStringLiteral("已复制")), EbookToastKind::success);
 }
 
 std::optional<QUrl> EbookSelectionController::webSearchUrl(const QString &host, const QString &text)

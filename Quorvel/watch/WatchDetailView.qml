@@ -198,8 +198,10 @@ Item {
             }
             BusyIndicator {
                 objectName: "watchDetailLoading"
-                visible: page_.isLoading
-                running: visible
+                // It keeps its place in the bar and shows only while the page loads: a
+                // bar that laid it out only once it showed would draw it over the title first.
+                opacity: page_.isLoading ? 1 : 0
+                running: page_.isLoading
                 scale: 0.6
                 Layout.preferredWidth: 32
                 Layout.preferredHeight: 32

@@ -411,6 +411,10 @@ TEST_F(LoginWindowTest, ButtonsEnableByTheFormsRules)
     EXPECT_TRUE(send->isEnabled());
     EXPECT_EQ(h().accessibleName(send), QStringLiteral("获取验证码"));
     EXPECT_EQ(h().accessibleName(h().require(QStringLiteral("smsCountryButton"))), QStringLiteral("中国大陆 +86"));
+    // The country follows a change of language while the window is open.
+    h().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(h().accessibleName(h().require(QStringLiteral("smsCountryButton"))), QStringLiteral("Chinese Mainland +86"));
+    h().setLanguage(QStringLiteral("zh-Hans"));
     model().startSMSCountdown();
     h().settle();
     EXPECT_FALSE(send->isEnabled());

@@ -8,6 +8,7 @@
 #include "CoreZarnKit/playback/EngineAudioGraph.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -543,6 +544,10 @@ TEST_F(AudioPlayerModelTest, SpeedVolumeMuteAndEqualiser)
     m.toggleEqualizer();
     EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("audioPlayer.eqEnabled")));
     EXPECT_EQ(m.toast(), QStringLiteral("已开启均衡器"));
+    // A toast on show reads a language chosen meanwhile.
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(m.toast(), QStringLiteral("Equaliser on"));
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
 }
 
 } // namespace

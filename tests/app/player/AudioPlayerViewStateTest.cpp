@@ -279,7 +279,7 @@ TEST_F(AudioPlayerViewStateTest, TextsFollowTheModel)
     EXPECT_EQ(state.equalizerGain(10), 0);
     EXPECT_EQ(state.equalizerGain(-1), 0);
     EXPECT_NE(state.equalizerGain(0), 0);
-    m.showToast(QString());
+    m.showToast(UiText());
     state.resetEqualizer();
     EXPECT_EQ(m.eqGains(), std::vector<float>(10, 0.f));
     EXPECT_EQ(m.eqPresetName(), QStringLiteral("无"));

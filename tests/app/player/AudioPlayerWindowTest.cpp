@@ -384,7 +384,7 @@ TEST_F(AudioPlayerWindowTest, PopoversBannersAndThePrompt)
     h.click(bar, QPointF(bar->width() * 0.3, 8));
     EXPECT_NEAR(m.clock()->currentTime(), 0.3 * m.duration(), 0.01 * m.duration());
 
-    m.showToast(QStringLiteral("已开启均衡器"));
+    m.showToast(UiText::key("已开启均衡器"));
     m.engineStateChanged(czk::EngineState::failed(QStringLiteral("无法打开音频")), m.loadGeneration());
     h.takeWarnings(); // the model logs the failure
     ASSERT_TRUE(m.errorMessage().has_value());

@@ -16,6 +16,7 @@
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Sleep.h"
 
 #include <QFile>
@@ -156,13 +157,31 @@ TEST_F(VideoPlayerModelTest, StoredSoundSettingsAreClampedOrIgnored)
 TEST_F(VideoPlayerModelTest, NewerToastGetsItsOwnTwoSeconds)
 {
     VideoPlayerModel &m = model();
-    m.showToast(QStringLiteral("first"));
+    m.showToast(UiText::key("first"));
     advance(1);
-    m.showToast(QStringLiteral("second"));
+    m.showToast(UiText::key("second"));
     advance(1.5);
     EXPECT_EQ(m.toast(), QStringLiteral("second")) << "the first toast's timer must not clear the second";
     advance(0.6);
     EXPECT_FALSE(m.toast());
+}
+
+TEST_F(VideoPlayerModelTest, AToastOnShowReadsTheNewLanguage)
+{
+    VideoPlayerModel &m = model();
+    m.setRotation(90);
+    ASSERT_EQ(m.toast(), QStringLiteral("旋转：90°"));
+    QSignalSpy told(&m, &VideoPlayerModel::toastChanged);
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(m.toast(), QStringLiteral("Rotation: 90°"));
+    EXPECT_EQ(m.toastText(), QStringLiteral("Rotation: 90°"));
+    EXPECT_EQ(told.count(), 1) << "the window's toast is told to read it again";
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
+    advance(2.1);
+    told.clear();
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(told.count(), 0) << "no toast, nothing to tell";
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
 }
 
 TEST_F(VideoPlayerModelTest, DisplayStaysAwakeAcrossShortPausesAndSleepsAfterLongOnes)

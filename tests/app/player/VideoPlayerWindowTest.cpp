@@ -277,7 +277,7 @@ TEST_F(VideoPlayerWindowTest, TheRootViewLaysOutItsLayers)
     EXPECT_EQ(m.activePanel(), std::nullopt) << "the scrim closes it";
 
     // Notices show in the regular window only.
-    m.showToast(QStringLiteral("已切换"));
+    m.showToast(UiText::key("已切换"));
     EXPECT_TRUE(h.settleUntil([&] { return h.require(QStringLiteral("toast"))->isVisible(); }));
     m.setMiniPlayer(true);
     h.settle();

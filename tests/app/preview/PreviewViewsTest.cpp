@@ -280,7 +280,7 @@ TEST(PreviewToolbarTest, ShowsTheNameAndPositionAndTheButtonsThatApply)
     ASSERT_NE(h.load(kToolbar,
                      {{"title", QStringLiteral("季度报告.pdf")}, {"subtitle", QStringLiteral("2 / 3")}, {"canOpenInReader", true},
                       {"hasPrevious", true}, {"hasNext", false}},
-                     sized(QSize(720, 38))),
+                     {}),
               nullptr);
     for (const auto &[name, label, enabled] :
          {std::tuple{"pv.ebook", "电子书预览", true}, std::tuple{"pv.prev", "上一个", true}, std::tuple{"pv.next", "下一个", false},

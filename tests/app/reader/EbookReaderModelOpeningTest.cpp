@@ -173,9 +173,9 @@ TEST_F(EbookReaderOpeningTest, AToastClearsAfterTwoAndAHalfSecondsUnlessReplaced
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     };
-    model->showToast(QStringLiteral("一"), EbookToastKind::success);
+    model->showToast(UiText::key("一"), EbookToastKind::success);
     pass(2);
-    model->showToast(QStringLiteral("二"), EbookToastKind::failure);
+    model->showToast(UiText::key("二"), EbookToastKind::failure);
     pass(0.6);
     EXPECT_EQ(model->toastMessage(), QStringLiteral("二"));
     EXPECT_EQ(model->toastKind(), EbookToastKind::failure);
@@ -183,9 +183,9 @@ TEST_F(EbookReaderOpeningTest, AToastClearsAfterTwoAndAHalfSecondsUnlessReplaced
     EXPECT_EQ(model->toastMessage(), std::nullopt);
 
     // The same text twice goes 2.5 s after its first showing.
-    model->showToast(QStringLiteral("三"), EbookToastKind::success);
+    model->showToast(UiText::key("三"), EbookToastKind::success);
     pass(1);
-    model->showToast(QStringLiteral("三"), EbookToastKind::success);
+    model->showToast(UiText::key("三"), EbookToastKind::success);
     pass(1.6);
     EXPECT_EQ(model->toastMessage(), std::nullopt);
 }
@@ -242,7 +242,7 @@ TEST_F(EbookReaderOpeningTest, WorkLeftRunningEndsQuietlyWhenTheModelGoes)
     auto loading = makeModel(serveBook(QStringLiteral("txt"), txtBook({shortLines(3)}), std::chrono::milliseconds(200)));
     loading->openBook();
     auto counting = opened(serveBook(QStringLiteral("txt"), txtBook({shortLines(2000), shortLines(2000)})), {300, 300});
-    counting->showToast(QStringLiteral("提示"), EbookToastKind::success);
+    counting->showToast(UiText::key("提示"), EbookToastKind::success);
     loading.reset();
     counting.reset();
     m_readerClock->advance(5);

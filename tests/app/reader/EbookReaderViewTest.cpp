@@ -195,7 +195,7 @@ TEST_F(EbookReaderViewTest, PanelsDismissByTheirCloseButtonAndTheDimmedPages)
     harness.click(harness.require(QStringLiteral("readerPaper")), QPointF(100, 100));
     EXPECT_FALSE(model->activePanel().has_value());
 
-    model->showToast(QStringLiteral("已添加书签"), quorvel::EbookToastKind::success);
+    model->showToast(quorvel::UiText::key("已添加书签"), quorvel::EbookToastKind::success);
     harness.settle();
     QTest::qWait(250);
     harness.writeVariants(QStringLiteral("reader-toast"), {}, {QStringLiteral("zh-Hans")});

@@ -53,6 +53,12 @@ protected:
             return item->isVisible() && ScreenHarness::accessibleName(item) == text;
         });
     }
+    // The loading mark shows (and turns) only while the page loads; it keeps its place.
+    bool spinning() const
+    {
+        QQuickItem *mark = m_harness->require("watchDetailLoading");
+        return mark->opacity() > 0 && mark->property("running").toBool();
+    }
     bool shown(const char *name) const
     {
         QQuickItem *item = m_harness->item(QString::fromUtf8(name));
@@ -99,7 +105,7 @@ TEST_F(WatchDetailViewScreenTest, BeforeTheLoadAfterItAFailedFirstLoadAndRefresh
     EXPECT_EQ(m_harness->require("watchDetailTitle")->property("text").toString(), QStringLiteral("起初的标题"));
     EXPECT_FALSE(m_harness->require("watchDetailMore")->isEnabled());
     EXPECT_FALSE(shown("watchDetailActionBar"));
-    EXPECT_TRUE(shown("watchDetailLoading"));
+    EXPECT_TRUE(spinning());
     variants(QStringLiteral("watch-detail-loading"));
     EXPECT_TRUE(waitUntil([&] { return loaded(); }));
     m_harness->settle();
@@ -107,7 +113,7 @@ TEST_F(WatchDetailViewScreenTest, BeforeTheLoadAfterItAFailedFirstLoadAndRefresh
     EXPECT_EQ(m_harness->require("watchDetailTitle")->property("text").toString(), QStringLiteral("旅行 Travel"));
     EXPECT_TRUE(m_harness->require("watchDetailMore")->isEnabled());
     EXPECT_TRUE(shown("watchDetailActionBar"));
-    EXPECT_FALSE(shown("watchDetailLoading"));
+    EXPECT_FALSE(spinning());
     for (const char *name : {"国家/地区：中国", "发行日期：2023", "时长：1:02:05", "IMDB 7.5", "Ada Lens", "纪录片"})
         EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
     for (const char *name : {"返回", "更多", "播放全部", "添加文件", "关联详情", "编辑详情", "设为合集", "分享", "删除",
@@ -118,7 +124,7 @@ TEST_F(WatchDetailViewScreenTest, BeforeTheLoadAfterItAFailedFirstLoadAndRefresh
     m_harness->click(named(QStringLiteral("更多")));
     service().holdAnswers(QStringLiteral("/multimedia/watch"), 2s, 2);
     m_harness->click(named(QStringLiteral("刷新")));
-    EXPECT_TRUE(waitUntil([&] { return shown("watchDetailLoading"); }));
+    EXPECT_TRUE(waitUntil([&] { return spinning(); }));
     EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading(); }));
 
     script(QStringLiteral("/multimedia/relate_file"), R"({"state": false, "errno": 20002, "error": "服务繁忙"})");

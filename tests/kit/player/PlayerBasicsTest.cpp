@@ -127,6 +127,7 @@ TEST(VideoLanguageCatalog, StoredNamesShownInTheInterfaceLanguage)
     for (const auto &[part, shown] : parts)
         EXPECT_EQ(catalog::localizedPart(part), shown) << part.toStdString();
     EXPECT_EQ(catalog::subtitleTrackLabel(QStringLiteral("字幕 2"), std::nullopt), QStringLiteral("Other"));
-    EXPECT_EQ(catalog::subtitleTrackLabel(QStringLiteral("简体"), std::nullopt), QStringLiteral("中文"));
+    EXPECT_EQ(catalog::subtitleTrackLabel(QStringLiteral("简体"), std::nullopt), QStringLiteral("Chinese"));
+    EXPECT_EQ(catalog::subtitleTrackLabel(QStringLiteral("Chs&Eng"), std::nullopt), QStringLiteral("Chinese / English"));
     czk::AppLanguageBundle::setLanguage(QStringLiteral("zh-Hans"));
 }
