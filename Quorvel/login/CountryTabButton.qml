@@ -25,6 +25,10 @@ PlainTabButton {
     }
     // The bar of the selected tab, 6 points below the title, taking no layout space.
     background: Item {
+        FocusFrame {
+            anchors.margins: -2
+            shown: root.visualFocus
+        }
         Rectangle {
             visible: root.selected || root.visualFocus
             y: root.height + 6 - height

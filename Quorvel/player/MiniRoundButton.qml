@@ -20,6 +20,11 @@ AbstractButton {
     background: Rectangle {
         radius: 15
         color: root.filled ? Colors.white : Qt.rgba(1, 1, 1, 0.12)
+        FocusFrame {
+            anchors.margins: -3
+            radius: 18
+            shown: root.visualFocus
+        }
     }
     contentItem: Item {
         ClientIcon {

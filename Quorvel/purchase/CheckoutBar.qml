@@ -357,7 +357,7 @@ Rectangle {
                         Accessible.role: Accessible.Link
                         Accessible.name: root.page.agreementTitle
                         onClicked: root.page.openAgreement()
-                        background: null
+                        background: FocusFrame { shown: parent.visualFocus }
                         contentItem: Text {
                             wrapMode: Text.Wrap
                             text: root.page.agreementTitle

@@ -66,6 +66,13 @@ PlainRadioRow {
 
     contentItem: Item {}
 
+    FocusFrame {
+        z: 2
+        anchors.margins: -4
+        radius: 17
+        shown: root.visualFocus
+    }
+
     // The content lies over the background, clipped to the card.
     Item {
         width: root.width

@@ -192,7 +192,7 @@ Item {
                             name: "client_remarks"
                             size: 11
                         }
-                        background: null
+                        background: FocusFrame { shown: parent.visualFocus }
                         AppHelp {
                             text: qsTr("查看/编辑备注")
                         }
@@ -400,7 +400,7 @@ Item {
                     Accessible.role: Accessible.Link
                     Accessible.name: root.row.locationShown
                     onClicked: root.row.openLocation()
-                    background: null
+                    background: FocusFrame { shown: parent.visualFocus }
                     contentItem: Text {
                         text: parent.visible ? root.row.locationShown : ""
                         color: Colors.accent

@@ -163,7 +163,7 @@ Item {
         Accessible.role: Accessible.ButtonMenu
         Accessible.name: qsTr("显示被折叠的层级")
         onClicked: hiddenMenu.open()
-        background: null
+        background: FocusFrame { shown: parent.visualFocus }
         contentItem: Text {
             text: qsTr("...")
             color: Colors.textSecondary

@@ -40,6 +40,7 @@ Item {
         background: Rectangle {
             radius: 4
             color: chevron.hovered || root.open ? Colors.hoverFill : "transparent"
+            FocusFrame { shown: chevron.visualFocus }
         }
         contentItem: Item {
             ClientIcon {

@@ -489,6 +489,9 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
             const qreal top = vertical == Qt::AlignBottom ? item->height() - contentHeight
                             : vertical == Qt::AlignVCenter ? (item->height() - contentHeight) / 2 : 0;
             const QRectF painted = item->mapRectToScene(QRectF(left, top, contentWidth, contentHeight)).adjusted(1, 1, -1, -1);
+            // A text that neither wraps nor elides to its width runs on over what lies beside it.
+            if (contentWidth > item->width() + 1 && !(item->property("truncated").toBool() && !elisionAsked))
+                faults << QStringLiteral("past its width: ") + shown;
             if (!windowBounds(item, windowRect).contains(painted))
                 faults << QStringLiteral("past the window: ") + shown;
             else if (const QQuickItem *frame = framingAncestor(item);
@@ -788,6 +791,8 @@ QStringList ScreenHarness::focusFaults()
         queue.append(item->childItems());
         if (item->activeFocusOnTab() && item->isEnabled() && item->width() > 0 && item->height() > 0
             && !item->inherits("QQuickTextInput") && !item->inherits("QQuickTextEdit")
+            // A web page draws its own focus inside its view.
+            && !QByteArray(item->metaObject()->className()).startsWith("QtWebEngineCore::")
             && windowRect.contains(sceneRect(item).toAlignedRect()))
             focusable << item;
     }

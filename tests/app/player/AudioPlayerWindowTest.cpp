@@ -70,6 +70,22 @@ protected:
     }
     // Lets the drawers' and the lyrics panel's 0.22 s slides finish.
     static void slides() { waitUntil([] { return false; }, std::chrono::milliseconds(300)); }
+    // Waits until the window has drawn no frame for a quarter of a second, so that what a
+    // change set moving has ended (a panel's slide takes longer than its 300 ms on a loaded
+    // machine), at most 5 s.
+    static void drawsNoMore(QQuickWindow *window)
+    {
+        std::atomic<int> frames = 0;
+        const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { ++frames; },
+                                               Qt::DirectConnection);
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            frames = 0;
+            QTest::qWait(250);
+        } while (frames > 0 && waited.elapsed() < 5000);
+        QObject::disconnect(counting);
+    }
     AudioPlayerViewState &state() { return *m_harness->root()->property("state").value<AudioPlayerViewState *>(); }
 
     std::unique_ptr<ScreenHarness> m_harness;
@@ -235,6 +251,7 @@ TEST_F(AudioPlayerWindowTest, TheTurningCoverDrawsInASurfaceOfItsOwn)
     int clockChanges = 0;
     ASSERT_TRUE(waitUntil([&] { return cover->angle() > 0; }));
     h.settle();
+    drawsNoMore(h.window());
     const auto a = QObject::connect(h.window(), &QQuickWindow::frameSwapped, h.window(), [&] { ++windowFrames; },
                                     Qt::DirectConnection);
     const auto b = QObject::connect(surface, &QQuickWindow::frameSwapped, surface, [&] { ++surfaceFrames; },
