@@ -109,12 +109,21 @@ Item {
             }
             Item { Layout.fillWidth: true }
             Rectangle {
+                // Wide enough for its placeholder (English, a larger text size) where the row
+                // has room.
+                readonly property real fitsPlaceholder: Math.ceil(placeholderMetrics.advanceWidth) + 2
+                                                        + AppFontScale.scaledSize(13, AppFontScale.level) + 8 + 24
                 Layout.minimumWidth: 130
-                Layout.maximumWidth: 210
-                Layout.preferredWidth: 210
+                Layout.maximumWidth: Math.max(210, fitsPlaceholder)
+                Layout.preferredWidth: Math.max(210, fitsPlaceholder)
                 implicitHeight: 32
                 radius: 16
                 color: Colors.cardBackground
+                TextMetrics {
+                    id: placeholderMetrics
+                    font: shareSearch.font
+                    text: shareSearch.placeholderText
+                }
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: 12
@@ -126,6 +135,7 @@ Item {
                         color: Colors.textTertiary
                     }
                     TextField {
+                        id: shareSearch
                         objectName: "shareSearch"
                         Layout.fillWidth: true
                         padding: 0

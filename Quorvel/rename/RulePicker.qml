@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Controls whose parts have ids.
+// qmllint disable deferred-property-id
+
 // A pop-up picker of a rule form over one of the model's option tables ([{value, label}],
 // labels are string-table keys): shows the entry of `value` and reports the chosen value.
 ComboBox {
@@ -21,8 +24,16 @@ ComboBox {
     currentIndex: root.options.findIndex((option) => option[root.valueRole] === root.value)
     valueRole: "value"
     displayText: root.currentIndex >= 0 ? qsTr(root.options[root.currentIndex][root.labelRole]) : ""
-    implicitWidth: 160
-    implicitHeight: 28
+    // Wide enough for its longest entry (English, a larger text size); where its row sets a
+    // narrower width the shown entry wraps and the box grows.
+    implicitWidth: {
+        // Read so that a change of text size measures anew.
+        let widest = labelMetrics.height * 0;
+        for (const option of root.options)
+            widest = Math.max(widest, labelMetrics.advanceWidth(qsTr(option[root.labelRole])));
+        return Math.max(160, Math.ceil(widest) + 8 + root.rightPadding + 2);
+    }
+    implicitHeight: Math.max(28, label.implicitHeight + 6)
     FontScaled.size: 12
     Accessible.name: root.accessibleName
     onActivated: (index) => root.picked(root.options[index][root.valueRole])
@@ -34,15 +45,22 @@ ComboBox {
         border.color: root.visualFocus ? Colors.accentMuted : Colors.border
     }
     // The box's own right padding already makes room for the indicator. A label the box
-    // cannot hold ends in an ellipsis and shows whole as the box's help tooltip.
+    // cannot hold even on several lines ends in an ellipsis and shows whole as the box's help
+    // tooltip.
     contentItem: Text {
+        id: label
         leftPadding: 8
         text: root.displayText
         color: Colors.textPrimary
         verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
         elide: Text.ElideRight
         FontScaled.size: 12
         onTruncatedChanged: root.labelCut = truncated
+    }
+    FontMetrics {
+        id: labelMetrics
+        font: label.font
     }
     AppHelp {
         text: root.labelCut ? root.displayText : ""

@@ -350,6 +350,7 @@ FocusScope {
                             }
                         }
                         Text {
+                            objectName: "rowErrorText"
                             visible: rowItem.isFailed
                             x: 8
                             width: parent.width - 16
@@ -362,6 +363,7 @@ FocusScope {
                             FontScaled.size: 11
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
+                            AppHelp { text: rowItem.errorText }
                         }
                         RowText {
                             visible: rowItem.isCompleted

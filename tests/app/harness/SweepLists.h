@@ -42,10 +42,13 @@ QByteArray formatKnownFaults(const QList<Fault> &faults);
 //                                         the module; * for every text of the file that sets
 //                                         an elide mode) may end cut, as its screen asks
 //   data  <view> <text> <reason>         that state shows the user's data which reads as a
-//                                         text of the program (a folder named "云下载")
+//                                         text of the program (a folder named "云下载"); a
+//                                         view ending in * names every state it begins
 struct Allowed {
     QStringList mayElide; // "<file>#<objectName>"
     QHash<QString, QStringList> dataTexts;
+    // The data texts of a state: its own and those of the names ending in * that it begins with.
+    QStringList dataTextsOf(const QString &view) const;
 };
 const Allowed &allowed();
 
