@@ -111,7 +111,7 @@ Item {
             Rectangle {
                 // Wide enough for its placeholder (English, a larger text size) where the row
                 // has room.
-                readonly property real fitsPlaceholder: Math.ceil(placeholderMetrics.advanceWidth) + 2
+                readonly property real fitsPlaceholder: Math.ceil(placeholderMeasure.implicitWidth) + 2
                                                         + AppFontScale.scaledSize(13, AppFontScale.level) + 8 + 24
                 Layout.minimumWidth: 130
                 Layout.maximumWidth: Math.max(210, fitsPlaceholder)
@@ -119,10 +119,12 @@ Item {
                 implicitHeight: 32
                 radius: 16
                 color: Colors.cardBackground
-                TextMetrics {
-                    id: placeholderMetrics
-                    font: shareSearch.font
+                // The placeholder measured as the field draws it.
+                Text {
+                    id: placeholderMeasure
+                    visible: false
                     text: shareSearch.placeholderText
+                    font: shareSearch.font
                 }
                 RowLayout {
                     anchors.fill: parent

@@ -27,10 +27,12 @@ ComboBox {
     // Wide enough for its longest entry (English, a larger text size); where its row sets a
     // narrower width the shown entry wraps and the box grows.
     implicitWidth: {
-        // Read so that a change of text size measures anew.
-        let widest = labelMetrics.height * 0;
-        for (const option of root.options)
-            widest = Math.max(widest, labelMetrics.advanceWidth(qsTr(option[root.labelRole])));
+        let widest = 0;
+        for (let i = 0; i < optionMeasures.count; ++i) {
+            const measure = optionMeasures.itemAt(i);
+            if (measure)
+                widest = Math.max(widest, measure.implicitWidth);
+        }
         return Math.max(160, Math.ceil(widest) + 8 + root.rightPadding + 2);
     }
     implicitHeight: Math.max(28, label.implicitHeight + 6)
@@ -58,10 +60,19 @@ ComboBox {
         FontScaled.size: 12
         onTruncatedChanged: root.labelCut = truncated
     }
-    FontMetrics {
-        id: labelMetrics
-        font: label.font
+    // Every entry measured as the box draws it.
+    // qmllint disable unqualified
+    Repeater {
+        id: optionMeasures
+        model: root.options
+        delegate: Text {
+            required property var modelData
+            visible: false
+            text: qsTr(modelData[root.labelRole])
+            font: label.font
+        }
     }
+    // qmllint enable unqualified
     AppHelp {
         text: root.labelCut ? root.displayText : ""
     }

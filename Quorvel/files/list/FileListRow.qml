@@ -102,7 +102,10 @@ Item {
                     id: nameText
                     objectName: "rowName"
                     anchors.verticalCenter: parent.verticalCenter
-                    readonly property real room: nameColumn.width - x - 8 - (marks.width > 0 ? marks.width + nameRow.spacing : 0)
+                    // The marks after it take their room first, down to 40 points of name; in a
+                    // column narrower still the marks go past its end, clipped.
+                    readonly property real room: Math.max(Math.min(implicitWidth, 40),
+                                                          nameColumn.width - x - 8 - (marks.width > 0 ? marks.width + nameRow.spacing : 0))
                     // The marked name is wider than the plain one (its keyword is bold): the
                     // label takes the wider of the two, so a name that fits is never cut.
                     width: Math.max(0, Math.min(root.row.hasHighlight ? Math.max(implicitWidth, markedWidth.implicitWidth)

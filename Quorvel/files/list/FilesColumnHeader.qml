@@ -115,12 +115,8 @@ Item {
                             spacing: 3
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                // Beside the 8-point arrow and the direction button; a title
-                                // longer than that (English, where the sidebar's toggle takes
-                                // the column's end) is drawn smaller, down to seven tenths.
+                                // Beside the 8-point arrow and the direction button.
                                 width: Math.min(implicitWidth, Math.max(0, cell.room - timeDirection.width - 3 - 8))
-                                fontSizeMode: Text.HorizontalFit
-                                minimumPointSize: font.pointSize * 0.7
                                 elide: Text.ElideRight
                                 text: headers.timeTitle
                                 color: headers.timeActive ? Colors.accent : Colors.textTertiary
