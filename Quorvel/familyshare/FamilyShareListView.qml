@@ -111,8 +111,8 @@ Item {
             Rectangle {
                 // Wide enough for its placeholder (English, a larger text size) where the row
                 // has room.
-                readonly property real fitsPlaceholder: Math.ceil(placeholderMeasure.implicitWidth) + 2
-                                                        + AppFontScale.scaledSize(13, AppFontScale.level) + 8 + 24
+                readonly property real fitsPlaceholder: Math.ceil(placeholderMeasure.implicitWidth) + 2 + shareSearch.leftPadding
+                                                        + shareSearch.rightPadding + searchIcon.width + 8 + 24
                 Layout.minimumWidth: 130
                 Layout.maximumWidth: Math.max(210, fitsPlaceholder)
                 Layout.preferredWidth: Math.max(210, fitsPlaceholder)
@@ -132,6 +132,7 @@ Item {
                     anchors.rightMargin: 12
                     spacing: 8
                     SystemSymbol {
+                        id: searchIcon
                         name: "magnifyingglass"
                         size: AppFontScale.scaledSize(13, AppFontScale.level)
                         color: Colors.textTertiary
