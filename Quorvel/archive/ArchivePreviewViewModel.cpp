@@ -152,7 +152,7 @@ QCoro::Task<void> ArchivePreviewViewModel::applyStatus(czk::UnzipStatus status)
         co_return;
     case czk::UnzipStatus::needPassword:
         if (!m_password.isEmpty())
-            m_passwordError = text(QStringLiteral("密码不正确，请重新输入"));
+            m_passwordError = UiText::key(QStringLiteral("密码不正确，请重新输入"));
         m_phase = {PhaseKind::needPassword, {}};
         break;
     case czk::UnzipStatus::unsupported:
@@ -319,7 +319,7 @@ QCoro::Task<void> ArchivePreviewViewModel::extract(Operation operation, QString 
         QStringList files;
         QStringList dirs;
         QString paths = m_pathNodes.join(QLatin1Char('/'));
-        QString done;
+        UiText done;
         if (std::holds_alternative<Selected>(operation)) {
             qint64 count = 0;
             for (const auto &entry : m_entries) {
@@ -328,10 +328,10 @@ QCoro::Task<void> ArchivePreviewViewModel::extract(Operation operation, QString 
                 (entry.isFolder ? dirs : files) << entry.fileName;
                 ++count;
             }
-            done = czk::AppLanguageBundle::localizedFormat(QStringLiteral("已将 %lld 个项目解压到网盘"), count);
+            done = UiText::format(QStringLiteral("已将 %lld 个项目解压到网盘"), count);
         } else if (const auto *one = std::get_if<One>(&operation)) {
             (one->entry.isFolder ? dirs : files) << one->entry.fileName;
-            done = czk::AppLanguageBundle::localizedFormat(QStringLiteral("已将「%@」解压到网盘"), one->entry.fileName);
+            done = UiText::format(QStringLiteral("已将「%@」解压到网盘"), one->entry.fileName);
         } else {
             QList<czk::ExtractEntry> all;
             QString marker;
@@ -352,9 +352,8 @@ QCoro::Task<void> ArchivePreviewViewModel::extract(Operation operation, QString 
             for (const auto &entry : all)
                 (entry.isFolder ? dirs : files) << entry.fileName;
             // Stopped at the bound with more to come: say how many went, not "the whole archive".
-            done = complete ? text(QStringLiteral("已将整个压缩包解压到网盘"))
-                            : czk::AppLanguageBundle::localizedFormat(QStringLiteral("已将 %lld 个项目解压到网盘"),
-                                                                      qint64(all.size()));
+            done = complete ? UiText::key(QStringLiteral("已将整个压缩包解压到网盘"))
+                            : UiText::format(QStringLiteral("已将 %lld 个项目解压到网盘"), qint64(all.size()));
         }
         m_addToPid = toFolder;
         const QString id = co_await m_service.addExtract(m_pickCode, files, dirs, toFolder, paths, token);

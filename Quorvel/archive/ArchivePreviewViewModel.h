@@ -5,6 +5,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
+#include "Quorvel/ui/UiText.h"
 
 #include <QList>
 #include <QObject>
@@ -65,10 +66,11 @@ public:
     bool hasMore() const { return m_hasMore; }
     const QString &password() const { return m_password; }
     void setPassword(const QString &text);
-    const std::optional<QString> &passwordError() const { return m_passwordError; }
+    // Looked up when read: a sheet open across a change of language shows the new one.
+    std::optional<QString> passwordError() const { return m_passwordError ? std::optional(m_passwordError->text()) : std::nullopt; }
     bool isAdding() const { return m_isAdding; }
     qint64 addProgress() const { return m_addProgress; }
-    const std::optional<QString> &finishedMessage() const { return m_finishedMessage; }
+    std::optional<QString> finishedMessage() const { return m_finishedMessage ? std::optional(m_finishedMessage->text()) : std::nullopt; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     void clearErrorMessage();
     const std::optional<QString> &vipRequired() const { return m_vipRequired; }
@@ -141,10 +143,10 @@ private:
     bool m_loadingMore = false;
     bool m_hasMore = false;
     QString m_password;
-    std::optional<QString> m_passwordError;
+    std::optional<UiText> m_passwordError;
     bool m_isAdding = false;
     qint64 m_addProgress = 0;
-    std::optional<QString> m_finishedMessage;
+    std::optional<UiText> m_finishedMessage;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_vipRequired;
     bool m_spaceInsufficient = false;

@@ -4,6 +4,7 @@
 #include "Quorvel/archive/ArchivePreviewSheetModel.h"
 #include "Quorvel/files/list/FileTypeIcon.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QFileInfo>
 #include <QQuickWindow>
@@ -15,6 +16,8 @@ BackgroundExtractProgressSheetModel::BackgroundExtractProgressSheetModel(AppEnvi
     : QObject(parent), m_env(env), m_onClose(std::move(onClose)), m_running(env.backgroundExtract().has_value())
 {
     connect(&env, &AppEnvironment::backgroundExtractChanged, this, &BackgroundExtractProgressSheetModel::extractDidChange);
+    // The progress line follows a change of language while the sheet is open.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &BackgroundExtractProgressSheetModel::changed);
 }
 
 void BackgroundExtractProgressSheetModel::extractDidChange()

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QVariantMap>
 
@@ -11,6 +12,8 @@ using czk::AppLanguageBundle;
 
 AddTaskResultForm::AddTaskResultForm(CloudDownloadViewModel *model, QObject *parent) : QObject(parent), m_model(model)
 {
+    // The counts and the range are made here: they follow a change of language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &AddTaskResultForm::changed);
     if (!model)
         return;
     m_pages.setResults(model->addResults().value_or(QList<czk::CloudTaskAddResult>()));

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
 
@@ -11,6 +12,8 @@ using czk::CloudClearFlag;
 CloudDownloadScreenState::CloudDownloadScreenState(CloudDownloadViewModel *model, QObject *parent)
     : QObject(parent), m_model(model)
 {
+    // A confirmation open across a change of language reads the new one.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &CloudDownloadScreenState::confirmationChanged);
 }
 
 void CloudDownloadScreenState::setAddText(const QString &text)

@@ -162,7 +162,8 @@ Item {
                 Layout.minimumWidth: 8
             }
             // ---- quota area; where the window is too narrow for the whole toolbar, its label
-            // gives way first, cut at its end, so that every button stays in the window.
+            // gives way first: it takes up to three lines, and only below a third of its width is
+            // it cut at its end, so that every button stays in the window.
             RowLayout {
                 id: quota
                 // The count's unit follows the number without a gap in Chinese, and as a word
@@ -177,12 +178,13 @@ Item {
                     id: quotaLabel
                     objectName: "quotaLabel"
                     Layout.fillWidth: true
-                    Layout.minimumWidth: 0
+                    Layout.minimumWidth: Math.ceil(implicitWidth / 3) + 8
                     Layout.preferredWidth: implicitWidth
                     Layout.maximumWidth: implicitWidth
                     text: qsTr("本月配额：")
+                    wrapMode: Text.Wrap
                     elide: Text.ElideRight
-                    maximumLineCount: 1
+                    maximumLineCount: 3
                     color: Colors.textSecondary
                     FontScaled.size: 12
 

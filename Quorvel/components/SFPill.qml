@@ -47,12 +47,15 @@ AbstractButton {
             tint: root.active ? Colors.white : Colors.iconSecondary
         }
         // A label longer than its cell leaves room for (a longer language, a larger text size)
-        // ends in an ellipsis; the pill's tooltip then holds it whole.
+        // is drawn smaller, down to seven tenths of its size; one that does not fit even so
+        // ends in an ellipsis, and the pill's tooltip then holds it whole.
         Text {
             id: label
 
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, Math.max(0, root.width - 24 - 16 - 6))
+            fontSizeMode: Text.HorizontalFit
+            minimumPointSize: font.pointSize * 0.7
             elide: Text.ElideRight
             text: qsTr(root.label)
             color: root.active ? Colors.white : Colors.textPrimary

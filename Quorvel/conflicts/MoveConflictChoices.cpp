@@ -4,6 +4,7 @@
 #include "Quorvel/files/list/FileTypeIcon.h"
 #include "Quorvel/files/model/FilesOperationRunner.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QFileInfo>
 
@@ -12,11 +13,13 @@ namespace quorvel {
 using Kind = czk::MoveConflict::Kind;
 using Action = czk::MoveConflictAction;
 
-MoveConflictChoices::MoveConflictChoices(QObject *parent) : QObject(parent) {}
+MoveConflictChoices::MoveConflictChoices(QObject *parent) : MoveConflictChoices({}, parent) {}
 
 MoveConflictChoices::MoveConflictChoices(QList<czk::MoveConflict> conflicts, QObject *parent)
     : QObject(parent), m_conflicts(std::move(conflicts))
 {
+    // The message and the rows' labels follow a change of language while the sheet is open.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &MoveConflictChoices::changed);
 }
 
 void MoveConflictChoices::setPane(FilesViewModel *pane)

@@ -152,6 +152,7 @@ Popup {
                             anchors.right: kind.left
                             anchors.rightMargin: 10
                             anchors.verticalCenter: parent.verticalCenter
+                            objectName: "conflictName"
                             text: conflictRow.modelData.name
                             textFormat: Text.PlainText
                             elide: Text.ElideMiddle

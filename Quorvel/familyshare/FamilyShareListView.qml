@@ -109,23 +109,36 @@ Item {
             }
             Item { Layout.fillWidth: true }
             Rectangle {
+                // Wide enough for its placeholder (English, a larger text size) where the row
+                // has room.
+                readonly property real fitsPlaceholder: Math.ceil(placeholderMeasure.implicitWidth) + 2 + shareSearch.leftPadding
+                                                        + shareSearch.rightPadding + searchIcon.width + 8 + 24
                 Layout.minimumWidth: 130
-                Layout.maximumWidth: 210
-                Layout.preferredWidth: 210
+                Layout.maximumWidth: Math.max(210, fitsPlaceholder)
+                Layout.preferredWidth: Math.max(210, fitsPlaceholder)
                 implicitHeight: 32
                 radius: 16
                 color: Colors.cardBackground
+                // The placeholder measured as the field draws it.
+                Text {
+                    id: placeholderMeasure
+                    visible: false
+                    text: shareSearch.placeholderText
+                    font: shareSearch.font
+                }
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: 12
                     anchors.rightMargin: 12
                     spacing: 8
                     SystemSymbol {
+                        id: searchIcon
                         name: "magnifyingglass"
                         size: AppFontScale.scaledSize(13, AppFontScale.level)
                         color: Colors.textTertiary
                     }
                     TextField {
+                        id: shareSearch
                         objectName: "shareSearch"
                         Layout.fillWidth: true
                         padding: 0

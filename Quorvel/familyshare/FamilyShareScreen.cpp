@@ -14,6 +14,7 @@
 #include "Quorvel/pickers/FolderPickerStores.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QQuickWindow>
 
@@ -33,6 +34,14 @@ QString localized(const char *key)
 } // namespace
 
 // ---- rows
+
+FamilyShareRows::FamilyShareRows(QObject *parent) : QAbstractListModel(parent)
+{
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (!m_items.isEmpty())
+            emit dataChanged(index(0), index(int(m_items.size()) - 1), {RowDetailRole, CellDetailRole});
+    });
+}
 
 void FamilyShareRows::setItems(QList<czk::FamilyShareItem> items)
 {

@@ -30,7 +30,8 @@ class FamilyShareRows : public QAbstractListModel {
 public:
     enum Role { ShareIdRole = Qt::UserRole + 1, NameRole, RowDetailRole, CellDetailRole, CreatorRole, FaceRole, MineRole };
 
-    explicit FamilyShareRows(QObject *parent = nullptr) : QAbstractListModel(parent) {}
+    // The rows' details are made as they are read: a change of language redraws them in place.
+    explicit FamilyShareRows(QObject *parent = nullptr);
     void setItems(QList<czk::FamilyShareItem> items);
     const QList<czk::FamilyShareItem> &items() const { return m_items; }
 

@@ -21,7 +21,8 @@ DialogFrame {
     Text {
         objectName: "quitQuestion"
         width: parent.width
-        text: ShareTexts.quitQuestion(root.shareName)
+        // Looked up in the binding, so that a change of language reaches it.
+        text: qsTr("确定要退出共享文件夹「%@」吗？").replace("%@", root.shareName)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Colors.textPrimary

@@ -9,6 +9,7 @@
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/familyshare/ShareErrorAlert.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -113,6 +114,8 @@ ShareAddPickerModel::ShareAddPickerModel(AppEnvironment &env, bool foldersOnly, 
       m_lifetime(env.lifetime().child()), m_foldersOnly(foldersOnly), m_singleSelect(singleSelect)
 {
     connect(this, &ShareAddPickerModel::changed, m_rows, &ShareAddPickerRows::follow);
+    // The crumbs, the footer, the empty text and the rows' texts follow a change of language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &ShareAddPickerModel::changed);
 }
 
 ShareAddPickerModel::~ShareAddPickerModel()

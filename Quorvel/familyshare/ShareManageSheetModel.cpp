@@ -7,6 +7,7 @@
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QQuickWindow>
 
@@ -45,6 +46,8 @@ ShareManageSheetModel::ShareManageSheetModel(FamilyShareViewModel &model, QObjec
     connect(&model, &FamilyShareViewModel::manageChanged, this, &ShareManageSheetModel::changed);
     connect(&model, &FamilyShareViewModel::inviteChanged, this, &ShareManageSheetModel::changed);
     connect(&model, &FamilyShareViewModel::toastChanged, this, &ShareManageSheetModel::toastChanged);
+    // The texts made here (the activity's times, the footer) follow a change of language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &ShareManageSheetModel::changed);
     // Requests made in one turn are one: both at once show the permission dialog.
     const auto follow = [this] { QMetaObject::invokeMethod(this, &ShareManageSheetModel::followModal, Qt::QueuedConnection); };
     connect(&model, &FamilyShareViewModel::manageChanged, this, follow);

@@ -50,33 +50,28 @@ Column {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            Row {
+            // The number and the badge share a line where the menu's width holds both, the
+            // badge goes under a long number (English, a larger text size), and a number the
+            // width cannot hold on one line goes on to the next.
+            Flow {
                 id: numberRow
+                width: root.headerTextWidth
                 spacing: 6
 
-                // A long number gives way to the badge at large text sizes.
                 Text {
                     id: number
                     objectName: "accountMenuNumber"
                     visible: root.accountNumber.length > 0
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(number.implicitWidth, root.headerTextWidth - badge.width - numberRow.spacing)
-                    elide: Text.ElideRight
+                    width: Math.min(number.implicitWidth, root.headerTextWidth)
+                    wrapMode: Text.WrapAnywhere
                     text: qsTr("Zarn账号") + "_" + root.accountNumber
                     color: Colors.textSecondary
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
-
-                    // Cut where the menu's width cannot hold it (English, a larger text size):
-                    // the whole number shows as its help tooltip.
-                    AppHelp {
-                        text: number.truncated ? number.text : ""
-                    }
                 }
                 VipBadge {
                     id: badge
-                    anchors.verticalCenter: parent.verticalCenter
                     vipName: root.model.vipDisplayName
                     badgeHeight: 14
                 }

@@ -324,10 +324,11 @@ QHash<int, QByteArray> RecentOperationRows::roleNames() const
 
 // ---- the all-files sheet
 
-RecentOperationAllFiles::RecentOperationAllFiles(QString title, QString totalText,
+RecentOperationAllFiles::RecentOperationAllFiles(UiText title, UiText totalText,
                                                  QList<czk::RecentOperationItem> items, QObject *parent)
     : QObject(parent), m_title(std::move(title)), m_totalText(std::move(totalText)), m_items(std::move(items))
 {
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &RecentOperationAllFiles::changed);
 }
 
 void RecentOperationAllFiles::setLoading(bool on)
@@ -854,8 +855,8 @@ QCoro::Task<void> RecentOperationsPageModel::runAllFiles(int groupIndex, QQuickI
     if (!found || !from || !from->window())
         co_return;
     const czk::RecentOperationGroup copy = *found;
-    const QString title = AppLanguageBundle::localized(copy.tabTitle.isEmpty() ? QStringLiteral("全部文件") : copy.tabTitle);
-    const QString total = AppLanguageBundle::localizedFormat(QStringLiteral("共 %lld 个"), copy.total);
+    const UiText title = UiText::key(copy.tabTitle.isEmpty() ? QStringLiteral("全部文件") : copy.tabTitle);
+    const UiText total = UiText::format(QStringLiteral("共 %lld 个"), qint64(copy.total));
     auto *sheet = new RecentOperationAllFiles(title, total, copy.items, this);
     platform::CancelToken sheetLife = m_lifetime.child();
     // The load runs while the sheet shows; closing the sheet drops its answer.

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/archive/ArchiveSheetSlot.h"
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
+#include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QAbstractListModel>
@@ -123,13 +124,16 @@ class RecentOperationAllFiles : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the recent-operations page")
-    Q_PROPERTY(QString title MEMBER m_title CONSTANT FINAL)
-    Q_PROPERTY(QString totalText MEMBER m_totalText CONSTANT FINAL)
+    // Looked up as they are read: they follow a change of language while the sheet is open.
+    Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY changed FINAL)
     Q_PROPERTY(bool loading READ loading NOTIFY changed FINAL)
     Q_PROPERTY(QVariantList files READ files NOTIFY changed FINAL)
 public:
-    RecentOperationAllFiles(QString title, QString totalText, QList<czk::RecentOperationItem> items,
+    RecentOperationAllFiles(UiText title, UiText totalText, QList<czk::RecentOperationItem> items,
                             QObject *parent = nullptr);
+    QString title() const { return m_title.text(); }
+    QString totalText() const { return m_totalText.text(); }
     bool loading() const { return m_loading; }
     void setLoading(bool on);
     QVariantList files() const;
@@ -140,8 +144,8 @@ signals:
     void changed();
 
 private:
-    QString m_title;
-    QString m_totalText;
+    UiText m_title;
+    UiText m_totalText;
     bool m_loading = false;
     QList<czk::RecentOperationItem> m_items;
 };

@@ -8,6 +8,7 @@
 #include "Quorvel/components/SortFilterPanelModel.h"
 #include "Quorvel/components/SuffixFilterDialogModel.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
@@ -107,6 +108,8 @@ RecycleBinPageModel::RecycleBinPageModel(RecycleBinViewModel &model, std::shared
     connect(&model, &RecycleBinViewModel::stateChanged, this, &RecycleBinPageModel::changed);
     connect(&model, &RecycleBinViewModel::displayChanged, this, &RecycleBinPageModel::changed);
     connect(&model, &RecycleBinViewModel::selectionChanged, this, &RecycleBinPageModel::changed);
+    // The counts and titles made here follow a change of language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &RecycleBinPageModel::changed);
 }
 
 RecycleBinPageModel::~RecycleBinPageModel()

@@ -4,7 +4,8 @@ import Quorvel
 
 // `BorderedLineField`: the one-line field of the rule forms in a rounded, filled and outlined
 // frame, with a clear button (`showsClearButton`) while it holds text. `text` is what the rule
-// holds; every edit is reported by `edited`.
+// holds; every edit is reported by `edited`. The placeholder wraps where the field is too narrow
+// for it on one line (English, a larger text size), and the frame grows to hold it.
 Rectangle {
     id: root
 
@@ -21,7 +22,7 @@ Rectangle {
     }
 
     implicitWidth: 200
-    implicitHeight: 30
+    implicitHeight: Math.max(30, hint.implicitHeight + 10)
     radius: 6
     color: Colors.cardBackground
     border.width: field.activeFocus ? 2 : 1
@@ -34,14 +35,25 @@ Rectangle {
         width: parent.width - 20 - (clearButton.visible ? clearButton.width + 6 : 0) + leftPadding + rightPadding
         anchors.verticalCenter: parent.verticalCenter
         text: root.text
-        placeholderText: qsTr(root.placeholder)
-        placeholderTextColor: Colors.textQuaternary
         color: Colors.textPrimary
         selectByMouse: true
         background: Item {}
         FontScaled.size: 13
         Accessible.name: root.accessibleName
         onTextEdited: root.edited(text)
+    }
+    Text {
+        id: hint
+        objectName: "lineFieldPlaceholder"
+        x: 10
+        width: field.width - field.leftPadding - field.rightPadding
+        anchors.verticalCenter: parent.verticalCenter
+        visible: field.length === 0 && field.preeditText.length === 0
+        text: qsTr(root.placeholder)
+        wrapMode: Text.Wrap
+        color: Colors.textQuaternary
+        FontScaled.size: 13
+        Accessible.ignored: true
     }
     AbstractButton {
         id: clearButton

@@ -111,6 +111,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - x - renameButton.width - deleteButton.width - 2 * 10 - 8
+                        objectName: "commonRuleName"
                         text: row.modelData.name
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle

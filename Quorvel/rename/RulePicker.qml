@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Controls whose parts have ids.
+// qmllint disable deferred-property-id
+
 // A pop-up picker of a rule form over one of the model's option tables ([{value, label}],
 // labels are string-table keys): shows the entry of `value` and reports the chosen value.
 ComboBox {
@@ -21,8 +24,18 @@ ComboBox {
     currentIndex: root.options.findIndex((option) => option[root.valueRole] === root.value)
     valueRole: "value"
     displayText: root.currentIndex >= 0 ? qsTr(root.options[root.currentIndex][root.labelRole]) : ""
-    implicitWidth: 160
-    implicitHeight: 28
+    // Wide enough for its longest entry (English, a larger text size); where its row sets a
+    // narrower width the shown entry wraps and the box grows.
+    implicitWidth: {
+        let widest = 0;
+        for (let i = 0; i < optionMeasures.count; ++i) {
+            const measure = optionMeasures.itemAt(i);
+            if (measure)
+                widest = Math.max(widest, measure.implicitWidth);
+        }
+        return Math.max(160, Math.ceil(widest) + 8 + root.rightPadding + 2);
+    }
+    implicitHeight: Math.max(28, label.implicitHeight + 6)
     FontScaled.size: 12
     Accessible.name: root.accessibleName
     onActivated: (index) => root.picked(root.options[index][root.valueRole])
@@ -34,16 +47,32 @@ ComboBox {
         border.color: root.visualFocus ? Colors.accentMuted : Colors.border
     }
     // The box's own right padding already makes room for the indicator. A label the box
-    // cannot hold ends in an ellipsis and shows whole as the box's help tooltip.
+    // cannot hold even on several lines ends in an ellipsis and shows whole as the box's help
+    // tooltip.
     contentItem: Text {
+        id: label
         leftPadding: 8
         text: root.displayText
         color: Colors.textPrimary
         verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
         elide: Text.ElideRight
         FontScaled.size: 12
         onTruncatedChanged: root.labelCut = truncated
     }
+    // Every entry measured as the box draws it.
+    // qmllint disable unqualified
+    Repeater {
+        id: optionMeasures
+        model: root.options
+        delegate: Text {
+            required property var modelData
+            visible: false
+            text: qsTr(modelData[root.labelRole])
+            font: label.font
+        }
+    }
+    // qmllint enable unqualified
     AppHelp {
         text: root.labelCut ? root.displayText : ""
     }

@@ -8,6 +8,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/security/AppLockManager.h"
 #include "Quorvel/security/LockPasswordSheetModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <algorithm>
 
@@ -23,6 +24,8 @@ ForgotLockPasswordModel::ForgotLockPasswordModel(AppEnvironment &env, AppLockMan
         if (!m_newPassword->error().isEmpty())
             setError(m_newPassword->error());
     });
+    // The card's texts follow a change of language while the sheet is open.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &ForgotLockPasswordModel::textsChanged);
     loadSavedLogin();
 }
 

@@ -32,8 +32,8 @@ class ForgotLockPasswordModel : public QObject {
     Q_PROPERTY(Purpose purpose READ purpose CONSTANT FINAL)
     Q_PROPERTY(bool signedIn READ signedIn CONSTANT FINAL)
     // The card of the signed-in account.
-    Q_PROPERTY(QString cardName READ cardName CONSTANT FINAL)
-    Q_PROPERTY(QString cardAccountLine READ cardAccountLine CONSTANT FINAL)
+    Q_PROPERTY(QString cardName READ cardName NOTIFY textsChanged FINAL)
+    Q_PROPERTY(QString cardAccountLine READ cardAccountLine NOTIFY textsChanged FINAL)
     Q_PROPERTY(QUrl avatarURL READ avatarURL CONSTANT FINAL)
     // The account typed while signed out (fixed to the saved login's when there is one).
     Q_PROPERTY(QString account READ account WRITE setAccount NOTIFY stateChanged FINAL)
@@ -84,6 +84,7 @@ public:
 
 signals:
     void stateChanged();
+    void textsChanged(); // on a change of language
     // The password field should be emptied.
     void passwordCleared();
     void done(bool succeeded);

@@ -11,6 +11,7 @@
 #include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/settings/LoginItem.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -55,10 +56,13 @@ SettingsViewModel::SettingsViewModel(AppEnvironment &env, Dependencies dependenc
     connect(&env, &AppEnvironment::environmentChanged, this, &SettingsViewModel::aboutChanged);
     if (m_deps.account)
         connect(m_deps.account, &AccountViewModel::userChanged, this, &SettingsViewModel::accountChanged);
-    connect(m_deps.localization, &LocalizationManager::languageChanged, this, [this] {
+    const auto languageDidChange = [this] {
         emit languageChanged();
         emit aboutChanged();
-    });
+    };
+    connect(m_deps.localization, &LocalizationManager::languageChanged, this, languageDidChange);
+    // The screens' language, which the manager forwards to and which a test switches alone.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, languageDidChange);
     // The ball's own menu turned it off: the picker follows.
     m_deps.center->observe(FloatingUploadBallController::kPreferenceDidChange, this,
                            [this](const platform::Notification &) { emit preferencesChanged(); });

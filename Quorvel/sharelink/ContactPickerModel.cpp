@@ -3,6 +3,7 @@
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QPointer>
 #include <QSet>
@@ -127,6 +128,12 @@ ContactPickerModel::ContactPickerModel(czk::APIClient &client, QString title, QS
         m_order << contact.id;
     }
     refreshVisible();
+    // The texts it makes follow a change of language while the sheet is open.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        emit selectAllTitleChanged();
+        emit categoriesChanged();
+        emit visibleChanged();
+    });
 }
 
 ContactPickerModel::~ContactPickerModel()

@@ -77,7 +77,7 @@ class ContactPickerModel : public QObject {
     // Follows the selection and the visible rows.
     Q_PROPERTY(QString selectAllTitle READ selectAllTitle NOTIFY selectAllTitleChanged FINAL)
     Q_PROPERTY(bool atMaximum READ atMaximum NOTIFY selectionChanged FINAL)
-    Q_PROPERTY(QString maximumText READ maximumText CONSTANT FINAL)
+    Q_PROPERTY(QString maximumText READ maximumText NOTIFY selectAllTitleChanged FINAL)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY selectionChanged FINAL)
 
 public:

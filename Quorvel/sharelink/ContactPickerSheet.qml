@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Controls whose parts have ids.
+// qmllint disable deferred-property-id
+
 // `ContactPickerSheet`: picking friends (老乡), 880 × 600: the header, the safety notice, the
 // categories (recent, all, the groups), the category's contacts with a search field, the
 // selection in the order made, and the footer (select all, the maximum, "取消", the confirm
@@ -163,7 +166,9 @@ Rectangle {
                         objectName: "category_" + modelData.key
                         x: 6
                         width: ListView.view.width - 12
-                        height: 40
+                        // A title longer than the column (English, a larger text size) takes
+                        // more lines; the row grows to hold them.
+                        height: Math.max(40, implicitContentHeight + 12)
                         focusPolicy: Qt.StrongFocus
                         Accessible.role: Accessible.Button
                         Accessible.name: qsTr(modelData.title) + " (" + modelData.count + ")"
@@ -183,14 +188,15 @@ Rectangle {
 
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, category.availableWidth - 40)
-                                elide: Text.ElideRight
+                                width: Math.min(implicitWidth, category.availableWidth - categoryCount.implicitWidth - 6)
+                                wrapMode: Text.Wrap
                                 text: qsTr(category.modelData.title)
                                 color: category.modelData.selected ? Colors.accent : Colors.textPrimary
                                 font.weight: category.modelData.selected ? Font.DemiBold : Font.Normal
                                 FontScaled.size: 13
                             }
                             Text {
+                                id: categoryCount
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "(" + category.modelData.count + ")"
                                 color: category.modelData.selected ? Colors.accent : Colors.textTertiary

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QLocale>
 
@@ -30,7 +31,11 @@ std::optional<double> readNumber(const QString &text)
 }
 } // namespace
 
-FlowLimitModel::FlowLimitModel(QObject *parent) : QObject(parent) {}
+FlowLimitModel::FlowLimitModel(QObject *parent) : QObject(parent)
+{
+    // The note is made here: it follows a change of language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FlowLimitModel::changed);
+}
 
 QString FlowLimitModel::raw(Unit unit)
 {

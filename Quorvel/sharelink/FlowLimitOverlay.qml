@@ -143,7 +143,8 @@ Item {
                     id: valueField
                     objectName: "flowLimitEntry"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 130
+                    // Wide enough for its placeholder (English, a larger text size).
+                    width: Math.max(130, implicitWidth)
                     height: 32
                     leftPadding: 10
                     rightPadding: 10

@@ -75,7 +75,8 @@ ShareDialogModel::ShareDialogModel(AppEnvironment &env, QList<czk::FileItem> ite
     connect(m_toast, &FilesToast::changed, this, &ShareDialogModel::toastChanged);
     m_flowLimit = new FlowLimitModel(this);
     // The composed texts follow the interface language.
-    for (auto signal : {&ShareDialogModel::linkChanged, &ShareDialogModel::receiveChanged, &ShareDialogModel::accessChanged})
+    for (auto signal : {&ShareDialogModel::linkChanged, &ShareDialogModel::receiveChanged, &ShareDialogModel::accessChanged,
+                        &ShareDialogModel::flowDetailsChanged})
         connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, signal);
     m_openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     m_writeClipboard = [](const QString &text) {

@@ -159,12 +159,19 @@ Rectangle {
         }
     }
 
-    // The column titles.
+    // The column titles. A title longer than its column (English, a larger text size) takes more
+    // lines, and the header grows to hold the tallest.
     Item {
         id: columnHeader
         anchors.top: band.bottom
         width: parent.width
-        height: 34
+        readonly property real tallestTitle: {
+            let tallest = nameTitle.implicitHeight;
+            for (let i = 0; i < fixedTitles.children.length; ++i)
+                tallest = Math.max(tallest, fixedTitles.children[i].implicitHeight);
+            return tallest;
+        }
+        height: Math.max(34, columnHeader.tallestTitle + 8)
 
         Row {
             x: 16
@@ -185,10 +192,12 @@ Rectangle {
                 height: 1
             }
             ShareColumnTitle {
+                id: nameTitle
                 width: Math.max(0, root.width - 32 - 26 - ShareListColumns.fixedWidth - 12) + 12
                 text: qsTr("文件名")
             }
             Row {
+                id: fixedTitles
                 height: parent.height
                 spacing: ShareListColumns.spacing
 

@@ -360,6 +360,7 @@ FocusScope {
                             }
                         }
                         Text {
+                            objectName: "rowErrorText"
                             visible: rowItem.isFailed
                             x: 8
                             width: parent.width - 16
@@ -372,6 +373,7 @@ FocusScope {
                             FontScaled.size: 11
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
+                            AppHelp { text: rowItem.errorText }
                         }
                         RowText {
                             visible: rowItem.isCompleted

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/update/UpdatePackageSignature.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QFile>
@@ -16,20 +17,15 @@ namespace quorvel {
 
 namespace {
 
-QString localized(const char *key)
-{
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
-}
-
-// The error's user text, or `fallback` for anything that is not an API error.
-QString userText(const std::exception_ptr &error, const char *fallback)
+// The error's user text, or `fallback` for anything that is not an API error; made when shown.
+UiText userText(const std::exception_ptr &error, const char *fallback)
 {
     try {
         std::rethrow_exception(error);
     } catch (const czk::APIError &e) {
-        return e.userMessage();
+        return UiText::composed([e] { return e.userMessage(); });
     } catch (...) {
-        return localized(fallback);
+        return UiText::key(fallback);
     }
 }
 
@@ -60,6 +56,10 @@ UpdateCheckModel::UpdateCheckModel(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_deps(std::move(dependencies)),
       m_currentVersion(m_deps.currentVersion.isEmpty() ? QStringLiteral("-") : m_deps.currentVersion)
 {
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        emit phaseChanged();
+        emit downloadChanged();
+    });
 }
 
 UpdateCheckModel::~UpdateCheckModel()
@@ -72,7 +72,7 @@ int UpdateCheckModel::percentOf(double fraction)
     return std::isfinite(fraction) ? int(std::lround(std::clamp(fraction, 0.0, 1.0) * 100)) : 0;
 }
 
-void UpdateCheckModel::setPhase(Phase phase, std::optional<czk::UpdateInfo> info, QString failure)
+void UpdateCheckModel::setPhase(Phase phase, std::optional<czk::UpdateInfo> info, UiText failure)
 {
     m_phase = phase;
     if (phase != Phase::checking)
@@ -81,7 +81,7 @@ void UpdateCheckModel::setPhase(Phase phase, std::optional<czk::UpdateInfo> info
     emit phaseChanged();
 }
 
-void UpdateCheckModel::setDownload(DownloadState state, double fraction, QString failure)
+void UpdateCheckModel::setDownload(DownloadState state, double fraction, UiText failure)
 {
     m_downloadState = state;
     m_fraction = fraction;

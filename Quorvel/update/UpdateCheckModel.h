@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/update/UpdateDownloader.h"
 #include "CoreZarnKit/update/UpdateService.h"
+#include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -78,7 +79,7 @@ public:
     ~UpdateCheckModel() override;
 
     Phase phase() const { return m_phase; }
-    QString failureText() const { return m_failureText; }
+    QString failureText() const { return m_failureText.text(); }
     const std::optional<czk::UpdateInfo> &info() const { return m_info; }
     QString latestVersion() const { return m_info ? m_info->latestString : QString(); }
     QString notes() const { return m_info ? m_info->notes : QString(); }
@@ -90,7 +91,7 @@ public:
     int downloadPercent() const { return percentOf(m_fraction); }
     // A fraction in whole per cent, halves away from zero (0.125 → 13).
     static int percentOf(double fraction);
-    QString downloadFailureText() const { return m_downloadFailure; }
+    QString downloadFailureText() const { return m_downloadFailure.text(); }
     const QString &downloadedPath() const { return m_downloadedPath; }
     bool packageRejected() const { return m_packageRejected; }
     bool isChecking() const { return m_phase == Phase::checking; }
@@ -123,8 +124,8 @@ private:
     QCoro::Task<void> runCheck();
     QCoro::Task<void> runDownload(QUrl url, platform::CancelToken token);
     QCoro::Task<void> openVerified(QString path, QUrl url, platform::CancelToken token);
-    void setPhase(Phase phase, std::optional<czk::UpdateInfo> info = std::nullopt, QString failure = {});
-    void setDownload(DownloadState state, double fraction = 0, QString failure = {});
+    void setPhase(Phase phase, std::optional<czk::UpdateInfo> info = std::nullopt, UiText failure = {});
+    void setDownload(DownloadState state, double fraction = 0, UiText failure = {});
     void handleProgress(double fraction);
 
     Dependencies m_deps;
@@ -132,10 +133,10 @@ private:
     czk::UpdateDownloader m_downloader;
     Phase m_phase = Phase::checking;
     std::optional<czk::UpdateInfo> m_info;
-    QString m_failureText;
+    UiText m_failureText; // looked up when read: it follows a change of language
     DownloadState m_downloadState = DownloadState::idle;
     double m_fraction = 0;
-    QString m_downloadFailure;
+    UiText m_downloadFailure;
     QString m_downloadedPath;
     bool m_packageRejected = false;
     qint64 m_checkGeneration = 0;

@@ -5,6 +5,7 @@
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/log/Logger.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -33,6 +34,8 @@ WebDownloadReceiver::WebDownloadReceiver(AppEnvironment &env, Dependencies depen
         m_deps.center = &platform::NotificationCenter::defaultCenter();
     m_deps.center->observe(AppDelegate::kOpenWebDownloadRequestNotification, this,
                            [this](const platform::Notification &) { deliverRequests(); });
+    // The sheet's warning and summary are made here: they follow a change of language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &WebDownloadReceiver::contextChanged);
     // Requests that waited for a signed-in main window.
     QMetaObject::invokeMethod(this, &WebDownloadReceiver::deliverRequests, Qt::QueuedConnection);
 }

@@ -83,6 +83,8 @@ Item {
     Button { objectName: "nameless"; y: 70; width: 20; height: 20 }
     Text { objectName: "untranslated"; x: 60; y: 70; text: "下一步" }
     Text { objectName: "fits"; x: 100; text: "OK" }
+    Text { objectName: "filledIn"; x: 100; y: 20; text: "0 项" }
+    Text { objectName: "filledInTranslated"; x: 100; y: 40; text: "0 items" }
 }
 )", {}, {.language = QStringLiteral("en"), .size = {200, 100}}), nullptr);
     const QStringList faults = h.layoutFaults();
@@ -92,6 +94,7 @@ Item {
         {"past the window: ", "\"offWindow\""},
         {"no accessible name: ", "\"nameless\""},
         {"not in en: ", "\"untranslated\""},
+        {"not in en: ", "\"filledIn\""},
     };
     for (const auto &[kind, item] : expected) {
         EXPECT_EQ(faults.filter(QString::fromUtf8(item)).filter(QString::fromUtf8(kind)).size(), 1)
@@ -106,6 +109,31 @@ Item {
                   .filter(QStringLiteral("not in en"))
                   .size(),
               1);
+}
+
+// A text filled in from a format is read against the format and its translation: the Chinese
+// format filled in is a fault, the translation filled in is none, nor a format that the table
+// leaves as it stands. A text that is the table's translation of another is none either.
+TEST(ScreenHarnessTest, TextsFilledInFromAFormatAreReadAsTheirFormat)
+{
+    const std::vector<std::tuple<const char *, const char *, bool>> cases{
+        {"en", "0 项", true},
+        {"en", "版本 2.3.1 (Build 77)", true},
+        {"en", "12 items", false},
+        {"en", "文件 2.txt", false}, // a file's name: "文件 %lld" takes a number alone
+        {"zh-Hant", "已选 3 项", true},
+        {"zh-Hant", "已選 3 項", false},
+        {"zh-Hant", "版本 2.3.1 (Build 77)", false}, // the same in both tables
+        {"zh-Hant", "文件", false},                  // the table's word for "文档", itself a key
+        {"zh-Hant", "全选", true},
+    };
+    for (const auto &[language, text, fault] : cases) {
+        ScreenHarness h;
+        ASSERT_NE(h.loadQml(QStringLiteral("import QtQuick\nText { objectName: \"shown\"; text: \"%1\" }").arg(QString::fromUtf8(text)).toUtf8(),
+                            {}, {.language = QString::fromUtf8(language), .size = {300, 60}}),
+                  nullptr);
+        EXPECT_EQ(h.layoutFaults().filter(QStringLiteral("not in ")).size(), fault ? 1 : 0) << language << " " << text;
+    }
 }
 
 // The known faults' list reads back what it was written from, both schemes of a level and

@@ -82,11 +82,16 @@ QVariantList FilePropertiesModel::locationSteps() const
     QVariantList steps;
     if (!m_actions.openLocation || !m_info)
         return steps;
-    for (const czk::FilePathNode &node : m_info->pathNodes)
+    for (const czk::FilePathNode &node : m_info->pathNodes) {
+        const QString id = node.id.isEmpty() ? QStringLiteral("0") : node.id;
+        // The answer names the root in the language it was asked in; a sheet open across a
+        // change of language names it in the new one.
+        const QString name = id == QLatin1String("0") ? AppLanguageBundle::localized(QStringLiteral("根目录")) : node.name;
         steps.append(QVariantMap{
-            {QStringLiteral("id"), node.id.isEmpty() ? QStringLiteral("0") : node.id},
-            {QStringLiteral("name"), node.name},
-            {QStringLiteral("help"), AppLanguageBundle::localizedFormat(QStringLiteral("打开「%@」"), node.name)}});
+            {QStringLiteral("id"), id},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("help"), AppLanguageBundle::localizedFormat(QStringLiteral("打开「%@」"), name)}});
+    }
     return steps;
 }
 

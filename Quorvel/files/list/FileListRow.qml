@@ -102,7 +102,10 @@ Item {
                     id: nameText
                     objectName: "rowName"
                     anchors.verticalCenter: parent.verticalCenter
-                    readonly property real room: nameColumn.width - x - 8
+                    // The marks after it take their room first, down to 40 points of name; in a
+                    // column narrower still the marks go past its end, clipped.
+                    readonly property real room: Math.max(Math.min(implicitWidth, 40),
+                                                          nameColumn.width - x - 8 - (marks.width > 0 ? marks.width + nameRow.spacing : 0))
                     // The marked name is wider than the plain one (its keyword is bold): the
                     // label takes the wider of the two, so a name that fits is never cut.
                     width: Math.max(0, Math.min(root.row.hasHighlight ? Math.max(implicitWidth, markedWidth.implicitWidth)
@@ -155,90 +158,97 @@ Item {
                     }
                 }
 
-                Loader {
-                    active: root.row.isStarred
-                    visible: active
+                // The marks after the name: the name is cut to leave them room.
+                Row {
+                    id: marks
                     anchors.verticalCenter: parent.verticalCenter
-                    sourceComponent: SystemSymbol {
-                        objectName: "rowStar"
-                        name: "star.fill"
-                        size: AppFontScale.scaledSize(11, AppFontScale.level)
-                        color: Colors.warning
-                    }
-                }
+                    spacing: 8
 
-                Loader {
-                    active: root.row.score > 0
-                    visible: active
-                    anchors.verticalCenter: parent.verticalCenter
-                    sourceComponent: ScoreStars {
-                        score: root.row.score
-                        size: 10
-                    }
-                }
-
-                Loader {
-                    active: root.row.hasRemark
-                    visible: active
-                    anchors.verticalCenter: parent.verticalCenter
-                    sourceComponent: AbstractButton {
-                        objectName: "rowRemark"
-                        implicitWidth: 11
-                        implicitHeight: 11
-                        Accessible.role: Accessible.Button
-                        Accessible.name: qsTr("查看/编辑备注")
-                        onClicked: root.row.remark()
-                        contentItem: FileOperationIcon {
-                            name: "client_remarks"
-                            size: 11
-                        }
-                        background: FocusFrame { shown: parent.visualFocus }
-                        AppHelp {
-                            text: qsTr("查看/编辑备注")
+                    Loader {
+                        active: root.row.isStarred
+                        visible: active
+                        anchors.verticalCenter: parent.verticalCenter
+                        sourceComponent: SystemSymbol {
+                            objectName: "rowStar"
+                            name: "star.fill"
+                            size: AppFontScale.scaledSize(11, AppFontScale.level)
+                            color: Colors.warning
                         }
                     }
-                }
 
-                Loader {
-                    active: root.row.isHidden
-                    visible: active
-                    anchors.verticalCenter: parent.verticalCenter
-                    sourceComponent: SystemSymbol {
-                        objectName: "rowLock"
-                        name: "lock.fill"
-                        size: AppFontScale.scaledSize(10, AppFontScale.level)
+                    Loader {
+                        active: root.row.score > 0
+                        visible: active
+                        anchors.verticalCenter: parent.verticalCenter
+                        sourceComponent: ScoreStars {
+                            score: root.row.score
+                            size: 10
+                        }
+                    }
+
+                    Loader {
+                        active: root.row.hasRemark
+                        visible: active
+                        anchors.verticalCenter: parent.verticalCenter
+                        sourceComponent: AbstractButton {
+                            objectName: "rowRemark"
+                            implicitWidth: 11
+                            implicitHeight: 11
+                            Accessible.role: Accessible.Button
+                            Accessible.name: qsTr("查看/编辑备注")
+                            onClicked: root.row.remark()
+                            contentItem: FileOperationIcon {
+                                name: "client_remarks"
+                                size: 11
+                            }
+                            background: FocusFrame { shown: parent.visualFocus }
+                            AppHelp {
+                                text: qsTr("查看/编辑备注")
+                            }
+                        }
+                    }
+
+                    Loader {
+                        active: root.row.isHidden
+                        visible: active
+                        anchors.verticalCenter: parent.verticalCenter
+                        sourceComponent: SystemSymbol {
+                            objectName: "rowLock"
+                            name: "lock.fill"
+                            size: AppFontScale.scaledSize(10, AppFontScale.level)
+                            color: Colors.textTertiary
+                            AppHelp {
+                                text: qsTr("已加密隐藏")
+                            }
+                        }
+                    }
+
+                    Repeater {
+                        objectName: "rowLabels"
+                        model: root.row.labels
+                        delegate: RowLabelChip {
+                            required property var modelData
+                            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                            label: modelData
+                        }
+                    }
+
+                    Text {
+                        objectName: "rowVideoDuration"
+                        textFormat: Text.PlainText
+                        visible: text.length > 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.row.videoDurationText
                         color: Colors.textTertiary
-                        AppHelp {
-                            text: qsTr("已加密隐藏")
-                        }
+                        FontScaled.size: 12
                     }
-                }
 
-                Repeater {
-                    objectName: "rowLabels"
-                    model: root.row.labels
-                    delegate: RowLabelChip {
-                        required property var modelData
-                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                        label: modelData
+                    Loader {
+                        active: root.row.hasWatchPercent
+                        visible: active
+                        anchors.verticalCenter: parent.verticalCenter
+                        sourceComponent: watchProgress
                     }
-                }
-
-                Text {
-                    objectName: "rowVideoDuration"
-                    textFormat: Text.PlainText
-                    visible: text.length > 0
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: root.row.videoDurationText
-                    color: Colors.textTertiary
-                    FontScaled.size: 12
-                }
-
-                Loader {
-                    active: root.row.hasWatchPercent
-                    visible: active
-                    anchors.verticalCenter: parent.verticalCenter
-                    sourceComponent: watchProgress
                 }
             }
 

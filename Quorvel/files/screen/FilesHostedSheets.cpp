@@ -10,6 +10,7 @@
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/components/PlainTextCopy.h"
 #include "Quorvel/labels/ExportTreeTexts.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 
 namespace quorvel {
@@ -42,6 +43,8 @@ std::optional<T> take(std::optional<T> &slot, FilesHostedSheets *sheets, bool ha
 FilesHostedSheets::FilesHostedSheets(QObject *parent)
     : FilesScreenPart(parent)
 {
+    // The sheets' texts made here (the tree export's) follow a change of language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FilesHostedSheets::sheetStateChanged);
 }
 
 void FilesHostedSheets::paneDidChange(FilesViewModel *pane)

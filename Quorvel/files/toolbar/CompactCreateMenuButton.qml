@@ -70,6 +70,8 @@ AbstractButton {
         y: root.height + 4
         // Wider where a row's title needs it (the largest text size, English).
         width: Math.max(154, implicitWidth)
+        // Widened, it stays inside the window, moved to the left where it would leave it.
+        margins: 8
         padding: 6
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: root.show = false

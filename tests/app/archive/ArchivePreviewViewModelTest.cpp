@@ -5,6 +5,7 @@
 
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/archive/ArchivePreviewViewModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QTest>
@@ -136,6 +137,9 @@ TEST_F(ArchivePreviewTest, AnEncryptedArchiveAsksForItsPassword)
     model().submitPassword();
     ASSERT_TRUE(reaches(Kind::needPassword));
     EXPECT_EQ(model().passwordError(), QStringLiteral("密码不正确，请重新输入"));
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(model().passwordError(), QStringLiteral("Wrong password, please enter it again")) << "looked up when shown";
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
 
     model().setPassword(QStringLiteral(" pw "));
     model().submitPassword();
@@ -212,6 +216,9 @@ TEST_F(ArchivePreviewTest, ExtractionFollowsItsTaskAndPostsOnce)
     }));
     EXPECT_EQ(model().addProgress(), 100);
     EXPECT_EQ(model().finishedMessage(), QStringLiteral("已将 2 个项目解压到网盘"));
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(model().finishedMessage(), QStringLiteral("2 items were extracted to the drive")) << "looked up when shown";
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
     EXPECT_EQ(completed, QStringList{QStringLiteral("5001")});
     const auto added = requestsTo(QStringLiteral("/files/add_extract_file"));
     ASSERT_FALSE(added.empty());

@@ -6,6 +6,7 @@
 
 #include "CoreZarnKit/files/FileService.h"
 #include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,9 @@ TEST(DuplicateFilesSheet, TextsOfRowsHeadersAndConfirmations)
     const QVariantMap row = single.rows().first().toMap();
     EXPECT_EQ(row.value("name").toString(), QStringLiteral("<b>%@.txt"));
     EXPECT_EQ(row.value("locationText").toString(), QStringLiteral("根目录"));
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(single.rows().first().toMap().value("locationText").toString(), QStringLiteral("Root"));
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
     EXPECT_EQ(row.value("timeText").toString(), QStringLiteral("2023-11-15 06:13"));
     EXPECT_EQ(sheet->rows().first().toMap().value("timeText").toString(), QStringLiteral("—"));
     single.openLocation(QStringLiteral("r"));

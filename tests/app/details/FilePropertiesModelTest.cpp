@@ -128,6 +128,10 @@ TEST_F(FilePropertiesTest, AFileShowsItsOwnValuesUntilThePropertiesArrive)
     EXPECT_EQ(model->score(), 4);
     EXPECT_EQ(field(model->locationSteps(), "name"), (QStringList{QStringLiteral("根目录"), QStringLiteral("文档")}));
     EXPECT_EQ(field(model->locationSteps(), "id"), (QStringList{QStringLiteral("0"), kDocs}));
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(field(model->locationSteps(), "name"), (QStringList{QStringLiteral("Root"), QStringLiteral("文档")}))
+        << "the root in the language of the moment, the folder by its name";
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
     EXPECT_EQ(field(model->timeRows(), "label"),
               (QStringList{QStringLiteral("创建时间"), QStringLiteral("上传时间"), QStringLiteral("修改时间")}));
     EXPECT_EQ(field(model->timeRows(), "value")[1], QStringLiteral("2023年11月15日(周三) 06:13:20"));

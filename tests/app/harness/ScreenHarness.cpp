@@ -416,31 +416,126 @@ bool hasHanText(const QString &text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
 }
 
-// The keys of a language's table (the program's texts it has a row for).
-const QSet<QString> &tableKeys(const QString &language)
+struct Table {
+    QSet<QString> keys;   // the program's texts it has a row for
+    QSet<QString> values; // what it makes of them
+};
+
+const Table &table(const QString &language)
 {
-    static QHash<QString, QSet<QString>> keys;
-    auto found = keys.find(language);
-    if (found == keys.end()) {
+    static QHash<QString, Table> tables;
+    auto found = tables.find(language);
+    if (found == tables.end()) {
         QFile file(QStringLiteral(":/i18n/%1/Localizable.json").arg(language));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-        const QStringList read = QJsonDocument::fromJson(file.readAll()).object().keys();
-        found = keys.insert(language, QSet<QString>(read.begin(), read.end()));
+        const QJsonObject rows = QJsonDocument::fromJson(file.readAll()).object();
+        Table made;
+        for (auto row = rows.begin(); row != rows.end(); ++row) {
+            made.keys.insert(row.key());
+            made.values.insert(row.value().toString());
+        }
+        found = tables.insert(language, made);
     }
     return *found;
 }
 
+const QSet<QString> &tableKeys(const QString &language)
+{
+    return table(language).keys;
+}
+
+// The printf-style and numbered places of a format ("%lld", "%1$@", "%.1f", "%1").
+const QRegularExpression &formatPlace()
+{
+    static const QRegularExpression place(QStringLiteral("%(?:\\d+\\$)?[-+#0-9.]*(?:ll[duxX]|l[duxX]|[diuxXfeg@s])|%\\d+"));
+    return place;
+}
+
+// What a format reads as once filled in: its words as they stand, a number in a number's place
+// ("文件 %lld" is not "文件 2.txt"), anything in a text's.
+QRegularExpression filledIn(const QString &format)
+{
+    QString pattern;
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = formatPlace().globalMatch(format); it.hasNext();) {
+        const QRegularExpressionMatch place = it.next();
+        const QChar conversion = place.captured().back();
+        const QString filled = QStringLiteral("diu").contains(conversion) ? QStringLiteral("[-+]?\\d[\\d,]*")
+                             : QStringLiteral("feg").contains(conversion) ? QStringLiteral("[-+]?[\\d.,]+(?:e[-+]?\\d+)?")
+                             : QStringLiteral("xX").contains(conversion)  ? QStringLiteral("[0-9a-fA-F]+")
+                                                                          : QStringLiteral(".*?");
+        pattern += QRegularExpression::escape(format.mid(at, place.capturedStart() - at)) + filled;
+        at = place.capturedEnd();
+    }
+    pattern += QRegularExpression::escape(format.mid(at));
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern), QRegularExpression::DotMatchesEverythingOption);
+}
+
+// A format of the tables with Chinese words of its own ("已选 %lld 项"; not "%@（%@）"), and its
+// longest stretch of words, which a text filled in from it contains.
+struct ChineseFormat {
+    QString key;
+    QString longestWords;
+    QRegularExpression filled;
+};
+
+const QList<ChineseFormat> &chineseFormats()
+{
+    static const QList<ChineseFormat> formats = [] {
+        QList<ChineseFormat> made;
+        QSet<QString> keys = tableKeys(QStringLiteral("en"));
+        keys.unite(tableKeys(QStringLiteral("zh-Hant")));
+        for (const QString &key : std::as_const(keys)) {
+            if (!formatPlace().match(key).hasMatch())
+                continue;
+            QString longest;
+            for (const QString &words : key.split(formatPlace(), Qt::SkipEmptyParts)) {
+                if (hasHanText(words) && words.size() > longest.size())
+                    longest = words;
+            }
+            if (!longest.isEmpty())
+                made << ChineseFormat{key, longest, filledIn(key)};
+        }
+        return made;
+    }();
+    return formats;
+}
+
 // A text of the program shown in Chinese in another language: one the table in use translates
 // (it was not looked up, or looked up in the language before), or one another table has a row
-// for and the one in use has not.
+// for and the one in use has not. A text filled in from a format ("0 项", "版本 2.3.1 (Build
+// 77)") is read as its format: one that reads as the Chinese format filled in and not as its
+// translation.
 bool untranslated(const QString &text, const QString &language)
 {
     if (language == QLatin1String("zh-Hans") || !hasHanText(text))
         return false;
+    // The table's own word for another text ("文档" is "文件" in Traditional Chinese, and "文件"
+    // is a key as well).
+    if (table(language).values.contains(text) && language != QLatin1String("en"))
+        return false;
     if (czk::AppLanguageBundle::localized(text) != text)
         return true;
     const QString other = language == QLatin1String("en") ? QStringLiteral("zh-Hant") : QStringLiteral("en");
-    return tableKeys(other).contains(text) && !tableKeys(language).contains(text);
+    if (tableKeys(other).contains(text) && !tableKeys(language).contains(text))
+        return true;
+    static QHash<QString, bool> formattedSeen; // language and text -> read as an untranslated format
+    const QString seenKey = language + QLatin1Char('\n') + text;
+    if (const auto seen = formattedSeen.constFind(seenKey); seen != formattedSeen.cend())
+        return *seen;
+    bool fault = false;
+    for (const ChineseFormat &format : chineseFormats()) {
+        if (!text.contains(format.longestWords) || !format.filled.match(text).hasMatch())
+            continue;
+        const QString translated = czk::AppLanguageBundle::localized(format.key);
+        const bool noRow = tableKeys(other).contains(format.key) && !tableKeys(language).contains(format.key);
+        if ((translated != format.key || noRow) && !filledIn(translated).match(text).hasMatch()) {
+            fault = true;
+            break;
+        }
+    }
+    formattedSeen.insert(seenKey, fault);
+    return fault;
 }
 
 // A text that allowed.txt says is shown as it comes ("<file>#<objectName>", the name perhaps
@@ -762,7 +857,7 @@ void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
     const sweep::Allowed &allowed = sweep::allowed();
     QByteArray record = "ran\t" + view.toUtf8() + '\t' + variant.toUtf8() + '\n';
     QStringList unknown;
-    for (const QString &line : layoutFaults(allowed.mayElide, allowed.dataTexts.value(view), allowed.verbatim)) {
+    for (const QString &line : layoutFaults(allowed.mayElide, allowed.dataTextsOf(view), allowed.verbatim)) {
         const QString key = sweep::faultOf(view, variant, line).key();
         record += "fault\t" + key.toUtf8() + '\n';
         if (!known.contains(sweep::anyVariant(key)))

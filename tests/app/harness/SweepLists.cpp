@@ -132,6 +132,16 @@ const Allowed &allowed()
     return read;
 }
 
+QStringList Allowed::dataTextsOf(const QString &view) const
+{
+    QStringList texts = dataTexts.value(view);
+    for (auto it = dataTexts.cbegin(); it != dataTexts.cend(); ++it) {
+        if (it.key().endsWith(QLatin1Char('*')) && view.startsWith(it.key().chopped(1)))
+            texts << it.value();
+    }
+    return texts;
+}
+
 QHash<QString, QString> readUnswept(const QString &path)
 {
     QHash<QString, QString> unswept;

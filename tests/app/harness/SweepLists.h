@@ -42,7 +42,8 @@ QByteArray formatKnownFaults(const QList<Fault> &faults);
 //                                         the module; * for every text of the file that sets
 //                                         an elide mode) may end cut, as its screen asks
 //   data  <view> <text> <reason>         that state shows the user's data which reads as a
-//                                         text of the program (a folder named "云下载")
+//                                         text of the program (a folder named "云下载"); a
+//                                         view ending in * names every state it begins
 //   verbatim <file> <objectName> <reason> the text of that name in that QML file (a name ending
 //                                         in * stands for every name that begins so) is shown
 //                                         as it comes, in every language: the service's data (a
@@ -52,6 +53,8 @@ struct Allowed {
     QStringList mayElide; // "<file>#<objectName>"
     QHash<QString, QStringList> dataTexts;
     QStringList verbatim; // "<file>#<objectName>", the name perhaps ending in *
+    // The data texts of a state: its own and those of the names ending in * that it begins with.
+    QStringList dataTextsOf(const QString &view) const;
 };
 const Allowed &allowed();
 

@@ -143,18 +143,23 @@ TEST_F(ShareListViewTest, RowsOfEveryStateWithTheHoverBar)
             return bar && bar->parentItem() && bar->parentItem()->opacity() >= 1.0;
         }));
     });
-    // A column title its fixed width cannot hold ends in an ellipsis and offers itself whole as
-    // its tooltip; one that fits offers none.
+    // A column title its fixed width cannot hold on one line takes more, whole, and the header
+    // grows to hold it; in Chinese it keeps its 34 points.
+    QQuickItem *firstRow = row(QStringLiteral("流量用完.docx"));
+    const qreal rowsTop = h().sceneRect(firstRow).top();
     h().setLanguage(QStringLiteral("en"));
+    h().setFontLevel(4);
     h().settle();
-    for (const auto &[title, cut] : {std::pair{"Download without login", true}, std::pair{"Status", false}}) {
-        QQuickItem *header = named(QString::fromUtf8(title));
-        ASSERT_TRUE(header) << title;
-        EXPECT_EQ(header->property("truncated").toBool(), cut) << title;
-        ASSERT_EQ(header->childItems().size(), 1);
-        EXPECT_EQ(header->childItems().first()->property("text").toString(), cut ? QString::fromUtf8(title) : QString());
-    }
+    QQuickItem *longTitle = named(QStringLiteral("Download without login"));
+    ASSERT_TRUE(longTitle);
+    EXPECT_FALSE(longTitle->property("truncated").toBool());
+    EXPECT_GT(longTitle->property("lineCount").toInt(), 1);
+    EXPECT_LE(longTitle->property("contentHeight").toReal(), longTitle->height());
+    EXPECT_GT(h().sceneRect(row(QStringLiteral("流量用完.docx"))).top(), rowsTop) << "the rows start below the taller header";
+    h().setFontLevel(1);
     h().setLanguage(QStringLiteral("zh-Hans"));
+    h().settle();
+    EXPECT_EQ(h().sceneRect(row(QStringLiteral("流量用完.docx"))).top(), rowsTop);
 
     // A click on the row selects it (above its hover bar); one on its title opens the share
     // dialog.
