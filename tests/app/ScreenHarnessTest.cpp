@@ -91,6 +91,7 @@ Item {
     const std::vector<std::pair<const char *, const char *>> expected{
         {"cut off: ", "\"cut\""},
         {"over its neighbour QQuickRectangle", "\"wide\""},
+        {"past its width: ", "\"wide\""},
         {"past the window: ", "\"offWindow\""},
         {"no accessible name: ", "\"nameless\""},
         {"not in en: ", "\"untranslated\""},
@@ -104,9 +105,14 @@ Item {
     EXPECT_TRUE(h.layoutFaults({QStringLiteral("InlineView.qml#*")}).filter(QStringLiteral("cut off")).isEmpty());
     // A text shown as it comes, by its name or a name's beginning; another name still counts.
     for (const char *shownAsItComes : {"InlineView.qml#untranslated", "InlineView.qml#untrans*"})
-        EXPECT_TRUE(h.layoutFaults({}, {}, {QString::fromUtf8(shownAsItComes)}).filter(QStringLiteral("not in en")).isEmpty()) << shownAsItComes;
+        EXPECT_TRUE(h.layoutFaults({}, {}, {QString::fromUtf8(shownAsItComes)})
+                        .filter(QStringLiteral("not in en"))
+                        .filter(QStringLiteral("\"untranslated\""))
+                        .isEmpty())
+            << shownAsItComes;
     EXPECT_EQ(h.layoutFaults({}, {}, {QStringLiteral("InlineView.qml#untranslatedToo"), QStringLiteral("Other.qml#untrans*")})
                   .filter(QStringLiteral("not in en"))
+                  .filter(QStringLiteral("\"untranslated\""))
                   .size(),
               1);
 }

@@ -100,6 +100,10 @@ Item {
             color: crumb.dropTargeted ? Colors.accentTintStrong : crumb.hoveringCrumb ? Colors.hoverFill : "transparent"
             border.width: crumb.dropTargeted ? 1 : 0
             border.color: Colors.accent
+            FocusFrame {
+                radius: 6
+                shown: crumb.visualFocus && !crumb.dropTargeted
+            }
             Behavior on color {
                 ColorAnimation {
                     duration: 150
