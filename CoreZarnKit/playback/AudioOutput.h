@@ -21,8 +21,21 @@ public:
     virtual bool start(QString *error) = 0;
     virtual void pause() = 0;
     virtual bool isRunning() const = 0;
+    // Drops the sound the device holds and has not played yet (after a seek), so that the old
+    // position is not heard after the new one starts. Nothing by default.
+    virtual void discard() {}
+
+    // How much sound the device may hold ahead of what is heard. A short buffer keeps the
+    // sound with a picture; where no picture follows it (music) a long one wakes the render
+    // thread and the sound server several times less often. Read when the output connects (set
+    // it before the first start); short by default.
+    void setLongBuffer(bool longBuffer) { m_longBuffer = longBuffer; }
+    bool longBuffer() const { return m_longBuffer; }
 
     std::function<void()> onConfigurationChange;
+
+private:
+    bool m_longBuffer = false;
 };
 
 // Makes an output for a sample rate, a channel count and the graph's render function.

@@ -57,6 +57,12 @@ void EngineAudioGraph::pause()
         m_output->pause();
 }
 
+void EngineAudioGraph::discard()
+{
+    if (m_output)
+        m_output->discard();
+}
+
 bool EngineAudioGraph::isRunning() const
 {
     return m_output && m_output->isRunning();

@@ -33,6 +33,8 @@ public:
 
     bool start(QString *error);
     void pause();
+    // Drops what the device holds and has not played (after a seek).
+    void discard();
     bool isRunning() const;
     int channels() const { return m_channels; }
     bool isValid() const { return m_output != nullptr; }

@@ -121,7 +121,7 @@ void FFmpegPlayerEngine::open(const QString &url, const std::map<QString, QStrin
     }
     tearDownAudioGraph();
     m_displayLayer->flushAndRemoveImage();
-    m_firstFrameReady = m_reachedEOF = m_pendingSeek = false;
+    m_firstFrameReady = m_reachedEOF = m_pendingSeek = m_drainedLastTick = false;
     setState(EngineState::loading());
     m_timebase->setRate(0);
     m_timebase->setTime(startAt);
@@ -282,6 +282,7 @@ void FFmpegPlayerEngine::play()
 void FFmpegPlayerEngine::pause()
 {
     m_playRequested = false;
+    m_drainedLastTick = false;
     m_timebase->setRate(0);
     pauseAudioGraph();
     if (m_state.kind == EngineState::Kind::playing)
@@ -292,10 +293,13 @@ void FFmpegPlayerEngine::seek(double to)
 {
     if (!m_session)
         return;
-    m_reachedEOF = false;
+    m_reachedEOF = m_drainedLastTick = false;
     m_pendingSeek = true;
     m_timebase->setRate(0);
     pauseAudioGraph();
+    // What the device still holds is sound of the old position.
+    if (m_audioGraph)
+        m_audioGraph->discard();
     m_timebase->setTime(to);
     m_session->seek(to);
     if (onTimeChanged)
@@ -324,7 +328,7 @@ void FFmpegPlayerEngine::stop()
     tearDownAudioGraph();
     m_timebase->setRate(0);
     m_displayLayer->flushAndRemoveImage();
-    m_playRequested = m_firstFrameReady = m_reachedEOF = false;
+    m_playRequested = m_firstFrameReady = m_reachedEOF = m_drainedLastTick = false;
     setState(EngineState::idle());
 }
 

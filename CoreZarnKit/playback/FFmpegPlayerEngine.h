@@ -183,6 +183,8 @@ private:
     double m_lastAudioClockSample = std::numeric_limits<double>::quiet_NaN();
     qint64 m_audioClockFrozenTicks = 0;
     bool m_lastEngineRunning = false;
+    // Audio alone: the ring was found run dry on the last tick while playing (cleared by pause and seek).
+    bool m_drainedLastTick = false;
     bool m_pendingSeek = false;
     float m_rate = 1;
     double m_audioDelay = 0;

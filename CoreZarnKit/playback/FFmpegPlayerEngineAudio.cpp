@@ -36,6 +36,10 @@ bool FFmpegPlayerEngine::buildAudioGraph(qint64 sampleRate, qint64 channels, con
                 audioConfigurationChanged();
         });
     };
+    // Sound without a picture may be held long ahead by the device (far fewer wake-ups); the
+    // end of such media waits until it has been heard (watchTick).
+    if (graph->output())
+        graph->output()->setLongBuffer(!m_hasVideo);
     QString error;
     if (!graph->start(&error)) {
         playerDiagLog(QStringLiteral("音频图 start 失败(ch=%1): %2").arg(outputChannels).arg(error));

@@ -140,7 +140,17 @@ void FFmpegPlayerEngine::watchTick()
         return; // the callback stopped the engine
 
     if (m_state.kind == EngineState::Kind::playing) {
-        const bool ended = m_hasVideo ? m_reachedEOF && t2 >= m_eofPts - kEndTolerance : m_session->isAudioDrained();
+        bool ended = false;
+        if (m_hasVideo) {
+            ended = m_reachedEOF && t2 >= m_eofPts - kEndTolerance;
+        } else {
+            // A device that holds sound long ahead still plays the last of it when the ring has
+            // run dry: the end waits for the next tick, later than its buffer lasts.
+            const bool drained = m_session->isAudioDrained();
+            const AudioOutput *output = m_audioGraph ? m_audioGraph->output() : nullptr;
+            ended = drained && (!output || !output->longBuffer() || m_drainedLastTick);
+            m_drainedLastTick = drained;
+        }
         if (ended) {
             m_timebase->setRate(0);
             pauseAudioGraph();

@@ -120,7 +120,8 @@ bool PulseAudioOutput::connectLocked(QString *error)
     pa_stream_set_moved_callback(m_stream, &PulseAudioOutput::streamMoved, this);
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kTargetLatencyMs) * 1000, &format));
+    const int latencyMs = longBuffer() ? kLongLatencyMs : kTargetLatencyMs;
+    attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(latencyMs) * 1000, &format));
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);
@@ -173,6 +174,18 @@ void PulseAudioOutput::pause()
     m_corked = true;
     if (m_stream && m_ready) {
         if (pa_operation *op = pa_stream_cork(m_stream, 1, nullptr, nullptr))
+            pa_operation_unref(op);
+    }
+    pa_threaded_mainloop_unlock(m_mainloop);
+}
+
+void PulseAudioOutput::discard()
+{
+    if (!m_mainloop)
+        return;
+    pa_threaded_mainloop_lock(m_mainloop);
+    if (m_stream && m_ready) {
+        if (pa_operation *op = pa_stream_flush(m_stream, nullptr, nullptr))
             pa_operation_unref(op);
     }
     pa_threaded_mainloop_unlock(m_mainloop);

@@ -13,7 +13,8 @@ namespace czk {
 
 // Sound through PulseAudio (or PipeWire's PulseAudio server): one playback stream of 32-bit
 // float at the media's rate and channel layout, with a short buffer, so that the audio the
-// graph has consumed is the audio that is heard. The stream's write requests, on libpulse's
+// graph has consumed is the audio that is heard (a long one for sound without a picture, where
+// being a fifth of a second ahead matters less than waking up every few milliseconds). The stream's write requests, on libpulse's
 // own thread, are the audio render thread. A server that goes away, a stream that is moved to
 // another device or fails, and changes of the server's devices are reported as configuration
 // changes; start() then connects anew.
@@ -21,6 +22,8 @@ class PulseAudioOutput final : public AudioOutput {
 public:
     // Milliseconds of sound the server keeps ahead.
     static constexpr int kTargetLatencyMs = 40;
+    // The same with a long buffer (setLongBuffer).
+    static constexpr int kLongLatencyMs = 200;
 
     PulseAudioOutput(qint64 sampleRate, int channels, Render render);
     ~PulseAudioOutput() override;
@@ -30,6 +33,7 @@ public:
     bool start(QString *error) override;
     void pause() override;
     bool isRunning() const override;
+    void discard() override;
 
     static AudioOutputFactory factory();
 

@@ -12,7 +12,9 @@ Rectangle {
 
     required property AudioPlayerModel model
     required property AudioPlayerViewState viewState
-    readonly property int current: root.model.clock.currentLyricIndex
+    // The line being sung, while the panel shows: closed, neither the list nor its lines follow
+    // each new line (they would draw the window for nobody); they go to it when it opens.
+    readonly property int current: root.visible ? root.model.clock.currentLyricIndex : -1
 
     color: Qt.rgba(1, 1, 1, 0.03)
 
@@ -55,6 +57,13 @@ Rectangle {
         Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("当前音频文件没有音词信息"); color: Qt.rgba(1, 1, 1, 0.3); FontScaled.size: 12 }
     }
 
+    Binding {
+        target: lyricsList
+        property: "currentIndex"
+        value: root.current
+        when: root.visible
+        restoreMode: Binding.RestoreNone
+    }
     ListView {
         id: lyricsList
 
@@ -62,7 +71,6 @@ Rectangle {
         anchors { top: header.bottom; topMargin: 20; left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: 20 }
         clip: true
         model: root.model.lyricTexts
-        currentIndex: root.current
         highlightRangeMode: ListView.ApplyRange
         preferredHighlightBegin: height / 2 - 20
         preferredHighlightEnd: height / 2 + 20

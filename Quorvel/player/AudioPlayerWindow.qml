@@ -121,25 +121,36 @@ FocusScope {
                         width: moving.width
                         height: moving.height
 
-                        Rectangle {
-                            visible: moving.separate
-                            x: -moving.offset.x
-                            y: -moving.offset.y
-                            width: root.width
-                            height: root.height
-                            gradient: backgroundGradient
-                        }
-                        CoverGlow { visible: moving.separate }
-                        Rectangle { id: disc; width: 264; height: 264; radius: 132; color: Qt.rgba(1, 1, 1, 0.03) }
-                        Rectangle {
-                            anchors.centerIn: disc; width: 263; height: 263; radius: 131.5
-                            color: "transparent"; border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.04)
+                        // What does not move, drawn once into a layer of its own while in
+                        // the surface: each step then lays one picture under the cover rather
+                        // than blending the background, the glow, the disc and its ring again.
+                        Item {
+                            width: moving.width
+                            height: moving.height
+                            layer.enabled: moving.separate
+
+                            Rectangle {
+                                visible: moving.separate
+                                x: -moving.offset.x
+                                y: -moving.offset.y
+                                width: root.width
+                                height: root.height
+                                gradient: backgroundGradient
+                            }
+                            CoverGlow { visible: moving.separate }
+                            Rectangle { width: 264; height: 264; radius: 132; color: Qt.rgba(1, 1, 1, 0.03) }
+                            Rectangle {
+                                x: 0.5; y: 0.5; width: 263; height: 263; radius: 131.5
+                                color: "transparent"; border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.04)
+                            }
                         }
                         SpinningCover {
                             id: cover
 
                             objectName: "audioCover"
-                            anchors.centerIn: disc
+                            // In the middle of the 264-point disc.
+                            x: (264 - width) / 2
+                            y: (264 - height) / 2
                             width: 251
                             height: 251
                             isPlaying: root.spinning
@@ -168,7 +179,7 @@ FocusScope {
                         }
                         AudioLevelBars {
                             objectName: "levelBars"
-                            anchors.horizontalCenter: disc.horizontalCenter
+                            x: (264 - width) / 2
                             y: 264
                             width: 165
                             height: 60
@@ -251,6 +262,11 @@ FocusScope {
                 clock: root.clock
                 duration: root.model.duration
                 viewState: viewState
+                // Nothing of the window may lie over its surface: not the toast or the error
+                // banner above the seek row either.
+                apart: root.spinning && !root.popupShown && !root.model.hasToast && root.model.errorMessage.length === 0
+                origin: root
+                background: backgroundGradient
                 onSeek: (fraction) => viewState.seekToFraction(fraction)
 
                 AudioVolumeButton {

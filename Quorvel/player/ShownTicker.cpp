@@ -6,16 +6,18 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace quorvel {
 
-// The beat the main thread's tickers share: runs while one of them does.
+// The beat the main thread's tickers share: runs while one of them does, and wakes only as
+// often as the tickers running need (every 40 ms times the greatest common divisor of their
+// rates), counting in 40 ms beats, so that each still fires on the multiples of its own rate.
 class ShownTickerBeat : public QObject {
 public:
     explicit ShownTickerBeat(QObject *parent) : QObject(parent)
     {
-        m_timer.setInterval(ShownTicker::kIntervalMs);
         connect(&m_timer, &QTimer::timeout, this, &ShownTickerBeat::fire);
     }
 
@@ -30,20 +32,37 @@ public:
     void add(ShownTicker *ticker)
     {
         m_tickers.push_back(ticker);
-        if (!m_timer.isActive())
-            m_timer.start();
+        retime();
     }
     void remove(ShownTicker *ticker)
     {
         std::erase(m_tickers, ticker);
-        if (m_tickers.empty())
-            m_timer.stop();
+        retime();
     }
+    // The tickers running, or their rates, changed.
+    void retime()
+    {
+        if (m_tickers.empty()) {
+            m_timer.stop();
+            m_step = 0;
+            return;
+        }
+        int step = 0;
+        for (const ShownTicker *ticker : m_tickers)
+            step = std::gcd(step, ticker->every());
+        if (step != m_step || !m_timer.isActive()) {
+            m_step = step;
+            // The count stays on a multiple of the step.
+            m_count = m_count / quint64(step) * quint64(step);
+            m_timer.start(ShownTicker::kIntervalMs * step);
+        }
+    }
+    int intervalMs() const { return m_timer.isActive() ? m_timer.interval() : 0; }
 
 private:
     void fire()
     {
-        ++m_count;
+        m_count += quint64(m_step);
         // A tick may start or stop tickers (its own included).
         const std::vector<ShownTicker *> tickers = m_tickers;
         for (ShownTicker *ticker : tickers) {
@@ -54,6 +73,7 @@ private:
 
     QTimer m_timer;
     quint64 m_count = 0;
+    int m_step = 0;
     std::vector<ShownTicker *> m_tickers;
 };
 
@@ -78,7 +98,17 @@ void ShownTicker::setWanted(bool wanted)
 
 void ShownTicker::setEvery(int beats)
 {
-    m_every = std::max(1, beats);
+    beats = std::max(1, beats);
+    if (beats == m_every)
+        return;
+    m_every = beats;
+    if (m_running)
+        ShownTickerBeat::instance().retime();
+}
+
+int ShownTicker::beatIntervalMs()
+{
+    return ShownTickerBeat::instance().intervalMs();
 }
 
 void ShownTicker::beat(quint64 count)

@@ -22,7 +22,8 @@ bool watchWindow(QPointer<QWindow> &watched, QWindow *window, QObject *receiver,
 // either ends. The animated views of the audio player own one each. All tickers of the main
 // thread share one beat, and one that fires every n beats fires on the beats that are multiples
 // of n, so views moving at related rates change in the same frames and the window draws once
-// for them all; no beat runs while no ticker does.
+// for them all; the beat wakes only as often as the tickers running need, and not at all while
+// none runs.
 class ShownTicker : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +37,8 @@ public:
     // Fires every `beats` beats (at least 1).
     void setEvery(int beats);
     int every() const { return m_every; }
+    // How often the shared beat wakes now, in milliseconds; 0 while no ticker runs.
+    static int beatIntervalMs();
     bool isRunning() const { return m_running; }
 
 private:

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtMath>
 #include <QtTest/QTest>
 
@@ -109,6 +110,8 @@ TEST(ShownTickerBeat, RelatedRatesFireOnTheSameBeatsAndHiddenItemsStop)
     a.update();
     b.update();
     ASSERT_TRUE(a.isRunning() && b.isRunning());
+    // It wakes at the rate they need together, and no more often.
+    EXPECT_EQ(ShownTicker::beatIntervalMs(), 2 * ShownTicker::kIntervalMs);
     waitUntil([&] { return std::count(fired.begin(), fired.end(), 4) >= 3; }, std::chrono::milliseconds(3000));
     ASSERT_GE(std::count(fired.begin(), fired.end(), 4), 3);
     for (size_t i = 0; i < fired.size(); ++i) {
@@ -118,9 +121,11 @@ TEST(ShownTickerBeat, RelatedRatesFireOnTheSameBeatsAndHiddenItemsStop)
     // Not wanted, or hidden: stopped.
     a.setWanted(false);
     EXPECT_FALSE(a.isRunning());
+    EXPECT_EQ(ShownTicker::beatIntervalMs(), 4 * ShownTicker::kIntervalMs);
     seldom->setVisible(false);
     b.update();
     EXPECT_FALSE(b.isRunning());
+    EXPECT_EQ(ShownTicker::beatIntervalMs(), 0);
     const size_t count = fired.size();
     waitUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(fired.size(), count);
@@ -242,13 +247,19 @@ TEST_F(AudioPlayerWindowTest, TheTurningCoverDrawsInASurfaceOfItsOwn)
     EXPECT_EQ(QPointF(surface->position()) + h.sceneRect(cover).topLeft(), place.topLeft() + cover->position())
         << "the cover where it lies in the window";
 
-    // With the lyrics closed the window shows nothing that moves but the time (the lyrics
-    // scroll to each new line).
+    // The elapsed time and the seek bar draw in a surface of their own too.
+    auto *seekRow = qobject_cast<OwnSurface *>(h.require(QStringLiteral("audioSeekSurface")));
+    ASSERT_TRUE(seekRow && seekRow->separate());
+    EXPECT_EQ(h.require(QStringLiteral("audioElapsed"))->window(), seekRow->surface());
+    EXPECT_EQ(h.require(QStringLiteral("audioSeekBar"))->window(), h.window()) << "the pointer and the keys stay in the window";
+
+    // With the lyrics closed nothing of the window moves: not even the closed list's scroll to
+    // each new line.
     state().setShowLyrics(false);
     slides();
     std::atomic<int> windowFrames = 0;
     std::atomic<int> surfaceFrames = 0;
-    int clockChanges = 0;
+    std::atomic<int> seekFrames = 0;
     ASSERT_TRUE(waitUntil([&] { return cover->angle() > 0; }));
     h.settle();
     drawsNoMore(h.window());
@@ -256,15 +267,23 @@ TEST_F(AudioPlayerWindowTest, TheTurningCoverDrawsInASurfaceOfItsOwn)
                                     Qt::DirectConnection);
     const auto b = QObject::connect(surface, &QQuickWindow::frameSwapped, surface, [&] { ++surfaceFrames; },
                                     Qt::DirectConnection);
-    const auto c = QObject::connect(m.clock(), &PlaybackClock::currentTimeChanged, [&] { ++clockChanges; });
+    const auto c = QObject::connect(seekRow->surface(), &QQuickWindow::frameSwapped, seekRow->surface(),
+                                    [&] { ++seekFrames; }, Qt::DirectConnection);
+    // The engine reports the time twice a second; here faster, a second of it each time.
+    double seconds = 10;
+    QTimer reports;
+    QObject::connect(&reports, &QTimer::timeout, [&] { m.engineTimeChanged(seconds += 1, m.loadGeneration()); });
+    reports.start(100);
     const double before = cover->angle();
-    waitUntil([&] { return surfaceFrames >= 6; }, std::chrono::milliseconds(3000));
+    waitUntil([&] { return surfaceFrames >= 6 && seekFrames >= 3; }, std::chrono::milliseconds(3000));
+    reports.stop();
     QObject::disconnect(a);
     QObject::disconnect(b);
     QObject::disconnect(c);
     EXPECT_GE(surfaceFrames, 6);
+    EXPECT_GE(seekFrames, 3);
     EXPECT_NE(cover->angle(), before);
-    EXPECT_LE(windowFrames, clockChanges) << "the window draws only for the time it shows";
+    EXPECT_EQ(windowFrames, 0) << "the window draws nothing while the cover turns and the time goes on";
     h.writeVariants(QStringLiteral("AudioPlayerWindow-surface"), {}, {QStringLiteral("zh-Hans")});
 
     // The playlist drawer lies over the cover: the cover comes back into the window, stopped.
@@ -288,6 +307,8 @@ TEST_F(AudioPlayerWindowTest, TheTurningCoverDrawsInASurfaceOfItsOwn)
     m.engineStateChanged(czk::EngineState::paused(), m.loadGeneration());
     EXPECT_FALSE(moving->separate());
     EXPECT_EQ(bars->window(), h.window());
+    EXPECT_FALSE(seekRow->separate());
+    EXPECT_EQ(h.require(QStringLiteral("audioElapsed"))->window(), h.window());
 }
 
 TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)

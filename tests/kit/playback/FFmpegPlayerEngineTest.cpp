@@ -334,6 +334,7 @@ TEST(FFmpegPlayerEngine, EndsAtTheLastFrameOrWhenTheAudioDrained)
         h.open(QStringLiteral("h264_aac.mp4"));
         ASSERT_TRUE(h.waitFor(Kind::playing));
         ASSERT_TRUE(h.audioBuffered(3.9));
+        EXPECT_FALSE(h.sink()->longBuffer()) << "the sound keeps with the picture";
         // Playing on: the end comes at the first tick after the end of the stream was reported
         // with the timebase at the last frame's time (3.96 s) less 0.05 s or later.
         double endedAt = -1;
@@ -363,9 +364,15 @@ TEST(FFmpegPlayerEngine, EndsAtTheLastFrameOrWhenTheAudioDrained)
         h.engine->play();
         h.open(QStringLiteral("audio_mono.m4a"));
         ASSERT_TRUE(h.waitFor(Kind::playing));
+        // Sound alone may be held long ahead by the device; when the ring has run dry, the end
+        // waits one tick more for the last of it to be heard.
+        EXPECT_TRUE(h.sink()->longBuffer());
         ASSERT_TRUE(waitUntil([&] { return h.engine->session()->audioReachedEOF(); }));
         h.tick(0.3);
         EXPECT_EQ(h.engine->state().kind, Kind::playing);
+        h.tick(0.5);
+        ASSERT_TRUE(h.engine->session()->isAudioDrained());
+        EXPECT_EQ(h.engine->state().kind, Kind::playing) << "the device still plays the last of it";
         h.tick(0.5);
         EXPECT_EQ(h.engine->state().kind, Kind::ended);
     }

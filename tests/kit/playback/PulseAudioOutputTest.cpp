@@ -74,3 +74,59 @@ TEST(PulseAudioOutput, PlaysIntoTheServerAndNoticesItGoing)
     EXPECT_FALSE(output.isRunning());
     EXPECT_FALSE(output.start(&why));
 }
+
+// Sound without a picture: the server is asked to hold several times more ahead, and the
+// render thread is woken several times less often than with the short buffer. What it holds is
+// dropped by discard(): a paused output then fills it all again when it starts.
+TEST(PulseAudioOutput, ALongBufferHoldsMoreAheadInFewerRequests)
+{
+    playbacktest::PrivatePulse pulse;
+    if (!pulse.ready())
+        GTEST_SKIP() << "no pulseaudio daemon";
+    struct Run {
+        qint64 firstFill = 0;
+        int requests = 0;
+        qint64 refill = 0;
+        qint64 refillKept = 0;
+    };
+    auto run = [](bool longBuffer) {
+        std::atomic<qint64> rendered{0};
+        std::atomic<int> requests{0};
+        PulseAudioOutput output(48000, 2, [&](float *const *channels, int count, qint64 frames) {
+            for (int c = 0; c < count; ++c)
+                std::fill(channels[c], channels[c] + frames, 0.0f);
+            rendered += frames;
+            ++requests;
+        });
+        output.setLongBuffer(longBuffer);
+        Run result;
+        EXPECT_TRUE(output.start(nullptr));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        result.firstFill = rendered;
+        // Once the sink plays (it may first wake from its idle suspension).
+        EXPECT_TRUE(waitUntil([&] { return rendered > result.firstFill + 48000 / 10; }, 5000));
+        const int before = requests;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        result.requests = requests - before;
+        // Paused, what the server holds stays (nothing is asked for again on starting) ...
+        output.pause();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        qint64 held = rendered;
+        EXPECT_TRUE(output.start(nullptr));
+        result.refillKept = rendered - held;
+        // ... and once discarded, all of it is asked for again.
+        output.pause();
+        output.discard();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        held = rendered;
+        EXPECT_TRUE(output.start(nullptr));
+        result.refill = rendered - held;
+        return result;
+    };
+    const Run shortRun = run(false);
+    const Run longRun = run(true);
+    EXPECT_GE(longRun.firstFill, 2 * shortRun.firstFill) << longRun.firstFill << " against " << shortRun.firstFill;
+    EXPECT_LT(longRun.requests * 2, shortRun.requests) << longRun.requests << " against " << shortRun.requests;
+    EXPECT_LT(longRun.refillKept, longRun.firstFill / 2);
+    EXPECT_GE(longRun.refill, longRun.firstFill / 2) << "the room freed by discard()";
+}
