@@ -30,6 +30,18 @@ constexpr qint64 kInitialInflateChunk = 64 * 1024;
 
 EbookParseError corrupted(const QString &message) { return EbookParseError::corrupted(message); }
 
+// Names of one length compared from their last byte: the names of a book's entries mostly
+// differ near their ends (a chapter's number before its extension), so a walk over a thousand
+// of them stops a few bytes into each.
+bool sameFromTheEnd(const char *a, const char *b, qsizetype length)
+{
+    for (qsizetype i = length - 1; i >= 0; --i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 // Offsets are signed 64-bit; a sum that leaves the range lies beyond any data.
 bool addOffsets(qint64 a, qint64 b, qint64 &sum) { return !__builtin_add_overflow(a, b, &sum); }
 
@@ -302,7 +314,7 @@ std::optional<qsizetype> ZipArchive::find(const QString &name) const
         const QByteArray bytes = name.toLatin1();
         for (qsizetype i = qsizetype(m_entries.size()) - 1; i >= 0; --i) {
             const Entry &entry = m_entries[size_t(i)];
-            if (entry.nameLength == bytes.size() && std::memcmp(m_data.constData() + entry.nameOffset, bytes.constData(), size_t(bytes.size())) == 0)
+            if (entry.nameLength == bytes.size() && sameFromTheEnd(m_data.constData() + entry.nameOffset, bytes.constData(), bytes.size()))
                 return i;
         }
         return std::nullopt;
