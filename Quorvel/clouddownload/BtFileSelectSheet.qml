@@ -21,11 +21,16 @@ Rectangle {
     radius: 10
     color: Colors.surface
 
-    component CheckMark: SystemSymbol {
+    // One image, not a symbol item around one: every file row that scrolls in makes one.
+    component CheckMark: Image {
         required property bool checked
-        name: checked ? "checkmark.square.fill" : "square"
-        size: 14
-        color: checked ? Colors.accent : Colors.textSecondary
+        width: 14
+        height: 14
+        sourceSize.width: 14
+        sourceSize.height: 14
+        fillMode: Image.PreserveAspectFit
+        source: Icons.systemSymbol(checked ? "checkmark.square.fill" : "square", checked ? Colors.accent : Colors.textSecondary)
+        Accessible.ignored: true
     }
     component CheckButton: AbstractButton {
         id: check
@@ -100,7 +105,14 @@ Rectangle {
                         bottomPadding: 3
                         Accessible.role: Accessible.ButtonMenu
                         Accessible.name: qsTr("保存到：") + root.form.selectedPathName
-                        onClicked: pathMenu.popup(pathButton, 0, pathButton.height)
+                        // The menu is made when first opened: its items cost more than the rest of
+                        // the row, and most tasks keep the save folder they were given.
+                        property Menu pathMenu: null
+                        onClicked: {
+                            if (!pathButton.pathMenu)
+                                pathButton.pathMenu = pathMenuComponent.createObject(pathButton)
+                            pathButton.pathMenu.popup(pathButton, 0, pathButton.height)
+                        }
                         background: Rectangle {
                             radius: 5
                             color: pathButton.hovered ? Colors.hoverFill : "transparent"
@@ -126,28 +138,30 @@ Rectangle {
                                 FontScaled.size: 12
                             }
                         }
-                        Menu {
-                            id: pathMenu
-                            // qmllint disable unqualified
-                            Repeater {
-                                model: root.form.savePathNames
-                                MenuItem {
-                                    required property string modelData
-                                    required property int index
-                                    objectName: "btSavePath" + index
-                                    text: modelData
-                                    onTriggered: root.form.chooseSavePath(index)
+                        Component {
+                            id: pathMenuComponent
+                            Menu {
+                                // qmllint disable unqualified
+                                Repeater {
+                                    model: root.form.savePathNames
+                                    MenuItem {
+                                        required property string modelData
+                                        required property int index
+                                        objectName: "btSavePath" + index
+                                        text: modelData
+                                        onTriggered: root.form.chooseSavePath(index)
+                                    }
                                 }
-                            }
-                            // qmllint enable unqualified
-                            MenuSeparator {
-                                visible: root.form.savePathNames.length > 0
-                                height: visible ? implicitHeight : 0
-                            }
-                            MenuItem {
-                                objectName: "btSavePathOther"
-                                text: qsTr("选择其他文件夹…")
-                                onTriggered: root.form.chooseOtherFolder(root)
+                                // qmllint enable unqualified
+                                MenuSeparator {
+                                    visible: root.form.savePathNames.length > 0
+                                    height: visible ? implicitHeight : 0
+                                }
+                                MenuItem {
+                                    objectName: "btSavePathOther"
+                                    text: qsTr("选择其他文件夹…")
+                                    onTriggered: root.form.chooseOtherFolder(root)
+                                }
                             }
                         }
                     }
@@ -288,7 +302,18 @@ Rectangle {
                         ScrollBar.vertical: ScrollBar {
                             policy: ScrollBar.AsNeeded
                         }
-                        // A plain row, not a control: every row that scrolls in makes one.
+                        // One handler for every row: a tap toggles the row under it.
+                        TapHandler {
+                            id: rowTap
+                            onTapped: (point) => {
+                                const at = fileList.contentItem.mapFromItem(rowTap.parent, point.position.x, point.position.y);
+                                const index = fileList.indexAt(at.x, at.y);
+                                if (index >= 0)
+                                    root.form.toggleRow(index);
+                            }
+                        }
+                        // A plain row, not a control, without a handler of its own: every row
+                        // that scrolls in makes one.
                         // qmllint disable unqualified
                         delegate: Rectangle {
                             id: row
@@ -307,9 +332,6 @@ Rectangle {
                             Accessible.name: row.path
                             Accessible.checked: row.selected
                             Keys.onSpacePressed: root.form.toggleRow(row.index)
-                            TapHandler {
-                                onTapped: root.form.toggleRow(row.index)
-                            }
                             CheckMark {
                                 x: 12 + (40 - width) / 2
                                 anchors.verticalCenter: parent.verticalCenter
