@@ -8,6 +8,8 @@
 #include <libxml/xpath.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -209,17 +211,17 @@ public:
                     return Scan::unsupported;
                 continue;
             }
-            const QByteArrayView rest(m_p, m_end - m_p);
+            const char next = m_p + 1 < m_end ? m_p[1] : '\0';
             bool ok = true;
-            if (rest.startsWith("</")) {
+            if (next == '/') {
                 ok = endTag();
-            } else if (rest.startsWith("<!--")) {
+            } else if (next == '!' && lookingAt("<!--")) {
                 ok = comment();
-            } else if (rest.startsWith("<![CDATA[")) {
+            } else if (next == '!' && lookingAt("<![CDATA[")) {
                 ok = !m_open.empty() && cdata();
-            } else if (rest.startsWith("<?")) {
+            } else if (next == '?') {
                 ok = instruction();
-            } else if (rest.startsWith("<!")) {
+            } else if (next == '!') {
                 ok = false; // a DTD, or damage
             } else {
                 if (m_open.empty() && rootSeen)
@@ -246,9 +248,54 @@ private:
     static constexpr size_t kMaxDepth = 200;
     static constexpr qsizetype kMaxName = 1000;
 
-    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-    static bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
-    static bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+    // What each byte is to the scan, looked up rather than compared (a package of a thousand
+    // chapters is some hundred kilobytes of names and values).
+    enum : unsigned char {
+        kSpace = 1,
+        kNameStart = 2,
+        kNameChar = 4,
+        // Ends a run of an attribute value: a quote, '&', '<', white space, a control character,
+        // the first byte of U+FFFE / U+FFFF.
+        kValueStop = 8,
+        // Ends a run of text: '<', '&', '\r', ']', a control character, that first byte.
+        kTextStop = 16,
+    };
+    static constexpr std::array<unsigned char, 256> kClasses = [] {
+        std::array<unsigned char, 256> classes{};
+        for (int c = 0; c < 0x20; ++c)
+            classes[size_t(c)] = kValueStop | kTextStop;
+        for (const char c : {' ', '\t', '\n', '\r'})
+            classes[size_t(c)] = kSpace | kValueStop;
+        classes[size_t('\r')] |= kTextStop;
+        for (int c = 'a'; c <= 'z'; ++c)
+            classes[size_t(c)] = kNameStart | kNameChar;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            classes[size_t(c)] = kNameStart | kNameChar;
+        for (const char c : {'_', ':'})
+            classes[size_t(c)] = kNameStart | kNameChar;
+        for (int c = '0'; c <= '9'; ++c)
+            classes[size_t(c)] = kNameChar;
+        for (const char c : {'-', '.'})
+            classes[size_t(c)] = kNameChar;
+        for (const char c : {'"', '\''})
+            classes[size_t(c)] = kValueStop;
+        classes[size_t('&')] = kValueStop | kTextStop;
+        classes[size_t('<')] = kValueStop | kTextStop;
+        classes[size_t(']')] = kTextStop;
+        classes[0xEF] = kValueStop | kTextStop;
+        return classes;
+    }();
+    static bool is(char c, unsigned char kind) { return kClasses[static_cast<unsigned char>(c)] & kind; }
+    static bool isSpace(char c) { return is(c, kSpace); }
+    static bool isNameStart(char c) { return is(c, kNameStart); }
+    static bool isNameChar(char c) { return is(c, kNameChar); }
+
+    // Whether the bytes at the scan's place start with a literal.
+    template<size_t N>
+    bool lookingAt(const char (&literal)[N]) const
+    {
+        return size_t(m_end - m_p) >= N - 1 && std::memcmp(m_p, literal, N - 1) == 0;
+    }
 
     // A character that may not stand in a document: a control character other than tab and
     // the line ends, or U+FFFE / U+FFFF (the UTF-8 is already known to be well formed).
@@ -269,11 +316,19 @@ private:
         return m_p != from;
     }
 
-    bool take(QByteArrayView literal)
+    template<size_t N>
+    bool take(const char (&literal)[N])
     {
-        if (!QByteArrayView(m_p, m_end - m_p).startsWith(literal))
+        if (!lookingAt(literal))
             return false;
-        m_p += literal.size();
+        m_p += N - 1;
+        return true;
+    }
+    bool take(char c)
+    {
+        if (m_p >= m_end || *m_p != c)
+            return false;
+        ++m_p;
         return true;
     }
 
@@ -314,12 +369,13 @@ private:
         m_p += 5;
         const auto pseudo = [&](QByteArrayView key, bool required, const auto &valid) {
             const char *before = m_p;
-            if (!skipSpace() || !take(key)) {
+            if (!skipSpace() || !QByteArrayView(m_p, m_end - m_p).startsWith(key)) {
                 m_p = before;
                 return !required;
             }
+            m_p += key.size();
             skipSpace();
-            if (!take("="))
+            if (!take('='))
                 return false;
             skipSpace();
             if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
@@ -419,19 +475,19 @@ private:
     bool reference(std::string &to)
     {
         ++m_p;
-        const QByteArrayView rest(m_p, m_end - m_p);
-        static constexpr std::pair<const char *, char> kPredefined[] = {
+        static constexpr std::pair<QByteArrayView, char> kPredefined[] = {
             {"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}};
+        const QByteArrayView rest(m_p, std::min<qsizetype>(m_end - m_p, 5));
         for (const auto &[entity, character] : kPredefined) {
             if (rest.startsWith(entity)) {
-                m_p += qstrlen(entity);
+                m_p += entity.size();
                 to.push_back(character);
                 return true;
             }
         }
-        if (!take("#"))
+        if (!take('#'))
             return false;
-        const bool hex = take("x");
+        const bool hex = take('x');
         char32_t code = 0;
         const char *digits = m_p;
         for (; m_p < m_end && *m_p != ';'; ++m_p) {
@@ -488,15 +544,19 @@ private:
         bool changed = false;
         while (m_p < m_end && *m_p != '<') {
             const char c = *m_p;
-            if (c != '&' && c != '\r' && c != ']' && !forbiddenAt(m_p)) {
+            if (!is(c, kTextStop)) {
                 ++m_p;
                 continue;
             }
             if (forbiddenAt(m_p))
                 return false;
             if (c == ']') {
-                if (QByteArrayView(m_p, m_end - m_p).startsWith("]]>"))
+                if (lookingAt("]]>"))
                     return false;
+                ++m_p;
+                continue;
+            }
+            if (c == static_cast<char>(0xEF)) {
                 ++m_p;
                 continue;
             }
@@ -528,7 +588,7 @@ private:
         if (qname.isEmpty() || m_open.empty() || m_open.back() != qname)
             return false;
         skipSpace();
-        if (!take(">"))
+        if (!take('>'))
             return false;
         m_open.pop_back();
         m_events.end();
@@ -542,12 +602,17 @@ private:
         start = qsizetype(m_values.size());
         for (;;) {
             const char *run = m_p;
-            while (m_p < m_end && *m_p != quote && *m_p != '&' && *m_p != '<' && !isSpace(*m_p) && !forbiddenAt(m_p))
+            while (m_p < m_end && !is(*m_p, kValueStop))
                 ++m_p;
             m_values.append(run, size_t(m_p - run));
             if (m_p >= m_end || *m_p == '<' || forbiddenAt(m_p))
                 return false;
             const char c = *m_p;
+            if ((c == '"' || c == '\'' || c == static_cast<char>(0xEF)) && c != quote) {
+                m_values.push_back(c);
+                ++m_p;
+                continue;
+            }
             if (c == quote) {
                 ++m_p;
                 size = qsizetype(m_values.size()) - start;
@@ -577,7 +642,7 @@ private:
         bool selfClosing = false;
         for (;;) {
             const bool spaced = skipSpace();
-            if (take(">"))
+            if (take('>'))
                 break;
             if (take("/>")) {
                 selfClosing = true;
@@ -590,7 +655,7 @@ private:
             if (attribute.qname.isEmpty() || !split(attribute.qname, attribute.prefix, attribute.local))
                 return Step::fail;
             skipSpace();
-            if (!take("="))
+            if (!take('='))
                 return Step::fail;
             skipSpace();
             if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
