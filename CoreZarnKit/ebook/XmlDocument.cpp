@@ -191,7 +191,12 @@ class Scanner {
 public:
     using Scan = XmlDocument::Scan;
 
-    Scanner(QByteArrayView bytes, XmlEvents &events) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()), m_events(events) {}
+    Scanner(QByteArrayView bytes, XmlEvents &events) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()), m_events(events)
+    {
+        m_open.reserve(32);
+        m_pending.reserve(16);
+        m_attributes.reserve(16);
+    }
 
     Scan run()
     {
@@ -290,6 +295,20 @@ private:
     static bool isNameStart(char c) { return is(c, kNameStart); }
     static bool isNameChar(char c) { return is(c, kNameChar); }
 
+    // Whether none of eight bytes can end a run of a value: each is ASCII from '(' up, none '<'
+    // (names, paths and media types mostly are, eight bytes at a time).
+    static bool plainWord(const char *p)
+    {
+        constexpr quint64 kOnes = 0x0101010101010101ull;
+        constexpr quint64 kHighs = 0x8080808080808080ull;
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        const quint64 below = (word - kOnes * '(') & ~word & kHighs;
+        const quint64 notLess = word ^ (kOnes * '<');
+        const quint64 less = (notLess - kOnes) & ~notLess & kHighs;
+        return ((word & kHighs) | below | less) == 0;
+    }
+
     // Whether the bytes at the scan's place start with a literal.
     template<size_t N>
     bool lookingAt(const char (&literal)[N]) const
@@ -349,15 +368,15 @@ private:
     // A qualified name split at its colon; false for a name the namespace rules refuse.
     static bool split(QByteArrayView qname, QByteArrayView &prefix, QByteArrayView &local)
     {
-        const qsizetype colon = qname.indexOf(':');
-        if (colon < 0) {
+        const auto *colon = static_cast<const char *>(std::memchr(qname.data(), ':', size_t(qname.size())));
+        if (!colon) {
             prefix = {};
             local = qname;
             return true;
         }
-        prefix = qname.first(colon);
-        local = qname.sliced(colon + 1);
-        return !prefix.isEmpty() && !local.isEmpty() && !local.contains(':') && isNameStart(local.front());
+        prefix = qname.first(colon - qname.data());
+        local = qname.sliced(colon - qname.data() + 1);
+        return !prefix.isEmpty() && !local.isEmpty() && !std::memchr(local.data(), ':', size_t(local.size())) && isNameStart(local.front());
     }
 
     // `<?xml version="1.x" encoding="…" standalone="…"?>`, only at the very start.
@@ -602,8 +621,13 @@ private:
         start = qsizetype(m_values.size());
         for (;;) {
             const char *run = m_p;
-            while (m_p < m_end && !is(*m_p, kValueStop))
+            for (;;) {
+                while (m_end - m_p >= 8 && plainWord(m_p))
+                    m_p += 8;
+                if (m_p >= m_end || is(*m_p, kValueStop))
+                    break;
                 ++m_p;
+            }
             m_values.append(run, size_t(m_p - run));
             if (m_p >= m_end || *m_p == '<' || forbiddenAt(m_p))
                 return false;
