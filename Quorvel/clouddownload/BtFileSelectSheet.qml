@@ -32,21 +32,35 @@ Rectangle {
         source: Icons.systemSymbol(checked ? "checkmark.square.fill" : "square", checked ? Colors.accent : Colors.textSecondary)
         Accessible.ignored: true
     }
-    component CheckButton: AbstractButton {
+    // A plain item, not a control, as the file rows are: the sheet opens with one for every
+    // category. Tab reaches it, Space and a tap toggle it.
+    component CheckButton: Item {
         id: check
         required property string title
         required property bool isOn
-        hoverEnabled: true
+        signal clicked()
+        implicitWidth: checkRow.implicitWidth
+        implicitHeight: checkRow.implicitHeight
+        activeFocusOnTab: true
         Accessible.role: Accessible.CheckBox
         Accessible.name: check.title
         Accessible.checked: check.isOn
-        background: Rectangle {
+        Accessible.onPressAction: check.clicked()
+        Accessible.onToggleAction: check.clicked()
+        Keys.onSpacePressed: check.clicked()
+        TapHandler {
+            onTapped: check.clicked()
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: check.activeFocus
             radius: 4
             color: "transparent"
-            border.width: check.visualFocus ? 2 : 0
+            border.width: 2
             border.color: Colors.accentMuted
         }
-        contentItem: Row {
+        Row {
+            id: checkRow
             spacing: 4
             CheckMark {
                 anchors.verticalCenter: parent.verticalCenter
@@ -297,6 +311,9 @@ Rectangle {
                         width: parent.width
                         height: 260
                         clip: true
+                        // Only the rows in view are made when the sheet opens; those that scroll
+                        // in take the places of those that scroll out.
+                        cacheBuffer: 0
                         reuseItems: true
                         model: root.form
                         ScrollBar.vertical: ScrollBar {
