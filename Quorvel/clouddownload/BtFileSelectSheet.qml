@@ -209,23 +209,28 @@ Rectangle {
                     isOn: root.form.allSelected
                     onClicked: root.form.toggleAll()
                 }
-                AbstractButton {
+                Text {
                     id: invert
                     objectName: "btInvert"
                     anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("反选")
+                    color: Colors.accent
+                    FontScaled.size: 12
+                    activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("反选")
-                    onClicked: root.form.invert()
-                    background: Rectangle {
+                    Accessible.onPressAction: root.form.invert()
+                    Keys.onSpacePressed: root.form.invert()
+                    TapHandler {
+                        onTapped: root.form.invert()
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        visible: invert.activeFocus
                         radius: 4
                         color: "transparent"
-                        border.width: invert.visualFocus ? 2 : 0
+                        border.width: 2
                         border.color: Colors.accentMuted
-                    }
-                    contentItem: Text {
-                        text: qsTr("反选")
-                        color: Colors.accent
-                        FontScaled.size: 12
                     }
                 }
                 Rectangle {
@@ -270,34 +275,35 @@ Rectangle {
                         height: 30
                         radius: 6
                         color: Qt.rgba(0.5, 0.5, 0.5, 0.06)
-                        RowLayout {
-                            anchors.fill: parent
-                            anchors.leftMargin: 12
-                            anchors.rightMargin: 12
-                            spacing: 0
-                            Text {
-                                Layout.preferredWidth: 40
-                                horizontalAlignment: Text.AlignHCenter
-                                text: qsTr("选择")
-                                color: Colors.textSecondary
-                                font.weight: Font.Medium
-                                FontScaled.size: 12
-                            }
-                            Text {
-                                Layout.fillWidth: true
-                                text: qsTr("文件名")
-                                color: Colors.textSecondary
-                                font.weight: Font.Medium
-                                FontScaled.size: 12
-                            }
-                            Text {
-                                Layout.preferredWidth: 90
-                                horizontalAlignment: Text.AlignRight
-                                text: qsTr("文件大小")
-                                color: Colors.textSecondary
-                                font.weight: Font.Medium
-                                FontScaled.size: 12
-                            }
+                        // Placed as the rows place their parts.
+                        Text {
+                            x: 12
+                            width: 40
+                            anchors.verticalCenter: parent.verticalCenter
+                            horizontalAlignment: Text.AlignHCenter
+                            text: qsTr("选择")
+                            color: Colors.textSecondary
+                            font.weight: Font.Medium
+                            FontScaled.size: 12
+                        }
+                        Text {
+                            x: 12 + 40
+                            width: parent.width - 24 - 40 - 90
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("文件名")
+                            color: Colors.textSecondary
+                            font.weight: Font.Medium
+                            FontScaled.size: 12
+                        }
+                        Text {
+                            x: parent.width - 12 - 90
+                            width: 90
+                            anchors.verticalCenter: parent.verticalCenter
+                            horizontalAlignment: Text.AlignRight
+                            text: qsTr("文件大小")
+                            color: Colors.textSecondary
+                            font.weight: Font.Medium
+                            FontScaled.size: 12
                         }
                     }
                     Rectangle {
