@@ -325,6 +325,14 @@ Rectangle {
                         ScrollBar.vertical: ScrollBar {
                             policy: ScrollBar.AsNeeded
                         }
+                        // Space on the row that has the focus toggles it (the key comes up from the row).
+                        Keys.onSpacePressed: (event) => {
+                            const focused = fileList.Window.activeFocusItem;
+                            if (focused && focused.objectName === "btFileRow" && focused.parent === fileList.contentItem)
+                                root.form.toggleRow(focused.index);
+                            else
+                                event.accepted = false;
+                        }
                         // One handler for every row: a tap toggles the row under it.
                         TapHandler {
                             id: rowTap
@@ -354,7 +362,6 @@ Rectangle {
                             Accessible.role: Accessible.CheckBox
                             Accessible.name: row.path
                             Accessible.checked: row.selected
-                            Keys.onSpacePressed: root.form.toggleRow(row.index)
                             CheckMark {
                                 x: 12 + (40 - width) / 2
                                 anchors.verticalCenter: parent.verticalCenter
