@@ -360,7 +360,10 @@ public:
             }
         }
         for (const Item &item : m_items) {
-            if (held(item) && lowerStartsWith(bytes(item.mediaType), "image/") && lowerContains(bytes(item.id), "cover")) {
+            // Most items are chapters: their media type's first letter already says no.
+            const QByteArrayView mediaType = bytes(item.mediaType);
+            if (held(item) && !mediaType.isEmpty() && (mediaType.front() | 0x20) == 'i' && lowerStartsWith(mediaType, "image/")
+                && lowerContains(bytes(item.id), "cover")) {
                 found.coverHref = manifestItem(item).href;
                 break;
             }

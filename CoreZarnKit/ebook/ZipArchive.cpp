@@ -45,6 +45,22 @@ quint32 le32(const char *p)
     return qFromLittleEndian(value);
 }
 
+// Whether every byte is below 0x80, looked at eight at a time.
+bool allAscii(const char *p, qint64 length)
+{
+    qint64 i = 0;
+    for (quint64 word; i + 8 <= length; i += 8) {
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < length; ++i) {
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // Names of one length compared from their last byte: the names of a book's entries mostly
 // differ near their ends (a chapter's number before its extension), so a walk over a thousand
 // of them stops a few bytes into each.
@@ -276,8 +292,7 @@ ZipArchive::ZipArchive(QByteArray data) : m_data(std::move(data))
             throw corrupted(QStringLiteral("ZIP 文件名越界"));
         entry.nameOffset = nameStart;
         entry.nameLength = int(n);
-        for (qint64 c = 0; m_asciiNames && c < n; ++c)
-            m_asciiNames = static_cast<unsigned char>(r.at(nameStart)[c]) < 0x80;
+        m_asciiNames = m_asciiNames && allAscii(r.at(nameStart), n);
 
         quint64 uncompressed = uncompressed32;
         quint64 compressed = compressed32;
