@@ -360,7 +360,10 @@ public:
             }
         }
         for (const Item &item : m_items) {
-            if (held(item) && lowerStartsWith(bytes(item.mediaType), "image/") && lowerContains(bytes(item.id), "cover")) {
+            // Most items are chapters: their media type's first letter already says no.
+            const QByteArrayView mediaType = bytes(item.mediaType);
+            if (held(item) && !mediaType.isEmpty() && (mediaType.front() | 0x20) == 'i' && lowerStartsWith(mediaType, "image/")
+                && lowerContains(bytes(item.id), "cover")) {
                 found.coverHref = manifestItem(item).href;
                 break;
             }
@@ -1075,18 +1078,23 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
         });
     chapters.first();
 
-    // The contents file is read now, so that one past what the book may expand to fails the
-    // book as the package does; its entries are made when the contents are first counted or
-    // read. The NCX is read now when there is no navigation document to read.
+    // The contents file is read when the contents are first counted or read. One that would
+    // take the book past what it may expand to fails the book now, as the package does: one
+    // whose declared size does not fit what is left, or that declares none, is read now. The
+    // NCX likewise when there is no navigation document to read.
+    const auto contentsFile = [&](const QString &path) -> std::optional<ContentsFile> {
+        if (archive.fitsBudget(path, *budget))
+            return ContentsFile{path, std::nullopt};
+        if (auto bytes = optionalData(archive, path, budget))
+            return ContentsFile{path, std::move(bytes)};
+        return std::nullopt;
+    };
     ContentsSource contents{source, rest, chapters, opfDirectory, std::nullopt, std::nullopt};
-    if (opened->files.navHref) {
-        const QString navPath = resolve(*opened->files.navHref, opfDirectory);
-        if (auto bytes = optionalData(archive, navPath, budget))
-            contents.nav = ContentsFile{navPath, std::move(bytes)};
-    }
+    if (opened->files.navHref)
+        contents.nav = contentsFile(resolve(*opened->files.navHref, opfDirectory));
     if (opened->ncx) {
         const QString ncxPath = resolve(opened->ncx->href, opfDirectory);
-        contents.ncx = ContentsFile{ncxPath, contents.nav ? std::nullopt : optionalData(archive, ncxPath, budget)};
+        contents.ncx = contents.nav ? ContentsFile{ncxPath, std::nullopt} : contentsFile(ncxPath).value_or(ContentsFile{ncxPath, std::nullopt});
     }
     EbookTocList toc = EbookTocList::deferred([contents = std::move(contents)] { return contents.build(); });
 

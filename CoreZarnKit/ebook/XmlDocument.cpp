@@ -3,13 +3,17 @@
 #include "CoreZarnKit/ebook/EbookText.h"
 
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xpath.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace czk {
 
@@ -178,128 +182,588 @@ std::unique_ptr<XmlDocument> XmlDocument::fromDecodedBytes(const QByteArray &byt
 
 namespace {
 
-struct ScanState {
-    xmlParserCtxtPtr context = nullptr;
-    XmlEvents *events = nullptr;
-    XmlDocument::Scan result = XmlDocument::Scan::whole;
+// The scan of XmlDocument::scanDecodedBytes over well-formed UTF-8: the XML 1.0 and namespace
+// rules that libxml2 holds a document to, for what a package document holds. Whatever it does
+// not read (a DTD, an entity other than the five predefined ones, a name beyond ASCII, nesting
+// deeper than libxml2 allows) or finds damaged ends the scan as `unsupported`, so that the
+// document is read whole and libxml2 settles it.
+class Scanner {
+public:
+    using Scan = XmlDocument::Scan;
 
-    void halt(XmlDocument::Scan why)
+    Scanner(QByteArrayView bytes, XmlEvents &events) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()), m_events(events)
     {
-        if (result != XmlDocument::Scan::whole)
-            return;
-        result = why;
-        xmlStopParser(context);
+        m_open.reserve(32);
+        m_pending.reserve(16);
+        m_attributes.reserve(16);
     }
+
+    Scan run()
+    {
+        if (!declaration())
+            return Scan::unsupported;
+        bool rootSeen = false;
+        while (m_p < m_end) {
+            if (*m_p != '<') {
+                if (m_open.empty()) {
+                    // Outside the root only white space.
+                    if (!isSpace(*m_p))
+                        return Scan::unsupported;
+                    ++m_p;
+                    continue;
+                }
+                if (!text())
+                    return Scan::unsupported;
+                continue;
+            }
+            const char next = m_p + 1 < m_end ? m_p[1] : '\0';
+            bool ok = true;
+            if (next == '/') {
+                ok = endTag();
+            } else if (next == '!' && lookingAt("<!--")) {
+                ok = comment();
+            } else if (next == '!' && lookingAt("<![CDATA[")) {
+                ok = !m_open.empty() && cdata();
+            } else if (next == '?') {
+                ok = instruction();
+            } else if (next == '!') {
+                ok = false; // a DTD, or damage
+            } else {
+                if (m_open.empty() && rootSeen)
+                    return Scan::unsupported; // a second root
+                rootSeen = true;
+                switch (startTag()) {
+                case Step::go:
+                    break;
+                case Step::stop:
+                    return Scan::stopped;
+                case Step::fail:
+                    return Scan::unsupported;
+                }
+            }
+            if (!ok)
+                return Scan::unsupported;
+        }
+        return rootSeen && m_open.empty() ? Scan::whole : Scan::unsupported;
+    }
+
+private:
+    enum class Step { go, stop, fail };
+    // Below the 256 open elements libxml2 allows; names longer than this are not read.
+    static constexpr size_t kMaxDepth = 200;
+    static constexpr qsizetype kMaxName = 1000;
+
+    // What each byte is to the scan, looked up rather than compared (a package of a thousand
+    // chapters is some hundred kilobytes of names and values).
+    enum : unsigned char {
+        kSpace = 1,
+        kNameStart = 2,
+        kNameChar = 4,
+        // Ends a run of an attribute value: a quote, '&', '<', white space, a control character,
+        // the first byte of U+FFFE / U+FFFF.
+        kValueStop = 8,
+        // Ends a run of text: '<', '&', '\r', ']', a control character, that first byte.
+        kTextStop = 16,
+    };
+    static constexpr std::array<unsigned char, 256> kClasses = [] {
+        std::array<unsigned char, 256> classes{};
+        for (int c = 0; c < 0x20; ++c)
+            classes[size_t(c)] = kValueStop | kTextStop;
+        for (const char c : {' ', '\t', '\n', '\r'})
+            classes[size_t(c)] = kSpace | kValueStop;
+        classes[size_t('\r')] |= kTextStop;
+        for (int c = 'a'; c <= 'z'; ++c)
+            classes[size_t(c)] = kNameStart | kNameChar;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            classes[size_t(c)] = kNameStart | kNameChar;
+        for (const char c : {'_', ':'})
+            classes[size_t(c)] = kNameStart | kNameChar;
+        for (int c = '0'; c <= '9'; ++c)
+            classes[size_t(c)] = kNameChar;
+        for (const char c : {'-', '.'})
+            classes[size_t(c)] = kNameChar;
+        for (const char c : {'"', '\''})
+            classes[size_t(c)] = kValueStop;
+        classes[size_t('&')] = kValueStop | kTextStop;
+        classes[size_t('<')] = kValueStop | kTextStop;
+        classes[size_t(']')] = kTextStop;
+        classes[0xEF] = kValueStop | kTextStop;
+        return classes;
+    }();
+    static bool is(char c, unsigned char kind) { return kClasses[static_cast<unsigned char>(c)] & kind; }
+    static bool isSpace(char c) { return is(c, kSpace); }
+    static bool isNameStart(char c) { return is(c, kNameStart); }
+    static bool isNameChar(char c) { return is(c, kNameChar); }
+
+    // Whether none of eight bytes can end a run of a value: each is ASCII from '(' up, none '<'
+    // (names, paths and media types mostly are, eight bytes at a time).
+    static bool plainWord(const char *p)
+    {
+        constexpr quint64 kOnes = 0x0101010101010101ull;
+        constexpr quint64 kHighs = 0x8080808080808080ull;
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        const quint64 below = (word - kOnes * '(') & ~word & kHighs;
+        const quint64 notLess = word ^ (kOnes * '<');
+        const quint64 less = (notLess - kOnes) & ~notLess & kHighs;
+        return ((word & kHighs) | below | less) == 0;
+    }
+
+    // Whether the bytes at the scan's place start with a literal.
+    template<size_t N>
+    bool lookingAt(const char (&literal)[N]) const
+    {
+        return size_t(m_end - m_p) >= N - 1 && std::memcmp(m_p, literal, N - 1) == 0;
+    }
+
+    // A character that may not stand in a document: a control character other than tab and
+    // the line ends, or U+FFFE / U+FFFF (the UTF-8 is already known to be well formed).
+    bool forbiddenAt(const char *p) const
+    {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20)
+            return c != '\t' && c != '\n' && c != '\r';
+        return c == 0xEF && m_end - p >= 3 && static_cast<unsigned char>(p[1]) == 0xBF
+            && (static_cast<unsigned char>(p[2]) == 0xBE || static_cast<unsigned char>(p[2]) == 0xBF);
+    }
+
+    bool skipSpace()
+    {
+        const char *from = m_p;
+        while (m_p < m_end && isSpace(*m_p))
+            ++m_p;
+        return m_p != from;
+    }
+
+    template<size_t N>
+    bool take(const char (&literal)[N])
+    {
+        if (!lookingAt(literal))
+            return false;
+        m_p += N - 1;
+        return true;
+    }
+    bool take(char c)
+    {
+        if (m_p >= m_end || *m_p != c)
+            return false;
+        ++m_p;
+        return true;
+    }
+
+    // An ASCII name: empty when there is none (or it is one this scan does not read).
+    QByteArrayView name()
+    {
+        const char *from = m_p;
+        if (m_p >= m_end || !isNameStart(*m_p))
+            return {};
+        while (m_p < m_end && isNameChar(*m_p))
+            ++m_p;
+        if (m_p < m_end && static_cast<unsigned char>(*m_p) >= 0x80)
+            return {};
+        const QByteArrayView found(from, m_p - from);
+        return found.size() > kMaxName ? QByteArrayView() : found;
+    }
+
+    // A qualified name split at its colon; false for a name the namespace rules refuse.
+    static bool split(QByteArrayView qname, QByteArrayView &prefix, QByteArrayView &local)
+    {
+        const auto *colon = static_cast<const char *>(std::memchr(qname.data(), ':', size_t(qname.size())));
+        if (!colon) {
+            prefix = {};
+            local = qname;
+            return true;
+        }
+        prefix = qname.first(colon - qname.data());
+        local = qname.sliced(colon - qname.data() + 1);
+        return !prefix.isEmpty() && !local.isEmpty() && !std::memchr(local.data(), ':', size_t(local.size())) && isNameStart(local.front());
+    }
+
+    // `<?xml version="1.x" encoding="…" standalone="…"?>`, only at the very start.
+    bool declaration()
+    {
+        const QByteArrayView rest(m_p, m_end - m_p);
+        if (!rest.startsWith("<?xml") || rest.size() < 6 || !isSpace(rest[5]))
+            return true;
+        m_p += 5;
+        const auto pseudo = [&](QByteArrayView key, bool required, const auto &valid) {
+            const char *before = m_p;
+            if (!skipSpace() || !QByteArrayView(m_p, m_end - m_p).startsWith(key)) {
+                m_p = before;
+                return !required;
+            }
+            m_p += key.size();
+            skipSpace();
+            if (!take('='))
+                return false;
+            skipSpace();
+            if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
+                return false;
+            const char quote = *m_p++;
+            const char *start = m_p;
+            while (m_p < m_end && *m_p != quote)
+                ++m_p;
+            if (m_p >= m_end)
+                return false;
+            const QByteArrayView value(start, m_p - start);
+            ++m_p;
+            return valid(value);
+        };
+        const auto version = [](QByteArrayView v) {
+            return v.size() >= 3 && v.startsWith("1.") && std::all_of(v.begin() + 2, v.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        const auto encoding = [](QByteArrayView v) {
+            return !v.isEmpty() && ((v[0] >= 'a' && v[0] <= 'z') || (v[0] >= 'A' && v[0] <= 'Z'))
+                && std::all_of(v.begin(), v.end(), [](char c) { return isNameChar(c) && c != ':'; });
+        };
+        const auto standalone = [](QByteArrayView v) { return v == "yes" || v == "no"; };
+        if (!pseudo("version", true, version) || !pseudo("encoding", false, encoding) || !pseudo("standalone", false, standalone))
+            return false;
+        skipSpace();
+        return take("?>");
+    }
+
+    bool comment()
+    {
+        m_p += 4;
+        for (const char *p = m_p; p + 1 < m_end; ++p) {
+            if (forbiddenAt(p))
+                return false;
+            if (p[0] == '-' && p[1] == '-') {
+                if (p + 2 >= m_end || p[2] != '>')
+                    return false; // "--" inside a comment
+                m_p = p + 3;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool instruction()
+    {
+        m_p += 2;
+        const QByteArrayView target = name();
+        if (target.isEmpty() || target.contains(':') || (target.size() == 3 && qstrnicmp(target.data(), 3, "xml", 3) == 0))
+            return false;
+        if (take("?>"))
+            return true;
+        if (!skipSpace())
+            return false;
+        for (const char *p = m_p; p + 1 < m_end; ++p) {
+            if (forbiddenAt(p))
+                return false;
+            if (p[0] == '?' && p[1] == '>') {
+                m_p = p + 2;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool cdata()
+    {
+        m_p += 9;
+        const char *start = m_p;
+        for (const char *p = start; p + 2 < m_end; ++p) {
+            if (forbiddenAt(p))
+                return false;
+            if (p[0] == ']' && p[1] == ']' && p[2] == '>') {
+                m_p = p + 3;
+                const QByteArrayView section(start, p - start);
+                if (!section.contains('\r')) {
+                    emitText(section);
+                    return true;
+                }
+                // Line ends are "\n" here too.
+                m_scratch.clear();
+                for (qsizetype i = 0; i < section.size(); ++i) {
+                    if (section[i] != '\r')
+                        m_scratch.push_back(section[i]);
+                    else if (i + 1 >= section.size() || section[i + 1] != '\n')
+                        m_scratch.push_back('\n');
+                }
+                emitText(QByteArrayView(m_scratch.data(), qsizetype(m_scratch.size())));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A reference after its '&' appended to `to`: one of the five predefined entities or a
+    // character reference to a character a document may hold.
+    bool reference(std::string &to)
+    {
+        ++m_p;
+        static constexpr std::pair<QByteArrayView, char> kPredefined[] = {
+            {"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}};
+        const QByteArrayView rest(m_p, std::min<qsizetype>(m_end - m_p, 5));
+        for (const auto &[entity, character] : kPredefined) {
+            if (rest.startsWith(entity)) {
+                m_p += entity.size();
+                to.push_back(character);
+                return true;
+            }
+        }
+        if (!take('#'))
+            return false;
+        const bool hex = take('x');
+        char32_t code = 0;
+        const char *digits = m_p;
+        for (; m_p < m_end && *m_p != ';'; ++m_p) {
+            const char c = *m_p;
+            int digit = -1;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            if (digit < 0)
+                return false;
+            code = code * (hex ? 16 : 10) + char32_t(digit);
+            if (code > 0x10FFFF)
+                return false;
+        }
+        if (m_p == digits || m_p >= m_end)
+            return false;
+        ++m_p;
+        const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
+            || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+        if (!allowed)
+            return false;
+        if (code < 0x80) {
+            to.push_back(char(code));
+        } else if (code < 0x800) {
+            to.push_back(char(0xC0 | (code >> 6)));
+            to.push_back(char(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            to.push_back(char(0xE0 | (code >> 12)));
+            to.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            to.push_back(char(0x80 | (code & 0x3F)));
+        } else {
+            to.push_back(char(0xF0 | (code >> 18)));
+            to.push_back(char(0x80 | ((code >> 12) & 0x3F)));
+            to.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            to.push_back(char(0x80 | (code & 0x3F)));
+        }
+        return true;
+    }
+
+    void emitText(QByteArrayView utf8)
+    {
+        if (!utf8.isEmpty())
+            m_events.text(utf8);
+    }
+
+    // Character data up to the next '<': line ends made "\n", references replaced.
+    bool text()
+    {
+        const char *run = m_p;
+        m_scratch.clear();
+        bool changed = false;
+        while (m_p < m_end && *m_p != '<') {
+            const char c = *m_p;
+            if (!is(c, kTextStop)) {
+                ++m_p;
+                continue;
+            }
+            if (forbiddenAt(m_p))
+                return false;
+            if (c == ']') {
+                if (lookingAt("]]>"))
+                    return false;
+                ++m_p;
+                continue;
+            }
+            if (c == static_cast<char>(0xEF)) {
+                ++m_p;
+                continue;
+            }
+            m_scratch.append(run, size_t(m_p - run));
+            changed = true;
+            if (c == '\r') {
+                m_scratch.push_back('\n');
+                ++m_p;
+                if (m_p < m_end && *m_p == '\n')
+                    ++m_p;
+            } else if (!reference(m_scratch)) {
+                return false;
+            }
+            run = m_p;
+        }
+        if (changed) {
+            m_scratch.append(run, size_t(m_p - run));
+            emitText(QByteArrayView(m_scratch.data(), qsizetype(m_scratch.size())));
+        } else {
+            emitText(QByteArrayView(run, m_p - run));
+        }
+        return true;
+    }
+
+    bool endTag()
+    {
+        m_p += 2;
+        const QByteArrayView qname = name();
+        if (qname.isEmpty() || m_open.empty() || m_open.back() != qname)
+            return false;
+        skipSpace();
+        if (!take('>'))
+            return false;
+        m_open.pop_back();
+        m_events.end();
+        return true;
+    }
+
+    // An attribute value after its opening quote: white space made spaces (a "\r\n" one
+    // space), references replaced; kept in m_values.
+    bool attributeValue(char quote, qsizetype &start, qsizetype &size)
+    {
+        start = qsizetype(m_values.size());
+        for (;;) {
+            const char *run = m_p;
+            for (;;) {
+                while (m_end - m_p >= 8 && plainWord(m_p))
+                    m_p += 8;
+                if (m_p >= m_end || is(*m_p, kValueStop))
+                    break;
+                ++m_p;
+            }
+            m_values.append(run, size_t(m_p - run));
+            if (m_p >= m_end || *m_p == '<' || forbiddenAt(m_p))
+                return false;
+            const char c = *m_p;
+            if ((c == '"' || c == '\'' || c == static_cast<char>(0xEF)) && c != quote) {
+                m_values.push_back(c);
+                ++m_p;
+                continue;
+            }
+            if (c == quote) {
+                ++m_p;
+                size = qsizetype(m_values.size()) - start;
+                return true;
+            }
+            if (c == '&') {
+                if (!reference(m_values))
+                    return false;
+                continue;
+            }
+            m_values.push_back(' ');
+            ++m_p;
+            if (c == '\r' && m_p < m_end && *m_p == '\n')
+                ++m_p;
+        }
+    }
+
+    Step startTag()
+    {
+        ++m_p;
+        const QByteArrayView qname = name();
+        QByteArrayView prefix, local;
+        if (qname.isEmpty() || !split(qname, prefix, local) || prefix == "xmlns" || m_open.size() >= kMaxDepth)
+            return Step::fail;
+        m_pending.clear();
+        m_values.clear();
+        bool selfClosing = false;
+        for (;;) {
+            const bool spaced = skipSpace();
+            if (take('>'))
+                break;
+            if (take("/>")) {
+                selfClosing = true;
+                break;
+            }
+            if (!spaced)
+                return Step::fail;
+            Pending attribute{};
+            attribute.qname = name();
+            if (attribute.qname.isEmpty() || !split(attribute.qname, attribute.prefix, attribute.local))
+                return Step::fail;
+            skipSpace();
+            if (!take('='))
+                return Step::fail;
+            skipSpace();
+            if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
+                return Step::fail;
+            const char quote = *m_p++;
+            if (!attributeValue(quote, attribute.start, attribute.size))
+                return Step::fail;
+            for (const Pending &earlier : m_pending) {
+                // The same name twice; or one local name under two prefixes, which may name one
+                // namespace.
+                if (earlier.qname == attribute.qname
+                    || (earlier.local == attribute.local && !earlier.prefix.isEmpty() && !attribute.prefix.isEmpty()))
+                    return Step::fail;
+            }
+            m_pending.push_back(attribute);
+        }
+        // Namespace declarations are not attributes.
+        m_attributes.clear();
+        for (const Pending &attribute : m_pending) {
+            if (attribute.qname == "xmlns" || attribute.prefix == "xmlns")
+                continue;
+            m_attributes.push_back({attribute.prefix, attribute.local, QByteArrayView(m_values.data() + attribute.start, attribute.size)});
+        }
+        if (!m_events.start(local, XmlEvents::Attributes(m_attributes.data(), int(m_attributes.size()))))
+            return Step::stop;
+        if (selfClosing)
+            m_events.end();
+        else
+            m_open.push_back(qname);
+        return Step::go;
+    }
+
+    struct Pending {
+        QByteArrayView prefix, local, qname;
+        qsizetype start = 0, size = 0;
+    };
+
+    const char *m_p;
+    const char *const m_end;
+    XmlEvents &m_events;
+    std::vector<QByteArrayView> m_open;
+    std::vector<Pending> m_pending;
+    std::vector<XmlEvents::Attributes::Attribute> m_attributes;
+    // Kept between elements, so that their room is made once.
+    std::string m_values;
+    std::string m_scratch;
 };
-
-QByteArrayView view(const xmlChar *text)
-{
-    return text ? QByteArrayView(reinterpret_cast<const char *>(text)) : QByteArrayView();
-}
-
-void scanStart(void *user, const xmlChar *localName, const xmlChar *, const xmlChar *, int, const xmlChar **, int attributeCount,
-               int, const xmlChar **attributes)
-{
-    auto *state = static_cast<ScanState *>(user);
-    if (state->result != XmlDocument::Scan::whole)
-        return;
-    if (!state->events->start(view(localName), XmlEvents::Attributes(attributes, attributeCount)))
-        state->halt(XmlDocument::Scan::stopped);
-}
-
-void scanEnd(void *user, const xmlChar *, const xmlChar *, const xmlChar *)
-{
-    auto *state = static_cast<ScanState *>(user);
-    if (state->result == XmlDocument::Scan::whole)
-        state->events->end();
-}
-
-void scanText(void *user, const xmlChar *text, int length)
-{
-    auto *state = static_cast<ScanState *>(user);
-    if (state->result == XmlDocument::Scan::whole)
-        state->events->text(QByteArrayView(reinterpret_cast<const char *>(text), length));
-}
-
-void scanReference(void *user, const xmlChar *)
-{
-    static_cast<ScanState *>(user)->halt(XmlDocument::Scan::unsupported);
-}
-
-void scanDoctype(void *user, const xmlChar *, const xmlChar *, const xmlChar *)
-{
-    static_cast<ScanState *>(user)->halt(XmlDocument::Scan::unsupported);
-}
-
-XmlDocument::Scan scanBytes(const QByteArray &bytes, bool forceUtf8, XmlEvents &events)
-{
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
-        return XmlDocument::Scan::malformed;
-    prepareThread();
-    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size()));
-    if (!context)
-        return XmlDocument::Scan::malformed;
-    xmlCtxtUseOptions(context, kParseOptions | (forceUtf8 ? XML_PARSE_IGNORE_ENC : 0));
-    if (forceUtf8)
-        xmlSwitchEncoding(context, XML_CHAR_ENCODING_UTF8);
-    // Only these handlers: nothing is built.
-    xmlSAXHandler handler{};
-    handler.initialized = XML_SAX2_MAGIC;
-    handler.startElementNs = &scanStart;
-    handler.endElementNs = &scanEnd;
-    handler.characters = &scanText;
-    handler.ignorableWhitespace = &scanText;
-    handler.cdataBlock = &scanText;
-    handler.reference = &scanReference;
-    handler.internalSubset = &scanDoctype;
-    handler.externalSubset = &scanDoctype;
-    *context->sax = handler;
-    ScanState state{context, &events};
-    context->userData = &state;
-    xmlParseDocument(context);
-    if (state.result == XmlDocument::Scan::whole && !context->wellFormed)
-        state.result = XmlDocument::Scan::malformed;
-    xmlFreeParserCtxt(context);
-    return state.result;
-}
 
 } // namespace
 
-const unsigned char **XmlEvents::Attributes::find(QByteArrayView name) const
+XmlDocument::Scan XmlDocument::scanDecodedBytes(const QByteArray &bytes, XmlEvents &events)
+{
+    if (bytes.isEmpty())
+        return Scan::unsupported;
+    if (!EbookText::isWellFormedUtf8(bytes)) {
+        const QByteArray utf8 = EbookText::decodeLatin1(bytes).toUtf8();
+        return Scanner(utf8, events).run();
+    }
+    // The byte-order mark is dropped, as decoding drops it.
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return Scanner(QByteArrayView(bytes).sliced(bom), events).run();
+}
+
+const XmlEvents::Attributes::Attribute *XmlEvents::Attributes::find(QByteArrayView name) const
 {
     for (int i = 0; i < m_count; ++i) {
-        const unsigned char **attribute = m_values + size_t(i) * 5;
-        const QByteArrayView local = view(attribute[0]);
-        if (!name.endsWith(local))
+        const Attribute &attribute = m_list[i];
+        if (!name.endsWith(attribute.localName))
             continue;
-        const QByteArrayView prefix = view(attribute[1]);
-        if (prefix.isEmpty() ? name.size() == local.size()
-                             : name.size() == prefix.size() + 1 + local.size() && name.startsWith(prefix) && name[prefix.size()] == ':')
-            return attribute;
+        if (attribute.prefix.isEmpty() ? name.size() == attribute.localName.size()
+                                       : name.size() == attribute.prefix.size() + 1 + attribute.localName.size()
+                    && name.startsWith(attribute.prefix) && name[attribute.prefix.size()] == ':')
+            return &attribute;
     }
     return nullptr;
 }
 
 bool XmlEvents::Attributes::appendValue(QByteArrayView name, QByteArray &to) const
 {
-    const unsigned char **attribute = find(name);
+    const Attribute *attribute = find(name);
     if (!attribute)
         return false;
-    appendValueAt(int((attribute - m_values) / 5), to);
+    to.append(attribute->value);
     return true;
-}
-
-void XmlEvents::Attributes::appendValueAt(int index, QByteArray &to) const
-{
-    const unsigned char **attribute = m_values + size_t(index) * 5;
-    const QByteArrayView value(reinterpret_cast<const char *>(attribute[3]), attribute[4] - attribute[3]);
-    // Without entity substitution the parser hands an ampersand on as "&#38;" (every other
-    // reference a document without a DTD may hold is already replaced).
-    if (!value.contains('&')) {
-        to.append(value);
-        return;
-    }
-    to.append(value.toByteArray().replace("&#38;", "&"));
 }
 
 std::optional<QByteArray> XmlEvents::Attributes::value(QByteArrayView name) const
@@ -308,15 +772,6 @@ std::optional<QByteArray> XmlEvents::Attributes::value(QByteArrayView name) cons
     if (!appendValue(name, value))
         return std::nullopt;
     return value;
-}
-
-XmlDocument::Scan XmlDocument::scanDecodedBytes(const QByteArray &bytes, XmlEvents &events)
-{
-    if (!EbookText::isWellFormedUtf8(bytes))
-        return scanBytes(EbookText::decodeLatin1(bytes).toUtf8(), true, events);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return scanBytes(QByteArray::fromRawData(bytes.constData() + 3, bytes.size() - 3), true, events);
-    return scanBytes(bytes, true, events);
 }
 
 XmlNode XmlDocument::root() const { return XmlNode(xmlDocGetRootElement(m_doc)); }

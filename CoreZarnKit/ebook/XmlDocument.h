@@ -56,14 +56,18 @@ private:
     _xmlNode *m_node = nullptr;
 };
 
-// What a scan of a document (XmlDocument::scan) reports, element by element in document order,
-// without the document being built. Names and texts are UTF-8, valid during the call only.
+// What a scan of a document (XmlDocument::scanDecodedBytes) reports, element by element in
+// document order, without the document being built. Names are local names (a prefix dropped),
+// texts and attribute values UTF-8 with their references replaced; all valid during the call only.
 class XmlEvents {
 public:
-    // The attributes of an element being started.
+    // The attributes of an element being started (namespace declarations are not among them).
     class Attributes {
     public:
-        Attributes(const unsigned char **values, int count) : m_values(values), m_count(count) {}
+        struct Attribute {
+            QByteArrayView prefix, localName, value;
+        };
+        Attributes(const Attribute *list, int count) : m_list(list), m_count(count) {}
         // The value of the attribute whose qualified name is exactly `name`, as
         // XmlNode::attribute() gives it.
         std::optional<QByteArray> value(QByteArrayView name) const;
@@ -75,18 +79,16 @@ public:
         void forEachUnprefixed(const Visit &visit) const
         {
             for (int i = 0; i < m_count; ++i) {
-                const unsigned char **attribute = m_values + size_t(i) * 5;
-                if (!attribute[1] || !*attribute[1])
-                    visit(QByteArrayView(reinterpret_cast<const char *>(attribute[0])), i);
+                if (m_list[i].prefix.isEmpty())
+                    visit(m_list[i].localName, i);
             }
         }
         // The value of the attribute at `index` appended to `to`, as appendValue() gives it.
-        void appendValueAt(int index, QByteArray &to) const;
+        void appendValueAt(int index, QByteArray &to) const { to.append(m_list[index].value); }
 
     private:
-        // The attribute's five libxml2 fields (local name, prefix, URI, value, value's end).
-        const unsigned char **find(QByteArrayView name) const;
-        const unsigned char **m_values;
+        const Attribute *find(QByteArrayView name) const;
+        const Attribute *m_list;
         int m_count;
     };
 
@@ -94,7 +96,7 @@ public:
     // An element starts; false ends the scan here.
     virtual bool start(QByteArrayView localName, const Attributes &attributes) = 0;
     virtual void end() = 0;
-    // Text or CDATA inside the current element.
+    // Text or CDATA inside the current element (one text may come in several pieces).
     virtual void text(QByteArrayView utf8) = 0;
 };
 
@@ -116,18 +118,19 @@ public:
     static std::unique_ptr<XmlDocument> fromDecodedBytes(const QByteArray &bytes);
 
     enum class Scan {
-        // The events asked to stop.
+        // The events asked to stop; what was read up to there is well formed.
         stopped,
         // The whole document was read and is well formed.
         whole,
-        // The bytes are not a well-formed document (as far as they were read).
-        malformed,
-        // The document declares a DTD or refers to entities, whose values a scan does not give:
-        // read it whole instead.
+        // What the scan does not settle: a DTD or entities it has no values for, a construct it
+        // does not read, or damage. Read the document whole instead, which also gives its errors.
         unsupported,
     };
     // Reads bytes as fromDecodedBytes() reads them, reporting each element to `events`
-    // instead of building the document, until the events stop it.
+    // instead of building the document, until the events stop it. A scanner of our own (a
+    // package's manifest is read at every opening of a book): elements, attributes, text,
+    // CDATA, comments and processing instructions, the five predefined entities and character
+    // references; anything else is left to libxml2's reading of the whole document.
     static Scan scanDecodedBytes(const QByteArray &bytes, XmlEvents &events);
 
     XmlNode root() const;

@@ -3,6 +3,8 @@
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/ebook/EbookText.h"
 
+#include <QtEndian>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -29,6 +31,47 @@ constexpr qint64 kUndeclaredCapacityFactor = 8;
 constexpr qint64 kInitialInflateChunk = 64 * 1024;
 
 EbookParseError corrupted(const QString &message) { return EbookParseError::corrupted(message); }
+
+quint16 le16(const char *p)
+{
+    quint16 value;
+    std::memcpy(&value, p, sizeof value);
+    return qFromLittleEndian(value);
+}
+quint32 le32(const char *p)
+{
+    quint32 value;
+    std::memcpy(&value, p, sizeof value);
+    return qFromLittleEndian(value);
+}
+
+// Whether every byte is below 0x80, looked at eight at a time.
+bool allAscii(const char *p, qint64 length)
+{
+    qint64 i = 0;
+    for (quint64 word; i + 8 <= length; i += 8) {
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < length; ++i) {
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Names of one length compared from their last byte: the names of a book's entries mostly
+// differ near their ends (a chapter's number before its extension), so a walk over a thousand
+// of them stops a few bytes into each.
+bool sameFromTheEnd(const char *a, const char *b, qsizetype length)
+{
+    for (qsizetype i = length - 1; i >= 0; --i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
 
 // Offsets are signed 64-bit; a sum that leaves the range lies beyond any data.
 bool addOffsets(qint64 a, qint64 b, qint64 &sum) { return !__builtin_add_overflow(a, b, &sum); }
@@ -228,25 +271,28 @@ ZipArchive::ZipArchive(QByteArray data) : m_data(std::move(data))
     }
 
     const QString recordDamaged = QStringLiteral("ZIP 中央目录记录损坏");
+    // Room for every record the directory could hold.
+    m_entries.reserve(size_t(std::clamp<qint64>(count, 0, length / kDirectoryRecordSize)));
     qint64 h = offset;
     for (qint64 i = 0; i < count; ++i) {
         if (!r.contains(h, kDirectoryRecordSize) || r.u32(h) != kDirectorySignature)
             throw corrupted(recordDamaged);
+        // The record's fixed part lies inside the data: read where it lies.
+        const char *record = r.at(h);
         Entry entry;
-        entry.compressionMethod = r.u16(h + 10);
-        const quint32 compressed32 = r.u32(h + 20);
-        const quint32 uncompressed32 = r.u32(h + 24);
-        const qint64 n = r.u16(h + 28);
-        const qint64 m = r.u16(h + 30);
-        const qint64 k = r.u16(h + 32);
-        const quint32 local32 = r.u32(h + 42);
+        entry.compressionMethod = le16(record + 10);
+        const quint32 compressed32 = le32(record + 20);
+        const quint32 uncompressed32 = le32(record + 24);
+        const qint64 n = le16(record + 28);
+        const qint64 m = le16(record + 30);
+        const qint64 k = le16(record + 32);
+        const quint32 local32 = le32(record + 42);
         const qint64 nameStart = h + kDirectoryRecordSize;
         if (!r.contains(nameStart, n))
             throw corrupted(QStringLiteral("ZIP 文件名越界"));
         entry.nameOffset = nameStart;
         entry.nameLength = int(n);
-        for (qint64 c = 0; m_asciiNames && c < n; ++c)
-            m_asciiNames = static_cast<unsigned char>(r.at(nameStart)[c]) < 0x80;
+        m_asciiNames = m_asciiNames && allAscii(r.at(nameStart), n);
 
         quint64 uncompressed = uncompressed32;
         quint64 compressed = compressed32;
@@ -302,7 +348,7 @@ std::optional<qsizetype> ZipArchive::find(const QString &name) const
         const QByteArray bytes = name.toLatin1();
         for (qsizetype i = qsizetype(m_entries.size()) - 1; i >= 0; --i) {
             const Entry &entry = m_entries[size_t(i)];
-            if (entry.nameLength == bytes.size() && std::memcmp(m_data.constData() + entry.nameOffset, bytes.constData(), size_t(bytes.size())) == 0)
+            if (entry.nameLength == bytes.size() && sameFromTheEnd(m_data.constData() + entry.nameOffset, bytes.constData(), bytes.size()))
                 return i;
         }
         return std::nullopt;
@@ -356,6 +402,17 @@ QByteArray ZipArchive::data(const QString &name, Budget *budget) const
         throw corrupted(QStringLiteral("ZIP 条目 ") + name + QStringLiteral(" 使用不支持的压缩方式 ")
                         + QString::number(entry.compressionMethod));
     }
+}
+
+bool ZipArchive::fitsBudget(const QString &name, const Budget &budget) const
+{
+    const std::optional<qsizetype> found = find(name);
+    if (!found)
+        return false;
+    const Entry &entry = m_entries[size_t(*found)];
+    if (entry.compressionMethod == 0)
+        return true;
+    return entry.uncompressedSize > 0 && entry.uncompressedSize <= std::min(kMaxEntryBytes, budget.remaining());
 }
 
 QString ZipArchive::text(const QString &name, Budget *budget) const

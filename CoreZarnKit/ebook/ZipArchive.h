@@ -60,6 +60,10 @@ public:
     // Unicode forms match; letter case matters). Throws EbookParseError::corrupted; the
     // archive stays usable.
     QByteArray data(const QString &name, Budget *budget = nullptr) const;
+    // Whether reading the entry with this name later cannot take more than `budget` has left
+    // now: a stored entry, or a deflated one whose declared size fits (an entry that declares
+    // no size may inflate to more). False for an entry not there. Reads nothing.
+    bool fitsBudget(const QString &name, const Budget &budget) const;
     // data(name) as text: UTF-8 (a leading byte-order mark dropped), else ISO Latin-1.
     QString text(const QString &name, Budget *budget = nullptr) const;
     // Entry bytes as text() reads them.

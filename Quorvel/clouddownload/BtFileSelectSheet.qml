@@ -21,28 +21,46 @@ Rectangle {
     radius: 10
     color: Colors.surface
 
-    component CheckMark: SystemSymbol {
+    // One image, not a symbol item around one: every file row that scrolls in makes one.
+    component CheckMark: Image {
         required property bool checked
-        name: checked ? "checkmark.square.fill" : "square"
-        size: 14
-        color: checked ? Colors.accent : Colors.textSecondary
+        width: 14
+        height: 14
+        sourceSize.width: 14
+        sourceSize.height: 14
+        fillMode: Image.PreserveAspectFit
+        source: Icons.systemSymbol(checked ? "checkmark.square.fill" : "square", checked ? Colors.accent : Colors.textSecondary)
+        Accessible.ignored: true
     }
-    component CheckButton: PlainCheckRow {
+    // A plain item, not a control, as the file rows are: the sheet opens with one for every
+    // category. Tab reaches it, Space and a tap toggle it.
+    component CheckButton: Item {
         id: check
         required property string title
         required property bool isOn
-        hoverEnabled: true
+        signal clicked()
+        implicitWidth: checkRow.implicitWidth
+        implicitHeight: checkRow.implicitHeight
+        activeFocusOnTab: true
         Accessible.role: Accessible.CheckBox
         Accessible.name: check.title
-        checked: check.isOn
         Accessible.checked: check.isOn
-        background: Rectangle {
+        Accessible.onPressAction: check.clicked()
+        Accessible.onToggleAction: check.clicked()
+        Keys.onSpacePressed: check.clicked()
+        TapHandler {
+            onTapped: check.clicked()
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: check.activeFocus
             radius: 4
             color: "transparent"
-            border.width: check.visualFocus ? 2 : 0
+            border.width: 2
             border.color: Colors.accentMuted
         }
-        contentItem: Row {
+        Row {
+            id: checkRow
             spacing: 4
             CheckMark {
                 anchors.verticalCenter: parent.verticalCenter
@@ -101,7 +119,14 @@ Rectangle {
                         bottomPadding: 3
                         Accessible.role: Accessible.ButtonMenu
                         Accessible.name: qsTr("保存到：") + root.form.selectedPathName
-                        onClicked: pathMenu.popup(pathButton, 0, pathButton.height)
+                        // The menu is made when first opened: its items cost more than the rest of
+                        // the row, and most tasks keep the save folder they were given.
+                        property Menu pathMenu: null
+                        onClicked: {
+                            if (!pathButton.pathMenu)
+                                pathButton.pathMenu = pathMenuComponent.createObject(pathButton)
+                            pathButton.pathMenu.popup(pathButton, 0, pathButton.height)
+                        }
                         background: Rectangle {
                             radius: 5
                             color: pathButton.hovered ? Colors.hoverFill : "transparent"
@@ -127,28 +152,30 @@ Rectangle {
                                 FontScaled.size: 12
                             }
                         }
-                        Menu {
-                            id: pathMenu
-                            // qmllint disable unqualified
-                            Repeater {
-                                model: root.form.savePathNames
-                                MenuItem {
-                                    required property string modelData
-                                    required property int index
-                                    objectName: "btSavePath" + index
-                                    text: modelData
-                                    onTriggered: root.form.chooseSavePath(index)
+                        Component {
+                            id: pathMenuComponent
+                            Menu {
+                                // qmllint disable unqualified
+                                Repeater {
+                                    model: root.form.savePathNames
+                                    MenuItem {
+                                        required property string modelData
+                                        required property int index
+                                        objectName: "btSavePath" + index
+                                        text: modelData
+                                        onTriggered: root.form.chooseSavePath(index)
+                                    }
                                 }
-                            }
-                            // qmllint enable unqualified
-                            MenuSeparator {
-                                visible: root.form.savePathNames.length > 0
-                                height: visible ? implicitHeight : 0
-                            }
-                            MenuItem {
-                                objectName: "btSavePathOther"
-                                text: qsTr("选择其他文件夹…")
-                                onTriggered: root.form.chooseOtherFolder(root)
+                                // qmllint enable unqualified
+                                MenuSeparator {
+                                    visible: root.form.savePathNames.length > 0
+                                    height: visible ? implicitHeight : 0
+                                }
+                                MenuItem {
+                                    objectName: "btSavePathOther"
+                                    text: qsTr("选择其他文件夹…")
+                                    onTriggered: root.form.chooseOtherFolder(root)
+                                }
                             }
                         }
                     }
@@ -182,23 +209,28 @@ Rectangle {
                     isOn: root.form.allSelected
                     onClicked: root.form.toggleAll()
                 }
-                AbstractButton {
+                Text {
                     id: invert
                     objectName: "btInvert"
                     anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("反选")
+                    color: Colors.accent
+                    FontScaled.size: 12
+                    activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("反选")
-                    onClicked: root.form.invert()
-                    background: Rectangle {
+                    Accessible.onPressAction: root.form.invert()
+                    Keys.onSpacePressed: root.form.invert()
+                    TapHandler {
+                        onTapped: root.form.invert()
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        visible: invert.activeFocus
                         radius: 4
                         color: "transparent"
-                        border.width: invert.visualFocus ? 2 : 0
+                        border.width: 2
                         border.color: Colors.accentMuted
-                    }
-                    contentItem: Text {
-                        text: qsTr("反选")
-                        color: Colors.accent
-                        FontScaled.size: 12
                     }
                 }
                 Rectangle {
@@ -243,34 +275,35 @@ Rectangle {
                         height: 30
                         radius: 6
                         color: Qt.rgba(0.5, 0.5, 0.5, 0.06)
-                        RowLayout {
-                            anchors.fill: parent
-                            anchors.leftMargin: 12
-                            anchors.rightMargin: 12
-                            spacing: 0
-                            Text {
-                                Layout.preferredWidth: 40
-                                horizontalAlignment: Text.AlignHCenter
-                                text: qsTr("选择")
-                                color: Colors.textSecondary
-                                font.weight: Font.Medium
-                                FontScaled.size: 12
-                            }
-                            Text {
-                                Layout.fillWidth: true
-                                text: qsTr("文件名")
-                                color: Colors.textSecondary
-                                font.weight: Font.Medium
-                                FontScaled.size: 12
-                            }
-                            Text {
-                                Layout.preferredWidth: 90
-                                horizontalAlignment: Text.AlignRight
-                                text: qsTr("文件大小")
-                                color: Colors.textSecondary
-                                font.weight: Font.Medium
-                                FontScaled.size: 12
-                            }
+                        // Placed as the rows place their parts.
+                        Text {
+                            x: 12
+                            width: 40
+                            anchors.verticalCenter: parent.verticalCenter
+                            horizontalAlignment: Text.AlignHCenter
+                            text: qsTr("选择")
+                            color: Colors.textSecondary
+                            font.weight: Font.Medium
+                            FontScaled.size: 12
+                        }
+                        Text {
+                            x: 12 + 40
+                            width: parent.width - 24 - 40 - 90
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("文件名")
+                            color: Colors.textSecondary
+                            font.weight: Font.Medium
+                            FontScaled.size: 12
+                        }
+                        Text {
+                            x: parent.width - 12 - 90
+                            width: 90
+                            anchors.verticalCenter: parent.verticalCenter
+                            horizontalAlignment: Text.AlignRight
+                            text: qsTr("文件大小")
+                            color: Colors.textSecondary
+                            font.weight: Font.Medium
+                            FontScaled.size: 12
                         }
                     }
                     Rectangle {
@@ -284,12 +317,34 @@ Rectangle {
                         width: parent.width
                         height: 260
                         clip: true
+                        // Only the rows in view are made when the sheet opens; those that scroll
+                        // in take the places of those that scroll out.
+                        cacheBuffer: 0
                         reuseItems: true
                         model: root.form
                         ScrollBar.vertical: ScrollBar {
                             policy: ScrollBar.AsNeeded
                         }
-                        // A plain row, not a control: every row that scrolls in makes one.
+                        // Space on the row that has the focus toggles it (the key comes up from the row).
+                        Keys.onSpacePressed: (event) => {
+                            const focused = fileList.Window.activeFocusItem;
+                            if (focused && focused.objectName === "btFileRow" && focused.parent === fileList.contentItem)
+                                root.form.toggleRow(focused.index);
+                            else
+                                event.accepted = false;
+                        }
+                        // One handler for every row: a tap toggles the row under it.
+                        TapHandler {
+                            id: rowTap
+                            onTapped: (point) => {
+                                const at = fileList.contentItem.mapFromItem(rowTap.parent, point.position.x, point.position.y);
+                                const index = fileList.indexAt(at.x, at.y);
+                                if (index >= 0)
+                                    root.form.toggleRow(index);
+                            }
+                        }
+                        // A plain row, not a control, without a handler of its own: every row
+                        // that scrolls in makes one.
                         // qmllint disable unqualified
                         delegate: Rectangle {
                             id: row
@@ -307,10 +362,6 @@ Rectangle {
                             Accessible.role: Accessible.CheckBox
                             Accessible.name: row.path
                             Accessible.checked: row.selected
-                            Keys.onSpacePressed: root.form.toggleRow(row.index)
-                            TapHandler {
-                                onTapped: root.form.toggleRow(row.index)
-                            }
                             CheckMark {
                                 x: 12 + (40 - width) / 2
                                 anchors.verticalCenter: parent.verticalCenter

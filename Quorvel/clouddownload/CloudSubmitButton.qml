@@ -29,13 +29,16 @@ AbstractButton {
             color: Colors.white
             FontScaled.size: 12
         }
-        BusyIndicator {
+        // Made only while a submission runs: a sheet opens with the button idle.
+        Loader {
             anchors.centerIn: parent
-            visible: root.busy
-            running: visible
-            implicitWidth: 16
-            implicitHeight: 16
-            padding: 0
+            active: root.busy
+            sourceComponent: BusyIndicator {
+                running: true
+                implicitWidth: 16
+                implicitHeight: 16
+                padding: 0
+            }
         }
     }
 }

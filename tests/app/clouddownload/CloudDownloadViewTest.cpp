@@ -583,6 +583,12 @@ TEST_F(CloudDownloadViewTest, TheBtSheetChoosesFilesByCategoryAndAddsTheTaskWith
     ASSERT_NE(coverRow, nullptr);
     h.click(coverRow);
     EXPECT_EQ(categories(), QStringLiteral("视频+ 音乐+ 图片- 其他+"));
+    // Space toggles the row that has the focus.
+    coverRow->forceActiveFocus();
+    h.key(Qt::Key_Space);
+    EXPECT_EQ(categories(), QStringLiteral("视频+ 音乐+ 图片+ 其他+"));
+    h.key(Qt::Key_Space);
+    EXPECT_EQ(categories(), QStringLiteral("视频+ 音乐+ 图片- 其他+"));
     EXPECT_TRUE(text("btSummary").startsWith(QStringLiteral("已选择3/4个"))) << text("btSummary").toStdString();
     writeVariants(h, QStringLiteral("BtFileSelectSheet-partial"));
 

@@ -1,11 +1,14 @@
 // The cover grid's cell draws its cover and its name as the cover's own item and a Text of one
 // line cut in the middle would: the grid swaps one for the other without a pixel changing. Its
-// rarer parts are an overlay made only while the cell shows one of them.
+// rarer parts are an overlay made only while the cell shows one of them. Beside it, what Qt 6.4's
+// grids do with the cells they scroll out.
 #include "Quorvel/files/list/FileThumbIcon.h"
 #include "Quorvel/files/list/ThumbnailCache.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include <QImage>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +313,77 @@ TEST(CoverGridCell, MakesItsOverlayOnlyWhileItShows)
         EXPECT_EQ(overlay->property("color").value<QColor>(), QColor(QString::fromLatin1(step.color)));
         EXPECT_EQ(h.grab().pixelColor(66, 120), QColor(QString::fromLatin1(step.color))) << "drawn above the cell";
     }
+}
+
+// What `reuseItems` does under Qt 6.4 as a view scrolls one row at a time (as flicking moves
+// it): a ListView pools the rows that leave and gives them to the rows that come in, while a
+// GridView releases its cells with the pool unused and makes every incoming cell anew. The
+// program's grids set it all the same (a later Qt's grid takes it up); until then their cells
+// are made cheap to build instead (the overlay above), as their scroll benchmarks measure.
+TEST(GridCellReuse, UnderQt64AListViewReusesItsRowsAndAGridViewMakesItsCellsAnew)
+{
+    if (QLibraryInfo::version() >= QVersionNumber(6, 5))
+        GTEST_SKIP() << "the rules of Qt 6.4's views";
+    ScreenHarness h;
+    h.loadQml(R"(
+        import QtQuick
+        Item {
+            implicitWidth: 800
+            implicitHeight: 400
+            component Counted: QtObject {
+                property int made: 0
+                property int pooled: 0
+                property int reused: 0
+            }
+            Counted { id: listCount; objectName: "listCount" }
+            Counted { id: gridCount; objectName: "gridCount" }
+            ListView {
+                objectName: "list"
+                width: 400; height: 400
+                reuseItems: true
+                model: 1000
+                delegate: Rectangle {
+                    required property int index
+                    width: 400; height: 100
+                    Component.onCompleted: ++listCount.made
+                    ListView.onPooled: ++listCount.pooled
+                    ListView.onReused: ++listCount.reused
+                }
+            }
+            GridView {
+                objectName: "grid"
+                x: 400; width: 400; height: 400
+                cellWidth: 100; cellHeight: 100
+                reuseItems: true
+                model: 4000
+                delegate: Rectangle {
+                    required property int index
+                    width: 100; height: 100
+                    Component.onCompleted: ++gridCount.made
+                    GridView.onPooled: ++gridCount.pooled
+                    GridView.onReused: ++gridCount.reused
+                }
+            }
+        })");
+    // The counters are not items: found among the root's children.
+    QObject *listCount = h.root()->findChild<QObject *>(QStringLiteral("listCount"));
+    QObject *gridCount = h.root()->findChild<QObject *>(QStringLiteral("gridCount"));
+    ASSERT_TRUE(listCount && gridCount);
+    const int listMadeAtOpen = listCount->property("made").toInt();
+    const int gridMadeAtOpen = gridCount->property("made").toInt();
+    constexpr int kRows = 20;
+    for (int row = 1; row <= kRows; ++row) {
+        h.require(QStringLiteral("list"))->setProperty("contentY", row * 100);
+        h.require(QStringLiteral("grid"))->setProperty("contentY", row * 100);
+        h.settle();
+    }
+    // The list: rows that left came back as the rows that entered.
+    EXPECT_GT(listCount->property("reused").toInt(), kRows / 2);
+    EXPECT_LT(listCount->property("made").toInt() - listMadeAtOpen, kRows / 2);
+    // The grid: each of the 20 rows of 4 cells made anew, none pooled.
+    EXPECT_EQ(gridCount->property("pooled").toInt(), 0);
+    EXPECT_EQ(gridCount->property("reused").toInt(), 0);
+    EXPECT_GE(gridCount->property("made").toInt() - gridMadeAtOpen, kRows * 4);
 }
 
 } // namespace

@@ -291,6 +291,20 @@ TEST_F(EpubParserTest, DamagedAndHostileBooksFailWithTheirTexts)
                                                      stored("content.opf", opf(kChapterItem, R"(<itemref idref="c"/>)")), deflated("c.xhtml", bomb)});
     EXPECT_EQ(failure(bombBook, EpubParser(10'000)), QStringLiteral("ZIP DEFLATE 解压失败"));
     EXPECT_EQ(failure(bombBook, EpubParser(30'000)), QStringLiteral("<no error>"));
+    // So does a contents file past the budget, though its entries are read only when the
+    // contents are first made.
+    const QByteArray navItems = QByteArray(kChapterItem) + R"(<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>)";
+    const QByteArray longNav = R"(<html xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops"><body><nav epub:type="toc"><ol><li><a href="c.xhtml">)"
+        + QByteArray(20'000, 'n') + "</a></li></ol></nav></body></html>";
+    const QByteArray navBook = ebooktest::buildZip({stored("META-INF/container.xml", kContainer),
+                                                    stored("content.opf", opf(navItems.constData(), R"(<itemref idref="c"/>)")),
+                                                    stored("c.xhtml", "<html><body><p>c</p></body></html>"), deflated("nav.xhtml", longNav)});
+    EXPECT_EQ(failure(navBook, EpubParser(10'000)), QStringLiteral("ZIP DEFLATE 解压失败"));
+    const EbookDocument withNav = EpubParser(30'000).parse(write(navBook), QStringLiteral("x.epub"));
+    EXPECT_FALSE(withNav.toc.isBuilt());
+    ASSERT_EQ(withNav.toc.size(), 1);
+    EXPECT_EQ(withNav.toc[0].title.size(), 20'000);
+    EXPECT_EQ(withNav.toc[0].chapterIndex, 0);
     // A 2 MB book whose chapter inflates to 2 GiB, with the budget its size gives.
     const QByteArray crafted = ebooktest::buildZip({stored("META-INF/container.xml", kContainer),
                                                     stored("content.opf", opf(kChapterItem, R"(<itemref idref="c"/>)")),
