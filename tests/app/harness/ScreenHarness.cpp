@@ -878,7 +878,20 @@ QStringList ScreenHarness::focusFaults()
         return faults;
     const QRect windowRect(QPoint(0, 0), m_window->size());
     QList<QPointer<QQuickItem>> focusable;
-    QList<QQuickItem *> queue{m_window->contentItem()};
+    // Under a modal popup only the popups take the keys (and what lies under them would show
+    // its mark behind the popup): the walk starts at the popups then.
+    QList<QQuickItem *> queue;
+    for (QQuickItem *child : m_window->contentItem()->childItems()) {
+        if (!child->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem *popupItem : child->childItems()) {
+            if (popupItem->isVisible() && popupItem->inherits("QQuickPopupItem") && popupItem->parent()
+                && popupItem->parent()->property("modal").toBool())
+                queue = child->childItems();
+        }
+    }
+    if (queue.isEmpty())
+        queue << m_window->contentItem();
     while (!queue.isEmpty()) {
         QQuickItem *item = queue.takeFirst();
         if (!shownOnScreen(item))
