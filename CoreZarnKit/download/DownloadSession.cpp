@@ -104,7 +104,6 @@ struct DownloadSession::Shared {
     };
 
     Options options;
-    QByteArray caBundle;
     std::map<QString, int> connectOverrides;
 
     std::mutex mutex;
@@ -122,6 +121,32 @@ struct DownloadSession::Shared {
 
     // Transfer thread only.
     std::map<quint64, std::unique_ptr<Transfer>> transfers;
+    // The system's authorities and those the program was told to trust besides, read at the
+    // first secure request: a plain-HTTP download never loads them (nor the TLS back end the
+    // program's own list comes from), and a session made before an authority was trusted
+    // still sees it.
+    std::optional<QByteArray> caBundle;
+
+    const QByteArray &authorities()
+    {
+        if (caBundle)
+            return *caBundle;
+        QByteArray pem;
+        if (CURL *probe = curl_easy_init()) {
+            char *path = nullptr;
+            curl_easy_getinfo(probe, CURLINFO_CAINFO, &path);
+            if (path) {
+                QFile bundle(QString::fromLocal8Bit(path));
+                if (bundle.open(QIODevice::ReadOnly))
+                    pem = bundle.readAll() + '\n';
+            }
+            curl_easy_cleanup(probe);
+        }
+        for (const QSslCertificate &certificate : QSslConfiguration::defaultConfiguration().caCertificates())
+            pem += certificate.toPem();
+        caBundle = std::move(pem);
+        return *caBundle;
+    }
 
     void push(Command command)
     {
@@ -249,7 +274,7 @@ struct DownloadSession::Shared {
         // Only a secure request needs the authorities: the first one parses the bundle (tens of
         // milliseconds of processor time), which a plain-HTTP download never waits for.
         if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-            trustAuthorities(easy, caBundle);
+            trustAuthorities(easy, authorities());
         for (const auto &[name, value] : std::as_const(transfer.request.headers)) {
             if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
                 continue;
@@ -542,20 +567,6 @@ DownloadSession::DownloadSession(Delegate delegate, Options options, QObject *pa
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_shared->options = options;
     m_shared->owner = this;
-    // The system's authorities and those the program was told to trust besides.
-    if (CURL *probe = curl_easy_init()) {
-        char *path = nullptr;
-        curl_easy_getinfo(probe, CURLINFO_CAINFO, &path);
-        if (path) {
-            QFile bundle(QString::fromLocal8Bit(path));
-            if (bundle.open(QIODevice::ReadOnly))
-                m_shared->caBundle = bundle.readAll() + '\n';
-        }
-        curl_easy_cleanup(probe);
-    }
-    const auto extra = QSslConfiguration::defaultConfiguration().caCertificates();
-    for (const QSslCertificate &certificate : extra)
-        m_shared->caBundle += certificate.toPem();
     m_shared->multi = curl_multi_init();
     curl_multi_setopt(m_shared->multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(options.connectionsPerHost));
     m_shared->thread = std::thread([shared = m_shared.get()] { shared->run(); });
