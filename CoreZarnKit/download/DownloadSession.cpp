@@ -38,7 +38,7 @@ constexpr auto kDataDeliveryInterval = std::chrono::milliseconds(10);
 // Every this many bytes of a request written, their write-back to the disk is started, so that
 // a finished file leaves little for the disk to catch up on (the kernel otherwise holds up to a
 // tenth of the memory unwritten, which a 1 GiB file then waits for at its sync).
-constexpr qint64 kWriteBackStep = 8 << 20;
+constexpr qint64 kWriteBackStep = 2 << 20;
 
 std::once_flag g_curlInit;
 
