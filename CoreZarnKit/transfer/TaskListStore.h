@@ -307,6 +307,12 @@ private:
         {
             // The cache was filled from the database by this write rather than by a load.
             bool readHere = false;
+            // A database removed or replaced since the last write holds none of what the
+            // cache says it does: the list is written whole, as into a new store.
+            if (database->lostFile()) {
+                database->close();
+                cacheInitialized = false;
+            }
             try {
                 if (!cacheInitialized) {
                     std::optional<QList<Record>> stored;

@@ -215,6 +215,11 @@ void TaskStoreDatabase::close()
     m_connection.reset();
 }
 
+bool TaskStoreDatabase::lostFile() const
+{
+    return m_connection && !m_connection->isCurrent();
+}
+
 TaskStoreDatabase::Connection &TaskStoreDatabase::connection()
 {
     if (m_connection && !m_connection->isCurrent())

@@ -76,6 +76,9 @@ public:
     void commit(const Commit &commit);
     // Lets the kept connection go (the next call opens one).
     void close();
+    // Whether a connection is kept whose file the path no longer names (removed or replaced
+    // since): what was written through it is not in the file at the path.
+    bool lostFile() const;
 
     static std::optional<Contents> read(const QString &path, const TaskStoreNames &names);
     static void commit(const QString &path, const TaskStoreNames &names, const Commit &commit);
