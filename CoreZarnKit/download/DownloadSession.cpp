@@ -121,16 +121,23 @@ struct DownloadSession::Shared {
 
     // Transfer thread only.
     std::map<quint64, std::unique_ptr<Transfer>> transfers;
-    // The system's authorities and those the program was told to trust besides, read at the
-    // first secure request: a plain-HTTP download never loads them (nor the TLS back end the
-    // program's own list comes from), and a session made before an authority was trusted
-    // still sees it.
+    // The system's authorities and those the program was told to trust besides, read on the
+    // main thread when the first secure request is started (or followed to): a plain-HTTP
+    // download never loads them (nor the TLS back end the program's own list comes from), and
+    // a session made before an authority was trusted still sees it. Written once, before the
+    // command that needs it is queued; the transfer thread reads it after taking the command.
     std::optional<QByteArray> caBundle;
 
-    const QByteArray &authorities()
+    static bool isSecure(const std::optional<QUrl> &url)
     {
-        if (caBundle)
-            return *caBundle;
+        return url && url->scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    }
+
+    // Main thread.
+    void prepareAuthorities(const std::optional<QUrl> &url)
+    {
+        if (caBundle || !isSecure(url))
+            return;
         QByteArray pem;
         if (CURL *probe = curl_easy_init()) {
             char *path = nullptr;
@@ -145,7 +152,6 @@ struct DownloadSession::Shared {
         for (const QSslCertificate &certificate : QSslConfiguration::defaultConfiguration().caCertificates())
             pem += certificate.toPem();
         caBundle = std::move(pem);
-        return *caBundle;
     }
 
     void push(Command command)
@@ -274,7 +280,7 @@ struct DownloadSession::Shared {
         // Only a secure request needs the authorities: the first one parses the bundle (tens of
         // milliseconds of processor time), which a plain-HTTP download never waits for.
         if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-            trustAuthorities(easy, authorities());
+            trustAuthorities(easy, caBundle.value_or(QByteArray()));
         for (const auto &[name, value] : std::as_const(transfer.request.headers)) {
             if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
                 continue;
@@ -601,6 +607,7 @@ std::shared_ptr<DownloadSession::Request> DownloadSession::start(const QString &
     static std::atomic<quint64> serial{0};
     const quint64 id = ++serial;
     std::shared_ptr<Request> handle(new Request(m_shared, id, key));
+    m_shared->prepareAuthorities(request.url);
     m_shared->push(Shared::StartCommand{id, key, request});
     return handle;
 }
@@ -641,8 +648,10 @@ void DownloadSession::deliver()
             next.url = event.location;
             if (m_delegate.redirect)
                 next = m_delegate.redirect(event.key, event.request, event.location);
-            if (self)
+            if (self) {
+                m_shared->prepareAuthorities(next.url);
                 m_shared->push(Shared::FollowCommand{event.id, std::move(next)});
+            }
             break;
         }
         }
