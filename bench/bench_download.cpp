@@ -8,6 +8,10 @@
 //
 //   bench_download <url> <size in bytes> <destination folder> <store folder>
 //   bench_download --store <store folder>   (only writes an empty store there, and ends)
+//
+// With BENCH_PHASES set it also writes the wall-clock time of each phase to standard error
+// ("phase main|engine|ready|add|finished|synced|done|closed <seconds since the epoch>"), to set
+// against the times of the whole process taken outside.
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/RequestThrottle.h"
 #include "CoreZarnKit/api/SessionStorage.h"
