@@ -8,6 +8,10 @@
 //
 //   bench_download <url> <size in bytes> <destination folder> <store folder>
 //   bench_download --store <store folder>   (only writes an empty store there, and ends)
+//
+// With BENCH_PHASES set it also writes the wall-clock time of each phase to standard error
+// ("phase main|engine|ready|add|finished|synced|done|closed <seconds since the epoch>"), to set
+// against the times of the whole process taken outside.
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/RequestThrottle.h"
 #include "CoreZarnKit/api/SessionStorage.h"
@@ -21,6 +25,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -43,8 +48,23 @@ long long residentKiB()
 
 } // namespace
 
+namespace {
+// Wall-clock marks of the phases on standard error when BENCH_PHASES is set, for a profile of
+// the fixed costs against the whole process timed from outside.
+void mark(const char *phase)
+{
+    static const bool wanted = qEnvironmentVariableIsSet("BENCH_PHASES");
+    if (!wanted)
+        return;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "phase %s %lld.%09ld\n", phase, static_cast<long long>(now.tv_sec), now.tv_nsec);
+}
+} // namespace
+
 int main(int argc, char **argv)
 {
+    mark("main");
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool storeOnly = args.size() == 3 && args[1] == QLatin1String("--store");
@@ -62,7 +82,10 @@ int main(int argc, char **argv)
     czk::DownloadService service(client, std::make_shared<czk::RealMZarn>(true), nullptr);
     czk::DownloadEngineDefaults defaults;
     defaults.availableDiskCapacity = [](const QString &) { return std::optional<qint64>(); };
-    czk::DownloadEngine engine(service, storeOnly ? args[2] : args[4], nullptr, clock, defaults);
+    mark("engine");
+    auto engineHolder = std::make_unique<czk::DownloadEngine>(service, storeOnly ? args[2] : args[4], nullptr, clock, defaults);
+    czk::DownloadEngine &engine = *engineHolder;
+    mark("ready");
     if (storeOnly)
         return 0;
 
@@ -82,11 +105,13 @@ int main(int argc, char **argv)
         if (task->status == czk::DownloadTaskState::Status::failed) {
             std::fprintf(stderr, "failed: %s\n", qPrintable(task->errorMessage.value_or(QString())));
         } else {
+            mark("finished");
             const int fd = ::open(QFile::encodeName(task->destinationPath).constData(), O_RDONLY);
             if (fd >= 0) {
                 ::fdatasync(fd);
                 ::close(fd);
             }
+            mark("synced");
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             rusage usage{};
             ::getrusage(RUSAGE_SELF, &usage);
@@ -96,7 +121,11 @@ int main(int argc, char **argv)
         }
         QCoreApplication::exit(result);
     }, Qt::QueuedConnection);
+    mark("add");
     engine.addResolvedFile(resolver, QStringLiteral("bench"), address.fileName, address.fileSize, args[3]);
     app.exec();
+    mark("done");
+    engineHolder.reset();
+    mark("closed");
     return result;
 }

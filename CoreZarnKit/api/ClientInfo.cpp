@@ -86,7 +86,9 @@ QString ClientInfo::userAgent() const
 
 QString ClientInfo::systemVersion()
 {
-    return systemVersion(QSysInfo::productVersion());
+    // Qt reads the system's release file again at every call, and every request names it.
+    static const QString version = systemVersion(QSysInfo::productVersion());
+    return version;
 }
 
 QString ClientInfo::systemVersion(const QString &productVersion)

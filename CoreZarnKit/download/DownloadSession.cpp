@@ -38,7 +38,7 @@ constexpr auto kDataDeliveryInterval = std::chrono::milliseconds(10);
 // Every this many bytes of a request written, their write-back to the disk is started, so that
 // a finished file leaves little for the disk to catch up on (the kernel otherwise holds up to a
 // tenth of the memory unwritten, which a 1 GiB file then waits for at its sync).
-constexpr qint64 kWriteBackStep = 8 << 20;
+constexpr qint64 kWriteBackStep = 2 << 20;
 
 std::once_flag g_curlInit;
 
@@ -104,7 +104,6 @@ struct DownloadSession::Shared {
     };
 
     Options options;
-    QByteArray caBundle;
     std::map<QString, int> connectOverrides;
 
     std::mutex mutex;
@@ -122,6 +121,38 @@ struct DownloadSession::Shared {
 
     // Transfer thread only.
     std::map<quint64, std::unique_ptr<Transfer>> transfers;
+    // The system's authorities and those the program was told to trust besides, read on the
+    // main thread when the first secure request is started (or followed to): a plain-HTTP
+    // download never loads them (nor the TLS back end the program's own list comes from), and
+    // a session made before an authority was trusted still sees it. Written once, before the
+    // command that needs it is queued; the transfer thread reads it after taking the command.
+    std::optional<QByteArray> caBundle;
+
+    static bool isSecure(const std::optional<QUrl> &url)
+    {
+        return url && url->scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    }
+
+    // Main thread.
+    void prepareAuthorities(const std::optional<QUrl> &url)
+    {
+        if (caBundle || !isSecure(url))
+            return;
+        QByteArray pem;
+        if (CURL *probe = curl_easy_init()) {
+            char *path = nullptr;
+            curl_easy_getinfo(probe, CURLINFO_CAINFO, &path);
+            if (path) {
+                QFile bundle(QString::fromLocal8Bit(path));
+                if (bundle.open(QIODevice::ReadOnly))
+                    pem = bundle.readAll() + '\n';
+            }
+            curl_easy_cleanup(probe);
+        }
+        for (const QSslCertificate &certificate : QSslConfiguration::defaultConfiguration().caCertificates())
+            pem += certificate.toPem();
+        caBundle = std::move(pem);
+    }
 
     void push(Command command)
     {
@@ -249,7 +280,7 @@ struct DownloadSession::Shared {
         // Only a secure request needs the authorities: the first one parses the bundle (tens of
         // milliseconds of processor time), which a plain-HTTP download never waits for.
         if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-            trustAuthorities(easy, caBundle);
+            trustAuthorities(easy, caBundle.value_or(QByteArray()));
         for (const auto &[name, value] : std::as_const(transfer.request.headers)) {
             if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
                 continue;
@@ -542,20 +573,6 @@ DownloadSession::DownloadSession(Delegate delegate, Options options, QObject *pa
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_shared->options = options;
     m_shared->owner = this;
-    // The system's authorities and those the program was told to trust besides.
-    if (CURL *probe = curl_easy_init()) {
-        char *path = nullptr;
-        curl_easy_getinfo(probe, CURLINFO_CAINFO, &path);
-        if (path) {
-            QFile bundle(QString::fromLocal8Bit(path));
-            if (bundle.open(QIODevice::ReadOnly))
-                m_shared->caBundle = bundle.readAll() + '\n';
-        }
-        curl_easy_cleanup(probe);
-    }
-    const auto extra = QSslConfiguration::defaultConfiguration().caCertificates();
-    for (const QSslCertificate &certificate : extra)
-        m_shared->caBundle += certificate.toPem();
     m_shared->multi = curl_multi_init();
     curl_multi_setopt(m_shared->multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(options.connectionsPerHost));
     m_shared->thread = std::thread([shared = m_shared.get()] { shared->run(); });
@@ -590,6 +607,7 @@ std::shared_ptr<DownloadSession::Request> DownloadSession::start(const QString &
     static std::atomic<quint64> serial{0};
     const quint64 id = ++serial;
     std::shared_ptr<Request> handle(new Request(m_shared, id, key));
+    m_shared->prepareAuthorities(request.url);
     m_shared->push(Shared::StartCommand{id, key, request});
     return handle;
 }
@@ -630,8 +648,10 @@ void DownloadSession::deliver()
             next.url = event.location;
             if (m_delegate.redirect)
                 next = m_delegate.redirect(event.key, event.request, event.location);
-            if (self)
+            if (self) {
+                m_shared->prepareAuthorities(next.url);
                 m_shared->push(Shared::FollowCommand{event.id, std::move(next)});
+            }
             break;
         }
         }

@@ -59,6 +59,7 @@ public:
         m_state->directory = directory;
         m_state->databasePath = QDir(directory).filePath(m_state->config.names.databaseFile);
         m_state->legacyPath = QDir(directory).filePath(m_state->config.names.legacyFile);
+        m_state->database = std::make_unique<TaskStoreDatabase>(m_state->databasePath, m_state->config.names);
         QDir().mkpath(directory);
     }
 
@@ -114,6 +115,8 @@ private:
         bool writerScheduled = false;
 
         // The rest belongs to the queue.
+        // The store's connection, kept from one write to the next.
+        std::unique_ptr<TaskStoreDatabase> database;
         bool cacheInitialized = false;
         bool databaseReady = false;
         QHash<QString, Record> persistedByID;
@@ -164,9 +167,9 @@ private:
         }
 
         // The list the database holds, or nothing when it is not set up.
-        std::optional<QList<Record>> readDatabase() const
+        std::optional<QList<Record>> readDatabase()
         {
-            auto contents = TaskStoreDatabase::read(databasePath, config.names);
+            auto contents = database->read();
             if (!contents)
                 return std::nullopt;
             QList<Record> rows;
@@ -244,7 +247,7 @@ private:
             return QByteArray::fromStdString(ids.dump());
         }
 
-        void commit(const QList<Record> &list, bool fullRewrite, bool mayDelete) const
+        void commit(const QList<Record> &list, bool fullRewrite, bool mayDelete)
         {
             TaskStoreDatabase::Commit change;
             change.emptyTableFirst = fullRewrite && config.names.fullRewriteEmptiesTable;
@@ -268,7 +271,7 @@ private:
             }
             if (fullRewrite || order != persistedOrder)
                 change.order = orderValue(list);
-            TaskStoreDatabase::commit(databasePath, config.names, change);
+            database->commit(change);
         }
 
         QList<Record> diskRead()
@@ -304,6 +307,12 @@ private:
         {
             // The cache was filled from the database by this write rather than by a load.
             bool readHere = false;
+            // A database removed or replaced since the last write holds none of what the
+            // cache says it does: the list is written whole, as into a new store.
+            if (database->lostFile()) {
+                database->close();
+                cacheInitialized = false;
+            }
             try {
                 if (!cacheInitialized) {
                     std::optional<QList<Record>> stored;

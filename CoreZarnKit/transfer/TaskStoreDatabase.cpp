@@ -2,9 +2,13 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
+#include <QFile>
+
 #include <nlohmann/json.hpp>
 
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 namespace czk {
 
@@ -13,9 +17,20 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 const QByteArray kOrderKey = "order";
 
-class Connection {
+// The file at the path: device and inode, or nothing when there is none.
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QByteArray &path)
+{
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+}
+
+} // namespace
+
+class TaskStoreDatabase::Connection {
 public:
-    Connection(const QString &path, const TaskStoreNames &names)
+    Connection(const QString &path, const TaskStoreNames &names) : m_path(QFile::encodeName(path))
     {
         const int opened = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -26,10 +41,15 @@ public:
             if (opened != SQLITE_OK)
                 fail();
             sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+            // Every commit is already synchronised in the log, which the next connection reads:
+            // the copy into the database file on the close (two more syncs, which a program
+            // that ends waits for) is left to the log's own checkpoints.
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             execute("PRAGMA journal_mode=WAL");
             execute("PRAGMA synchronous=FULL");
             execute("CREATE TABLE IF NOT EXISTS " + names.taskTable.toUtf8() + "(id TEXT PRIMARY KEY NOT NULL, payload BLOB NOT NULL)");
             execute("CREATE TABLE IF NOT EXISTS " + names.metaTable.toUtf8() + "(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)");
+            m_identity = fileIdentity(m_path);
         } catch (...) {
             sqlite3_close_v2(m_db);
             throw;
@@ -48,10 +68,18 @@ public:
     }
 
     sqlite3 *handle() const { return m_db; }
+    // Whether the path still names the file this connection opened.
+    bool isCurrent() const { return m_identity && fileIdentity(m_path) == m_identity; }
 
 private:
     sqlite3 *m_db = nullptr;
+    QByteArray m_path;
+    std::optional<std::pair<dev_t, ino_t>> m_identity;
 };
+
+namespace {
+
+using Connection = TaskStoreDatabase::Connection;
 
 class Statement {
 public:
@@ -115,11 +143,8 @@ QStringList decodeOrder(const QByteArray &value)
     }
 }
 
-} // namespace
-
-std::optional<TaskStoreDatabase::Contents> TaskStoreDatabase::read(const QString &path, const TaskStoreNames &names)
+std::optional<TaskStoreDatabase::Contents> readContents(Connection &connection, const TaskStoreNames &names)
 {
-    Connection connection(path, names);
     std::optional<QByteArray> order;
     {
         Statement select(connection, "SELECT value FROM " + names.metaTable.toUtf8() + " WHERE key = ?");
@@ -135,7 +160,7 @@ std::optional<TaskStoreDatabase::Contents> TaskStoreDatabase::read(const QString
     }
     if (!order)
         return std::nullopt;
-    Contents contents;
+    TaskStoreDatabase::Contents contents;
     contents.order = decodeOrder(*order);
     Statement scan(connection, "SELECT payload FROM " + names.taskTable.toUtf8());
     while (scan.step() == SQLITE_ROW)
@@ -143,9 +168,8 @@ std::optional<TaskStoreDatabase::Contents> TaskStoreDatabase::read(const QString
     return contents;
 }
 
-void TaskStoreDatabase::commit(const QString &path, const TaskStoreNames &names, const Commit &commit)
+void commitChange(Connection &connection, const TaskStoreNames &names, const TaskStoreDatabase::Commit &commit)
 {
-    Connection connection(path, names);
     connection.execute("BEGIN IMMEDIATE");
     try {
         if (commit.emptyTableFirst)
@@ -178,6 +202,63 @@ void TaskStoreDatabase::commit(const QString &path, const TaskStoreNames &names,
         sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+} // namespace
+
+TaskStoreDatabase::TaskStoreDatabase(QString path, TaskStoreNames names) : m_path(std::move(path)), m_names(std::move(names)) {}
+
+TaskStoreDatabase::~TaskStoreDatabase() = default;
+
+void TaskStoreDatabase::close()
+{
+    m_connection.reset();
+}
+
+bool TaskStoreDatabase::lostFile() const
+{
+    return m_connection && !m_connection->isCurrent();
+}
+
+TaskStoreDatabase::Connection &TaskStoreDatabase::connection()
+{
+    if (m_connection && !m_connection->isCurrent())
+        m_connection.reset();
+    if (!m_connection)
+        m_connection = std::make_unique<Connection>(m_path, m_names);
+    return *m_connection;
+}
+
+std::optional<TaskStoreDatabase::Contents> TaskStoreDatabase::read()
+{
+    try {
+        return readContents(connection(), m_names);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void TaskStoreDatabase::commit(const Commit &commit)
+{
+    try {
+        commitChange(connection(), m_names, commit);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+std::optional<TaskStoreDatabase::Contents> TaskStoreDatabase::read(const QString &path, const TaskStoreNames &names)
+{
+    Connection connection(path, names);
+    return readContents(connection, names);
+}
+
+void TaskStoreDatabase::commit(const QString &path, const TaskStoreNames &names, const Commit &commit)
+{
+    Connection connection(path, names);
+    commitChange(connection, names, commit);
 }
 
 } // namespace czk

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -38,9 +39,12 @@ private:
     QString m_message;
 };
 
-// The SQLite side of a task store. Every call opens its own connection (read-write, created
-// when missing, full-mutex, 5000 ms busy time-out, write-ahead log with full synchronisation,
-// both tables created when missing) and closes it before returning. Throws TaskStoreError.
+// The SQLite side of a task store. A connection is opened read-write (created when missing,
+// full-mutex, 5000 ms busy time-out, write-ahead log with full synchronisation, both tables
+// created when missing). A store keeps its connection from one call to the next, each commit
+// costing one synchronised append to the log; it opens a new one when the file at the path is
+// no longer the one it opened (removed or replaced) and after a failed call. The static forms
+// open a connection of their own and close it before returning. Throws TaskStoreError.
 // Called on the store's queue only.
 class TaskStoreDatabase {
 public:
@@ -60,11 +64,33 @@ public:
         std::optional<QByteArray> order;
     };
 
+    TaskStoreDatabase(QString path, TaskStoreNames names);
+    ~TaskStoreDatabase();
+    TaskStoreDatabase(const TaskStoreDatabase &) = delete;
+    TaskStoreDatabase &operator=(const TaskStoreDatabase &) = delete;
+
     // The order and the task rows; nothing when the database is not set up (no "order" row).
     // An error stepping the task scan ends the scan with the rows read so far.
-    static std::optional<Contents> read(const QString &path, const TaskStoreNames &names);
+    std::optional<Contents> read();
     // Writes everything in one immediate transaction, rolled back on any failure.
+    void commit(const Commit &commit);
+    // Lets the kept connection go (the next call opens one).
+    void close();
+    // Whether a connection is kept whose file the path no longer names (removed or replaced
+    // since): what was written through it is not in the file at the path.
+    bool lostFile() const;
+
+    static std::optional<Contents> read(const QString &path, const TaskStoreNames &names);
     static void commit(const QString &path, const TaskStoreNames &names, const Commit &commit);
+
+    class Connection;
+
+private:
+    Connection &connection();
+
+    QString m_path;
+    TaskStoreNames m_names;
+    std::unique_ptr<Connection> m_connection;
 };
 
 } // namespace czk

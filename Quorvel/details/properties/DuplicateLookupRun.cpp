@@ -42,9 +42,11 @@ QCoro::Task<DuplicateLookupOutcome> lookUpDuplicateFiles(QPointer<FilesViewModel
 {
     if (!pane || !pane->fileService())
         co_return DuplicateLookupOutcome{};
+    // The pane (and with it its service) may go while the answer is on its way.
+    const std::shared_ptr<czk::FileService> service = pane->sharedFileService();
     std::exception_ptr failure;
     try {
-        co_return DuplicateLookupOutcome{co_await pane->fileService()->fetchDuplicates(fileId), std::nullopt};
+        co_return DuplicateLookupOutcome{co_await service->fetchDuplicates(fileId), std::nullopt};
     } catch (...) {
         failure = std::current_exception();
     }

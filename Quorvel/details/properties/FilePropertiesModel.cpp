@@ -160,9 +160,11 @@ QCoro::Task<void> FilePropertiesModel::loading()
     setScoreValue(m_item.score);
     if (!m_pane || !m_pane->fileService())
         co_return;
+    // The pane (and with it its service) may go while the answer is on its way.
+    const std::shared_ptr<czk::FileService> service = m_pane->sharedFileService();
     std::optional<czk::FileProperties> info;
     try {
-        info = co_await m_pane->fileService()->fetchProperties(m_item.id, m_item.isFolder);
+        info = co_await service->fetchProperties(m_item.id, m_item.isFolder);
     } catch (...) {
         // The entry's own values stay.
     }

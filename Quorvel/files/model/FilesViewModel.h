@@ -172,6 +172,8 @@ public:
     bool restoringLastDirectory() const { return m_restoringLastDirectory; }
     AppEnvironment *env() const;
     czk::FileService *fileService() const { return m_fileService.get(); }
+    // For a request that may outlive the pane: the coroutine holds the service it runs on.
+    std::shared_ptr<czk::FileService> sharedFileService() const { return m_fileService; }
     double uploadCalibrationInterval() const { return m_uploadCalibrationInterval; }
 
     // Set by the screen while it shows the pane: the folder about to be left, and a folder

@@ -190,6 +190,36 @@ TEST_F(FilePropertiesTest, AFailedLoadLeavesTheEntrysOwnValues)
     EXPECT_EQ(model->countsText(), QStringLiteral("文件夹 1，文件 6"));
 }
 
+// A pane closed while the properties or a duplicate lookup are on their way (a test's end, a
+// closed window): the requests keep the service they run on until their answers have come,
+// rather than resuming into a service that went with the pane.
+TEST_F(FilePropertiesTest, RequestsInFlightKeepTheirServiceWhenThePaneGoes)
+{
+    auto pane = paneShowing(QStringLiteral("0"));
+    const czk::FileItem readme = shownItem(*pane, QStringLiteral("readme.txt"));
+    for (const char *path : {"/category/get", "/files/get_repeat_sha"}) {
+        ScriptedAnswer late;
+        late.method = "*";
+        late.path = QString::fromLatin1(path);
+        late.json = R"({"state": true, "data": []})";
+        late.gate = QStringLiteral("late");
+        service().script(late);
+    }
+    auto model = properties(*pane, readme);
+    auto loading = model->loading();
+    model->lookUpDuplicates();
+    ASSERT_TRUE(waitUntil([&] {
+        return !requestsAt(QStringLiteral("/category/get")).empty() && !requestsAt(QStringLiteral("/files/get_repeat_sha")).empty();
+    }));
+    const std::weak_ptr<czk::FileService> kept = pane->sharedFileService();
+    pane.reset();
+    EXPECT_FALSE(kept.expired()) << "the requests in flight hold the service";
+
+    service().openGate(QStringLiteral("late"));
+    run(std::move(loading));
+    EXPECT_TRUE(waitUntil([&] { return kept.expired(); })) << "and let it go once answered";
+}
+
 TEST_F(FilePropertiesTest, TheSha1IsCopiedAloneAndStaysCopied)
 {
     auto pane = paneShowing(kDocs);

@@ -123,6 +123,25 @@ TYPED_TEST(TaskListStoreTest, SavesWriteOnlyWhatChanged)
     EXPECT_EQ(probe.writes("meta"), 1);
 }
 
+// The store keeps its connection between saves; a database removed behind it (the folder
+// emptied while the program runs) is made anew at the path by the next save, not written into
+// the removed file.
+TYPED_TEST(TaskListStoreTest, ASaveAfterTheDatabaseWasRemovedLandsInTheFileAtThePath)
+{
+    typename TypeParam::Store store(this->m_dir.path());
+    TypeParam::load(store);
+    auto tasks = QList<typename TypeParam::Record>{this->record("a")};
+    this->save(store, tasks);
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(this->database() + suffix);
+
+    TypeParam::done(tasks[0]) = 700;
+    this->save(store, tasks);
+    const auto stored = this->reloaded();
+    ASSERT_EQ(this->ids(stored), QStringList{"a"});
+    EXPECT_EQ(TypeParam::done(const_cast<typename TypeParam::Record &>(stored[0])), 700);
+}
+
 TYPED_TEST(TaskListStoreTest, AFailedCommitChangesNothingAndTheNextSaveCatchesUp)
 {
     typename TypeParam::Store store(this->m_dir.path());
