@@ -63,6 +63,17 @@ public:
         QDir().mkpath(directory);
     }
 
+    // The saves handed over before the store goes reach its file before the store is gone: its
+    // owner may remove the folder next (a signed-out user's cleanup, a test's end), and a save
+    // that came after would write into nothing.
+    ~TaskListStore()
+    {
+        if (m_state && m_state->config.queue)
+            m_state->config.queue->flush();
+    }
+    TaskListStore(const TaskListStore &) = delete;
+    TaskListStore &operator=(const TaskListStore &) = delete;
+
     const QString &directory() const { return m_state->directory; }
     const QString &databasePath() const { return m_state->databasePath; }
     const QString &legacyPath() const { return m_state->legacyPath; }

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace quorvel::test {
@@ -187,6 +189,27 @@ TYPED_TEST(TaskListStoreTest, SavesWaitingBehindAWriterCollapseIntoTheNewest)
     this->save(store, tasks);
     EXPECT_LE(probe.writes("meta"), 3);
     EXPECT_EQ(probe.order(), QStringLiteral(R"(["c","a","b"])"));
+}
+
+TYPED_TEST(TaskListStoreTest, ASaveHandedOverJustBeforeTheStoreGoesIsOnDiskOnceItHasGone)
+{
+    TaskStoreProbe probe(this->database(), TypeParam::kPrefix);
+    std::thread committer;
+    {
+        typename TypeParam::Store store(this->m_dir.path());
+        TypeParam::load(store);
+        // Held by another connection, the database keeps the save waiting past the store's end;
+        // the hold ends on a thread of its own, as the store's end blocks this one.
+        probe.exec("BEGIN IMMEDIATE");
+        store.scheduleSave({this->record("last")});
+        committer = std::thread([&probe] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            probe.exec("COMMIT");
+        });
+    }
+    // Read beside the store's queue: what its file holds as the store has gone.
+    EXPECT_EQ(probe.rowIds(), QStringList{"last"}) << "the folder may go with the store";
+    committer.join();
 }
 
 TYPED_TEST(TaskListStoreTest, RowsNeverLoadedSurviveWritesAfterAFailedLoad)
