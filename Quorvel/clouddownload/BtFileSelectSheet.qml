@@ -166,7 +166,6 @@ Rectangle {
                                         onTriggered: root.form.chooseSavePath(index)
                                     }
                                 }
-                                // qmllint enable unqualified
                                 MenuSeparator {
                                     visible: root.form.savePathNames.length > 0
                                     height: visible ? implicitHeight : 0
@@ -176,6 +175,7 @@ Rectangle {
                                     text: qsTr("选择其他文件夹…")
                                     onTriggered: root.form.chooseOtherFolder(root)
                                 }
+                                // qmllint enable unqualified
                             }
                         }
                     }

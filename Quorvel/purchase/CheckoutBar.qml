@@ -357,7 +357,7 @@ Rectangle {
                         Accessible.role: Accessible.Link
                         Accessible.name: root.page.agreementTitle
                         onClicked: root.page.openAgreement()
-                        background: FocusFrame { shown: parent.visualFocus }
+                        background: FocusFrame {}
                         contentItem: Text {
                             wrapMode: Text.Wrap
                             text: root.page.agreementTitle

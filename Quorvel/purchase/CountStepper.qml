@@ -74,7 +74,7 @@ Row {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("减少")
                 onClicked: root.changeRequested(root.count - 1)
-                background: FocusFrame { shown: parent.visualFocus }
+                background: FocusFrame {}
                 contentItem: Item {
                     SystemSymbol {
                         anchors.centerIn: parent
@@ -108,7 +108,7 @@ Row {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("增加")
                 onClicked: root.changeRequested(root.count + 1)
-                background: FocusFrame { shown: parent.visualFocus }
+                background: FocusFrame {}
                 contentItem: Item {
                     SystemSymbol {
                         anchors.centerIn: parent

@@ -59,7 +59,7 @@ Rectangle {
                 Accessible.name: qsTr("关闭")
                 focusPolicy: Qt.StrongFocus
                 onClicked: root.model.dismissPayment()
-                background: FocusFrame { shown: parent.visualFocus }
+                background: FocusFrame {}
                 contentItem: Item {
                     SystemSymbol {
                         anchors.centerIn: parent
@@ -322,7 +322,7 @@ Rectangle {
                                 Accessible.name: text
                                 focusPolicy: Qt.StrongFocus
                                 onClicked: root.model.refreshQRCode()
-                                background: FocusFrame { shown: parent.visualFocus }
+                                background: FocusFrame {}
                                 contentItem: Text {
                                     text: refreshLink.text
                                     color: root.colors.link
@@ -477,7 +477,7 @@ Rectangle {
                         Accessible.name: text
                         focusPolicy: Qt.StrongFocus
                         onClicked: root.sheet.copyOrderNumber()
-                        background: FocusFrame { shown: parent.visualFocus }
+                        background: FocusFrame {}
                         contentItem: Text {
                             text: copyLink.text
                             color: root.colors.link

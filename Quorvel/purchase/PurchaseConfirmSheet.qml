@@ -39,7 +39,7 @@ Rectangle {
         Accessible.role: Accessible.Link
         Accessible.name: link.text
         focusPolicy: Qt.StrongFocus
-        background: FocusFrame { shown: parent.visualFocus }
+        background: FocusFrame {}
         contentItem: Text {
             text: link.text
             color: PurchaseStyle.colors(Colors.Light).link
@@ -80,7 +80,7 @@ Rectangle {
                 Accessible.name: qsTr("关闭")
                 focusPolicy: Qt.StrongFocus
                 onClicked: root.model.cancelConfirm()
-                background: FocusFrame { shown: parent.visualFocus }
+                background: FocusFrame {}
                 contentItem: Item {
                     SystemSymbol {
                         anchors.centerIn: parent
@@ -128,7 +128,7 @@ Rectangle {
                             Accessible.selected: modeTab.chosen
                             focusPolicy: Qt.StrongFocus
                             onClicked: root.sheet.chooseKorrinGift(modeTab.modelData.gift)
-                            background: FocusFrame { shown: parent.visualFocus }
+                            background: FocusFrame {}
                             contentItem: Column {
                                 spacing: 6
                                 Text {
@@ -410,7 +410,7 @@ Rectangle {
                             Accessible.name: qsTr("优惠券") + root.sheet.couponValueText
                             focusPolicy: Qt.StrongFocus
                             onClicked: root.showCouponPicker = true
-                            background: FocusFrame { shown: parent.visualFocus }
+                            background: FocusFrame {}
                             contentItem: Row {
                                 spacing: 6
                                 Text {

@@ -134,7 +134,7 @@ Item {
                                 size: 12
                                 color: Colors.textTertiary
                             }
-                            background: FocusFrame { shown: parent.visualFocus }
+                            background: FocusFrame {}
                         }
                     }
                 }

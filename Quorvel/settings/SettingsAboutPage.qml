@@ -38,7 +38,6 @@ Column {
                 FocusFrame {
                     anchors.margins: -3
                     radius: 16
-                    shown: parent.visualFocus
                 }
             }
             Text {

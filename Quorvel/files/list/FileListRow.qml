@@ -201,7 +201,7 @@ Item {
                                 name: "client_remarks"
                                 size: 11
                             }
-                            background: FocusFrame { shown: parent.visualFocus }
+                            background: FocusFrame {}
                             AppHelp {
                                 text: qsTr("查看/编辑备注")
                             }
@@ -410,7 +410,7 @@ Item {
                     Accessible.role: Accessible.Link
                     Accessible.name: root.row.locationShown
                     onClicked: root.row.openLocation()
-                    background: FocusFrame { shown: parent.visualFocus }
+                    background: FocusFrame {}
                     contentItem: Text {
                         text: parent.visible ? root.row.locationShown : ""
                         color: Colors.accent

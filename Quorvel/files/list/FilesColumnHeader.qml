@@ -74,7 +74,7 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr(cell.modelData.title)
                     onClicked: headers.sortByColumn(cell.modelData.field)
-                    background: FocusFrame { shown: parent.visualFocus }
+                    background: FocusFrame {}
                     contentItem: Row {
                         spacing: 4.5
                         Text {
@@ -107,7 +107,7 @@ Item {
                         Accessible.role: Accessible.ButtonMenu
                         Accessible.name: headers.timeTitle
                         onClicked: timeMenu.popup(timeTitle, 0, timeTitle.height)
-                        background: FocusFrame { shown: parent.visualFocus }
+                        background: FocusFrame {}
                         AppHelp {
                             text: headers.timeTitle
                         }
@@ -139,7 +139,7 @@ Item {
                         Accessible.role: Accessible.Button
                         Accessible.name: qsTr(headers.timeTooltip)
                         onClicked: headers.toggleTimeSort()
-                        background: FocusFrame { shown: parent.visualFocus }
+                        background: FocusFrame {}
                         contentItem: Item {
                             implicitWidth: 8
                             implicitHeight: root.height

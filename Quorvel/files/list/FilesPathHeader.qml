@@ -91,7 +91,7 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: header.searchBackText
                 onClicked: header.exitSearch()
-                background: FocusFrame { shown: parent.visualFocus }
+                background: FocusFrame {}
                 contentItem: Row {
                     spacing: 10
                     ClientIcon {
@@ -126,7 +126,7 @@ Item {
                 Accessible.role: Accessible.ButtonMenu
                 Accessible.name: header.scopeLabel
                 onClicked: scopeMenu.popup(scope, 0, scope.height)
-                background: FocusFrame { shown: parent.visualFocus }
+                background: FocusFrame {}
                 contentItem: Row {
                     spacing: 4
                     Text {
@@ -187,7 +187,7 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("清空全部")
                 onClicked: root.clearHistoryRequested()
-                background: FocusFrame { shown: parent.visualFocus }
+                background: FocusFrame {}
                 contentItem: Row {
                     spacing: 5
                     ClientIcon {

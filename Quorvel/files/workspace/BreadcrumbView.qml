@@ -167,7 +167,7 @@ Item {
         Accessible.role: Accessible.ButtonMenu
         Accessible.name: qsTr("显示被折叠的层级")
         onClicked: hiddenMenu.open()
-        background: FocusFrame { shown: parent.visualFocus }
+        background: FocusFrame {}
         contentItem: Text {
             text: qsTr("...")
             color: Colors.textSecondary
