@@ -151,7 +151,6 @@ AudioPlayerModel::AudioPlayerModel(QObject *parent)
 {
     connect(this, &AudioPlayerModel::titleChanged, this, &AudioPlayerModel::titleLineChanged);
     connect(this, &AudioPlayerModel::artistChanged, this, &AudioPlayerModel::titleLineChanged);
-    followLanguage();
     currentModel() = this;
 }
 
@@ -166,7 +165,6 @@ AudioPlayerModel::AudioPlayerModel(AppEnvironment *env, QList<czk::FileItem> pla
 {
     connect(this, &AudioPlayerModel::titleChanged, this, &AudioPlayerModel::titleLineChanged);
     connect(this, &AudioPlayerModel::artistChanged, this, &AudioPlayerModel::titleLineChanged);
-    followLanguage();
     m_currentIndex = startIndex >= 0 && startIndex < m_playlist.size() ? startIndex : 0;
     if (env) {
         czk::APIClient &client = env->apiClient();
@@ -205,7 +203,7 @@ AudioPlayerModel::~AudioPlayerModel()
     m_openToken.cancel();
     m_reportToken.cancel();
     m_sleepToken.cancel();
-    m_toastToken.cancel();
+    m_toast.cancel();
     if (m_ffmpegEngine)
         m_ffmpegEngine->stop();
     if (currentModel() == this)
@@ -588,7 +586,7 @@ void AudioPlayerModel::stop()
     m_openToken.cancel();
     m_reportToken.cancel();
     m_sleepToken.cancel();
-    m_toastToken.cancel();
+    m_toast.cancel();
     if (m_currentEngine)
         m_currentEngine->stop();
     m_currentEngine = nullptr;
@@ -619,35 +617,9 @@ void AudioPlayerModel::toggleStar()
     }(this, m_fileService, m_playlist[m_currentIndex].id, !old);
 }
 
-void AudioPlayerModel::followLanguage()
-{
-    // A toast on show reads the new language at once.
-    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
-        if (m_toast)
-            emit toastChanged();
-    });
-}
-
 void AudioPlayerModel::showToast(UiText text)
 {
-    // The same text again restarts its time without a change.
-    const bool changed = !m_toast || m_toast->text() != text.text();
-    m_toast = std::move(text);
-    if (changed)
-        emit toastChanged();
-    m_toastToken.cancel();
-    m_toastToken = platform::CancelToken();
-    [](QPointer<AudioPlayerModel> self, std::shared_ptr<platform::Clock> clock, platform::CancelToken token) -> QCoro::Task<void> {
-        try {
-            co_await clock->sleep(kToastSeconds, token);
-        } catch (...) {
-            co_return;
-        }
-        if (self && !token.isCancelled() && self->m_toast) {
-            self->m_toast.reset();
-            emit self->toastChanged();
-        }
-    }(this, m_waitClock, m_toastToken);
+    m_toast.show(std::move(text), m_waitClock);
 }
 
 // ---- Play modes and succession

@@ -10,6 +10,7 @@
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/video/MusicInfoService.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
+#include "Quorvel/player/PlayerToast.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 
@@ -213,9 +214,9 @@ public:
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     // The toast on show, in the interface language of this moment.
-    std::optional<QString> toast() const { return m_toast ? std::optional(m_toast->text()) : std::nullopt; }
-    QString toastText() const { return m_toast ? m_toast->text() : QString(); }
-    bool hasToast() const { return m_toast.has_value(); }
+    std::optional<QString> toast() const { return m_toast.text(); }
+    QString toastText() const { return m_toast.text().value_or(QString()); }
+    bool hasToast() const { return m_toast.shown(); }
     bool needsVIP() const { return m_needsVIP; }
     const QList<czk::SilenceSegment> &silenceSegments() const { return m_silenceSegments; }
     double resumedAt() const { return m_resumedAt; }
@@ -264,7 +265,6 @@ signals:
     void needsVIPChanged();
 
 private:
-    void followLanguage();
 
     struct Source {
         QUrl url;
@@ -334,7 +334,7 @@ private:
     QString m_eqPresetName;
     float m_eqPreamp = 0;
     std::optional<QString> m_errorMessage;
-    std::optional<UiText> m_toast;
+    PlayerToast m_toast{this, kToastSeconds, [this] { emit toastChanged(); }};
     bool m_needsVIP = false;
 
     std::optional<QString> m_shareId;
@@ -354,7 +354,6 @@ private:
     platform::CancelToken m_openToken;
     platform::CancelToken m_reportToken;
     platform::CancelToken m_sleepToken;
-    platform::CancelToken m_toastToken;
 };
 
 } // namespace quorvel

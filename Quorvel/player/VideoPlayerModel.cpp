@@ -125,7 +125,6 @@ VideoPlayerModel::VideoPlayerModel(QObject *parent) : QObject(parent)
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
     m_thumbnailSources = std::make_shared<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>>(this, nullptr);
-    followLanguage();
     currentModel() = this;
 }
 
@@ -135,7 +134,6 @@ VideoPlayerModel::VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shar
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
     m_thumbnailSources = std::make_shared<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>>(this, nullptr);
-    followLanguage();
     m_sleepBlocker = std::make_unique<DisplaySleepBlocker>(kSleepBlockReason, std::move(inhibitor),
                                                            env ? env->clock() : nullptr);
     if (env) {
@@ -156,7 +154,7 @@ VideoPlayerModel::VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shar
 
 VideoPlayerModel::~VideoPlayerModel()
 {
-    m_toastToken.cancel();
+    m_toast.cancel();
     m_loadToken.cancel();
     // The periodic history report, the seek-thumbnail warm-up, the loading timers (the disc's
     // too) and the buffer poll wait on the clock: they end with the model.
@@ -228,36 +226,9 @@ void VideoPlayerModel::setEngineState(const czk::EngineState &state)
         emit engineStateChanged();
 }
 
-void VideoPlayerModel::followLanguage()
-{
-    // A toast on show reads the new language at once.
-    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
-        if (m_toast)
-            emit toastChanged();
-    });
-}
-
 void VideoPlayerModel::showToast(UiText text)
 {
-    // The same text again restarts its time without a change.
-    const bool changed = !m_toast || m_toast->text() != text.text();
-    m_toast = std::move(text);
-    if (changed)
-        emit toastChanged();
-    m_toastToken.cancel();
-    m_toastToken = platform::CancelToken();
-    const std::shared_ptr<platform::Clock> clock = m_env ? m_env->clock() : platform::SystemClock::shared();
-    [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock, platform::CancelToken token) -> QCoro::Task<void> {
-        try {
-            co_await clock->sleep(kToastSeconds, token);
-        } catch (...) {
-            co_return;
-        }
-        if (self && !token.isCancelled() && self->m_toast) {
-            self->m_toast.reset();
-            emit self->toastChanged();
-        }
-    }(this, clock, m_toastToken);
+    m_toast.show(std::move(text), m_env ? m_env->clock() : platform::SystemClock::shared());
 }
 
 AppEnvironment *VideoPlayerModel::env() const
@@ -355,11 +326,7 @@ void VideoPlayerModel::resetForOpen()
     setEngineState(czk::EngineState::loading());
     setErrorMessage(std::nullopt);
     setResumeToast(std::nullopt);
-    if (m_toast) {
-        m_toastToken.cancel();
-        m_toast.reset();
-        emit toastChanged();
-    }
+    m_toast.clear();
     setNeedsUpgrade(false);
     setTranscodeStatus(std::nullopt);
 }

@@ -19,6 +19,7 @@
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerSettings.h"
 #include "Quorvel/ui/UiText.h"
+#include "Quorvel/player/PlayerToast.h"
 #include "platform/async/CancelToken.h"
 
 #include <QImage>
@@ -256,8 +257,8 @@ public:
     // Switches the engine to track `index` (when it knows that many) and names it in a toast.
     Q_INVOKABLE void selectAudioTrack(int index);
     // The toast on show, in the interface language of this moment.
-    std::optional<QString> toast() const { return m_toast ? std::optional(m_toast->text()) : std::nullopt; }
-    QString toastText() const { return m_toast ? m_toast->text() : QString(); }
+    std::optional<QString> toast() const { return m_toast.text(); }
+    QString toastText() const { return m_toast.text().value_or(QString()); }
     const QString &fileName() const { return m_fileName; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
@@ -633,7 +634,6 @@ signals:
     void skipSecondsChanged();
 
 private:
-    void followLanguage();
     static QCoro::Task<void> runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
                                      QString pickCode, QString name, qint64 requested,
                                      std::optional<czk::SubtitleTrack> rememberedSubtitle);
@@ -810,8 +810,7 @@ private:
     std::optional<SeekThumbnail> m_seekThumbnail;
     platform::CancelToken m_seekThumbnailToken;
     std::shared_ptr<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>> m_thumbnailSources;
-    std::optional<UiText> m_toast;
-    platform::CancelToken m_toastToken;
+    PlayerToast m_toast{this, kToastSeconds, [this] { emit toastChanged(); }};
     qint64 m_loadGeneration = 0;
     platform::CancelToken m_loadToken;
     QString m_fileName;
