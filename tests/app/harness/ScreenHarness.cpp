@@ -389,16 +389,27 @@ QString declaringFile(const QQuickItem *item)
     return file.isEmpty() ? declaringUrl(item).section(QLatin1Char('/'), -1) : file;
 }
 
+// The item's type: a type declared in QML carries the number Qt gave it when it was
+// registered, which depends on what the process loaded before ("Chip_QML_6841"): the name
+// without it.
+QString typeName(const QQuickItem *item)
+{
+    static const QRegularExpression registration(QStringLiteral("(_QMLTYPE_\\d+)?(_QML_\\d+)?$"));
+    return QString::fromLatin1(item->metaObject()->className()).remove(registration);
+}
+
 QString describe(const QQuickItem *item)
 {
     QString name = item->objectName();
     for (const QQuickItem *at = item->parentItem(); name.isEmpty() && at; at = at->parentItem())
         name = at->objectName().isEmpty() ? QString() : QStringLiteral("in ") + at->objectName();
-    // A type declared in QML carries the number Qt gave it when it was registered, which
-    // depends on what the process loaded before ("Chip_QML_6841"): the name without it.
-    static const QRegularExpression registration(QStringLiteral("(_QMLTYPE_\\d+)?(_QML_\\d+)?$"));
-    const QString type = QString::fromLatin1(item->metaObject()->className()).remove(registration);
-    return QStringLiteral("%1 \"%2\" of %3").arg(type, name, declaringFile(item));
+    return QStringLiteral("%1 \"%2\" of %3").arg(typeName(item), name, declaringFile(item));
+}
+
+// The item's type and the file that declares it, without its name.
+QString describeKind(const QQuickItem *item)
+{
+    return QStringLiteral("%1 of %2").arg(typeName(item), declaringFile(item));
 }
 
 // Accessible.ignored on the item: its attached object is one of its children.
@@ -938,8 +949,13 @@ QStringList ScreenHarness::focusFaults()
             // A mark that fades or grows in has moved by now.
             QTest::qWait(250);
             settle();
-            if (item && item->hasActiveFocus() && same(m_window->grabWindow(), place))
-                faults << QStringLiteral("no focus mark: ") + describe(item);
+            // Told once for each kind of control of a file: which of a row of like cards happens
+            // to be looked at first is no part of the fault.
+            if (item && item->hasActiveFocus() && same(m_window->grabWindow(), place)) {
+                const QString fault = QStringLiteral("no focus mark: ") + describeKind(item);
+                if (!faults.contains(fault))
+                    faults << fault;
+            }
         }
     }
     if (before)
