@@ -911,6 +911,7 @@ QStringList ScreenHarness::focusFaults()
         if (item->activeFocusOnTab() && item->isEnabled() && item->width() > 0 && item->height() > 0
             && !item->inherits("QQuickTextInput") && !item->inherits("QQuickTextEdit")
             // A web page draws its own focus inside its view.
+            && !item->inherits("QQuickWebEngineView")
             && !QByteArray(item->metaObject()->className()).startsWith("QtWebEngineCore::")
             && windowRect.contains(sceneRect(item).toAlignedRect()))
             focusable << item;
