@@ -5,10 +5,7 @@
 #include "platform/net/NetworkAccess.h"
 #include "platform/net/UrlError.h"
 
-#include <QFile>
 #include <QPointer>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 
 #include <curl/curl.h>
 
@@ -138,20 +135,7 @@ struct DownloadSession::Shared {
     {
         if (caBundle || !isSecure(url))
             return;
-        QByteArray pem;
-        if (CURL *probe = curl_easy_init()) {
-            char *path = nullptr;
-            curl_easy_getinfo(probe, CURLINFO_CAINFO, &path);
-            if (path) {
-                QFile bundle(QString::fromLocal8Bit(path));
-                if (bundle.open(QIODevice::ReadOnly))
-                    pem = bundle.readAll() + '\n';
-            }
-            curl_easy_cleanup(probe);
-        }
-        for (const QSslCertificate &certificate : QSslConfiguration::defaultConfiguration().caCertificates())
-            pem += certificate.toPem();
-        caBundle = std::move(pem);
+        caBundle = readAuthorities();
     }
 
     void push(Command command)

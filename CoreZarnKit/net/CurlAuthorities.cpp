@@ -1,5 +1,9 @@
 #include "CoreZarnKit/net/CurlAuthorities.h"
 
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -75,6 +79,24 @@ void trustAuthorities(CURL *easy, const QByteArray &pem)
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &useStore);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, store);
+}
+
+QByteArray readAuthorities()
+{
+    QByteArray pem;
+    if (CURL *probe = curl_easy_init()) {
+        char *path = nullptr;
+        curl_easy_getinfo(probe, CURLINFO_CAINFO, &path);
+        if (path) {
+            QFile bundle(QString::fromLocal8Bit(path));
+            if (bundle.open(QIODevice::ReadOnly))
+                pem = bundle.readAll() + '\n';
+        }
+        curl_easy_cleanup(probe);
+    }
+    for (const QSslCertificate &certificate : QSslConfiguration::defaultConfiguration().caCertificates())
+        pem += certificate.toPem();
+    return pem;
 }
 
 } // namespace czk

@@ -16,4 +16,9 @@ namespace czk {
 // thread.
 void trustAuthorities(CURL *easy, const QByteArray &pem);
 
+// The authorities the transfers trust, as one PEM bundle: curl's system bundle and those the
+// program was told to trust besides (Qt's default configuration). Read anew at each call; the
+// main thread (Qt's configuration).
+QByteArray readAuthorities();
+
 } // namespace czk

@@ -6,11 +6,8 @@
 #include "platform/async/ThreadContext.h"
 #include "platform/net/NetworkAccess.h"
 
-#include <QFile>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 
 #include <curl/curl.h>
 
@@ -37,22 +34,7 @@ constexpr std::chrono::seconds kKeptConnectionAge{30};
 // besides. Read once, on the first request's (main) thread.
 const QByteArray &caBundle()
 {
-    static const QByteArray bundle = [] {
-        QByteArray pem;
-        if (CURL *probe = curl_easy_init()) {
-            char *path = nullptr;
-            curl_easy_getinfo(probe, CURLINFO_CAINFO, &path);
-            if (path) {
-                QFile file(QString::fromLocal8Bit(path));
-                if (file.open(QIODevice::ReadOnly))
-                    pem = file.readAll() + '\n';
-            }
-            curl_easy_cleanup(probe);
-        }
-        for (const QSslCertificate &certificate : QSslConfiguration::defaultConfiguration().caCertificates())
-            pem += certificate.toPem();
-        return pem;
-    }();
+    static const QByteArray bundle = readAuthorities();
     return bundle;
 }
 
