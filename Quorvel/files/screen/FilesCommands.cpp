@@ -43,6 +43,29 @@ bool isTextInput(QQuickItem *item)
     return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
 }
 
+// A control the keyboard brought the focus to (its focus mark shows): Return, Enter and Space
+// press it, the arrows and Home and End move it (a combo box, a slider), as on any desktop.
+// A control the pointer last pressed keeps no claim, so after a click the keys are the list's.
+bool keyOfFocusedControl(QQuickItem *item, int key)
+{
+    if (!item || !item->inherits("QQuickControl") || !item->property("visualFocus").toBool())
+        return false;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // ---- listening
@@ -204,14 +227,19 @@ bool FilesCommands::handleKeyDown(const QKeyEvent &event, QWindow *window)
         return true;
     }
 
-    // Typing in the search field: Escape leaves it, everything else is the field's.
-    if (m_target.searchFocused() && quickWindow && isTextInput(quickWindow->activeFocusItem())) {
-        if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+    // Typing in a field: Escape leaves the search field, everything else is the field's.
+    QQuickItem *focusItem = quickWindow ? quickWindow->activeFocusItem() : nullptr;
+    if (isTextInput(focusItem)) {
+        if (m_target.searchFocused() && key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
             m_target.endSearchEditing();
             return true;
         }
+        // Any other field (the pager's page number, for one) keeps every key too: a Backspace
+        // there edits the field and never asks to delete the selected files.
         return false;
     }
+    if (keyOfFocusedControl(focusItem, key))
+        return false;
 
     if (modifiers == Qt::ControlModifier) {
         switch (key) {

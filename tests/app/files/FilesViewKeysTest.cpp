@@ -40,6 +40,12 @@ const QByteArray kScreens = R"(
             focus: true
             Keys.onPressed: (event) => { root.seen.push(event.key); event.accepted = true }
         }
+        // A field of the window other than the search (like the pager's page number).
+        TextInput {
+            objectName: "otherField"
+            width: 80; height: 20
+            text: "12"
+        }
         Row {
             anchors.fill: parent
             FilesView {
@@ -331,6 +337,53 @@ TEST_F(FilesViewKeysTest, TypingReachesTheSearchFieldAndEscapeLeavesItBeforeTheC
     ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
     h.key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return m_pane->search()->isSearchResult(); }));
+}
+
+TEST_F(FilesViewKeysTest, AFocusedButtonAndAnyFieldKeepTheirOwnKeys)
+{
+    ScreenHarness &h = show(3);
+    const QStringList chosen{QStringLiteral("f2.txt")};
+
+    // A field other than the search keeps every key, Backspace and the arrows included.
+    select(chosen);
+    QQuickItem *field = h.require(QStringLiteral("otherField"));
+    field->forceActiveFocus(Qt::MouseFocusReason);
+    field->setProperty("cursorPosition", 2);
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Backspace, Qt::KeyboardModifiers()},
+                                  std::pair{Qt::Key_Down, Qt::KeyboardModifiers()},
+                                  std::pair{Qt::Key_Home, Qt::KeyboardModifiers()},
+                                  std::pair{Qt::Key_Space, Qt::KeyboardModifiers()},
+                                  std::pair{Qt::Key_Return, Qt::KeyboardModifiers()}}) {
+        SCOPED_TRACE(key);
+        h.key(key, modifiers);
+        EXPECT_EQ(selectedNames(), chosen);
+        EXPECT_TRUE(m_opened.isEmpty());
+        EXPECT_FALSE(screen()->naming()->showsDeleteConfirm());
+    }
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral(" 1")) << "Backspace and Space edited the field";
+
+    // A button the keyboard reached is pressed by Return, Enter and Space; the selected file
+    // is not opened.
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers()},
+                                  std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)},
+                                  std::pair{Qt::Key_Space, Qt::KeyboardModifiers()}}) {
+        SCOPED_TRACE(key);
+        select(chosen);
+        h.settle();
+        h.require(QStringLiteral("selectionClear"))->forceActiveFocus(Qt::TabFocusReason);
+        h.key(key, modifiers);
+        EXPECT_TRUE(waitUntil([&] { return m_pane->selection().isEmpty(); })) << "the button cleared the selection";
+        EXPECT_TRUE(m_opened.isEmpty());
+    }
+
+    // After a click on a button (no focus mark) the keys are the list's again.
+    select(chosen);
+    h.settle();
+    field->forceActiveFocus(Qt::MouseFocusReason);
+    h.require(QStringLiteral("selectionClear"))->forceActiveFocus(Qt::MouseFocusReason);
+    ASSERT_FALSE(h.require(QStringLiteral("selectionClear"))->property("visualFocus").toBool());
+    h.key(Qt::Key_Return);
+    EXPECT_EQ(m_opened, chosen);
 }
 
 TEST_F(FilesViewKeysTest, TheShortcutHelpTakesEveryKeyAndClosesOnEscapeOrCtrlSlash)
