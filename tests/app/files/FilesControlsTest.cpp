@@ -1,5 +1,6 @@
 #include "tests/app/harness/LargestEnglish.h"
 #include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/WaitUntil.h"
 
 #include "Quorvel/components/LabelChipColors.h"
 #include "Quorvel/files/controls/FilesControls.h"
@@ -262,4 +263,45 @@ TEST(FilesControlsView, CreateMenusCloseBeforeTheyAskForTheirThing)
     h.click(h.require(QStringLiteral("compactCreatePpt")));
     EXPECT_EQ(h.root()->property("asked").toStringList(), (QStringList{"doc2", "cloud", "document3"}));
     EXPECT_EQ(h.accessibleName(compact), QStringLiteral("上传或新建"));
+}
+
+TEST(FilesControlsView, AMenuOpenedFromTheKeyboardTakesTheFocusAndGivesItBack)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(kCreateMenus), nullptr);
+    QQuickItem *newMenu = h.require(QStringLiteral("newToolMenu"));
+    const auto focused = [&] {
+        QQuickItem *item = h.window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+
+    // Opened by the pointer, the menu leaves the focus alone.
+    h.click(newMenu);
+    h.settle();
+    EXPECT_NE(focused(), QStringLiteral("newMenuFolder"));
+    h.click(newMenu);
+    h.settle();
+    ASSERT_FALSE(newMenu->property("show").toBool());
+
+    h.require(QStringLiteral("compactCreate"))->forceActiveFocus(Qt::TabFocusReason);
+    newMenu->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return focused() == QStringLiteral("newMenuFolder"); })) << focused().toStdString();
+    EXPECT_TRUE(h.require(QStringLiteral("newMenuFolder"))->property("visualFocus").toBool()) << "its mark shows";
+    h.key(Qt::Key_Down);
+    EXPECT_EQ(focused(), QStringLiteral("newMenuWord")) << "Down steps over the divider";
+    h.key(Qt::Key_Up);
+    h.key(Qt::Key_Up);
+    EXPECT_EQ(focused(), QStringLiteral("newMenuPpt")) << "Up from the first row wraps to the last";
+    h.key(Qt::Key_Return);
+    EXPECT_TRUE(quorvel::test::waitUntil([&] { return focused() == QStringLiteral("newToolMenu"); })) << "the button has the focus back";
+    EXPECT_FALSE(newMenu->property("show").toBool());
+    EXPECT_EQ(h.root()->property("asked").toStringList(), QStringList{"doc3"});
+
+    // Escape closes it and gives the focus back too.
+    h.key(Qt::Key_Space);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return focused() == QStringLiteral("newMenuFolder"); }));
+    h.key(Qt::Key_Escape);
+    EXPECT_TRUE(quorvel::test::waitUntil([&] { return focused() == QStringLiteral("newToolMenu"); }));
+    EXPECT_FALSE(newMenu->property("show").toBool());
 }
