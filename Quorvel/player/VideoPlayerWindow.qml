@@ -308,6 +308,7 @@ Item {
         Accessible.role: Accessible.Pane
         Accessible.name: root.model.fileName
 
-        FocusFrame { radius: 0 }
+        // In the full accent: the muted one hardly shows on the picture's black edges.
+        FocusFrame { radius: 0; border.color: Colors.accent }
     }
 }
