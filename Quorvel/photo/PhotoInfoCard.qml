@@ -13,6 +13,41 @@ Item {
 
     required property PhotoViewerModel model
     required property PhotoViewerViewState viewState
+    // The labels' column: 96 wide, or as wide as the longest label where a language or the text
+    // size needs more, so every value still starts at one edge.
+    readonly property real labelWidth: {
+        let widest = 96
+        for (const measure of [labelMeasure, exifLabelMeasure]) {
+            for (let i = 0; i < measure.count; ++i) {
+                const label = measure.itemAt(i)
+                if (label)
+                    widest = Math.max(widest, Math.ceil(label.implicitWidth))
+            }
+        }
+        return widest
+    }
+
+    Item {
+        visible: false
+        Repeater {
+            id: labelMeasure
+            model: [qsTr("文件名："), qsTr("所属文件夹："), qsTr("地理位置："), qsTr("创建时间："), qsTr("大小：")]
+            Text {
+                required property string modelData
+                text: modelData
+                FontScaled.size: 13
+            }
+        }
+        Repeater {
+            id: exifLabelMeasure
+            model: root.model.exifRows
+            Text {
+                required property var modelData
+                text: modelData.label
+                FontScaled.size: 13
+            }
+        }
+    }
 
     component InfoRow: Row {
         id: row
@@ -24,7 +59,7 @@ Item {
         spacing: 0
 
         Text {
-            width: 96
+            width: root.labelWidth
             horizontalAlignment: Text.AlignRight
             text: row.label
             color: PhotoViewerColors.textSecondary
@@ -35,7 +70,7 @@ Item {
         Item {
             id: holder
 
-            width: row.width - 96
+            width: row.width - root.labelWidth
             height: childrenRect.height
         }
     }
@@ -246,7 +281,7 @@ Item {
                         width: rows.width
 
                         Text {
-                            width: 96
+                            width: root.labelWidth
                             horizontalAlignment: Text.AlignRight
                             text: exifRow.modelData.label
                             color: PhotoViewerColors.textSecondary
@@ -255,7 +290,7 @@ Item {
                             Accessible.name: text
                         }
                         Text {
-                            width: exifRow.width - 96
+                            width: exifRow.width - root.labelWidth
                             wrapMode: Text.Wrap
                             text: exifRow.modelData.value
                             color: PhotoViewerColors.textPrimary

@@ -101,4 +101,9 @@ Rectangle {
             MouseArea { anchors.fill: parent; onClicked: root.viewState.lyricClicked(line.index) }
         }
     }
+    // The list's keyboard mark, over the lines without scrolling with them.
+    Item {
+        anchors.fill: lyricsList
+        FocusFrame { shown: lyricsList.activeFocus }
+    }
 }

@@ -112,7 +112,7 @@ Row {
                         height: 34
                         leftPadding: 14
                         rightPadding: 14
-                        text: root.viewState.speedRowText(index)
+                        text: (root.viewState.revision >= 0 ? root.viewState.speedRowText(index) : "")
                         Accessible.name: text
                         onClicked: root.viewState.chooseSpeed(index)
                         contentItem: Item {

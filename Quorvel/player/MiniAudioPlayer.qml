@@ -214,7 +214,7 @@ Item {
         padding: 0
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("关闭")
-        background: Item {}
+        background: FocusFrame { radius: 9 }
         contentItem: ClientIcon {
             asset: "client_close"
             size: 11

@@ -2,12 +2,18 @@
 
 #include "Quorvel/player/SeekThumbnailImageProvider.h"
 #include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
 
 namespace R = PlayerControlRules;
 
-PlayerControlsState::PlayerControlsState(QObject *parent) : QObject(parent) {}
+PlayerControlsState::PlayerControlsState(QObject *parent) : QObject(parent)
+{
+    // The chapter rows, the rate cells and the buttons' texts are formatted here: a new language
+    // formats them again.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &PlayerControlsState::stateChanged);
+}
 
 void PlayerControlsState::setModel(VideoPlayerModel *model)
 {

@@ -43,8 +43,10 @@ Item {
         background: Rectangle {
             radius: 6
             color: chipButton.selected ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.12) : Qt.rgba(1, 1, 1, 0.08)
-            border.width: chipButton.selected || chipButton.visualFocus ? 1 : 0
-            border.color: chipButton.selected ? Colors.accent : Colors.white
+            border.width: chipButton.selected ? 1 : 0
+            border.color: Colors.accent
+            // Just outside the chip, so a selected chip's outline does not hide it.
+            FocusFrame { anchors.margins: -2; radius: 8; shown: chipButton.visualFocus }
         }
         contentItem: Row {
             spacing: 1
@@ -112,6 +114,8 @@ Item {
         required property string label
         required property string value
         property bool arrow: true
+        // The labels' frame, 36 wide or as wide as the longest label of the rows.
+        property real labelWidth: 36
         width: parent ? parent.width : 360
         height: 44
         focusPolicy: info.arrow ? Qt.StrongFocus : Qt.NoFocus
@@ -121,7 +125,7 @@ Item {
         background: Rectangle { color: info.pressed ? Qt.rgba(1, 1, 1, 0.08) : info.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"; border.width: info.visualFocus ? 1 : 0; border.color: Colors.white }
         hoverEnabled: true
         contentItem: Item {
-            Text { id: infoLabel; x: 16; width: 36; anchors.verticalCenter: parent.verticalCenter; text: info.label; color: Qt.rgba(1, 1, 1, 0.45); FontScaled.size: 13 }
+            Text { id: infoLabel; x: 16; width: info.labelWidth; anchors.verticalCenter: parent.verticalCenter; text: info.label; color: Qt.rgba(1, 1, 1, 0.45); FontScaled.size: 13 }
             Text {
                 objectName: "infoValue"
                 anchors.left: infoLabel.right; anchors.leftMargin: 12
@@ -243,8 +247,19 @@ Item {
                 Item { width: 1; height: 14 }
                 Divider { width: parent.width }
                 Item { width: 1; height: 4 }
+                // The rows' labels share one frame: 36 wide, or the longest label's width where a
+                // language or the text size needs more.
+                Item {
+                    id: infoLabelMeasure
+                    visible: false
+                    readonly property real widest: Math.max(36, locationMeasure.implicitWidth, labelsMeasure.implicitWidth, remarkMeasure.implicitWidth)
+                    Text { id: locationMeasure; text: qsTr("位置"); FontScaled.size: 13 }
+                    Text { id: labelsMeasure; text: panel.libraryMode ? "" : qsTr("标签"); FontScaled.size: 13 }
+                    Text { id: remarkMeasure; text: panel.libraryMode ? "" : qsTr("备注"); FontScaled.size: 13 }
+                }
                 InfoRow {
                     objectName: "moreLocationRow"
+                    labelWidth: infoLabelMeasure.widest
                     label: qsTr("位置")
                     value: panel.locationText
                     arrow: panel.locationOpens
@@ -254,6 +269,7 @@ Item {
                 InfoRow {
                     objectName: "moreLabelsRow"
                     visible: !panel.libraryMode
+                    labelWidth: infoLabelMeasure.widest
                     label: qsTr("标签")
                     value: panel.labelsText
                     onClicked: panel.openLabels()
@@ -262,6 +278,7 @@ Item {
                 InfoRow {
                     objectName: "moreRemarkRow"
                     visible: !panel.libraryMode
+                    labelWidth: infoLabelMeasure.widest
                     label: qsTr("备注")
                     value: panel.remarkText
                     onClicked: panel.openRemarkEditor()
@@ -415,6 +432,14 @@ Item {
                 Item { width: 1; height: 4 }
                 Divider { width: parent.width }
                 Item { width: 1; height: 4 }
+                // The two skip labels share one frame: 64 wide, or the longer label's width.
+                Item {
+                    id: skipLabelMeasure
+                    visible: false
+                    readonly property real widest: Math.max(64, introMeasure.implicitWidth, outroMeasure.implicitWidth)
+                    OptionLabel { id: introMeasure; text: qsTr("跳过片头:") }
+                    OptionLabel { id: outroMeasure; text: qsTr("跳过片尾:") }
+                }
                 Repeater {
                     model: [{ outro: false, label: qsTr("跳过片头:"), value: root.model.skipIntroSeconds },
                             { outro: true, label: qsTr("跳过片尾:"), value: root.model.skipOutroSeconds }]
@@ -423,7 +448,7 @@ Item {
                         required property var modelData
                         objectName: modelData.outro ? "skipOutroRow" : "skipIntroRow"
                         x: 16; topPadding: 8; bottomPadding: 8; spacing: 12
-                        OptionLabel { width: 64; anchors.verticalCenter: parent.verticalCenter; text: skipRow.modelData.label }
+                        OptionLabel { width: skipLabelMeasure.widest; anchors.verticalCenter: parent.verticalCenter; text: skipRow.modelData.label }
                         AbstractButton {
                             objectName: "skipMinus"
                             anchors.verticalCenter: parent.verticalCenter
@@ -432,7 +457,7 @@ Item {
                             Accessible.role: Accessible.Button
                             Accessible.name: skipRow.modelData.label + " -5"
                             onClicked: panel.stepSkip(skipRow.modelData.outro, false)
-                            background: Item {}
+                            background: FocusFrame { radius: height / 2 }
                             contentItem: SystemSymbol { name: "minus.circle"; size: AppFontScale.scaledSize(15, AppFontScale.level); color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, skipRow.modelData.value > 0 ? 1 : 0.35) }
                         }
                         TextField {
@@ -460,7 +485,7 @@ Item {
                             Accessible.role: Accessible.Button
                             Accessible.name: skipRow.modelData.label + " +5"
                             onClicked: panel.stepSkip(skipRow.modelData.outro, true)
-                            background: Item {}
+                            background: FocusFrame { radius: height / 2 }
                             contentItem: SystemSymbol { name: "plus.circle"; size: AppFontScale.scaledSize(15, AppFontScale.level); color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, skipRow.modelData.value < 600 ? 1 : 0.35) }
                         }
                     }

@@ -4,10 +4,15 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/player/PlayerControlRules.h"
 #include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
 
-PlaylistPanelState::PlaylistPanelState(QObject *parent) : QAbstractListModel(parent) {}
+PlaylistPanelState::PlaylistPanelState(QObject *parent) : QAbstractListModel(parent)
+{
+    // The count and the rows' watched texts are formatted here: a new language reads them again.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &PlaylistPanelState::rebuild);
+}
 
 void PlaylistPanelState::setModel(VideoPlayerModel *model)
 {

@@ -563,7 +563,8 @@ Item {
                 spacing: 18
                 // The labels' column is as wide as its longest label in the language and text size.
                 readonly property real labelWidth: Math.max(34, sizeLabel.implicitWidth, positionLabel.implicitWidth,
-                                                            effectLabel.implicitWidth, encodingLabel.implicitWidth)
+                                                            effectLabel.implicitWidth, encodingLabel.implicitWidth,
+                                                            colourLabel.implicitWidth)
                 Row {
                     spacing: 10
                     width: parent.width
@@ -656,7 +657,7 @@ Item {
                 }
                 Row {
                     spacing: 14
-                    RowLabel { width: 34; text: qsTr("颜色") }
+                    RowLabel { id: colourLabel; width: styleRows.labelWidth; text: qsTr("颜色") }
                     Repeater {
                         model: PlayerViewRules.swatches()
                         delegate: AbstractButton {

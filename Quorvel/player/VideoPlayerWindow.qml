@@ -25,7 +25,6 @@ Item {
     implicitWidth: 1000
     implicitHeight: 640
     focus: true
-    activeFocusOnTab: true
     Accessible.role: Accessible.Pane
     Accessible.name: root.model.fileName
 
@@ -297,5 +296,19 @@ Item {
         visible: !root.mini
         model: root.model
         viewState: root.viewState
+    }
+
+    // Where Tab comes back to the picture after the last control: the view's keys (its parent's)
+    // act again, and the ring round the window tells so. Only Tab brings the focus here (the
+    // view takes it back itself, to its root), so the ring never shows after a click.
+    Item {
+        objectName: "playerKeyStop"
+        anchors.fill: parent
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Pane
+        Accessible.name: root.model.fileName
+
+        // In the full accent: the muted one hardly shows on the picture's black edges.
+        FocusFrame { radius: 0; border.color: Colors.accent }
     }
 }

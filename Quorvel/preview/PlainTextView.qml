@@ -26,6 +26,11 @@ ListView {
     ScrollBar.vertical: ScrollBar {
         policy: ScrollBar.AsNeeded
     }
+    // The keyboard's mark round the view, held outside the lines so it does not scroll with them.
+    readonly property FocusFrame focusFrame: FocusFrame {
+        parent: root
+        z: 1
+    }
     // Qt 6.4's qmllint reads the ids of this file inside a delegate with required properties as
     // unqualified; they resolve, and the screen tests fail on any that does not.
     // qmllint disable unqualified

@@ -92,12 +92,41 @@ Popup {
             height: 6
         }
         Column {
-            width: parent.width
+            id: infoRows
 
+            width: parent.width
+            // The labels' frame: 66 wide, or as wide as the longest label where a language or the
+            // text size needs more, so the values still start at one edge.
+            readonly property real labelWidth: {
+                let widest = 66
+                for (let i = 0; i < labelMeasure.count; ++i) {
+                    const label = labelMeasure.itemAt(i)
+                    if (label)
+                        widest = Math.max(widest, Math.ceil(label.implicitWidth))
+                }
+                return widest
+            }
+
+            Item {
+                visible: false
+                Repeater {
+                    id: labelMeasure
+                    model: root.view.bookInfoRows
+                    Text {
+                        required property var modelData
+                        text: modelData.label
+                        FontScaled.size: 12
+                    }
+                }
+            }
             Repeater {
                 objectName: "bookInfoRows"
                 model: root.view.bookInfoRows
 
+                // Qt 6.4's qmllint reads the ids of this file inside a delegate with required
+                // properties as unqualified; they resolve, and the screen tests fail on any that
+                // does not.
+                // qmllint disable unqualified
                 delegate: Item {
                     id: row
 
@@ -111,7 +140,7 @@ Popup {
 
                         x: 16
                         y: 6
-                        width: 66
+                        width: infoRows.labelWidth
                         text: row.modelData.label
                         color: Colors.textSecondary
                         FontScaled.size: 12
@@ -122,7 +151,7 @@ Popup {
                         id: value
 
                         objectName: "bookInfoValue"
-                        x: 16 + 66 + 12
+                        x: 16 + infoRows.labelWidth + 12
                         y: 6
                         width: row.width - x - 16
                         text: row.modelData.value
@@ -136,6 +165,7 @@ Popup {
                         Accessible.name: text
                     }
                 }
+                // qmllint enable unqualified
             }
         }
         Item {

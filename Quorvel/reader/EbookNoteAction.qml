@@ -24,8 +24,15 @@ AbstractButton {
     background: Rectangle {
         radius: 8
         color: root.fill
-        border.width: root.visualFocus ? 2 : 1
-        border.color: root.visualFocus ? Colors.accent : root.outline
+        border.width: 1
+        border.color: root.outline
+
+        // Outside the button: on the accent-filled one an accent outline would not show.
+        FocusFrame {
+            anchors.margins: -3
+            radius: 11
+            shown: root.visualFocus
+        }
     }
     // The label is named for the button's implicit size.
     // qmllint disable deferred-property-id

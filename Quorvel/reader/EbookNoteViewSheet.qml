@@ -167,6 +167,13 @@ Popup {
                     Accessible.name: noteText.plainText
                 }
             }
+            // The note's keyboard mark, round what shows of it (Tab brings the focus there to
+            // select and copy).
+            Item {
+                anchors.fill: flick
+                anchors.margins: -3
+                FocusFrame { shown: noteText.visualFocus }
+            }
         }
         Text {
             id: date

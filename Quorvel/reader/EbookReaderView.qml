@@ -10,6 +10,8 @@ Item {
     id: root
 
     required property EbookReaderViewModel view
+    // A side or settings panel lies over the page.
+    readonly property bool overlayShown: root.view.panelOpen || root.view.showSettings
 
     signal closeRequested()
 
@@ -141,6 +143,9 @@ Item {
     EbookPageArrow {
         objectName: "readerPreviousPage"
         visible: root.view.showsArrows
+        // Under an open panel the page's arrows leave the keyboard's round: one of them lies
+        // under the panel, where its focus would not show.
+        focusPolicy: root.overlayShown ? Qt.NoFocus : Qt.StrongFocus
         anchors.left: parent.left
         anchors.leftMargin: 10
         anchors.verticalCenter: parent.verticalCenter
@@ -152,6 +157,9 @@ Item {
     EbookPageArrow {
         objectName: "readerNextPage"
         visible: root.view.showsArrows
+        // Under an open panel the page's arrows leave the keyboard's round: one of them lies
+        // under the panel, where its focus would not show.
+        focusPolicy: root.overlayShown ? Qt.NoFocus : Qt.StrongFocus
         anchors.right: parent.right
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter

@@ -32,8 +32,10 @@ EbookReaderViewModel::EbookReaderViewModel(EbookReaderModel *model, QObject *par
     , m_selectionPopup(new EbookSelectionPopupModel(model ? &model->selection() : nullptr, this))
     , m_noteSheets(new EbookNoteSheetsModel(model, this))
 {
-    // The texts made here (the book's information, the error) read the new language at once.
+    // The texts made here (the book's information, the error, the auto-turn step) read the new
+    // language at once.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &EbookReaderViewModel::changed);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &EbookReaderViewModel::autoTurnChanged);
     if (!m_model)
         return;
     // A note row closes the side panel and shows the note.

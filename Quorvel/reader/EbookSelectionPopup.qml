@@ -151,7 +151,11 @@ Item {
                         Accessible.checked: colorButton.modelData.selected
                         onClicked: root.popup.chooseColor(colorButton.modelData.raw)
 
-                        background: Item {}
+                        // The keyboard's mark outside the selected colour's ring.
+                        background: FocusFrame {
+                            anchors.margins: -3
+                            radius: width / 2
+                        }
                         contentItem: Item {
                             Rectangle {
                                 anchors.centerIn: parent
@@ -162,14 +166,13 @@ Item {
                             }
                             Rectangle {
                                 anchors.centerIn: parent
-                                visible: colorButton.modelData.selected || colorButton.visualFocus
+                                visible: colorButton.modelData.selected
                                 width: 24.5
                                 height: 24.5
                                 radius: width / 2
                                 color: "transparent"
                                 border.width: 1.5
-                                border.color: colorButton.visualFocus && !colorButton.modelData.selected
-                                              ? Colors.white : colorButton.modelData.color
+                                border.color: colorButton.modelData.color
                             }
                             SystemSymbol {
                                 anchors.centerIn: parent

@@ -109,6 +109,7 @@ Item {
         Accessible.name: qsTr("关闭")
         onClicked: root.panel.close()
 
+        background: FocusFrame {}
         contentItem: Item {
             ClientIcon {
                 anchors.centerIn: parent
@@ -338,6 +339,7 @@ Item {
                 Accessible.name: qsTr("清除")
                 onClicked: root.panel.clearSearch()
 
+                background: FocusFrame { radius: height / 2 }
                 contentItem: Item {
                     SystemSymbol {
                         anchors.centerIn: parent
@@ -460,6 +462,7 @@ Item {
                                 Accessible.name: qsTr("删除") + " " + chip.modelData.keyword
                                 onClicked: root.panel.removeChip(chip.index)
 
+                                background: FocusFrame { radius: height / 2 }
                                 contentItem: Item {
                                     SystemSymbol {
                                         anchors.centerIn: parent

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookReaderModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QTimer>
@@ -81,7 +82,7 @@ double multiplier(EbookSpeechRate rate)
 
 QString displayText(EbookSpeechRate rate)
 {
-    return toRaw(rate) + QStringLiteral("倍");
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%@倍"), toRaw(rate));
 }
 
 EbookSpeechController::EbookSpeechController(EbookReaderModel *model, QObject *parent)
@@ -102,6 +103,8 @@ EbookSpeechController::EbookSpeechController(EbookReaderModel *model, QObject *p
     if (!m_enVoiceId && !m_enVoices.isEmpty())
         m_enVoiceId = m_enVoices.first().identifier;
     connect(m_legacySynth.get(), &LegacySpeechSynthesizer::finished, this, &EbookSpeechController::legacyDidFinish);
+    // The rate's texts come from the tables: a new language reads them again.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &EbookSpeechController::rateChanged);
     if (m_model) {
         m_lastPlace = {m_model->currentChapterIndex(), m_model->currentPageInChapter()};
         connect(m_model, &EbookReaderModel::positionChanged, this, [this] {
@@ -493,7 +496,7 @@ void EbookSpeechController::shutdown()
 
 QString EbookSpeechController::rateLabel() const
 {
-    return czk::AppLanguageBundle::localized(QStringLiteral("语速 ")) + displayText(m_rate);
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("语速 %@"), displayText(m_rate));
 }
 
 QVariantList EbookSpeechController::rateList() const

@@ -31,7 +31,7 @@ std::optional<EbookSpeechRate> ebookSpeechRateFromRaw(const QString &raw);
 // anything else, or nothing, is normal.
 EbookSpeechRate ebookSpeechRateFromStored(const std::optional<QString> &stored);
 double multiplier(EbookSpeechRate rate);
-// The raw value followed by "倍".
+// The raw value followed by "倍" ("%@倍" of the tables).
 QString displayText(EbookSpeechRate rate);
 
 // Reads a text book aloud, sentence by sentence, from the current page on: each sentence is
@@ -48,7 +48,7 @@ class EbookSpeechController : public QObject {
     // "idle", "speaking" or "paused".
     Q_PROPERTY(QString stateName READ stateName NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString rateRaw READ rateRaw NOTIFY rateChanged FINAL)
-    // "语速 " and the rate's text.
+    // "语速 " and the rate's text ("语速 %@" of the tables).
     Q_PROPERTY(QString rateLabel READ rateLabel NOTIFY rateChanged FINAL)
     // {raw, text, checked} per rate, in order.
     Q_PROPERTY(QVariantList rates READ rateList NOTIFY rateChanged FINAL)

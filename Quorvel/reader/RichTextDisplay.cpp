@@ -294,4 +294,24 @@ void RichTextDisplay::keyPressEvent(QKeyEvent *event)
     QQuickPaintedItem::keyPressEvent(event);
 }
 
+void RichTextDisplay::focusInEvent(QFocusEvent *event)
+{
+    QQuickPaintedItem::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    const bool keyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (keyboard != m_visualFocus) {
+        m_visualFocus = keyboard;
+        emit visualFocusChanged();
+    }
+}
+
+void RichTextDisplay::focusOutEvent(QFocusEvent *event)
+{
+    QQuickPaintedItem::focusOutEvent(event);
+    if (m_visualFocus) {
+        m_visualFocus = false;
+        emit visualFocusChanged();
+    }
+}
+
 } // namespace quorvel

@@ -32,6 +32,8 @@ class RichTextDisplay : public QQuickPaintedItem {
     Q_PROPERTY(bool selectable READ selectable WRITE setSelectable NOTIFY contentChanged FINAL)
     Q_PROPERTY(QString plainText READ plainText NOTIFY contentChanged FINAL)
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged FINAL)
+    // The keyboard brought the focus here (Tab), not a click: the view shows its mark.
+    Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY visualFocusChanged FINAL)
 public:
     explicit RichTextDisplay(QQuickItem *parent = nullptr);
     ~RichTextDisplay() override;
@@ -54,6 +56,7 @@ public:
     void setSelectable(bool selectable);
     QString plainText() const;
     QString selectedText() const;
+    bool visualFocus() const { return m_visualFocus; }
 
     // The document the item shows for `html`, laid out at `width`: what tests read formats from.
     const QTextDocument &document() const;
@@ -65,6 +68,7 @@ public:
 signals:
     void contentChanged();
     void selectionChanged();
+    void visualFocusChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -73,6 +77,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void rebuild();
@@ -94,6 +100,7 @@ private:
     int m_anchor = 0;
     int m_position = 0;
     bool m_dragging = false;
+    bool m_visualFocus = false;
 };
 
 } // namespace quorvel

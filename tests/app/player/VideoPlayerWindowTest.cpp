@@ -5,6 +5,7 @@
 #include "tests/app/player/VideoPlayerFixture.h"
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/app/WindowKind.h"
 #include "Quorvel/playback/FFVideoView.h"
@@ -14,10 +15,12 @@
 #include "Quorvel/player/VideoPlayerWindowController.h"
 #include "Quorvel/player/VideoPlayerWindowRules.h"
 #include "Quorvel/player/VideoPlayerWindowState.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QQmlPropertyMap>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -63,16 +66,43 @@ protected:
                                     {{"model", QVariant::fromValue(&m)}, {"viewState", QVariant::fromValue(m_state.get())}}, options));
         return *m_harness;
     }
-    // One of the root view's parts alone, with the given properties.
+    // One of the root view's parts alone, with the given properties. `texts` holds the status
+    // texts as the window's state formats them, formatted again whenever the language changes.
     ScreenHarness &showPart(const QByteArray &qml, QSize size = QSize(1000, 640))
     {
         m_harness = std::make_unique<ScreenHarness>();
         ScreenOptions options;
         options.size = size;
         options.scheme = ColorScheme::dark;
-        const QByteArray view = "import QtQuick\nimport Quorvel\nRectangle {\n color: Colors.black\n " + qml + "\n}\n";
-        EXPECT_TRUE(m_harness->loadQml(view, {}, options));
+        const QByteArray view = "import QtQuick\nimport Quorvel\nRectangle {\n color: Colors.black\n"
+                                " required property QtObject texts\n " + qml + "\n}\n";
+        EXPECT_TRUE(m_harness->loadQml(view, {{"texts", QVariant::fromValue<QObject *>(&m_texts)}}, options));
         return *m_harness;
+    }
+    void formatStatusTexts()
+    {
+        using R = VideoPlayerWindowRules;
+        m_texts.insert(QStringLiteral("discWait"), R::discWaitText(0));
+        m_texts.insert(QStringLiteral("loadingWait"), R::loadingWaitText(2));
+        m_texts.insert(QStringLiteral("countdown"), R::countdownText(1));
+        m_texts.insert(QStringLiteral("queueNone"), R::queueText(0));
+        m_texts.insert(QStringLiteral("queueThree"), R::queueText(3));
+        m_texts.insert(QStringLiteral("etaUnknown"), R::etaLine(0));
+        m_texts.insert(QStringLiteral("etaTwoMinutes"), R::etaLine(120));
+        m_texts.insert(QStringLiteral("etaUnderOne"), R::etaLine(30));
+        m_texts.insert(QStringLiteral("originFailure"),
+                       R::originFailureText(czk::AppLanguageBundle::localized(QStringLiteral("网络连接中断，请重试"))));
+    }
+    void SetUp() override
+    {
+        VideoPlayerScreenTest::SetUp();
+        formatStatusTexts();
+        m_languageChange = QObject::connect(&UiLanguage::shared(), &UiLanguage::languageChanged, [this] { formatStatusTexts(); });
+    }
+    void TearDown() override
+    {
+        QObject::disconnect(m_languageChange);
+        VideoPlayerScreenTest::TearDown();
     }
 
     static int trackTitled(const VideoPlayerModel &m, const QString &title)
@@ -85,6 +115,8 @@ protected:
 
     std::unique_ptr<VideoPlayerWindowController> m_controller;
     std::unique_ptr<VideoPlayerWindowState> m_state;
+    QQmlPropertyMap m_texts;
+    QMetaObject::Connection m_languageChange;
 };
 
 // ---- State
@@ -409,6 +441,16 @@ TEST_F(VideoPlayerWindowTest, TabReachesTheHiddenControls)
     h.settle();
     EXPECT_EQ(h.window()->activeFocusItem(), second) << "the focus stays where Tab put it";
     EXPECT_EQ(m.volume(), 0) << "and the view's keys still act";
+
+    // Back before the first control: the picture's stop, ringed, where the view's keys act.
+    h.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(h.window()->activeFocusItem(), first);
+    h.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QQuickItem *stop = h.require(QStringLiteral("playerKeyStop"));
+    ASSERT_TRUE(stop->hasActiveFocus());
+    EXPECT_TRUE(stop->findChild<QQuickItem *>(QStringLiteral("focusFrame"))->isVisible());
+    h.key(Qt::Key_M);
+    EXPECT_GT(m.volume(), 0) << "M unmutes from the picture's stop";
 }
 
 TEST_F(VideoPlayerWindowTest, OverlayDrawsTheCueInItsPlaceAndLook)
@@ -571,22 +613,22 @@ TEST_F(VideoPlayerWindowTest, StatusHintsAndTranscodeCards)
     };
     const QList<Hint> hints = {
         {"disc", "VideoCentreStatus { anchors.fill: parent; kind: \"disc\"; discProgress: 0; discProgressText: \"当前进度 0%\";"
-                 " discWaitText: \"已等待 0 秒 · 正在识别 ISO 内的光盘目录\" }"},
-        {"loading", "VideoCentreStatus { anchors.fill: parent; kind: \"buffering\"; loadingWaitText: \"已等待 2 秒 · 大文件或跳转位置首次打开会稍慢\" }"},
+                 " discWaitText: texts.discWait }"},
+        {"loading", "VideoCentreStatus { anchors.fill: parent; kind: \"buffering\"; loadingWaitText: texts.loadingWait }"},
         {"buffering", "VideoCentreStatus { anchors.fill: parent; kind: \"buffering\"; engineBuffering: true; bufferText: \"缓冲 42%\" }"},
         {"failure", "VideoCentreStatus { anchors.fill: parent; kind: \"failure\"; message: \"播放失败\" }"},
         {"idle", "VideoCentreStatus { anchors.fill: parent; kind: \"idle\"; message: \"原文件播放需要年费 VIP\" }"},
         {"toast-countdown", "PlayerToastCapsule { anchors.horizontalCenter: parent.horizontalCenter; y: 72; text: \"已为你跳过片头\" }\n"
                             " AutoNextCountdownCard { anchors.horizontalCenter: parent.horizontalCenter; anchors.bottom: parent.bottom;"
-                            " anchors.bottomMargin: 80; shown: true; text: \"1 秒后播放下一个\" }"},
+                            " anchors.bottomMargin: 80; shown: true; text: texts.countdown }"},
         {"mini-back", "MiniVideoStatus { anchors.fill: parent; kind: \"back\" }"},
-        {"transcode-queued", "TranscodePanel { anchors.fill: parent; card: \"queued\"; queueText: \"排队中，前方 0 人\";"
-                             " etaLine: \"预计 未知\"; supportsOriginFile: true }"},
-        {"transcode-accelerated", "TranscodePanel { anchors.fill: parent; card: \"queued\"; queueText: \"排队中，前方 3 人\";"
-                                  " etaLine: \"预计 2 分钟\"; accelerated: true }"},
+        {"transcode-queued", "TranscodePanel { anchors.fill: parent; card: \"queued\"; queueText: texts.queueNone;"
+                             " etaLine: texts.etaUnknown; supportsOriginFile: true }"},
+        {"transcode-accelerated", "TranscodePanel { anchors.fill: parent; card: \"queued\"; queueText: texts.queueThree;"
+                                  " etaLine: texts.etaTwoMinutes; accelerated: true }"},
         {"transcode-querying", "TranscodePanel { anchors.fill: parent; card: \"querying\"; supportsOriginFile: true }"},
-        {"transcode-transcoding", "TranscodePanel { anchors.fill: parent; card: \"transcoding\"; showsEta: true; etaLine: \"预计 不到 1 分钟\" }"},
-        {"transcode-failed", "TranscodePanel { anchors.fill: parent; card: \"failed\"; originFailureText: \"原文件播放也失败：网络错误\" }"},
+        {"transcode-transcoding", "TranscodePanel { anchors.fill: parent; card: \"transcoding\"; showsEta: true; etaLine: texts.etaUnderOne }"},
+        {"transcode-failed", "TranscodePanel { anchors.fill: parent; card: \"failed\"; originFailureText: texts.originFailure }"},
         {"transcode-done", "TranscodePanel { anchors.fill: parent; card: \"done\" }"},
         {"transcode-upgrade", "TranscodePanel { anchors.fill: parent; card: \"upgrade\" }"},
     };
