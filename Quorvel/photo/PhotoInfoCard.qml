@@ -56,7 +56,9 @@ Item {
         property alias content: holder.data
 
         width: parent ? parent.width : 0
-        spacing: 0
+        // A Chinese label's full-width colon holds its own space; an English one (an ASCII
+        // colon) is given that space, so its value does not touch it.
+        spacing: row.label.endsWith(":") ? 4 : 0
 
         Text {
             width: root.labelWidth
@@ -70,7 +72,7 @@ Item {
         Item {
             id: holder
 
-            width: row.width - root.labelWidth
+            width: row.width - root.labelWidth - row.spacing
             height: childrenRect.height
         }
     }
@@ -279,6 +281,7 @@ Item {
                         required property var modelData
 
                         width: rows.width
+                        spacing: exifRow.modelData.label.endsWith(":") ? 4 : 0
 
                         Text {
                             width: root.labelWidth
@@ -290,7 +293,7 @@ Item {
                             Accessible.name: text
                         }
                         Text {
-                            width: exifRow.width - root.labelWidth
+                            width: exifRow.width - root.labelWidth - exifRow.spacing
                             wrapMode: Text.Wrap
                             text: exifRow.modelData.value
                             color: PhotoViewerColors.textPrimary
