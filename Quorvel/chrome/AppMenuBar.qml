@@ -62,8 +62,8 @@ Rectangle {
                 required property int index
                 required property AppMenu modelData
 
-                menu: title.modelData
-                onClicked: title.open ? title.menu.close() : root.showMenu(title.index, false)
+                titleMenu: title.modelData
+                onClicked: title.open ? title.titleMenu.close() : root.showMenu(title.index, false)
                 onOpenChanged: {
                     if (title.open)
                         root.openIndex = title.index
@@ -76,7 +76,7 @@ Rectangle {
                 }
 
                 Connections {
-                    target: title.menu
+                    target: title.titleMenu
                     function onNeighbourRequested(step: int) {
                         root.showMenu(title.index + step, true)
                     }

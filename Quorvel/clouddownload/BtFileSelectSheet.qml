@@ -276,15 +276,22 @@ Rectangle {
                         radius: 6
                         color: Qt.rgba(0.5, 0.5, 0.5, 0.06)
                         // Placed as the rows place their parts.
+                        // The check column's title: cut at its end where the column is too narrow
+                        // for it (English at the largest text size), whole in its tooltip.
                         Text {
+                            id: selectTitle
+                            objectName: "btSelectColumnTitle"
                             x: 12
                             width: 40
                             anchors.verticalCenter: parent.verticalCenter
                             horizontalAlignment: Text.AlignHCenter
                             text: qsTr("选择")
+                            elide: Text.ElideRight
                             color: Colors.textSecondary
                             font.weight: Font.Medium
                             FontScaled.size: 12
+
+                            AppHelp { text: selectTitle.truncated ? selectTitle.text : "" }
                         }
                         Text {
                             x: 12 + 40

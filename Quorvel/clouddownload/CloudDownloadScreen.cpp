@@ -163,7 +163,7 @@ QString CloudDownloadScreen::errorMessage() const
 
 QString CloudDownloadScreen::toastText() const
 {
-    return m_model && m_model->toast() ? m_model->toast()->text : QString();
+    return m_model && m_model->toast() ? m_model->toast()->text() : QString();
 }
 
 bool CloudDownloadScreen::toastIsError() const

@@ -601,7 +601,7 @@ QCoro::Task<void> CloudDownloadViewModel::runAction(std::function<QCoro::Task<vo
     }
     if (onSuccess)
         onSuccess();
-    self->showToast(localized(doneText), false);
+    self->showToast(UiText::key(doneText), false);
     co_await self->load();
 }
 
@@ -651,7 +651,7 @@ void CloudDownloadViewModel::copySourceLink(const czk::CloudTask &task)
     clipboard->clear();
     clipboard->setText(*task.sourceURL);
     ownPasteboardChangeCount() = PasteboardChangeCounter::general().changeCount();
-    showToast(localized(QStringLiteral("链接已复制")), false);
+    showToast(UiText::key(QStringLiteral("链接已复制")), false);
 }
 
 QCoro::Task<void> CloudDownloadViewModel::loadQuotaDetail()
@@ -720,9 +720,9 @@ void CloudDownloadViewModel::selectSavePath(const QString &id, const QString &na
 
 // ---- toasts and errors
 
-void CloudDownloadViewModel::showToast(const QString &text, bool isError)
+void CloudDownloadViewModel::showToast(UiText text, bool isError)
 {
-    m_toast->show(text, isError);
+    m_toast->show(std::move(text), isError);
 }
 
 void CloudDownloadViewModel::handleError(const std::exception_ptr &error)
@@ -771,7 +771,7 @@ QCoro::Task<std::optional<QString>> CloudDownloadViewModel::addTasks(QString tex
             co_return std::nullopt;
         if (failure)
             co_return self->addFailure(failure);
-        self->showToast(localized(QStringLiteral("成功添加 1 个下载任务")), false);
+        self->showToast(UiText::key(QStringLiteral("成功添加 1 个下载任务")), false);
         self->refreshAfterAdd();
         co_return std::nullopt;
     }
@@ -799,7 +799,7 @@ QCoro::Task<std::optional<QString>> CloudDownloadViewModel::addTasks(QString tex
             failed << result;
     }
     if (failed.isEmpty()) {
-        self->showToast(AppLanguageBundle::localizedFormat(QStringLiteral("成功添加 %lld 个下载任务"), results->size()),
+        self->showToast(UiText::format(QStringLiteral("成功添加 %lld 个下载任务"), results->size()),
                         false);
         self->refreshAfterAdd();
         co_return std::nullopt;
@@ -823,7 +823,7 @@ std::optional<QString> CloudDownloadViewModel::addFailure(const std::exception_p
         return std::nullopt;
     }
     if (*code == 10008) {
-        showToast(localized(QStringLiteral("任务已存在")), true);
+        showToast(UiText::key(QStringLiteral("任务已存在")), true);
         return std::nullopt;
     }
     if (applyUpsell(*code))
@@ -984,7 +984,7 @@ QCoro::Task<void> CloudDownloadViewModel::importTorrent(QUrl url)
 void CloudDownloadViewModel::prepareTorrentTask(const czk::FileItem &torrent)
 {
     if (!torrent.sha1 || torrent.sha1->isEmpty()) {
-        showToast(localized(QStringLiteral("无法解析该种子（缺少文件校验信息）")), true);
+        showToast(UiText::key(QStringLiteral("无法解析该种子（缺少文件校验信息）")), true);
         return;
     }
     auto task = parseDriveTorrent(torrent);
@@ -1024,7 +1024,7 @@ QCoro::Task<void> CloudDownloadViewModel::submitBtTask(BtSelectState state, QLis
         co_return;
     if (!failure) {
         self->clearBtSelect();
-        self->showToast(localized(QStringLiteral("BT任务添加成功")), false);
+        self->showToast(UiText::key(QStringLiteral("BT任务添加成功")), false);
         self->refreshAfterAdd();
         co_return;
     }
@@ -1035,7 +1035,7 @@ QCoro::Task<void> CloudDownloadViewModel::submitBtTask(BtSelectState state, QLis
         self->clearBtSelect();
     } else {
         const QString text = refusalText(failure);
-        self->showToast(text.isEmpty() ? localized(QStringLiteral("添加BT任务失败")) : text, true);
+        self->showToast(text.isEmpty() ? UiText::key(QStringLiteral("添加BT任务失败")) : UiText::verbatim(text), true);
     }
 }
 

@@ -176,7 +176,7 @@ public:
     QCoro::Task<void> loadSavePaths();
     void selectSavePath(const QString &id, const QString &name);
 
-    void showToast(const QString &text, bool isError);
+    void showToast(UiText text, bool isError);
     // Login expired: signs out and shows nothing; otherwise the error's text in errorMessage.
     void handleError(const std::exception_ptr &error);
 

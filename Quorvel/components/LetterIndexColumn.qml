@@ -44,7 +44,7 @@ Column {
             Accessible.name: modelData
             onClicked: root.jump(index)
 
-            background: Item {}
+            background: FocusFrame {}
             contentItem: Text {
                 text: modelData
                 color: Colors.accent

@@ -88,7 +88,7 @@ Item {
 
         width: 30
         height: 26
-            Accessible.role: Accessible.Button
+        Accessible.role: Accessible.Button
         Accessible.name: qsTr(modeButton.accessibleName)
         Accessible.checkable: true
         Accessible.checked: modeButton.selected
@@ -111,6 +111,10 @@ Item {
                 size: AppFontScale.scaledSize(12, AppFontScale.level)
                 color: modeButton.selected ? Colors.white : Colors.iconSecondary
             }
+        }
+        FocusFrame {
+            radius: 7
+            z: 1
         }
     }
 

@@ -13,7 +13,7 @@
 
 namespace quorvel {
 
-QCoro::Task<bool> FamilyShareDetailViewModel::change(QCoro::Task<void> call, QString toast, bool reload)
+QCoro::Task<bool> FamilyShareDetailViewModel::change(QCoro::Task<void> call, UiText toast, bool reload)
 {
     QPointer<FamilyShareDetailViewModel> self(this);
     const std::exception_ptr failure = co_await attemptCall(std::move(call));
@@ -23,7 +23,7 @@ QCoro::Task<bool> FamilyShareDetailViewModel::change(QCoro::Task<void> call, QSt
         self->handleError(failure);
         co_return false;
     }
-    self->showToast(toast, false);
+    self->showToast(std::move(toast), false);
     if (reload)
         co_await self->loadFiles();
     co_return true;
@@ -73,7 +73,7 @@ QCoro::Task<void> FamilyShareDetailViewModel::runUpload(QPointer<FamilyShareDeta
     }
     env->uploadEngine().enqueueUngrouped(admission.admitted);
     if (self)
-        self->showToast(QStringLiteral("已加入上传队列"), false);
+        self->showToast(UiText::key(QStringLiteral("已加入上传队列")), false);
 }
 
 // ---- changes
@@ -82,27 +82,27 @@ QCoro::Task<void> FamilyShareDetailViewModel::createFolder(QString name)
 {
     const QString trimmed = czk::trimmedSpacesAndTabs(name);
     if (trimmed.isEmpty()) {
-        showToast(QStringLiteral("请输入文件夹名称"), true);
+        showToast(UiText::key(QStringLiteral("请输入文件夹名称")), true);
         co_return;
     }
     const auto service = m_service;
     auto add = [](std::shared_ptr<czk::FamilyShareService> service, QString parent, QString shareId,
                   QString name) -> QCoro::Task<void> { co_await service->addFolder(parent, shareId, name); };
     co_await change(add(service, currentCid(), m_share.shareId, trimmed),
-                    czk::AppLanguageBundle::localizedFormat(QStringLiteral("已创建文件夹「%@」"), trimmed), true);
+                    UiText::format(QStringLiteral("已创建文件夹「%@」"), trimmed), true);
 }
 
 QCoro::Task<void> FamilyShareDetailViewModel::addExistingFiles(QStringList fileIds)
 {
     const auto service = m_service;
     co_await change(service->copyToDrive(currentCid(), m_share.shareId, fileIds, czk::FamilyShareService::kCopyIntoShare),
-                    QStringLiteral("已添加到共享"), true);
+                    UiText::key(QStringLiteral("已添加到共享")), true);
 }
 
 void FamilyShareDetailViewModel::transferToMyDrive(const QStringList &fileIds, const QString &destination)
 {
     if (!m_canCopy) {
-        showToast(QStringLiteral("共享创建者未授予你转存权限"), true);
+        showToast(UiText::key(QStringLiteral("共享创建者未授予你转存权限")), true);
         return;
     }
     QSet<QString> blocked;
@@ -116,7 +116,7 @@ void FamilyShareDetailViewModel::transferToMyDrive(const QStringList &fileIds, c
             allowed << id;
     }
     if (allowed.isEmpty()) {
-        showToast(QStringLiteral("文件内含违规内容，无法转存"), true);
+        showToast(UiText::key(QStringLiteral("文件内含违规内容，无法转存")), true);
         return;
     }
     // Started at once: a save begun before the folder closes still goes; only its toast and
@@ -126,14 +126,14 @@ void FamilyShareDetailViewModel::transferToMyDrive(const QStringList &fileIds, c
         if (co_await std::move(saved) && self)
             self->setSelected({});
     }(this, change(service->copyToDrive(destination, m_share.shareId, allowed, czk::FamilyShareService::kCopyToDrive),
-                   QStringLiteral("已转存到我的网盘"), false));
+                   UiText::key(QStringLiteral("已转存到我的网盘")), false));
     Q_UNUSED(task);
 }
 
 QCoro::Task<void> FamilyShareDetailViewModel::deleteFiles(QStringList fileIds)
 {
     const auto service = m_service;
-    co_await change(service->deleteFiles(m_share.shareId, fileIds, true), QStringLiteral("已删除"), true);
+    co_await change(service->deleteFiles(m_share.shareId, fileIds, true), UiText::key(QStringLiteral("已删除")), true);
 }
 
 QCoro::Task<void> FamilyShareDetailViewModel::report(QList<czk::ShareDetailFile> files, QString type, QString reason,
@@ -142,14 +142,14 @@ QCoro::Task<void> FamilyShareDetailViewModel::report(QList<czk::ShareDetailFile>
     QPointer<FamilyShareDetailViewModel> self(this);
     const auto service = m_service;
     const bool sent = co_await change(service->reportContent(files, type, reason, pictures.join(QLatin1Char(','))),
-                                      QStringLiteral("举报已提交，我们会尽快处理"), false);
+                                      UiText::key(QStringLiteral("举报已提交，我们会尽快处理")), false);
     if (sent && self)
         self->setSelected({});
 }
 
 void FamilyShareDetailViewModel::previewUnsupported(const QString &name)
 {
-    showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("暂不支持预览「%@」，可下载或转存后查看"), name),
+    showToast(UiText::format(QStringLiteral("暂不支持预览「%@」，可下载或转存后查看"), name),
               true);
 }
 
@@ -158,15 +158,15 @@ void FamilyShareDetailViewModel::previewUnsupported(const QString &name)
 void FamilyShareDetailViewModel::download(const czk::ShareDetailFile &file)
 {
     if (!m_canDownload) {
-        showToast(QStringLiteral("共享创建者未授予你下载权限"), true);
+        showToast(UiText::key(QStringLiteral("共享创建者未授予你下载权限")), true);
         return;
     }
     if (file.isFolder) {
-        showToast(QStringLiteral("暂不支持下载文件夹"), true);
+        showToast(UiText::key(QStringLiteral("暂不支持下载文件夹")), true);
         return;
     }
     if (file.isViolation()) {
-        showToast(QStringLiteral("文件内含违规内容，无法下载"), true);
+        showToast(UiText::key(QStringLiteral("文件内含违规内容，无法下载")), true);
         return;
     }
     czk::DownloadEngine::Resolver resolver = [service = m_service, pickCode = file.pickCode, shareId = m_share.shareId,

@@ -97,9 +97,9 @@ void FamilyShareDetailViewModel::setErrorMessageText(const QString &text)
     emit errorMessageChanged();
 }
 
-void FamilyShareDetailViewModel::showToast(const QString &text, bool isError)
+void FamilyShareDetailViewModel::showToast(UiText text, bool isError)
 {
-    m_toast->show(text, isError);
+    m_toast->show(std::move(text), isError);
 }
 
 void FamilyShareDetailViewModel::handleError(const std::exception_ptr &error)

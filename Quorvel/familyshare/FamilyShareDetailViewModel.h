@@ -92,9 +92,9 @@ public:
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     void setErrorMessageText(const QString &text);
     const std::optional<ToastMessage> &toast() const { return m_toast->current(); }
-    QString toastText() const { return toast() ? toast()->text : QString(); }
+    QString toastText() const { return toast() ? toast()->text() : QString(); }
     bool toastIsError() const { return toast() && toast()->isError; }
-    void showToast(const QString &text, bool isError);
+    void showToast(UiText text, bool isError);
     void handleError(const std::exception_ptr &error);
 
     // ---- derived
@@ -152,7 +152,7 @@ private:
     // Page 1 of the folder on view, listed again.
     void reloadFromFirstPage();
     // Runs a change; on success shows its toast and, when asked, lists the folder again.
-    QCoro::Task<bool> change(QCoro::Task<void> call, QString toast, bool reload);
+    QCoro::Task<bool> change(QCoro::Task<void> call, UiText toast, bool reload);
     static QCoro::Task<void> runUpload(QPointer<FamilyShareDetailViewModel> self, QPointer<AppEnvironment> env,
                                        QList<QUrl> urls, QString target, std::optional<QString> shareId);
 

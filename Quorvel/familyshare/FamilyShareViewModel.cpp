@@ -129,9 +129,9 @@ void FamilyShareViewModel::setErrorMessageText(const QString &text)
     emit errorMessageChanged();
 }
 
-void FamilyShareViewModel::showToast(const QString &text, bool isError)
+void FamilyShareViewModel::showToast(UiText text, bool isError)
 {
-    m_toast->show(text, isError);
+    m_toast->show(std::move(text), isError);
 }
 
 void FamilyShareViewModel::handleError(const std::exception_ptr &error)
@@ -174,7 +174,7 @@ QCoro::Task<void> FamilyShareViewModel::load()
     emit listChanged();
 }
 
-QCoro::Task<void> FamilyShareViewModel::listAction(QCoro::Task<void> call, QString toast, bool reload)
+QCoro::Task<void> FamilyShareViewModel::listAction(QCoro::Task<void> call, UiText toast, bool reload)
 {
     QPointer<FamilyShareViewModel> self(this);
     const std::exception_ptr failure = co_await attemptCall(std::move(call));
@@ -184,7 +184,7 @@ QCoro::Task<void> FamilyShareViewModel::listAction(QCoro::Task<void> call, QStri
         handleError(failure);
         co_return;
     }
-    showToast(toast, false);
+    showToast(std::move(toast), false);
     if (reload)
         co_await load();
 }
@@ -193,7 +193,7 @@ QCoro::Task<void> FamilyShareViewModel::createSharedFolder(QString name)
 {
     const QString trimmed = czk::trimmedSpacesAndTabs(name);
     if (trimmed.isEmpty()) {
-        showToast(QStringLiteral("请输入文件夹名称"), true);
+        showToast(UiText::key(QStringLiteral("请输入文件夹名称")), true);
         co_return;
     }
     auto create = [](std::shared_ptr<czk::FileService> files, std::shared_ptr<czk::FamilyShareService> shares,
@@ -202,24 +202,24 @@ QCoro::Task<void> FamilyShareViewModel::createSharedFolder(QString name)
         co_await shares->createShare(folderId, czk::FamilyShareService::kShareFolder, true);
     };
     co_await listAction(create(m_fileService, m_service, trimmed),
-                        czk::AppLanguageBundle::localizedFormat(QStringLiteral("已创建共享文件夹「%@」"), trimmed), true);
+                        UiText::format(QStringLiteral("已创建共享文件夹「%@」"), trimmed), true);
 }
 
 QCoro::Task<void> FamilyShareViewModel::shareExistingFolder(QString fileId, QString name)
 {
     co_await listAction(shareFolder(m_service, fileId, czk::FamilyShareService::kShareFolder),
-                        czk::AppLanguageBundle::localizedFormat(QStringLiteral("已将「%@」设为共享"), name), true);
+                        UiText::format(QStringLiteral("已将「%@」设为共享"), name), true);
 }
 
 QCoro::Task<void> FamilyShareViewModel::cancelShare(czk::FamilyShareItem item)
 {
-    co_await listAction(shareFolder(m_service, item.shareFid, czk::FamilyShareService::kEndShare), QStringLiteral("已取消共享"), true);
+    co_await listAction(shareFolder(m_service, item.shareFid, czk::FamilyShareService::kEndShare), UiText::key(QStringLiteral("已取消共享")), true);
 }
 
 QCoro::Task<void> FamilyShareViewModel::quitShare(czk::FamilyShareItem item, bool deleteFiles)
 {
     const auto service = m_service;
-    co_await listAction(service->quitShare(item.shareId, deleteFiles), QStringLiteral("已退出共享"), true);
+    co_await listAction(service->quitShare(item.shareId, deleteFiles), UiText::key(QStringLiteral("已退出共享")), true);
 }
 
 QCoro::Task<void> FamilyShareViewModel::transferToDrive(czk::FamilyShareItem item, QString targetCid)
@@ -227,7 +227,7 @@ QCoro::Task<void> FamilyShareViewModel::transferToDrive(czk::FamilyShareItem ite
     const auto service = m_service;
     co_await listAction(service->copyToDrive(targetCid, item.shareId, {item.shareFid},
                                                czk::FamilyShareService::kCopyToDrive),
-                        QStringLiteral("已转存到我的网盘"), false);
+                        UiText::key(QStringLiteral("已转存到我的网盘")), false);
 }
 
 } // namespace quorvel

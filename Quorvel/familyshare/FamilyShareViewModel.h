@@ -106,9 +106,9 @@ public:
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     void setErrorMessageText(const QString &text);
     const std::optional<ToastMessage> &toast() const { return m_toast->current(); }
-    QString toastText() const { return toast() ? toast()->text : QString(); }
+    QString toastText() const { return toast() ? toast()->text() : QString(); }
     bool toastIsError() const { return toast() && toast()->isError; }
-    void showToast(const QString &text, bool isError);
+    void showToast(UiText text, bool isError);
     void handleError(const std::exception_ptr &error);
     // The signed-in user's id as decimal text; empty without user information.
     QString myUserId() const;
@@ -189,7 +189,7 @@ private:
     // when another folder is managed by the time it arrives (dropped).
     QCoro::Task<std::optional<czk::ShareInviteInfo>> inviteForOperation();
     // Runs a list action; on success shows its toast and, when asked, reloads.
-    QCoro::Task<void> listAction(QCoro::Task<void> call, QString toast, bool reload);
+    QCoro::Task<void> listAction(QCoro::Task<void> call, UiText toast, bool reload);
     void startTask(std::function<QCoro::Task<void>(FamilyShareViewModel &)> body);
     std::shared_ptr<czk::ContactService> contactService();
 

@@ -228,7 +228,7 @@ QCoro::Task<void> FamilyShareViewModel::applyPrivileges(czk::FamilyShareItem ite
         self->handleError(failure);
         co_return;
     }
-    self->showToast(QStringLiteral("权限设置成功"), false);
+    self->showToast(UiText::key(QStringLiteral("权限设置成功")), false);
     if (!self->stillManaging(item))
         co_return;
     self->setPermissionTarget(std::nullopt);
@@ -257,7 +257,7 @@ QCoro::Task<void> FamilyShareViewModel::performRemoveMember(czk::FamilyShareItem
         self->handleError(failure);
         co_return;
     }
-    self->showToast(QStringLiteral("已移除成员"), false);
+    self->showToast(UiText::key(QStringLiteral("已移除成员")), false);
     co_await self->loadMembers(item);
 }
 
@@ -344,7 +344,7 @@ QCoro::Task<void> FamilyShareViewModel::copyInviteLink()
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(self->inviteMessage(*info));
-    self->showToast(QStringLiteral("邀请链接已复制到剪贴板"), false);
+    self->showToast(UiText::key(QStringLiteral("邀请链接已复制到剪贴板")), false);
 }
 
 QCoro::Task<void> FamilyShareViewModel::openFellowPicker()
@@ -388,11 +388,11 @@ QCoro::Task<void> FamilyShareViewModel::deliverInvites(QStringList contactIds)
     if (!self)
         co_return;
     if (delivered > 0) {
-        self->showToast(czk::AppLanguageBundle::localizedFormat(
+        self->showToast(UiText::format(
                             QStringLiteral("邀请已发送给 %lld 位 Zarn 老乡，待对方同意加入"), delivered),
                         false);
     } else {
-        self->showToast(czk::AppLanguageBundle::localized(QStringLiteral("邀请发送失败，请重试")), true);
+        self->showToast(UiText::key(QStringLiteral("邀请发送失败，请重试")), true);
     }
 }
 

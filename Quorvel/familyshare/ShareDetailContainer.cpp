@@ -295,7 +295,7 @@ void ShareDetailContainer::transferSelected()
         if (!file.isViolation())
             ids << file.fid;
     if (ids.isEmpty()) {
-        m_model->showToast(QStringLiteral("文件内含违规内容，无法转存"), true);
+        m_model->showToast(UiText::key(QStringLiteral("文件内含违规内容，无法转存")), true);
         return;
     }
     if (window())
@@ -352,7 +352,7 @@ void ShareDetailContainer::open(const czk::ShareDetailFile &file)
         m_model->openSubfolder(int(m_model->pathStack().size()) - 1, czk::ShareCrumb{file.fid, file.name});
         return;
     case Route::violation:
-        m_model->showToast(QStringLiteral("文件内含违规内容，无法预览"), true);
+        m_model->showToast(UiText::key(QStringLiteral("文件内含违规内容，无法预览")), true);
         return;
     case Route::audio:
         if (m_env.audioPlayer)
@@ -495,7 +495,7 @@ QCoro::Task<void> ShareDetailContainer::runReport(QPointer<ShareDetailContainer>
             } catch (...) {
                 const std::exception_ptr failure = std::current_exception();
                 if (model && !platform::isCancellation(failure))
-                    model->showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("图片「%@」上传失败"), name),
+                    model->showToast(UiText::format(QStringLiteral("图片「%@」上传失败"), name),
                                      true);
             }
             co_return std::nullopt;

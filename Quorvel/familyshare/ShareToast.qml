@@ -38,7 +38,7 @@ Item {
         Text {
             id: label
             anchors.centerIn: parent
-            text: qsTr(root.shownText)
+            text: root.shownText
             color: Colors.white
             FontScaled.size: 12
         }

@@ -124,6 +124,7 @@ Column {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("扩容")
                 onClicked: root.buyVIP("space")
+                background: FocusFrame {}
                 contentItem: Text {
                     text: qsTr("扩容")
                     color: Colors.accent

@@ -163,6 +163,7 @@ Rectangle {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("扩容")
                 onClicked: root.model.openPurchaseCenterForSpace()
+                background: FocusFrame {}
                 contentItem: Text {
                     text: qsTr("扩容")
                     color: Colors.accent

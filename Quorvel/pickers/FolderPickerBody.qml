@@ -92,6 +92,7 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("关闭")
                 contentItem: SystemSymbol { name: "xmark"; size: 12; color: Colors.textSecondary }
+                background: FocusFrame {}
                 onClicked: root.cancelled()
             }
         }

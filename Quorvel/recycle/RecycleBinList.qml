@@ -321,8 +321,14 @@ Item {
                 Keys.onSpacePressed: root.page.locate(row.parentId)
                 Keys.onReturnPressed: root.page.locate(row.parentId)
 
+                Keys.onEnterPressed: root.page.locate(row.parentId)
+
                 TapHandler {
                     onTapped: root.page.locate(row.parentId)
+                }
+                FocusFrame {
+                    anchors.margins: -2
+                    radius: 3
                 }
             }
         }

@@ -382,7 +382,7 @@ Item {
             id: toastText
 
             anchors.centerIn: parent
-            text: qsTr(root.bin.toastText)
+            text: root.bin.toastText
             color: "white"
             FontScaled.size: 12
         }

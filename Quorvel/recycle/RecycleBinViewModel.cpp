@@ -162,7 +162,7 @@ const std::optional<ToastMessage> &RecycleBinViewModel::toast() const
 
 QString RecycleBinViewModel::toastText() const
 {
-    return toast() ? toast()->text : QString();
+    return toast() ? toast()->text() : QString();
 }
 
 bool RecycleBinViewModel::toastIsError() const
@@ -522,7 +522,7 @@ QCoro::Task<void> RecycleBinViewModel::runRestore(QStringList ids)
         co_await m_service.revert(ids, progress, m_lifetime);
         if (!self)
             co_return;
-        showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已还原 %lld 项"), qint64(ids.size())), false);
+        showToast(UiText::format(QStringLiteral("已还原 %lld 项"), qint64(ids.size())), false);
     } catch (...) {
         if (!self)
             co_return;
@@ -554,7 +554,7 @@ QCoro::Task<std::optional<QString>> RecycleBinViewModel::deleteItems(QList<czk::
     state.remove(QSet<QString>(ids.begin(), ids.end()));
     setListState(std::move(state));
     setSelection({});
-    showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已彻底删除 %lld 项"), qint64(items.size())),
+    showToast(UiText::format(QStringLiteral("已彻底删除 %lld 项"), qint64(items.size())),
               false);
     co_return std::nullopt;
 }
@@ -571,15 +571,15 @@ QCoro::Task<std::optional<QString>> RecycleBinViewModel::cleanAll(QString passwo
     state.clear();
     setListState(std::move(state));
     setSelection({});
-    showToast(czk::AppLanguageBundle::localized(QStringLiteral("回收站已清空")), false);
+    showToast(UiText::key(QStringLiteral("回收站已清空")), false);
     co_return std::nullopt;
 }
 
 // ---- messages
 
-void RecycleBinViewModel::showToast(const QString &text, bool isError)
+void RecycleBinViewModel::showToast(UiText text, bool isError)
 {
-    m_toast->show(text, isError);
+    m_toast->show(std::move(text), isError);
 }
 
 void RecycleBinViewModel::handleError(const std::exception_ptr &error)

@@ -142,7 +142,7 @@ public:
     // Deletes for good; none on success, else the text to show (an expired login also signs out).
     QCoro::Task<std::optional<QString>> deleteItems(QList<czk::RecycleBinItem> items, QString password);
     QCoro::Task<std::optional<QString>> cleanAll(QString password);
-    void showToast(const QString &text, bool isError);
+    void showToast(UiText text, bool isError);
 
 signals:
     void stateChanged();

@@ -102,7 +102,7 @@ Column {
                         Accessible.role: Accessible.Button
                         Accessible.name: qsTr("删除") + " " + qsTr(root.model.tokenLabel(root.kind, chosenChip.modelData))
                         onClicked: root.model.removeToken(root.index, chosenChip.modelData)
-                        background: Item {}
+                        background: FocusFrame {}
                         contentItem: SystemSymbol {
                             name: "xmark.circle.fill"
                             size: AppFontScale.scaledSize(15, AppFontScale.level)
@@ -146,11 +146,10 @@ Column {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr(root.model.tokenLabel(root.kind, offered.modelData))
                 onClicked: root.model.addToken(root.index, offered.modelData)
-                background: Rectangle {
-                    color: "transparent"
+                // Over the chip, which fills the button.
+                FocusFrame {
                     radius: 8
-                    border.width: offered.visualFocus ? 2 : 0
-                    border.color: Colors.accentMuted
+                    z: 1
                 }
                 contentItem: TokenChip {
                     model: root.model

@@ -106,6 +106,8 @@ Rectangle {
                 Accessible.name: text
                 FontScaled.size: 13
                 onClicked: root.cancelled()
+
+                FocusFrame { radius: 5 }
             }
             Button {
                 id: confirmButton
@@ -117,6 +119,9 @@ Rectangle {
                 onClicked: root.confirmed()
                 palette.button: confirmButton.enabled ? Colors.accent : Colors.accentMuted
                 palette.buttonText: "white"
+
+                // The style's own ring is drawn in the accent, on the accent.
+                FocusFrame { radius: 5 }
             }
         }
     }

@@ -101,6 +101,8 @@ Rectangle {
             Accessible.role: Accessible.EditableText
             Accessible.name: qsTr("安全密钥")
             Accessible.passwordEdit: true
+            // The box the next digit goes to, the last one once all are typed: it shows the focus.
+            readonly property int currentBox: Math.min(root.model.codeLength, root.model.maxDigits - 1)
             Keys.onPressed: (event) => {
                 if (event.matches(StandardKey.Paste)) {
                     root.model.pasteClipboard()
@@ -141,9 +143,9 @@ Rectangle {
                         height: boxes.boxSize
                         radius: 8
                         color: Colors.cardBackground
-                        border.width: index === root.model.codeLength && entry.activeFocus ? 2 : 1
+                        border.width: index === entry.currentBox && entry.activeFocus ? 2 : 1
                         border.color: root.model.phase === SecurityVerifyViewModel.Error ? Colors.red
-                                      : index === root.model.codeLength && entry.activeFocus ? Colors.accent
+                                      : index === entry.currentBox && entry.activeFocus ? Colors.accent
                                       : Colors.border
 
                         Rectangle {

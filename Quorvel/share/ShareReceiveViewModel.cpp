@@ -508,7 +508,7 @@ void ShareReceiveViewModel::transferSelected()
 {
     const QStringList ids(m_selected.cbegin(), m_selected.cend());
     if (ids.isEmpty()) {
-        showToast(AppLanguageBundle::localized(QStringLiteral("请先选择要转存的文件")), true);
+        showToast(UiText::key(QStringLiteral("请先选择要转存的文件")), true);
         return;
     }
     startTransfer(ids, false);
@@ -517,7 +517,7 @@ void ShareReceiveViewModel::transferSelected()
 void ShareReceiveViewModel::startTransfer(QStringList ids, bool whole)
 {
     if (!m_env.session()) {
-        showToast(AppLanguageBundle::localized(QStringLiteral("登录已失效，请重新登录")), true);
+        showToast(UiText::key(QStringLiteral("登录已失效，请重新登录")), true);
         return;
     }
     setTransferring(true);
@@ -538,7 +538,7 @@ QCoro::Task<void> ShareReceiveViewModel::runTransfer(QStringList ids, bool whole
         if (!presentLimitGuide(e)) {
             const auto *api = dynamic_cast<const czk::APIError *>(&e);
             if (api && !api->isCancelled())
-                showToast(api->userMessage(), true);
+                showToast(UiText::verbatim(api->userMessage()), true);
         }
         setTransferring(false);
         co_return;
@@ -551,14 +551,13 @@ QCoro::Task<void> ShareReceiveViewModel::runTransfer(QStringList ids, bool whole
         co_return;
     const qint64 count = result.folderCount + result.fileCount;
     const QString target = targetDisplayName();
-    QString text;
+    UiText text;
     if (whole)
-        text = count < 1 ? AppLanguageBundle::localizedFormat(QStringLiteral("已转存至「%@」，文件处理完成后将自动存入网盘"), target)
-                         : AppLanguageBundle::localizedFormat(
-                               QStringLiteral("已转存 %lld 个文件至「%@」，处理完成后将自动存入网盘"), count, target);
+        text = count < 1 ? UiText::format(QStringLiteral("已转存至「%@」，文件处理完成后将自动存入网盘"), target)
+                         : UiText::format(QStringLiteral("已转存 %lld 个文件至「%@」，处理完成后将自动存入网盘"), count, target);
     else
-        text = count < 1 ? AppLanguageBundle::localizedFormat(QStringLiteral("已转存至「%@」"), target)
-                         : AppLanguageBundle::localizedFormat(QStringLiteral("已转存 %lld 个文件至「%@」"), count, target);
+        text = count < 1 ? UiText::format(QStringLiteral("已转存至「%@」"), target)
+                         : UiText::format(QStringLiteral("已转存 %lld 个文件至「%@」"), count, target);
     showToast(text, false);
     if (m_targetCid)
         RecentTargetFolders::remember(m_env.defaults(), *m_targetCid, m_targetName, RecentTargetFolders::Scope::transfer,
@@ -611,14 +610,14 @@ QCoro::Task<void> ShareReceiveViewModel::report(QString snapId, QString userId, 
     } catch (const std::exception &e) {
         const auto *api = dynamic_cast<const czk::APIError *>(&e);
         if (self && api && !api->isCancelled())
-            self->showToast(api->userMessage(), true);
+            self->showToast(UiText::verbatim(api->userMessage()), true);
         co_return;
     } catch (...) {
         co_return;
     }
     if (!self)
         co_return;
-    showToast(AppLanguageBundle::localized(QStringLiteral("举报已提交，我们会尽快处理")), false);
+    showToast(UiText::key(QStringLiteral("举报已提交，我们会尽快处理")), false);
     m_selected.clear();
     emit selectionChanged();
 }
@@ -708,7 +707,7 @@ QCoro::Task<std::optional<QString>> ShareReceiveViewModel::uploadReportImage(QBy
         co_return co_await reportImageUploader().uploadReportImage(data, name, width, height);
     } catch (...) {
         if (self && !platform::isCancellation(std::current_exception()))
-            self->showToast(AppLanguageBundle::localizedFormat(QStringLiteral("图片「%@」上传失败"), name), true);
+            self->showToast(UiText::format(QStringLiteral("图片「%@」上传失败"), name), true);
     }
     co_return std::nullopt;
 }
@@ -720,16 +719,16 @@ void ShareReceiveViewModel::submitReport(const QString &type, const QString &rea
     if (files.isEmpty())
         return;
     if (!m_info || m_info->snapId.isEmpty() || !m_owner) {
-        showToast(AppLanguageBundle::localized(QStringLiteral("无法举报：分享信息缺失")), true);
+        showToast(UiText::key(QStringLiteral("无法举报：分享信息缺失")), true);
         return;
     }
     auto task = report(m_info->snapId, m_owner->userId, files, type, reason, images);
     Q_UNUSED(task);
 }
 
-void ShareReceiveViewModel::showToast(const QString &text, bool isError)
+void ShareReceiveViewModel::showToast(UiText text, bool isError)
 {
-    m_toast->show(text, isError);
+    m_toast->show(std::move(text), isError);
 }
 
 // ---- passing the link on
@@ -763,7 +762,7 @@ void ShareReceiveViewModel::copyText(const QString &text, const QString &toast)
         clipboard->setText(text);
         ownPasteboardChangeCount() = PasteboardChangeCounter::general().changeCount();
     }
-    showToast(AppLanguageBundle::localized(toast), false);
+    showToast(UiText::key(toast), false);
 }
 
 void ShareReceiveViewModel::copyLink()
@@ -782,7 +781,7 @@ void ShareReceiveViewModel::shareToWeb(ShareChannel channel)
     if (!url)
         return;
     m_openUrl(*url);
-    showToast(AppLanguageBundle::localizedFormat(QStringLiteral("已在浏览器打开%@，登录后即可发布分享"),
+    showToast(UiText::format(QStringLiteral("已在浏览器打开%@，登录后即可发布分享"),
                                                  sharechannel::webShareName(channel)),
               false);
 }
@@ -906,7 +905,7 @@ QString ShareReceiveViewModel::targetLabel() const
 QString ShareReceiveViewModel::toastText() const
 {
     const std::optional<ToastMessage> current = toast();
-    return current ? current->text : QString();
+    return current ? current->text() : QString();
 }
 
 QString ShareReceiveViewModel::nameHtml(const QString &name, const QColor &highlight, const QString &keyword)

@@ -159,7 +159,7 @@ public:
                              QString reason, QStringList images);
     czk::FamilyShareService &reportImageUploader();
     czk::ShareDetailFile wholeShareReportItem() const;
-    Q_INVOKABLE void showToast(const QString &text, bool isError);
+    void showToast(UiText text, bool isError);
 
     // Passing the link on.
     QString shareLink() const;

@@ -605,9 +605,9 @@ void ShareViewModel::handleError(const std::exception &error)
     setErrorMessage(QString::fromUtf8(error.what()));
 }
 
-void ShareViewModel::showToast(const QString &text, bool isError)
+void ShareViewModel::showToast(UiText text, bool isError)
 {
-    m_toast->show(text, isError);
+    m_toast->show(std::move(text), isError);
 }
 
 std::map<QString, QString> ShareViewModel::sessionCookies() const

@@ -177,14 +177,14 @@ public:
 
     // ---- failures and toasts
     void handleError(const std::exception &error);
-    void showToast(const QString &text, bool isError);
+    void showToast(UiText text, bool isError);
     std::map<QString, QString> sessionCookies() const;
 
     // ---- operations (ShareViewModelOperations.cpp)
     // One link: success shows the text and reloads; a failure goes to handleError.
-    QCoro::Task<void> run(Operation operation, QString successText);
+    QCoro::Task<void> run(Operation operation, UiText successText);
     // The same for the selection, which is emptied after the toast on success.
-    QCoro::Task<void> runOnSelection(Operation operation, QString successText);
+    QCoro::Task<void> runOnSelection(Operation operation, UiText successText);
     Operation makeLongTerm(QStringList codes);
     Operation setAutoRenewal(QStringList codes, bool on);
     Operation cancel(QStringList codes);
@@ -232,7 +232,7 @@ public:
     QString filterRaw() const { return sharefilter::toRaw(m_filter); }
     void setFilterRaw(const QString &raw);
     bool hasToast() const { return toast().has_value(); }
-    QString toastText() const { return toast() ? toast()->text : QString(); }
+    QString toastText() const { return toast() ? toast()->text() : QString(); }
     bool toastIsError() const { return toast() && toast()->isError; }
     int pageValue() const { return int(m_page); }
     int totalPagesValue() const { return int(std::min<qint64>(totalPages(), INT_MAX)); }
@@ -282,7 +282,7 @@ private:
     QCoro::Task<bool> switchSkipLogin(QList<czk::ShareSnapshot> links, bool on);
     // Awaits the operation: on success the toast, the selection emptied when asked, a reload;
     // a failure goes to handleError.
-    QCoro::Task<void> runReporting(Operation operation, QString successText, bool emptiesSelection);
+    QCoro::Task<void> runReporting(Operation operation, UiText successText, bool emptiesSelection);
     // Runs the task without waiting for it.
     static void detach(QCoro::Task<void> task);
 

@@ -18,17 +18,17 @@ using czk::AppLanguageBundle;
 
 // ---- runners
 
-QCoro::Task<void> ShareViewModel::run(Operation operation, QString successText)
+QCoro::Task<void> ShareViewModel::run(Operation operation, UiText successText)
 {
     co_await runReporting(std::move(operation), std::move(successText), false);
 }
 
-QCoro::Task<void> ShareViewModel::runOnSelection(Operation operation, QString successText)
+QCoro::Task<void> ShareViewModel::runOnSelection(Operation operation, UiText successText)
 {
     co_await runReporting(std::move(operation), std::move(successText), true);
 }
 
-QCoro::Task<void> ShareViewModel::runReporting(Operation operation, QString successText, bool emptiesSelection)
+QCoro::Task<void> ShareViewModel::runReporting(Operation operation, UiText successText, bool emptiesSelection)
 {
     QPointer<ShareViewModel> self(this);
     try {
@@ -41,7 +41,7 @@ QCoro::Task<void> ShareViewModel::runReporting(Operation operation, QString succ
     }
     if (!self)
         co_return;
-    showToast(successText, false);
+    showToast(std::move(successText), false);
     if (emptiesSelection)
         setSelection({});
     co_await load();
@@ -121,13 +121,13 @@ void ShareViewModel::copySelectedLinks()
     for (const czk::ShareSnapshot &link : links)
         texts << sharelinkcopy::shareLinkCopyText(link, m_env.defaults());
     copyToClipboard(texts.join(QStringLiteral("\n\n")));
-    showToast(AppLanguageBundle::localizedFormat(QStringLiteral("已复制 %lld 条分享链接"), qint64(links.size())), false);
+    showToast(UiText::format(QStringLiteral("已复制 %lld 条分享链接"), qint64(links.size())), false);
 }
 
 void ShareViewModel::copyLink(const czk::ShareSnapshot &link)
 {
     copyToClipboard(sharelinkcopy::shareLinkCopyText(link, m_env.defaults()));
-    showToast(AppLanguageBundle::localized(QStringLiteral("分享链接已复制")), false);
+    showToast(UiText::key(QStringLiteral("分享链接已复制")), false);
 }
 
 void ShareViewModel::edit(const czk::ShareSnapshot &link)
@@ -171,7 +171,7 @@ QCoro::Task<void> ShareViewModel::makeSelectionLongTerm()
     QStringList codes;
     for (const czk::ShareSnapshot &link : links)
         codes << link.shareCode;
-    co_await runOnSelection(makeLongTerm(codes), AppLanguageBundle::localized(QStringLiteral("已设为长期链接")));
+    co_await runOnSelection(makeLongTerm(codes), UiText::key(QStringLiteral("已设为长期链接")));
 }
 
 // ---- custom access code
@@ -195,7 +195,7 @@ void ShareViewModel::requestCustomCode(const czk::ShareSnapshot &link)
 QCoro::Task<void> ShareViewModel::applyCustomCode(QString code, czk::ShareSnapshot link)
 {
     setCustomCodeTarget(std::nullopt);
-    const QString text = AppLanguageBundle::localizedFormat(QStringLiteral("访问码已变更为 %@"), code);
+    const UiText text = UiText::format(QStringLiteral("访问码已变更为 %@"), code);
     co_await run(changeCode({link.shareCode}, code), text);
 }
 
@@ -203,7 +203,7 @@ QCoro::Task<void> ShareViewModel::applyCustomCodeToSelection(QString code)
 {
     const QStringList codes = selectedCodes();
     setShowCustomCode(false);
-    const QString text = AppLanguageBundle::localizedFormat(QStringLiteral("访问码已变更为 %@"), code);
+    const UiText text = UiText::format(QStringLiteral("访问码已变更为 %@"), code);
     co_await runOnSelection(changeCode(codes, code), text);
 }
 
@@ -271,7 +271,7 @@ QCoro::Task<void> ShareViewModel::setSkipLogin(QList<czk::ShareSnapshot> links, 
     const bool done = co_await switchSkipLogin(std::move(links), on);
     if (!self || !done)
         co_return;
-    showToast(AppLanguageBundle::localized(on ? QStringLiteral("已开启免登录下载") : QStringLiteral("已关闭免登录下载")),
+    showToast(UiText::key(on ? QStringLiteral("已开启免登录下载") : QStringLiteral("已关闭免登录下载")),
               false);
     setSelection({});
     co_await load();
@@ -283,7 +283,7 @@ QCoro::Task<void> ShareViewModel::setSkipLogin(czk::ShareSnapshot link, bool on)
     const bool done = co_await switchSkipLogin({std::move(link)}, on);
     if (!self || !done)
         co_return;
-    showToast(AppLanguageBundle::localized(on ? QStringLiteral("已开启免登录下载") : QStringLiteral("已关闭免登录下载")),
+    showToast(UiText::key(on ? QStringLiteral("已开启免登录下载") : QStringLiteral("已关闭免登录下载")),
               false);
     co_await load();
 }

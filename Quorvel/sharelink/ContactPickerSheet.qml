@@ -73,7 +73,7 @@ Rectangle {
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("关闭")
                     onClicked: root.model.cancel()
-                    background: Item {}
+                    background: FocusFrame {}
                     contentItem: Item {
                         SystemSymbol {
                             anchors.centerIn: parent
@@ -124,7 +124,7 @@ Rectangle {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("关闭安全提示")
                 onClicked: root.model.closeSafety()
-                background: Item {}
+                background: FocusFrame {}
                 contentItem: Item {
                     SystemSymbol {
                         anchors.centerIn: parent
@@ -468,7 +468,7 @@ Rectangle {
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr("移除") + " " + chosen.modelData.name
                             onClicked: root.model.remove(chosen.modelData.id)
-                            background: Item {}
+                            background: FocusFrame {}
                             contentItem: SystemSymbol {
                                 name: "xmark.circle.fill"
                                 size: AppFontScale.scaledSize(14, AppFontScale.level)

@@ -62,7 +62,7 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("关闭")
             onClicked: root.cancelled()
-            background: Item {}
+            background: FocusFrame {}
             contentItem: Item {
                 SystemSymbol {
                     anchors.centerIn: parent

@@ -22,11 +22,11 @@ AbstractButton {
         size: AppFontScale.scaledSize(13, AppFontScale.level)
         color: Colors.accent
     }
-    background: Rectangle {
+    // Round the filled symbol, which would cover a ring of its own size.
+    FocusFrame {
+        anchors.margins: -3
         radius: width / 2
-        color: "transparent"
-        border.width: root.visualFocus ? 2 : 0
-        border.color: Colors.accentMuted
+        z: 1
     }
 
     AppHelp { text: qsTr("点击查看说明") }

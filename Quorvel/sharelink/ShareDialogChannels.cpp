@@ -30,7 +30,7 @@ void ShareDialogModel::share(ShareChannel channel)
         if (commandText().isEmpty())
             return;
         copyToClipboard(commandText());
-        showToast(AppLanguageBundle::localized(QStringLiteral("分享口令已复制，粘贴给好友即可")), false);
+        showToast(UiText::key(QStringLiteral("分享口令已复制，粘贴给好友即可")), false);
         return;
     }
 }
@@ -48,14 +48,14 @@ void ShareDialogModel::copyLink()
     if (link.isEmpty())
         return;
     copyToClipboard(link);
-    showToast(AppLanguageBundle::localized(QStringLiteral("分享链接已复制到剪贴板")), false);
+    showToast(UiText::key(QStringLiteral("分享链接已复制到剪贴板")), false);
 }
 
 void ShareDialogModel::copyLinkAndCode()
 {
     commitReceiveLimit();
     copyToClipboard(shareText());
-    showToast(AppLanguageBundle::localized(QStringLiteral("分享链接已复制到剪贴板")), false);
+    showToast(UiText::key(QStringLiteral("分享链接已复制到剪贴板")), false);
 }
 
 void ShareDialogModel::openWebShare(ShareChannel channel)
@@ -67,7 +67,7 @@ void ShareDialogModel::openWebShare(ShareChannel channel)
     if (!url)
         return;
     m_openUrl(*url);
-    showToast(AppLanguageBundle::localizedFormat(QStringLiteral("已在浏览器打开%@，登录后即可发布分享"),
+    showToast(UiText::format(QStringLiteral("已在浏览器打开%@，登录后即可发布分享"),
                                                  AppLanguageBundle::localized(sharechannel::webShareName(channel))),
               false);
 }
@@ -79,7 +79,7 @@ void ShareDialogModel::sendToFellows(const QList<czk::Contact> &contacts)
         return;
     const QString text = fellowText();
     if (text.isEmpty()) {
-        showToast(AppLanguageBundle::localized(QStringLiteral("分享链接未就绪，请稍后重试")), true);
+        showToast(UiText::key(QStringLiteral("分享链接未就绪，请稍后重试")), true);
         return;
     }
     auto task = sendShareText(text, contacts);
@@ -100,17 +100,17 @@ QCoro::Task<void> ShareDialogModel::sendShareText(QString text, QList<czk::Conta
                 co_return;
             }
             if (!error.isCancelled())
-                showToast(error.userMessage().isEmpty() ? AppLanguageBundle::localized(QStringLiteral("发送失败，请重试"))
-                                                        : error.userMessage(),
+                showToast(error.userMessage().isEmpty() ? UiText::key(QStringLiteral("发送失败，请重试"))
+                                                        : UiText::verbatim(error.userMessage()),
                           true);
             co_return;
         } catch (const std::exception &error) {
             if (!platform::isCancellation(error))
-                showToast(AppLanguageBundle::localized(QStringLiteral("发送失败，请重试")), true);
+                showToast(UiText::key(QStringLiteral("发送失败，请重试")), true);
             co_return;
         }
     }
-    showToast(AppLanguageBundle::localizedFormat(QStringLiteral("已发送给 %lld 位老乡"), qint64(contacts.size())), false);
+    showToast(UiText::format(QStringLiteral("已发送给 %lld 位老乡"), qint64(contacts.size())), false);
 }
 
 } // namespace quorvel

@@ -200,7 +200,7 @@ void ShareDialogModel::resetReceivedCount()
         }
         if (std::shared_ptr<ShareDialogModel> self = weak.lock()) {
             self->setReceivedCount(0);
-            self->showToast(AppLanguageBundle::localized(QStringLiteral("接收次数已重置")), false);
+            self->showToast(UiText::key(QStringLiteral("接收次数已重置")), false);
         }
     };
     auto task = run(weak_from_this(), m_env->apiClient(), m_result->shareCode, m_lifetime);
@@ -208,10 +208,10 @@ void ShareDialogModel::resetReceivedCount()
 }
 
 void ShareDialogModel::startLinkUpdate(QString shareCode, std::optional<qint64> days, std::optional<QString> code,
-                                       std::optional<QStringList> accountIds, std::optional<QString> successText)
+                                       std::optional<QStringList> accountIds, std::optional<UiText> successText)
 {
     auto run = [](std::weak_ptr<ShareDialogModel> weak, czk::APIClient &client, QString shareCode,
-                  czk::ShareService::Update update, std::optional<QString> successText,
+                  czk::ShareService::Update update, std::optional<UiText> successText,
                   platform::CancelToken token) -> QCoro::Task<void> {
         try {
             czk::ShareService service(client);
@@ -233,12 +233,12 @@ void ShareDialogModel::startLinkUpdate(QString shareCode, std::optional<qint64> 
     Q_UNUSED(task);
 }
 
-void ShareDialogModel::regenerateRandomCode(std::optional<QString> toastPrefix)
+void ShareDialogModel::regenerateRandomCode(std::optional<UiText> toastPrefix)
 {
     if (!m_result)
         return;
     auto run = [](std::weak_ptr<ShareDialogModel> weak, czk::APIClient &client, QString shareCode,
-                  std::optional<QString> prefix, platform::CancelToken token) -> QCoro::Task<void> {
+                  std::optional<UiText> prefix, platform::CancelToken token) -> QCoro::Task<void> {
         QString code;
         try {
             czk::ShareService service(client);
@@ -255,7 +255,8 @@ void ShareDialogModel::regenerateRandomCode(std::optional<QString> toastPrefix)
         if (self->m_env && self->m_env->isAnnualVIPOrAbove())
             rememberCodeType(self->m_env->defaults(), ShareCodeType::random);
         if (prefix)
-            self->showToast(*prefix + QLatin1Char(' ') + code, false);
+            self->showToast(UiText::composed([prefix = *prefix, code] { return prefix.text() + QLatin1Char(' ') + code; }),
+                            false);
     };
     auto task = run(weak_from_this(), m_env->apiClient(), m_result->shareCode, std::move(toastPrefix), m_lifetime);
     Q_UNUSED(task);
@@ -263,7 +264,7 @@ void ShareDialogModel::regenerateRandomCode(std::optional<QString> toastPrefix)
 
 void ShareDialogModel::changeRandomCode()
 {
-    regenerateRandomCode(AppLanguageBundle::localized(QStringLiteral("访问码已更换为")));
+    regenerateRandomCode(UiText::key(QStringLiteral("访问码已更换为")));
 }
 
 bool ShareDialogModel::autofillCode(platform::UserDefaults &defaults, const QString &shareCode)

@@ -284,9 +284,9 @@ const std::optional<ToastMessage> &ShareDialogModel::toast() const
     return m_toast->current();
 }
 
-void ShareDialogModel::showToast(const QString &text, bool isError)
+void ShareDialogModel::showToast(UiText text, bool isError)
 {
-    m_toast->show(text, isError);
+    m_toast->show(std::move(text), isError);
 }
 
 // ---- start, agreement and creation
@@ -482,7 +482,7 @@ void ShareDialogModel::reportFailure(const std::exception &error, const QString 
         return;
     }
     const QString message = api ? api->userMessage() : QString();
-    showToast(message.isEmpty() ? AppLanguageBundle::localized(fallback) : message, true);
+    showToast(message.isEmpty() ? UiText::key(fallback) : UiText::verbatim(message), true);
 }
 
 void ShareDialogModel::copyToClipboard(const QString &text)

@@ -199,7 +199,7 @@ public:
     // ---- phases and creation
     QCoro::Task<void> start();
     Q_INVOKABLE void agreeAndCreate();
-    void showToast(const QString &text, bool isError);
+    void showToast(UiText text, bool isError);
 
     // ---- link texts
     QString shareTitle() const;
@@ -224,7 +224,7 @@ public:
     QCoro::Task<bool> reloadSkipInfo();
     Q_INVOKABLE void resetReceivedCount();
     // The change-code button's request passes the localised "访问码已更换为".
-    void regenerateRandomCode(std::optional<QString> toastPrefix);
+    void regenerateRandomCode(std::optional<UiText> toastPrefix);
     Q_INVOKABLE void changeRandomCode();
     static bool autofillCode(platform::UserDefaults &defaults, const QString &shareCode);
     static void setAutofillCode(platform::UserDefaults &defaults, bool on, const QString &shareCode);
@@ -304,7 +304,7 @@ public:
     int accessContactCount() const { return int(m_accessContacts.size()); }
     QString accessCountText() const;
     bool hasToast() const { return toast().has_value(); }
-    QString toastText() const { return toast() ? toast()->text : QString(); }
+    QString toastText() const { return toast() ? toast()->text() : QString(); }
     bool toastIsError() const { return toast() && toast()->isError; }
     QString summaryLine() const;
     QVariantList durationOptionRows() const;
@@ -352,7 +352,7 @@ private:
     QCoro::Task<void> refreshReceivedCount();
     // The general update; holds the model weakly.
     void startLinkUpdate(QString shareCode, std::optional<qint64> days, std::optional<QString> code,
-                         std::optional<QStringList> accountIds, std::optional<QString> successText);
+                         std::optional<QStringList> accountIds, std::optional<UiText> successText);
     QCoro::Task<void> applyReceiveLimit(qint64 value, platform::CancelToken token);
     QCoro::Task<void> switchSkipLogin(bool on, QString shareCode);
     QCoro::Task<void> sendShareText(QString text, QList<czk::Contact> contacts);

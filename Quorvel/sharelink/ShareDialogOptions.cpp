@@ -28,7 +28,7 @@ void ShareDialogModel::updateExpiry(int days)
     setExpiryDays(days);
     if (m_result)
         startLinkUpdate(m_result->shareCode, qint64(days), std::nullopt, std::nullopt,
-                        AppLanguageBundle::localized(QStringLiteral("有效期已更新")));
+                        UiText::key(QStringLiteral("有效期已更新")));
 }
 
 void ShareDialogModel::selectCodeType(ShareCodeType type)
@@ -49,7 +49,7 @@ void ShareDialogModel::selectCodeType(ShareCodeType type)
         rememberCodeType(m_env->defaults(), ShareCodeType::none);
         if (m_result)
             startLinkUpdate(m_result->shareCode, std::nullopt, QString(), std::nullopt,
-                            AppLanguageBundle::localized(QStringLiteral("已设为无需访问码")));
+                            UiText::key(QStringLiteral("已设为无需访问码")));
         return;
     }
 }
@@ -76,7 +76,7 @@ void ShareDialogModel::applyCustomCode(const QString &code)
     setShowCustomCode(false);
     if (m_result)
         startLinkUpdate(m_result->shareCode, std::nullopt, code, std::nullopt,
-                        AppLanguageBundle::localizedFormat(QStringLiteral("访问码已设为 %@"), code));
+                        UiText::format(QStringLiteral("访问码已设为 %@"), code));
 }
 
 // ---- receive limit
@@ -211,10 +211,10 @@ QCoro::Task<void> ShareDialogModel::applyReceiveLimit(qint64 value, platform::Ca
     m_persistedReceiveLimit = value;
     if (value < 1) {
         setReceiveLimit(QString());
-        showToast(AppLanguageBundle::localized(QStringLiteral("已取消接收次数限制")), false);
+        showToast(UiText::key(QStringLiteral("已取消接收次数限制")), false);
     } else {
         setReceiveLimit(QString::number(value));
-        showToast(AppLanguageBundle::localizedFormat(QStringLiteral("接收次数已设为 %lld 次"), value), false);
+        showToast(UiText::format(QStringLiteral("接收次数已设为 %lld 次"), value), false);
     }
 }
 
@@ -227,9 +227,9 @@ void ShareDialogModel::applyAccessContacts(const QList<czk::Contact> &contacts)
     QStringList ids;
     for (const czk::Contact &contact : contacts)
         ids << contact.id;
-    const QString text = contacts.isEmpty()
-                             ? AppLanguageBundle::localized(QStringLiteral("已取消访问账号限制"))
-                             : AppLanguageBundle::localizedFormat(QStringLiteral("已限制 %lld 个访问账号"), qint64(ids.size()));
+    const UiText text = contacts.isEmpty()
+                            ? UiText::key(QStringLiteral("已取消访问账号限制"))
+                            : UiText::format(QStringLiteral("已限制 %lld 个访问账号"), qint64(ids.size()));
     if (m_result)
         startLinkUpdate(m_result->shareCode, std::nullopt, std::nullopt, ids, text);
 }
@@ -288,12 +288,12 @@ QCoro::Task<void> ShareDialogModel::switchSkipLogin(bool on, QString shareCode)
         if (weak.expired())
             co_return;
         if (refreshed && m_guest == on) {
-            showToast(AppLanguageBundle::localized(on ? QStringLiteral("已开启免登录下载") : QStringLiteral("已关闭免登录下载")),
+            showToast(UiText::key(on ? QStringLiteral("已开启免登录下载") : QStringLiteral("已关闭免登录下载")),
                       false);
         } else if (message.contains(QStringLiteral("流量")) || message.contains(QStringLiteral("购买"))) {
             setGuestTrafficPrompt(GuestTrafficPrompt{QUuid::createUuid(), !message.contains(QStringLiteral("不足"))});
         } else {
-            showToast(message.isEmpty() ? AppLanguageBundle::localized(QStringLiteral("免登录下载设置失败，请重试")) : message,
+            showToast(message.isEmpty() ? UiText::key(QStringLiteral("免登录下载设置失败，请重试")) : UiText::verbatim(message),
                       true);
         }
         setGuestToggling(false);
@@ -302,7 +302,7 @@ QCoro::Task<void> ShareDialogModel::switchSkipLogin(bool on, QString shareCode)
     if (!on) {
         setGuest(false);
         setSkipFlowTexts(QString(), QString());
-        showToast(AppLanguageBundle::localized(QStringLiteral("已关闭免登录下载")), false);
+        showToast(UiText::key(QStringLiteral("已关闭免登录下载")), false);
         setGuestToggling(false);
         co_return;
     }
@@ -311,7 +311,7 @@ QCoro::Task<void> ShareDialogModel::switchSkipLogin(bool on, QString shareCode)
         shared += item.size;
     if (quota.enabled && quota.surplus > 0 && (shared <= 0 || quota.surplus >= shared)) {
         setGuest(true);
-        showToast(AppLanguageBundle::localized(QStringLiteral("已开启免登录下载")), false);
+        showToast(UiText::key(QStringLiteral("已开启免登录下载")), false);
         co_await reloadSkipInfo();
         if (!weak.expired())
             setGuestToggling(false);
@@ -354,7 +354,7 @@ void ShareDialogModel::setFlowLimit(qint64 bytes)
         if (std::shared_ptr<ShareDialogModel> self = weak.lock())
             co_await self->reloadSkipInfo();
         if (std::shared_ptr<ShareDialogModel> self = weak.lock())
-            self->showToast(AppLanguageBundle::localized(bytes != 0 ? QStringLiteral("流量限制已更新")
+            self->showToast(UiText::key(bytes != 0 ? QStringLiteral("流量限制已更新")
                                                                     : QStringLiteral("已取消流量限制")),
                             false);
     };

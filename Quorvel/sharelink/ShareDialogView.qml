@@ -38,6 +38,8 @@ Rectangle {
     Column {
         id: main
         visible: !root.agreementPhase
+        // Under a prompt laid over the dialog nothing takes the keys (Tab stays in the prompt).
+        enabled: !root.model.hasGuestTrafficPrompt && !root.model.showFlowLimitDialog && !root.model.showWechatQR
         width: parent.width
 
         ShareDialogHeader {
@@ -164,7 +166,7 @@ Rectangle {
         Text {
             id: toastText
             anchors.centerIn: parent
-            text: qsTr(root.model.toastText)
+            text: root.model.toastText
             color: Colors.white
             FontScaled.size: 12
             Accessible.role: Accessible.AlertMessage

@@ -335,13 +335,13 @@ void ShareListScreen::runBatchOp(ShareBatchOp op)
     case ShareBatchOp::autoOff: {
         const bool on = op == ShareBatchOp::autoOn;
         auto task = model->runOnSelection(model->setAutoRenewal(model->selectedCodes(), on),
-                                          localized(on ? QStringLiteral("已开启自动续期") : QStringLiteral("已取消自动续期")));
+                                          UiText::key(on ? QStringLiteral("已开启自动续期") : QStringLiteral("已取消自动续期")));
         Q_UNUSED(task);
         return;
     }
     case ShareBatchOp::reset: {
         auto task = model->runOnSelection(model->resetReceiveCounts(model->selectedItems()),
-                                          localized(QStringLiteral("已重置接收次数")));
+                                          UiText::key(QStringLiteral("已重置接收次数")));
         Q_UNUSED(task);
         return;
     }
@@ -372,7 +372,7 @@ void ShareListScreen::runBatchOp(ShareBatchOp op)
                     if (!weak)
                         return;
                     auto task = weak->runOnSelection(weak->cancel(weak->selectedCodes()),
-                                                     localized(QStringLiteral("已取消分享，链接立即失效")));
+                                                     UiText::key(QStringLiteral("已取消分享，链接立即失效")));
                     Q_UNUSED(task);
                 });
         return;
@@ -382,12 +382,12 @@ void ShareListScreen::runBatchOp(ShareBatchOp op)
                     if (!weak)
                         return;
                     auto task = weak->runOnSelection(weak->deleteShares(weak->selectedCodes()),
-                                                     localized(QStringLiteral("分享记录已删除")));
+                                                     UiText::key(QStringLiteral("分享记录已删除")));
                     Q_UNUSED(task);
                 });
         return;
     case ShareBatchOp::activate: {
-        auto task = model->runOnSelection(model->activate(model->selectedCodes()), localized(QStringLiteral("已激活，等待审核")));
+        auto task = model->runOnSelection(model->activate(model->selectedCodes()), UiText::key(QStringLiteral("已激活，等待审核")));
         Q_UNUSED(task);
         return;
     }
@@ -441,14 +441,14 @@ void ShareListScreen::runRowAction(const QString &shareCode, const QString &acti
         model->copyLink(link);
         return;
     case K::autoRenewOff:
-        start(model->run(model->setAutoRenewal(codes, false), localized(QStringLiteral("已取消自动续期"))));
+        start(model->run(model->setAutoRenewal(codes, false), UiText::key(QStringLiteral("已取消自动续期"))));
         return;
     case K::autoRenewOn:
         confirm(UiText::key(QStringLiteral("信息提示")),
                 UiText::key(QStringLiteral("确定自动续期吗？\n确认后，若已开启免登录下载，将自动开启。")),
                 UiText::key(QStringLiteral("确定")), [weak, codes, start] {
                     if (weak)
-                        start(weak->run(weak->setAutoRenewal(codes, true), localized(QStringLiteral("已开启自动续期"))));
+                        start(weak->run(weak->setAutoRenewal(codes, true), UiText::key(QStringLiteral("已开启自动续期"))));
                 });
         return;
     case K::changeCode:
@@ -456,10 +456,10 @@ void ShareListScreen::runRowAction(const QString &shareCode, const QString &acti
         return;
     case K::longTerm:
         if (model->allowsLongTerm({link}))
-            start(model->run(model->makeLongTerm(codes), localized(QStringLiteral("已设为长期链接"))));
+            start(model->run(model->makeLongTerm(codes), UiText::key(QStringLiteral("已设为长期链接"))));
         return;
     case K::reset:
-        start(model->run(model->resetReceiveCounts({link}), localized(QStringLiteral("已重置接收次数"))));
+        start(model->run(model->resetReceiveCounts({link}), UiText::key(QStringLiteral("已重置接收次数"))));
         return;
     case K::skipOff:
         confirm(UiText::key(QStringLiteral("关闭免登录下载")), UiText::key(QStringLiteral("关闭后访客需登录才能下载，确定关闭？")),
@@ -478,17 +478,17 @@ void ShareListScreen::runRowAction(const QString &shareCode, const QString &acti
         confirm(UiText::key(QStringLiteral("取消分享")), UiText::key(QStringLiteral("取消后链接立即失效，确定继续？")),
                 UiText::key(QStringLiteral("取消分享")), [weak, codes, start] {
                     if (weak)
-                        start(weak->run(weak->cancel(codes), localized(QStringLiteral("已取消分享，链接立即失效"))));
+                        start(weak->run(weak->cancel(codes), UiText::key(QStringLiteral("已取消分享，链接立即失效"))));
                 });
         return;
     case K::activate:
-        start(model->run(model->activate(codes), localized(QStringLiteral("已激活，等待审核"))));
+        start(model->run(model->activate(codes), UiText::key(QStringLiteral("已激活，等待审核"))));
         return;
     case K::deleteLink:
         confirm(UiText::key(QStringLiteral("删除分享记录")), UiText::key(QStringLiteral("删除后无法恢复，确定删除？")),
                 UiText::key(QStringLiteral("删除")), [weak, codes, start] {
                     if (weak)
-                        start(weak->run(weak->deleteShares(codes), localized(QStringLiteral("分享记录已删除"))));
+                        start(weak->run(weak->deleteShares(codes), UiText::key(QStringLiteral("分享记录已删除"))));
                 });
         return;
     case K::renew:
@@ -590,7 +590,7 @@ QCoro::Task<void> ShareListScreen::runRenewalSheet(QPointer<ShareListScreen> sel
         kRenewalSheet, {{QStringLiteral("screen"), QVariant::fromValue(self.data())}}, self->m_lifetime);
     if (!renewSkipLogin || !model)
         co_return;
-    co_await model->run(model->renew(link.shareCode, *renewSkipLogin), localized(QStringLiteral("链接已续期")));
+    co_await model->run(model->renew(link.shareCode, *renewSkipLogin), UiText::key(QStringLiteral("链接已续期")));
 }
 
 void ShareListScreen::followPresentation()

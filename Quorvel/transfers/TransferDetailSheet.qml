@@ -63,6 +63,8 @@ Rectangle {
             Accessible.onPressAction: root.cancelled()
             Keys.onSpacePressed: root.cancelled()
             Keys.onReturnPressed: root.cancelled()
+            Keys.onEnterPressed: root.cancelled()
+            FocusFrame {}
             SystemSymbol {
                 anchors.centerIn: parent
                 name: "xmark"
@@ -397,6 +399,12 @@ Rectangle {
                                 Accessible.onPressAction: root.model.loadMore()
                                 Keys.onSpacePressed: root.model.loadMore()
                                 Keys.onReturnPressed: root.model.loadMore()
+                                Keys.onEnterPressed: root.model.loadMore()
+
+                                FocusFrame {
+                                    anchors.margins: -2
+                                    radius: 3
+                                }
                             }
                             MouseArea {
                                 anchors.fill: parent

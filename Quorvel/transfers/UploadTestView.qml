@@ -200,6 +200,12 @@ FocusScope {
             Accessible.role: Accessible.List
             Accessible.name: qsTr("日志")
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+            // Over the list, not scrolled with its rows.
+            FocusFrame {
+                parent: log
+                shown: log.activeFocus
+            }
             // qmllint disable unqualified
             delegate: Row {
                 id: entry

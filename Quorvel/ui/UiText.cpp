@@ -27,6 +27,11 @@ UiText UiText::composed(std::function<QString()> make)
     return text;
 }
 
+UiText UiText::followedBy(UiText rest) const
+{
+    return UiText::composed([first = *this, rest = std::move(rest)] { return first.text() + rest.text(); });
+}
+
 QString UiText::text() const
 {
     switch (m_kind) {

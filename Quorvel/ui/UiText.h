@@ -29,6 +29,11 @@ public:
     static UiText verbatim(const QString &text);
     static UiText composed(std::function<QString()> make);
 
+    // This text with `rest` after it, each looked up when shown (a lead and the failure's
+    // detail, a sentence and its count).
+    UiText followedBy(UiText rest) const;
+    UiText followedBy(const QString &verbatimRest) const { return followedBy(UiText::verbatim(verbatimRest)); }
+
     // The text in the interface language of this moment.
     QString text() const;
     bool isEmpty() const;

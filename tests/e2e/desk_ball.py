@@ -100,7 +100,7 @@ def test_the_ball_is_shaped_named_and_reached_from_the_menu(session):
 
     # The main window's menu opens the ball's menu; the keyboard chooses its first item. The menu
     # is a popup, which Qt leaves out of the accessibility tree: it is waited for on the X server.
-    session.find("push button", "显示").press()
+    session.find("menu item", "显示").press()
     session.find("menu item", "悬浮球菜单").press()
     if not harness.wait_for(lambda: _popup_menu_shown(session), timeout=10):
         session.fail("the ball's menu did not open")

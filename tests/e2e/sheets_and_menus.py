@@ -28,7 +28,7 @@ def test_a_sheet_over_a_sheet_and_the_menu_bar(session):
 
     # The menu bar: a title opens its menu, Esc closes it, and the same title opens it again.
     for _ in range(2):
-        session.find("push button", "帮助").press()
+        session.find("menu item", "帮助").press()
         session.find("menu item", "使用帮助")
         session.key("Escape")
         _gone(session, "menu item", "使用帮助")

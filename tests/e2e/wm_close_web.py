@@ -15,7 +15,7 @@ TITLE = "使用帮助"
 
 def test_the_web_window_closed_by_the_window_manager_goes(session):
     session.sign_in_as_demo()
-    session.find("push button", "帮助").press()
+    session.find("menu item", "帮助").press()
     session.find("menu item", TITLE).press()
     # The file list has a "刷新" of its own; the web window's toolbar adds one.
     if not wait_for(lambda: len(session.find_all("push button", "刷新")) > 1):

@@ -37,6 +37,11 @@ Item {
         border.width: 1.5
         border.color: root.checked || root.hovered || root.activeFocus ? Colors.accent : Colors.borderStrong
     }
+    // Outside the square: a ticked square is the accent already.
+    FocusFrame {
+        anchors.margins: -3
+        radius: 6
+    }
     SystemSymbol {
         anchors.centerIn: parent
         visible: root.checked

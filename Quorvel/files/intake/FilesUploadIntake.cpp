@@ -29,16 +29,16 @@ using czk::FolderUploadOrchestratorError;
 using czk::UploadEngine;
 using Status = czk::UploadTaskState::Status;
 
-void tell(const QPointer<FilesViewModel> &pane, const QString &text, bool isError)
+void tell(const QPointer<FilesViewModel> &pane, UiText text, bool isError)
 {
     if (pane)
-        pane->showToast(text, isError);
+        pane->showToast(std::move(text), isError);
 }
 
 template<typename... Args>
-QString text(const QString &key, const Args &...args)
+UiText text(const QString &key, const Args &...args)
 {
-    return czk::AppLanguageBundle::localizedFormat(key, args...);
+    return UiText::format(key, args...);
 }
 
 QString parentPath(const QString &path)

@@ -102,7 +102,7 @@ SharePagerBar {
             Accessible.role: Accessible.Button
             Accessible.name: root.model.backgroundExtractText
             onClicked: root.model.openBackgroundExtractPanel()
-            background: Item {}
+            background: FocusFrame {}
             contentItem: RowLayout {
                 spacing: 6
 

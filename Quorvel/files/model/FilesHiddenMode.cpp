@@ -51,7 +51,7 @@ QCoro::Task<bool> FilesHiddenMode::enter(QString password)
     if (!self)
         co_return true;
     setLastVerifyError(std::nullopt);
-    m_host.showToast(czk::AppLanguageBundle::localized(QStringLiteral("已进入隐藏模式，加密文件已显示")),
+    m_host.showToast(UiText::key(QStringLiteral("已进入隐藏模式，加密文件已显示")),
                      false);
     co_return true;
 }
@@ -65,7 +65,7 @@ QCoro::Task<void> FilesHiddenMode::exit()
     setShow(0);
     co_await m_relist();
     if (self)
-        m_host.showToast(czk::AppLanguageBundle::localized(QStringLiteral("已退出隐藏模式，加密文件已隐藏")),
+        m_host.showToast(UiText::key(QStringLiteral("已退出隐藏模式，加密文件已隐藏")),
                          false);
 }
 

@@ -130,10 +130,10 @@ QCoro::Task<void> FilesItemEdits::setHidden(QList<czk::FileItem> items, bool hid
     co_await m_host.refresh({});
     if (!self)
         co_return;
-    QString text = czk::AppLanguageBundle::localized(hidden ? QStringLiteral("已加密隐藏") : QStringLiteral("已取消加密"));
+    UiText text = UiText::key(hidden ? QStringLiteral("已加密隐藏") : QStringLiteral("已取消加密"));
     if (items.size() >= 2)
-        text += czk::AppLanguageBundle::localizedFormat(QStringLiteral("（共%lld个）"), qint64(items.size()));
-    m_pane.showToast(text, false);
+        text = text.followedBy(UiText::format(QStringLiteral("（共%lld个）"), qint64(items.size())));
+    m_pane.showToast(std::move(text), false);
 }
 
 // ---- covers and play durations
@@ -147,7 +147,7 @@ QCoro::Task<void> FilesItemEdits::setCover(QString coverFileId, czk::FileItem fo
     QPointer<FilesItemEdits> self(this);
     co_await m_host.refresh({});
     if (self)
-        m_pane.showToast(czk::AppLanguageBundle::localized(QStringLiteral("封面已更新")), false);
+        m_pane.showToast(UiText::key(QStringLiteral("封面已更新")), false);
 }
 
 QCoro::Task<void> FilesItemEdits::setCoverDisplay(QList<czk::FileItem> items, bool on)
@@ -169,14 +169,14 @@ QCoro::Task<void> FilesItemEdits::setCoverDisplay(QList<czk::FileItem> items, bo
     if (!self)
         co_return;
     if (!on) {
-        m_pane.showToast(czk::AppLanguageBundle::localized(QStringLiteral("已关闭封面")), false);
+        m_pane.showToast(UiText::key(QStringLiteral("已关闭封面")), false);
     } else if (result.affected > 0) {
-        m_pane.showToast(czk::AppLanguageBundle::localizedFormat(
+        m_pane.showToast(UiText::format(
                              QStringLiteral("已开启封面（%lld 个媒体文件），封面提取中…"), qint64(result.affected)),
                          false);
         scheduleCoverRefresh();
     } else {
-        m_pane.showToast(czk::AppLanguageBundle::localized(QStringLiteral("已开启封面")), false);
+        m_pane.showToast(UiText::key(QStringLiteral("已开启封面")), false);
     }
 }
 
@@ -216,7 +216,7 @@ QCoro::Task<void> FilesItemEdits::setShowsPlayDuration(bool show, czk::FileItem 
         co_return;
     m_host.updateItemEverywhere(folder, [show](czk::FileItem &item) { item.showsPlayDuration = show; });
     m_host.playDurationShownDidChange(folder.id, show);
-    m_pane.showToast(czk::AppLanguageBundle::localized(show ? QStringLiteral("已显示视频时长")
+    m_pane.showToast(UiText::key(show ? QStringLiteral("已显示视频时长")
                                                             : QStringLiteral("已取消显示时长")),
                      false);
 }

@@ -48,10 +48,10 @@ QCoro::Task<void> FilesLabels::applyLabels(QStringList labelIds, QList<czk::File
     co_await m_host.refresh({});
     if (!self)
         co_return;
-    QString text = czk::AppLanguageBundle::localizedFormat(QStringLiteral("已添加 %lld 个标签"), qint64(labelIds.size()));
+    UiText text = UiText::format(QStringLiteral("已添加 %lld 个标签"), qint64(labelIds.size()));
     if (items.size() != 1)
-        text += czk::AppLanguageBundle::localizedFormat(QStringLiteral("（共%lld项）"), qint64(items.size()));
-    m_pane.showToast(text, false);
+        text = text.followedBy(UiText::format(QStringLiteral("（共%lld项）"), qint64(items.size())));
+    m_pane.showToast(std::move(text), false);
 }
 
 QCoro::Task<bool> FilesLabels::removeLabel(QString labelId, czk::FileItem item)

@@ -161,10 +161,10 @@ QCoro::Task<void> FilesOperationRunner::performMove(QStringList ids, QString tar
         }
         if (emptyFolderMerge)
             m_host.showToast(
-                czk::AppLanguageBundle::localized(QStringLiteral("移动失败：空文件夹暂不支持合并，请改选「保留两者」")),
+                UiText::key(QStringLiteral("移动失败：空文件夹暂不支持合并，请改选「保留两者」")),
                 true);
         else
-            m_host.showToast(czk::AppLanguageBundle::localized(QStringLiteral("移动失败: ")) + paneErrorText(failure),
+            m_host.showToast(UiText::key(QStringLiteral("移动失败: ")).followedBy(paneErrorText(failure)),
                              true);
         co_return;
     }
@@ -175,9 +175,9 @@ QCoro::Task<void> FilesOperationRunner::performMove(QStringList ids, QString tar
     }
     if (targetName)
         m_host.showToast(
-            czk::AppLanguageBundle::localizedFormat(QStringLiteral("已移动%lld个文件到 %@"), count, *targetName), false);
+            UiText::format(QStringLiteral("已移动%lld个文件到 %@"), count, *targetName), false);
     else
-        m_host.showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已移动 %lld 个文件"), count), false);
+        m_host.showToast(UiText::format(QStringLiteral("已移动 %lld 个文件"), count), false);
     progressToken.cancel();
     setMovingProgress(std::nullopt);
 }
@@ -235,7 +235,7 @@ void FilesOperationRunner::startTreeExport(const TreeExportRequest &request, qin
         request.items.size() == 1
             ? QStringLiteral("「") + request.items.first().name + QStringLiteral("」")
             : czk::AppLanguageBundle::localizedFormat(QStringLiteral("%lld 个项目"), qint64(request.items.size()));
-    m_host.showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("正在导出%@目录树…"), subject), false);
+    m_host.showToast(UiText::format(QStringLiteral("正在导出%@目录树…"), subject), false);
     startQueuedTask(this, [this, request, layerLimit, allLayers]() -> QCoro::Task<void> {
         co_await exportTree(request, layerLimit, allLayers);
     });
@@ -274,13 +274,13 @@ QCoro::Task<void> FilesOperationRunner::exportTree(TreeExportRequest request, qi
         co_return;
     if (failure) {
         if (!m_host.signOutIfExpired(failure))
-            m_host.showToast(czk::AppLanguageBundle::localized(QStringLiteral("导出目录树失败：")) + paneErrorText(failure),
+            m_host.showToast(UiText::key(QStringLiteral("导出目录树失败：")).followedBy(paneErrorText(failure)),
                              true);
         setExportingTree(false);
         co_return;
     }
     if (!ready) {
-        m_host.showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("目录树导出超时，请稍后在「%@」查看"),
+        m_host.showToast(UiText::format(QStringLiteral("目录树导出超时，请稍后在「%@」查看"),
                                                          request.destinationName),
                          true);
         setExportingTree(false);
@@ -289,7 +289,7 @@ QCoro::Task<void> FilesOperationRunner::exportTree(TreeExportRequest request, qi
     if (text && !text->isEmpty())
         setTreeExport(TreeExportResult{QUuid::createUuid(), ready->fileName, *text, request.destinationName});
     else
-        m_host.showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("目录树已导出到「%@」：%@"),
+        m_host.showToast(UiText::format(QStringLiteral("目录树已导出到「%@」：%@"),
                                                          request.destinationName, ready->fileName),
                          false);
     co_await m_host.fileDidLand(request.destinationId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -32,7 +33,7 @@ public:
     virtual ~FilesPaneHost() = default;
     // The folder the pane shows.
     virtual const QString &currentDirectoryId() const = 0;
-    virtual void showToast(const QString &text, bool isError) = 0;
+    virtual void showToast(UiText text, bool isError) = 0;
     // Signs out for an expired login (true), else nothing (false).
     virtual bool signOutIfExpired(const std::exception_ptr &error) = 0;
     // The clock every wait of the pane goes through.

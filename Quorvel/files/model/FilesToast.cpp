@@ -1,5 +1,6 @@
 #include "Quorvel/files/model/FilesToast.h"
 
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 
 #include <QPointer>
@@ -12,6 +13,10 @@ FilesToast::FilesToast(std::function<std::shared_ptr<platform::Clock>()> clock, 
                        QObject *parent)
     : QObject(parent), m_clock(std::move(clock)), m_lifetime(std::move(lifetime))
 {
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (m_current)
+            emit changed();
+    });
 }
 
 void FilesToast::setCurrent(std::optional<ToastMessage> toast)
@@ -20,9 +25,9 @@ void FilesToast::setCurrent(std::optional<ToastMessage> toast)
     emit changed();
 }
 
-void FilesToast::show(const QString &text, bool isError)
+void FilesToast::show(UiText text, bool isError)
 {
-    setCurrent(ToastMessage{text, isError});
+    setCurrent(ToastMessage{std::move(text), isError});
     m_timer.cancel();
     m_timer = m_lifetime.child();
     const double duration = isError ? ToastMessage::kErrorDuration : ToastMessage::kDuration;

@@ -16,7 +16,8 @@ class Clock;
 namespace quorvel {
 
 // The toast a pane shows and the timer that hides it again (ToastMessage's durations); a newer
-// toast replaces it and its timer. Main thread.
+// toast replaces it and its timer. While one shows, a change of the interface language is told
+// as a change (its text reads the new language). Main thread.
 class FilesToast : public QObject {
     Q_OBJECT
 
@@ -26,7 +27,7 @@ public:
                QObject *parent = nullptr);
 
     const std::optional<ToastMessage> &current() const { return m_current; }
-    void show(const QString &text, bool isError);
+    void show(UiText text, bool isError);
 
 signals:
     void changed();

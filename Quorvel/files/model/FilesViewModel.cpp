@@ -241,7 +241,7 @@ void FilesViewModel::showPrefixedError(const QString &prefix, const std::excepti
 {
     if (!error || platform::isCancellation(error) || signOutIfExpired(error))
         return;
-    showToast(czk::AppLanguageBundle::localized(prefix) + paneErrorText(error), true);
+    showToast(UiText::key(prefix).followedBy(paneErrorText(error)), true);
 }
 
 void FilesViewModel::handleError(const std::exception_ptr &error)
@@ -433,9 +433,9 @@ std::optional<QString> FilesViewModel::moveSelection(int step, bool extending)
     return m_items.at(target).id;
 }
 
-void FilesViewModel::showToast(const QString &text, bool isError)
+void FilesViewModel::showToast(UiText text, bool isError)
 {
-    m_toast->show(text, isError);
+    m_toast->show(std::move(text), isError);
 }
 
 // ---- the order's effects on the shown list

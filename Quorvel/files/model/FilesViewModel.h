@@ -224,7 +224,7 @@ public:
     void selectAll();
     QList<czk::FileItem> selectedItems() const;
     std::optional<QString> moveSelection(int step, bool extending);
-    void showToast(const QString &text, bool isError) override;
+    void showToast(UiText text, bool isError) override;
 
     // ---- the order's effects on the shown list
     void resortSearchResults(bool resetPage, qint64 visibleCount, bool firstChunk);

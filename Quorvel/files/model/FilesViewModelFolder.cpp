@@ -121,7 +121,7 @@ void FilesViewModel::uploadLocalItems(const QList<QUrl> &urls, std::optional<QSt
         startTask([this, folder, target]() -> QCoro::Task<void> { co_await uploadFolder(folder, target); });
     }
     if (unresolvable > 0)
-        showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已跳过 %lld 个无效的符号链接"), unresolvable),
+        showToast(UiText::format(QStringLiteral("已跳过 %lld 个无效的符号链接"), unresolvable),
                   true);
 }
 

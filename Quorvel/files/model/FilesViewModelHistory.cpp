@@ -112,7 +112,7 @@ void FilesViewModel::deleteHistoryRecords(const QList<czk::FileItem> &items)
         setSelection({});
         co_await reload(false);
         if (self)
-            showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已删除 %lld 条记录"), qint64(recordIds.size())),
+            showToast(UiText::format(QStringLiteral("已删除 %lld 条记录"), qint64(recordIds.size())),
                       false);
     });
 }
@@ -140,7 +140,7 @@ QCoro::Task<void> FilesViewModel::clearHistory(bool deletingSourceFiles)
                 break;
         }
         if (collected.isEmpty()) {
-            showToast(czk::AppLanguageBundle::localized(QStringLiteral("没有记录")), false);
+            showToast(UiText::key(QStringLiteral("没有记录")), false);
         } else {
             if (deletingSourceFiles) {
                 QMap<QString, QStringList> byParent;
@@ -181,7 +181,7 @@ QCoro::Task<void> FilesViewModel::clearHistory(bool deletingSourceFiles)
     co_await reload(false);
     if (!self)
         co_return;
-    showToast(czk::AppLanguageBundle::localized(deletingSourceFiles ? QStringLiteral("已清空历史记录并删除源文件")
+    showToast(UiText::key(deletingSourceFiles ? QStringLiteral("已清空历史记录并删除源文件")
                                                                     : QStringLiteral("已清空历史记录")),
               false);
     setLoading(false);

@@ -50,7 +50,7 @@ void FilesViewModel::requestTreeExport(const QList<czk::FileItem> &items)
             parents.insert(item.parentId);
     }
     if (parents.size() != 1) {
-        showToast(czk::AppLanguageBundle::localized(QStringLiteral("请选择同一目录下的项目导出")), true);
+        showToast(UiText::key(QStringLiteral("请选择同一目录下的项目导出")), true);
         return;
     }
     const QString folder = *parents.cbegin();

@@ -116,8 +116,7 @@ QCoro::Task<std::optional<QString>> FilesViewModel::fetchFileText(czk::FileItem 
     if (!self)
         co_return std::nullopt;
     if (tooLarge) {
-        showToast(czk::AppLanguageBundle::localized(QStringLiteral("打开预览失败："))
-                      + czk::AppLanguageBundle::localized(QStringLiteral("文件过大")),
+        showToast(UiText::key(QStringLiteral("打开预览失败：")).followedBy(UiText::key(QStringLiteral("文件过大"))),
                   true);
         co_return std::nullopt;
     }
@@ -160,7 +159,7 @@ QCoro::Task<std::optional<CreatedDocument>> FilesViewModel::createBlankDocument(
     co_await refresh({});
     if (!self)
         co_return std::nullopt;
-    showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已新建「%@」"), document.fileName), false);
+    showToast(UiText::format(QStringLiteral("已新建「%@」"), document.fileName), false);
     co_return CreatedDocument{document.fileId, document.pickCode, ext, document.fileName};
 }
 
@@ -268,7 +267,7 @@ QCoro::Task<void> FilesViewModel::cancelFamilyShare(czk::FileItem folder)
         handleError(failure);
         co_return;
     }
-    showToast(czk::AppLanguageBundle::localized(QStringLiteral("已取消家庭共享")), false);
+    showToast(UiText::key(QStringLiteral("已取消家庭共享")), false);
     co_await refresh(folder.parentId.isEmpty() ? QStringList() : QStringList{folder.parentId});
 }
 

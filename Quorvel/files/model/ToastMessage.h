@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quorvel/ui/UiText.h"
+
 #include <QString>
 
 namespace quorvel {
@@ -10,11 +12,13 @@ struct ToastMessage {
     static constexpr double kDuration = 2;
     static constexpr double kErrorDuration = 3;
 
-    // Already localized.
-    QString text;
+    // Looked up each time it is read, so a toast shown across a change of language reads the
+    // new one.
+    UiText message;
     bool isError = false;
 
-    bool operator==(const ToastMessage &) const = default;
+    // The text in the interface language of this moment.
+    QString text() const { return message.text(); }
 };
 
 } // namespace quorvel

@@ -29,9 +29,9 @@ namespace {
 
 const QString kUriList = QString::fromLatin1(LocalFileUris::kMimeType);
 
-QString receivedText(qint64 count)
+UiText receivedText(qint64 count)
 {
-    return AppLanguageBundle::localizedFormat(QStringLiteral("已接收 %lld 个本地项目，正在添加上传任务"), count);
+    return UiText::format(QStringLiteral("已接收 %lld 个本地项目，正在添加上传任务"), count);
 }
 
 bool carriesFileUrls(const QList<CrumbDrag::DroppedItem> &items)
@@ -99,7 +99,7 @@ void FilesDrops::copySelection(bool cut)
                            std::move(cutIds));
     const QString text = cut ? QStringLiteral("已剪切 %lld 个文件，⌘V 移动到目标目录")
                              : QStringLiteral("已复制 %lld 个文件，⌘V 粘贴到目标目录");
-    m_pane->showToast(AppLanguageBundle::localizedFormat(text, qint64(selected.size())), false);
+    m_pane->showToast(UiText::format(text, qint64(selected.size())), false);
 }
 
 void FilesDrops::paste(bool asMove)
@@ -116,7 +116,7 @@ void FilesDrops::paste(bool asMove)
         return;
     const QString target = m_pane->currentDirectoryId();
     if (content->sourceDirectoryId == target) {
-        m_pane->showToast(AppLanguageBundle::localized(QStringLiteral("目标目录与来源相同")), true);
+        m_pane->showToast(UiText::key(QStringLiteral("目标目录与来源相同")), true);
         return;
     }
     if (content->isCut || asMove) {
@@ -126,7 +126,7 @@ void FilesDrops::paste(bool asMove)
     }
     auto task = m_pane->edits()->copyItems(content->items, target);
     Q_UNUSED(task);
-    m_pane->showToast(AppLanguageBundle::localizedFormat(QStringLiteral("已复制 %lld 个文件到当前目录"),
+    m_pane->showToast(UiText::format(QStringLiteral("已复制 %lld 个文件到当前目录"),
                                                           qint64(content->items.size())),
                        false);
 }
@@ -144,7 +144,7 @@ bool FilesDrops::pasteLocalFiles(const QMimeData *data)
         if (QFileInfo::exists(url.toLocalFile()))
             existing << url;
     if (existing.isEmpty())
-        m_pane->showToast(AppLanguageBundle::localized(QStringLiteral("剪贴板中的文件已不存在")), true);
+        m_pane->showToast(UiText::key(QStringLiteral("剪贴板中的文件已不存在")), true);
     else
         m_pane->uploadLocalItems(existing);
     return true;
@@ -347,7 +347,7 @@ bool FilesDrops::handleFinderDrop(const QList<CrumbDrag::DroppedItem> &items)
     log.info(QStringLiteral("[FinderDrop] decoded %ld Finder URL(s)"), qint64(urls.size()));
     urls = LocalFileUris::withoutDuplicates(urls);
     if (urls.isEmpty())
-        m_pane->showToast(AppLanguageBundle::localized(QStringLiteral("无法读取拖入的本地项目，请重试")), true);
+        m_pane->showToast(UiText::key(QStringLiteral("无法读取拖入的本地项目，请重试")), true);
     else
         m_pane->uploadLocalItems(urls);
     return true;

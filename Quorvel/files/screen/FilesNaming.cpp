@@ -79,7 +79,7 @@ void FilesNaming::beginBatchRename(const QList<czk::FileItem> &items)
 {
     if (items.size() > kBatchRenameCap) {
         if (m_pane)
-            m_pane->showToast(AppLanguageBundle::localizedFormat(QStringLiteral("批量重命名一次最多支持 %lld 个文件"),
+            m_pane->showToast(UiText::format(QStringLiteral("批量重命名一次最多支持 %lld 个文件"),
                                                                   qint64(kBatchRenameCap)),
                                true);
         return;
@@ -173,16 +173,16 @@ void FilesNaming::cancelRename()
 
 void FilesNaming::batchRenameFinished(qint64 count)
 {
-    endBatchRename(AppLanguageBundle::localizedFormat(QStringLiteral("已成功重命名 %lld 个文件"), count));
+    endBatchRename(UiText::format(QStringLiteral("已成功重命名 %lld 个文件"), count));
 }
 
 void FilesNaming::batchRenameRestored(qint64 count)
 {
-    endBatchRename(AppLanguageBundle::localizedFormat(QStringLiteral("已恢复 %lld 个文件的名称"), count));
+    endBatchRename(UiText::format(QStringLiteral("已恢复 %lld 个文件的名称"), count));
 }
 
 // A batch rename that changed names: the dialog closes, the selection empties, the list reloads.
-void FilesNaming::endBatchRename(const QString &toast)
+void FilesNaming::endBatchRename(UiText toast)
 {
     cancelBatchRename();
     if (!m_pane)
@@ -190,7 +190,7 @@ void FilesNaming::endBatchRename(const QString &toast)
     m_pane->setSelection({});
     auto task = m_pane->refresh({});
     Q_UNUSED(task);
-    m_pane->showToast(toast, false);
+    m_pane->showToast(std::move(toast), false);
 }
 
 void FilesNaming::cancelBatchRename()
@@ -427,7 +427,7 @@ QCoro::Task<std::optional<QString>> FilesNaming::verifyHiddenModeKey(QString key
 void FilesNaming::showKeyResetHint()
 {
     if (m_pane)
-        m_pane->showToast(AppLanguageBundle::localized(
+        m_pane->showToast(UiText::key(
                                QStringLiteral("请前往 Quorvel网页版，在「设置 → 账号安全」中重置安全密钥。")),
                            false);
 }

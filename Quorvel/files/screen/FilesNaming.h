@@ -100,7 +100,7 @@ public:
     Q_INVOKABLE void cancelRename();
     void batchRenameFinished(qint64 count);
     void batchRenameRestored(qint64 count);
-    void endBatchRename(const QString &toast);
+    void endBatchRename(UiText toast);
     Q_INVOKABLE void cancelBatchRename();
     // Shows the batch-rename dialog over the window while a request stands (once per request).
     Q_INVOKABLE void presentBatchRename(QQuickWindow *window);

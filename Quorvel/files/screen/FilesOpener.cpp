@@ -129,7 +129,7 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
             emit cloudDownloadRequested();
         }
     } else if (kind == PreviewKind::unsupported) {
-        m_pane->showToast(AppLanguageBundle::localized(QStringLiteral("暂不支持预览该类型文件")), false);
+        m_pane->showToast(UiText::key(QStringLiteral("暂不支持预览该类型文件")), false);
     } else {
         const auto [siblings, index] =
             siblingsOfKinds(m_pane->items(), item, {PreviewKind::pdf, PreviewKind::text, PreviewKind::book});

@@ -78,7 +78,7 @@ QString FilesStatus::statusText() const
         return moveProgressText(m_pane->operations()->movingProgress()->count, m_pane->operations()->movingProgress()->percent);
     case ToastStatus:
         // A key of the string tables, never a format: a text without an entry shows as it is.
-        return AppLanguageBundle::localized(m_pane->toasts()->current()->text);
+        return AppLanguageBundle::localized(m_pane->toasts()->current()->text());
     default:
         return {};
     }

@@ -295,7 +295,7 @@ void FilesView::extractToastDidChange()
     AppEnvironment *env = m_model ? m_model->env() : nullptr;
     if (!m_onScreen || !env || !env->extractCompletedToast())
         return;
-    m_model->showToast(*env->extractCompletedToast(), false);
+    m_model->showToast(UiText::verbatim(*env->extractCompletedToast()), false);
     env->clearExtractCompletedToast();
 }
 

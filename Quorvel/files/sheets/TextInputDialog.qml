@@ -99,7 +99,7 @@ Rectangle {
                         color: Colors.accent
                     }
                 }
-                background: Item {}
+                background: FocusFrame {}
             }
         }
 
@@ -150,7 +150,7 @@ Rectangle {
                             color: clear.hovered ? Colors.textSecondary : Colors.textTertiary
                         }
                     }
-                    background: Item {}
+                    background: FocusFrame {}
                     AppHelp {
                         text: qsTr("清空")
                     }

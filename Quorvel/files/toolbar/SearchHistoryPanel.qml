@@ -41,7 +41,7 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("清空")
             onClicked: root.model.clearHistory()
-            background: Item {}
+            background: FocusFrame {}
             contentItem: Row {
                 spacing: 3
 

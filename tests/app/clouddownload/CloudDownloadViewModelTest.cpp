@@ -109,7 +109,7 @@ TEST_F(CloudDownloadViewModelTest, AVanishedLastPageIsAskedForOnceMore)
     EXPECT_EQ(model->page(), 2);
     EXPECT_EQ(model->pageCount(), 2);
     EXPECT_EQ(model->tasks().size(), 30);
-    EXPECT_EQ(model->toast()->text, QStringLiteral("已删除"));
+    EXPECT_EQ(model->toast()->text(), QStringLiteral("已删除"));
 }
 
 TEST_F(CloudDownloadViewModelTest, NavigationThatChangesNothingSendsNothing)
@@ -255,11 +255,11 @@ TEST_F(CloudDownloadViewModelTest, ActionsReportAndReloadOrShowTheRefusal)
     load(*model);
     const czk::CloudTask running = model->tasks().first();
     run(model->pause(running));
-    EXPECT_EQ(model->toast()->text, QStringLiteral("已暂停"));
+    EXPECT_EQ(model->toast()->text(), QStringLiteral("已暂停"));
     EXPECT_FALSE(model->toast()->isError);
     EXPECT_EQ(model->tasks().first().displayStatus, "paused");
     run(model->resume(model->tasks().first()));
-    EXPECT_EQ(model->toast()->text, QStringLiteral("已继续下载"));
+    EXPECT_EQ(model->toast()->text(), QStringLiteral("已继续下载"));
     EXPECT_EQ(model->tasks().first().displayStatus, "waiting");
 
     czk::CloudTask gone = running;
@@ -271,16 +271,16 @@ TEST_F(CloudDownloadViewModelTest, ActionsReportAndReloadOrShowTheRefusal)
     EXPECT_EQ(model->selection().size(), 2);
     run(model->clear(czk::CloudClearFlag::finished));
     EXPECT_TRUE(model->selection().isEmpty());
-    EXPECT_EQ(model->toast()->text, QStringLiteral("已清空"));
+    EXPECT_EQ(model->toast()->text(), QStringLiteral("已清空"));
     EXPECT_EQ(sent("task_clear").back().queryItemValue("flag"), "0");
     EXPECT_EQ(model->counts(), (CloudTaskCounts{4, 2, 0, 2}));
 
     // The toast goes after 2 s; a newer one replaces it and has its own time.
     advance(1.5);
-    model->showToast(QStringLiteral("second"), true);
+    model->showToast(quorvel::UiText::key(QStringLiteral("second")), true);
     advance(1.5);
     ASSERT_TRUE(model->toast());
-    EXPECT_EQ(model->toast()->text, "second");
+    EXPECT_EQ(model->toast()->text(), "second");
     advance(1.6);
     EXPECT_FALSE(model->toast());
 }
@@ -294,7 +294,9 @@ TEST_F(CloudDownloadViewModelTest, CopyingALinkIsMarkedAsTheProgramsOwnClipboard
     settle();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), *task.sourceURL);
     EXPECT_EQ(ownPasteboardChangeCount(), PasteboardChangeCounter::general().changeCount());
-    EXPECT_EQ(model->toast(), (ToastMessage{QStringLiteral("链接已复制"), false}));
+    ASSERT_TRUE(model->toast());
+    EXPECT_EQ(model->toast()->text(), QStringLiteral("链接已复制"));
+    EXPECT_EQ(model->toast()->isError, false);
 }
 
 TEST_F(CloudDownloadViewModelTest, SaveFoldersAdoptTheServiceChoiceUntilTheUserChooses)
@@ -338,12 +340,14 @@ TEST_F(CloudDownloadViewModelTest, AddingLinksAnswersWithToastsInlineTextsOrProm
     model->selectTab(CloudTab::failed);
     const QString one = QStringLiteral("magnet:?xt=urn:btih:") + QString(40, QLatin1Char('e'));
     EXPECT_EQ(run(model->addTasks(QStringLiteral("  ") + one + QStringLiteral("  "))), std::nullopt);
-    EXPECT_EQ(model->toast()->text, QStringLiteral("成功添加 1 个下载任务"));
+    EXPECT_EQ(model->toast()->text(), QStringLiteral("成功添加 1 个下载任务"));
     EXPECT_EQ(model->tab(), CloudTab::downloading);
     EXPECT_EQ(sent("add_task_url").back().queryItemValue("url", QUrl::FullyDecoded), one);
 
     EXPECT_EQ(run(model->addTasks(one)), std::nullopt);
-    EXPECT_EQ(model->toast(), (ToastMessage{QStringLiteral("任务已存在"), true}));
+    ASSERT_TRUE(model->toast());
+    EXPECT_EQ(model->toast()->text(), QStringLiteral("任务已存在"));
+    EXPECT_EQ(model->toast()->isError, true);
 
     EXPECT_EQ(run(model->addTasks(QStringLiteral("nonsense://x"))), QStringLiteral("链接无效"));
     EXPECT_EQ(run(model->addTasks(QStringLiteral("magnet:?xt=urn:btih:zzz"))), QStringLiteral("链接无效"))
@@ -411,7 +415,7 @@ TEST_F(CloudDownloadViewModelTest, MoreThanAHundredLinksShowTheirProgress)
     EXPECT_EQ(run(std::move(add)), std::nullopt);
     EXPECT_FALSE(model->addProgress());
     EXPECT_EQ(seen, (std::vector<CloudAddProgress>{{0, 101}, {100, 101}, {101, 101}}));
-    EXPECT_EQ(model->toast()->text, QStringLiteral("成功添加 101 个下载任务"));
+    EXPECT_EQ(model->toast()->text(), QStringLiteral("成功添加 101 个下载任务"));
     EXPECT_EQ(sent("add_task_urls").size(), 3u);
 }
 
@@ -470,7 +474,7 @@ TEST_F(CloudDownloadViewModelTest, AnUnknownLocalTorrentIsUploadedToTheRootThenP
     // The torrent's own name as folder name is not sent.
     run(model->submitBtTask(*model->btSelect(), {0, 2}, QStringLiteral("  holiday ")));
     EXPECT_FALSE(model->btSelect());
-    EXPECT_EQ(model->toast()->text, QStringLiteral("BT任务添加成功"));
+    EXPECT_EQ(model->toast()->text(), QStringLiteral("BT任务添加成功"));
     ASSERT_TRUE(waitUntil([&] { return !model->isLoading() && !model->tasks().isEmpty(); }));
     const QJsonObject task = serverTasks().first().toObject();
     EXPECT_EQ(task.value("wanted").toString(), "0,2");
@@ -481,7 +485,9 @@ TEST_F(CloudDownloadViewModelTest, AnUnknownLocalTorrentIsUploadedToTheRootThenP
     run(model->importTorrent(QUrl::fromLocalFile(torrent)));
     ASSERT_TRUE(model->btSelect());
     run(model->submitBtTask(*model->btSelect(), {1}, QStringLiteral("Other")));
-    EXPECT_EQ(model->toast(), (ToastMessage{QStringLiteral("任务已存在"), true}));
+    ASSERT_TRUE(model->toast());
+    EXPECT_EQ(model->toast()->text(), QStringLiteral("任务已存在"));
+    EXPECT_EQ(model->toast()->isError, true);
     EXPECT_TRUE(model->btSelect()) << "the file choice stays open";
     EXPECT_EQ(sent("add_task_bt").back().queryItemValue("savepath"), "Other");
 }

@@ -118,7 +118,7 @@ TEST_F(MoveConflictSheetTest, ARefusedMergeHasItsOwnToast)
                          R"({"state":false,"errno":90008,"code":90008,"error":"目录为空","message":"目录为空"})");
     h.click(h.require(QStringLiteral("moveConflictConfirm")));
     ASSERT_TRUE(waitUntil([&] { return m_pane->toasts()->current().has_value(); }));
-    EXPECT_EQ(m_pane->toasts()->current()->text, QStringLiteral("移动失败：空文件夹暂不支持合并，请改选「保留两者」"));
+    EXPECT_EQ(m_pane->toasts()->current()->text(), QStringLiteral("移动失败：空文件夹暂不支持合并，请改选「保留两者」"));
     const QStringList logged = h.takeWarnings();
     ASSERT_EQ(logged.size(), 1) << logged.join(u'\n').toStdString();
     EXPECT_TRUE(logged[0].contains(QStringLiteral("code=90008"))) << "the refusal is logged, nothing else";

@@ -45,7 +45,7 @@ protected:
         return open(shareItem(kMine, kMineTop, QStringLiteral("我的共享"), FamilyShareKind::mine));
     }
     FamilyShareDetailViewModel &model() { return *m_model; }
-    QString toastText() { return model().toast() ? model().toast()->text : QString(); }
+    QString toastText() { return model().toast() ? model().toast()->text() : QString(); }
     // A listing answer of `files` files and `folders` folders.
     void scriptListing(int files, int folders)
     {
@@ -312,9 +312,9 @@ TEST_F(FamilyShareDetailTest, RefusalsBeforeAnyRequest)
     const czk::ShareDetailFile violation = file(QStringLiteral("report.pdf"));
     const czk::ShareDetailFile clean = file(QStringLiteral("song.mp3"));
     const auto refusal = [&](const std::function<void()> &act) {
-        model().showToast(QString(), false);
+        model().showToast(quorvel::UiText(), false);
         act();
-        return model().toast()->isError ? model().toast()->text : QStringLiteral("(no error)");
+        return model().toast()->isError ? model().toast()->text() : QStringLiteral("(no error)");
     };
 
     // The stand-in's "1,4": download, no save.

@@ -232,7 +232,7 @@ TEST_F(FamilyShareScreenTest, AFolderOpensFreshEachTimeAndTheListToastShowsOverI
     settleUntil([&] { return !contents->isLoading(); });
     EXPECT_EQ(contents->pathStack().size(), 2);
     EXPECT_TRUE(shown(QStringLiteral("detailEntries")));
-    model().showToast(QStringLiteral("已转存到我的网盘"), false);
+    model().showToast(quorvel::UiText::key(QStringLiteral("已转存到我的网盘")), false);
     EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("shareToast")); }));
     h().writeVariants(QStringLiteral("FamilyShare-contents-toast"), {}, {QStringLiteral("zh-Hans")});
 

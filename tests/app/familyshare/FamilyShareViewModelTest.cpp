@@ -32,7 +32,7 @@ protected:
         FamilyShareTest::TearDown();
     }
     FamilyShareViewModel &model() { return *m_model; }
-    QString toastText() { return model().toast() ? model().toast()->text : QString(); }
+    QString toastText() { return model().toast() ? model().toast()->text() : QString(); }
     // A list answer of `count` shared folders: every third one the user's own, names
     // "Photo n" for even n and "Doc n" otherwise.
     void scriptList(int count)
@@ -149,9 +149,9 @@ TEST_F(FamilyShareListTest, CreatesASharedFolderWithATrimmedName)
 
 TEST_F(FamilyShareListTest, ANewerToastGetsItsOwnTime)
 {
-    model().showToast(QStringLiteral("一"), false);
+    model().showToast(quorvel::UiText::key(QStringLiteral("一")), false);
     advance(1);
-    model().showToast(QStringLiteral("二"), false);
+    model().showToast(quorvel::UiText::key(QStringLiteral("二")), false);
     advance(1.5);
     EXPECT_EQ(toastText(), QStringLiteral("二"));
     advance(0.6);
@@ -170,7 +170,7 @@ TEST_F(FamilyShareListTest, ActionsToastAndReloadOrReportTheirFailure)
     run(model().load());
     const auto before = model().items();
     // The creator cannot leave: the service's message, the list untouched, no toast.
-    model().showToast(QString(), false);
+    model().showToast(quorvel::UiText(), false);
     run(model().quitShare(mine(), false));
     EXPECT_EQ(model().errorMessage(), QStringLiteral("创建者不能退出"));
     EXPECT_EQ(model().items(), before);
@@ -271,7 +271,7 @@ TEST_F(FamilyShareListTest, PrivilegesAreEditedWithoutTheBaseAndSavedWithIt)
                                    [](const auto &r) { return r.formItems().value("action") == "priviset"; });
     ASSERT_NE(save, sent.end());
     EXPECT_EQ(save->formItems().value("privi_set[7]"), "1,2,8");
-    EXPECT_EQ(model().toast()->text, QStringLiteral("权限设置成功"));
+    EXPECT_EQ(model().toast()->text(), QStringLiteral("权限设置成功"));
     EXPECT_EQ(model().members()[1].privileges, SharePrivilege(11));
 }
 
@@ -283,7 +283,7 @@ TEST_F(FamilyShareListTest, RemovingAMember)
     model().removeMember(model().members()[1], true);
     settleUntil([&] { return model().members().size() == 1; });
     EXPECT_EQ(lastItems(QStringLiteral("/usershare/member")).value("action"), "member_list");
-    EXPECT_EQ(model().toast()->text, QStringLiteral("已移除成员"));
+    EXPECT_EQ(model().toast()->text(), QStringLiteral("已移除成员"));
 
     // A member may not remove anyone: the message, the list kept.
     openAndSettle(family());
@@ -363,7 +363,7 @@ TEST_F(FamilyShareListTest, CopyingFetchesTheInvitationOnce)
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               QStringLiteral("https://zarn.example/s/invite?code=famcode1#\n"
                              "我邀请你加入共享文件夹「家庭相册」，加入后可共同管理文件夹。"));
-    EXPECT_EQ(model().toast()->text, QStringLiteral("邀请链接已复制到剪贴板"));
+    EXPECT_EQ(model().toast()->text(), QStringLiteral("邀请链接已复制到剪贴板"));
     advance(2.1);
     EXPECT_FALSE(model().toast());
 }
@@ -406,12 +406,12 @@ TEST_F(FamilyShareListTest, InvitationsToContactsCountTheDelivered)
     scriptFailure(sendPath, 990102, QStringLiteral("发送失败"));
     run(model().deliverInvites({QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")}));
     EXPECT_EQ(count(QStringLiteral("message/send")), 4u);
-    EXPECT_EQ(model().toast()->text, QStringLiteral("邀请已发送给 2 位 Zarn 老乡，待对方同意加入"));
+    EXPECT_EQ(model().toast()->text(), QStringLiteral("邀请已发送给 2 位 Zarn 老乡，待对方同意加入"));
     EXPECT_FALSE(model().toast()->isError);
 
     scriptFailure(sendPath, 990102, QStringLiteral("发送失败"), 3);
     run(model().deliverInvites({QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")}));
-    EXPECT_EQ(model().toast()->text, QStringLiteral("邀请发送失败，请重试"));
+    EXPECT_EQ(model().toast()->text(), QStringLiteral("邀请发送失败，请重试"));
     EXPECT_TRUE(model().toast()->isError);
     EXPECT_FALSE(model().errorMessage());
     EXPECT_EQ(count(QStringLiteral("/usershare/invite")), 1u); // fetched once for all three

@@ -163,13 +163,18 @@ TEST_F(ShareViewsTest, AToastTakesNoRoomWithoutTextAndIsRedForAnError)
 Rectangle {
     implicitWidth: 360; implicitHeight: 120
     color: Colors.windowBackground
-    ShareToast { objectName: "toast"; anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter }
+    ShareToast {
+        property bool shown: false
+        objectName: "toast"; anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter
+        // The models hand it their text in the interface language.
+        text: shown ? qsTr("权限设置成功") : ""
+    }
 }
 )qml");
     QQuickItem *toast = h.require(QStringLiteral("toast"));
     EXPECT_EQ(toast->implicitHeight(), 0);
     EXPECT_EQ(toast->implicitWidth(), 0);
-    toast->setProperty("text", QStringLiteral("权限设置成功"));
+    toast->setProperty("shown", true);
     toast->setProperty("isError", true);
     ASSERT_TRUE(waitFor([&] { return h.require(QStringLiteral("shareToast"))->opacity() == 1; }));
     EXPECT_GT(toast->implicitHeight(), 24);

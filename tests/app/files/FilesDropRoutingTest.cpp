@@ -68,7 +68,7 @@ protected:
                                            && !m_pane->isLoading(); }));
         QObject::connect(m_pane->toasts(), &FilesToast::changed, [this] {
             if (m_pane->toasts()->current())
-                m_toasts << m_pane->toasts()->current()->text;
+                m_toasts << m_pane->toasts()->current()->text();
         });
         ASSERT_TRUE(m_local.isValid());
         m_h = std::make_unique<ScreenHarness>();

@@ -69,7 +69,7 @@ protected:
         m_pane = makePane(false, std::nullopt, false, false);
         QObject::connect(m_pane->toasts(), &FilesToast::changed, [this] {
             if (m_pane->toasts()->current())
-                m_toasts << m_pane->toasts()->current()->text;
+                m_toasts << m_pane->toasts()->current()->text();
         });
     }
     void TearDown() override

@@ -93,7 +93,7 @@ protected:
         list.sort();
         return list;
     }
-    static QString toastOf(const FilesViewModel &pane) { return pane.toasts()->current() ? pane.toasts()->current()->text : QString(); }
+    static QString toastOf(const FilesViewModel &pane) { return pane.toasts()->current() ? pane.toasts()->current()->text() : QString(); }
     static void setSystemClipboard(QMimeData *data)
     {
         if (data)
@@ -169,7 +169,7 @@ TEST_F(FilesViewClipboardTest, ACutIsMarkedInEveryPaneAndMovedByThePasteElsewher
     EXPECT_TRUE(namesIn(m_source).isEmpty());
 
     // A second paste has nothing to paste.
-    target.model().showToast(QStringLiteral("marker"), false);
+    target.model().showToast(quorvel::UiText::key(QStringLiteral("marker")), false);
     target.drops()->paste(false);
     EXPECT_EQ(toastOf(target.model()), QStringLiteral("marker"));
     EXPECT_EQ(namesIn(targetFolder).size(), 3);
@@ -255,7 +255,7 @@ TEST_F(FilesViewClipboardTest, FilesCopiedInTheFileManagerAfterTheCopyAreUploade
     // A search result takes no paste, not even of the file manager's files.
     setSystemClipboard(copiedInFileManager(paths));
     FilesViewModelBenchAccess::setSearchResult(other.model(), 1, 1);
-    other.model().showToast(QStringLiteral("marker"), false);
+    other.model().showToast(quorvel::UiText::key(QStringLiteral("marker")), false);
     other.drops()->paste(false);
     EXPECT_EQ(toastOf(other.model()), QStringLiteral("marker"));
 
@@ -264,7 +264,7 @@ TEST_F(FilesViewClipboardTest, FilesCopiedInTheFileManagerAfterTheCopyAreUploade
     auto *text = new QMimeData;
     text->setText(QStringLiteral("just some text"));
     setSystemClipboard(text);
-    target.model().showToast(QStringLiteral("marker"), false);
+    target.model().showToast(quorvel::UiText::key(QStringLiteral("marker")), false);
     target.drops()->paste(false);
     EXPECT_EQ(toastOf(target.model()), QStringLiteral("marker"));
 }

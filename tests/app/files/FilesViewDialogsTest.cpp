@@ -256,7 +256,7 @@ TEST_F(FilesViewDialogsTest, TheKeyPromptTakesSixDigitsShakesOnAWrongKeyAndClose
     EXPECT_EQ(m_pane->hiddenMode()->show(), 0);
 
     h.click(h.require(QStringLiteral("securityVerifyForgot")));
-    EXPECT_EQ(m_pane->toasts()->current()->text, QStringLiteral("请前往 Quorvel网页版，在「设置 → 账号安全」中重置安全密钥。"));
+    EXPECT_EQ(m_pane->toasts()->current()->text(), QStringLiteral("请前往 Quorvel网页版，在「设置 → 账号安全」中重置安全密钥。"));
     EXPECT_TRUE(opened(QStringLiteral("hiddenModePrompt")));
 
     entry->forceActiveFocus();

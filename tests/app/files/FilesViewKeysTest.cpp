@@ -263,7 +263,7 @@ TEST_F(FilesViewKeysTest, RenameDeleteCopyAndPasteKeysOpenTheirDialogsAndKeysWai
     EXPECT_TRUE(env().filesClipboard()->isCut);
     h.key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(m_pane->toasts()->current());
-    EXPECT_EQ(m_pane->toasts()->current()->text, QStringLiteral("目标目录与来源相同"));
+    EXPECT_EQ(m_pane->toasts()->current()->text(), QStringLiteral("目标目录与来源相同"));
     // Ctrl+Alt+V moves even a copy: into the sub-folder, whose listing then holds it.
     h.key(Qt::Key_C, Qt::ControlModifier);
     m_pane->navigate(std::find_if(m_pane->items().cbegin(), m_pane->items().cend(), [](auto &item) {

@@ -100,7 +100,7 @@ TEST_F(FilesFoldersTest, AnUploadHistoryNamesTheRecordsFoldersAndLeadsBackFromOn
     markRequests();
     pane->deleteHistoryRecords(records);
     ASSERT_TRUE(waitUntil([&] { return pane->toasts()->current().has_value(); }));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已删除 2 条记录"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已删除 2 条记录"));
     EXPECT_EQ(forms(QStringLiteral("/history/delete")).back().value("id").split(u',').size(), 2);
 }
 
@@ -194,7 +194,7 @@ TEST_F(FilesFoldersTest, DocumentsDuplicatesCoversAndDurations)
     const auto document = run(pane->createBlankDocument(czk::BlankDocType::word));
     ASSERT_TRUE(document);
     EXPECT_EQ(document->ext, QStringLiteral("docx"));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已新建「新建文档」"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已新建「新建文档」"));
     EXPECT_TRUE(names(*pane).contains(QStringLiteral("新建文档"))) << "the listing was reloaded before the toast";
     EXPECT_EQ(forms(QStringLiteral("/files/blank_document")).back().value("pid"), kVideos);
 
@@ -214,9 +214,9 @@ TEST_F(FilesFoldersTest, DocumentsDuplicatesCoversAndDurations)
 
     markRequests();
     run(pane->edits()->setCoverDisplay(pane->items().mid(0, 1), false));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已关闭封面"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已关闭封面"));
     run(pane->edits()->setCoverDisplay(pane->items().mid(0, 2), true));
-    EXPECT_TRUE(pane->toasts()->current()->text.startsWith(QStringLiteral("已开启封面（2 个媒体文件）")));
+    EXPECT_TRUE(pane->toasts()->current()->text().startsWith(QStringLiteral("已开启封面（2 个媒体文件）")));
     // The background re-reads at 1.5, 4, 8 and 14 s pick up the covers.
     const size_t before = listings().size();
     int step = 0;
@@ -238,13 +238,13 @@ TEST_F(FilesFoldersTest, DocumentsDuplicatesCoversAndDurations)
     pane->navigate(QStringLiteral("0"));
     ASSERT_TRUE(loaded(*pane, QStringLiteral("0")));
     run(pane->edits()->setShowsPlayDuration(true, folder));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已显示视频时长"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已显示视频时长"));
     ASSERT_TRUE(waitUntil([&] { return pane->folderDurations().contains(kVideos); }));
     EXPECT_EQ(pane->folderDurations().value(kVideos), 3725 + 5400 + 241);
     EXPECT_EQ(run(pane->fetchFolderPlayDuration(kVideos)), 3725 + 5400 + 241);
     run(pane->edits()->setShowsPlayDuration(false, folder));
     EXPECT_FALSE(pane->folderDurations().contains(kVideos));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已取消显示时长"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已取消显示时长"));
 }
 
 TEST_F(FilesFoldersTest, AListingAskedForBeforeAChangeDoesNotUndoIt)
@@ -304,7 +304,7 @@ TEST_F(FilesFoldersTest, LocalItemsAreQueuedFilteredAndBrokenLinksCounted)
                                                QUrl::fromLocalFile(local.filePath(QStringLiteral("broken2"))),
                                                QUrl::fromLocalFile(local.filePath(QStringLiteral("link.txt")))},
                            kDocs);
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已跳过 2 个无效的符号链接"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已跳过 2 个无效的符号链接"));
     EXPECT_TRUE(pane->toasts()->current()->isError);
     ASSERT_TRUE(waitUntil([&] { return env().uploadEngine().tasks().size() - before == 3; }));
     QStringList queued;

@@ -106,14 +106,14 @@ TEST_F(FilesOperationsTest, ClearingAHistoryOf450RecordsDeletesThemInBatchesOf20
     EXPECT_EQ(batches[1].value("id").split(u',').size(), 200);
     EXPECT_EQ(batches[2].value("id").split(u',').size(), 50);
     EXPECT_TRUE(requestsAt(QStringLiteral("/rb/delete")).empty());
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已清空历史记录"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已清空历史记录"));
     EXPECT_FALSE(pane->isLoading());
 
     // Nothing left: "没有记录" and no delete.
     script(QStringLiteral("/history/list"), R"({"state": true, "code": 0, "data": {"total": 0, "list": []}})");
     markRequests();
     run(pane->clearHistory(true));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("没有记录"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("没有记录"));
     EXPECT_TRUE(requestsAt(QStringLiteral("/history/delete")).empty());
 }
 
@@ -141,7 +141,7 @@ TEST_F(FilesOperationsTest, MovesCheckConflictsCarryTheUsersChoicesAndReportThei
 
     pane->operations()->moveDroppedItems({file2.id, file10.id}, {kDocs}, kPhotos, QStringLiteral("照片"));
     ASSERT_TRUE(waitUntil([&] { return pane->toasts()->current().has_value(); }));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已移动2个文件到 照片"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已移动2个文件到 照片"));
     const auto move = forms(QStringLiteral("/files/move")).back();
     EXPECT_TRUE(move.value("move_proid").startsWith(u"mac"));
     EXPECT_EQ(move.value("move_proid").size(), 16);
@@ -161,17 +161,17 @@ TEST_F(FilesOperationsTest, MovesCheckConflictsCarryTheUsersChoicesAndReportThei
     run(pane->operations()->resolveMoveConflict(prompt, {{file1.id, czk::MoveConflictAction::keepBoth}}));
     EXPECT_EQ(forms(QStringLiteral("/files/move")).back().value("conflict_policy"),
               QStringLiteral(R"({"%1":{"action":"keep_both"}})").arg(file1.id));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已移动 1 个文件"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已移动 1 个文件"));
 
     // 90008 with a merge choice is about empty folders; without one it is the service's text.
     const QByteArray refusal = R"({"state": false, "errno": 90008, "error": "空文件夹无法合并"})";
     script(QStringLiteral("/files/move"), refusal);
     run(pane->operations()->performMove({file10.id}, kDocs, std::nullopt, {{file10.id, czk::MoveConflictAction::merge}}, {}));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("移动失败：空文件夹暂不支持合并，请改选「保留两者」"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("移动失败：空文件夹暂不支持合并，请改选「保留两者」"));
     EXPECT_TRUE(pane->toasts()->current()->isError);
     script(QStringLiteral("/files/move"), refusal);
     run(pane->operations()->performMove({file10.id}, kDocs, std::nullopt, {{file10.id, czk::MoveConflictAction::replace}}, {}));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("移动失败: 空文件夹无法合并"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("移动失败: 空文件夹无法合并"));
 }
 
 // A second pane showing the target folder (empty, or with entries of its own; listed in pages
@@ -227,13 +227,13 @@ TEST_F(FilesOperationsTest, HiddenModeSendsTheKeysDigestAndEmptiesTheListingCach
     EXPECT_EQ(pane->hiddenMode()->show(), 1);
     EXPECT_FALSE(pane->hiddenMode()->lastVerifyError());
     EXPECT_EQ(env().fileListCache().pageCount(), 0);
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已进入隐藏模式，加密文件已显示"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已进入隐藏模式，加密文件已显示"));
 
     service().scriptJson(QStringLiteral("/"), R"({"state": false, "errno": 20130, "error": "稍后再试"})", 1, 200,
                          QStringLiteral("www.zarn.example"));
     run(pane->hiddenMode()->exit());
     EXPECT_EQ(pane->hiddenMode()->show(), 1);
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("操作失败：稍后再试"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("操作失败：稍后再试"));
     run(pane->hiddenMode()->exit());
     EXPECT_EQ(pane->hiddenMode()->show(), 0);
 }
@@ -291,7 +291,7 @@ TEST_F(FilesOperationsTest, ATreeExportPollsUpToFortyTimesAndShowsTheDownloadedT
     EXPECT_FALSE(requests.front().formItems().contains("layer_limit"));
     EXPECT_EQ(requests.size(), 41u);
     EXPECT_FALSE(pane->operations()->treeExport());
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("目录树导出超时，请稍后在「文档」查看"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("目录树导出超时，请稍后在「文档」查看"));
 }
 
 TEST_F(FilesOperationsTest, AFilesTextIsReadAsUtf8OrGb18030UpToItsLimit)
@@ -328,12 +328,12 @@ TEST_F(FilesOperationsTest, AFilesTextIsReadAsUtf8OrGb18030UpToItsLimit)
         QJsonObject entry = c.text;
         entry.insert("pick_code", *file.pickCode);
         setText(entry);
-        pane->showToast(QString(), false);
+        pane->showToast(quorvel::UiText(), false);
         EXPECT_EQ(run(pane->fetchFileText(file)), c.expected);
         if (c.toast)
-            EXPECT_EQ(pane->toasts()->current()->text, *c.toast);
+            EXPECT_EQ(pane->toasts()->current()->text(), *c.toast);
         else
-            EXPECT_EQ(pane->toasts()->current()->text, QString()) << "no message";
+            EXPECT_EQ(pane->toasts()->current()->text(), QString()) << "no message";
     }
 }
 
@@ -398,7 +398,7 @@ TEST_F(FilesOperationsTest, SharingAFolderNeedsAMembershipAndOpensAnExistingShar
     EXPECT_FALSE(pane->errorMessage());
 
     run(pane->cancelFamilyShare(docs));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已取消家庭共享"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已取消家庭共享"));
     EXPECT_EQ(forms(QStringLiteral("/usershare/share")).back().value("share_opt"), "2");
 }
 
@@ -408,9 +408,9 @@ TEST_F(FilesOperationsTest, LabelsCopiesAndHidingReportWithTheirToasts)
     QList<czk::FileItem> five = pane->items().mid(0, 5);
     ASSERT_EQ(five.size(), 5);
     run(pane->labels()->applyLabels({QStringLiteral("1001"), QStringLiteral("1002")}, five));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已添加 2 个标签（共5项）"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已添加 2 个标签（共5项）"));
     run(pane->labels()->applyLabels({QStringLiteral("1001")}, five.mid(0, 1)));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已添加 1 个标签"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已添加 1 个标签"));
 
     markRequests();
     const auto created = run(pane->labels()->createLabel(QStringLiteral("新标签"), QStringLiteral("#ffffff"), five.mid(0, 1)));
@@ -423,7 +423,7 @@ TEST_F(FilesOperationsTest, LabelsCopiesAndHidingReportWithTheirToasts)
 
     script(QStringLiteral("/files/batch_label"), R"({"state": false, "errno": 20130, "error": "标签不存在"})");
     EXPECT_FALSE(run(pane->labels()->removeLabel(QStringLiteral("1001"), five.first())));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("移除标签失败：标签不存在"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("移除标签失败：标签不存在"));
 
     int spaceNews = 0;
     auto observation = platform::NotificationCenter::defaultCenter().addObserver(
@@ -434,9 +434,9 @@ TEST_F(FilesOperationsTest, LabelsCopiesAndHidingReportWithTheirToasts)
     EXPECT_TRUE(pane->selection().isEmpty());
 
     run(pane->edits()->setHidden(five.mid(0, 3), true));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已加密隐藏（共3个）"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已加密隐藏（共3个）"));
     run(pane->edits()->setHidden(five.mid(3, 1), true));
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已加密隐藏"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已加密隐藏"));
 }
 
 } // namespace

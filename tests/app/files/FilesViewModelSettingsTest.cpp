@@ -3,6 +3,9 @@
 
 #include "CoreZarnKit/files/FolderSortMemory.h"
 #include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/UiLanguage.h"
+
+#include <QScopeGuard>
 
 namespace quorvel::test {
 namespace {
@@ -61,23 +64,44 @@ TEST_F(FilesSettingsTest, KeyboardSelectionMovesAndExtendsFromTheAnchor)
 TEST_F(FilesSettingsTest, ToastsHideAfterTwoSecondsOrThreeForErrorsCountedFromTheLatest)
 {
     auto pane = makePane();
-    pane->showToast(QStringLiteral("第一"), true);
+    pane->showToast(quorvel::UiText::key(QStringLiteral("第一")), true);
     advance(1);
-    pane->showToast(QStringLiteral("第二"), true);
+    pane->showToast(quorvel::UiText::key(QStringLiteral("第二")), true);
     ASSERT_TRUE(pane->toasts()->current());
-    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("第二"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("第二"));
     advance(2.5);
     EXPECT_TRUE(pane->toasts()->current()) << "3 s after the second, not after the first";
     advance(0.6);
     EXPECT_FALSE(pane->toasts()->current());
 
-    pane->showToast(QStringLiteral("错"), true);
+    pane->showToast(quorvel::UiText::key(QStringLiteral("错")), true);
     advance(0.5);
-    pane->showToast(QStringLiteral("好"), false);
+    pane->showToast(quorvel::UiText::key(QStringLiteral("好")), false);
     advance(1.9);
     EXPECT_TRUE(pane->toasts()->current());
     advance(0.2);
     EXPECT_FALSE(pane->toasts()->current());
+}
+
+TEST_F(FilesSettingsTest, AToastShownAcrossALanguageChangeReadsTheNewLanguageWithItsArguments)
+{
+    auto pane = makePane();
+    pane->showToast(quorvel::UiText::format(QStringLiteral("已移动 %lld 个文件"), qint64(3)), false);
+    int changes = 0;
+    QObject::connect(pane->toasts(), &quorvel::FilesToast::changed, [&] { ++changes; });
+    auto &language = quorvel::UiLanguage::shared();
+    const auto restore = qScopeGuard([&] { language.setLanguage(QStringLiteral("zh-Hans")); });
+    language.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(changes, 1) << "the views showing it read it again";
+    ASSERT_TRUE(pane->toasts()->current());
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("Moved 3 files"));
+    language.setLanguage(QStringLiteral("zh-Hant"));
+    EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已移動 3 個檔案"));
+
+    advance(2.1);
+    ASSERT_FALSE(pane->toasts()->current());
+    language.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(changes, 3) << "no toast, nothing to tell";
 }
 
 TEST_F(FilesSettingsTest, AFolderTakesTheServersOrderUntilTheUserSortsItAndStarTimeIsNeverRemembered)

@@ -164,7 +164,7 @@ TEST_F(FilesViewNamingTest, BatchRenameTakesUpToTheCapAndTheAdvancedLinkSwitches
     EXPECT_FALSE(view.naming()->showsBatchRenameSheet());
     ASSERT_TRUE(m_pane->toasts()->current());
     EXPECT_TRUE(m_pane->toasts()->current()->isError);
-    EXPECT_EQ(m_pane->toasts()->current()->text, QStringLiteral("批量重命名一次最多支持 500 个文件"));
+    EXPECT_EQ(m_pane->toasts()->current()->text(), QStringLiteral("批量重命名一次最多支持 500 个文件"));
 
     view.naming()->batchSwitchDelay = std::chrono::milliseconds(20);
     view.naming()->beginRename(item(QStringLiteral("旅行.mp4"), false, QStringLiteral("77")));
@@ -186,12 +186,12 @@ TEST_F(FilesViewNamingTest, AFinishedBatchRenameEmptiesTheSelectionReloadsAndSay
     view.naming()->batchRenameFinished(3);
     EXPECT_FALSE(view.naming()->showsBatchRenameSheet());
     EXPECT_TRUE(m_pane->selection().isEmpty());
-    EXPECT_EQ(m_pane->toasts()->current()->text, QStringLiteral("已成功重命名 3 个文件"));
+    EXPECT_EQ(m_pane->toasts()->current()->text(), QStringLiteral("已成功重命名 3 个文件"));
     EXPECT_FALSE(m_pane->toasts()->current()->isError);
     ASSERT_TRUE(waitUntil([&] { return !listings().empty() && !m_pane->isLoading(); }));
     view.naming()->beginBatchRename(m_pane->items().mid(0, 2));
     view.naming()->batchRenameRestored(2);
-    EXPECT_EQ(m_pane->toasts()->current()->text, QStringLiteral("已恢复 2 个文件的名称"));
+    EXPECT_EQ(m_pane->toasts()->current()->text(), QStringLiteral("已恢复 2 个文件的名称"));
 }
 
 TEST_F(FilesViewNamingTest, DeleteRequestsGoToTheConfirmationOfTheirListAndContextMenusActOnTheSelection)
@@ -326,7 +326,7 @@ TEST_F(FilesViewNamingTest, TheKeyPromptTurnsHiddenModeOnAndShowsWhyAWrongKeyFai
     EXPECT_EQ(m_pane->hiddenMode()->show(), 0);
 
     prompt->forgot();
-    EXPECT_EQ(m_pane->toasts()->current()->text, QStringLiteral("请前往 Quorvel网页版，在「设置 → 账号安全」中重置安全密钥。"));
+    EXPECT_EQ(m_pane->toasts()->current()->text(), QStringLiteral("请前往 Quorvel网页版，在「设置 → 账号安全」中重置安全密钥。"));
     EXPECT_FALSE(m_pane->toasts()->current()->isError);
     EXPECT_TRUE(view.naming()->hiddenModePrompt()) << "the hint keeps the prompt open";
 
@@ -383,8 +383,8 @@ TEST_F(FilesViewNamingTest, HideConfirmationsNameTheirCountAndOnlyHidingExplains
     EXPECT_EQ(view.naming()->hideConfirmMessage(), QStringLiteral("加密后将从文件列表隐藏，需在「更多」中开启隐藏模式才能查看。"));
     view.naming()->confirmHide();
     EXPECT_FALSE(view.naming()->showsHideConfirm());
-    ASSERT_TRUE(waitUntil([&] { return m_pane->toasts()->current() && m_pane->toasts()->current()->text.startsWith(QStringLiteral("已加密隐藏")); }));
-    EXPECT_EQ(m_pane->toasts()->current()->text, QStringLiteral("已加密隐藏（共3个）"));
+    ASSERT_TRUE(waitUntil([&] { return m_pane->toasts()->current() && m_pane->toasts()->current()->text().startsWith(QStringLiteral("已加密隐藏")); }));
+    EXPECT_EQ(m_pane->toasts()->current()->text(), QStringLiteral("已加密隐藏（共3个）"));
     EXPECT_EQ(m_pane->items().size(), 2) << "hidden items leave the list";
 
     view.naming()->requestHide({m_pane->items().front()}, false);

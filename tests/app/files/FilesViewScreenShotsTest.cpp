@@ -238,14 +238,14 @@ TEST_F(FilesViewScreenShotsTest, StatusOverlayDeletionOverlayAndFilterChips)
     ScreenHarness &h = *m_harness;
     EXPECT_FALSE(shown(QStringLiteral("statusCapsule")));
 
-    m_pane->showToast(QStringLiteral("已复制 %@ 到剪贴板"), false);
+    m_pane->showToast(quorvel::UiText::key(QStringLiteral("已复制 %@ 到剪贴板")), false);
     ASSERT_TRUE(statusSettled());
     QQuickItem *capsule = h.require(QStringLiteral("statusCapsule"));
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("statusText"))), QStringLiteral("已复制 %@ 到剪贴板"));
     EXPECT_FALSE(capsule->isEnabled()) << "the overlay takes no clicks";
     h.writeVariants(QStringLiteral("FilesView-toast"));
 
-    m_pane->showToast(QStringLiteral("移动失败：目标文件夹不存在"), true);
+    m_pane->showToast(quorvel::UiText::key(QStringLiteral("移动失败：目标文件夹不存在")), true);
     h.settle();
     EXPECT_EQ(h.pixel(capsule, QPointF(6, capsule->height() / 2)).name(), QStringLiteral("#ff3b30"));
     h.writeVariants(QStringLiteral("FilesView-toast-error"));
@@ -269,7 +269,7 @@ TEST_F(FilesViewScreenShotsTest, StatusOverlayDeletionOverlayAndFilterChips)
         << "the capsule faded out with its text, not as an empty pill";
     EXPECT_FALSE(shown(QStringLiteral("moveProgressBar")));
     // A toast without a text shows no pill at all.
-    m_pane->showToast(QString(), false);
+    m_pane->showToast(quorvel::UiText(), false);
     h.settle();
     EXPECT_EQ(capsule->opacity(), 0.0);
     m_clock->advance(3);

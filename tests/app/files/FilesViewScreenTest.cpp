@@ -356,7 +356,7 @@ TEST_F(FilesViewScreenTest, AnUnknownPagingModeMeansScrolling)
 TEST_F(FilesViewScreenTest, ToastsAndNoticesShowTheirTextAsItIs)
 {
     EXPECT_EQ(m_view->status()->statusKind(), FilesStatus::NoStatus);
-    m_pane->showToast(QStringLiteral("已删除 %@ 个"), true);
+    m_pane->showToast(quorvel::UiText::key(QStringLiteral("已删除 %@ 个")), true);
     EXPECT_EQ(m_view->status()->statusKind(), FilesStatus::ToastStatus);
     EXPECT_EQ(m_view->status()->statusText(), QStringLiteral("已删除 %@ 个"));
     EXPECT_TRUE(m_view->status()->statusIsError());

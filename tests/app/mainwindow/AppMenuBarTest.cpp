@@ -7,6 +7,7 @@
 #include "Quorvel/chrome/SidebarToggleIconInstaller.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 
+#include <QAccessible>
 #include <QKeySequence>
 #include <QQuickItem>
 
@@ -139,6 +140,21 @@ TEST_F(MainWindowTest, MenuBarOpensAndClosesItsMenusAndDrawsInTheWindowsColours)
         return h.pixel(fileTitle, QPointF(3, 3)).name();
     };
     const QString idle = titleColour();
+
+    // Screen readers are told each title as a menu item of the bar, named by its text; a press
+    // from them opens its menu as a click does.
+    for (const char *name : {"appMenu", "fileMenu", "operationMenu", "viewMenu", "accountMenu", "helpMenu"}) {
+        QQuickItem *title = h.require(QStringLiteral("menuTitle-") + QLatin1String(name));
+        EXPECT_EQ(ScreenHarness::accessibleRole(title), QAccessible::MenuItem) << name;
+        EXPECT_EQ(h.accessibleName(title), h.object(QLatin1String(name))->property("title").toString()) << name;
+    }
+    QAccessibleInterface *fileAccessible = QAccessible::queryAccessibleInterface(fileTitle);
+    ASSERT_TRUE(fileAccessible && fileAccessible->actionInterface());
+    fileAccessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    h.settle();
+    EXPECT_TRUE(open(fileMenu)) << "pressed by a screen reader";
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(open(fileMenu));
 
     // However a menu closed, the next click on its title opens it again, and the title is no
     // longer highlighted.

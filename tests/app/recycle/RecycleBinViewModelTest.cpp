@@ -232,15 +232,15 @@ TEST_F(RecycleBinModelTest, AnExpiredLoginWhileLoadingSignsOutSilently)
 
 TEST_F(RecycleBinModelTest, ToastsStayTwoSecondsErrorsThreeAndANewOneGetsItsFullTime)
 {
-    model().showToast(QStringLiteral("好"), false);
+    model().showToast(quorvel::UiText::key(QStringLiteral("好")), false);
     advance(1.9);
     EXPECT_EQ(model().toastText(), QStringLiteral("好"));
     advance(0.2);
     EXPECT_FALSE(model().toast().has_value());
 
-    model().showToast(QStringLiteral("坏"), true);
+    model().showToast(quorvel::UiText::key(QStringLiteral("坏")), true);
     advance(2.5);
-    model().showToast(QStringLiteral("又坏"), true);
+    model().showToast(quorvel::UiText::key(QStringLiteral("又坏")), true);
     advance(2.9);
     EXPECT_EQ(model().toastText(), QStringLiteral("又坏"));
     EXPECT_TRUE(model().toastIsError());

@@ -300,10 +300,10 @@ TEST_F(ShareListViewTest, PromptsAlertAndToast)
         h().settle();
         return capsule->opacity() == 1.0 && capsule->y() == y;
     };
-    m_model->showToast(QStringLiteral("分享链接已复制"), false);
+    m_model->showToast(quorvel::UiText::key(QStringLiteral("分享链接已复制")), false);
     EXPECT_TRUE(h().settleUntil(toastStands));
     h().writeVariants(QStringLiteral("ShareList-toast"));
-    m_model->showToast(QStringLiteral("操作失败"), true);
+    m_model->showToast(quorvel::UiText::key(QStringLiteral("操作失败")), true);
     EXPECT_TRUE(h().settleUntil(toastStands));
     h().writeVariants(QStringLiteral("ShareList-toast-error"), {}, {QStringLiteral("zh-Hans")});
 

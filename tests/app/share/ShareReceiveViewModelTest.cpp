@@ -76,7 +76,7 @@ protected:
     {
         ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_model->isTransferring(); }));
     }
-    QString toast() const { return m_model->toast() ? m_model->toast()->text : QString(); }
+    QString toast() const { return m_model->toast() ? m_model->toast()->text() : QString(); }
 
     std::unique_ptr<ShareReceiveViewModel> m_model;
     QList<QUrl> m_opened;
@@ -390,7 +390,7 @@ TEST_F(ShareReceiveViewModelTest, SaveFailures)
     // Toasts stay 2 s, errors 3 s, and a newer one restarts the time.
     advance(1.9);
     EXPECT_FALSE(toast().isEmpty());
-    model.showToast(QStringLiteral("错"), true);
+    model.showToast(quorvel::UiText::key(QStringLiteral("错")), true);
     advance(2.5);
     EXPECT_EQ(toast(), QStringLiteral("错"));
     advance(0.6);
@@ -437,7 +437,7 @@ TEST_F(ShareReceiveViewModelTest, ReportsEntriesAndTheWholeShare)
     early.beginReport(QStringLiteral("whole"));
     early.submitReport(QStringLiteral("ad"), {}, {});
     ASSERT_TRUE(early.toast());
-    EXPECT_EQ(early.toast()->text, QStringLiteral("无法举报：分享信息缺失"));
+    EXPECT_EQ(early.toast()->text(), QStringLiteral("无法举报：分享信息缺失"));
 }
 
 TEST_F(ShareReceiveViewModelTest, PassesTheLinkOn)

@@ -70,7 +70,7 @@ protected:
         return offsets;
     }
     void select(const QStringList &codes) { m_model->setSelection({codes.begin(), codes.end()}); }
-    QString toast() const { return m_model->toast() ? m_model->toast()->text : QString(); }
+    QString toast() const { return m_model->toast() ? m_model->toast()->text() : QString(); }
     std::vector<LoggedRequest> updates() const { return requestsTo(QStringLiteral("/share/updateshare")); }
     void settleRequests()
     {
@@ -289,14 +289,14 @@ TEST_F(ShareViewModelTest, FailuresOfALoadBecomeTheirTextNothingOrALogout)
 
 TEST_F(ShareViewModelTest, ToastsStayTwoSecondsAndErrorsThree)
 {
-    m_model->showToast(QStringLiteral("一"), false);
+    m_model->showToast(quorvel::UiText::key(QStringLiteral("一")), false);
     advance(1);
-    m_model->showToast(QStringLiteral("二"), false);
+    m_model->showToast(quorvel::UiText::key(QStringLiteral("二")), false);
     advance(1.5);
     EXPECT_EQ(toast(), QStringLiteral("二")) << "the newer toast restarts the time";
     advance(0.6);
     EXPECT_FALSE(m_model->toast());
-    m_model->showToast(QStringLiteral("错"), true);
+    m_model->showToast(quorvel::UiText::key(QStringLiteral("错")), true);
     advance(2.5);
     EXPECT_EQ(toast(), QStringLiteral("错"));
     advance(0.6);
@@ -443,7 +443,7 @@ TEST_F(ShareViewModelTest, AResetSequenceEndsAtItsFirstFailure)
     script(QStringLiteral("/share/updateshare"), R"({"state":true,"code":0,"message":""})", 2);
     script(QStringLiteral("/share/updateshare"), R"({"state":false,"code":4100001,"message":"重置失败"})");
     const size_t loads = listOffsets().size();
-    run(m_model->runOnSelection(m_model->resetReceiveCounts(m_model->selectedItems()), QStringLiteral("已重置接收次数")));
+    run(m_model->runOnSelection(m_model->resetReceiveCounts(m_model->selectedItems()), quorvel::UiText::key(QStringLiteral("已重置接收次数"))));
     ASSERT_EQ(updates().size(), 3u);
     EXPECT_EQ(updates()[2].formItems().value(QStringLiteral("share_code")), codes[2]);
     EXPECT_EQ(m_model->errorMessage(), QStringLiteral("重置失败"));
@@ -514,17 +514,17 @@ TEST_F(ShareViewModelTest, RunnersReportAndReloadOrLeaveTheListAsItWas)
     const QStringList codes = seed({{"count", 2}});
     run(m_model->load());
     select(codes);
-    run(m_model->runOnSelection(m_model->cancel(m_model->selectedCodes()), QStringLiteral("已取消分享，链接立即失效")));
+    run(m_model->runOnSelection(m_model->cancel(m_model->selectedCodes()), quorvel::UiText::key(QStringLiteral("已取消分享，链接立即失效"))));
     EXPECT_EQ(toast(), QStringLiteral("已取消分享，链接立即失效"));
     EXPECT_TRUE(m_model->selection().isEmpty());
     EXPECT_EQ(m_model->item(codes[0])->state, 4) << "reloaded as cancelled";
 
-    run(m_model->run(m_model->activate({codes[0]}), QStringLiteral("已激活，等待审核")));
+    run(m_model->run(m_model->activate({codes[0]}), quorvel::UiText::key(QStringLiteral("已激活，等待审核"))));
     EXPECT_EQ(m_model->item(codes[0])->state, 1);
-    run(m_model->run(m_model->activate({codes[0]}), QStringLiteral("已激活，等待审核")));
+    run(m_model->run(m_model->activate({codes[0]}), quorvel::UiText::key(QStringLiteral("已激活，等待审核"))));
     EXPECT_EQ(m_model->errorMessage(), QStringLiteral("分享状态不可激活"));
 
-    run(m_model->run(m_model->renew(codes[1], true), QStringLiteral("链接已续期")));
+    run(m_model->run(m_model->renew(codes[1], true), quorvel::UiText::key(QStringLiteral("链接已续期"))));
     const auto renewed = requestsTo(QStringLiteral("/share/reshare"));
     ASSERT_EQ(renewed.size(), 1u);
     EXPECT_EQ(renewed.front().formItems().value(QStringLiteral("renewal_skip_login")), QStringLiteral("1"));

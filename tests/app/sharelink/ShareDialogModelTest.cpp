@@ -100,7 +100,7 @@ protected:
         }
     }
     size_t count(const QString &path) const { return requestsTo(path).size(); }
-    QString toast() const { return m_model->toast() ? m_model->toast()->text : QString(); }
+    QString toast() const { return m_model->toast() ? m_model->toast()->text() : QString(); }
 
     std::shared_ptr<ShareDialogModel> m_model;
     QString m_clipboard;

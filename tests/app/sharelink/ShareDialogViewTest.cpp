@@ -202,7 +202,7 @@ TEST_F(ShareDialogViewTest, TheReadyLinkInItsStates)
     guest.writeVariants(QStringLiteral("ShareDialog-ready-guest"), {}, kChinese);
 
     // An error toast over it.
-    m_model->showToast(QStringLiteral("设置失败，请重试"), true);
+    m_model->showToast(quorvel::UiText::key(QStringLiteral("设置失败，请重试")), true);
     guest.settle();
     EXPECT_EQ(guest.pixel(guest.require(QStringLiteral("shareToast")), QPointF(4, 12)).name(), QStringLiteral("#ff3b30"));
     guest.writeVariants(QStringLiteral("ShareDialog-error-toast"), {}, kChinese);
