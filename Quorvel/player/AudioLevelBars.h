@@ -2,18 +2,16 @@
 
 #include "Quorvel/player/ShownTicker.h"
 
-#include <QQuickItem>
+#include <QQuickPaintedItem>
 #include <QtQml/qqml.h>
 
 namespace quorvel {
 
-// The full audio player's 24 spectrum bars, rounded and filled with the three-colour gradient.
-// While `running` and on screen they move every 160 ms (t in seconds since 2001-01-01), on the
-// beat the cover turns on, so both change in one frame; stopped, they are drawn once at t = 0,
-// as a wave when `playing` and flat otherwise. On a GPU scene graph they are shapes of the
-// scene graph (a step changes their vertices, no picture is painted or uploaded); the software
-// one draws them painted into a picture.
-class AudioLevelBars : public QQuickItem {
+// The full audio player's 24 spectrum bars, drawn as one path filled with the three-colour
+// gradient. While `running` and on screen they move every 160 ms (t in seconds since
+// 2001-01-01), on the beat the cover turns on, so both change in one frame; stopped, they are
+// drawn once at t = 0, as a wave when `playing` and flat otherwise.
+class AudioLevelBars : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY playingChanged FINAL)
@@ -34,8 +32,7 @@ public:
     // Seconds since 2001-01-01 UTC.
     static double referenceSeconds();
 
-    // Paints the bars as they stand now into a painter over the item's bounds.
-    void paint(QPainter *painter) const;
+    void paint(QPainter *painter) override;
     // Whether the bars move now (running, on screen).
     bool ticking() const { return m_ticker->isRunning(); }
 
@@ -45,7 +42,6 @@ signals:
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
-    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
 
 private:
     bool m_playing = false;
