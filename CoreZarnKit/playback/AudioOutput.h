@@ -24,6 +24,9 @@ public:
     // Drops the sound the device holds and has not played yet (after a seek), so that the old
     // position is not heard after the new one starts. Nothing by default.
     virtual void discard() {}
+    // Seconds of sound the device has taken and not played yet: what is heard lies that far
+    // behind what was pulled. Any thread; 0 where the device cannot tell.
+    virtual double latency() const { return 0; }
 
     // How much sound the device may hold ahead of what is heard. A short buffer keeps the
     // sound with a picture; where no picture follows it (music) a long one wakes the render

@@ -68,6 +68,11 @@ bool EngineAudioGraph::isRunning() const
     return m_output && m_output->isRunning();
 }
 
+double EngineAudioGraph::latency() const
+{
+    return m_output ? m_output->latency() : 0;
+}
+
 void EngineAudioGraph::setVolume(float volume)
 {
     m_units->volume = std::clamp(volume, 0.0f, 1.0f);

@@ -36,6 +36,8 @@ public:
     // Drops what the device holds and has not played (after a seek).
     void discard();
     bool isRunning() const;
+    // Seconds of sound the device holds ahead of what is heard.
+    double latency() const;
     int channels() const { return m_channels; }
     bool isValid() const { return m_output != nullptr; }
 

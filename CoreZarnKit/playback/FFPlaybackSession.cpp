@@ -554,7 +554,7 @@ double FFPlaybackSession::bufferLevel(double target) const
     return std::clamp(level, 0.0, 1.0);
 }
 
-std::optional<double> FFPlaybackSession::audioClock() const
+std::optional<double> FFPlaybackSession::audioClock(double heldSeconds) const
 {
     double base = 0;
     qint64 baseConsumed = 0;
@@ -571,7 +571,8 @@ std::optional<double> FFPlaybackSession::audioClock() const
     const qint64 consumed = ring->consumed();
     if (consumed < baseConsumed)
         return std::nullopt;
-    return base + double(consumed - baseConsumed) / double(rate);
+    const qint64 held = heldSeconds > 0 ? qint64(heldSeconds * double(rate)) : 0;
+    return base + double(std::max<qint64>(consumed - held - baseConsumed, 0)) / double(rate);
 }
 
 bool FFPlaybackSession::isAudioDrained() const

@@ -90,7 +90,9 @@ public:
 
     // Any thread.
     double bufferLevel(double target) const;
-    std::optional<double> audioClock() const;
+    // The time of the sound read from the ring, less `heldSeconds` of it (what the device
+    // holds and has not played), never before the ring's start after the last seek.
+    std::optional<double> audioClock(double heldSeconds = 0) const;
     bool isAudioDrained() const;
     void updateCookie(const QString &cookie);
     std::optional<QString> cacheMapPath() const;

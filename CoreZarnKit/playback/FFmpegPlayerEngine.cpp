@@ -65,7 +65,9 @@ std::optional<double> FFmpegPlayerEngine::sessionAudioClock() const
     // own clock.
     if (!m_session || !m_audioGraph)
         return std::nullopt;
-    const auto clock = m_session->audioClock();
+    // The time of what is heard: the device plays what it holds at the engine's rate.
+    const double held = m_audioGraph->latency() * std::max(double(m_rate), 0.0);
+    const auto clock = m_session->audioClock(held);
     return clock && std::isfinite(*clock) ? clock : std::nullopt;
 }
 

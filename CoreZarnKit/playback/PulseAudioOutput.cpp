@@ -191,6 +191,24 @@ void PulseAudioOutput::discard()
     pa_threaded_mainloop_unlock(m_mainloop);
 }
 
+double PulseAudioOutput::latency() const
+{
+    if (!m_mainloop || !m_ready)
+        return 0;
+    // The render callback runs with the loop's lock held.
+    const bool inLoop = pa_threaded_mainloop_in_thread(m_mainloop) != 0;
+    if (!inLoop)
+        pa_threaded_mainloop_lock(m_mainloop);
+    pa_usec_t usec = 0;
+    int negative = 0;
+    double seconds = 0;
+    if (m_stream && m_ready && pa_stream_get_latency(m_stream, &usec, &negative) == 0 && !negative)
+        seconds = double(usec) / 1e6;
+    if (!inLoop)
+        pa_threaded_mainloop_unlock(m_mainloop);
+    return seconds;
+}
+
 bool PulseAudioOutput::isRunning() const
 {
     return m_ready && !m_corked;

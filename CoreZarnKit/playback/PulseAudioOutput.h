@@ -34,6 +34,9 @@ public:
     void pause() override;
     bool isRunning() const override;
     void discard() override;
+    // What the server and its sink hold ahead of what is heard (libpulse's interpolated
+    // latency), 0 before the server has told its timing.
+    double latency() const override;
 
     static AudioOutputFactory factory();
 

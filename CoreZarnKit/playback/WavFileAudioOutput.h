@@ -37,6 +37,9 @@ public:
     void setRefusesToStart(bool refuses) { m_refuses = refuses; }
     // Stops pulling as a device that went away would, and reports a configuration change.
     void simulateDeviceLoss();
+    // Reports this much sound as held and not yet heard, as a device with a buffer would.
+    void setLatency(double seconds) { m_latency = seconds; }
+    double latency() const override { return m_latency.load(); }
 
 private:
     void pullLocked(qint64 frames);
@@ -53,6 +56,7 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_refuses{false};
     std::atomic<qint64> m_framesWritten{0};
+    std::atomic<double> m_latency{0};
     std::mutex m_threadLock;
     std::condition_variable m_wake;
     bool m_stopThread = false;

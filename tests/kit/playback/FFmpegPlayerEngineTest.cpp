@@ -326,6 +326,42 @@ TEST(FFmpegPlayerEngine, WithoutASoundDeviceAudioAloneEndsWhenItsTimeHasPassed)
     }
 }
 
+// A device that holds sound ahead (music's long buffer) takes it from the ring before it is
+// heard: the time shown is what is heard, not what the device took, and a seek's time is not
+// gone back past by what the device held before it dropped that.
+TEST(FFmpegPlayerEngine, TheTimeIsWhatIsHeardNotWhatTheDeviceTook)
+{
+    EngineHarness h;
+    h.engine->play();
+    h.open(QStringLiteral("tone_880_30s.opus"));
+    ASSERT_TRUE(h.waitFor(Kind::playing));
+    ASSERT_TRUE(h.audioBuffered(1.0));
+    auto *out = h.sink();
+    const double held = 0.2;
+    out->setLatency(held);
+    // The device fills its buffer at once, then takes as much as it plays.
+    out->pull(qint64(held * double(out->sampleRate())));
+    for (int i = 0; i < 5; ++i)
+        h.tick(FFmpegPlayerEngine::kWatchSeconds);
+    const double heard = double(out->framesWritten()) / double(out->sampleRate()) - held;
+    ASSERT_FALSE(h.times.empty());
+    EXPECT_NEAR(h.times.back(), heard, 0.06) << "taken " << heard + held;
+    EXPECT_NEAR(h.engine->timebase()->time(), heard, 0.06);
+
+    // A seek: what the device reports holding until it tells its timing anew is not taken off
+    // before the target.
+    h.engine->seek(1.0);
+    ASSERT_TRUE(waitUntil([&] { return !h.engine->pendingSeek(); }));
+    EXPECT_EQ(h.engine->state().kind, Kind::playing);
+    // Nothing heard yet: the clock is brought back to the target, not before it.
+    h.times.clear();
+    h.tick(0);
+    h.tick(0);
+    ASSERT_FALSE(h.times.empty());
+    // (The sound after a seek starts with the frame that holds the target: 20 ms here.)
+    EXPECT_GE(*std::min_element(h.times.begin(), h.times.end()), 1.0 - 0.021);
+}
+
 TEST(FFmpegPlayerEngine, EndsAtTheLastFrameOrWhenTheAudioDrained)
 {
     {

@@ -75,8 +75,8 @@ TEST(PulseAudioOutput, PlaysIntoTheServerAndNoticesItGoing)
     EXPECT_FALSE(output.start(&why));
 }
 
-// Sound without a picture: the server is asked to hold several times more ahead, and the
-// render thread is woken several times less often than with the short buffer. What it holds is
+// Sound without a picture: the server is asked to hold several times more ahead (and says it
+// holds it), and the render thread is woken several times less often than with the short buffer. What it holds is
 // dropped by discard(): a paused output then fills it all again when it starts.
 TEST(PulseAudioOutput, ALongBufferHoldsMoreAheadInFewerRequests)
 {
@@ -86,6 +86,7 @@ TEST(PulseAudioOutput, ALongBufferHoldsMoreAheadInFewerRequests)
     struct Run {
         qint64 firstFill = 0;
         int requests = 0;
+        double latency = 0;
         qint64 refill = 0;
         qint64 refillKept = 0;
     };
@@ -108,6 +109,7 @@ TEST(PulseAudioOutput, ALongBufferHoldsMoreAheadInFewerRequests)
         const int before = requests;
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         result.requests = requests - before;
+        result.latency = output.latency();
         // Paused, what the server holds stays (nothing is asked for again on starting) ...
         output.pause();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -127,6 +129,11 @@ TEST(PulseAudioOutput, ALongBufferHoldsMoreAheadInFewerRequests)
     const Run longRun = run(true);
     EXPECT_GE(longRun.firstFill, 2 * shortRun.firstFill) << longRun.firstFill << " against " << shortRun.firstFill;
     EXPECT_LT(longRun.requests * 2, shortRun.requests) << longRun.requests << " against " << shortRun.requests;
+    // What is held ahead of what is heard, as the clock takes it off.
+    EXPECT_GT(shortRun.latency, 0.0);
+    EXPECT_LT(shortRun.latency, 0.1);
+    EXPECT_GT(longRun.latency, 0.1);
+    EXPECT_LT(longRun.latency, 0.4);
     EXPECT_LT(longRun.refillKept, longRun.firstFill / 2);
     EXPECT_GE(longRun.refill, longRun.firstFill / 2) << "the room freed by discard()";
 }
