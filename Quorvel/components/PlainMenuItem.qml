@@ -56,11 +56,7 @@ T.MenuItem {
 
     // The popover's item: its visibility is the popover's being open (the rows' own does not
     // change with it).
-    property Item popover: null
-    Component.onCompleted: Qt.callLater(() => {
-        if (row)
-            row.popover = row.findPopover();
-    })
+    property Item popover: row.findPopover()
 
     Connections {
         target: row.popover

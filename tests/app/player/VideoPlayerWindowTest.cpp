@@ -304,7 +304,9 @@ TEST_F(VideoPlayerWindowTest, TheRootViewLaysOutItsLayers)
     m_state->showControls();
     h.settle();
     EXPECT_FALSE(h.require(QStringLiteral("controlsLayer"))->isEnabled());
-    EXPECT_EQ(h.require(QStringLiteral("controlsLayer"))->opacity(), 0);
+    // The bar fades out as the panel opens; one settle need not see the fade's end on a busy
+    // machine (it read 0.0006 once), so the end is waited for.
+    EXPECT_TRUE(h.settleUntil([&] { return h.require(QStringLiteral("controlsLayer"))->opacity() == 0; }));
     h.click(h.require(QStringLiteral("sidePanelScrim")), QPointF(50, 50));
     EXPECT_EQ(m.activePanel(), std::nullopt) << "the scrim closes it";
 
