@@ -20,16 +20,19 @@ Popup {
     topPadding: 6
     bottomPadding: 6
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+    // Open, it holds the keys: Tab goes through its rows, Esc closes it.
+    focus: true
     onShownChanged: root.shown ? root.open() : root.close()
     onClosed: if (root.shown) root.dismissed()
 
-    // The keyboard's focus moving, while open, to an item outside the popover and its button.
+    // The keyboard's focus moving, while open, to an item outside the popover and its button
+    // (the popover's own item holds it while open).
     readonly property Connections focusWatch: Connections {
         target: root.opened && root.parent ? root.parent.Window : null
         function onActiveFocusItemChanged() {
             const focused = root.parent ? root.parent.Window.activeFocusItem : null
             for (let item = focused; item; item = item.parent) {
-                if (item === root.contentItem || item === root.parent)
+                if (item === root.contentItem || item === root.contentItem.parent || item === root.parent)
                     return
             }
             if (focused)

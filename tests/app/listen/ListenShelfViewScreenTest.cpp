@@ -135,11 +135,20 @@ TEST_F(ListenShelfViewScreenTest, TheAddMenuAndTheCoverSwitch)
     m_harness->click(m_harness->require("listenShowCover"));
     EXPECT_FALSE(screen().homeShowCover());
     EXPECT_FALSE(env().defaults().boolValue(QStringLiteral("listen.home.showCover")));
-    // The switch's focus stays inside; Tab on to a shelf's button the panel would cover closes it.
-    m_harness->require("listenShowCover")->forceActiveFocus(Qt::TabFocusReason);
-    m_harness->settle();
+    // Open, the panel holds the keys: Tab reaches its switch, and the focus going on to a
+    // shelf's button the panel would cover closes it; so does Esc.
+    screen().setShowMorePanel(false);
+    EXPECT_TRUE(waitUntil([&] { return !opened("listenMorePanel"); }));
+    screen().setShowMorePanel(true);
+    EXPECT_TRUE(waitUntil([&] { return opened("listenMorePanel"); }));
+    m_harness->key(Qt::Key_Tab);
+    EXPECT_EQ(m_harness->window()->activeFocusItem(), m_harness->require("listenShowCover"));
     EXPECT_TRUE(opened("listenMorePanel"));
     m_harness->require("listenShelfMore_recent")->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(waitUntil([&] { return !opened("listenMorePanel") && !screen().showMorePanel(); }));
+    screen().setShowMorePanel(true);
+    EXPECT_TRUE(waitUntil([&] { return opened("listenMorePanel"); }));
+    m_harness->key(Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return !opened("listenMorePanel") && !screen().showMorePanel(); }));
 }
 
