@@ -156,4 +156,6 @@ FocusScope {
             }
         }
     }
+    // The keyboard's mark, over the row's fills.
+    FocusFrame { anchors.margins: 1 }
 }

@@ -46,7 +46,7 @@ Rectangle {
         Accessible.checkable: true
         checked: circle.selected
         Accessible.checked: circle.selected
-        background: Item {}
+        background: FocusFrame {}
         contentItem: SystemSymbol {
             name: circle.selected ? "checkmark.circle.fill" : "circle"
             size: AppFontScale.scaledSize(16, AppFontScale.level)
@@ -83,7 +83,7 @@ Rectangle {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("关闭")
                 onClicked: root.cancelled()
-                background: Item {}
+                background: FocusFrame {}
                 contentItem: Item {
                     SystemSymbol {
                         anchors.centerIn: parent
@@ -137,6 +137,7 @@ Rectangle {
                         Accessible.role: Accessible.Button
                         Accessible.name: qsTr("清空")
                         onClicked: { root.picker.search = ""; searchField.forceActiveFocus() }
+                        background: FocusFrame { radius: 8; anchors.margins: -2 }
                         contentItem: SystemSymbol {
                             name: "xmark.circle.fill"
                             size: AppFontScale.scaledSize(13, AppFontScale.level)
@@ -238,7 +239,7 @@ Rectangle {
                             Accessible.role: Accessible.Link
                             Accessible.name: crumb.modelData.name
                             onClicked: root.picker.openCrumb(crumb.modelData.id)
-                            background: Item {}
+                            background: FocusFrame {}
                             contentItem: Text {
                                 text: crumb.modelData.name
                                 textFormat: Text.PlainText
@@ -323,7 +324,7 @@ Rectangle {
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr("进入文件夹")
                             onClicked: root.picker.enter(row.fid)
-                            background: Item {}
+                            background: FocusFrame {}
                             contentItem: Item {
                                 ClientIcon {
                                     anchors.centerIn: parent

@@ -325,7 +325,7 @@ Item {
                         Accessible.role: Accessible.Button
                         Accessible.name: qsTr("取消选择")
                         onClicked: root.container.clearSelection()
-                        background: Item {}
+                        background: FocusFrame {}
                         contentItem: Text {
                             text: qsTr("取消选择")
                             color: Colors.accent
@@ -371,7 +371,7 @@ Item {
                             Accessible.role: Accessible.Link
                             Accessible.name: crumb.modelData.name
                             onClicked: root.container.goToCrumb(crumb.modelData.index)
-                            background: Item {}
+                            background: FocusFrame {}
                             contentItem: Row {
                                 spacing: 4
                                 SystemSymbol {

@@ -154,4 +154,6 @@ FocusScope {
         entries: root.entry.menu
         onChosen: (action) => root.acted(action)
     }
+    // The keyboard's mark, over the cell's fills.
+    FocusFrame { anchors.margins: 1; radius: 10 }
 }

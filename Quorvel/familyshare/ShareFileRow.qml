@@ -211,4 +211,6 @@ FocusScope {
         entries: root.entry.menu
         onChosen: (action) => root.acted(action)
     }
+    // The keyboard's mark, over the row's fills.
+    FocusFrame { anchors.margins: 1 }
 }

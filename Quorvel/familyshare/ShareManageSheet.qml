@@ -66,6 +66,8 @@ Rectangle {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
+        // Under the WeChat card the sheet takes no keys: Tab stays on the card.
+        enabled: !root.sheet.showWechatQR
 
         // Header: two 60-point slots keep the title centred.
         Item {

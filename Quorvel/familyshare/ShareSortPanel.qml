@@ -57,7 +57,10 @@ Popup {
         Accessible.checkable: true
         Accessible.checked: mode.current
         onClicked: root.modeChosen(mode.grid)
-        background: Rectangle { color: mode.current ? Colors.accent : Colors.surface }
+        background: Rectangle {
+            color: mode.current ? Colors.accent : Colors.surface
+            FocusFrame { shown: mode.visualFocus; radius: 0 }
+        }
         contentItem: Item {
             SystemSymbol {
                 anchors.centerIn: parent

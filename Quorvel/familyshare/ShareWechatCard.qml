@@ -44,7 +44,7 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("关闭")
                     onClicked: root.sheet.closeWechatQR()
-                    background: Item {}
+                    background: FocusFrame { anchors.margins: -2 }
                     contentItem: Item {
                         SystemSymbol {
                             anchors.centerIn: parent

@@ -243,6 +243,7 @@ Item {
             retryShown: true
             onRetry: root.model.startLoad(false)
         }
+        FocusReveal { flickable: scroll }
         Flickable {
             id: scroll
             objectName: "listenDetailScroll"

@@ -41,7 +41,7 @@ Item {
         Accessible.checked: toggle.on
         onClicked: root.pickerState.toggleSelection(toggle.itemId)
         AppHelp { text: toggle.on ? qsTr("取消选择") : qsTr("选择") }
-        background: Item {}
+        background: FocusFrame { anchors.margins: -2; radius: toggle.size / 2 + 2 }
         contentItem: SystemSymbol {
             name: toggle.on ? "checkmark.circle.fill" : "circle"
             size: AppFontScale.scaledSize(toggle.size, AppFontScale.level)

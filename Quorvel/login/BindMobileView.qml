@@ -31,7 +31,7 @@ Column {
             Accessible.name: qsTr("关闭")
             onClicked: root.model.showBindMobile = false
 
-            background: Item {}
+            background: FocusFrame {}
             contentItem: Item {
                 SystemSymbol {
                     anchors.centerIn: parent

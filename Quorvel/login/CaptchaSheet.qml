@@ -67,7 +67,7 @@ Rectangle {
             Accessible.name: qsTr("关闭")
             onClicked: bridge.close()
 
-            background: Item {}
+            background: FocusFrame {}
             contentItem: Item {
                 SystemSymbol {
                     anchors.centerIn: parent

@@ -31,6 +31,8 @@ LoginViewModel::LoginViewModel(AppEnvironment &env, std::shared_ptr<platform::Cl
     m_env.setAutoLoginEnabled(m_autoLogin);
     // The country field and a failed QR code's message are read again in the new language.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &LoginViewModel::smsCountryChanged);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &LoginViewModel::smsCodeButtonTitleChanged);
+    connect(this, &LoginViewModel::smsCountdownChanged, this, &LoginViewModel::smsCodeButtonTitleChanged);
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
         if (m_qrPhase.kind == QRPhase::Kind::failed)
             emit qrPhaseChanged();

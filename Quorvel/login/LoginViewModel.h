@@ -73,6 +73,7 @@ class LoginViewModel : public QObject {
     Q_PROPERTY(QString smsMobile READ smsMobile WRITE setSmsMobile NOTIFY smsMobileChanged FINAL)
     Q_PROPERTY(QString smsCode READ smsCode WRITE setSmsCode NOTIFY smsCodeChanged FINAL)
     Q_PROPERTY(int smsCountdown READ smsCountdown NOTIFY smsCountdownChanged FINAL)
+    Q_PROPERTY(QString smsCodeButtonTitle READ smsCodeButtonTitle NOTIFY smsCodeButtonTitleChanged FINAL)
     Q_PROPERTY(bool showRegister READ showRegister WRITE setShowRegister NOTIFY showRegisterChanged FINAL)
     Q_PROPERTY(QString regMobile READ regMobile WRITE setRegMobile NOTIFY regMobileChanged FINAL)
     Q_PROPERTY(QString regCode READ regCode WRITE setRegCode NOTIFY regCodeChanged FINAL)
@@ -203,7 +204,9 @@ public:
     void setSmsCountry(const czk::Country &country);
     QString smsCountryText() const;
     // The title of a send-code button: "获取验证码", or "重新获取(59s)" while counting down.
-    Q_INVOKABLE static QString codeButtonTitle(int countdown);
+    static QString codeButtonTitle(int countdown);
+    // The SMS tab's, in the language in use.
+    QString smsCodeButtonTitle() const { return codeButtonTitle(m_smsCountdown); }
     bool showCountryPicker() const { return m_showCountryPicker; }
     void setShowCountryPicker(bool value);
     const std::optional<czk::CountryList> &countryList() const { return m_countryList; }
@@ -355,6 +358,7 @@ signals:
     void smsMobileChanged();
     void smsCodeChanged();
     void smsCountdownChanged();
+    void smsCodeButtonTitleChanged();
     void showRegisterChanged();
     void regMobileChanged();
     void regCodeChanged();

@@ -28,7 +28,7 @@ Column {
             Accessible.name: qsTr("返回登录")
             onClicked: root.model.showRegister = false
 
-            background: Item {}
+            background: FocusFrame {}
             contentItem: Row {
                 spacing: 3
 

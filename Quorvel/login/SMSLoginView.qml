@@ -74,7 +74,7 @@ Item {
                 AbstractButton {
                     id: sendCode
 
-                    readonly property string title: root.model.codeButtonTitle(root.model.smsCountdown)
+                    readonly property string title: root.model.smsCodeButtonTitle
 
                     objectName: "smsSendCode"
                     enabled: root.codeButtonEnabled

@@ -505,7 +505,7 @@ void MediaCardFace::updatePolish()
         return CachedPicture::picture(key, size, ratio, [&](QPainter &into, const QSizeF &at) { draw.draw(into, at); });
     };
 
-    // The focus ring under everything, showing around the cover's corners and the texts.
+    // The focus ring over everything, around the cover (on its edge) and the texts.
     if (m_focusRing) {
         const QSizeF size = this->size();
         const QColor color = m_focusRingColor;

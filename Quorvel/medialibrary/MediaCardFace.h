@@ -21,7 +21,8 @@ namespace quorvel {
 // `artwork` placeholder or the "music.note" symbol in `symbolColor`), the collection badge
 // (`badgeText` on `badgeFill`, top right) and the duration badge (bottom right), then below it
 // the title (`title`, two lines at most, the last one elided) and, when there is one, the
-// caption (one line, elided); with `focusRing`, the keyboard focus ring around it all. The sizes
+// caption (one line, elided); with `focusRing`, the keyboard focus ring around it all, over the
+// cover's edge so that a cover of any colour shows it. The sizes
 // of the texts follow AppFontScale and the interface language as FontScaled's do; the card's
 // height follows its width and its texts. The backdrop, the collection badge and the ring are
 // pictures shared by every card of their look, each made a texture once per window; the duration
@@ -51,7 +52,7 @@ class MediaCardFace : public quorvel::CachedThumbImage {
     Q_PROPERTY(qreal titleRoom READ titleRoom WRITE setTitleRoom NOTIFY lookChanged FINAL)
     Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY lookChanged FINAL)
     Q_PROPERTY(QColor captionColor READ captionColor NOTIFY lookChanged FINAL)
-    // The keyboard focus ring around the whole face (2 wide, the cover's corners), under the rest.
+    // The keyboard focus ring around the whole face (2 wide, the cover's corners), over the rest.
     Q_PROPERTY(bool focusRing READ focusRing WRITE setFocusRing NOTIFY lookChanged FINAL)
     Q_PROPERTY(QColor focusRingColor READ focusRingColor NOTIFY lookChanged FINAL)
     // Where the parts lie, for the items the card lays over the face (the play veil, the tooltip
@@ -143,7 +144,7 @@ private:
     QColor m_focusRingColor = Qt::black;
     // What the next frame shows, in the order it is drawn (null: not shown), and where. The
     // duration badge is drawn into the texts' picture.
-    enum Part { ring, backdrop, cover, badge, texts, partCount };
+    enum Part { backdrop, cover, badge, texts, ring, partCount };
     struct Shown {
         QImage image;
         QPointF at;

@@ -7,7 +7,8 @@ import Quorvel
 
 // One shelf's cards in a row that scrolls sideways, with the paging arrows while the pointer is
 // over a row wider than its place. An arrow brings the card `perPage` away to the leading edge
-// (the shelves' paging rule), animated over 0.25 s; scrolling by hand leaves the arrows' place.
+// (the shelves' paging rule), animated over 0.25 s; scrolling by hand leaves the arrows' place,
+// and so does a card the keyboard's focus brings into the row's place.
 Item {
     id: root
 
@@ -69,6 +70,13 @@ Item {
             heading: title
             caption: subtitle
             onClicked: root.tapped(index)
+            // A card the keyboard reaches outside the row's place scrolls in.
+            onActiveFocusChanged: {
+                if (activeFocus) {
+                    scroll.stop()
+                    list.positionViewAtIndex(index, ListView.Contain)
+                }
+            }
         }
         NumberAnimation on contentX {
             id: scroll

@@ -58,5 +58,6 @@ Column {
         Accessible.name: root.expanded ? root.lessText : root.moreText
         onClicked: root.toggled()
         contentItem: Text { text: toggle.Accessible.name; color: Colors.accent; FontScaled.size: root.toggleSize }
+        background: FocusFrame { anchors.margins: -2 }
     }
 }

@@ -46,6 +46,7 @@ ColumnLayout {
         Accessible.role: Accessible.Button
         Accessible.name: root.expanded ? root.lessText : root.moreText
         onClicked: root.toggled()
+        background: FocusFrame { anchors.margins: -2 }
         contentItem: Row {
             spacing: 2
             Text { anchors.verticalCenter: parent.verticalCenter; text: toggle.Accessible.name; color: Colors.accent; FontScaled.size: 12 }

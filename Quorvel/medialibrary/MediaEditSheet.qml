@@ -333,7 +333,11 @@ Rectangle {
                                         Accessible.role: Accessible.Button
                                         Accessible.name: qsTr("移除封面")
                                         onClicked: root.sheet.removeCover()
-                                        background: Rectangle { radius: 10; color: Qt.rgba(0, 0, 0, 0.5) }
+                                        background: Rectangle {
+                                            radius: 10
+                                            color: Qt.rgba(0, 0, 0, 0.5)
+                                            FocusFrame { shown: coverRemove.visualFocus; anchors.margins: -2; radius: 12 }
+                                        }
                                         contentItem: Item { SystemSymbol { anchors.centerIn: parent; name: "xmark"; size: 10; color: Colors.white } }
                                     }
                                 }

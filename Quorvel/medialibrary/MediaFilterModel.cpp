@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/LatinIndexLetter.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QSet>
 
@@ -51,6 +52,8 @@ MediaFilterModel::MediaFilterModel(AppEnvironment &env, Kind kind, std::unique_p
 {
     connect(&m_pages, &MediaResultPages::changed, this, &MediaFilterModel::resultsChanged);
     connect(&m_pages, &MediaResultPages::written, this, [this] { entriesChanged(); });
+    connect(this, &MediaFilterModel::resultsChanged, this, &MediaFilterModel::countTextChanged);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &MediaFilterModel::countTextChanged);
 }
 
 AppEnvironment *MediaFilterModel::env() const

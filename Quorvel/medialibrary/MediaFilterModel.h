@@ -61,7 +61,7 @@ class MediaFilterModel : public QObject {
     QML_UNCREATABLE("the base of the libraries' browse pages")
     Q_PROPERTY(QString kind READ kindRaw CONSTANT FINAL)
     Q_PROPERTY(int total READ totalInt NOTIFY resultsChanged FINAL)
-    Q_PROPERTY(QString countText READ countText NOTIFY resultsChanged FINAL)
+    Q_PROPERTY(QString countText READ countText NOTIFY countTextChanged FINAL)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY resultsChanged FINAL)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY resultsChanged FINAL)
     Q_PROPERTY(QString errorMessage READ errorText NOTIFY resultsChanged FINAL)
@@ -154,6 +154,8 @@ public:
 
 signals:
     void resultsChanged();
+    // After the results changed or the language.
+    void countTextChanged();
     void facetsChanged();
     void peopleChanged();
     void choicesChanged();

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/list/HighlightedNameText.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
 
@@ -13,6 +14,9 @@ MediaRelateDetailPickerModel::MediaRelateDetailPickerModel(AppEnvironment &env, 
               [this](qint64 offset) { return fetchPage(m_keyword, offset, m_lifetime.child()); })
 {
     connect(&m_pages, &MediaResultPages::changed, this, &MediaRelateDetailPickerModel::changed);
+    connect(this, &MediaRelateDetailPickerModel::keywordChanged, this, &MediaRelateDetailPickerModel::textsChanged);
+    connect(this, &MediaRelateDetailPickerModel::selectionChanged, this, &MediaRelateDetailPickerModel::textsChanged);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &MediaRelateDetailPickerModel::textsChanged);
 }
 
 MediaRelateDetailPickerModel::~MediaRelateDetailPickerModel()
@@ -62,8 +66,9 @@ QString MediaRelateDetailPickerModel::countText() const
 
 QString MediaRelateDetailPickerModel::confirmTitle() const
 {
-    const QString title = czk::AppLanguageBundle::localized(QStringLiteral("确认关联"));
-    return m_selected.isEmpty() ? title : title + QStringLiteral(" (%1)").arg(m_selected.size());
+    if (m_selected.isEmpty())
+        return czk::AppLanguageBundle::localized(QStringLiteral("确认关联"));
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("确认关联 (%lld)"), qint64(m_selected.size()));
 }
 
 void MediaRelateDetailPickerModel::search()

@@ -43,12 +43,12 @@ class MediaRelateDetailPickerModel : public QObject {
     // "loading", "results" or "empty".
     Q_PROPERTY(QString face READ face NOTIFY changed FINAL)
     // "没有找到「keyword」相关详情", or "暂无可关联的详情" without a keyword.
-    Q_PROPERTY(QString emptyText READ emptyText NOTIFY keywordChanged FINAL)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY textsChanged FINAL)
     Q_PROPERTY(QVariantList selectedIds READ selectedIds NOTIFY selectionChanged FINAL)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged FINAL)
     // "已选 3" and "确认关联 (3)"; "确认关联" with nothing ticked.
-    Q_PROPERTY(QString countText READ countText NOTIFY selectionChanged FINAL)
-    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(QString countText READ countText NOTIFY textsChanged FINAL)
+    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY textsChanged FINAL)
 public:
     static constexpr qint64 kPageSize = 40;
 
@@ -97,6 +97,8 @@ signals:
     void changed();
     void keywordChanged();
     void selectionChanged();
+    // The texts above: after the keyword or the selection changed, or the language.
+    void textsChanged();
 
 protected:
     using PageWriter = MediaResultPages::Writer;

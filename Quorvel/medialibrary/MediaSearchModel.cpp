@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/list/HighlightedNameText.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
 
@@ -17,6 +18,7 @@ MediaSearchModel::MediaSearchModel(AppEnvironment &env, QString keyword, QObject
               })
 {
     connect(&m_pages, &MediaResultPages::changed, this, &MediaSearchModel::changed);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &MediaSearchModel::headingChanged);
 }
 
 czk::APIClient &MediaSearchModel::client() const

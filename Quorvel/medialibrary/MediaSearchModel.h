@@ -35,7 +35,7 @@ class MediaSearchModel : public QObject {
     Q_PROPERTY(QString errorMessage READ errorText NOTIFY changed FINAL)
     Q_PROPERTY(bool reachedEnd READ reachedEnd NOTIFY changed FINAL)
     // "搜索「keyword」" and "(total)".
-    Q_PROPERTY(QString heading READ heading CONSTANT FINAL)
+    Q_PROPERTY(QString heading READ heading NOTIFY headingChanged FINAL)
     Q_PROPERTY(QString countText READ countText NOTIFY changed FINAL)
 public:
     static constexpr qint64 kPageSize = 60;
@@ -68,6 +68,8 @@ public:
 
 signals:
     void changed();
+    // After a change of language.
+    void headingChanged();
 
 protected:
     // Puts a fetched page in place of the held entries (first) or after them.

@@ -54,6 +54,8 @@ Column {
                     foot: qsTr("长期可用 无限购买")
                     focused: pack.activeFocus
                 }
+                // The chosen pack's outline is the focused one's: the keyboard's mark rings it.
+                FocusFrame { z: 2; anchors.margins: -4; radius: 18; shown: pack.visualFocus }
                 contentItem: Item {}
                 Column {
                     width: pack.width

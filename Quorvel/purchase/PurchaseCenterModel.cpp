@@ -49,6 +49,13 @@ QString purchaseLogText(const std::exception_ptr &error)
 }
 } // namespace
 
+QString PurchaseCenterModel::catalogErrorText() const
+{
+    if (m_catalogError && m_catalogFailure)
+        return errorText(m_catalogFailure);
+    return m_catalogError.value_or(QString());
+}
+
 QString purchaseErrorText(const std::exception_ptr &error)
 {
     return errorText(error);
@@ -116,6 +123,7 @@ void PurchaseCenterModel::loadCatalog(bool force)
     if (m_loadTask)
         m_loadTask->cancel();
     setIsLoadingCatalog(true);
+    m_catalogFailure = nullptr;
     setCatalogError(std::nullopt);
     platform::CancelToken token = m_lifetime.child();
     m_loadTask = token;
@@ -144,6 +152,7 @@ QCoro::Task<void> PurchaseCenterModel::runCatalogLoad(QPointer<PurchaseCenterMod
         co_return;
     }
     self->setIsLoadingCatalog(false);
+    self->m_catalogFailure = failure;
     self->setCatalogError(errorText(failure));
     self->m_log.error(QStringLiteral("购买中心目录加载失败：%{public}s"), purchaseLogText(failure));
 }

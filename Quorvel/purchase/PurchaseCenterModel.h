@@ -172,6 +172,8 @@ public:
 
     const std::optional<czk::PurchaseCatalog> &catalog() const { return m_catalog; }
     const std::optional<QString> &catalogError() const { return m_catalogError; }
+    // The catalog's failure, told in the language in use.
+    QString catalogErrorText() const;
     bool isLoadingCatalog() const { return m_isLoadingCatalog; }
     czk::PurchaseTab activeTab() const { return m_activeTab; }
     const QMap<czk::PurchaseTab, QString> &selectionByTab() const { return m_selectionByTab; }
@@ -385,7 +387,6 @@ private:
     class KeyWait;
 
     QVariant catalogValue() const;
-    QString catalogErrorText() const { return m_catalogError.value_or(QString()); }
     int activeTabValue() const { return int(m_activeTab); }
     QVariantMap selectionByTabValue() const;
     int countValue() const { return m_count; }
@@ -501,6 +502,8 @@ private:
     // 10 to 38
     std::optional<czk::PurchaseCatalog> m_catalog;
     std::optional<QString> m_catalogError;
+    // What failed the catalog's load, to tell it again in another language.
+    std::exception_ptr m_catalogFailure;
     bool m_isLoadingCatalog = false;
     czk::PurchaseTab m_activeTab;
     QMap<czk::PurchaseTab, QString> m_selectionByTab;

@@ -164,7 +164,7 @@ QString PurchaseCenterPage::catalogState() const
 
 QString PurchaseCenterPage::catalogError() const
 {
-    return m_model ? m_model->catalogError().value_or(QString()) : QString();
+    return m_model ? m_model->catalogErrorText() : QString();
 }
 
 bool PurchaseCenterPage::hasCatalog() const

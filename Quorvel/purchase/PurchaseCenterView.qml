@@ -142,6 +142,7 @@ Rectangle {
         color: root.colors.divider
     }
 
+    FocusReveal { flickable: scroller.contentItem as Flickable }
     ScrollView {
         id: scroller
         objectName: "purchaseScroller"

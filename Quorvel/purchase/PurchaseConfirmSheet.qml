@@ -93,6 +93,7 @@ Rectangle {
         }
         Rectangle { width: parent.width; height: 1; color: root.colors.divider }
 
+        FocusReveal { flickable: body.contentItem as Flickable }
         ScrollView {
             id: body
             objectName: "confirmBody"

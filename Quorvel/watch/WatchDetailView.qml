@@ -303,6 +303,7 @@ Item {
         }
 
         // ---- the entry
+        FocusReveal { flickable: scroll }
         Flickable {
             id: scroll
             objectName: "watchDetailScroll"

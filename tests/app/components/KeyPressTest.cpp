@@ -122,4 +122,53 @@ TEST_F(KeyPressTest, OneKeyRunsItsActionOncePerPress)
     EXPECT_EQ(h.root()->property("escapes").toInt(), 2);
 }
 
+// FocusReveal beside a scrolling view: the keyboard's focus on a control scrolled out of sight,
+// below or above, scrolls the view the least that shows it; a control in sight moves nothing.
+TEST(FocusReveal, TheFocusedControlScrollsIntoSightAndOneInSightStays)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(R"(
+        import QtQuick
+        import QtQuick.Controls.Basic
+        import Quorvel
+        Item {
+            implicitWidth: 200
+            implicitHeight: 100
+            FocusReveal { flickable: scroller.contentItem as Flickable }
+            ScrollView {
+                id: scroller
+                objectName: "scroller"
+                anchors.fill: parent
+                contentWidth: availableWidth
+                Column {
+                    Button { objectName: "top"; height: 40; text: "top" }
+                    Button { objectName: "second"; height: 40; text: "second" }
+                    Item { width: 10; height: 300 }
+                    Button { objectName: "bottom"; height: 40; text: "bottom" }
+                }
+            }
+        })"),
+              nullptr);
+    h.settle();
+    QQuickItem *view = h.require(QStringLiteral("scroller"))->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(view, nullptr);
+    const auto shown = [&](const char *name) {
+        const QRectF at = h.sceneRect(h.require(QString::fromLatin1(name)));
+        return at.top() >= 0 && at.bottom() <= 100;
+    };
+    h.require(QStringLiteral("second"))->forceActiveFocus(Qt::TabFocusReason);
+    h.settle();
+    EXPECT_EQ(view->property("contentY").toReal(), 0) << "in sight: no scroll";
+
+    h.require(QStringLiteral("bottom"))->forceActiveFocus(Qt::TabFocusReason);
+    h.settle();
+    EXPECT_TRUE(shown("bottom"));
+    EXPECT_EQ(view->property("contentY").toReal(), 420 - 100) << "the least that shows it (the content's end)";
+
+    h.require(QStringLiteral("top"))->forceActiveFocus(Qt::BacktabFocusReason);
+    h.settle();
+    EXPECT_TRUE(shown("top"));
+    EXPECT_EQ(view->property("contentY").toReal(), 0);
+}
+
 #include "KeyPressTest.moc"

@@ -213,6 +213,9 @@ TEST_F(ShareManageSheetTest, TheWechatCardShowsTheInvitationsCode)
     settleUntil([&] { return model().showWechatQR(); });
     h().settle();
     ASSERT_TRUE(h().require(QStringLiteral("wechatCode"))->isVisible());
+    // Under the card the sheet takes no keys: Tab has the card's close alone.
+    EXPECT_FALSE(h().require(QStringLiteral("channel-weibo"))->isEnabled());
+    EXPECT_TRUE(h().require(QStringLiteral("wechatClose"))->isEnabled());
     h().writeVariants(QStringLiteral("ShareManage-wechat"), {}, {QStringLiteral("zh-Hans")});
     if (!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()) {
         const QRectF frame = h().sceneRect(h().require(QStringLiteral("wechatCodeFrame")));
@@ -228,6 +231,8 @@ TEST_F(ShareManageSheetTest, TheWechatCardShowsTheInvitationsCode)
     // The dimmed layer closes it; without an invitation the placeholder shows.
     h().click(h().require(QStringLiteral("wechatDim")), QPointF(10, 10));
     EXPECT_FALSE(model().showWechatQR());
+    h().settle();
+    EXPECT_TRUE(h().require(QStringLiteral("channel-weibo"))->isEnabled());
     model().setShowWechatQR(true);
     model().openManage(family());
     model().setShowWechatQR(true);

@@ -80,6 +80,17 @@ TEST_F(ListenShelfViewScreenTest, ShelvesInTheirOrderWithArrowsOnlyWhenTheyOverf
     m_harness->click(m_harness->require("listenRowForward_recent"));
     QQuickItem *row = m_harness->require("listenCardRow_recent")->parentItem();
     EXPECT_EQ(row->property("firstIndex").toInt(), 5);
+    // The keyboard reaches the first card, scrolled out of the row's place: it scrolls back in.
+    QQuickItem *list = m_harness->require("listenCardRow_recent");
+    QQuickItem *first = ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
+        return item->objectName().startsWith(QStringLiteral("listenCard_recent-0-"));
+    });
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return m_harness->sceneRect(first).right() <= m_harness->sceneRect(list).left(); }));
+    first->forceActiveFocus(Qt::TabFocusReason);
+    m_harness->settle();
+    EXPECT_GE(m_harness->sceneRect(first).left(), m_harness->sceneRect(list).left());
+    EXPECT_LE(m_harness->sceneRect(first).right(), m_harness->sceneRect(list).right());
     m_harness->hover(m_harness->require("listenCardRow_collection"));
     m_harness->settle();
     EXPECT_FALSE(shown("listenRowForward_collection"));
@@ -124,6 +135,21 @@ TEST_F(ListenShelfViewScreenTest, TheAddMenuAndTheCoverSwitch)
     m_harness->click(m_harness->require("listenShowCover"));
     EXPECT_FALSE(screen().homeShowCover());
     EXPECT_FALSE(env().defaults().boolValue(QStringLiteral("listen.home.showCover")));
+    // Open, the panel holds the keys: Tab reaches its switch, and the focus going on to a
+    // shelf's button the panel would cover closes it; so does Esc.
+    screen().setShowMorePanel(false);
+    EXPECT_TRUE(waitUntil([&] { return !opened("listenMorePanel"); }));
+    screen().setShowMorePanel(true);
+    EXPECT_TRUE(waitUntil([&] { return opened("listenMorePanel"); }));
+    m_harness->key(Qt::Key_Tab);
+    EXPECT_EQ(m_harness->window()->activeFocusItem(), m_harness->require("listenShowCover"));
+    EXPECT_TRUE(opened("listenMorePanel"));
+    m_harness->require("listenShelfMore_recent")->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(waitUntil([&] { return !opened("listenMorePanel") && !screen().showMorePanel(); }));
+    screen().setShowMorePanel(true);
+    EXPECT_TRUE(waitUntil([&] { return opened("listenMorePanel"); }));
+    m_harness->key(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !opened("listenMorePanel") && !screen().showMorePanel(); }));
 }
 
 TEST_F(ListenShelfViewScreenTest, EachBrowsePage)

@@ -157,6 +157,9 @@ TEST(MediaGridCard, KeyboardFocusRingsTheWholeCardAndAPointerFocusDoesNot)
     };
     const QColor resting = h.grab().pixelColor(edge);
     ASSERT_GT(distance(resting, ring), 96);
+    // The cover's own left edge: the ring is drawn over the cover, whatever its colour.
+    const QPoint coverEdge = (h.sceneRect(card).topLeft() + QPointF(1, 100)).toPoint();
+    const QColor coverResting = h.grab().pixelColor(coverEdge);
 
     card->forceActiveFocus(Qt::MouseFocusReason);
     h.settle();
@@ -168,6 +171,8 @@ TEST(MediaGridCard, KeyboardFocusRingsTheWholeCardAndAPointerFocusDoesNot)
     ASSERT_TRUE(card->property("visualFocus").toBool());
     EXPECT_LT(distance(h.grab().pixelColor(edge), ring), 24);
     EXPECT_EQ(h.grab().pixelColor(edge + QPoint(4, 0)), resting) << "a ring 2 wide";
+    EXPECT_NE(h.grab().pixelColor(coverEdge), coverResting);
+    EXPECT_LT(distance(h.grab().pixelColor(coverEdge), ring), 24) << "the ring over the cover";
 }
 
 // Drawn once, then again in the other scheme: every part's picture is replaced while the
