@@ -3,9 +3,11 @@ running program's loopback bridge shows the sheet, "确认登录" confirms it at
 host; a page of a foreign origin is refused with 403 and shows nothing; a download link handed to
 a second start shows "从网页下载", and "开始下载" brings both files into the download folder.
 
-Run alone (one program per run reaches the accessibility bus): ctest's e2e_web_bridge, or
-    dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \\
-        --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/web_bridge.py"""
+The case runs in a network of its own, where the bridge's three fixed ports are free whatever
+other programs on the machine hold: ctest's e2e_web_bridge, or
+    tests/support/run-on-own-network.sh dbus-run-session -- tests/support/run-on-own-display.sh \\
+        /usr/bin/python3 tests/e2e/run.py --app build/Quorvel/Quorvel \\
+        --standin tests/service/standin.py tests/e2e/web_bridge.py"""
 
 import http.client
 import json
@@ -64,8 +66,9 @@ def _sockets_of(pid):
 
 
 def _bridge_port(session):
-    """The candidate port this run's program listens and answers on: another program started
-    by another run on this machine may hold a port of the same range."""
+    """The candidate port this run's program listens and answers on: run in the shared network
+    (where no namespace of its own can be made), another program on the machine may hold a port
+    of the same range."""
     def answering():
         ours = _sockets_of(session.app.pid)
         for port in BRIDGE_PORTS:

@@ -304,9 +304,21 @@ TEST_F(FilesViewNamingTest, AMoveOfMoreThanAHundredItemsAsksFirst)
     m_pane->operations()->moveDroppedItems(ids, {many}, target, QStringLiteral("归档"));
     view.naming()->confirmPathMove();
     EXPECT_FALSE(view.naming()->showsPathMoveConfirm());
-    ASSERT_TRUE(waitUntil([&] { return !requestsAt(QStringLiteral("/files/move")).empty() && !m_pane->operations()->movingProgress(); }));
-    run(source->refresh({}));
-    EXPECT_TRUE(source->items().isEmpty());
+    // The move is over when the pane says so, not when the service has seen it: its answer, the
+    // pane's own refresh and the other pane's reload on hearing of the move are still to come
+    // then, and a listing asked in between is overtaken by that reload (on a slow machine).
+    ASSERT_TRUE(waitUntil([&] {
+        const auto toast = m_pane->toasts()->current();
+        return toast && toast->text == QStringLiteral("已移动101个文件到 归档");
+    }));
+    EXPECT_FALSE(m_pane->operations()->movingProgress());
+    EXPECT_TRUE(waitUntil([&] { return source->items().isEmpty() && !source->isLoading(); }))
+        << "the pane showing the source follows the move";
+    QStringList moved = idsIn(target);
+    moved.sort();
+    QStringList sent = ids;
+    sent.sort();
+    EXPECT_EQ(moved, sent);
 
     // A hundred go at once.
     m_pane->operations()->moveDroppedItems(ids.mid(0, 100), {target}, many, QStringLiteral("many"));

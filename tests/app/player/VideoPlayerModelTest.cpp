@@ -825,6 +825,69 @@ TEST_F(VideoPlayerModelTest, TheEndCountsDownToTheNextEntryAndTheLastOneStaysEnd
     EXPECT_EQ(m.openedVideo()->pickCode, QStringLiteral("pcA"));
 }
 
+// What each play mode does when the last entry ends, and the next and previous commands at the
+// ends of the list.
+TEST_F(VideoPlayerModelTest, ThePlayModesAtTheEndOfTheList)
+{
+    describe(R"({"pick_code":"pcA","play":{"state":true,"file_name":"A.avi","play_long":0}})");
+    describe(R"({"pick_code":"pcB","play":{"state":true,"file_name":"B.avi","play_long":0}})");
+    const auto entry = [](const char *id, const char *pickCode) {
+        czk::MediaListItem item;
+        item.fileId = QString::fromLatin1(id);
+        item.name = QString::fromLatin1(pickCode) + QStringLiteral(".avi");
+        item.pickCode = QString::fromLatin1(pickCode);
+        return item;
+    };
+    struct Case {
+        PlayMode mode;
+        QList<czk::MediaListItem> list;
+        bool countsDown;
+        const char *openedAfter; // what plays 5 s after the end
+        const char *nextOpens;   // what the next command at the last entry opens
+    };
+    const QList<czk::MediaListItem> two{entry("1", "pcA"), entry("2", "pcB")};
+    const QList<czk::MediaListItem> one{entry("2", "pcB")};
+    const Case cases[] = {
+        {PlayMode::listLoop, two, true, "pcA", "pcA"},
+        {PlayMode::listLoop, one, true, "pcB", "pcB"}, // the one entry opens again
+        {PlayMode::listLoop, {}, false, "pcB", "pcB"},
+        {PlayMode::listSequential, two, false, "pcB", "pcB"},
+        {PlayMode::singleLoop, two, false, "pcB", "pcB"},
+        {PlayMode::singleOnce, two, false, "pcB", "pcB"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(rawValue(c.mode).toStdString() + " of " + std::to_string(c.list.size()));
+        VideoPlayerModel &m = model();
+        m.setMode(c.mode);
+        m.presetPlaylist = c.list;
+        m.openVideo(QStringLiteral("pcB"), QStringLiteral("B.avi"), 0, false);
+        ASSERT_TRUE(settled(m));
+        const qint64 generation = m.loadGeneration();
+        m.handleEngineState(czk::EngineState::ended(), generation);
+        EXPECT_EQ(m.autoNextCountdown().has_value(), c.countsDown);
+        for (int i = 0; i < 5; ++i)
+            advance(1);
+        EXPECT_FALSE(m.autoNextCountdown());
+        EXPECT_EQ(m.openedVideo()->pickCode, QString::fromLatin1(c.openedAfter));
+        EXPECT_EQ(m.loadGeneration() != generation, c.countsDown) << "a new open only after a countdown";
+        ASSERT_TRUE(settled(m));
+
+        // The next command at the last entry; the previous one at the first does nothing.
+        if (!m.playlist().isEmpty())
+            m.playPlaylistItem(int(m.playlist().size()) - 1);
+        m.playNextByMode();
+        EXPECT_EQ(m.openedVideo()->pickCode, QString::fromLatin1(c.nextOpens));
+        ASSERT_TRUE(settled(m));
+        if (!m.playlist().isEmpty()) {
+            m.playPlaylistItem(0);
+            const qint64 first = m.loadGeneration();
+            m.playPrevious();
+            EXPECT_EQ(m.loadGeneration(), first) << "no wrap backwards";
+        }
+        m.stop();
+    }
+}
+
 TEST(VideoOpenRulesTest, StartPosition)
 {
     struct Case {

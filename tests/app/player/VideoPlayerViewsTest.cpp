@@ -5,6 +5,7 @@
 #include "tests/app/player/VideoPlayerFixture.h"
 
 #include "Quorvel/components/Colors.h"
+#include "Quorvel/files/list/ThumbnailCache.h"
 #include "Quorvel/player/PlayerControlsState.h"
 #include "Quorvel/player/PlayerLabelHost.h"
 #include "Quorvel/player/PlayerMorePanelState.h"
@@ -308,7 +309,10 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
         e.isPlayedEnd = ended;
         return e;
     };
-    // The first entry's cover is held by the stand-in until the spinner has been seen.
+    // The first entry's cover is held by the stand-in until the spinner has been seen. A cover
+    // already in the process's thumbnail cache (an earlier run of this case) shows at once with
+    // no spinner, as it should: the cache starts empty.
+    ThumbnailCache::clear();
     service().testControl("POST", QStringLiteral("thumb.zarnimg.example"), QStringLiteral("/__test/thumbs/hold"), R"({"hold":true})");
     czk::MediaListItem first = entry("11", "第一集 The Long Road Home.mp4", 1, 1000, false);
     first.coverURL = QUrl(QStringLiteral("https://thumb.zarnimg.example/cover/first.png"));
