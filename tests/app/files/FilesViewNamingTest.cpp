@@ -309,7 +309,7 @@ TEST_F(FilesViewNamingTest, AMoveOfMoreThanAHundredItemsAsksFirst)
     // then, and a listing asked in between is overtaken by that reload (on a slow machine).
     ASSERT_TRUE(waitUntil([&] {
         const auto toast = m_pane->toasts()->current();
-        return toast && toast->text == QStringLiteral("已移动101个文件到 归档");
+        return toast && toast->text() == QStringLiteral("已移动101个文件到 归档");
     }));
     EXPECT_FALSE(m_pane->operations()->movingProgress());
     EXPECT_TRUE(waitUntil([&] { return source->items().isEmpty() && !source->isLoading(); }))
