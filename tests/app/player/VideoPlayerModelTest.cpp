@@ -950,11 +950,11 @@ TEST_F(VideoPlayerModelTest, SeeksThePanelAnEndAndAnotherEntryWriteThePlayingEnt
     EXPECT_EQ(m.playlistIndex(), 1);
     ASSERT_TRUE(settled(m));
 
-    m.handleEngineTime(30, m.loadGeneration());
+    m.handleEngineTime(89.6, m.loadGeneration());
     m.handleEngineState(czk::EngineState::ended(), m.loadGeneration());
     m.cancelAutoNext();
-    EXPECT_EQ(watched(1), 90) << "the end: watched to its length";
-    EXPECT_TRUE(m.playlist()[1].isPlayedEnd);
+    EXPECT_TRUE(m.playlist()[1].isPlayedEnd) << "the end marks the entry";
+    EXPECT_EQ(watched(1), 89) << "and the report that follows writes the second it ended in";
     EXPECT_EQ(rowText(1), QStringLiteral("已观看100%"));
     m.stop();
 }
