@@ -238,6 +238,7 @@ AppEnvironment *VideoPlayerModel::env() const
 
 QCoro::Task<void> VideoPlayerModel::reportPlayHistory()
 {
+    refreshPlaylistProgress(true, false);
     if (m_currentPickCode.isEmpty() || m_currentTime <= 0)
         co_return;
     co_await sendPosition(m_env, m_currentPickCode, qint64(m_currentTime),
@@ -246,6 +247,8 @@ QCoro::Task<void> VideoPlayerModel::reportPlayHistory()
 
 void VideoPlayerModel::reportHistoryNow()
 {
+    // The playlist entry of the playing file shows the position reported.
+    refreshPlaylistProgress(true, false);
     if (m_currentPickCode.isEmpty() || m_currentTime <= 0)
         return;
     sendPosition(m_env, m_currentPickCode, qint64(m_currentTime), QStringLiteral("历史上报失败（忽略）："));
@@ -321,6 +324,7 @@ void VideoPlayerModel::resetForOpen()
     m_originRefreshed = false;
     m_hlsRefreshTried = false;
     m_lastKnownTime = 0;
+    m_lastPlaylistProgressSecond = -1;
     setCurrentTime(0);
     setDuration(0);
     setEngineState(czk::EngineState::loading());

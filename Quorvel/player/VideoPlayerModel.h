@@ -424,8 +424,29 @@ public:
     // Seconds left before the next video starts; none without a countdown.
     const std::optional<int> &autoNextCountdown() const { return m_autoNextCountdown; }
     int autoNextCountdownValue() const { return m_autoNextCountdown.value_or(-1); }
-    // Plays entry `index` of the playlist from where it was watched to.
+    // Plays entry `index` of the playlist from where it was watched to; the entry being left
+    // gets its watched position first.
     void playPlaylistItem(int index);
+    // What writing the playing video's position into its playlist entry changes: the whole
+    // second taken (none: nothing happened, the last second stays) and the entry's index with
+    // its new copy (none: the entry already says so).
+    struct PlaylistProgressUpdate {
+        std::optional<qint64> second;
+        std::optional<std::pair<int, czk::MediaListItem>> entry;
+    };
+    // The entry is the one at `index` when it has `pickCode`, else the first that has it. Its
+    // watched position becomes the whole second of `time`, kept within its length (the
+    // entry's, else the whole seconds of `duration`), or the whole length when `markEnded`; an
+    // entry without a length takes that one. Unforced calls in the second last taken
+    // (`lastSecond`) do nothing.
+    static PlaylistProgressUpdate playlistProgressUpdate(const QList<czk::MediaListItem> &playlist, int index,
+                                                         const QString &pickCode, double time, double duration,
+                                                         qint64 lastSecond, bool force, bool markEnded);
+    // Writes the playing video's position into its playlist entry (publishing the playlist
+    // only when the entry changed): forced by seeks, reports, the playlist panel's opening and
+    // another entry's start; each second at most once from the time reports; `markEnded` at
+    // the end of the video.
+    void refreshPlaylistProgress(bool force, bool markEnded);
     // The next entry; past the last one only the list loop goes on (from the first).
     void playNextByMode();
     // The engine reached the end: by the play mode, play again, stay, or count down to the next.
@@ -838,6 +859,8 @@ private:
     QList<VideoChapter> m_chapters;
     QList<czk::MediaListItem> m_playlist;
     int m_playlistIndex = 0;
+    // The last whole second written into the playing entry; -1 before any since the open.
+    qint64 m_lastPlaylistProgressSecond = -1;
     std::optional<int> m_autoNextCountdown;
     platform::CancelToken m_autoNextToken;
     bool m_transcodeWaiting = false;

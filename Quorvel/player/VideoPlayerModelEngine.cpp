@@ -173,9 +173,11 @@ void VideoPlayerModel::handleEngineTime(double seconds, qint64 generation)
     if (m_engineState.kind == Kind::buffering && seconds > m_currentTime + kPlayingAgainSeconds)
         setEngineState(czk::EngineState::playing());
     setCurrentTime(seconds);
-    syncExternalSubtitleClock();
     if (seconds > 0)
         m_lastKnownTime = seconds;
+    if (m_activePanel == PlayerSidePanel::playlist)
+        refreshPlaylistProgress(false, false);
+    syncExternalSubtitleClock();
     sampleDownloadSpeed();
 }
 
@@ -558,6 +560,7 @@ void VideoPlayerModel::seek(double seconds)
         m_currentEngine->seek(seconds);
     setCurrentTime(seconds);
     syncExternalSubtitleClock();
+    // The report writes the new position into the playlist entry as well.
     reportHistoryNow();
 }
 

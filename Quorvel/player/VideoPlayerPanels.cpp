@@ -53,10 +53,13 @@ void VideoPlayerModel::setPlayModeText(const QString &raw)
 
 void VideoPlayerModel::setActivePanel(std::optional<PlayerSidePanel> panel)
 {
-    if (panel == m_activePanel)
-        return;
-    m_activePanel = panel;
-    emit activePanelChanged();
+    if (panel != m_activePanel) {
+        m_activePanel = panel;
+        emit activePanelChanged();
+    }
+    // The list opens on the playing entry's position of this moment.
+    if (panel == PlayerSidePanel::playlist)
+        refreshPlaylistProgress(true, false);
 }
 
 QString VideoPlayerModel::activePanelText() const

@@ -13,6 +13,7 @@
 #include "CoreZarnKit/video/SubtitleLocalMemory.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
+#include "Quorvel/player/PlaylistPanelState.h"
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/ui/FileChooser.h"
@@ -886,6 +887,139 @@ TEST_F(VideoPlayerModelTest, ThePlayModesAtTheEndOfTheList)
         }
         m.stop();
     }
+}
+
+TEST(VideoPlaylistProgressTest, ThePlayingEntryTakesTheWholeSecondWithinItsLength)
+{
+    const auto entry = [](const char *pickCode, qint64 length, qint64 watched, bool ended) {
+        czk::MediaListItem item;
+        item.fileId = QStringLiteral("id-") + QLatin1String(pickCode);
+        item.name = QLatin1String(pickCode) + QStringLiteral(".mkv");
+        item.pickCode = QLatin1String(pickCode);
+        item.size = 4096;
+        item.playDuration = length;
+        item.currentPlayTime = watched;
+        item.isPlayedEnd = ended;
+        item.coverURL = QUrl(QStringLiteral("https://img.example/") + QLatin1String(pickCode));
+        item.definition = 3;
+        item.lastPlayTime = 1700000000;
+        return item;
+    };
+    // Entries 0 and 2 are the same file listed twice.
+    const QList<czk::MediaListItem> list{entry("pcA", 100, 0, false), entry("pcB", 0, 10, false),
+                                         entry("pcA", 50, 50, false), entry("pcC", 60, 60, true)};
+    struct Case {
+        const char *name;
+        const char *pickCode;
+        int index;
+        double time;
+        double duration;
+        qint64 lastSecond;
+        bool force;
+        bool markEnded;
+        std::optional<qint64> second;
+        // -1: the entry stays as it is.
+        int entryAt;
+        qint64 watched = 0;
+        qint64 length = 0;
+        bool ended = false;
+    };
+    const std::vector<Case> cases = {
+        {"no pick code", "", 0, 30, 0, -1, true, true, std::nullopt, -1},
+        {"unforced in the second last taken", "pcA", 0, 30.8, 0, 30, false, false, std::nullopt, -1},
+        {"forced in that second", "pcA", 0, 30.8, 0, 30, true, false, 30, 0, 30, 100, false},
+        {"unforced in a new second", "pcA", 0, 31.2, 0, 30, false, false, 31, 0, 31, 100, false},
+        {"the entry at the index", "pcA", 2, 45, 0, -1, true, false, 45, 2, 45, 50, false},
+        {"the index on another file: the first match", "pcA", 1, 20, 0, -1, true, false, 20, 0, 20, 100, false},
+        {"the index outside: the first match", "pcA", 7, 20, 0, -1, true, false, 20, 0, 20, 100, false},
+        {"no entry has the file: the last second stays", "pcZ", 0, 20, 0, 5, false, false, std::nullopt, -1},
+        {"the length from the duration, past it capped", "pcB", 1, 130, 99.7, -1, true, false, 130, 1, 99, 99, false},
+        {"no length at all", "pcB", 1, 130, 0, -1, true, false, 130, 1, 130, 0, false},
+        {"the entry's own length before the duration", "pcA", 0, 130, 500, -1, true, false, 130, 0, 100, 100, false},
+        {"before the start", "pcA", 0, -3, 0, -1, true, false, 0, -1},
+        {"the end: the whole length", "pcA", 0, 97.6, 100, -1, true, true, 97, 0, 100, 100, true},
+        {"the end from the duration", "pcB", 1, 80, 90.2, -1, true, true, 80, 1, 90, 90, true},
+        {"the end without a length: the second", "pcB", 1, 42.5, 0, -1, true, true, 42, 1, 42, 0, true},
+        {"the end unforced in the same second", "pcA", 0, 97.6, 100, 97, false, true, 97, 0, 100, 100, true},
+        {"the same position", "pcB", 1, 10.4, 0, -1, true, false, 10, -1},
+        {"the same position, the end newly marked", "pcA", 2, 50, 0, -1, true, true, 50, 2, 50, 50, true},
+        {"already ended at its length", "pcC", 3, 60, 0, -1, true, true, 60, -1},
+        {"an ended entry keeps its mark", "pcC", 3, 12, 0, -1, true, false, 12, 3, 12, 60, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const VideoPlayerModel::PlaylistProgressUpdate update = VideoPlayerModel::playlistProgressUpdate(
+            list, c.index, QLatin1String(c.pickCode), c.time, c.duration, c.lastSecond, c.force, c.markEnded);
+        EXPECT_EQ(update.second, c.second);
+        if (c.entryAt < 0) {
+            EXPECT_FALSE(update.entry);
+            continue;
+        }
+        ASSERT_TRUE(update.entry);
+        EXPECT_EQ(update.entry->first, c.entryAt);
+        czk::MediaListItem expected = list[c.entryAt];
+        expected.currentPlayTime = c.watched;
+        expected.playDuration = c.length;
+        expected.isPlayedEnd = c.ended;
+        EXPECT_EQ(update.entry->second, expected) << "every other field as it was";
+    }
+}
+
+TEST_F(VideoPlayerModelTest, SeeksThePanelAnEndAndAnotherEntryWriteThePlayingEntrysPosition)
+{
+    describe(R"({"pick_code":"pcA","play":{"state":true,"file_name":"A.avi","play_long":0}})");
+    describe(R"({"pick_code":"pcB","play":{"state":true,"file_name":"B.avi","play_long":0}})");
+    VideoPlayerModel &m = model();
+    const auto entry = [](const QString &id, const QString &pickCode, qint64 length) {
+        czk::MediaListItem item;
+        item.fileId = id;
+        item.name = pickCode.right(1) + QStringLiteral(".avi");
+        item.pickCode = pickCode;
+        item.playDuration = length;
+        return item;
+    };
+    m.presetPlaylist = QList<czk::MediaListItem>{entry(QStringLiteral("1"), QStringLiteral("pcA"), 100),
+                                                 entry(QStringLiteral("2"), QStringLiteral("pcB"), 90)};
+    m.openVideo(QStringLiteral("pcA"), QStringLiteral("A.avi"), 0, false);
+    ASSERT_TRUE(settled(m));
+    ASSERT_EQ(m.playlist().size(), 2);
+    PlaylistPanelState panel;
+    panel.setModel(&m);
+    const auto watched = [&](int row) { return m.playlist()[row].currentPlayTime; };
+    const auto rowText = [&](int row) {
+        return panel.data(panel.index(row), PlaylistPanelState::watchedTextRole).toString();
+    };
+    const qint64 g = m.loadGeneration();
+
+    m.seek(40.7);
+    EXPECT_EQ(watched(0), 40) << "a seek";
+    EXPECT_EQ(rowText(0), QStringLiteral("已观看40%"));
+    m.handleEngineTime(41.5, g);
+    EXPECT_EQ(watched(0), 40) << "time reports with the panel closed";
+    m.setActivePanel(PlayerSidePanel::playlist);
+    EXPECT_EQ(watched(0), 41) << "opening the panel";
+    QSignalSpy published(&m, &VideoPlayerModel::playlistChanged);
+    m.handleEngineTime(41.9, g);
+    m.handleEngineTime(43.2, g);
+    EXPECT_EQ(watched(0), 43) << "time reports while the panel is open";
+    EXPECT_EQ(published.size(), 1) << "a report in the same second publishes nothing";
+    m.setActivePanel(std::nullopt);
+    m.handleEngineTime(47.9, g);
+    EXPECT_EQ(watched(0), 43);
+
+    m.playPlaylistItem(1);
+    EXPECT_EQ(watched(0), 47) << "the entry left keeps where it was";
+    EXPECT_EQ(rowText(0), QStringLiteral("已观看47%"));
+    EXPECT_EQ(m.playlistIndex(), 1);
+    ASSERT_TRUE(settled(m));
+
+    m.handleEngineTime(89.6, m.loadGeneration());
+    m.handleEngineState(czk::EngineState::ended(), m.loadGeneration());
+    m.cancelAutoNext();
+    EXPECT_TRUE(m.playlist()[1].isPlayedEnd) << "the end marks the entry";
+    EXPECT_EQ(watched(1), 89) << "and the report that follows writes the second it ended in";
+    EXPECT_EQ(rowText(1), QStringLiteral("已观看100%"));
+    m.stop();
 }
 
 TEST(VideoOpenRulesTest, StartPosition)

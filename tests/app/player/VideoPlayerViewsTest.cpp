@@ -317,9 +317,11 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
     czk::MediaListItem first = entry("11", "第一集 The Long Road Home.mp4", 1, 1000, false);
     first.coverURL = QUrl(QStringLiteral("https://thumb.zarnimg.example/cover/first.png"));
     VideoPlayerModel &m = model();
+    // The playing entry takes the playing position when the panel opens: watched to the end,
+    // its row reads the same whatever the engine has played meanwhile.
     m.presetPlaylist = QList<czk::MediaListItem>{first,
-                                                 entry("12", "第二集.mp4", 1, 200, false),
-                                                 entry("13", "第三集.mp4", 150, 100, false),
+                                                 entry("12", "第二集.mp4", 0, 200, true),
+                                                 entry("13", "第三集.mp4", 1, 200, false),
                                                  entry("14", "花絮.mp4", 0, 0, true)};
     const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
     describe(R"({"pick_code":"pc12","play":{"state":true,"file_name":"第二集.mp4","play_long":0,"download_url":")" + clip + R"("}})");
@@ -338,7 +340,7 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
         EXPECT_EQ(ScreenHarness::accessibleName(row), m.playlist()[i].name) << i;
         EXPECT_EQ(ScreenHarness::accessibleRole(row), QAccessible::Button) << i;
     }
-    EXPECT_EQ(watched, (QList<QString>{QStringLiteral("已观看0%"), QStringLiteral("已观看1%"), QStringLiteral("已观看100%"),
+    EXPECT_EQ(watched, (QList<QString>{QStringLiteral("已观看0%"), QStringLiteral("已观看100%"), QStringLiteral("已观看1%"),
                                        QStringLiteral("已观看100%")}));
     EXPECT_EQ(dividers, (QList<bool>{true, true, true, false})) << "none under the last row";
     const int current = m.playlistIndex();
