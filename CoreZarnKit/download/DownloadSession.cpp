@@ -9,9 +9,9 @@
 
 #include <curl/curl.h>
 
-#include <cerrno>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -60,7 +60,7 @@ DownloadPartWriter::~DownloadPartWriter()
         ::close(m_fd);
 }
 
-// ---- shared state of the main thread and the transfer thread
+// ---- shared state of the main thread and the transfer threads
 
 struct DownloadSession::Shared {
     struct Lane;
