@@ -21,7 +21,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace czk {
@@ -54,18 +53,6 @@ int defaultPort(const QUrl &url)
 }
 
 } // namespace
-
-DownloadPartWriter::DownloadPartWriter(int fd) : m_fd(fd)
-{
-    // One lock per file, found by the file's identity; two files that meet on one lock only
-    // take turns.
-    static std::mutex locks[64];
-    struct stat status {};
-    const std::size_t slot = fd >= 0 && ::fstat(fd, &status) == 0
-        ? std::size_t(status.st_ino ^ (status.st_dev << 7)) % std::size(locks)
-        : 0;
-    m_writeLock = &locks[slot];
-}
 
 DownloadPartWriter::~DownloadPartWriter()
 {
@@ -406,9 +393,6 @@ struct DownloadSession::Shared {
             wanted = std::max<qint64>(0, std::min(wanted, transfer.limit - transfer.position));
         qint64 written = 0;
         std::optional<int> error;
-        std::unique_lock writing(transfer.writer->writeLock(), std::defer_lock);
-        if (wanted > 0)
-            writing.lock();
         while (written < wanted) {
             const ssize_t n = ::pwrite(transfer.writer->fd(), data + written, size_t(wanted - written), off_t(transfer.position + written));
             if (n < 0) {
@@ -423,8 +407,6 @@ struct DownloadSession::Shared {
             }
             written += n;
         }
-        if (writing.owns_lock())
-            writing.unlock();
         transfer.position += written;
         if (transfer.position - transfer.writtenBackTo >= kWriteBackStep) {
             // Only starts the writing (it waits for nothing but a full device queue); a file

@@ -13,29 +13,22 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace czk {
 
 // The partial file a segment request writes into: an open descriptor, closed when the last
-// holder lets go (a transfer thread may still be writing when the engine closes its side).
+// holder lets go (the transfer thread may still be writing when the engine closes its side).
 class DownloadPartWriter {
 public:
-    explicit DownloadPartWriter(int fd);
+    explicit DownloadPartWriter(int fd) : m_fd(fd) {}
     ~DownloadPartWriter();
     DownloadPartWriter(const DownloadPartWriter &) = delete;
     DownloadPartWriter &operator=(const DownloadPartWriter &) = delete;
     int fd() const { return m_fd; }
-    // Taken around each write; every writer of the same file has the same lock (each segment
-    // request opens its own descriptor). The kernel lets one write into a file at a time and
-    // has the others spin for it: the segments of one download on several transfer threads
-    // spent a third of their processor time so. Waiting here sleeps instead.
-    std::mutex &writeLock() const { return *m_writeLock; }
 
 private:
     int m_fd;
-    std::mutex *m_writeLock;
 };
 
 struct DownloadSessionOptions {
