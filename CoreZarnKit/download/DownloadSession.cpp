@@ -393,6 +393,10 @@ struct DownloadSession::Shared {
             wanted = std::max<qint64>(0, std::min(wanted, transfer.limit - transfer.position));
         qint64 written = 0;
         std::optional<int> error;
+        // The segments of one download write into one file from several transfer threads; the
+        // kernel lets one write in at a time and has the others spin meanwhile. A lock of our
+        // own that sleeps instead saved processor time but lost wall time at the speeds where
+        // the writes meet at all (a RAM disk on loopback).
         while (written < wanted) {
             const ssize_t n = ::pwrite(transfer.writer->fd(), data + written, size_t(wanted - written), off_t(transfer.position + written));
             if (n < 0) {
