@@ -9,6 +9,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -33,9 +35,15 @@ constexpr int kPollMs = 1000;
 // Waking the main thread for each received piece cost both threads more than the data.
 constexpr auto kDataDeliveryInterval = std::chrono::milliseconds(10);
 // Every this many bytes of a request written, their write-back to the disk is started, so that
-// a finished file leaves little for the disk to catch up on (the kernel otherwise holds up to a
-// tenth of the memory unwritten, which a 1 GiB file then waits for at its sync).
-constexpr qint64 kWriteBackStep = 2 << 20;
+// the disk writes while the rest arrives and a finished file leaves little to catch up on (the
+// kernel otherwise holds up to a tenth of the memory unwritten, which a 1 GiB file then waits
+// for at its sync).
+constexpr qint64 kWriteBackStep = 512 << 10;
+// Requests are spread over this many transfer threads, each with its own multi handle. One
+// thread copies every received byte twice (from the socket, into the file): on a fast link that
+// copying is the limit, and libcurl keeps reading one connection as long as it has data, so the
+// other connections of a download wait for it. A download's segments land on different threads.
+constexpr std::size_t kLanes = 4;
 
 std::once_flag g_curlInit;
 
@@ -52,12 +60,14 @@ DownloadPartWriter::~DownloadPartWriter()
         ::close(m_fd);
 }
 
-// ---- shared state of the main thread and the transfer thread
+// ---- shared state of the main thread and the transfer threads
 
 struct DownloadSession::Shared {
+    struct Lane;
     struct Transfer {
         enum class Mode { headers, redirect, awaiting, accepted, failed, refused };
         Shared *shared = nullptr;
+        Lane *lane = nullptr;
         quint64 id = 0;
         QString key;
         URLRequest request;
@@ -86,6 +96,16 @@ struct DownloadSession::Shared {
     struct FollowCommand { quint64 id; URLRequest request; };
     using Command = std::variant<StartCommand, CancelCommand, PauseCommand, DecideCommand, LimitCommand, FollowCommand>;
 
+    // One transfer thread: its multi handle, the commands queued for it and its requests.
+    struct Lane {
+        CURLM *multi = nullptr;
+        std::thread thread;
+        std::mutex mutex;
+        std::vector<Command> commands;
+        // Transfer thread only.
+        std::map<quint64, std::unique_ptr<Transfer>> transfers;
+    };
+
     struct Event {
         enum class Kind { response, data, httpFailure, complete, redirect };
         Kind kind = Kind::data;
@@ -103,21 +123,20 @@ struct DownloadSession::Shared {
     Options options;
     std::map<QString, int> connectOverrides;
 
+    // Guards the events and their delivery, the connect overrides and the prompt-data flag.
     std::mutex mutex;
-    std::vector<Command> commands;
     std::vector<Event> events;
     bool deliveryPosted = false;
     // When a delivery was last posted, and whether data waits for the next one.
     std::chrono::steady_clock::time_point lastDelivery;
     bool dataWaiting = false;
     bool promptData = false;
-    bool stopping = false;
+    std::atomic<bool> stopping{false};
     QPointer<DownloadSession> owner;
-    CURLM *multi = nullptr;
-    std::thread thread;
+    // Made at construction, never changed; a request stays on the lane of its id.
+    std::vector<std::unique_ptr<Lane>> lanes;
 
-    // Transfer thread only.
-    std::map<quint64, std::unique_ptr<Transfer>> transfers;
+    Lane &laneFor(quint64 id) { return *lanes[id % lanes.size()]; }
     // The system's authorities and those the program was told to trust besides, read on the
     // main thread when the first secure request is started (or followed to): a plain-HTTP
     // download never loads them (nor the TLS back end the program's own list comes from), and
@@ -138,13 +157,14 @@ struct DownloadSession::Shared {
         caBundle = readAuthorities();
     }
 
-    void push(Command command)
+    void push(quint64 id, Command command)
     {
+        Lane &lane = laneFor(id);
         {
-            std::lock_guard lock(mutex);
-            commands.push_back(std::move(command));
+            std::lock_guard lock(lane.mutex);
+            lane.commands.push_back(std::move(command));
         }
-        curl_multi_wakeup(multi);
+        curl_multi_wakeup(lane.multi);
     }
 
     void post(Event event)
@@ -213,7 +233,7 @@ struct DownloadSession::Shared {
     void detach(Transfer &transfer)
     {
         if (transfer.easy) {
-            curl_multi_remove_handle(multi, transfer.easy);
+            curl_multi_remove_handle(transfer.lane->multi, transfer.easy);
             curl_easy_cleanup(transfer.easy);
             transfer.easy = nullptr;
         }
@@ -223,14 +243,14 @@ struct DownloadSession::Shared {
         transfer.connectList = nullptr;
     }
 
-    void end(quint64 id, std::exception_ptr error)
+    void end(Lane &lane, quint64 id, std::exception_ptr error)
     {
-        const auto found = transfers.find(id);
-        if (found == transfers.end())
+        const auto found = lane.transfers.find(id);
+        if (found == lane.transfers.end())
             return;
         detach(*found->second);
         complete(*found->second, std::move(error));
-        transfers.erase(found);
+        lane.transfers.erase(found);
     }
 
     void applyPause(Transfer &transfer)
@@ -297,7 +317,7 @@ struct DownloadSession::Shared {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Shared::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-        curl_multi_add_handle(multi, easy);
+        curl_multi_add_handle(transfer.lane->multi, easy);
         if (transfer.rateSuspended)
             applyPause(transfer);
     }
@@ -373,6 +393,10 @@ struct DownloadSession::Shared {
             wanted = std::max<qint64>(0, std::min(wanted, transfer.limit - transfer.position));
         qint64 written = 0;
         std::optional<int> error;
+        // The segments of one download write into one file from several transfer threads; the
+        // kernel lets one write in at a time and has the others spin meanwhile. A lock of our
+        // own that sleeps instead saved processor time but lost wall time at the speeds where
+        // the writes meet at all (a RAM disk on loopback).
         while (written < wanted) {
             const ssize_t n = ::pwrite(transfer.writer->fd(), data + written, size_t(wanted - written), off_t(transfer.position + written));
             if (n < 0) {
@@ -417,6 +441,7 @@ struct DownloadSession::Shared {
 
     void finish(Transfer &transfer, CURLcode result)
     {
+        Lane &lane = *transfer.lane;
         const quint64 id = transfer.id;
         long osErrno = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osErrno);
@@ -425,7 +450,7 @@ struct DownloadSession::Shared {
         detach(transfer);
         if (transfer.mode == Transfer::Mode::redirect && result == CURLE_OK) {
             if (++transfer.redirects > kMaxRedirects) {
-                end(id, std::make_exception_ptr(platform::NetworkError(platform::UrlErrorCode::httpTooManyRedirects,
+                end(lane, id, std::make_exception_ptr(platform::NetworkError(platform::UrlErrorCode::httpTooManyRedirects,
                                                                        QStringLiteral("too many redirects"))));
                 return;
             }
@@ -449,33 +474,34 @@ struct DownloadSession::Shared {
             event.failed.url = transfer.request.url.value_or(QUrl());
             event.request = transfer.request;
             post(std::move(event));
-            transfers.erase(id);
+            lane.transfers.erase(id);
             return;
         }
         if (transfer.endedByLimit || transfer.writeFailed || transfer.mode == Transfer::Mode::refused) {
-            end(id, cancelled());
+            end(lane, id, cancelled());
             return;
         }
-        end(id, result == CURLE_OK ? nullptr
+        end(lane, id, result == CURLE_OK ? nullptr
                                    : DownloadSession::transportError(int(result), osErrno,
                                                                      QString::fromUtf8(curl_easy_strerror(result))));
     }
 
-    void apply(Command &command)
+    void apply(Lane &lane, Command &command)
     {
         if (auto *start = std::get_if<StartCommand>(&command)) {
             auto transfer = std::make_unique<Transfer>();
             transfer->shared = this;
+            transfer->lane = &lane;
             transfer->id = start->id;
             transfer->key = start->key;
             transfer->request = std::move(start->request);
             Transfer &added = *transfer;
-            transfers.emplace(start->id, std::move(transfer));
+            lane.transfers.emplace(start->id, std::move(transfer));
             attach(added);
             return;
         }
         if (auto *cancel = std::get_if<CancelCommand>(&command)) {
-            end(cancel->id, cancelled());
+            end(lane, cancel->id, cancelled());
             return;
         }
         const quint64 id = std::visit([](const auto &c) -> quint64 {
@@ -483,8 +509,8 @@ struct DownloadSession::Shared {
                 return c.id;
             return 0;
         }, command);
-        const auto found = transfers.find(id);
-        if (found == transfers.end())
+        const auto found = lane.transfers.find(id);
+        if (found == lane.transfers.end())
             return;
         Transfer &transfer = *found->second;
         if (auto *pause = std::get_if<PauseCommand>(&command)) {
@@ -495,7 +521,7 @@ struct DownloadSession::Shared {
                 return;
             if (!decide->acceptance || !decide->acceptance->writer) {
                 transfer.mode = Transfer::Mode::refused;
-                end(id, cancelled());
+                end(lane, id, cancelled());
                 return;
             }
             transfer.mode = Transfer::Mode::accepted;
@@ -508,7 +534,7 @@ struct DownloadSession::Shared {
             if (transfer.limit < 0 || limit->limit < transfer.limit)
                 transfer.limit = limit->limit;
             if (transfer.mode == Transfer::Mode::accepted && transfer.position >= transfer.limit) {
-                end(id, cancelled());
+                end(lane, id, cancelled());
             }
         } else if (auto *follow = std::get_if<FollowCommand>(&command)) {
             if (transfer.easy)
@@ -518,18 +544,19 @@ struct DownloadSession::Shared {
         }
     }
 
-    void run()
+    void run(Lane &lane)
     {
+        CURLM *multi = lane.multi;
         while (true) {
             std::vector<Command> pending;
             {
-                std::lock_guard lock(mutex);
+                std::lock_guard lock(lane.mutex);
                 if (stopping)
                     break;
-                pending.swap(commands);
+                pending.swap(lane.commands);
             }
             for (Command &command : pending)
-                apply(command);
+                apply(lane, command);
             int running = 0;
             curl_multi_perform(multi, &running);
             int left = 0;
@@ -543,9 +570,9 @@ struct DownloadSession::Shared {
             }
             curl_multi_poll(multi, nullptr, 0, deliverWaitingData(), nullptr);
         }
-        for (auto &[id, transfer] : transfers)
+        for (auto &[id, transfer] : lane.transfers)
             detach(*transfer);
-        transfers.clear();
+        lane.transfers.clear();
     }
 };
 
@@ -557,21 +584,35 @@ DownloadSession::DownloadSession(Delegate delegate, Options options, QObject *pa
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_shared->options = options;
     m_shared->owner = this;
-    m_shared->multi = curl_multi_init();
-    curl_multi_setopt(m_shared->multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(options.connectionsPerHost));
-    m_shared->thread = std::thread([shared = m_shared.get()] { shared->run(); });
+    // The per-host cap is shared out over the lanes (requests go to them in turn).
+    const long perLane = std::max(1L, long((options.connectionsPerHost + int(kLanes) - 1) / int(kLanes)));
+    for (std::size_t i = 0; i < kLanes; ++i) {
+        auto lane = std::make_unique<Shared::Lane>();
+        lane->multi = curl_multi_init();
+        curl_multi_setopt(lane->multi, CURLMOPT_MAX_HOST_CONNECTIONS, perLane);
+        m_shared->lanes.push_back(std::move(lane));
+    }
+    for (auto &lane : m_shared->lanes)
+        lane->thread = std::thread([shared = m_shared.get(), lane = lane.get()] { shared->run(*lane); });
 }
 
 DownloadSession::~DownloadSession()
 {
     {
         std::lock_guard lock(m_shared->mutex);
-        m_shared->stopping = true;
         m_shared->owner = nullptr;
     }
-    curl_multi_wakeup(m_shared->multi);
-    m_shared->thread.join();
-    curl_multi_cleanup(m_shared->multi);
+    for (auto &lane : m_shared->lanes) {
+        {
+            std::lock_guard lock(lane->mutex);
+            m_shared->stopping = true;
+        }
+        curl_multi_wakeup(lane->multi);
+    }
+    for (auto &lane : m_shared->lanes) {
+        lane->thread.join();
+        curl_multi_cleanup(lane->multi);
+    }
 }
 
 void DownloadSession::setPromptData(bool prompt)
@@ -592,7 +633,7 @@ std::shared_ptr<DownloadSession::Request> DownloadSession::start(const QString &
     const quint64 id = ++serial;
     std::shared_ptr<Request> handle(new Request(m_shared, id, key));
     m_shared->prepareAuthorities(request.url);
-    m_shared->push(Shared::StartCommand{id, key, request});
+    m_shared->push(id, Shared::StartCommand{id, key, request});
     return handle;
 }
 
@@ -612,7 +653,7 @@ void DownloadSession::deliver()
         case Shared::Event::Kind::response: {
             std::optional<Acceptance> acceptance = m_delegate.response ? m_delegate.response(event.key, event.response) : std::nullopt;
             if (self)
-                m_shared->push(Shared::DecideCommand{event.id, std::move(acceptance)});
+                m_shared->push(event.id, Shared::DecideCommand{event.id, std::move(acceptance)});
             break;
         }
         case Shared::Event::Kind::data:
@@ -634,7 +675,7 @@ void DownloadSession::deliver()
                 next = m_delegate.redirect(event.key, event.request, event.location);
             if (self) {
                 m_shared->prepareAuthorities(next.url);
-                m_shared->push(Shared::FollowCommand{event.id, std::move(next)});
+                m_shared->push(event.id, Shared::FollowCommand{event.id, std::move(next)});
             }
             break;
         }
@@ -708,25 +749,25 @@ std::exception_ptr DownloadSession::transportError(int curlCode, long osErrno, c
 void DownloadSession::Request::cancel()
 {
     if (const auto shared = m_shared.lock())
-        shared->push(Shared::CancelCommand{m_id});
+        shared->push(m_id, Shared::CancelCommand{m_id});
 }
 
 void DownloadSession::Request::suspend()
 {
     if (const auto shared = m_shared.lock())
-        shared->push(Shared::PauseCommand{m_id, true});
+        shared->push(m_id, Shared::PauseCommand{m_id, true});
 }
 
 void DownloadSession::Request::resume()
 {
     if (const auto shared = m_shared.lock())
-        shared->push(Shared::PauseCommand{m_id, false});
+        shared->push(m_id, Shared::PauseCommand{m_id, false});
 }
 
 void DownloadSession::Request::setLimit(qint64 limit)
 {
     if (const auto shared = m_shared.lock())
-        shared->push(Shared::LimitCommand{m_id, limit});
+        shared->push(m_id, Shared::LimitCommand{m_id, limit});
 }
 
 } // namespace czk

@@ -38,12 +38,12 @@ struct DownloadSessionOptions {
     int connectionsPerHost = 16;
 };
 
-// The download engine's HTTP session over libcurl's multi interface: one transfer thread runs
-// every segment request (HTTP/1.1, one connection per request, at most 16 per host, no
-// content decoding, TLS verified, the service route applied). Bodies never pass through the
-// main thread: an accepted response's bytes are written by the transfer thread at their
-// offsets in the partial file, never past the request's write limit, and the main thread gets
-// coalesced byte counts.
+// The download engine's HTTP session over libcurl's multi interface: a few transfer threads
+// share the segment requests, each request staying on one of them (HTTP/1.1, one connection
+// per request, at most 16 per host, no content decoding, TLS verified, the service route
+// applied). Bodies never pass through the main thread: an accepted response's bytes are
+// written by its transfer thread at their offsets in the partial file, never past the
+// request's write limit, and the main thread gets coalesced byte counts.
 //
 // The delegate's calls reach the main thread in the order of each request's events: the
 // response (2xx and 416 only; the transfer is held paused until it is answered, so no byte is
