@@ -29,8 +29,11 @@ T.MenuItem {
             if (all[i].plainMenuRow === true && all[i].visible && all[i].enabled)
                 rows.push(all[i]);
         }
-        rows.sort((a, b) => a.y - b.y);
-        return rows;
+        // By place, and in their order among the children where the places are not laid out
+        // yet (a popover's first opening); the engine's sort need not keep equal ones in order.
+        const order = rows.map((item, index) => ({ item: item, index: index }));
+        order.sort((a, b) => (a.item.y - b.item.y) || (a.index - b.index));
+        return order.map((entry) => entry.item);
     }
     // The popover's own item, when the row stands in one.
     function findPopover() {

@@ -275,15 +275,7 @@ TEST(FilesControlsView, AMenuOpenedFromTheKeyboardTakesTheFocusAndGivesItBack)
         return item ? item->objectName() : QString();
     };
 
-    // Opened by the pointer, the menu leaves the focus alone.
-    h.click(newMenu);
-    h.settle();
-    EXPECT_NE(focused(), QStringLiteral("newMenuFolder"));
-    h.click(newMenu);
-    h.settle();
-    ASSERT_FALSE(newMenu->property("show").toBool());
-
-    h.require(QStringLiteral("compactCreate"))->forceActiveFocus(Qt::TabFocusReason);
+    // The first opening (its rows not laid out before) from the keyboard.
     newMenu->forceActiveFocus(Qt::TabFocusReason);
     h.key(Qt::Key_Return);
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return focused() == QStringLiteral("newMenuFolder"); })) << focused().toStdString();
@@ -304,4 +296,11 @@ TEST(FilesControlsView, AMenuOpenedFromTheKeyboardTakesTheFocusAndGivesItBack)
     h.key(Qt::Key_Escape);
     EXPECT_TRUE(quorvel::test::waitUntil([&] { return focused() == QStringLiteral("newToolMenu"); }));
     EXPECT_FALSE(newMenu->property("show").toBool());
+
+    // Opened by the pointer, the menu leaves the focus alone.
+    h.require(QStringLiteral("compactCreate"))->forceActiveFocus(Qt::MouseFocusReason);
+    h.click(newMenu);
+    h.settle();
+    EXPECT_TRUE(newMenu->property("show").toBool());
+    EXPECT_NE(focused(), QStringLiteral("newMenuFolder"));
 }
