@@ -526,6 +526,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     m_speedSampleBytes = 0;
     m_speedSampleAt = 0;
     setDownloadBytesPerSec(-1);
+    m_outroTriggered = false;
     setTranscodeState(false, false, std::nullopt);
     if (load.startAt > 0.5)
         m_pendingSeekTarget = PendingSeek{double(load.startAt), now()};

@@ -540,6 +540,15 @@ public:
     // Below 1 the folder's entry goes; nothing is stored without a file or its folder id.
     void storeFolderSkipSeconds(const QString &key, int seconds);
     void loadFolderSkipSeconds();
+    // The skips act only on a video longer than both of them and another minute.
+    bool skipSettingsApply() const;
+    // A start from the beginning jumps over the intro once the duration is known; the pending
+    // skip is used up by the first known duration whether it jumps or not.
+    void applyIntroSkip();
+    // Reaching the outro while playing ends the video there, once until a time well before the
+    // outro or the next load re-arms it.
+    void checkOutroSkip(double seconds);
+    bool outroTriggered() const { return m_outroTriggered; }
     // The colour filters given to the engine again (made when there is none yet).
     void reapplyColorFilters();
     bool stopped() const { return m_stopped; }
@@ -846,6 +855,7 @@ private:
     QString m_currentExt;
     std::optional<czk::VideoPlayInfo> m_currentInfo;
     bool m_pendingIntroSkip = false;
+    bool m_outroTriggered = false;
     std::optional<StreamLoad> m_streamLoad;
     EngineEnvironment m_engineEnvironment;
     std::unique_ptr<czk::FFmpegPlayerEngine> m_ffmpegEngine;

@@ -178,6 +178,7 @@ void VideoPlayerModel::handleEngineTime(double seconds, qint64 generation)
     if (m_activePanel == PlayerSidePanel::playlist)
         refreshPlaylistProgress(false, false);
     syncExternalSubtitleClock();
+    checkOutroSkip(seconds);
     sampleDownloadSpeed();
 }
 
@@ -187,6 +188,7 @@ void VideoPlayerModel::handleEngineDuration(double seconds, qint64 generation)
         return;
     if (seconds > 0)
         setDuration(seconds);
+    applyIntroSkip();
     QList<VideoChapter> chapters;
     if (m_currentEngine)
         for (const czk::FFChapter &chapter : m_currentEngine->chapters())

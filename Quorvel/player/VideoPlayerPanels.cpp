@@ -1,6 +1,6 @@
 // The video player model's share of the window around the picture: the side panel shown, the
 // controls, the mini player and the keyboard help; the play mode; the previous entry; the intro
-// and outro skip lengths remembered per folder.
+// and outro skip lengths remembered per folder, and the skips themselves.
 #include "Quorvel/player/VideoPlayerModel.h"
 
 #include "Quorvel/app/AppEnvironment.h"
@@ -15,6 +15,10 @@ namespace {
 const QString kSubtitlePanel = QStringLiteral("subtitle");
 const QString kPlaylistPanel = QStringLiteral("playlist");
 const QString kMorePanel = QStringLiteral("more");
+// The skips leave a video at least this long between the intro and the outro.
+constexpr double kSkipMinimumRest = 60;
+// How far before the outro a time must lie to arm the outro skip again.
+constexpr double kOutroRearmSeconds = 10;
 
 } // namespace
 
@@ -166,6 +170,42 @@ void VideoPlayerModel::loadFolderSkipSeconds()
     };
     setSkipIntroSeconds(stored(kSkipIntroKey));
     setSkipOutroSeconds(stored(kSkipOutroKey));
+}
+
+bool VideoPlayerModel::skipSettingsApply() const
+{
+    return m_duration > double(m_skipIntroSeconds) + double(m_skipOutroSeconds) + kSkipMinimumRest;
+}
+
+void VideoPlayerModel::applyIntroSkip()
+{
+    if (!m_pendingIntroSkip || m_duration <= 0)
+        return;
+    m_pendingIntroSkip = false;
+    if (m_skipIntroSeconds <= 0 || !skipSettingsApply() || m_currentTime >= m_skipIntroSeconds)
+        return;
+    seek(m_skipIntroSeconds);
+    showToast(UiText::key(QStringLiteral("已跳过片头")));
+}
+
+void VideoPlayerModel::checkOutroSkip(double seconds)
+{
+    if (m_skipOutroSeconds < 1 || m_duration <= 0 || !skipSettingsApply())
+        return;
+    const double outroAt = m_duration - m_skipOutroSeconds;
+    // Going back well before the outro lets it skip again.
+    if (seconds < outroAt - kOutroRearmSeconds) {
+        m_outroTriggered = false;
+        return;
+    }
+    if (m_outroTriggered || seconds < outroAt || m_engineState.kind != czk::EngineState::Kind::playing)
+        return;
+    m_outroTriggered = true;
+    if (m_currentEngine)
+        m_currentEngine->pause();
+    showToast(UiText::key(QStringLiteral("已跳过片尾")));
+    setEngineState(czk::EngineState::ended());
+    advanceAfterEnd();
 }
 
 } // namespace quorvel

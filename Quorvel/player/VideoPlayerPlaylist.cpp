@@ -95,6 +95,8 @@ void VideoPlayerModel::playPlaylistItem(int index)
     currentItem = item;
     isStarred = false;
     emit currentItemChanged();
+    // The properties read for the entry left are not this file's.
+    setFileProps(std::nullopt);
     if (item.ext == QLatin1String("iso")) {
         openDisc(item, listSort);
         return;

@@ -1022,6 +1022,155 @@ TEST_F(VideoPlayerModelTest, SeeksThePanelAnEndAndAnotherEntryWriteThePlayingEnt
     m.stop();
 }
 
+// The intro skip of the folder's setting: only a start from the beginning, once the duration is
+// known, and only on a video long enough for both skips.
+TEST_F(VideoPlayerModelTest, AStartFromTheBeginningSkipsTheFoldersIntroOnceTheDurationIsKnown)
+{
+    struct Case {
+        const char *name;
+        qint64 start;     // the opener's resume position
+        int intro;
+        int outro;
+        double timeFirst; // a time report before the duration, -1 for none
+        double duration;
+        bool skipped;
+        bool stillPending;
+    };
+    const Case cases[] = {
+        {"from the beginning", 0, 30, 0, -1, 300, true, false},
+        {"resumed", 120, 30, 0, -1, 300, false, false},
+        {"the duration not known yet", 0, 30, 0, -1, 0, false, true},
+        {"no intro skip in the folder", 0, 0, 0, -1, 300, false, false},
+        {"both skips and a minute are the whole video", 0, 30, 20, -1, 110, false, false},
+        {"a second more than both skips and a minute", 0, 30, 20, -1, 111, true, false},
+        {"already at the intro's end", 0, 30, 0, 30, 300, false, false},
+        {"before the intro's end", 0, 30, 0, 29.5, 300, true, false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A pick code of its own: the stop saves the position of each.
+        const QString pickCode = QStringLiteral("pcI%1").arg(++n);
+        describe(QByteArray(R"({"pick_code":")") + pickCode.toUtf8()
+                 + R"(","play":{"state":true,"file_name":"A.avi","play_long":0}})");
+        VideoPlayerModel &m = model();
+        m.openVideo(pickCode, QStringLiteral("A.avi"), c.start, false);
+        ASSERT_TRUE(settled(m));
+        m.setSkipIntroSeconds(c.intro);
+        m.setSkipOutroSeconds(c.outro);
+        EXPECT_EQ(m.pendingIntroSkip(), c.start == 0);
+        const qint64 g = m.loadGeneration();
+        if (c.timeFirst >= 0)
+            m.handleEngineTime(c.timeFirst, g);
+        const double before = m.currentTime();
+        m.handleEngineDuration(c.duration, g);
+        EXPECT_EQ(m.pendingIntroSkip(), c.stillPending);
+        if (c.skipped) {
+            EXPECT_EQ(m.currentTime(), c.intro);
+            EXPECT_EQ(m.toast(), QStringLiteral("已跳过片头"));
+        } else {
+            EXPECT_EQ(m.currentTime(), before);
+            EXPECT_FALSE(m.toast());
+        }
+        // The pending skip waits for the first known duration; after it, another report of
+        // the duration leaves the position alone.
+        advance(3.1);
+        m.handleEngineTime(5, g);
+        m.handleEngineDuration(300, g);
+        EXPECT_EQ(m.currentTime(), c.stillPending ? c.intro : 5);
+        m.stop();
+    }
+}
+
+// The outro skip ends the video at the folder's outro while it plays, once until a time well
+// before the outro or the next load arms it again.
+TEST_F(VideoPlayerModelTest, TheFoldersOutroEndsAPlayingVideoOnceUntilRearmed)
+{
+    describe(R"({"pick_code":"pcA","play":{"state":true,"file_name":"A.avi","play_long":0}})");
+    describe(R"({"pick_code":"pcB","play":{"state":true,"file_name":"B.avi","play_long":0}})");
+    VideoPlayerModel &m = model();
+    const auto entry = [](const QString &id, const QString &pickCode) {
+        czk::MediaListItem item;
+        item.fileId = id;
+        item.name = pickCode.right(1) + QStringLiteral(".avi");
+        item.pickCode = pickCode;
+        return item;
+    };
+    m.presetPlaylist =
+        QList<czk::MediaListItem>{entry(QStringLiteral("1"), QStringLiteral("pcA")), entry(QStringLiteral("2"), QStringLiteral("pcB"))};
+    m.openVideo(QStringLiteral("pcA"), QStringLiteral("A.avi"), 0, false);
+    ASSERT_TRUE(settled(m));
+    m.setSkipOutroSeconds(20);
+    czk::FileItem video;
+    video.id = QStringLiteral("9007199254741010");
+    video.name = QStringLiteral("A.avi");
+    m.currentItem = video;
+    m.refreshFileProps();
+    ASSERT_TRUE(waitUntil([&] { return m.fileProps().has_value(); }));
+    const qint64 g = m.loadGeneration();
+    m.handleEngineState(czk::EngineState::playing(), g);
+    const auto fired = [&] { return m.engineState().kind == Kind::ended; };
+
+    m.handleEngineTime(295, g);
+    EXPECT_FALSE(fired()) << "no duration known yet";
+    m.handleEngineDuration(300, g);
+
+    // Each step: the state reported before, the time, and whether the outro ends the video.
+    struct Step {
+        Kind state;
+        double time;
+        bool ends;
+        bool armedAfter;
+    };
+    const Step steps[] = {
+        {Kind::playing, 250, false, false},
+        {Kind::playing, 279.9, false, false},
+        {Kind::paused, 285, false, false}, // not while paused
+        {Kind::playing, 285, true, true},
+        {Kind::playing, 290, false, true},  // once
+        {Kind::playing, 270, false, true},  // 10 s before the outro still counts as the same pass
+        {Kind::playing, 286, false, true},
+        {Kind::playing, 269.5, false, false}, // more than 10 s before re-arms it
+        {Kind::playing, 281, true, true},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(std::to_string(s.time));
+        m.handleEngineState(s.state == Kind::playing ? czk::EngineState::playing() : czk::EngineState::paused(), g);
+        m.handleEngineTime(s.time, g);
+        EXPECT_EQ(fired(), s.ends);
+        EXPECT_EQ(m.outroTriggered(), s.armedAfter);
+        if (!s.ends)
+            continue;
+        EXPECT_EQ(m.toast(), QStringLiteral("已跳过片尾"));
+        EXPECT_EQ(m.autoNextCountdown(), 5) << "as at the end of the video";
+        EXPECT_TRUE(m.playlist()[0].isPlayedEnd);
+        m.cancelAutoNext();
+    }
+
+    // Too short for the skips, or no outro skip: nothing ends the video.
+    for (const auto &[outro, duration] : {std::pair{20, 80.0}, std::pair{0, 300.0}}) {
+        m.setSkipOutroSeconds(outro);
+        m.handleEngineDuration(duration, g);
+        m.handleEngineState(czk::EngineState::playing(), g);
+        m.handleEngineTime(200, g);
+        m.handleEngineTime(duration - 1, g);
+        EXPECT_FALSE(fired()) << outro << " s of " << duration;
+    }
+
+    // Another entry has no properties read yet.
+    m.handleEngineState(czk::EngineState::playing(), g);
+    m.setSkipOutroSeconds(20);
+    m.handleEngineDuration(300, g);
+    m.handleEngineTime(290, g);
+    ASSERT_TRUE(m.outroTriggered());
+    QSignalSpy props(&m, &VideoPlayerModel::filePropsChanged);
+    m.playPlaylistItem(1);
+    EXPECT_FALSE(m.fileProps());
+    EXPECT_GE(props.count(), 1);
+    ASSERT_TRUE(settled(m));
+    m.stop();
+}
+
 TEST(VideoOpenRulesTest, StartPosition)
 {
     struct Case {
