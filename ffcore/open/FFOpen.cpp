@@ -233,6 +233,8 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
             ffcore_diag("open start_at=%.1f seek failed: %s\n", o->start_at, s->last_error);
         }
     }
+    s->phase_marks.store(1);
+    ffcore_phase("core opened");
     if (o && o->threaded && !(s->sacd_io.active && s->sacd_io.dst))
         ffcore_start_reader(s);
     return 0;

@@ -539,16 +539,26 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
             }
             if (!pkt) {
                 int eof, err;
+                bool arrived;
                 {
                     std::lock_guard<std::mutex> guard(s->queue_lock);
                     eof = s->input_eof;
                     err = s->reader_error;
+                    // Looked at again under the lock: a packet queued since the pop is taken now,
+                    // else the reader calls back when one comes.
+                    arrived = s->video_queue.count > 0;
+                    if (!arrived && !eof && err >= 0)
+                        s->video_packet_waited = 1;
                 }
+                if (arrived)
+                    continue;
                 if (err < 0) {
                     ffcore_set_error(s, "v read(reader)", err);
                     return nullptr;
                 }
                 if (!eof) {
+                    if (s->phase_marks.load())
+                        ffcore_phase("no video packet queued");
                     if (status)
                         *status = 2;
                     return nullptr;
@@ -556,6 +566,8 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
                 sendEndOfStream(s);
                 continue;
             }
+            if (s->phase_marks.load())
+                ffcore_phase("video packet sent t=%.3f", ffcore_packet_time(s, pkt));
             const int sr = ffcore_send_video_packet(s, pkt);
             if (sr < 0 && sr != AVERROR(EAGAIN))
                 ffcore_set_error(s, "v send(q)", sr);
@@ -579,6 +591,8 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         const int64_t ts = frame->best_effort_timestamp;
         const double t = ts == AV_NOPTS_VALUE ? NAN
                                               : static_cast<double>(ts) * av_q2d(s->video_dec->pkt_timebase) - s->start_offset;
+        if (s->phase_marks.load())
+            ffcore_phase("picture decoded t=%.3f", t);
         if (!std::isnan(s->video_skip_until)) {
             if (t < s->video_skip_until - kPrerollTolerance) {
                 av_frame_unref(frame);
@@ -622,6 +636,8 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         }
         if (time)
             *time = std::isnan(t) ? NAN : (t > 0 ? t : 0);
+        if (s->phase_marks.exchange(0))
+            ffcore_phase("picture out t=%.3f", t);
         av_frame_unref(frame);
         if (status)
             *status = result ? 0 : -1;
