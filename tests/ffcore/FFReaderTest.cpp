@@ -403,12 +403,16 @@ TEST(FFReader, AReadThatFoundNoPacketIsCalledBackWhenOneComesOrTheReaderFails)
     struct Waker {
         std::mutex lock;
         std::condition_variable called;
+        FFSession *session = nullptr;
         int calls = 0;
+        double firstDemuxedUntil = NAN; // how far the reader had read at the first call
         static void callback(void *user)
         {
             auto *self = static_cast<Waker *>(user);
+            const double until = ffcore_demuxed_until(self->session);
             std::lock_guard<std::mutex> guard(self->lock);
-            self->calls++;
+            if (self->calls++ == 0)
+                self->firstDemuxedUntil = until;
             self->called.notify_all();
         }
         bool waitFor(int n)
@@ -430,14 +434,16 @@ TEST(FFReader, AReadThatFoundNoPacketIsCalledBackWhenOneComesOrTheReaderFails)
         }
     } letGo;
     Session s = makeSession();
+    waker.session = s.get();
     ffcore_set_video_packet_callback(s.get(), Waker::callback, &waker);
     FFOpenOptions o{};
     o.threaded = 1;
-    ASSERT_EQ(ffcore_open(s.get(), mediaPath("h264_aac.mp4").c_str(), &o), 0);
+    ffcore_reader_hold(true);
+    ASSERT_EQ(ffcore_open(s.get(), mediaPath("long.mp4").c_str(), &o), 0);
 
     // Held, the reader has queued nothing since the seek: the read answers "not yet" and the
-    // reader calls back once with the first packet, after which the picture comes.
-    ffcore_reader_hold(true);
+    // reader calls back with the first packet (not at the end of the 20 s file, which it reads
+    // to its end meanwhile), after which the picture comes.
     ASSERT_EQ(ffcore_seek(s.get(), 1.0), 0);
     double t;
     int status = 0;
@@ -447,6 +453,7 @@ TEST(FFReader, AReadThatFoundNoPacketIsCalledBackWhenOneComesOrTheReaderFails)
     EXPECT_EQ(waker.count(), 0);
     ffcore_reader_hold(false);
     ASSERT_TRUE(waker.waitFor(1));
+    EXPECT_LT(waker.firstDemuxedUntil, 3.0);
     Pixbuf f = nextFrame(s.get(), &t, &status);
     EXPECT_EQ(status, 0);
     EXPECT_NEAR(t, 1.0, 0.05);

@@ -259,15 +259,16 @@ TEST(FFPlaybackSession, ASeekAskedWhileThePumpFillsItsQueueDoesNotWaitForTheFill
     // reaches the empty layer: the pump would go on decoding its whole queue before the seek ran.
     std::atomic<bool> armed{false};
     h.layer->setChangeHandler([&] {
-        if (armed.exchange(false))
+        if (h.layer->queuedCount() > 0 && armed.exchange(false))
             h.session->seek(6);
     });
     std::vector<int> queuedAtSeek;
     h.session->setSeekFunctionForTesting([&](FFSession *s, double t) {
         queuedAtSeek.push_back(h.session->videoQueueCount());
-        return ffcore_seek(s, t);
+        const int r = ffcore_seek(s, t);
+        armed = t == 3;
+        return r;
     });
-    armed = true;
     h.session->seek(3);
     ASSERT_TRUE(waitUntil([&] { return !h.seeked.empty(); }));
     h.layer->setChangeHandler(nullptr);
