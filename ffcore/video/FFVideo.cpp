@@ -392,23 +392,29 @@ void ffcore_end_first_picture_decoder(FFSession *s, bool replay)
         return;
     s->video_first = 0;
     AVCodecContext *threaded = s->fmt ? openFrameThreadedDecoder(s) : nullptr;
-    // The frame threads take the packets without giving a picture back only while there are
-    // fewer than them; more (a long run up to the first picture), and the first decoder stays.
-    if (!threaded || (replay && s->video_first_packets.size() >= size_t(std::max(1, threaded->thread_count) - 1))) {
-        avcodec_free_context(&threaded);
+    if (!threaded) {
         dropFirstPackets(s);
         return;
     }
+    // The first decoder gave one picture for these packets; the frame threads, which hold
+    // pictures back longer, give at most that one for them, taken out here when a packet waits
+    // for it (more packets than threads: a stream whose pictures come out of order, or few
+    // cores) and passed over as already shown.
     int given = 0;
     if (replay) {
+        given = 1;
         for (AVPacket *pkt : s->video_first_packets) {
-            const int r = avcodec_send_packet(threaded, pkt);
-            if (r < 0 && r != AVERROR(EAGAIN))
+            int r = avcodec_send_packet(threaded, pkt);
+            while (r == AVERROR(EAGAIN) && avcodec_receive_frame(threaded, s->video_frame) == 0) {
+                av_frame_unref(s->video_frame);
+                given = std::max(0, given - 1);
+                r = avcodec_send_packet(threaded, pkt);
+            }
+            if (r < 0)
                 ffcore_set_error(s, "v send(first)", r);
         }
         if (s->video_eof_sent)
             avcodec_send_packet(threaded, nullptr);
-        given = 1;
     }
     dropFirstPackets(s);
     avcodec_free_context(&s->video_dec);
