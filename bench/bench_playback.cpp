@@ -17,11 +17,13 @@
 //   bench_playback [seconds of playback, default 10] [file kinds: h264,hevc10,vp9]
 //
 // BENCH_NO_WINDOW=1 plays without showing the window (the engine's own cost), BENCH_THREADS=1
-// prints the CPU time of every thread after playing.
+// prints the CPU time of every thread after seeking and after playing, BENCH_PHASES=1 the steps
+// of each open and seek on standard error ("phase <ms> <what>").
 #include "bench/BenchMedia.h"
 #include "CoreZarnKit/playback/FFTimebase.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
+#include "ffcore/FFCore.h"
 #include "Quorvel/playback/FFVideoView.h"
 #include "platform/async/Clock.h"
 
@@ -91,6 +93,23 @@ bool runUntil(const std::function<bool()> &done, int timeoutMs = 20000, int ever
     if (!done())
         loop.exec();
     return done();
+}
+
+// Where the time went, thread by thread (utime + stime in clock ticks since each started).
+void printThreadTimes(const char *after)
+{
+    fprintf(stderr, "threads after %s:\n", after);
+    QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!stat.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = stat.readAll().split(' ');
+        if (fields.size() > 15)
+            fprintf(stderr, "  %-20s %6lld\n", comm.readAll().trimmed().constData(),
+                    fields[13].toLongLong() + fields[14].toLongLong());
+    }
 }
 
 // Milliseconds of one ffmpeg run decoding the frame at `at` seconds.
@@ -266,11 +285,13 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, Fig
             auto engine = makeEngine(dir);
             QElapsedTimer timer;
             timer.start();
+            ffcore_phase("open asked");
             engine->open(film.file, {}, 0);
             if (!runUntil([&] { return engine->firstFrameReady(); })) {
                 fprintf(stderr, "%s: no first frame\n", film.label);
                 return false;
             }
+            ffcore_phase("first frame ready");
             opens.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         for (const int threads : {1, 0}) {
@@ -293,14 +314,18 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, Fig
         for (const double target : kSeekTargets) {
             QElapsedTimer timer;
             timer.start();
+            ffcore_phase("seek asked to %.2f", target);
             engine->seek(target);
             if (!runUntil([&] { return !engine->pendingSeek(); })) {
                 fprintf(stderr, "%s: seek to %.2f did not complete\n", film.label, target);
                 return false;
             }
+            ffcore_phase("seek done");
             seeks.push_back(double(timer.nsecsElapsed()) / 1e6);
             cliSeeks.push_back(ffmpegOneFrame(film.file, target));
         }
+        if (qEnvironmentVariableIsSet("BENCH_THREADS"))
+            printThreadTimes("seeking");
     }
     std::vector<double> refSeeks1 = referenceRun(film.file, 1, kSeekTargets);
     std::vector<double> refSeeksAuto = referenceRun(film.file, 0, kSeekTargets);
@@ -333,20 +358,8 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, Fig
         runUntil([&] { return timer.elapsed() >= qint64(playSeconds * 1000); }, int(playSeconds * 1000) + 5000, 50);
         out.played = engine->timebase()->time() - start;
         out.playCpu = cpuSeconds(RUSAGE_SELF) - cpu;
-        if (qEnvironmentVariableIsSet("BENCH_THREADS")) {
-            // Where the time went, thread by thread (utime + stime in clock ticks).
-            QDir tasks(QStringLiteral("/proc/self/task"));
-            for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
-                QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-                if (!stat.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly))
-                    continue;
-                const QList<QByteArray> fields = stat.readAll().split(' ');
-                if (fields.size() > 15)
-                    fprintf(stderr, "%-20s %6lld\n", comm.readAll().trimmed().constData(),
-                            fields[13].toLongLong() + fields[14].toLongLong());
-            }
-        }
+        if (qEnvironmentVariableIsSet("BENCH_THREADS"))
+            printThreadTimes("playing");
         engine->stop();
     }
     // The same stretch decoded by the command line's ffmpeg into nothing.

@@ -46,6 +46,9 @@ typedef struct FFOpenOptions {
 /* Called on the reader thread with a reason ("premature_eof" or "read_error"); returns a
  * fresh URL for the same medium, or NULL / "" to decline. The text is copied at once. */
 typedef const char *(*FFUrlRefreshCallback)(void *user, const char *reason);
+/* Called on the reader thread, once, after ffcore_read_video_frame answered that no packet had
+ * come yet (status 2): when the next video packet is queued, or the input ends or fails. */
+typedef void (*FFVideoPacketCallback)(void *user);
 
 /* ---- Pixel buffers ------------------------------------------------------------------ */
 
@@ -154,6 +157,8 @@ typedef struct FFSubtitleCue {
 FFSession *ffcore_create(void);
 void ffcore_destroy(FFSession *s);
 void ffcore_set_url_refresh_callback(FFSession *s, FFUrlRefreshCallback cb, void *user);
+/* Before ffcore_open. */
+void ffcore_set_video_packet_callback(FFSession *s, FFVideoPacketCallback cb, void *user);
 /* NULL or "" clears the cookie. A value holding CR or LF is refused (the old one stays). */
 void ffcore_set_cookie(FFSession *s, const char *cookie);
 int ffcore_open(FFSession *s, const char *url, const FFOpenOptions *options);
@@ -171,6 +176,10 @@ int ffcore_last_frame_is_hw(FFSession *s);
 int64_t ffcore_bytes_read(FFSession *s);
 int ffcore_video_index_entry_count(FFSession *s);
 double ffcore_demuxed_until(FFSession *s);
+/* With BENCH_PHASES set in the environment: one "phase <ms> <what>" line on stderr, the time
+ * on the monotonic clock, for benchmarks that time the steps of an open or a seek. Nothing
+ * otherwise. */
+void ffcore_phase(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 /* ---- Seeking ------------------------------------------------------------------------ */
 

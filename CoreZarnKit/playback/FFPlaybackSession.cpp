@@ -163,6 +163,7 @@ void FFPlaybackSession::runOpen(const QString &url, const std::optional<QString>
     // A close requested before this point aborts the open at once.
     if (m_cancelled)
         ffcore_abort(core);
+    ffcore_set_video_packet_callback(core, &FFPlaybackSession::videoPacketTrampoline, this);
     const QByteArray address = url.toUtf8();
     const int rc = ffcore_open(core, address.constData(), &options);
     if (rc != 0 || m_cancelled) {
@@ -364,9 +365,12 @@ std::optional<QString> FFPlaybackSession::cacheMapPath() const
 void FFPlaybackSession::seek(double to)
 {
     const qint64 id = m_seekRequests.next();
+    m_seeksWaiting.fetch_add(1);
     m_queue.async([weak = weak_from_this(), id, to] {
-        if (const auto self = weak.lock())
+        if (const auto self = weak.lock()) {
+            self->m_seeksWaiting.fetch_sub(1);
             self->runSeek(id, to, 0);
+        }
     });
 }
 

@@ -151,6 +151,8 @@ private:
     int coreSeek(double t);
     const char *refreshURL(const char *reason);
     static const char *refreshTrampoline(void *user, const char *reason);
+    // The core's reader thread: a video packet came after a read of a picture found none.
+    static void videoPacketTrampoline(void *user);
 
     // The pumps (FFPlaybackSessionPumps.cpp).
     void startFillTimer();
@@ -158,7 +160,6 @@ private:
     void pumpVideo();
     void drainVideoQueue();
     bool awaitingPicture() const;
-    void retryAwaitedPicture();
     void enqueueVideoFrame(QueuedFrame frame);
     void reportSeekCompletion();
     void pumpAudio();
@@ -201,8 +202,8 @@ private:
     std::optional<qint64> m_awaitingSeekRequestID;
     // The pump's next look for an awaited picture: its delay in seconds (0 before the first) and
     // whether it is on the queue.
-    double m_awaitedPictureRetry = 0;
-    bool m_awaitedPictureRetryArmed = false;
+    // Seeks asked and not yet begun on the queue: the pump stops reading ahead for them.
+    std::atomic<int> m_seeksWaiting{0};
     bool m_subtitleActive = false;
     std::optional<PendingCue> m_pendingSubEvent;
     qint64 m_subDiagCount = 0;

@@ -26,10 +26,6 @@ constexpr double kSubtitleFloor = 0.5;
 constexpr int kSubtitleRounds = 8;
 constexpr double kOpenEndedCueSeconds = 30;
 constexpr double kMinSubtitleSeconds = 0.1;
-// While the first picture after opening or a seek is awaited and the core has no packet for it
-// yet, the video pump looks again after this, doubling up to the tick's own interval, instead of
-// leaving the picture to the next tick.
-constexpr double kAwaitedPictureFirstRetrySeconds = 0.002;
 
 } // namespace
 
@@ -46,6 +42,9 @@ void FFPlaybackSession::startFillTimer()
 
 void FFPlaybackSession::tick()
 {
+    // A seek waiting behind this tick drops whatever it would decode.
+    if (m_seeksWaiting.load() > 0)
+        return;
     QElapsedTimer elapsed;
     elapsed.start();
     if (m_core) {
@@ -102,6 +101,9 @@ void FFPlaybackSession::pumpVideo()
             // kept fed while the rest of the queue is decoded.
             setVideoQueueCount();
             drainVideoQueue();
+            // A seek asked meanwhile waits for this loop: it ends at the picture just handed out.
+            if (m_seeksWaiting.load() > 0)
+                break;
         }
         setVideoQueueCount();
     }
@@ -127,10 +129,6 @@ void FFPlaybackSession::pumpVideo()
     }
     if (appended)
         drainVideoQueue();
-    if (appended || !awaitingPicture())
-        m_awaitedPictureRetry = 0;
-    else if (gotNone && lastStatus == 2)
-        retryAwaitedPicture();
 }
 
 bool FFPlaybackSession::awaitingPicture() const
@@ -138,20 +136,14 @@ bool FFPlaybackSession::awaitingPicture() const
     return !m_firstFrameSent || m_awaitingSeekRequestID.has_value();
 }
 
-void FFPlaybackSession::retryAwaitedPicture()
+// While the first picture after opening or a seek is awaited and the core had no packet for it,
+// the pump runs again as soon as the reader queues one, rather than at the next tick.
+void FFPlaybackSession::videoPacketTrampoline(void *user)
 {
-    if (m_awaitedPictureRetryArmed)
-        return;
-    const double delay = m_awaitedPictureRetry > 0 ? m_awaitedPictureRetry * 2 : kAwaitedPictureFirstRetrySeconds;
-    if (delay >= kFillIntervalSeconds)
-        return; // the tick comes as soon
-    m_awaitedPictureRetry = delay;
-    m_awaitedPictureRetryArmed = true;
-    m_queue.asyncAfter(m_awaitedPictureRetry, [weak = weak_from_this()] {
-        if (const auto self = weak.lock()) {
-            self->m_awaitedPictureRetryArmed = false;
-            self->pumpVideo();
-        }
+    auto *self = static_cast<FFPlaybackSession *>(user);
+    self->m_queue.async([weak = self->weak_from_this()] {
+        if (const auto session = weak.lock(); session && session->awaitingPicture())
+            session->pumpVideo();
     });
 }
 
@@ -206,6 +198,8 @@ void FFPlaybackSession::enqueueVideoFrame(QueuedFrame frame)
         }
     }
     sample.picture = std::move(frame.picture);
+    if (!m_firstFrameSent || m_awaitingSeekRequestID)
+        ffcore_phase("picture handed to the layer t=%.3f", frame.time);
     m_layer->enqueue(std::move(sample));
     m_lastVideoPts = std::max(m_lastVideoPts, frame.time);
     m_bufferedVideoPts = std::max(m_bufferedVideoPts.load(), m_lastVideoPts);

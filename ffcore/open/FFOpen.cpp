@@ -1,12 +1,16 @@
 #include "ffcore/session/FFSessionPrivate.h"
 
 #include "ffcore/mcio/FFMcio.h"
+#include "ffcore/open/FFDecoderThreads.h"
 #include "ffcore/video/FFHardware.h"
 
+#include <atomic>
 #include <cstring>
 #include <strings.h>
 
 namespace {
+
+std::atomic<int> g_decoderThreadsForTests{0};
 
 std::string beforeQuery(const char *url)
 {
@@ -233,6 +237,8 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
             ffcore_diag("open start_at=%.1f seek failed: %s\n", o->start_at, s->last_error);
         }
     }
+    s->phase_marks.store(1);
+    ffcore_phase("core opened");
     if (o && o->threaded && !(s->sacd_io.active && s->sacd_io.dst))
         ffcore_start_reader(s);
     return 0;
@@ -261,11 +267,21 @@ double ffcore_start_offset(const AVFormatContext *fmt)
                                                                     : 0;
 }
 
+void ffcore_set_decoder_threads_for_tests(int count)
+{
+    g_decoderThreadsForTests.store(count > 0 ? count : 0);
+}
+
+int ffcore_video_decoder_threads(FFSession *s)
+{
+    return s && s->video_dec ? (s->video_dec->active_thread_type ? s->video_dec->thread_count : 1) : 0;
+}
+
 void ffcore_use_decoder_threads(AVCodecContext *ctx)
 {
     // As players do: one thread per core (the library counts them), frames decoded in parallel
     // where the codec allows, slices otherwise.
-    ctx->thread_count = 0;
+    ctx->thread_count = g_decoderThreadsForTests.load();
     ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
 }
 

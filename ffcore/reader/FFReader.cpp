@@ -14,6 +14,7 @@ constexpr double kPrematureMargin = 10.0;
 constexpr auto kRetryPause = std::chrono::milliseconds(2);
 
 std::atomic<int> g_packetAllocBudget{-1};
+std::atomic<bool> g_readerHeld{false};
 
 AVPacket *readerPacketAlloc()
 {
@@ -50,6 +51,16 @@ bool refreshAndReopen(FFSession *s, const char *reason)
     return false;
 }
 
+// Under queue_lock: the callback to make, once the lock is released, for a read of a picture
+// that found no packet; NULL when none waits.
+FFVideoPacketCallback takeVideoWaiter(FFSession *s)
+{
+    if (!s->video_packet_waited)
+        return nullptr;
+    s->video_packet_waited = 0;
+    return s->video_packet_cb;
+}
+
 void readerLoop(FFSession *s)
 {
     for (;;) {
@@ -63,6 +74,8 @@ void readerLoop(FFSession *s)
                 return !(s->input_eof || s->reader_error < 0 || full);
             });
         }
+        while (g_readerHeld.load() && !s->stop.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (s->stop.load())
             return;
 
@@ -70,9 +83,13 @@ void readerLoop(FFSession *s)
         if (!pkt) {
             // Consumers must not wait forever for packets that will never come: record the
             // failure where they look, and wait for a seek to clear it like any read error.
-            std::lock_guard<std::mutex> guard(s->queue_lock);
+            std::unique_lock<std::mutex> guard(s->queue_lock);
             s->reader_error = AVERROR(ENOMEM);
             ffcore_diag("reader: packet allocation failed\n");
+            if (const FFVideoPacketCallback wake = takeVideoWaiter(s)) {
+                guard.unlock();
+                wake(s->video_packet_user);
+            }
             continue;
         }
 
@@ -112,11 +129,15 @@ void readerLoop(FFSession *s)
                 refreshAndReopen(s, "premature_eof");
                 continue;
             }
-            std::lock_guard<std::mutex> guard(s->queue_lock);
+            std::unique_lock<std::mutex> guard(s->queue_lock);
             if (s->generation.load() == gen) {
                 s->input_eof = 1;
                 if (premature)
                     ffcore_diag("premature EOF at %.1fs/%.1fs 刷新耗尽，置真 EOF\n", until, duration);
+            }
+            if (const FFVideoPacketCallback wake = takeVideoWaiter(s)) {
+                guard.unlock();
+                wake(s->video_packet_user);
             }
             continue;
         }
@@ -128,13 +149,17 @@ void readerLoop(FFSession *s)
                 if (refreshAndReopen(s, "read_error"))
                     continue;
             }
-            std::lock_guard<std::mutex> guard(s->queue_lock);
+            std::unique_lock<std::mutex> guard(s->queue_lock);
             if (s->generation.load() == gen)
                 s->reader_error = r;
+            if (const FFVideoPacketCallback wake = takeVideoWaiter(s)) {
+                guard.unlock();
+                wake(s->video_packet_user);
+            }
             continue;
         }
 
-        std::lock_guard<std::mutex> guard(s->queue_lock);
+        std::unique_lock<std::mutex> guard(s->queue_lock);
         const double t = ffcore_packet_time(s, pkt);
         if (s->generation.load() != gen) {
             av_packet_free(&pkt);
@@ -171,8 +196,17 @@ void readerLoop(FFSession *s)
             if (std::isnan(s->demuxed_until) || s->demuxed_until < t)
                 s->demuxed_until = t;
         }
-        if (packet_queue_push(q, pkt))
+        if (packet_queue_push(q, pkt)) {
             s->queued_bytes += size;
+            if (q == &s->video_queue && s->phase_marks.load())
+                ffcore_phase("video packet queued t=%.3f (%d queued)", t, q->count);
+        }
+        if (q == &s->video_queue) {
+            if (const FFVideoPacketCallback wake = takeVideoWaiter(s)) {
+                guard.unlock();
+                wake(s->video_packet_user);
+            }
+        }
     }
 }
 
@@ -181,6 +215,11 @@ void readerLoop(FFSession *s)
 void ffcore_reader_fail_packet_alloc_after(int successes)
 {
     g_packetAllocBudget.store(successes);
+}
+
+void ffcore_reader_hold(bool held)
+{
+    g_readerHeld.store(held);
 }
 
 double ffcore_packet_time(FFSession *s, const AVPacket *pkt)

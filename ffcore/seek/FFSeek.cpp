@@ -203,6 +203,8 @@ int ffcore_seek_internal(FFSession *s, double seconds)
         ffcore_set_error(s, "seek", r);
         return r;
     }
+    s->phase_marks.store(1);
+    ffcore_phase("core seeked to %.3f", t);
     return 0;
 }
 

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 namespace {
@@ -52,6 +54,21 @@ void ffcore_diag(const char *format, ...)
     vsnprintf(line, sizeof line, format, args);
     va_end(args);
     fprintf(stderr, "[ffcore-diag] %s", line);
+}
+
+extern "C" void ffcore_phase(const char *format, ...)
+{
+    static const bool wanted = getenv("BENCH_PHASES") != nullptr;
+    if (!wanted)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    fprintf(stderr, "phase %.3f %s\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6, line);
 }
 
 void ffcore_diag_warning(const char *format, ...)
@@ -229,6 +246,15 @@ extern "C" void ffcore_set_url_refresh_callback(FFSession *s, FFUrlRefreshCallba
         return;
     s->refresh_cb = cb;
     s->refresh_user = user;
+}
+
+extern "C" void ffcore_set_video_packet_callback(FFSession *s, FFVideoPacketCallback cb, void *user)
+{
+    if (!s)
+        return;
+    std::lock_guard<std::mutex> guard(s->queue_lock);
+    s->video_packet_cb = cb;
+    s->video_packet_user = user;
 }
 
 extern "C" void ffcore_set_cookie(FFSession *s, const char *cookie)

@@ -90,6 +90,11 @@ struct FFSession {
     int32_t seek_sample_count = 0;
     FFUrlRefreshCallback refresh_cb = nullptr;
     void *refresh_user = nullptr;
+    /* Under queue_lock: video_packet_waited is set when a read of a picture found no packet,
+     * and cleared by the reader as it calls video_packet_cb. */
+    FFVideoPacketCallback video_packet_cb = nullptr;
+    void *video_packet_user = nullptr;
+    int32_t video_packet_waited = 0;
     FFMcio *mcio = nullptr;
     /* The reader thread reopens with these while the caller may replace the cookie:
      * url, user_agent, cookie and referer are read and written under header_lock. */
@@ -105,6 +110,8 @@ struct FFSession {
     double last_video_ts = NAN, last_audio_ts = NAN, last_subtitle_ts = NAN;
     int32_t skip_video_dup = 0, skip_audio_dup = 0, skip_subtitle_dup = 0;
     char last_error[kFFLastErrorSize] = {};
+    /* From a seek to the picture it gives, the steps are marked by ffcore_phase. */
+    std::atomic<int32_t> phase_marks{0};
 };
 
 /* ---- errors ---- */

@@ -392,23 +392,29 @@ void ffcore_end_first_picture_decoder(FFSession *s, bool replay)
         return;
     s->video_first = 0;
     AVCodecContext *threaded = s->fmt ? openFrameThreadedDecoder(s) : nullptr;
-    // The frame threads take the packets without giving a picture back only while there are
-    // fewer than them; more (a long run up to the first picture), and the first decoder stays.
-    if (!threaded || (replay && s->video_first_packets.size() >= size_t(std::max(1, threaded->thread_count) - 1))) {
-        avcodec_free_context(&threaded);
+    if (!threaded) {
         dropFirstPackets(s);
         return;
     }
+    // The first decoder gave one picture for these packets; the frame threads, which hold
+    // pictures back longer, give at most that one for them, taken out here when a packet waits
+    // for it (more packets than threads: a stream whose pictures come out of order, or few
+    // cores) and passed over as already shown.
     int given = 0;
     if (replay) {
+        given = 1;
         for (AVPacket *pkt : s->video_first_packets) {
-            const int r = avcodec_send_packet(threaded, pkt);
-            if (r < 0 && r != AVERROR(EAGAIN))
+            int r = avcodec_send_packet(threaded, pkt);
+            while (r == AVERROR(EAGAIN) && avcodec_receive_frame(threaded, s->video_frame) == 0) {
+                av_frame_unref(s->video_frame);
+                given = std::max(0, given - 1);
+                r = avcodec_send_packet(threaded, pkt);
+            }
+            if (r < 0)
                 ffcore_set_error(s, "v send(first)", r);
         }
         if (s->video_eof_sent)
             avcodec_send_packet(threaded, nullptr);
-        given = 1;
     }
     dropFirstPackets(s);
     avcodec_free_context(&s->video_dec);
@@ -539,16 +545,26 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
             }
             if (!pkt) {
                 int eof, err;
+                bool arrived;
                 {
                     std::lock_guard<std::mutex> guard(s->queue_lock);
                     eof = s->input_eof;
                     err = s->reader_error;
+                    // Looked at again under the lock: a packet queued since the pop is taken now,
+                    // else the reader calls back when one comes.
+                    arrived = s->video_queue.count > 0;
+                    if (!arrived && !eof && err >= 0)
+                        s->video_packet_waited = 1;
                 }
+                if (arrived)
+                    continue;
                 if (err < 0) {
                     ffcore_set_error(s, "v read(reader)", err);
                     return nullptr;
                 }
                 if (!eof) {
+                    if (s->phase_marks.load())
+                        ffcore_phase("no video packet queued");
                     if (status)
                         *status = 2;
                     return nullptr;
@@ -556,6 +572,8 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
                 sendEndOfStream(s);
                 continue;
             }
+            if (s->phase_marks.load())
+                ffcore_phase("video packet sent t=%.3f", ffcore_packet_time(s, pkt));
             const int sr = ffcore_send_video_packet(s, pkt);
             if (sr < 0 && sr != AVERROR(EAGAIN))
                 ffcore_set_error(s, "v send(q)", sr);
@@ -579,6 +597,8 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         const int64_t ts = frame->best_effort_timestamp;
         const double t = ts == AV_NOPTS_VALUE ? NAN
                                               : static_cast<double>(ts) * av_q2d(s->video_dec->pkt_timebase) - s->start_offset;
+        if (s->phase_marks.load())
+            ffcore_phase("picture decoded t=%.3f", t);
         if (!std::isnan(s->video_skip_until)) {
             if (t < s->video_skip_until - kPrerollTolerance) {
                 av_frame_unref(frame);
@@ -622,6 +642,8 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         }
         if (time)
             *time = std::isnan(t) ? NAN : (t > 0 ? t : 0);
+        if (s->phase_marks.exchange(0))
+            ffcore_phase("picture out t=%.3f", t);
         av_frame_unref(frame);
         if (status)
             *status = result ? 0 : -1;

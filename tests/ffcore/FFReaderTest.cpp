@@ -397,3 +397,78 @@ TEST(FFReader, ASeekKeepsWhatTheReaderDemuxesAtTheNewPosition)
         EXPECT_NEAR(t, 1.0, 0.05);
     }
 }
+
+TEST(FFReader, AReadThatFoundNoPacketIsCalledBackWhenOneComesOrTheReaderFails)
+{
+    struct Waker {
+        std::mutex lock;
+        std::condition_variable called;
+        FFSession *session = nullptr;
+        int calls = 0;
+        double firstDemuxedUntil = NAN; // how far the reader had read at the first call
+        static void callback(void *user)
+        {
+            auto *self = static_cast<Waker *>(user);
+            const double until = ffcore_demuxed_until(self->session);
+            std::lock_guard<std::mutex> guard(self->lock);
+            if (self->calls++ == 0)
+                self->firstDemuxedUntil = until;
+            self->called.notify_all();
+        }
+        bool waitFor(int n)
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            return called.wait_for(guard, std::chrono::seconds(5), [&] { return calls >= n; });
+        }
+        int count()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            return calls;
+        }
+    } waker;
+    struct LetGo {
+        ~LetGo()
+        {
+            ffcore_reader_hold(false);
+            ffcore_reader_fail_packet_alloc_after(-1);
+        }
+    } letGo;
+    Session s = makeSession();
+    waker.session = s.get();
+    ffcore_set_video_packet_callback(s.get(), Waker::callback, &waker);
+    FFOpenOptions o{};
+    o.threaded = 1;
+    ffcore_reader_hold(true);
+    ASSERT_EQ(ffcore_open(s.get(), mediaPath("long.mp4").c_str(), &o), 0);
+
+    // Held, the reader has queued nothing since the seek: the read answers "not yet" and the
+    // reader calls back with the first packet (not at the end of the 20 s file, which it reads
+    // to its end meanwhile), after which the picture comes.
+    ASSERT_EQ(ffcore_seek(s.get(), 1.0), 0);
+    double t;
+    int status = 0;
+    EXPECT_EQ(ffcore_read_video_frame(s.get(), &t, &status, nullptr), nullptr);
+    EXPECT_EQ(status, 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(waker.count(), 0);
+    ffcore_reader_hold(false);
+    ASSERT_TRUE(waker.waitFor(1));
+    EXPECT_LT(waker.firstDemuxedUntil, 3.0);
+    Pixbuf f = nextFrame(s.get(), &t, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(t, 1.0, 0.05);
+    // Reads that found packets waited for none: no call is owed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int settled = waker.count();
+
+    // A reader that fails calls back too: the consumer hears of it at once.
+    ffcore_reader_hold(true);
+    ASSERT_EQ(ffcore_seek(s.get(), 1.0), 0);
+    EXPECT_EQ(ffcore_read_video_frame(s.get(), &t, &status, nullptr), nullptr);
+    EXPECT_EQ(status, 2);
+    ffcore_reader_fail_packet_alloc_after(0);
+    ffcore_reader_hold(false);
+    ASSERT_TRUE(waker.waitFor(settled + 1));
+    EXPECT_EQ(ffcore_read_video_frame(s.get(), &t, &status, nullptr), nullptr);
+    EXPECT_EQ(status, -1);
+}

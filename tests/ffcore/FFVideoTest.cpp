@@ -1,5 +1,6 @@
 #include "FFTestSupport.h"
 
+#include "ffcore/open/FFDecoderThreads.h"
 #include "ffcore/video/FFHardware.h"
 #include "ffcore/video/FFPixelBufferPool.h"
 
@@ -99,16 +100,26 @@ TEST(FFVideo, TheFirstPictureDecoderHandsOverWithoutAGapOrARepeat)
         }
         return seen;
     };
-    for (const char *name : {"h264_aac.mp4", "hevc10_hdr10.mkv", "sparse_keys.mp4"}) {
-        SCOPED_TRACE(name);
-        for (bool threaded : {false, true}) {
-            Session opened = openFile(name, threaded);
-            const auto fromOpen = pictures(opened.get(), 24);
-            Session sought = openFile(name, threaded);
-            ASSERT_EQ(ffcore_seek(sought.get(), 0), 0) << ffcore_last_error(sought.get());
-            const auto afterSeek = pictures(sought.get(), 24);
-            ASSERT_GE(fromOpen.size(), 2u);
-            EXPECT_EQ(fromOpen, afterSeek);
+    // Two and three decoder threads are what one and two cores give: fewer threads than the
+    // packets the first picture took, which the frame threads must still take over.
+    struct Threads {
+        ~Threads() { ffcore_set_decoder_threads_for_tests(0); }
+    } restore;
+    for (const int threads : {0, 2, 3}) {
+        ffcore_set_decoder_threads_for_tests(threads);
+        for (const char *name : {"h264_aac.mp4", "hevc10_hdr10.mkv", "sparse_keys.mp4"}) {
+            SCOPED_TRACE(std::string(name) + " on " + std::to_string(threads) + " threads");
+            for (bool threaded : {false, true}) {
+                Session opened = openFile(name, threaded);
+                const auto fromOpen = pictures(opened.get(), 24);
+                if (threads > 0)
+                    EXPECT_EQ(ffcore_video_decoder_threads(opened.get()), threads);
+                Session sought = openFile(name, threaded);
+                ASSERT_EQ(ffcore_seek(sought.get(), 0), 0) << ffcore_last_error(sought.get());
+                const auto afterSeek = pictures(sought.get(), 24);
+                ASSERT_GE(fromOpen.size(), 2u);
+                EXPECT_EQ(fromOpen, afterSeek);
+            }
         }
     }
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 using czk::FFPlaybackSession;
@@ -246,6 +247,33 @@ TEST(FFPlaybackSession, OnlyTheLatestSeekIsReportedAndTryAgainIsRetried)
     spin(400);
     EXPECT_TRUE(h.seekFailures.empty());
     EXPECT_EQ(h.seeked.size(), 1u);
+    EXPECT_EQ(h.timebase->time(), 6);
+}
+
+TEST(FFPlaybackSession, ASeekAskedWhileThePumpFillsItsQueueDoesNotWaitForTheFill)
+{
+    Harness h;
+    ASSERT_TRUE(h.open(QStringLiteral("long.mp4")));
+    ASSERT_TRUE(waitUntil([&] { return h.firstFrames == 1; }));
+    // The second seek is asked from the pump itself, as the first picture after the first seek
+    // reaches the empty layer: the pump would go on decoding its whole queue before the seek ran.
+    std::atomic<bool> armed{false};
+    h.layer->setChangeHandler([&] {
+        if (h.layer->queuedCount() > 0 && armed.exchange(false))
+            h.session->seek(6);
+    });
+    std::vector<int> queuedAtSeek;
+    h.session->setSeekFunctionForTesting([&](FFSession *s, double t) {
+        queuedAtSeek.push_back(h.session->videoQueueCount());
+        const int r = ffcore_seek(s, t);
+        armed = t == 3;
+        return r;
+    });
+    h.session->seek(3);
+    ASSERT_TRUE(waitUntil([&] { return !h.seeked.empty(); }));
+    h.layer->setChangeHandler(nullptr);
+    ASSERT_EQ(queuedAtSeek.size(), 2u);
+    EXPECT_EQ(queuedAtSeek[1], 0);
     EXPECT_EQ(h.timebase->time(), 6);
 }
 
