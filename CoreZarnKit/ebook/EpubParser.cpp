@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -268,6 +269,14 @@ bool lowerContains(QByteArrayView text, QByteArrayView part)
     return false;
 }
 
+// A name compared with a literal in place (a package's thousand items make a call per
+// comparison add up).
+template<size_t N>
+bool isName(QByteArrayView name, const char (&literal)[N])
+{
+    return name.size() == qsizetype(N - 1) && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
 // The navigation document and the cover the package names.
 struct PackageFiles {
     std::optional<QString> navHref;
@@ -294,29 +303,36 @@ public:
         m_items.push_back(item);
     }
     // The same from a scanned element's attributes, read in one pass (a package of a thousand
-    // chapters holds a thousand items).
+    // chapters holds a thousand items). A value that is the package's own bytes is kept as a
+    // view of them: the bytes scanned must outlive these items.
     void add(const XmlEvents::Attributes &attributes)
     {
         Item item;
         attributes.forEachUnprefixed([&](QByteArrayView name, int index) {
-            Span *span = name == "id"           ? &item.id
-                         : name == "href"       ? &item.href
-                         : name == "media-type" ? &item.mediaType
-                         : name == "properties" ? &item.properties
-                                                : nullptr;
+            Span *span = isName(name, "id")           ? &item.id
+                         : isName(name, "href")       ? &item.href
+                         : isName(name, "media-type") ? &item.mediaType
+                         : isName(name, "properties") ? &item.properties
+                                                      : nullptr;
             // The first of a name, as appendValue() finds it.
-            if (span && !span->present)
-                *span = keep([&](QByteArrayView, QByteArray &to) { attributes.appendValueAt(index, to); return true; }, name);
+            if (!span || span->present())
+                return;
+            const XmlEvents::Attributes::Attribute &attribute = attributes.at(index);
+            if (attribute.inDocument)
+                *span = Span{attribute.value.data(), 0, qint32(attribute.value.size())};
+            else
+                *span = keep([&](QByteArrayView, QByteArray &to) { to.append(attribute.value); return true; }, name);
         });
         m_items.push_back(item);
     }
     void setCoverId(std::optional<QByteArray> id) { m_coverId = std::move(id); }
+    void reserve(size_t items) { m_items.reserve(items); }
 
     // The item the manifest holds under an id.
     std::optional<EpubParser::ManifestItem> find(QByteArrayView id) const
     {
         for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
-            if (held(*it) && bytes(it->id) == id)
+            if (it->id.size == id.size() && held(*it) && sameFromTheEnd(bytes(it->id), id))
                 return manifestItem(*it);
         }
         return std::nullopt;
@@ -337,7 +353,7 @@ public:
         PackageFiles found;
         bool coverImageProperty = false;
         for (const Item &item : m_items) {
-            if (!held(item) || item.properties.size == 0)
+            if (!held(item) || item.properties.size <= 0)
                 continue;
             bool nav = false, coverImage = false;
             for (const QByteArray &name : bytes(item.properties).toByteArray().split(' ')) {
@@ -372,9 +388,12 @@ public:
     }
 
 private:
+    // A value: the scanned bytes' own at `data`, else m_buffer's from `start`; none when its
+    // size is negative. (A package is far below 2 GB: it may inflate to 256 MB at most.)
     struct Span {
-        qsizetype start = 0, size = 0;
-        bool present = false;
+        const char *data = nullptr;
+        qint32 start = 0, size = -1;
+        bool present() const { return size >= 0; }
     };
     struct Item {
         Span id, href, mediaType, properties;
@@ -388,9 +407,23 @@ private:
             m_buffer.reserve(std::max<qsizetype>(4096, 2 * m_buffer.capacity()));
         if (!append(name, m_buffer))
             return {};
-        return Span{start, m_buffer.size() - start, true};
+        return Span{nullptr, qint32(start), qint32(m_buffer.size() - start)};
     }
-    QByteArrayView bytes(Span span) const { return QByteArrayView(m_buffer).sliced(span.start, span.size); }
+    QByteArrayView bytes(Span span) const
+    {
+        if (span.size <= 0)
+            return {};
+        return span.data ? QByteArrayView(span.data, span.size) : QByteArrayView(m_buffer).sliced(span.start, span.size);
+    }
+    // Ids of one length compared from their last byte, where a book's ids mostly differ.
+    static bool sameFromTheEnd(QByteArrayView a, QByteArrayView b)
+    {
+        for (qsizetype i = a.size() - 1; i >= 0; --i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
     static bool held(const Item &item) { return item.id.size > 0 && item.href.size > 0; }
     EpubParser::ManifestItem manifestItem(const Item &item) const
     {
@@ -916,33 +949,39 @@ Opening openWhole(const XmlDocument &opf, const ZipArchive &archive, ZipArchive:
 // document being built.
 class OpeningScan : public XmlEvents {
 public:
-    OpeningScan(const ZipArchive &archive, const QString &opfDirectory) : m_archive(archive), m_opfDirectory(opfDirectory) {}
+    // The package's size guesses how many items its manifest holds (some hundred bytes each,
+    // with their spine's references), so that their list is made once.
+    OpeningScan(const ZipArchive &archive, const QString &opfDirectory, qsizetype packageBytes)
+        : m_archive(archive), m_opfDirectory(opfDirectory)
+    {
+        m_items.reserve(size_t(packageBytes / 100));
+    }
 
     bool start(QByteArrayView name, const Attributes &attributes) override
     {
         const Kind parent = m_open.empty() ? Kind::other : m_open.back();
         Kind kind = Kind::other;
-        if (name == "metadata") {
+        if (isName(name, "metadata")) {
             kind = Kind::metadata;
             ++m_metadata;
-        } else if (name == "manifest") {
+        } else if (isName(name, "manifest")) {
             kind = Kind::manifest;
-        } else if (name == "item" && parent == Kind::manifest) {
+        } else if (isName(name, "item") && parent == Kind::manifest) {
             m_items.add(attributes);
-        } else if (name == "meta" && parent == Kind::metadata) {
+        } else if (isName(name, "meta") && parent == Kind::metadata) {
             if (attributes.value("name").value_or(QByteArray()) == "cover")
                 m_items.setCoverId(attributes.value("content"));
-        } else if (name == "title" && m_metadata > 0 && !m_title) {
+        } else if (isName(name, "title") && m_metadata > 0 && !m_title) {
             m_title.emplace();
             m_titleDepth = m_open.size() + 1;
-        } else if (name == "creator" && m_metadata > 0 && !m_creator) {
+        } else if (isName(name, "creator") && m_metadata > 0 && !m_creator) {
             m_creator.emplace();
             m_creatorDepth = m_open.size() + 1;
-        } else if (name == "spine" && !m_spineSeen) {
+        } else if (isName(name, "spine") && !m_spineSeen) {
             m_spineSeen = true;
             m_spineDepth = m_open.size() + 1;
             m_ncxId = attributes.value("toc");
-        } else if (name == "itemref" && m_spineDepth > 0) {
+        } else if (isName(name, "itemref") && m_spineDepth > 0) {
             if (!spineItem(attributes.value("idref").value_or(QByteArray())))
                 return false;
         }
@@ -1046,7 +1085,8 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
     const QByteArray opfBytes = archive.data(rootfile, budget);
     std::optional<Opening> opened;
     std::shared_ptr<const XmlDocument> opf;
-    OpeningScan scan(archive, opfDirectory);
+    // The scan's items are views of these bytes, which outlive it.
+    OpeningScan scan(archive, opfDirectory, opfBytes.size());
     if (XmlDocument::scanDecodedBytes(opfBytes, scan) == XmlDocument::Scan::stopped) {
         if (const auto text = epubSpineText(scan.chapter(), [&] { return optionalText(archive, scan.chapter().fullPath, budget); }))
             opened = scan.opening(text);

@@ -2,6 +2,9 @@
 
 #include "CoreZarnKit/ebook/EbookText.h"
 
+#include <QtAlgorithms>
+#include <QtEndian>
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -12,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,11 +195,12 @@ class Scanner {
 public:
     using Scan = XmlDocument::Scan;
 
-    Scanner(QByteArrayView bytes, XmlEvents &events) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()), m_events(events)
+    Scanner(QByteArrayView bytes, XmlEvents &events, bool sourceLasts)
+        : m_p(bytes.data()), m_end(bytes.data() + bytes.size()), m_events(events), m_sourceLasts(sourceLasts)
     {
         m_open.reserve(32);
-        m_pending.reserve(16);
         m_attributes.reserve(16);
+        m_made.reserve(16);
     }
 
     Scan run()
@@ -264,6 +269,7 @@ private:
         kValueStop = 8,
         // Ends a run of text: '<', '&', '\r', ']', a control character, that first byte.
         kTextStop = 16,
+        kColon = 32,
     };
     static constexpr std::array<unsigned char, 256> kClasses = [] {
         std::array<unsigned char, 256> classes{};
@@ -276,8 +282,8 @@ private:
             classes[size_t(c)] = kNameStart | kNameChar;
         for (int c = 'A'; c <= 'Z'; ++c)
             classes[size_t(c)] = kNameStart | kNameChar;
-        for (const char c : {'_', ':'})
-            classes[size_t(c)] = kNameStart | kNameChar;
+        classes[size_t('_')] = kNameStart | kNameChar;
+        classes[size_t(':')] = kNameStart | kNameChar | kColon;
         for (int c = '0'; c <= '9'; ++c)
             classes[size_t(c)] = kNameChar;
         for (const char c : {'-', '.'})
@@ -295,18 +301,36 @@ private:
     static bool isNameStart(char c) { return is(c, kNameStart); }
     static bool isNameChar(char c) { return is(c, kNameChar); }
 
-    // Whether none of eight bytes can end a run of a value: each is ASCII from '(' up, none '<'
-    // (names, paths and media types mostly are, eight bytes at a time).
-    static bool plainWord(const char *p)
+    // Of eight bytes, those that may end a run of a value: any not ASCII from '(' up, and '<'
+    // (names, paths and media types mostly have none, eight bytes at a time). Each such byte's
+    // high bit is set; the lowest set is the first such byte (a borrow only marks bytes above).
+    static quint64 unplainBytes(const char *p)
     {
         constexpr quint64 kOnes = 0x0101010101010101ull;
         constexpr quint64 kHighs = 0x8080808080808080ull;
         quint64 word;
         std::memcpy(&word, p, sizeof word);
+        word = qFromLittleEndian(word);
         const quint64 below = (word - kOnes * '(') & ~word & kHighs;
         const quint64 notLess = word ^ (kOnes * '<');
         const quint64 less = (notLess - kOnes) & ~notLess & kHighs;
-        return ((word & kHighs) | below | less) == 0;
+        return (word & kHighs) | below | less;
+    }
+    // The first byte from `p` that ends a run of a value, or `end`.
+    static const char *valueRunEnd(const char *p, const char *end)
+    {
+        for (;;) {
+            while (end - p >= 8) {
+                if (const quint64 marks = unplainBytes(p)) {
+                    p += qCountTrailingZeroBits(marks) / 8;
+                    break;
+                }
+                p += 8;
+            }
+            if (p >= end || is(*p, kValueStop))
+                return p;
+            ++p;
+        }
     }
 
     // Whether the bytes at the scan's place start with a literal.
@@ -327,12 +351,16 @@ private:
             && (static_cast<unsigned char>(p[2]) == 0xBE || static_cast<unsigned char>(p[2]) == 0xBF);
     }
 
+    // (The scans of runs go by a pointer of their own: m_p, written through at each byte,
+    // could be any byte read.)
     bool skipSpace()
     {
-        const char *from = m_p;
-        while (m_p < m_end && isSpace(*m_p))
-            ++m_p;
-        return m_p != from;
+        const char *p = m_p;
+        while (p < m_end && isSpace(*p))
+            ++p;
+        const bool skipped = p != m_p;
+        m_p = p;
+        return skipped;
     }
 
     template<size_t N>
@@ -357,23 +385,31 @@ private:
         const char *from = m_p;
         if (m_p >= m_end || !isNameStart(*m_p))
             return {};
-        while (m_p < m_end && isNameChar(*m_p))
-            ++m_p;
+        unsigned char seen = 0;
+        const char *p = m_p;
+        for (unsigned char kind; p < m_end && ((kind = kClasses[static_cast<unsigned char>(*p)]) & kNameChar); ++p)
+            seen |= kind;
+        m_p = p;
+        m_nameHasColon = seen & kColon;
         if (m_p < m_end && static_cast<unsigned char>(*m_p) >= 0x80)
             return {};
         const QByteArrayView found(from, m_p - from);
         return found.size() > kMaxName ? QByteArrayView() : found;
     }
 
-    // A qualified name split at its colon; false for a name the namespace rules refuse.
-    static bool split(QByteArrayView qname, QByteArrayView &prefix, QByteArrayView &local)
+    // The name just read split at its colon; false for a name the namespace rules refuse.
+    Q_ALWAYS_INLINE bool split(QByteArrayView qname, QByteArrayView &prefix, QByteArrayView &local) const
     {
-        const auto *colon = static_cast<const char *>(std::memchr(qname.data(), ':', size_t(qname.size())));
-        if (!colon) {
+        if (Q_LIKELY(!m_nameHasColon)) {
             prefix = {};
             local = qname;
             return true;
         }
+        return splitAtColon(qname, prefix, local);
+    }
+    static bool splitAtColon(QByteArrayView qname, QByteArrayView &prefix, QByteArrayView &local)
+    {
+        const auto *colon = static_cast<const char *>(std::memchr(qname.data(), ':', size_t(qname.size())));
         prefix = qname.first(colon - qname.data());
         local = qname.sliced(colon - qname.data() + 1);
         return !prefix.isEmpty() && !local.isEmpty() && !std::memchr(local.data(), ':', size_t(local.size())) && isNameStart(local.front());
@@ -562,11 +598,14 @@ private:
         m_scratch.clear();
         bool changed = false;
         while (m_p < m_end && *m_p != '<') {
+            // The plain bytes up to the next that may end the run.
+            const char *p = m_p;
+            while (p < m_end && !is(*p, kTextStop))
+                ++p;
+            m_p = p;
+            if (p >= m_end || *p == '<')
+                break;
             const char c = *m_p;
-            if (!is(c, kTextStop)) {
-                ++m_p;
-                continue;
-            }
             if (forbiddenAt(m_p))
                 return false;
             if (c == ']') {
@@ -615,43 +654,56 @@ private:
     }
 
     // An attribute value after its opening quote: white space made spaces (a "\r\n" one
-    // space), references replaced; kept in m_values.
-    bool attributeValue(char quote, qsizetype &start, qsizetype &size)
+    // space), references replaced. A value that needs none of that is a view of the document's
+    // own bytes; one that does is made at the end of m_values, from `made`.
+    bool attributeValue(char quote, QByteArrayView &value, std::optional<size_t> &made)
     {
-        start = qsizetype(m_values.size());
-        for (;;) {
-            const char *run = m_p;
-            for (;;) {
-                while (m_end - m_p >= 8 && plainWord(m_p))
-                    m_p += 8;
-                if (m_p >= m_end || is(*m_p, kValueStop))
-                    break;
-                ++m_p;
-            }
-            m_values.append(run, size_t(m_p - run));
+        made.reset();
+        const char *run = m_p;
+        for (m_p = valueRunEnd(m_p, m_end);; m_p = valueRunEnd(m_p, m_end)) {
             if (m_p >= m_end || *m_p == '<' || forbiddenAt(m_p))
                 return false;
             const char c = *m_p;
-            if ((c == '"' || c == '\'' || c == static_cast<char>(0xEF)) && c != quote) {
-                m_values.push_back(c);
+            if (c == quote) {
+                if (made) {
+                    m_values.append(run, size_t(m_p - run));
+                    value = QByteArrayView(m_values.data() + *made, qsizetype(m_values.size() - *made));
+                } else {
+                    value = QByteArrayView(run, m_p - run);
+                }
+                ++m_p;
+                return true;
+            }
+            // As written: the other quote, a space, the first byte of a character from U+F000.
+            if (c == '"' || c == '\'' || c == ' ' || c == static_cast<char>(0xEF)) {
                 ++m_p;
                 continue;
             }
-            if (c == quote) {
-                ++m_p;
-                size = qsizetype(m_values.size()) - start;
-                return true;
-            }
+            if (!made)
+                made = m_values.size();
+            m_values.append(run, size_t(m_p - run));
             if (c == '&') {
                 if (!reference(m_values))
                     return false;
-                continue;
-            }
-            m_values.push_back(' ');
-            ++m_p;
-            if (c == '\r' && m_p < m_end && *m_p == '\n')
+            } else {
+                m_values.push_back(' ');
                 ++m_p;
+                if (c == '\r' && m_p < m_end && *m_p == '\n')
+                    ++m_p;
+            }
+            run = m_p;
         }
+    }
+
+    static bool sameName(QByteArrayView a, QByteArrayView b)
+    {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+    }
+    static bool isXmlns(QByteArrayView name) { return name.size() == 5 && std::memcmp(name.data(), "xmlns", 5) == 0; }
+    // `xmlns` or `xmlns:…`: a namespace declaration.
+    static bool isDeclaration(const XmlEvents::Attributes::Attribute &attribute)
+    {
+        return attribute.prefix.isEmpty() ? isXmlns(attribute.localName) : isXmlns(attribute.prefix);
     }
 
     Step startTag()
@@ -659,10 +711,12 @@ private:
         ++m_p;
         const QByteArrayView qname = name();
         QByteArrayView prefix, local;
-        if (qname.isEmpty() || !split(qname, prefix, local) || prefix == "xmlns" || m_open.size() >= kMaxDepth)
+        if (qname.isEmpty() || !split(qname, prefix, local) || isXmlns(prefix) || m_open.size() >= kMaxDepth)
             return Step::fail;
-        m_pending.clear();
+        m_attributes.clear();
         m_values.clear();
+        m_made.clear();
+        bool anyDeclaration = false;
         bool selfClosing = false;
         for (;;) {
             const bool spaced = skipSpace();
@@ -674,9 +728,9 @@ private:
             }
             if (!spaced)
                 return Step::fail;
-            Pending attribute{};
-            attribute.qname = name();
-            if (attribute.qname.isEmpty() || !split(attribute.qname, attribute.prefix, attribute.local))
+            XmlEvents::Attributes::Attribute attribute;
+            const QByteArrayView attributeName = name();
+            if (attributeName.isEmpty() || !split(attributeName, attribute.prefix, attribute.localName))
                 return Step::fail;
             skipSpace();
             if (!take('='))
@@ -685,23 +739,27 @@ private:
             if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
                 return Step::fail;
             const char quote = *m_p++;
-            if (!attributeValue(quote, attribute.start, attribute.size))
+            std::optional<size_t> made;
+            if (!attributeValue(quote, attribute.value, made))
                 return Step::fail;
-            for (const Pending &earlier : m_pending) {
+            for (const auto &earlier : m_attributes) {
                 // The same name twice; or one local name under two prefixes, which may name one
                 // namespace.
-                if (earlier.qname == attribute.qname
-                    || (earlier.local == attribute.local && !earlier.prefix.isEmpty() && !attribute.prefix.isEmpty()))
+                if (sameName(earlier.localName, attribute.localName) && earlier.prefix.isEmpty() == attribute.prefix.isEmpty())
                     return Step::fail;
             }
-            m_pending.push_back(attribute);
+            attribute.inDocument = m_sourceLasts && !made;
+            if (made)
+                m_made.push_back({m_attributes.size(), *made});
+            anyDeclaration = anyDeclaration || isDeclaration(attribute);
+            m_attributes.push_back(attribute);
         }
+        // Made values are found in m_values, now that it holds them all.
+        for (const auto &[index, start] : m_made)
+            m_attributes[index].value = QByteArrayView(m_values.data() + start, m_attributes[index].value.size());
         // Namespace declarations are not attributes.
-        m_attributes.clear();
-        for (const Pending &attribute : m_pending) {
-            if (attribute.qname == "xmlns" || attribute.prefix == "xmlns")
-                continue;
-            m_attributes.push_back({attribute.prefix, attribute.local, QByteArrayView(m_values.data() + attribute.start, attribute.size)});
+        if (anyDeclaration) {
+            m_attributes.erase(std::remove_if(m_attributes.begin(), m_attributes.end(), isDeclaration), m_attributes.end());
         }
         if (!m_events.start(local, XmlEvents::Attributes(m_attributes.data(), int(m_attributes.size()))))
             return Step::stop;
@@ -712,17 +770,17 @@ private:
         return Step::go;
     }
 
-    struct Pending {
-        QByteArrayView prefix, local, qname;
-        qsizetype start = 0, size = 0;
-    };
-
     const char *m_p;
     const char *const m_end;
     XmlEvents &m_events;
+    // Whether the bytes scanned are the caller's, which outlive the scan.
+    const bool m_sourceLasts;
+    // Whether the name last read holds a colon.
+    bool m_nameHasColon = false;
     std::vector<QByteArrayView> m_open;
-    std::vector<Pending> m_pending;
     std::vector<XmlEvents::Attributes::Attribute> m_attributes;
+    // The element's attributes whose values were made, and where in m_values they start.
+    std::vector<std::pair<size_t, size_t>> m_made;
     // Kept between elements, so that their room is made once.
     std::string m_values;
     std::string m_scratch;
@@ -736,11 +794,11 @@ XmlDocument::Scan XmlDocument::scanDecodedBytes(const QByteArray &bytes, XmlEven
         return Scan::unsupported;
     if (!EbookText::isWellFormedUtf8(bytes)) {
         const QByteArray utf8 = EbookText::decodeLatin1(bytes).toUtf8();
-        return Scanner(utf8, events).run();
+        return Scanner(utf8, events, false).run();
     }
     // The byte-order mark is dropped, as decoding drops it.
     const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    return Scanner(QByteArrayView(bytes).sliced(bom), events).run();
+    return Scanner(QByteArrayView(bytes).sliced(bom), events, true).run();
 }
 
 const XmlEvents::Attributes::Attribute *XmlEvents::Attributes::find(QByteArrayView name) const

@@ -58,7 +58,8 @@ private:
 
 // What a scan of a document (XmlDocument::scanDecodedBytes) reports, element by element in
 // document order, without the document being built. Names are local names (a prefix dropped),
-// texts and attribute values UTF-8 with their references replaced; all valid during the call only.
+// texts and attribute values UTF-8 with their references replaced; all valid during the call only
+// (but for the values Attribute::inDocument marks).
 class XmlEvents {
 public:
     // The attributes of an element being started (namespace declarations are not among them).
@@ -66,6 +67,9 @@ public:
     public:
         struct Attribute {
             QByteArrayView prefix, localName, value;
+            // Whether the value is the scanned bytes' own (no reference replaced, no white space
+            // changed): then it stays valid for as long as those bytes do, after the call too.
+            bool inDocument = false;
         };
         Attributes(const Attribute *list, int count) : m_list(list), m_count(count) {}
         // The value of the attribute whose qualified name is exactly `name`, as
@@ -85,6 +89,7 @@ public:
         }
         // The value of the attribute at `index` appended to `to`, as appendValue() gives it.
         void appendValueAt(int index, QByteArray &to) const { to.append(m_list[index].value); }
+        const Attribute &at(int index) const { return m_list[index]; }
 
     private:
         const Attribute *find(QByteArrayView name) const;

@@ -61,6 +61,16 @@ bool allAscii(const char *p, qint64 length)
     return true;
 }
 
+// A name's last eight bytes (fewer of a shorter name, the rest zero): what a walk over the
+// entries compares first, from one array.
+quint64 nameTail(const char *name, qint64 length)
+{
+    quint64 tail = 0;
+    const qint64 n = std::min<qint64>(length, 8);
+    std::memcpy(&tail, name + length - n, size_t(n));
+    return tail;
+}
+
 // Names of one length compared from their last byte: the names of a book's entries mostly
 // differ near their ends (a chapter's number before its extension), so a walk over a thousand
 // of them stops a few bytes into each.
@@ -273,6 +283,7 @@ ZipArchive::ZipArchive(QByteArray data) : m_data(std::move(data))
     const QString recordDamaged = QStringLiteral("ZIP 中央目录记录损坏");
     // Room for every record the directory could hold.
     m_entries.reserve(size_t(std::clamp<qint64>(count, 0, length / kDirectoryRecordSize)));
+    m_tails.reserve(m_entries.capacity());
     qint64 h = offset;
     for (qint64 i = 0; i < count; ++i) {
         if (!r.contains(h, kDirectoryRecordSize) || r.u32(h) != kDirectorySignature)
@@ -329,6 +340,7 @@ ZipArchive::ZipArchive(QByteArray data) : m_data(std::move(data))
         entry.compressedSize = qint64(compressed);
         entry.localHeaderOffset = qint64(local);
         m_entries.push_back(std::move(entry));
+        m_tails.push_back(nameTail(r.at(nameStart), n));
         h = nameStart + n + m + k;
     }
 }
@@ -346,7 +358,10 @@ std::optional<qsizetype> ZipArchive::find(const QString &name) const
     const bool asciiName = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
     if (m_asciiNames && asciiName && m_index->walks.fetch_add(1, std::memory_order_relaxed) < kWalks) {
         const QByteArray bytes = name.toLatin1();
-        for (qsizetype i = qsizetype(m_entries.size()) - 1; i >= 0; --i) {
+        const quint64 tail = nameTail(bytes.constData(), bytes.size());
+        for (qsizetype i = qsizetype(m_tails.size()) - 1; i >= 0; --i) {
+            if (m_tails[size_t(i)] != tail)
+                continue;
             const Entry &entry = m_entries[size_t(i)];
             if (entry.nameLength == bytes.size() && sameFromTheEnd(m_data.constData() + entry.nameOffset, bytes.constData(), bytes.size()))
                 return i;

@@ -93,6 +93,8 @@ private:
 
     QByteArray m_data;
     std::vector<Entry> m_entries;
+    // Each entry's name's last bytes, as nameTail() gives them.
+    std::vector<quint64> m_tails;
     // Whether every name is ASCII (then NFC and byte equality agree for ASCII names).
     bool m_asciiNames = true;
     std::shared_ptr<Index> m_index = std::make_shared<Index>();

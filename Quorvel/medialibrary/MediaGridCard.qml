@@ -26,6 +26,25 @@ AbstractButton {
 
     signal menuRequested()
 
+    // The highlighted title (made when first given, kept) and the parts shown while the pointer
+    // is over the card (made as it comes, let go as it leaves), over the face: a grid makes a row
+    // of cards at every step it scrolls, and a Loader for each part of every card cost more than
+    // the rest of the card.
+    property Item markedTitle: null
+    property Item hoverParts: null
+    onHeadingHtmlChanged: {
+        if (root.headingHtml.length > 0 && !root.markedTitle)
+            root.markedTitle = Qt.createComponent(Qt.resolvedUrl("MediaCardMarkedTitle.qml")).createObject(face, {card: root})
+    }
+    onHoveredChanged: {
+        if (root.hovered && !root.hoverParts) {
+            root.hoverParts = Qt.createComponent(Qt.resolvedUrl("MediaCardHoverParts.qml")).createObject(face, {card: root})
+        } else if (!root.hovered && root.hoverParts) {
+            root.hoverParts.destroy()
+            root.hoverParts = null
+        }
+    }
+
     implicitWidth: root.cardWidth
     implicitHeight: face.implicitHeight
     hoverEnabled: true
@@ -44,63 +63,10 @@ AbstractButton {
         badgeText: !root.isCollection ? "" : root.library === "watch" ? qsTr("合集") : qsTr("听单")
         durationText: root.duration
         title: root.heading
-        titleRoom: markedTitle.item ? markedTitle.implicitHeight : -1
+        titleRoom: root.markedTitle && root.markedTitle.visible ? root.markedTitle.implicitHeight : -1
         caption: root.caption
         focusRing: root.visualFocus
         Accessible.ignored: true
         onMenuClicked: root.menuRequested()
-
-        // A highlighted keyword: the title as rich text over the face.
-        Loader {
-            id: markedTitle
-            y: face.titleTop
-            width: face.width
-            active: root.headingHtml.length > 0
-            sourceComponent: Text {
-                objectName: root.library + "CardTitle"
-                width: face.width
-                text: root.headingHtml
-                textFormat: Text.RichText
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                color: Colors.textPrimary
-                font.weight: Font.Medium
-                FontScaled.size: 13
-            }
-        }
-        // While the pointer is over the card: the play button's picture on the cover and the
-        // title's tooltip.
-        Loader {
-            anchors.fill: parent
-            active: root.hovered
-            sourceComponent: Item {
-                Item {
-                    objectName: root.library + "HoverPlay"
-                    width: face.width
-                    height: face.coverHeight
-                    Rectangle { anchors.fill: parent; radius: 8; color: Qt.rgba(0, 0, 0, 0.4) }
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: 40
-                        height: 40
-                        radius: 20
-                        color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.92)
-                        SystemSymbol {
-                            anchors.centerIn: parent
-                            name: "play.fill"
-                            size: AppFontScale.scaledSize(15, AppFontScale.level)
-                            color: Colors.white
-                        }
-                    }
-                }
-                Item {
-                    y: face.titleTop
-                    width: face.width
-                    height: face.titleHeight
-                    AppHelp { text: root.heading }
-                }
-            }
-        }
     }
 }

@@ -220,6 +220,48 @@ MediaGridCard {
     EXPECT_EQ(h.sceneRect(marked).top(), 200 + 4);
     EXPECT_EQ(face->property("titleHeight").toReal(), marked->implicitHeight());
     EXPECT_GT(root->implicitHeight(), 200 + 4 + marked->implicitHeight()) << "the caption below the marked title";
+    // The keyword cleared: the face's own title again.
+    root->setProperty("headingHtml", QString());
+    h.settle();
+    EXPECT_FALSE(marked->isVisible());
+    EXPECT_EQ(face->property("titleRoom").toReal(), -1);
+}
+
+// The play picture and the title's tooltip show while the pointer is over the card: made as it
+// comes over, not with the card, and let go as it leaves.
+TEST(MediaGridCard, ThePointerOverTheCardShowsThePlayPictureWhileThere)
+{
+    ScreenHarness h;
+    QQuickItem *root = h.loadQml(R"(
+import QtQuick
+import Quorvel
+Row {
+    spacing: 20
+    // Where the pointer rests when the window opens.
+    Item { width: 40; height: 40 }
+    MediaGridCard { objectName: "first"; library: "listen"; heading: "晴天"; caption: "周杰伦" }
+    MediaGridCard { objectName: "second"; library: "watch"; heading: "Café Society" }
+}
+)", {}, {.size = {460, 320}});
+    ASSERT_NE(root, nullptr);
+    h.settle();
+    EXPECT_EQ(h.item(QStringLiteral("listenHoverPlay")), nullptr);
+    EXPECT_EQ(h.item(QStringLiteral("watchHoverPlay")), nullptr);
+
+    h.hover(h.require(QStringLiteral("first")));
+    QQuickItem *play = h.require(QStringLiteral("listenHoverPlay"));
+    EXPECT_TRUE(play->isVisible());
+    EXPECT_EQ(h.sceneRect(play).topLeft(), h.sceneRect(h.require(QStringLiteral("first"))).topLeft());
+    EXPECT_EQ(play->height(), 200) << "over the cover";
+    EXPECT_EQ(h.item(QStringLiteral("watchHoverPlay")), nullptr) << "only the card under the pointer";
+
+    h.hover(h.require(QStringLiteral("second")));
+    h.settle();
+    EXPECT_EQ(h.item(QStringLiteral("listenHoverPlay")), nullptr);
+    EXPECT_TRUE(h.require(QStringLiteral("watchHoverPlay"))->isVisible());
+    h.unhover();
+    h.settle();
+    EXPECT_EQ(h.item(QStringLiteral("watchHoverPlay")), nullptr);
 }
 
 // A cover that arrives after the card was first drawn takes the placeholder's place, cut to the

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace czk;
 using ebooktest::ScanTrace;
 using ebooktest::treeTrace;
@@ -46,6 +48,10 @@ TEST(XmlScanTest, ReadsWhatAPackageHoldsAsLibxml2Does)
   <opf:manifest><opf:item id="a" href="a.xhtml" media-type="application/xhtml+xml"/></opf:manifest>
   <spine toc="ncx"><itemref idref="a" /></spine>
 </opf:package>)",
+        // Values made (references, white space) between values left as written and namespace
+        // declarations, the made ones long enough that their room is made anew as they come.
+        "<p xmlns=\"u\" a=\"plain\" b=\"" + QByteArray("x&amp;y ").repeated(40) + "\" xmlns:q=\"v\" c=\"also plain\" d=\"line\nend"
+            + QByteArray(200, 'z') + "\" q:e=\"1\" f=\"last\"/>",
         // References and white space in attribute values; quotes of both kinds, spaces about '='.
         "<p a = 'x&amp;y%20z' b=\"&lt;&gt;&quot;&apos;\" c=\"&#20013;&#x6587;&#x1F600;\" d=\"tab\there\r\nline\nend\" e=\"&#10;&#9;\"/>",
         // Text: references, CDATA (markup inside kept), line ends, comments and instructions
@@ -129,6 +135,51 @@ TEST(XmlScanTest, AStopIsWellFormedUpToThereWhateverFollows)
     ASSERT_EQ(XmlDocument::scanDecodedBytes(R"(<t xml:lang="zh-Hans"/>)", lang), Scan::stopped);
     EXPECT_EQ(lang.lang, QByteArray("zh-Hans"));
     EXPECT_FALSE(lang.bare.has_value());
+}
+
+// A value as written is a view of the bytes scanned, which the events may keep (a package's
+// manifest items are kept so); a value made (a reference replaced, white space changed) is
+// valid during the call only, as is every value of bytes scanned as Latin-1.
+TEST(XmlScanTest, AValueAsWrittenIsAViewOfTheBytesScanned)
+{
+    struct Values : XmlEvents {
+        bool start(QByteArrayView, const Attributes &attributes) override
+        {
+            attributes.forEachUnprefixed([&](QByteArrayView name, int index) {
+                const Attributes::Attribute &attribute = attributes.at(index);
+                kept.push_back({name.toByteArray(), attribute.value.toByteArray(), attribute.inDocument, attribute.value.data()});
+            });
+            return true;
+        }
+        void end() override {}
+        void text(QByteArrayView) override {}
+        struct Value {
+            QByteArray name, value;
+            bool inDocument;
+            const char *at;
+        };
+        std::vector<Value> kept;
+    };
+    const QByteArray bytes = "<p a=\"as written\" b=\"a&amp;b\" c=\"tab\there\" d='\"quoted\"' e=\"caf\xC3\xA9\"/>";
+    Values values;
+    ASSERT_EQ(XmlDocument::scanDecodedBytes(bytes, values), Scan::whole);
+    ASSERT_EQ(values.kept.size(), 5u);
+    const std::map<QByteArray, bool> asWritten = {{"a", true}, {"b", false}, {"c", false}, {"d", true}, {"e", true}};
+    for (const auto &value : values.kept) {
+        EXPECT_EQ(value.inDocument, asWritten.at(value.name)) << value.name.toStdString();
+        if (value.inDocument) {
+            EXPECT_GE(value.at, bytes.constData());
+            EXPECT_LE(value.at + value.value.size(), bytes.constData() + bytes.size());
+            EXPECT_EQ(QByteArrayView(value.at, value.value.size()), value.value) << value.name.toStdString();
+        }
+    }
+
+    Values latin1;
+    ASSERT_EQ(XmlDocument::scanDecodedBytes("<p a=\"as written\" e=\"caf\xE9\"/>", latin1), Scan::whole);
+    ASSERT_EQ(latin1.kept.size(), 2u);
+    EXPECT_FALSE(latin1.kept[0].inDocument);
+    EXPECT_FALSE(latin1.kept[1].inDocument);
+    EXPECT_EQ(latin1.kept[1].value, QByteArray("caf\xC3\xA9"));
 }
 
 TEST(XmlScanTest, ThePackagesOfTheFixturesReadAsLibxml2ReadsThem)
