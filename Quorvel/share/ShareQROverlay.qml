@@ -129,7 +129,10 @@ Item {
                 }
                 Text {
                     objectName: "qrInstruction"
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    // A longer line (English, a larger text size) wraps inside the card's margins.
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
                     text: root.wechat ? qsTr("请用微信「扫一扫」扫描二维码") : qsTr("请用QuorvelApp或微信「扫一扫」扫描二维码")
                     color: Colors.textPrimary
                     FontScaled.size: 13
@@ -137,7 +140,9 @@ Item {
                     Accessible.name: text
                 }
                 Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
                     text: qsTr("扫码后即可分享给好友或朋友圈")
                     color: Colors.textTertiary
                     FontScaled.size: 11

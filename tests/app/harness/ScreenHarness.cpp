@@ -317,6 +317,23 @@ QRectF seenPlace(const QQuickItem *item)
     return rect;
 }
 
+// The column (a Column or a ColumnLayout) above the text whose width the painted text runs past
+// at its side: what lies beside the column (a side panel drawn after it) covers the text, or the
+// text covers it. Null when none, up to the nearest scrolling area.
+const QQuickItem *overrunColumn(const QQuickItem *text, const QRectF &painted)
+{
+    for (const QQuickItem *at = text->parentItem(); at; at = at->parentItem()) {
+        if (at->inherits("QQuickFlickable") || at->inherits("QQuickPopupItem"))
+            return nullptr;
+        if (!at->inherits("QQuickColumn") && !at->inherits("QQuickColumnLayout"))
+            continue;
+        const QRectF column = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+        if (at->width() > 0 && (painted.left() < column.left() - 1 || painted.right() > column.right() + 1))
+            return at;
+    }
+    return nullptr;
+}
+
 // What of `rect` (in the scene) the items that clip above `item` let be seen, up to the nearest
 // scrolling area (whose content lies past its edges by design).
 QRectF unclipped(const QQuickItem *item, QRectF rect)
@@ -633,6 +650,8 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
                 faults << QStringLiteral("past its %1: ").arg(describe(frame)) + shown;
             if (const QQuickItem *neighbour = painted.isEmpty() ? nullptr : coveredNeighbour(item, painted))
                 faults << QStringLiteral("over its neighbour %1: ").arg(describe(neighbour)) + shown;
+            else if (const QQuickItem *column = painted.isEmpty() ? nullptr : overrunColumn(item, painted))
+                faults << QStringLiteral("past its %1: ").arg(describe(column)) + shown;
             if (!dataTexts.contains(text) && !shownVerbatim(verbatim, inFile, item->objectName()) && untranslated(text, language))
                 faults << QStringLiteral("not in %1: ").arg(language) + shown;
         }
