@@ -87,8 +87,10 @@ Item {
         rightPadding: 6
         topPadding: 3
         bottomPadding: 3
-        // The name at its own width, at most 150 (and what the bar leaves it).
-        implicitWidth: Math.max(0, Math.min(contentItem.implicitWidth, 150, crumb.room - leftPadding - rightPadding))
+        // The name at its own width, at most 150 and what the bar leaves it, but never less than
+        // about one character (its ellipsis).
+        implicitWidth: Math.min(contentItem.implicitWidth, 150,
+                                Math.max(crumb.room - leftPadding - rightPadding, AppFontScale.scaledSize(13, AppFontScale.level)))
                        + leftPadding + rightPadding
         Accessible.role: Accessible.Button
         Accessible.name: crumb.name
