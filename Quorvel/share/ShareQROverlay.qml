@@ -50,6 +50,9 @@ Item {
                     anchors.left: parent.left
                     anchors.leftMargin: 20
                     y: 16
+                    // Beside the close button; a longer title (English) wraps.
+                    width: parent.width - 20 - 8 - close.width - 20
+                    wrapMode: Text.Wrap
                     text: root.wechat ? qsTr("微信扫码分享") : qsTr("QuorvelApp或微信扫码分享")
                     color: Colors.textPrimary
                     font.weight: Font.DemiBold

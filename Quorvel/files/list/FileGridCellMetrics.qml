@@ -19,9 +19,22 @@ Item {
 
     visible: false
 
+    // One line of name with its marks folded in (their pictures stand on the line and make it
+    // taller than the text alone), cut as the cell cuts it.
     Text {
         id: oneLine
-        text: "Ag文"
+        readonly property int side: Math.round(FontScaled.pixelSize)
+        readonly property int dot: Math.round(FontScaled.pixelSize * 7 / 12)
+        function mark(symbol, size) {
+            return "<img src=\"" + Icons.systemSymbol(symbol, Colors.textTertiary) + "\" width=\"" + size + "\" height=\"" + size + "\">";
+        }
+        width: 108
+        textFormat: Text.StyledText
+        wrapMode: Text.WrapAnywhere
+        maximumLineCount: 1
+        elide: Text.ElideRight
+        text: oneLine.mark("star.fill", oneLine.side) + " " + oneLine.mark("circle.fill", oneLine.dot) + " "
+              + oneLine.mark("note.text", oneLine.side) + " " + oneLine.mark("lock.fill", oneLine.side) + " Ag文文文文文文文文文文文文"
         FontScaled.size: 12
     }
     Text {

@@ -388,7 +388,11 @@ TEST(FileGridCellView, CellsWithBadgesMarksAndTheHoverBar)
                                   {QStringLiteral("c"), QVariant::fromValue(doc)}});
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(h.require(QStringLiteral("cellHoverBar"))->isVisible());
-    EXPECT_EQ(h.require(QStringLiteral("videoCell"))->height(), 152) << "the cell's height at the usual text size";
+    // The cell is as tall as its marked name, size and watch lines need (152 at least).
+    const QQuickItem *videoCell = h.require(QStringLiteral("videoCell"));
+    const QQuickItem *watch = h.require(QStringLiteral("cellWatchProgress"));
+    EXPECT_GE(videoCell->height(), 152);
+    EXPECT_LE(watch->mapToItem(videoCell, QPointF(0, watch->height())).y(), videoCell->height());
     h.writeVariants(QStringLiteral("FileGridCell"), [&] {
         root->setProperty("a", QVariant::fromValue(video));
         root->setProperty("b", QVariant::fromValue(folderCell));
