@@ -16,7 +16,7 @@ BtFileSelectForm::BtFileSelectForm(CloudDownloadViewModel *model, BtSelectState 
     : QAbstractListModel(parent), m_model(model), m_state(std::move(state)), m_selection(m_state.info),
       m_folderName(m_state.info.name)
 {
-    // The categories' and the summary's texts are looked up as they are read.
+    // The categories', the summary's and the total's texts are looked up as they are read.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &BtFileSelectForm::selectionChanged);
     if (!model)
         return;

@@ -30,7 +30,7 @@ class BtFileSelectForm : public QAbstractListModel {
     // [{title, selected}] of the categories offered as controls, in their order.
     Q_PROPERTY(QVariantList categories READ categories NOTIFY selectionChanged FINAL)
     Q_PROPERTY(QString summaryText READ summaryText NOTIFY selectionChanged FINAL)
-    Q_PROPERTY(QString totalText READ totalText CONSTANT FINAL)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY selectionChanged FINAL)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY selectionChanged FINAL)
     Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY selectionChanged FINAL)
 public:

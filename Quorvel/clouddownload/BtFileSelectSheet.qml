@@ -186,6 +186,7 @@ Rectangle {
                         FontScaled.size: 12
                     }
                     TextField {
+                        id: folderField
                         objectName: "btFolderName"
                         anchors.verticalCenter: parent.verticalCenter
                         width: 280
@@ -193,8 +194,17 @@ Rectangle {
                         text: root.form.folderName
                         onTextEdited: root.form.folderName = text
                         color: Colors.textPrimary
+                        placeholderTextColor: Colors.textTertiary
                         FontScaled.size: 12
                         Accessible.name: qsTr("目录名")
+                        // A rounded-border field in the palette's surface (the style's own is
+                        // white in dark too).
+                        background: Rectangle {
+                            radius: 5
+                            color: Colors.surface
+                            border.width: folderField.activeFocus ? 2 : 1
+                            border.color: folderField.activeFocus ? Colors.accentMuted : Colors.border
+                        }
                     }
                 }
             }

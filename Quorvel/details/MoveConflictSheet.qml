@@ -180,10 +180,14 @@ Popup {
                 spacing: 12
                 Column {
                     objectName: "moveConflictFileGroup"
+                    width: parent.width
                     visible: body.choices.fileCount > 0
                     spacing: 6
                     Text { text: qsTr("同名文件（%lld）").replace("%lld", body.choices.fileCount); color: Colors.textPrimary; font.weight: Font.Medium; FontScaled.size: 12 }
-                    Row {
+                    // The second choice goes under the first where the sheet cannot hold both
+                    // on one line (English, a larger text size).
+                    Flow {
+                        width: parent.width
                         spacing: 16
                         RadioOption { label: "保留两者（自动重命名）"; selected: body.choices.fileAction === "keepBoth"; onClicked: body.choices.fileAction = "keepBoth" }
                         RadioOption { label: "替换目标文件"; selected: body.choices.fileAction === "replace"; onClicked: body.choices.fileAction = "replace" }
@@ -191,10 +195,12 @@ Popup {
                 }
                 Column {
                     objectName: "moveConflictFolderGroup"
+                    width: parent.width
                     visible: body.choices.folderCount > 0
                     spacing: 6
                     Text { text: qsTr("同名文件夹（%lld）").replace("%lld", body.choices.folderCount); color: Colors.textPrimary; font.weight: Font.Medium; FontScaled.size: 12 }
-                    Row {
+                    Flow {
+                        width: parent.width
                         spacing: 16
                         RadioOption { label: "保留两者（自动重命名）"; selected: body.choices.folderAction === "keepBoth"; onClicked: body.choices.folderAction = "keepBoth" }
                         RadioOption { label: "合并到目标文件夹"; selected: body.choices.folderAction === "merge"; onClicked: body.choices.folderAction = "merge" }

@@ -644,21 +644,21 @@ void RecentOperationsPageModel::cancelPending()
 
 void RecentOperationsPageModel::toastDidChange()
 {
-    const QString text = m_model ? m_model->toastText() : QString();
     if (!m_model || !m_model->toast()) {
         m_toastTimer.cancel();
-        m_toastTimerText.clear();
+        m_toastTimerSerial = 0;
         return;
     }
-    // The same text again keeps its timer; a new one starts its own.
-    if (text == m_toastTimerText)
+    // The same toast again (or read in another language) keeps its timer; a new text starts its own.
+    const quint64 serial = m_model->toastSerial();
+    if (serial == m_toastTimerSerial)
         return;
     m_toastTimer.cancel();
     m_toastTimer = m_lifetime.child();
-    m_toastTimerText = text;
+    m_toastTimerSerial = serial;
     // Started at once, so the time counts from the text's arrival.
     auto task = [](QPointer<RecentOperationsPageModel> self, std::shared_ptr<platform::Clock> clock,
-                   platform::CancelToken token, QString text) -> QCoro::Task<void> {
+                   platform::CancelToken token, quint64 serial) -> QCoro::Task<void> {
         try {
             co_await clock->sleep(kToastSeconds, token);
         } catch (...) {
@@ -666,10 +666,10 @@ void RecentOperationsPageModel::toastDidChange()
         }
         if (!self || !self->m_model || token.isCancelled())
             co_return;
-        self->m_toastTimerText.clear();
-        if (self->m_model->toast() == std::optional<QString>(text))
+        self->m_toastTimerSerial = 0;
+        if (self->m_model->toast() && self->m_model->toastSerial() == serial)
             self->m_model->clearToast();
-    }(QPointer<RecentOperationsPageModel>(this), m_env.clock(), m_toastTimer, text);
+    }(QPointer<RecentOperationsPageModel>(this), m_env.clock(), m_toastTimer, serial);
     Q_UNUSED(task);
 }
 

@@ -274,7 +274,7 @@ private:
     bool m_shown = false;
     // Files loaded for a row's sheet, by row position.
     QHash<int, QList<czk::RecentOperationItem>> m_loadedItems;
-    QString m_toastTimerText;
+    quint64 m_toastTimerSerial = 0;
     platform::CancelToken m_toastTimer;
 };
 

@@ -1,8 +1,8 @@
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
 
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 
 #include <QPointer>
@@ -12,6 +12,11 @@ namespace quorvel {
 RecentOperationsViewModel::RecentOperationsViewModel(AppEnvironment &env, QObject *parent)
     : QObject(parent), m_env(env), m_service(env.apiClient()), m_tabs(defaultTabs())
 {
+    // The toast is read anew in the new language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (m_toast)
+            emit toastChanged();
+    });
 }
 
 RecentOperationsViewModel::~RecentOperationsViewModel()
@@ -43,9 +48,11 @@ void RecentOperationsViewModel::setSelectedIds(QSet<QString> ids)
     emit selectionChanged();
 }
 
-void RecentOperationsViewModel::setToast(const QString &text, bool isError)
+void RecentOperationsViewModel::setToast(UiText text, bool isError)
 {
-    m_toast = text;
+    if (!m_toast || m_toast->text() != text.text())
+        ++m_toastSerial;
+    m_toast = std::move(text);
     m_toastIsError = isError;
     emit toastChanged();
 }
@@ -66,7 +73,7 @@ void RecentOperationsViewModel::setRecordsHidden(bool hidden)
 
 void RecentOperationsViewModel::showError(const std::exception_ptr &error)
 {
-    setToast(paneErrorText(error), true);
+    setToast(UiText::composed([error] { return paneErrorText(error); }), true);
 }
 
 // ---- loading
@@ -254,14 +261,14 @@ QCoro::Task<bool> RecentOperationsViewModel::attempt(QCoro::Task<void> call)
 }
 
 QCoro::Task<void> RecentOperationsViewModel::deleteRecords(QList<czk::RecentOperationsService::DeleteEntry> records,
-                                                           QString successText)
+                                                           UiText successText)
 {
     if (records.isEmpty())
         co_return;
     QPointer<RecentOperationsViewModel> self = this;
     if (!co_await attempt(m_service.deleteEntries(records, m_lastData, m_lifetime)))
         co_return;
-    setToast(successText, false);
+    setToast(std::move(successText), false);
     co_await reload();
 }
 
@@ -273,9 +280,8 @@ QCoro::Task<void> RecentOperationsViewModel::deleteSelected()
         if (behavior != m_behaviorIndex.constEnd())
             records.append({*behavior, id});
     }
-    const QString text =
-        czk::AppLanguageBundle::localizedFormat(QStringLiteral("已删除 %lld 条记录"), qint64(records.size()));
-    co_await deleteRecords(std::move(records), text);
+    UiText text = UiText::format(QStringLiteral("已删除 %lld 条记录"), qint64(records.size()));
+    co_await deleteRecords(std::move(records), std::move(text));
 }
 
 QCoro::Task<void> RecentOperationsViewModel::deleteGroup(czk::RecentOperationGroup group)
@@ -288,7 +294,7 @@ QCoro::Task<void> RecentOperationsViewModel::deleteGroup(czk::RecentOperationGro
         if (!key.isEmpty())
             records.append({group.behaviorType, key});
     }
-    co_await deleteRecords(std::move(records), czk::AppLanguageBundle::localized(QStringLiteral("已删除记录")));
+    co_await deleteRecords(std::move(records), UiText::key(QStringLiteral("已删除记录")));
 }
 
 QCoro::Task<void> RecentOperationsViewModel::clearAll()
@@ -297,7 +303,7 @@ QCoro::Task<void> RecentOperationsViewModel::clearAll()
     // The whole log, whatever tab is chosen.
     if (!co_await attempt(m_service.clear(0, m_lifetime)))
         co_return;
-    setToast(czk::AppLanguageBundle::localized(QStringLiteral("已清空全部记录")), false);
+    setToast(UiText::key(QStringLiteral("已清空全部记录")), false);
     co_await reload();
 }
 
@@ -309,8 +315,7 @@ QCoro::Task<void> RecentOperationsViewModel::toggleRecording()
         co_return;
     m_recordingEnabled = on;
     emit stateChanged();
-    setToast(czk::AppLanguageBundle::localized(on ? QStringLiteral("已开启操作记录") : QStringLiteral("已关闭操作记录")),
-             false);
+    setToast(UiText::key(on ? QStringLiteral("已开启操作记录") : QStringLiteral("已关闭操作记录")), false);
     if (on)
         co_await reload();
 }

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/fileops/RecentOperationTab.h"
 #include "CoreZarnKit/fileops/RecentOperationsPage.h"
 #include "CoreZarnKit/fileops/RecentOperationsService.h"
+#include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
 #include <QDateTime>
@@ -71,11 +72,17 @@ public:
     bool hasMore() const { return m_hasMore; }
     int thumbnailReloadToken() const { return m_thumbnailReloadToken; }
     const std::optional<bool> &recordingEnabled() const { return m_recordingEnabled; }
-    const std::optional<QString> &toast() const { return m_toast; }
-    QString toastText() const { return m_toast.value_or(QString()); }
+    // The toast's text in the interface language of this moment.
+    std::optional<QString> toast() const { return m_toast ? std::optional<QString>(m_toast->text()) : std::nullopt; }
+    QString toastText() const { return m_toast ? m_toast->text() : QString(); }
+    // Counts the toasts of new texts (the same text shown again keeps its number): the page's
+    // timer takes away only the toast it was started for, in whatever language it reads.
+    quint64 toastSerial() const { return m_toastSerial; }
     bool toastIsError() const { return m_toastIsError; }
     // The page shows and hides it; the model keeps it while it lives.
-    Q_INVOKABLE void setToast(const QString &text, bool isError);
+    void setToast(UiText text, bool isError);
+    // A text shown as it stands.
+    Q_INVOKABLE void setToast(const QString &text, bool isError) { setToast(UiText::verbatim(text), isError); }
     Q_INVOKABLE void clearToast();
     bool recordsHidden() const { return m_recordsHidden; }
     void setRecordsHidden(bool hidden);
@@ -112,7 +119,7 @@ private:
     void showError(const std::exception_ptr &error);
     // Runs the call; false, with the error toasted, when it failed (or the model went).
     QCoro::Task<bool> attempt(QCoro::Task<void> call);
-    QCoro::Task<void> deleteRecords(QList<czk::RecentOperationsService::DeleteEntry> records, QString successText);
+    QCoro::Task<void> deleteRecords(QList<czk::RecentOperationsService::DeleteEntry> records, UiText successText);
 
     AppEnvironment &m_env;
     platform::CancelToken m_lifetime;
@@ -128,7 +135,8 @@ private:
     bool m_hasMore = false;
     int m_thumbnailReloadToken = 0;
     std::optional<bool> m_recordingEnabled;
-    std::optional<QString> m_toast;
+    std::optional<UiText> m_toast;
+    quint64 m_toastSerial = 0;
     bool m_toastIsError = false;
     bool m_recordsHidden = false;
 

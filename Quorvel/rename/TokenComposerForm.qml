@@ -57,7 +57,10 @@ Column {
                 Item {
                     id: chosenChip
                     required property string modelData
+                    // Shown while the chip or the button itself has the keys (Tab goes from the
+                    // chip to its button).
                     readonly property bool showsClose: root.hovered === chosenChip.modelData || chosenChip.activeFocus
+                                                       || removeToken.activeFocus
                     width: chip.width + 5
                     height: chip.height + 5
                     // Keyboard users take a token out with Delete.
@@ -93,6 +96,7 @@ Column {
                         onDropped: (drop) => { root.dragging = ""; drop.accept(Qt.MoveAction) }
                     }
                     AbstractButton {
+                        id: removeToken
                         objectName: "removeToken"
                         anchors.right: parent.right
                         anchors.top: parent.top

@@ -13,7 +13,7 @@ Item {
     // The QR overlay in app mode (false) or WeChat mode (true).
     signal showQR(bool wechat)
 
-    implicitHeight: 60
+    implicitHeight: Math.max(60, leading.implicitHeight + 16)
 
     Row {
         id: leading
@@ -45,7 +45,10 @@ Item {
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            Row {
+            // The validity goes under the sharer where the line cannot hold both (English, a
+            // larger text size).
+            Flow {
+                width: parent.width
                 spacing: 8
 
                 Text {

@@ -50,6 +50,9 @@ Item {
                     anchors.left: parent.left
                     anchors.leftMargin: 20
                     y: 16
+                    // Beside the close button; a longer title (English) wraps.
+                    width: parent.width - 20 - 8 - close.width - 20
+                    wrapMode: Text.Wrap
                     text: root.wechat ? qsTr("微信扫码分享") : qsTr("QuorvelApp或微信扫码分享")
                     color: Colors.textPrimary
                     font.weight: Font.DemiBold
@@ -129,7 +132,10 @@ Item {
                 }
                 Text {
                     objectName: "qrInstruction"
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    // A longer line (English, a larger text size) wraps inside the card's margins.
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
                     text: root.wechat ? qsTr("请用微信「扫一扫」扫描二维码") : qsTr("请用QuorvelApp或微信「扫一扫」扫描二维码")
                     color: Colors.textPrimary
                     FontScaled.size: 13
@@ -137,7 +143,9 @@ Item {
                     Accessible.name: text
                 }
                 Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
                     text: qsTr("扫码后即可分享给好友或朋友圈")
                     color: Colors.textTertiary
                     FontScaled.size: 11

@@ -16,6 +16,9 @@ AbstractButton {
     Accessible.name: qsTr("点击查看说明")
     Accessible.description: qsTr(root.help)
     onClicked: popover.opened ? popover.close() : popover.open()
+    // The explanation is the focused button's: it goes with the keys (it would lie over the
+    // options below, the next one Tab reaches among them).
+    onActiveFocusChanged: if (!activeFocus) popover.close()
 
     contentItem: SystemSymbol {
         name: "questionmark.circle.fill"

@@ -115,66 +115,86 @@ Column {
             title: "访问码"
             help: "开启后，访问该链接需要先输入正确的访问码"
         }
-        Row {
+        // The code and its button go under the choices where the row cannot hold them all
+        // (English, a larger text size).
+        Flow {
+            id: codeFlow
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(codeChoices.implicitWidth + (codeValue.visible ? spacing + codeValue.implicitWidth : 0),
+                            root.width - root.labelWidth - 8)
             spacing: 12
+            readonly property real lineHeight: Math.max(codeChoices.implicitHeight, codeValue.implicitHeight)
 
-            ShareRadioOption {
-                objectName: "codeNone"
-                visible: !root.model.bindReceiveCode
-                anchors.verticalCenter: parent.verticalCenter
-                title: "无"
-                selected: root.model.codeType === "none"
-                onClicked: root.model.selectCodeType("none")
-            }
-            ShareRadioOption {
-                objectName: "codeRandom"
-                anchors.verticalCenter: parent.verticalCenter
-                title: "随机码"
-                selected: root.model.codeType === "random"
-                onClicked: root.model.selectCodeType("random")
-            }
-            ShareRadioOption {
-                objectName: "codeCustom"
-                anchors.verticalCenter: parent.verticalCenter
-                title: "自定义"
-                selected: root.model.codeType === "custom"
-                onClicked: root.model.requestCustomCode()
-            }
-            Rectangle {
-                objectName: "codeChip"
-                visible: root.model.codeType !== "none"
-                anchors.verticalCenter: parent.verticalCenter
-                width: chipText.implicitWidth + 16
-                height: chipText.implicitHeight + 4
-                radius: 5
-                color: Colors.accentTint
+            Row {
+                id: codeChoices
+                height: codeFlow.lineHeight
+                spacing: 12
 
-                Text {
-                    id: chipText
-                    anchors.centerIn: parent
-                    text: root.model.currentCode.length > 0 ? root.model.currentCode : "----"
-                    color: Colors.accent
-                    font.family: "monospace"
-                    font.letterSpacing: 2
-                    FontScaled.size: 13
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
+                ShareRadioOption {
+                    objectName: "codeNone"
+                    visible: !root.model.bindReceiveCode
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: "无"
+                    selected: root.model.codeType === "none"
+                    onClicked: root.model.selectCodeType("none")
+                }
+                ShareRadioOption {
+                    objectName: "codeRandom"
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: "随机码"
+                    selected: root.model.codeType === "random"
+                    onClicked: root.model.selectCodeType("random")
+                }
+                ShareRadioOption {
+                    objectName: "codeCustom"
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: "自定义"
+                    selected: root.model.codeType === "custom"
+                    onClicked: root.model.requestCustomCode()
                 }
             }
-            ShareAccentButton {
-                objectName: "codeChange"
+            Row {
+                id: codeValue
                 visible: root.model.codeType !== "none"
-                anchors.verticalCenter: parent.verticalCenter
-                symbol: root.model.codeType === "random" ? "arrow.triangle.2.circlepath" : "pencil"
-                title: root.model.codeType === "random" ? "换一个" : "变更"
-                onClicked: root.model.codeType === "random" ? root.model.changeRandomCode() : root.model.requestCustomCode()
+                height: codeFlow.lineHeight
+                spacing: 12
+
+                Rectangle {
+                    objectName: "codeChip"
+                    visible: root.model.codeType !== "none"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: chipText.implicitWidth + 16
+                    height: chipText.implicitHeight + 4
+                    radius: 5
+                    color: Colors.accentTint
+
+                    Text {
+                        id: chipText
+                        anchors.centerIn: parent
+                        text: root.model.currentCode.length > 0 ? root.model.currentCode : "----"
+                        color: Colors.accent
+                        font.family: "monospace"
+                        font.letterSpacing: 2
+                        FontScaled.size: 13
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+                ShareAccentButton {
+                    objectName: "codeChange"
+                    visible: root.model.codeType !== "none"
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: root.model.codeType === "random" ? "arrow.triangle.2.circlepath" : "pencil"
+                    title: root.model.codeType === "random" ? "换一个" : "变更"
+                    onClicked: root.model.codeType === "random" ? root.model.changeRandomCode() : root.model.requestCustomCode()
+                }
             }
         }
     }
 
     ShareSwitchRow {
         objectName: "autofillRow"
+        width: parent.width
         title: "链接自动填充访问码"
         help: "开启后，分享的链接会带上访问码。老乡点链接能自动填充访问码"
         on: root.model.autofill
@@ -344,6 +364,7 @@ Column {
 
     ShareSwitchRow {
         objectName: "guestRow"
+        width: parent.width
         title: "允许免登录下载"
         help: "免登录下载：接收者在文件分享页无需登录，即可下载。年费VIP及以上可设置免登录下载的有效期为“长期”。下载文件夹或大于200MB的文件时需使用Zarn浏览器。"
         on: root.model.guest

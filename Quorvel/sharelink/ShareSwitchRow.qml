@@ -13,8 +13,10 @@ Item {
 
     signal flipped(bool on)
 
-    implicitWidth: row.implicitWidth
-    implicitHeight: Math.max(36, row.implicitHeight)
+    // The caption's own width counts whole; given less (English, a larger text size), the
+    // caption wraps under itself and the row grows.
+    implicitWidth: label.implicitWidth + toggle.implicitWidth + caption.implicitWidth + 2 * row.spacing
+    implicitHeight: Math.max(36, row.implicitHeight + (caption.lineCount > 1 ? 8 : 0))
 
     Row {
         id: row
@@ -22,11 +24,13 @@ Item {
         spacing: 8
 
         ShareFieldLabel {
+            id: label
             anchors.verticalCenter: parent.verticalCenter
             title: root.title
             help: root.help
         }
         SwitchToggle {
+            id: toggle
             objectName: root.objectName + "Switch"
             anchors.verticalCenter: parent.verticalCenter
             on: root.on
@@ -35,7 +39,10 @@ Item {
             onFlipped: (value) => root.flipped(value)
         }
         Text {
+            id: caption
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, Math.max(60, root.width - label.width - toggle.width - 2 * row.spacing))
+            wrapMode: Text.Wrap
             text: qsTr(root.caption)
             color: Colors.textTertiary
             FontScaled.size: 11

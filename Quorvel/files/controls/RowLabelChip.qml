@@ -24,6 +24,7 @@ Item {
     }
     Text {
         id: text
+        objectName: "rowLabelName"
         anchors.centerIn: parent
         text: root.label.name
         color: root.chip.text

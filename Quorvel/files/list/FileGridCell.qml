@@ -15,12 +15,16 @@ Item {
     readonly property bool nameHovering: nameHover.hovered
 
     implicitWidth: 120
-    implicitHeight: 152
+    // 152, taller where a larger text size needs it (as the grid lays its cells out).
+    implicitHeight: metrics.cellHeight
     Accessible.role: Accessible.Cell
     Accessible.name: root.cell.nameText
 
     HoverHandler {
         id: hover
+    }
+    FileGridCellMetrics {
+        id: metrics
     }
 
     function startDrag() {

@@ -280,6 +280,7 @@ Item {
                             color: Colors.accent
                         }
                         Text {
+                            objectName: "rowWatchText"
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.row.watchText
                             color: Colors.accent

@@ -114,6 +114,7 @@ Item {
                         contentItem: Row {
                             spacing: 3
                             Text {
+                                objectName: "timeColumnTitleText"
                                 anchors.verticalCenter: parent.verticalCenter
                                 // Beside the 8-point arrow and the direction button.
                                 width: Math.min(implicitWidth, Math.max(0, cell.room - timeDirection.width - 3 - 8))

@@ -35,6 +35,13 @@ Item {
         value: root.showListCheckboxes
     }
 
+    // Every cell as tall as the text size in use needs.
+    FileGridCellMetrics {
+        id: cellMetrics
+        onCellHeightChanged: if (root.view) root.view.bodies.setGridCellHeight(cellMetrics.cellHeight)
+        Component.onCompleted: if (root.view) root.view.bodies.setGridCellHeight(cellMetrics.cellHeight)
+    }
+
     FilesBodyRows {
         id: body
         view: root.view
@@ -116,9 +123,9 @@ Item {
                     objectName: "gridCell"
                     visible: position >= 0
                     x: 16 + (position % root.view.bodies.gridColumns) * (root.view.bodies.gridCellWidth + 8)
-                    y: 8 + Math.floor(position / root.view.bodies.gridColumns) * 160
+                    y: 8 + Math.floor(position / root.view.bodies.gridColumns) * (root.view.bodies.gridCellHeight + 8)
                     width: root.view.bodies.gridCellWidth
-                    height: 152
+                    height: root.view.bodies.gridCellHeight
                     opacity: cutPending ? 0.45 : 1
 
                     FileGridCell {
@@ -146,9 +153,9 @@ Item {
                 objectName: "gridFocusRing"
                 visible: flick.activeFocus
                 x: cell >= 0 ? 14 + (cell % columns) * (root.view.bodies.gridCellWidth + 8) : 2
-                y: cell >= 0 ? 6 + Math.floor(cell / columns) * 160 : flick.contentY + 2
+                y: cell >= 0 ? 6 + Math.floor(cell / columns) * (root.view.bodies.gridCellHeight + 8) : flick.contentY + 2
                 width: cell >= 0 ? root.view.bodies.gridCellWidth + 4 : content.width - 4
-                height: cell >= 0 ? 156 : flick.height - 4
+                height: cell >= 0 ? root.view.bodies.gridCellHeight + 4 : flick.height - 4
                 radius: 8
                 color: "transparent"
                 border.width: 2

@@ -29,9 +29,10 @@ FilesListWindow FilesListWindow::compute(qsizetype count, double offset, double 
     return windowOf(count, offset, viewportHeight, kRowHeight, double(count) * kRowHeight);
 }
 
-FilesGridLayout FilesGridLayout::forWidth(double width)
+FilesGridLayout FilesGridLayout::forWidth(double width, double cellHeight)
 {
     FilesGridLayout layout;
+    layout.cellHeight = std::max(kCellHeight, cellHeight);
     const double available = std::max(0.0, width - 2 * kSideMargin);
     layout.columns = std::max(1, int(std::floor((available + kGap) / (kMinCellWidth + kGap))));
     const double share = (available - kGap * (layout.columns - 1)) / layout.columns;
@@ -43,8 +44,8 @@ QRectF FilesGridLayout::frame(qsizetype index) const
 {
     const qsizetype row = index / columns;
     const qsizetype column = index % columns;
-    return {kSideMargin + double(column) * (cellWidth + kGap), kTopMargin + double(row) * (kCellHeight + kGap),
-            cellWidth, kCellHeight};
+    return {kSideMargin + double(column) * (cellWidth + kGap), kTopMargin + double(row) * (cellHeight + kGap),
+            cellWidth, cellHeight};
 }
 
 double FilesGridLayout::contentHeight(qsizetype count) const
@@ -52,14 +53,14 @@ double FilesGridLayout::contentHeight(qsizetype count) const
     const qsizetype rows = (count + columns - 1) / columns;
     if (rows == 0)
         return kTopMargin + kBottomMargin;
-    return kTopMargin + double(rows) * kCellHeight + double(rows - 1) * kGap + kBottomMargin;
+    return kTopMargin + double(rows) * cellHeight + double(rows - 1) * kGap + kBottomMargin;
 }
 
 FilesListWindow FilesGridLayout::window(qsizetype count, double offset, double viewportHeight) const
 {
     const qsizetype rows = (count + columns - 1) / columns;
     // Rows of cells measured from the top margin, each with the gap below it.
-    FilesListWindow w = windowOf(rows, offset - kTopMargin, viewportHeight, kCellHeight + kGap,
+    FilesListWindow w = windowOf(rows, offset - kTopMargin, viewportHeight, cellHeight + kGap,
                                  contentHeight(count) - kTopMargin);
     w.clampedOffset = std::clamp(offset, 0.0, std::max(0.0, contentHeight(count) - viewportHeight));
     w.showBackToTop = offset > viewportHeight;

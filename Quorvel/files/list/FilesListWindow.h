@@ -31,7 +31,8 @@ struct FilesListWindow {
 };
 
 // The grid's cells: as many columns of at least 108 points as fit beside 16 points of margin on
-// each side and 8-point gaps, widened up to 140; rows of 152-point cells 8 points apart, 8
+// each side and 8-point gaps, widened up to 140; rows of 152-point cells (taller where a larger
+// text size needs more for the name, the second line and the watch line) 8 points apart, 8
 // points of margin on top and 16 below.
 struct FilesGridLayout {
     static constexpr double kMinCellWidth = 108;
@@ -44,10 +45,12 @@ struct FilesGridLayout {
 
     int columns = 1;
     double cellWidth = kMinCellWidth;
+    double cellHeight = kCellHeight;
 
     bool operator==(const FilesGridLayout &) const = default;
 
-    static FilesGridLayout forWidth(double width);
+    // `cellHeight` below 152 counts as 152.
+    static FilesGridLayout forWidth(double width, double cellHeight = kCellHeight);
     QRectF frame(qsizetype index) const;
     double contentHeight(qsizetype count) const;
     // The cells of the rows around the visible part, in whole rows, with the list's buffer and

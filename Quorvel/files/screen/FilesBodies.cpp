@@ -105,10 +105,18 @@ double FilesBodies::gridContentHeight() const
     return m_gridLayout.contentHeight(m_pane->items().size());
 }
 
+void FilesBodies::setGridCellHeight(double height)
+{
+    if (height == m_gridCellHeight)
+        return;
+    m_gridCellHeight = height;
+    setGridWidth(m_gridWidth);
+}
+
 void FilesBodies::setGridWidth(double width)
 {
     m_gridWidth = width;
-    const FilesGridLayout layout = FilesGridLayout::forWidth(width);
+    const FilesGridLayout layout = FilesGridLayout::forWidth(width, m_gridCellHeight);
     const bool changed = !(layout == m_gridLayout);
     m_gridLayout = layout;
     QHash<QString, QRectF> frames;

@@ -36,6 +36,7 @@ class FilesBodies : public quorvel::FilesScreenPart, public FilesGridFrames {
     // The grid's geometry for the width it was given.
     Q_PROPERTY(int gridColumns READ gridColumns NOTIFY gridLayoutChanged FINAL)
     Q_PROPERTY(double gridCellWidth READ gridCellWidth NOTIFY gridLayoutChanged FINAL)
+    Q_PROPERTY(double gridCellHeight READ gridCellHeight NOTIFY gridLayoutChanged FINAL)
     Q_PROPERTY(double gridContentHeight READ gridContentHeight NOTIFY gridLayoutChanged FINAL)
     // The position of the keyboard's scroll target among the shown items, -1 without one.
     Q_PROPERTY(int scrollTargetRow READ scrollTargetRow NOTIFY scrollTargetChanged FINAL)
@@ -99,9 +100,12 @@ public:
     const FilesGridLayout &gridLayout() const { return m_gridLayout; }
     int gridColumns() const { return m_gridLayout.columns; }
     double gridCellWidth() const { return m_gridLayout.cellWidth; }
+    double gridCellHeight() const { return m_gridLayout.cellHeight; }
     double gridContentHeight() const;
     // The grid's width: its columns, and the frame of every cell in the grid's coordinates.
     Q_INVOKABLE void setGridWidth(double width);
+    // The height the cells' content needs at the text size in use (the grid keeps at least 152).
+    Q_INVOKABLE void setGridCellHeight(double height);
     const QHash<QString, QRectF> &gridCellFrames() const override { return m_gridCellFrames; }
     std::optional<QRectF> gridCellFrame(const QString &id) const;
     // Merges frame reports: for an id in both, the next one's frame wins.
@@ -167,6 +171,7 @@ private:
     double m_gridViewportHeight = 0;
     FilesGridLayout m_gridLayout;
     double m_gridWidth = 0;
+    double m_gridCellHeight = FilesGridLayout::kCellHeight;
     QHash<QString, QRectF> m_gridCellFrames;
     std::optional<KeyboardScrollTarget> m_keyboardTarget;
     bool m_showListCheckboxes = false;

@@ -33,6 +33,7 @@ Item {
                 height: root.height
 
                 CrumbSeparator {
+                    id: separator
                     visible: element.index >= 1
                     anchors.verticalCenter: parent.verticalCenter
                     bar: root.model
@@ -48,6 +49,10 @@ Item {
                     id: crumbComponent
                     CrumbItem {
                         bar: root.model
+                        // The crumbs are shown even where two do not fit (a narrow pane, a
+                        // larger text size): the last one ends cut at the bar's end.
+                        room: element.index === root.model.elements.length - 1
+                              ? root.width - element.x - (separator.visible ? separator.width : 0) : Infinity
                         nodeId: element.modelData.id
                         name: element.modelData.name ?? ""
                         isCurrent: element.modelData.isCurrent === true
@@ -73,6 +78,8 @@ Item {
         property string name
         property bool isCurrent: false
         property bool dropTargeted: false
+        // The width the bar leaves the crumb.
+        property real room: Infinity
         readonly property bool hoveringCrumb: crumb.hovered && !crumb.isCurrent
 
         objectName: "crumb-" + crumb.nodeId
@@ -80,13 +87,17 @@ Item {
         rightPadding: 6
         topPadding: 3
         bottomPadding: 3
-        // The name at its own width, at most 150.
-        implicitWidth: Math.min(contentItem.implicitWidth, 150) + leftPadding + rightPadding
+        // The name at its own width, at most 150 and what the bar leaves it, but never less than
+        // about one character (its ellipsis).
+        implicitWidth: Math.min(contentItem.implicitWidth, 150,
+                                Math.max(crumb.room - leftPadding - rightPadding, AppFontScale.scaledSize(13, AppFontScale.level)))
+                       + leftPadding + rightPadding
         Accessible.role: Accessible.Button
         Accessible.name: crumb.name
         onClicked: crumb.bar.navigate(crumb.nodeId)
 
         contentItem: Text {
+            objectName: "crumbName"
             text: crumb.name
             textFormat: Text.PlainText
             elide: Text.ElideRight

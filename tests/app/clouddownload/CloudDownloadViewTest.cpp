@@ -568,6 +568,11 @@ TEST_F(CloudDownloadViewTest, TheBtSheetChoosesFilesByCategoryAndAddsTheTaskWith
     EXPECT_EQ(categories(), QStringLiteral("视频+ 音乐+ 图片+ 其他+"));
     EXPECT_TRUE(h.require(QStringLiteral("btSelectAll"))->property("isOn").toBool());
     writeVariants(h, QStringLiteral("BtFileSelectSheet"));
+    // The footer's texts follow the language while the sheet is open.
+    h.setLanguage(QStringLiteral("en"));
+    EXPECT_TRUE(text("btTotal").startsWith(QStringLiteral("Total: "))) << text("btTotal").toStdString();
+    EXPECT_TRUE(text("btSummary").startsWith(QStringLiteral("4/4 selected"))) << text("btSummary").toStdString();
+    h.setLanguage(QStringLiteral("zh-Hans"));
 
     // "反选" clears every file; a category takes its own files only.
     h.click(h.require(QStringLiteral("btInvert")));

@@ -373,9 +373,10 @@ TEST(FileGridCellView, CellsWithBadgesMarksAndTheHoverBar)
             required property var a
             required property var b
             required property var c
-            implicitWidth: 3 * 124 + 16; implicitHeight: 152 + 16
+            implicitWidth: 3 * 124 + 16; implicitHeight: cells.implicitHeight + 16
             color: Colors.windowBackground
             Row {
+                id: cells
                 x: 8; y: 8; spacing: 4
                 FileGridCell { objectName: "videoCell"; width: 120; cell: a; hovering: true }
                 FileGridCell { width: 120; cell: b; hovering: false }
@@ -387,6 +388,11 @@ TEST(FileGridCellView, CellsWithBadgesMarksAndTheHoverBar)
                                   {QStringLiteral("c"), QVariant::fromValue(doc)}});
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(h.require(QStringLiteral("cellHoverBar"))->isVisible());
+    // The cell is as tall as its marked name, size and watch lines need (152 at least).
+    const QQuickItem *videoCell = h.require(QStringLiteral("videoCell"));
+    const QQuickItem *watch = h.require(QStringLiteral("cellWatchProgress"));
+    EXPECT_GE(videoCell->height(), 152);
+    EXPECT_LE(watch->mapToItem(videoCell, QPointF(0, watch->height())).y(), videoCell->height());
     h.writeVariants(QStringLiteral("FileGridCell"), [&] {
         root->setProperty("a", QVariant::fromValue(video));
         root->setProperty("b", QVariant::fromValue(folderCell));

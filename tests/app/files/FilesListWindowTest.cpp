@@ -65,6 +65,14 @@ TEST(FilesListWindowTest, GridFitsColumnsOfAtLeast108WidenedUpTo140)
     EXPECT_EQ(layout.frame(0), QRectF(16, 8, 113.6, 152));
     EXPECT_EQ(layout.frame(6), QRectF(16 + 121.6, 8 + 160, 113.6, 152)) << "second row, second column";
     EXPECT_EQ(layout.contentHeight(11), 8 + 3 * 152 + 2 * 8 + 16);
+
+    // A larger text size's taller cells move every row and the scrolled window down; a height
+    // below 152 keeps 152.
+    const FilesGridLayout tall = FilesGridLayout::forWidth(32 + 600, 170);
+    EXPECT_EQ(tall.frame(6), QRectF(16 + 121.6, 8 + 178, 113.6, 170));
+    EXPECT_EQ(tall.contentHeight(11), 8 + 3 * 170 + 2 * 8 + 16);
+    EXPECT_EQ(tall.window(10000, 8 + 100 * 178, 600).lower, 88 * 5);
+    EXPECT_EQ(FilesGridLayout::forWidth(32 + 600, 140).frame(6), layout.frame(6));
 }
 
 TEST(FilesListWindowTest, TheGridBuildsWholeRowsAroundTheVisibleOnes)

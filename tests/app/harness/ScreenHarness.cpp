@@ -300,10 +300,51 @@ const QQuickItem *framingAncestor(const QQuickItem *item)
     for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
         if (at->inherits("QQuickFlickable") || at->inherits("QQuickPopupItem"))
             return nullptr;
-        if (at->inherits("QQuickAbstractButton") || at->inherits("QQuickTextField"))
+        if (at->clip() || at->inherits("QQuickAbstractButton") || at->inherits("QQuickTextField"))
             return at;
     }
     return nullptr;
+}
+
+// The part of the item that every item clipping above it, scrolling areas included, lets be seen.
+QRectF seenPlace(const QQuickItem *item)
+{
+    QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+        if (at->clip())
+            rect &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+    }
+    return rect;
+}
+
+// The column (a Column or a ColumnLayout) above the text whose width the painted text runs past
+// at its side: what lies beside the column (a side panel drawn after it) covers the text, or the
+// text covers it. Null when none, up to the nearest scrolling area.
+const QQuickItem *overrunColumn(const QQuickItem *text, const QRectF &painted)
+{
+    for (const QQuickItem *at = text->parentItem(); at; at = at->parentItem()) {
+        if (at->inherits("QQuickFlickable") || at->inherits("QQuickPopupItem"))
+            return nullptr;
+        if (!at->inherits("QQuickColumn") && !at->inherits("QQuickColumnLayout"))
+            continue;
+        const QRectF column = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+        if (at->width() > 0 && (painted.left() < column.left() - 1 || painted.right() > column.right() + 1))
+            return at;
+    }
+    return nullptr;
+}
+
+// What of `rect` (in the scene) the items that clip above `item` let be seen, up to the nearest
+// scrolling area (whose content lies past its edges by design).
+QRectF unclipped(const QQuickItem *item, QRectF rect)
+{
+    for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+        if (at->inherits("QQuickFlickable") || at->inherits("QQuickPopupItem"))
+            break;
+        if (at->clip())
+            rect &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+    }
+    return rect;
 }
 
 // Where an item has to lie to be seen whole: inside the window, or anywhere along the way a
@@ -594,17 +635,23 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
             const int vertical = item->property("verticalAlignment").toInt();
             const qreal top = vertical == Qt::AlignBottom ? item->height() - contentHeight
                             : vertical == Qt::AlignVCenter ? (item->height() - contentHeight) / 2 : 0;
-            const QRectF painted = item->mapRectToScene(QRectF(left, top, contentWidth, contentHeight)).adjusted(1, 1, -1, -1);
+            const QRectF whole = item->mapRectToScene(QRectF(left, top, contentWidth, contentHeight)).adjusted(1, 1, -1, -1);
+            // What an item that clips above it cuts away is not painted: it lies over nothing,
+            // but the text is cut off, unless the screen cuts it there on purpose.
+            const QRectF painted = unclipped(item, whole);
             // A text that neither wraps nor elides to its width runs on over what lies beside it.
             if (contentWidth > item->width() + 1 && !(item->property("truncated").toBool() && !elisionAsked))
                 faults << QStringLiteral("past its width: ") + shown;
-            if (!windowBounds(item, windowRect).contains(painted))
+            const QQuickItem *frame = framingAncestor(item);
+            if (!painted.isEmpty() && !windowBounds(item, windowRect).contains(painted))
                 faults << QStringLiteral("past the window: ") + shown;
-            else if (const QQuickItem *frame = framingAncestor(item);
-                     frame && !frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).contains(painted))
+            else if (frame && !frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).contains(whole)
+                     && !(frame->clip() && elisionAsked))
                 faults << QStringLiteral("past its %1: ").arg(describe(frame)) + shown;
-            if (const QQuickItem *neighbour = coveredNeighbour(item, painted))
+            if (const QQuickItem *neighbour = painted.isEmpty() ? nullptr : coveredNeighbour(item, painted))
                 faults << QStringLiteral("over its neighbour %1: ").arg(describe(neighbour)) + shown;
+            else if (const QQuickItem *column = painted.isEmpty() ? nullptr : overrunColumn(item, painted))
+                faults << QStringLiteral("past its %1: ").arg(describe(column)) + shown;
             if (!dataTexts.contains(text) && !shownVerbatim(verbatim, inFile, item->objectName()) && untranslated(text, language))
                 faults << QStringLiteral("not in %1: ").arg(language) + shown;
         }
@@ -620,7 +667,10 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
             && item->property("text").toString().trimmed().isEmpty()
             && item->property("placeholderText").toString().trimmed().isEmpty())
             faults << QStringLiteral("no accessible name: ") + describe(item);
-        if (!windowBounds(item, windowRect).contains(sceneRect(item).adjusted(1, 1, -1, -1)))
+        // A control cut away by an item that clips above it is past the window only as far as
+        // it is seen (its text, if any, tells the cut).
+        const QRectF seen = unclipped(item, sceneRect(item).adjusted(1, 1, -1, -1));
+        if (!seen.isEmpty() && !windowBounds(item, windowRect).contains(seen))
             faults << QStringLiteral("past the window: %1 (%2)").arg(describe(item), name.left(40));
     }
     return faults;
@@ -913,7 +963,10 @@ QStringList ScreenHarness::focusFaults()
             // A web page draws its own focus inside its view.
             && !item->inherits("QQuickWebEngineView")
             && !QByteArray(item->metaObject()->className()).startsWith("QtWebEngineCore::")
-            && windowRect.contains(sceneRect(item).toAlignedRect()))
+            && windowRect.contains(sceneRect(item).toAlignedRect())
+            // A row that its list has scrolled out of sight (or a part cut away by an item that
+            // clips) shows no mark where it lies.
+            && seenPlace(item).toAlignedRect() == sceneRect(item).toAlignedRect())
             focusable << item;
     }
     if (focusable.isEmpty())

@@ -4,6 +4,7 @@
 #include "tests/app/recycle/RecycleBinFixture.h"
 
 #include "Quorvel/recycle/RecentOperationsPageModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <nlohmann/json.hpp>
 
@@ -332,6 +333,26 @@ TEST_F(RecentOperationsPageTest, AToastStays2_2SecondsFromItsOwnText)
     advance(1.5);
     model().setToast(QStringLiteral("三"), true);
     advance(0.8);
+    EXPECT_FALSE(model().toast().has_value());
+}
+
+TEST_F(RecentOperationsPageTest, AToastShownAcrossALanguageChangeReadsTheNewOneAndStillGoes)
+{
+    fill({{"groups", 3}, {"items", 2}});
+    run(model().reload());
+    page();
+    model().setSelectedIds({"900101", "900201"});
+    run(model().deleteSelected());
+    ASSERT_EQ(model().toastText(), QStringLiteral("已删除 2 条记录"));
+    int changes = 0;
+    QObject::connect(&model(), &RecentOperationsViewModel::toastChanged, [&] { ++changes; });
+    advance(1.5);
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(model().toastText(), QStringLiteral("Deleted 2 records"));
+    EXPECT_EQ(changes, 1) << "the view is told to read it again";
+    // Read anew, it is still the toast it was: its timer runs on from its arrival.
+    advance(0.8);
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
     EXPECT_FALSE(model().toast().has_value());
 }
 
