@@ -1,6 +1,10 @@
 import QtQuick
 import Quorvel
 
+// The face's places (cover height, title top and height) are read from the parent, which the
+// linter knows only as an Item.
+// qmllint disable type
+
 // While the pointer is over a MediaGridCard: the play button's picture on the cover and the
 // title's tooltip, over the card's face (its parent), made by the card while it is hovered.
 Item {

@@ -1,6 +1,10 @@
 import QtQuick
 import Quorvel
 
+// The face's places (cover height, title top and height) are read from the parent, which the
+// linter knows only as an Item.
+// qmllint disable type
+
 // The title of a MediaGridCard with a highlighted keyword: rich text in the title's place over
 // the card's face (its parent), made by the card when it is first given one.
 Text {

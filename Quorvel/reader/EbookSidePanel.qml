@@ -69,6 +69,7 @@ Item {
                     Accessible.selected: tab.modelData.selected
                     onClicked: root.panel.selectTab(tab.modelData.raw)
 
+                    background: FocusFrame {}
                     contentItem: Column {
                         topPadding: 12
                         spacing: 6

@@ -282,6 +282,7 @@ TEST(StringTables, EveryChineseTextOfTheInterfaceHasItsTranslations)
         {QStringLiteral("Quorvel/rename/CSVRenameTemplate.cpp"), "the content of the template file written to disk"},
         {QStringLiteral("Quorvel/medialibrary/MediaEditSheetState.cpp"), "suggested values of the entry, data of the library"},
         {QStringLiteral("Quorvel/medialibrary/MediaOptionText.cpp"), "suggested values of the entry, data of the library"},
+        {QStringLiteral("Quorvel/files/list/FileGridCellMetrics.qml"), "hidden samples that measure the grid cell's lines"},
     };
     // Single literals that are no shown text.
     const std::map<QString, const char *> keysNotShown = {
