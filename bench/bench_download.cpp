@@ -10,8 +10,11 @@
 //   bench_download --store <store folder>   (only writes an empty store there, and ends)
 //
 // With BENCH_PHASES set it also writes the wall-clock time of each phase to standard error
-// ("phase main|engine|ready|add|finished|synced|done|closed <seconds since the epoch>"), to set
-// against the times of the whole process taken outside.
+// ("phase main|engine|ready|add|finished|synced|done|closed <seconds since the epoch> <processor
+// seconds of the process so far>"), to set against the times of the whole process taken outside.
+// BENCH_EXIT_AT_MAIN ends the program as soon as it reaches main: the cost of its start alone.
+// BENCH_NO_PART_SYNC leaves out the engine's sync of the partial file before each save records
+// its bytes, to set the cost of that sync against the same binary with it.
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/RequestThrottle.h"
 #include "CoreZarnKit/api/SessionStorage.h"
@@ -58,13 +61,18 @@ void mark(const char *phase)
         return;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    std::fprintf(stderr, "phase %s %lld.%09ld\n", phase, static_cast<long long>(now.tv_sec), now.tv_nsec);
+    timespec cpu{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::fprintf(stderr, "phase %s %lld.%09ld %lld.%09ld\n", phase, static_cast<long long>(now.tv_sec), now.tv_nsec,
+                 static_cast<long long>(cpu.tv_sec), cpu.tv_nsec);
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     mark("main");
+    if (qEnvironmentVariableIsSet("BENCH_EXIT_AT_MAIN"))
+        ::_exit(0);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool storeOnly = args.size() == 3 && args[1] == QLatin1String("--store");
@@ -82,6 +90,8 @@ int main(int argc, char **argv)
     czk::DownloadService service(client, std::make_shared<czk::RealMZarn>(true), nullptr);
     czk::DownloadEngineDefaults defaults;
     defaults.availableDiskCapacity = [](const QString &) { return std::optional<qint64>(); };
+    if (qEnvironmentVariableIsSet("BENCH_NO_PART_SYNC"))
+        defaults.syncPartFile = [](int) { return 0; };
     mark("engine");
     auto engineHolder = std::make_unique<czk::DownloadEngine>(service, storeOnly ? args[2] : args[4], nullptr, clock, defaults);
     czk::DownloadEngine &engine = *engineHolder;

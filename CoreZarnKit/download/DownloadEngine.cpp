@@ -68,6 +68,7 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
     m_random = [] { return QRandomGenerator::global()->generateDouble(); };
 
     m_store = std::make_unique<TransferStore>(storeDirectory);
+    m_partSyncs = std::make_shared<PartFileSyncs>(d.syncPartFile);
     m_tasks = loadStoredTasks();
     rebuildIndex();
     recomputeAggregates();

@@ -627,6 +627,8 @@ private:
     // Transfer machinery.
     DownloadService &m_downloadService;
     std::unique_ptr<TransferStore> m_store;
+    // The partial files written since the last save, synced before the save records them.
+    std::shared_ptr<PartFileSyncs> m_partSyncs;
     bool m_isTerminating = false;
     QHash<QString, std::shared_ptr<DownloadSegmentRequest>> m_segTasks;
     QList<PendingSegmentStart> m_pendingSegmentStarts;

@@ -410,7 +410,7 @@ void DownloadEngine::persistNow()
     ++m_persistTicket;
     m_persistScheduled = false;
     foldLiveProgress();
-    m_store->scheduleSave(m_tasks);
+    m_store->scheduleSave(m_tasks, m_partSyncs);
 }
 
 QCoro::Task<void> DownloadEngine::persistAfterDelay(QPointer<DownloadEngine> self, qint64 generation,
@@ -439,7 +439,7 @@ QCoro::Task<void> DownloadEngine::prepareForTermination()
         }
         pause(active);
     }
-    co_await m_store->saveAndWait(m_tasks);
+    co_await m_store->saveAndWait(m_tasks, m_partSyncs);
 }
 
 // ---- speed sampling

@@ -180,8 +180,11 @@ void DownloadEngine::markCompleted(const QString &id, const QString &destination
     m_downloadInfoCache.remove(id);
     forgetTransferState(id);
     // Written at once, not after the save debounce: the shorter the time in which the store
-    // still holds a running task for a finished file, the better.
-    m_store->scheduleSave(m_tasks);
+    // still holds a running task for a finished file, the better. The finished file is not
+    // synced first: on a disk that sync and the store's own, one after the other, cost an
+    // 8 MiB download a fifth of its time.
+    m_partSyncs->forget(id);
+    m_store->scheduleSave(m_tasks, m_partSyncs);
     schedulePersist();
     if (m_onCompleted)
         m_onCompleted(after);

@@ -422,7 +422,7 @@ void DownloadEngine::pause(const QStringList &ids)
     emit changed();
     if (anyChanged) {
         foldLiveProgress();
-        m_store->scheduleSave(m_tasks);
+        m_store->scheduleSave(m_tasks, m_partSyncs);
         pump();
     }
 }
@@ -519,7 +519,7 @@ void DownloadEngine::remove(const QStringList &ids)
     recomputeAggregates();
     foldLiveProgress();
     emit changed();
-    m_store->scheduleSave(m_tasks);
+    m_store->scheduleSave(m_tasks, m_partSyncs);
     pump();
 }
 
@@ -530,7 +530,7 @@ void DownloadEngine::clearCompleted()
     recomputeAggregates();
     foldLiveProgress();
     emit changed();
-    m_store->scheduleSave(m_tasks);
+    m_store->scheduleSave(m_tasks, m_partSyncs);
 }
 
 // ---- store switch
@@ -555,7 +555,7 @@ void DownloadEngine::switchStore(const QString &directory)
         }
     }
     if (anyPaused)
-        m_store->scheduleSave(m_tasks);
+        m_store->scheduleSave(m_tasks, m_partSyncs);
     // A debounced save of the old queue finds another generation and writes nothing.
     ++m_persistenceGeneration;
     m_persistScheduled = false;

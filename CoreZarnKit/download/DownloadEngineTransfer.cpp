@@ -510,6 +510,8 @@ void DownloadEngine::receiveSegmentData(const QString &key, qint64 written, std:
     if (current.end >= current.start)
         n = std::max<qint64>(0, std::min(n, current.end - current.start + 1 - received));
     if (n > 0) {
+        // Counted now, so on the disk before any save records them.
+        m_partSyncs->note(id, m_writers.value(key));
         m_liveReceived.insert(key, received + n);
         m_speedBytes[id] += n;
         if (const auto &group = m_tasks[*index].groupId)

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include <unistd.h>
+
 namespace czk {
 
 platform::Logger KitLog::make(const QString &category)
@@ -85,6 +87,11 @@ QString KitDateFormats::failureLogTime(const QDateTime &moment, const QTimeZone 
     text += offset < 0 ? QLatin1Char('-') : QLatin1Char('+');
     text += QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
     return text;
+}
+
+int syncFileData(int fd)
+{
+    return ::fdatasync(fd);
 }
 
 std::optional<qint64> availableDiskCapacity(const QString &path)

@@ -117,6 +117,8 @@ struct UploadServiceDefaults {
 // The free space of the volume that holds `path`: the space an ordinary user may fill when
 // that is at least one byte, else the volume's free space, else nothing.
 std::optional<qint64> availableDiskCapacity(const QString &path);
+// Brings the data written through the descriptor to the disk (fdatasync): 0, or -1 with errno.
+int syncFileData(int fd);
 // The SHA-1 of a whole file, read in chunks of 1 MiB, as upper-case hexadecimal text
 // (FileSHA1::hash). Throws std::system_error when the file cannot be read.
 QString sha1HexOfFile(const QString &path);
@@ -157,6 +159,8 @@ struct DownloadEngineDefaults {
     // The distant past: no wait.
     QDateTime addressPrefetchRetryAfter = distantPast();
     std::function<std::optional<qint64>(const QString &path)> availableDiskCapacity = &czk::availableDiskCapacity;
+    // Syncs a partial file before a save records its bytes (run on the store's thread).
+    std::function<int(int fd)> syncPartFile = &czk::syncFileData;
     SpeedTracker speedTracker{SpeedTracker::kDefaultWindow};
     TransferRateBucket rateBucket = TransferRateBucket::make();
 

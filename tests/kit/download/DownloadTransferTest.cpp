@@ -14,7 +14,10 @@
 
 #include <gmock/gmock.h>
 
+#include <mutex>
 #include <random>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace enginetest {
@@ -325,6 +328,83 @@ TEST_F(DownloadTransferTest, BytesKeepTheSaveIntervalWhenTheSaveTimerIsLate)
         EXPECT_LT(stored(), r.size);
     }
     m_engine->pause(r.name);
+}
+
+// What the store held when a save synced a file: the file's inode and the stored task's bytes
+// (-1 with no task stored).
+struct SyncSeen {
+    ino_t inode = 0;
+    qint64 storedBytes = -1;
+};
+
+TEST_F(DownloadTransferTest, EverySaveSyncsThePartialFileBeforeItRecordsItsBytes)
+{
+    // A power cut may take bytes the kernel still held: a save that records more bytes has
+    // synced the file after the last record and before its own.
+    const Resource r = resource(QStringLiteral("synced"), 4'000'000, 2'000'000);
+    const QString storeFolder = path(QStringLiteral("synced-store"));
+    const QString database = QDir(storeFolder).filePath(czk::TransferStore::kNames.databaseFile);
+    struct Log {
+        std::mutex lock;
+        std::vector<SyncSeen> seen;
+    };
+    auto log = std::make_shared<Log>();
+    czk::DownloadEngineDefaults values = defaults();
+    values.syncPartFile = [log, database](int fd) {
+        SyncSeen seen;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0)
+            seen.inode = info.st_ino;
+        // On the store's thread, between the save's list and its write: the last record.
+        if (const auto contents = czk::TaskStoreDatabase::read(database, czk::TransferStore::kNames)) {
+            for (const QByteArray &payload : contents->payloads) {
+                const auto task = DownloadTaskState::decode(nlohmann::json::parse(payload.toStdString()));
+                seen.storedBytes = task.receivedBytes;
+            }
+        }
+        std::lock_guard lock(log->lock);
+        log->seen.push_back(seen);
+        return ::fdatasync(fd);
+    };
+    m_engine = makeEngine(storeFolder, values);
+    const QString id = add(r);
+    const QString key = DownloadEngine::segmentKey(id, 0);
+    const QString file = QDir(folder()).filePath(QStringLiteral("synced.bin"));
+    const auto live = [&] { return DownloadEngineProbe::liveReceived(*m_engine, key); };
+    const auto storedTask = [&] {
+        const auto tasks = readStore(storeFolder);
+        return tasks.isEmpty() ? std::optional<DownloadTaskState>() : tasks.first();
+    };
+    const auto syncs = [&] {
+        std::lock_guard lock(log->lock);
+        return log->seen;
+    };
+    ASSERT_TRUE(waitUntil([&] { return live() > 0; }));
+    struct stat partial {};
+    ASSERT_EQ(::stat(QFile::encodeName(DownloadPaths::partialPath(file)).constData(), &partial), 0);
+    // A sync of the file, after the first `from` syncs, that found these bytes stored.
+    const auto syncedAfter = [&](size_t from, qint64 stored) {
+        const auto seen = syncs();
+        return std::any_of(seen.begin() + qsizetype(std::min(from, seen.size())), seen.end(), [&](const SyncSeen &s) {
+            return s.inode == partial.st_ino && s.storedBytes == stored;
+        });
+    };
+
+    for (int second = 0; second < 2; ++second) {
+        const qint64 before = live();
+        ASSERT_TRUE(waitUntil([&] { return live() >= before + 200'000; }));
+        const auto last = storedTask();
+        const qint64 lastBytes = last ? last->receivedBytes : -1;
+        const size_t from = syncs().size();
+        advance(1.0);
+        const auto saved = storedTask();
+        ASSERT_TRUE(saved);
+        ASSERT_GT(saved->receivedBytes, lastBytes) << "save " << second;
+        EXPECT_TRUE(syncedAfter(from, lastBytes)) << "save " << second;
+    }
+
+    ASSERT_TRUE(waitFor(id, Status::completed));
+    EXPECT_EQ(fileSHA1(file), r.sha1);
 }
 
 TEST_F(DownloadTransferTest, AFinishedFileUnderItsFinalNameIsTakenWhenItsPartialFileIsGone)
