@@ -32,7 +32,7 @@ Rectangle {
         width: parent.width - 80
         anchors.bottom: parent.bottom
         ThirdPartyView { width: parent.width; model: root.model }
-        AgreementView { anchors.horizontalCenter: parent.horizontalCenter; model: root.model }
+        AgreementView { width: parent.width; model: root.model }
     }
     Rectangle {
         anchors.fill: parent
