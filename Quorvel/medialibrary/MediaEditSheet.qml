@@ -912,4 +912,5 @@ Rectangle {
         }
     }
     Keys.onReturnPressed: (event) => { if (!root.model.isSaving) root.sheet.save(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { if (!root.model.isSaving) root.sheet.save(); event.accepted = true }
 }
