@@ -16,9 +16,15 @@ Item {
     required property FamilyShareScreen screen
     readonly property FamilyShareViewModel model: root.screen.model
     readonly property real creatorW: 160
-    readonly property real typeW: 96
+    // 96, or as wide as the wider of the two tags and a gap where that is more (English, a
+    // larger text size).
+    readonly property real typeW: Math.max(96, Math.ceil(Math.max(mineTagSample.implicitWidth, joinedTagSample.implicitWidth)) + 8)
 
     Component.onCompleted: root.screen.listAppeared()
+
+    // The two tags, unseen, for the type column's width.
+    ShareTypeTag { id: mineTagSample; visible: false; isCreator: true; Accessible.ignored: true }
+    ShareTypeTag { id: joinedTagSample; visible: false; Accessible.ignored: true }
 
     component TypeTab: PlainTabButton {
         id: tab

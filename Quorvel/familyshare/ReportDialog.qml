@@ -43,7 +43,7 @@ Rectangle {
             Accessible.ignored: true
         }
         Text {
-            text: qsTr(sectionTitle.title) + "："
+            text: qsTr(sectionTitle.title) + qsTr("：")
             color: Colors.textPrimary
             font.weight: Font.Medium
             FontScaled.size: 14
@@ -252,6 +252,7 @@ Rectangle {
                             anchors.fill: parent
                             anchors.margins: 8
                             anchors.bottomMargin: 8 + remaining.implicitHeight
+                            clip: true
                             TextArea {
                                 id: editor
                                 objectName: "reportReason"
@@ -394,6 +395,13 @@ Rectangle {
             id: footer
             width: parent.width
             height: 38 + 2 * 14
+            // Opaque, so that nothing of the form scrolled under it shows through.
+            Rectangle {
+                anchors.fill: parent
+                radius: root.radius
+                color: root.color
+                Rectangle { width: parent.width; height: parent.radius; color: root.color }
+            }
             AbstractButton {
                 id: submit
                 objectName: "reportSubmit"

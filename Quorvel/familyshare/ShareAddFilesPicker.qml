@@ -285,6 +285,7 @@ Rectangle {
                     Accessible.name: row.name
                     Component.onCompleted: root.picker.rowAppeared(row.fid)
                     Keys.onReturnPressed: row.isFolder ? root.picker.enter(row.fid) : root.picker.toggle(row.fid)
+                    Keys.onEnterPressed: row.isFolder ? root.picker.enter(row.fid) : root.picker.toggle(row.fid)
                     Keys.onSpacePressed: root.picker.toggle(row.fid)
                     TapHandler {
                         onTapped: row.isFolder ? root.picker.enter(row.fid) : root.picker.toggle(row.fid)
@@ -376,6 +377,7 @@ Rectangle {
                     Accessible.name: cell.name
                     Component.onCompleted: root.picker.rowAppeared(cell.fid)
                     Keys.onReturnPressed: cell.isFolder ? root.picker.enter(cell.fid) : root.picker.toggle(cell.fid)
+                    Keys.onEnterPressed: cell.isFolder ? root.picker.enter(cell.fid) : root.picker.toggle(cell.fid)
                     Keys.onSpacePressed: root.picker.toggle(cell.fid)
                     TapHandler {
                         onTapped: cell.isFolder ? root.picker.enter(cell.fid) : root.picker.toggle(cell.fid)

@@ -4,15 +4,16 @@ import Quorvel
 
 // `ShareMenuRow`: one entry of a share popover menu, the icon in the accent colour and the
 // title, over the menu's whole width; the hover fill covers the row, which takes clicks
-// everywhere. It does not close the menu itself.
+// everywhere. A title longer than the menu is wide (English, a larger text size) takes a
+// second line and the row grows. It does not close the menu itself.
 PlainMenuItem {
     id: root
 
     required property string iconName
     required property string title
 
-    // 208 wide, or wider for a longer title (English, a larger text size).
-    implicitWidth: Math.max(208, implicitContentWidth + leftPadding + rightPadding)
+    width: parent ? parent.width : implicitWidth
+    implicitWidth: 208
     implicitHeight: Math.max(22, implicitContentHeight) + 2 * 7
     leftPadding: 8
     rightPadding: 8
@@ -41,6 +42,8 @@ PlainMenuItem {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            width: root.availableWidth - 22 - parent.spacing
+            wrapMode: Text.Wrap
             text: qsTr(root.title)
             color: Colors.textPrimary
             FontScaled.size: 13

@@ -117,6 +117,8 @@ Item {
                     }
                     StatusText {
                         objectName: "qrStatusHint"
+                        width: parent.width - 24
+                        wrapMode: Text.Wrap
                         text: root.scanned ? qsTr("请在手机上确认登录") : (root.expired ? qsTr("请点击刷新") : qsTr("点击重试"))
                     }
                 }

@@ -42,6 +42,30 @@ Item {
 
     HoverHandler { id: hover }
 
+    component Arrow: AbstractButton {
+        id: arrow
+        required property string symbol
+        implicitWidth: 16
+        implicitHeight: 40
+        hoverEnabled: true
+        Accessible.role: Accessible.Button
+        contentItem: Item {
+            SystemSymbol { anchors.centerIn: parent; name: arrow.symbol; size: AppFontScale.scaledSize(13, AppFontScale.level); color: root.library === "watch" ? Colors.watchRowArrow : Colors.listenRowArrow }
+        }
+        background: Rectangle { color: "transparent"; border.width: arrow.visualFocus ? 1 : 0; border.color: Colors.accentMuted }
+    }
+    Arrow {
+        id: back
+        // Before the cards in the keyboard's order, as it stands before them; drawn over them.
+        z: 1
+        objectName: root.library + "RowBack_" + root.sectionRaw
+        visible: root.arrowsShown
+        symbol: "chevron.left"
+        Accessible.name: qsTr("上一页")
+        x: -16
+        y: root.height / 2 - 20 - 28
+        onClicked: root.scrollToCard(MediaLayout.previousPage(root.firstIndex, root.perPage))
+    }
     ListView {
         id: list
         objectName: root.library + "CardRow_" + root.sectionRaw
@@ -86,28 +110,6 @@ Item {
         }
     }
 
-    component Arrow: AbstractButton {
-        id: arrow
-        required property string symbol
-        implicitWidth: 16
-        implicitHeight: 40
-        hoverEnabled: true
-        Accessible.role: Accessible.Button
-        contentItem: Item {
-            SystemSymbol { anchors.centerIn: parent; name: arrow.symbol; size: AppFontScale.scaledSize(13, AppFontScale.level); color: root.library === "watch" ? Colors.watchRowArrow : Colors.listenRowArrow }
-        }
-        background: Rectangle { color: "transparent"; border.width: arrow.visualFocus ? 1 : 0; border.color: Colors.accentMuted }
-    }
-    Arrow {
-        id: back
-        objectName: root.library + "RowBack_" + root.sectionRaw
-        visible: root.arrowsShown
-        symbol: "chevron.left"
-        Accessible.name: qsTr("上一页")
-        x: -16
-        y: root.height / 2 - 20 - 28
-        onClicked: root.scrollToCard(MediaLayout.previousPage(root.firstIndex, root.perPage))
-    }
     Arrow {
         id: forward
         objectName: root.library + "RowForward_" + root.sectionRaw

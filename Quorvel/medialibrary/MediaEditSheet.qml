@@ -478,13 +478,24 @@ Rectangle {
                                                         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                                                         focus: true
                                                         onClosed: root.sheet.closeDatePanel()
-                                                        background: Rectangle { color: Colors.surface; radius: 10; border.width: 1; border.color: Colors.border }
+                                                        // Its own edge and shadow set it off from the sheet, which has the same
+                                                        // surface colour (in dark above all).
+                                                        background: Rectangle {
+                                                            color: Colors.surface
+                                                            radius: 10
+                                                            border.width: 1
+                                                            border.color: Colors.border
+                                                            Rectangle { z: -1; anchors.fill: parent; anchors.margins: -1; anchors.topMargin: 1; anchors.bottomMargin: -3; radius: 11; color: Qt.rgba(0, 0, 0, 0.10) }
+                                                            Rectangle { z: -2; anchors.fill: parent; anchors.margins: -3; anchors.topMargin: 0; anchors.bottomMargin: -6; radius: 13; color: Qt.rgba(0, 0, 0, 0.06) }
+                                                        }
                                                         contentItem: Loader {
                                                             active: root.sheet.datePanel !== null
                                                             // A Loader is a focus scope: without focus Return would not reach the panel as it opens.
                                                             focus: true
                                                             sourceComponent: MediaDatePickerPanel {
                                                                 objectName: "mediaEditDatePanel"
+                                                                // On the popover's rounded face, which keeps its edge in sight.
+                                                                color: "transparent"
                                                                 panel: root.sheet.datePanel
                                                                 onConfirmed: root.sheet.closeDatePanel()
                                                                 onCancelledPanel: root.sheet.closeDatePanel()
@@ -682,7 +693,16 @@ Rectangle {
                                                         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                                                         focus: true
                                                         onClosed: if (root.sheet.openRating === ratingCell.cell.platform) root.sheet.openRating = -1
-                                                        background: Rectangle { color: Colors.surface; radius: 10; border.width: 1; border.color: Colors.border }
+                                                        // Its own edge and shadow set it off from the sheet, which has the same
+                                                        // surface colour (in dark above all).
+                                                        background: Rectangle {
+                                                            color: Colors.surface
+                                                            radius: 10
+                                                            border.width: 1
+                                                            border.color: Colors.border
+                                                            Rectangle { z: -1; anchors.fill: parent; anchors.margins: -1; anchors.topMargin: 1; anchors.bottomMargin: -3; radius: 11; color: Qt.rgba(0, 0, 0, 0.10) }
+                                                            Rectangle { z: -2; anchors.fill: parent; anchors.margins: -3; anchors.topMargin: 0; anchors.bottomMargin: -6; radius: 13; color: Qt.rgba(0, 0, 0, 0.06) }
+                                                        }
                                                         contentItem: ColumnLayout {
                                                             objectName: "mediaEditRatingList-" + ratingCell.cell.platform
                                                             spacing: 10
@@ -892,4 +912,5 @@ Rectangle {
         }
     }
     Keys.onReturnPressed: (event) => { if (!root.model.isSaving) root.sheet.save(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { if (!root.model.isSaving) root.sheet.save(); event.accepted = true }
 }

@@ -36,6 +36,7 @@ Rectangle {
     // Every showing loads the roles and people afresh.
     Component.onCompleted: root.model.startLoad()
     Keys.onReturnPressed: if (!pickerState.dialogOpen) root.answered(pickerState.confirmSelection())
+    Keys.onEnterPressed: if (!pickerState.dialogOpen) root.answered(pickerState.confirmSelection())
 
     readonly property var genders: ["全部", "男", "女", "未知"]
 

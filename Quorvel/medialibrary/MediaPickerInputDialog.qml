@@ -30,6 +30,7 @@ Item {
     onOpenChanged: if (root.open) field.forceActiveFocus()
     // Return elsewhere in the card presses the confirm button, while it is enabled.
     Keys.onReturnPressed: if (root.confirmEnabled) root.confirmed()
+    Keys.onEnterPressed: if (root.confirmEnabled) root.confirmed()
 
     Rectangle {
         objectName: "pickerDialogBackdrop"
@@ -110,6 +111,9 @@ Item {
                         onTextEdited: root.edited(text)
                         Keys.onReturnPressed: root.confirmed()
                         Keys.onEnterPressed: root.confirmed()
+                        // Tab goes round the card's own controls, never to the picker under it
+                        // (a disabled confirm button is passed over).
+                        KeyNavigation.backtab: confirmButton
                     }
                     AbstractButton {
                         id: clear
@@ -141,12 +145,17 @@ Item {
                 spacing: 8
                 Item { Layout.fillWidth: true }
                 PCModalButton {
+                    id: cancelButton
                     objectName: "pickerDialogCancel"
                     title: "取消"
                     onClicked: root.cancelled()
+                    KeyNavigation.tab: confirmButton
                 }
                 PCModalButton {
+                    id: confirmButton
                     objectName: "pickerDialogConfirm"
+                    KeyNavigation.tab: field
+                    KeyNavigation.backtab: cancelButton
                     title: root.confirmTitle
                     primary: true
                     enabled: root.confirmEnabled

@@ -47,6 +47,7 @@ Rectangle {
             Accessible.name: qsTr(root.placeholder)
             onTextEdited: root.edited(text)
             Keys.onReturnPressed: (event) => event.accepted = !root.passesReturn
+            Keys.onEnterPressed: (event) => event.accepted = !root.passesReturn
         }
     }
 }

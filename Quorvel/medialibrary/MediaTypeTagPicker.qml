@@ -36,6 +36,7 @@ Rectangle {
     // Every showing loads the tree afresh.
     Component.onCompleted: root.model.startLoad()
     Keys.onReturnPressed: if (!pickerState.dialogOpen) root.answered(pickerState.confirmSelection())
+    Keys.onEnterPressed: if (!pickerState.dialogOpen) root.answered(pickerState.confirmSelection())
 
     ColumnLayout {
         anchors.fill: parent

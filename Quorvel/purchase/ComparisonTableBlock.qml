@@ -90,6 +90,9 @@ Column {
                                 required property var modelData
                                 objectName: "comparisonColumn." + modelData.id
                                 width: root.colWidth
+                                // Neighbouring names that fill their columns keep a gap.
+                                leftPadding: 4
+                                rightPadding: 4
                                 anchors.verticalCenter: parent.verticalCenter
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.Wrap

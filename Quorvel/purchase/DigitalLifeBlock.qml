@@ -91,8 +91,12 @@ Column {
                 required property var modelData
                 spacing: 6
                 BundleImage { anchors.horizontalCenter: parent.horizontalCenter; name: item.modelData.icon; size: 40 }
+                // A title longer than its column (English, a larger text size) takes a second
+                // line; the grid's row grows with it.
                 Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: item.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
                     text: qsTr(item.modelData.title)
                     color: root.colors.textPrimary
                     font.weight: Font.DemiBold

@@ -264,6 +264,9 @@ Rectangle {
                             PurchaseButton {
                                 objectName: "paymentExpired"
                                 anchors.centerIn: parent
+                                // Within the code card: a longer text takes a second line.
+                                width: Math.min(implicitWidth, parent.width - 24)
+                                wraps: true
                                 visible: !root.model.qrScanned && root.model.qrSecondsLeft === 0
                                 prominent: true
                                 text: qsTr("二维码已过期，点击刷新")

@@ -9,6 +9,8 @@ AbstractButton {
 
     property bool prominent: false
     property real textSize: 13
+    // The text wraps within a width the button is given rather than running past it.
+    property bool wraps: false
     readonly property purchaseColors colors: PurchaseStyle.colors(Colors.Light)
 
     implicitWidth: Math.max(72, implicitContentWidth + 2 * 16)
@@ -33,6 +35,7 @@ AbstractButton {
         color: root.prominent ? root.colors.white : root.colors.textPrimary
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+        wrapMode: root.wraps ? Text.Wrap : Text.NoWrap
         font.weight: root.prominent ? Font.DemiBold : Font.Normal
         FontScaled.size: root.textSize
     }

@@ -91,6 +91,7 @@ Popup {
             FontScaled.size: textButton.size
         }
         Keys.onReturnPressed: textButton.clicked()
+        Keys.onEnterPressed: textButton.clicked()
     }
 
     // The status of a finished check: symbol, title and message.

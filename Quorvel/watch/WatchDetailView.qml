@@ -401,8 +401,8 @@ Item {
                                     required property var modelData
                                     spacing: 6
                                     Accessible.role: Accessible.StaticText
-                                    Accessible.name: modelData.label + "：" + modelData.value
-                                    Text { text: modelData.label + "："; color: Colors.textTertiary; FontScaled.size: 13 }
+                                    Accessible.name: modelData.label + qsTr("：") + modelData.value
+                                    Text { text: modelData.label + qsTr("："); color: Colors.textTertiary; FontScaled.size: 13 }
                                     Text { text: modelData.value; textFormat: Text.PlainText; color: Colors.textPrimary; FontScaled.size: 13 }
                                 }
                             }

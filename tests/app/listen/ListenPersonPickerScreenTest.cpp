@@ -168,6 +168,39 @@ TEST_F(ListenPersonPickerScreenTest, TheInputDialogOpensChecksAndCloses)
     EXPECT_EQ(m_harness->accessibleName(m_harness->require("personRole_1")), "主唱");
 }
 
+// From the keyboard alone the input dialog keeps Tab and Shift+Tab among its own controls, the
+// picker under its backdrop out of reach, passing over "添加" while it is disabled; the keypad's
+// Enter confirms as Return does.
+TEST_F(ListenPersonPickerScreenTest, TabStaysInTheInputDialog)
+{
+    show();
+    click("personAddRole");
+    QQuickItem *card = m_harness->require("pickerDialogCard");
+    const auto focusName = [&] { return m_harness->window()->activeFocusItem()->objectName(); };
+    // Shift+Tab comes as Backtab, as the platform sends it.
+    const auto walk = [&](Qt::KeyboardModifiers modifiers, int presses) {
+        QStringList seen;
+        for (int i = 0; i < presses; ++i) {
+            m_harness->key(modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
+            QQuickItem *focus = m_harness->window()->activeFocusItem();
+            EXPECT_TRUE(card->isAncestorOf(focus)) << "Tab " << i + 1 << " left the dialog for " << qPrintable(focus->objectName());
+            seen << focus->objectName();
+        }
+        return seen;
+    };
+    EXPECT_EQ(focusName(), "pickerDialogField");
+    // Empty: the field and "取消" only.
+    EXPECT_EQ(walk(Qt::NoModifier, 4), (QStringList{"pickerDialogCancel", "pickerDialogField", "pickerDialogCancel", "pickerDialogField"}));
+    EXPECT_EQ(walk(Qt::ShiftModifier, 2), (QStringList{"pickerDialogCancel", "pickerDialogField"}));
+    m_harness->type(QStringLiteral("编曲"));
+    m_harness->settle();
+    EXPECT_EQ(walk(Qt::NoModifier, 4),
+              (QStringList{"pickerDialogClear", "pickerDialogCancel", "pickerDialogConfirm", "pickerDialogField"}));
+    EXPECT_EQ(walk(Qt::ShiftModifier, 1), QStringList{"pickerDialogConfirm"});
+    m_harness->key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(waitUntil([&] { return !state().dialogOpen(); })) << "Enter adds the role";
+}
+
 TEST_F(ListenPersonPickerScreenTest, DeletingARoleAsksFirstAndWaitsForTheService)
 {
     show();

@@ -98,6 +98,17 @@ TEST_F(ListenShelfViewScreenTest, ShelvesInTheirOrderWithArrowsOnlyWhenTheyOverf
     // Keyboard and screen readers reach the top bar by name.
     for (const char *name : {"添加文件", "添加菜单", "刷新", "更多", "首页", "风格", "相关人", "日期"})
         EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
+
+    // Shown, the arrows take Tab in their reading order: "上一页" before the row's cards,
+    // "下一页" after them.
+    m_harness->hover(m_harness->require("listenCardRow_recent"));
+    ASSERT_TRUE(waitUntil([&] { return shown("listenRowBack_recent"); }));
+    QQuickItem *back = m_harness->require("listenRowBack_recent");
+    QQuickItem *forward = m_harness->require("listenRowForward_recent");
+    EXPECT_EQ(m_harness->require("listenShelfMore_recent")->nextItemInFocusChain(), back);
+    EXPECT_TRUE(back->nextItemInFocusChain()->objectName().startsWith(QStringLiteral("listenCard_recent-0-")));
+    EXPECT_TRUE(forward->nextItemInFocusChain(false)->objectName().startsWith(QStringLiteral("listenCard_recent-")));
+    EXPECT_EQ(forward->nextItemInFocusChain(), m_harness->require("listenShelfMore_collection"));
 }
 
 TEST_F(ListenShelfViewScreenTest, AnEmptyLibraryAndAFailedFirstLoad)

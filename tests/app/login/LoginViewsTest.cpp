@@ -32,7 +32,7 @@ Rectangle {
         width: parent.width - 80
         anchors.bottom: parent.bottom
         ThirdPartyView { width: parent.width; model: root.model }
-        AgreementView { anchors.horizontalCenter: parent.horizontalCenter; model: root.model }
+        AgreementView { width: parent.width; model: root.model }
     }
     Rectangle {
         anchors.fill: parent
@@ -115,6 +115,34 @@ protected:
     std::unique_ptr<ScreenHarness> m_harness;
     QList<QUrl> m_opened;
 };
+
+// The consent line stays on one line while it fits; longer (English at text level 4) it goes
+// on beside its box on a second line, broken between its pieces and within the column.
+TEST_F(LoginViewsTest, TheConsentLineWrapsBesideItsBox)
+{
+    auto &h = show(kSignInFoot);
+    QQuickItem *box = h.require(QStringLiteral("agreementCheckbox"));
+    QQuickItem *agreement = h.require(QStringLiteral("agreementLink"));
+    QQuickItem *privacy = h.require(QStringLiteral("privacyLink"));
+    QQuickItem *column = h.require(QStringLiteral("agreementWords"))->parentItem()->parentItem();
+    const struct {
+        const char *language;
+        int level;
+        int lines;
+    } cases[] = {{"zh-Hans", 1, 1}, {"en", 1, 1}, {"zh-Hant", 4, 1}, {"en", 4, 2}};
+    for (const auto &[language, level, lines] : cases) {
+        h.setLanguage(QString::fromLatin1(language));
+        h.setFontLevel(level);
+        h.settle();
+        const QRectF first = h.sceneRect(agreement), last = h.sceneRect(privacy), tick = h.sceneRect(box);
+        const QString variant = QStringLiteral("%1 at %2").arg(QString::fromLatin1(language)).arg(level);
+        EXPECT_EQ(last.top() > first.bottom() - 1 ? 2 : 1, lines) << qPrintable(variant);
+        EXPECT_LE(h.sceneRect(column).left(), tick.left()) << qPrintable(variant);
+        EXPECT_LE(last.right(), h.sceneRect(column).right() + 0.5) << qPrintable(variant);
+        EXPECT_GT(last.left(), tick.right()) << "the second line stands beside the box too, " << qPrintable(variant);
+        EXPECT_LT(qAbs(tick.center().y() - first.center().y()), 2) << "the box beside the first line, " << qPrintable(variant);
+    }
+}
 
 TEST_F(LoginViewsTest, ConsentCardDeclinedClosedAndAccepted)
 {
