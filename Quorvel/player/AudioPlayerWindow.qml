@@ -32,7 +32,8 @@ FocusScope {
         if (!layer)
             return false
         for (let i = 0; i < layer.children.length; ++i) {
-            if (layer.children[i].visible)
+            // The banners lie in the layer too; the surfaces leave them out on their own.
+            if (layer.children[i].visible && layer.children[i] !== banners)
                 return true
         }
         return false
@@ -357,9 +358,21 @@ FocusScope {
         sourceComponent: AudioSleepPicker { model: root.model; viewState: root.state }
     }
 
-    // 10. Toast above the error banner.
+    // 10. Toast above the error banner: the topmost layer, in the window's popup layer above
+    // the popovers too (the speed's toast shows while its popover is still open).
     Column {
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 170 }
+        id: banners
+
+        objectName: "audioBanners"
+        parent: T.Overlay.overlay
+        // No layer before the view is in its window and after it has left it.
+        anchors {
+            horizontalCenter: parent ? parent.horizontalCenter : undefined
+            bottom: parent ? parent.bottom : undefined
+            bottomMargin: 170
+        }
+        z: 100000
+        visible: root.visible && (root.model.hasToast || root.model.errorMessage.length > 0)
         spacing: 8
 
         Rectangle {

@@ -592,29 +592,45 @@ Item {
                 }
                 Row {
                     spacing: 6
+                    width: parent.width
                     RowLabel { id: positionLabel; width: styleRows.labelWidth; text: qsTr("位置") }
-                    Repeater {
-                        model: [0, 1, 2]
-                        delegate: Chip {
-                            required property int modelData
-                            objectName: "positionChip" + modelData
-                            title: qsTr(PlayerViewRules.positionLabel(modelData))
-                            selected: root.settings !== null && root.settings.position === modelData
-                            onClicked: root.settings.position = modelData
+                    // Chips that do not fit beside the label (English, a larger text size) go on
+                    // to a second line.
+                    Flow {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - styleRows.labelWidth - parent.spacing
+                        spacing: 6
+                        Repeater {
+                            model: [0, 1, 2]
+                            delegate: Chip {
+                                required property int modelData
+                                objectName: "positionChip" + modelData
+                                title: qsTr(PlayerViewRules.positionLabel(modelData))
+                                selected: root.settings !== null && root.settings.position === modelData
+                                onClicked: root.settings.position = modelData
+                            }
                         }
                     }
                 }
                 Row {
                     spacing: 6
+                    width: parent.width
                     RowLabel { id: effectLabel; width: styleRows.labelWidth; text: qsTr("效果") }
-                    Repeater {
-                        model: [0, 1, 2, 3]
-                        delegate: Chip {
-                            required property int modelData
-                            objectName: "effectChip" + modelData
-                            title: qsTr(PlayerViewRules.effectLabel(modelData))
-                            selected: root.settings !== null && root.settings.effectStyle === modelData
-                            onClicked: root.settings.effectStyle = modelData
+                    // Chips that do not fit beside the label (English, a larger text size) go on
+                    // to a second line.
+                    Flow {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - styleRows.labelWidth - parent.spacing
+                        spacing: 6
+                        Repeater {
+                            model: [0, 1, 2, 3]
+                            delegate: Chip {
+                                required property int modelData
+                                objectName: "effectChip" + modelData
+                                title: qsTr(PlayerViewRules.effectLabel(modelData))
+                                selected: root.settings !== null && root.settings.effectStyle === modelData
+                                onClicked: root.settings.effectStyle = modelData
+                            }
                         }
                     }
                 }

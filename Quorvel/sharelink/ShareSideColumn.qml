@@ -172,12 +172,23 @@ Column {
                         name: channel.modelData.icon
                         size: 30
                     }
+                    // The name wraps between its words, never inside one: a word wider than
+                    // the fifth of the column (English at a larger text size) draws the name
+                    // smaller, down to what fits.
                     Text {
                         width: channel.availableWidth
                         horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
+                        wrapMode: Text.WordWrap
                         text: qsTr(channel.modelData.title)
                         color: Colors.textSecondary
+                        FontScaled.size: 10.5 * Math.min(1, channel.availableWidth / Math.max(1, widestWord.implicitWidth))
+                    }
+                    // The name's widest word at the full size, one word a line; never shown.
+                    Text {
+                        id: widestWord
+                        visible: false
+                        height: 0
+                        text: qsTr(channel.modelData.title).split(" ").join("\n")
                         FontScaled.size: 10.5
                     }
                 }
