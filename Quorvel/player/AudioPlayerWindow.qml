@@ -32,8 +32,8 @@ FocusScope {
         if (!layer)
             return false
         for (let i = 0; i < layer.children.length; ++i) {
-            // The banners lie in the layer too; the surfaces leave them out on their own.
-            if (layer.children[i].visible && layer.children[i] !== banners)
+            // The banners' popup lies in the layer too; the surfaces leave them out on their own.
+            if (layer.children[i].visible && layer.children[i] !== banners.parent)
                 return true
         }
         return false
@@ -358,43 +358,49 @@ FocusScope {
         sourceComponent: AudioSleepPicker { model: root.model; viewState: root.state }
     }
 
-    // 10. Toast above the error banner: the topmost layer, in the window's popup layer above
-    // the popovers too (the speed's toast shows while its popover is still open).
-    Column {
-        id: banners
+    // 10. Toast above the error banner: the topmost layer, above the popovers too (the speed's
+    // toast comes while its popover is still open), so a popup of its own above theirs. It takes
+    // no keys.
+    Popup {
+        id: bannerLayer
 
-        objectName: "audioBanners"
-        parent: T.Overlay.overlay
-        // No layer before the view is in its window and after it has left it.
-        anchors {
-            horizontalCenter: parent ? parent.horizontalCenter : undefined
-            bottom: parent ? parent.bottom : undefined
-            bottomMargin: 170
-        }
-        z: 100000
+        objectName: "audioBannerLayer"
+        x: (root.width - width) / 2
+        y: root.height - 170 - height
+        z: 1000
+        padding: 0
+        modal: false
+        focus: false
+        closePolicy: Popup.NoAutoClose
         visible: root.visible && (root.model.hasToast || root.model.errorMessage.length > 0)
-        spacing: 8
+        background: null
 
-        Rectangle {
-            objectName: "audioToast"
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.model.hasToast
-            width: toastText.implicitWidth + 40
-            height: toastText.implicitHeight + 20
-            radius: height / 2
-            color: Qt.rgba(0, 0, 0, 0.75)
-            Behavior on opacity { NumberAnimation { duration: 200 } }
-            Text { id: toastText; anchors.centerIn: parent; text: root.model.toast; color: "white"; FontScaled.size: 14; Accessible.name: text }
-        }
-        Rectangle {
-            objectName: "audioErrorBanner"
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.model.errorMessage.length > 0
-            width: errorText.implicitWidth + 32
-            height: errorText.implicitHeight + 20
-            radius: 10
-            color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.85)
-            Text { id: errorText; anchors.centerIn: parent; text: root.model.errorMessage; color: "white"; FontScaled.size: 13; Accessible.name: text }
+        contentItem: Column {
+            id: banners
+
+            spacing: 8
+
+            Rectangle {
+                objectName: "audioToast"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.model.hasToast
+                width: toastText.implicitWidth + 40
+                height: toastText.implicitHeight + 20
+                radius: height / 2
+                color: Qt.rgba(0, 0, 0, 0.75)
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+                Text { id: toastText; anchors.centerIn: parent; text: root.model.toast; color: "white"; FontScaled.size: 14; Accessible.name: text }
+            }
+            Rectangle {
+                objectName: "audioErrorBanner"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.model.errorMessage.length > 0
+                width: errorText.implicitWidth + 32
+                height: errorText.implicitHeight + 20
+                radius: 10
+                color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.85)
+                Text { id: errorText; anchors.centerIn: parent; text: root.model.errorMessage; color: "white"; FontScaled.size: 13; Accessible.name: text }
+            }
         }
     }
 }

@@ -673,25 +673,32 @@ Item {
                 }
                 Row {
                     spacing: 14
+                    width: parent.width
                     RowLabel { id: colourLabel; width: styleRows.labelWidth; text: qsTr("颜色") }
-                    Repeater {
-                        model: PlayerViewRules.swatches()
-                        delegate: AbstractButton {
-                            id: swatch
-                            required property int modelData
-                            required property int index
-                            readonly property bool selected: root.settings !== null && root.settings.colorHex === modelData
-                            objectName: "swatch" + index
-                            width: 24; height: 24
-                            focusPolicy: Qt.StrongFocus
-                            Accessible.role: Accessible.Button
-                            Accessible.name: qsTr("颜色") + " " + (index + 1)
-                            onClicked: root.settings.colorHex = modelData
-                            background: Rectangle {
-                                radius: 12
-                                color: PlayerViewRules.swatchColor(swatch.modelData)
-                                border.width: swatch.selected ? 2.5 : 1
-                                border.color: swatch.selected ? Colors.accent : Qt.rgba(1, 1, 1, 0.2)
+                    // Swatches that do not fit beside a wider label go on to a second line.
+                    Flow {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - styleRows.labelWidth - parent.spacing
+                        spacing: 14
+                        Repeater {
+                            model: PlayerViewRules.swatches()
+                            delegate: AbstractButton {
+                                id: swatch
+                                required property int modelData
+                                required property int index
+                                readonly property bool selected: root.settings !== null && root.settings.colorHex === modelData
+                                objectName: "swatch" + index
+                                width: 24; height: 24
+                                focusPolicy: Qt.StrongFocus
+                                Accessible.role: Accessible.Button
+                                Accessible.name: qsTr("颜色") + " " + (index + 1)
+                                onClicked: root.settings.colorHex = modelData
+                                background: Rectangle {
+                                    radius: 12
+                                    color: PlayerViewRules.swatchColor(swatch.modelData)
+                                    border.width: swatch.selected ? 2.5 : 1
+                                    border.color: swatch.selected ? Colors.accent : Qt.rgba(1, 1, 1, 0.2)
+                                }
                             }
                         }
                     }
@@ -700,3 +707,4 @@ Item {
         }
     }
 }
+

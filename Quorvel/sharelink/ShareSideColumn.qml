@@ -181,7 +181,7 @@ Column {
                         wrapMode: Text.WordWrap
                         text: qsTr(channel.modelData.title)
                         color: Colors.textSecondary
-                        FontScaled.size: 10.5 * Math.min(1, channel.availableWidth / Math.max(1, widestWord.implicitWidth))
+                        FontScaled.size: 10.5 * Math.max(0.6, Math.min(1, channel.availableWidth / Math.max(1, widestWord.implicitWidth)))
                     }
                     // The name's widest word at the full size, one word a line; never shown.
                     Text {

@@ -82,7 +82,9 @@ protected:
     void formatStatusTexts()
     {
         using R = VideoPlayerWindowRules;
+        m_texts.insert(QStringLiteral("discProgress"), R::discProgressText(0));
         m_texts.insert(QStringLiteral("discWait"), R::discWaitText(0));
+        m_texts.insert(QStringLiteral("buffer"), R::bufferText(0.424));
         m_texts.insert(QStringLiteral("loadingWait"), R::loadingWaitText(2));
         m_texts.insert(QStringLiteral("countdown"), R::countdownText(1));
         m_texts.insert(QStringLiteral("queueNone"), R::queueText(0));
@@ -614,10 +616,10 @@ TEST_F(VideoPlayerWindowTest, StatusHintsAndTranscodeCards)
         QByteArray qml;
     };
     const QList<Hint> hints = {
-        {"disc", "VideoCentreStatus { anchors.fill: parent; kind: \"disc\"; discProgress: 0; discProgressText: \"当前进度 0%\";"
+        {"disc", "VideoCentreStatus { anchors.fill: parent; kind: \"disc\"; discProgress: 0; discProgressText: texts.discProgress;"
                  " discWaitText: texts.discWait }"},
         {"loading", "VideoCentreStatus { anchors.fill: parent; kind: \"buffering\"; loadingWaitText: texts.loadingWait }"},
-        {"buffering", "VideoCentreStatus { anchors.fill: parent; kind: \"buffering\"; engineBuffering: true; bufferText: \"缓冲 42%\" }"},
+        {"buffering", "VideoCentreStatus { anchors.fill: parent; kind: \"buffering\"; engineBuffering: true; bufferText: texts.buffer }"},
         {"failure", "VideoCentreStatus { anchors.fill: parent; kind: \"failure\"; message: \"播放失败\" }"},
         {"idle", "VideoCentreStatus { anchors.fill: parent; kind: \"idle\"; message: \"原文件播放需要年费 VIP\" }"},
         {"toast-countdown", "PlayerToastCapsule { anchors.horizontalCenter: parent.horizontalCenter; y: 72; text: \"已为你跳过片头\" }\n"
