@@ -3,6 +3,7 @@
 // mini mode, overlay, status hints, transcode cards, menu, help) with the PNGs to look at,
 // and the controller (frames, mini mode, full screen, the one close report).
 #include "tests/app/player/VideoPlayerFixture.h"
+#include "tests/app/harness/TabChain.h"
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -650,6 +651,23 @@ TEST_F(VideoPlayerWindowTest, StatusHintsAndTranscodeCards)
     }));
     EXPECT_FALSE(queued.require(QStringLiteral("accelerateButton"))->isVisible());
     EXPECT_TRUE(queued.require(QStringLiteral("acceleratedLabel"))->isVisible());
+
+    // From the keyboard alone: Tab reaches the queue's two buttons in their order, and Return
+    // and Enter press the one it holds.
+    ScreenHarness &keys = showPart("TranscodePanel { objectName: \"panel\"; anchors.fill: parent; card: \"queued\";"
+                                   " queueText: texts.queueNone; etaLine: texts.etaUnknown; supportsOriginFile: true }",
+                                   QSize(640, 400));
+    QSignalSpy accelerations(keys.require(QStringLiteral("panel")), SIGNAL(accelerate()));
+    QSignalSpy origins(keys.require(QStringLiteral("panel")), SIGNAL(playOrigin()));
+    const QList<QQuickItem *> chain = tabChain(keys);
+    ASSERT_EQ(namesOf(chain), QStringList({QStringLiteral("accelerateButton"), QStringLiteral("playOriginDirect")}));
+    EXPECT_TRUE(readsAfter(chain[0], chain[1]));
+    ASSERT_EQ(keys.window()->activeFocusItem(), chain[0]) << "Tab comes round";
+    keys.key(Qt::Key_Return);
+    EXPECT_EQ(accelerations.size(), 1);
+    keys.key(Qt::Key_Tab);
+    keys.key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(origins.size(), 1);
 }
 
 // ---- Controller
