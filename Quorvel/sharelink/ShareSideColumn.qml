@@ -157,6 +157,13 @@ Column {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr(modelData.title)
                 onClicked: root.model.shareVia(modelData.id)
+                // The name's widest word at the full size, one word a line; never shown.
+                Text {
+                    id: widestWord
+                    visible: false
+                    text: qsTr(channel.modelData.title).split(" ").join("\n")
+                    FontScaled.size: 10.5
+                }
                 background: Rectangle {
                     radius: 6
                     color: channel.hovered ? Colors.hoverFill : "transparent"
@@ -182,14 +189,6 @@ Column {
                         text: qsTr(channel.modelData.title)
                         color: Colors.textSecondary
                         FontScaled.size: 10.5 * Math.max(0.6, Math.min(1, channel.availableWidth / Math.max(1, widestWord.implicitWidth)))
-                    }
-                    // The name's widest word at the full size, one word a line; never shown.
-                    Text {
-                        id: widestWord
-                        visible: false
-                        height: 0
-                        text: qsTr(channel.modelData.title).split(" ").join("\n")
-                        FontScaled.size: 10.5
                     }
                 }
             }
