@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -14,6 +16,12 @@ namespace quorvel::test {
 // round to one it gave it to before (at most `limit` presses).
 inline QList<QQuickItem *> tabChain(ScreenHarness &h, int limit = 80)
 {
+    // On an X display the window holds the keyboard's focus only once it is active.
+    if (!h.window()->isActive()) {
+        h.window()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(h.window(), 2000)) << "the window never became active";
+        h.settle();
+    }
     QList<QQuickItem *> chain;
     for (int press = 0; press < limit; ++press) {
         h.key(Qt::Key_Tab);
