@@ -157,11 +157,12 @@ Column {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr(modelData.title)
                 onClicked: root.model.shareVia(modelData.id)
-                // The name's widest word at the full size, one word a line; never shown.
+                // The name's widest word at the full size, one word (or Chinese character, which may break
+                // anywhere) a line; never shown.
                 Text {
                     id: widestWord
                     visible: false
-                    text: qsTr(channel.modelData.title).split(" ").join("\n")
+                    text: qsTr(channel.modelData.title).replace(/([\u2e80-\u9fff\uf900-\ufaff\uff00-\uffef])/g, "\n$1\n").split(/\s+/).join("\n")
                     FontScaled.size: 10.5
                 }
                 background: Rectangle {

@@ -14,11 +14,12 @@ Text {
     color: Colors.textTertiary
     FontScaled.size: 12 * Math.max(0.6, Math.min(1, root.width / Math.max(1, widestWord.implicitWidth)))
 
-    // The title's widest word at the full size, one word a line; never shown.
+    // The title's widest word at the full size, one word (or Chinese character, which may break
+    // anywhere) a line; never shown.
     Text {
         id: widestWord
         visible: false
-        text: root.text.split(" ").join("\n")
+        text: root.text.replace(/([\u2e80-\u9fff\uf900-\ufaff\uff00-\uffef])/g, "\n$1\n").split(/\s+/).join("\n")
         FontScaled.size: 12
     }
     Accessible.role: Accessible.ColumnHeader
