@@ -32,7 +32,8 @@ FocusScope {
         if (!layer)
             return false
         for (let i = 0; i < layer.children.length; ++i) {
-            if (layer.children[i].visible)
+            // The banners' popup lies in the layer too; the surfaces leave them out on their own.
+            if (layer.children[i].visible && layer.children[i] !== banners.parent)
                 return true
         }
         return false
@@ -357,31 +358,49 @@ FocusScope {
         sourceComponent: AudioSleepPicker { model: root.model; viewState: root.state }
     }
 
-    // 10. Toast above the error banner.
-    Column {
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 170 }
-        spacing: 8
+    // 10. Toast above the error banner: the topmost layer, above the popovers too (the speed's
+    // toast comes while its popover is still open), so a popup of its own above theirs. It takes
+    // no keys.
+    Popup {
+        id: bannerLayer
 
-        Rectangle {
-            objectName: "audioToast"
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.model.hasToast
-            width: toastText.implicitWidth + 40
-            height: toastText.implicitHeight + 20
-            radius: height / 2
-            color: Qt.rgba(0, 0, 0, 0.75)
-            Behavior on opacity { NumberAnimation { duration: 200 } }
-            Text { id: toastText; anchors.centerIn: parent; text: root.model.toast; color: "white"; FontScaled.size: 14; Accessible.name: text }
-        }
-        Rectangle {
-            objectName: "audioErrorBanner"
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.model.errorMessage.length > 0
-            width: errorText.implicitWidth + 32
-            height: errorText.implicitHeight + 20
-            radius: 10
-            color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.85)
-            Text { id: errorText; anchors.centerIn: parent; text: root.model.errorMessage; color: "white"; FontScaled.size: 13; Accessible.name: text }
+        objectName: "audioBannerLayer"
+        x: (root.width - width) / 2
+        y: root.height - 170 - height
+        z: 1000
+        padding: 0
+        modal: false
+        focus: false
+        closePolicy: Popup.NoAutoClose
+        visible: root.visible && (root.model.hasToast || root.model.errorMessage.length > 0)
+        background: null
+
+        contentItem: Column {
+            id: banners
+
+            spacing: 8
+
+            Rectangle {
+                objectName: "audioToast"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.model.hasToast
+                width: toastText.implicitWidth + 40
+                height: toastText.implicitHeight + 20
+                radius: height / 2
+                color: Qt.rgba(0, 0, 0, 0.75)
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+                Text { id: toastText; anchors.centerIn: parent; text: root.model.toast; color: "white"; FontScaled.size: 14; Accessible.name: text }
+            }
+            Rectangle {
+                objectName: "audioErrorBanner"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.model.errorMessage.length > 0
+                width: errorText.implicitWidth + 32
+                height: errorText.implicitHeight + 20
+                radius: 10
+                color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.85)
+                Text { id: errorText; anchors.centerIn: parent; text: root.model.errorMessage; color: "white"; FontScaled.size: 13; Accessible.name: text }
+            }
         }
     }
 }

@@ -592,29 +592,45 @@ Item {
                 }
                 Row {
                     spacing: 6
+                    width: parent.width
                     RowLabel { id: positionLabel; width: styleRows.labelWidth; text: qsTr("位置") }
-                    Repeater {
-                        model: [0, 1, 2]
-                        delegate: Chip {
-                            required property int modelData
-                            objectName: "positionChip" + modelData
-                            title: qsTr(PlayerViewRules.positionLabel(modelData))
-                            selected: root.settings !== null && root.settings.position === modelData
-                            onClicked: root.settings.position = modelData
+                    // Chips that do not fit beside the label (English, a larger text size) go on
+                    // to a second line.
+                    Flow {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - styleRows.labelWidth - parent.spacing
+                        spacing: 6
+                        Repeater {
+                            model: [0, 1, 2]
+                            delegate: Chip {
+                                required property int modelData
+                                objectName: "positionChip" + modelData
+                                title: qsTr(PlayerViewRules.positionLabel(modelData))
+                                selected: root.settings !== null && root.settings.position === modelData
+                                onClicked: root.settings.position = modelData
+                            }
                         }
                     }
                 }
                 Row {
                     spacing: 6
+                    width: parent.width
                     RowLabel { id: effectLabel; width: styleRows.labelWidth; text: qsTr("效果") }
-                    Repeater {
-                        model: [0, 1, 2, 3]
-                        delegate: Chip {
-                            required property int modelData
-                            objectName: "effectChip" + modelData
-                            title: qsTr(PlayerViewRules.effectLabel(modelData))
-                            selected: root.settings !== null && root.settings.effectStyle === modelData
-                            onClicked: root.settings.effectStyle = modelData
+                    // Chips that do not fit beside the label (English, a larger text size) go on
+                    // to a second line.
+                    Flow {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - styleRows.labelWidth - parent.spacing
+                        spacing: 6
+                        Repeater {
+                            model: [0, 1, 2, 3]
+                            delegate: Chip {
+                                required property int modelData
+                                objectName: "effectChip" + modelData
+                                title: qsTr(PlayerViewRules.effectLabel(modelData))
+                                selected: root.settings !== null && root.settings.effectStyle === modelData
+                                onClicked: root.settings.effectStyle = modelData
+                            }
                         }
                     }
                 }
@@ -657,25 +673,32 @@ Item {
                 }
                 Row {
                     spacing: 14
+                    width: parent.width
                     RowLabel { id: colourLabel; width: styleRows.labelWidth; text: qsTr("颜色") }
-                    Repeater {
-                        model: PlayerViewRules.swatches()
-                        delegate: AbstractButton {
-                            id: swatch
-                            required property int modelData
-                            required property int index
-                            readonly property bool selected: root.settings !== null && root.settings.colorHex === modelData
-                            objectName: "swatch" + index
-                            width: 24; height: 24
-                            focusPolicy: Qt.StrongFocus
-                            Accessible.role: Accessible.Button
-                            Accessible.name: qsTr("颜色") + " " + (index + 1)
-                            onClicked: root.settings.colorHex = modelData
-                            background: Rectangle {
-                                radius: 12
-                                color: PlayerViewRules.swatchColor(swatch.modelData)
-                                border.width: swatch.selected ? 2.5 : 1
-                                border.color: swatch.selected ? Colors.accent : Qt.rgba(1, 1, 1, 0.2)
+                    // Swatches that do not fit beside a wider label go on to a second line.
+                    Flow {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - styleRows.labelWidth - parent.spacing
+                        spacing: 14
+                        Repeater {
+                            model: PlayerViewRules.swatches()
+                            delegate: AbstractButton {
+                                id: swatch
+                                required property int modelData
+                                required property int index
+                                readonly property bool selected: root.settings !== null && root.settings.colorHex === modelData
+                                objectName: "swatch" + index
+                                width: 24; height: 24
+                                focusPolicy: Qt.StrongFocus
+                                Accessible.role: Accessible.Button
+                                Accessible.name: qsTr("颜色") + " " + (index + 1)
+                                onClicked: root.settings.colorHex = modelData
+                                background: Rectangle {
+                                    radius: 12
+                                    color: PlayerViewRules.swatchColor(swatch.modelData)
+                                    border.width: swatch.selected ? 2.5 : 1
+                                    border.color: swatch.selected ? Colors.accent : Qt.rgba(1, 1, 1, 0.2)
+                                }
                             }
                         }
                     }
@@ -684,3 +707,4 @@ Item {
         }
     }
 }
+

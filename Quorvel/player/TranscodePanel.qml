@@ -60,9 +60,11 @@ Item {
             border.color: Qt.rgba(1, 1, 1, origin.visualFocus ? 0.8 : 0.2)
         }
     }
+    // A line of the card: centred, wrapping at words within the card's width.
     component Line: Text {
-        anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width
         horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
@@ -71,7 +73,9 @@ Item {
         objectName: "transcodeCard"
         visible: root.card !== "upgrade" && root.card !== ""
         anchors.centerIn: parent
-        width: Math.max(280, Math.min(360, content.implicitWidth + 56))
+        // As wide as the state's widest line or button, between 280 and 360; a longer line
+        // (English, a larger text size) wraps.
+        width: Math.max(280, Math.min(360, content.widest + 56))
         height: content.implicitHeight + 56
         radius: 16
         color: Qt.rgba(28 / 255, 35 / 255, 51 / 255, 0.96)
@@ -83,6 +87,24 @@ Item {
             anchors.centerIn: parent
             width: parent.width - 56
             spacing: 16
+
+            readonly property real widest: {
+                switch (root.card) {
+                case "failed":
+                    return Math.max(failedLine.implicitWidth, playOrigin.implicitWidth, losslessLine.implicitWidth)
+                case "querying":
+                    return Math.max(queryingLine.implicitWidth, (root.supportsOriginFile ? queryingOrigin.implicitWidth : 0))
+                case "queued":
+                    return Math.max(queueLine.implicitWidth, queueEtaLine.implicitWidth, (root.accelerated ? 0 : speedUp.implicitWidth),
+                                    (root.supportsOriginFile ? queuedOrigin.implicitWidth : 0))
+                case "transcoding":
+                    return Math.max(transcodingLine.implicitWidth, transcodingEtaLine.implicitWidth,
+                                    (root.supportsOriginFile ? transcodingOrigin.implicitWidth : 0))
+                case "done":
+                    return doneLine.implicitWidth
+                }
+                return 0
+            }
 
             // Failed.
             Column {
@@ -99,6 +121,7 @@ Item {
                     width: parent.width
                     spacing: 6
                     Line {
+                        id: failedLine
                         objectName: "transcodeFailedText"
                         text: qsTr("转码失败，请稍后重试")
                         color: Qt.rgba(1, 1, 1, 0.85)
@@ -107,15 +130,13 @@ Item {
                     Line {
                         objectName: "originFailureText"
                         visible: root.originFailureText.length > 0
-                        width: parent.width
-                        wrapMode: Text.Wrap
                         text: root.originFailureText
                         color: Qt.rgba(1, 0, 0, 0.85)
                         FontScaled.size: 12
                     }
                 }
                 Column {
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: parent.width
                     spacing: 8
                     AbstractButton {
                         id: playOrigin
@@ -143,6 +164,7 @@ Item {
                         }
                     }
                     Line {
+                        id: losslessLine
                         text: qsTr("原文件为无损画质")
                         color: Qt.rgba(1, 1, 1, 0.5)
                         FontScaled.size: 11
@@ -162,11 +184,12 @@ Item {
                     Accessible.ignored: true
                 }
                 Line {
+                    id: queryingLine
                     text: qsTr("正在查询转码状态…")
                     color: Qt.rgba(1, 1, 1, 0.85)
                     FontScaled.size: 14
                 }
-                OriginButton {}
+                OriginButton { id: queryingOrigin }
             }
 
             // Queued.
@@ -184,6 +207,7 @@ Item {
                     width: parent.width
                     spacing: 6
                     Line {
+                        id: queueLine
                         objectName: "queueText"
                         text: root.queueText
                         color: Colors.white
@@ -191,6 +215,7 @@ Item {
                         FontScaled.size: 15
                     }
                     Line {
+                        id: queueEtaLine
                         objectName: "queueEta"
                         text: root.etaLine
                         color: Qt.rgba(1, 1, 1, 0.65)
@@ -253,7 +278,7 @@ Item {
                         Accessible.name: text
                     }
                 }
-                OriginButton {}
+                OriginButton { id: queuedOrigin }
             }
 
             // Transcoding.
@@ -271,12 +296,14 @@ Item {
                     width: parent.width
                     spacing: 6
                     Line {
+                        id: transcodingLine
                         text: qsTr("正在转码中…")
                         color: Colors.white
                         font.weight: Font.Medium
                         FontScaled.size: 15
                     }
                     Line {
+                        id: transcodingEtaLine
                         objectName: "transcodingEta"
                         visible: root.showsEta
                         text: root.etaLine
@@ -284,7 +311,7 @@ Item {
                         FontScaled.size: 13
                     }
                 }
-                OriginButton {}
+                OriginButton { id: transcodingOrigin }
             }
 
             // Done.
@@ -299,6 +326,7 @@ Item {
                     color: Qt.rgba(0, 0.8, 0, 0.85)
                 }
                 Line {
+                    id: doneLine
                     text: qsTr("转码完成，即将开始播放")
                     color: Qt.rgba(1, 1, 1, 0.85)
                     FontScaled.size: 14

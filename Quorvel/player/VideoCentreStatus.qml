@@ -21,12 +21,17 @@ Item {
         objectName: "discHint"
         visible: root.kind === "disc"
         anchors.centerIn: parent
-        width: Math.min(parent.width - 80, Math.max(360, discTitle.implicitWidth))
+        // As wide as its widest line, 40 points in from either side at most; a line longer
+        // than that (English, a larger text size) wraps within it.
+        width: Math.min(parent.width - 80, Math.max(360, discTitle.implicitWidth, discProgressLine.implicitWidth,
+                                                    discWaitLine.implicitWidth, discSlowLine.implicitWidth))
         spacing: 14
 
         Text {
             id: discTitle
-            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
             text: qsTr("正在识别光盘结构")
             color: Colors.white
             font.weight: Font.DemiBold
@@ -50,10 +55,13 @@ Item {
             }
         }
         Column {
-            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width
             spacing: 5
             Text {
-                anchors.horizontalCenter: parent.horizontalCenter
+                id: discProgressLine
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
                 text: root.discProgressText
                 color: Qt.rgba(1, 1, 1, 0.9)
                 FontScaled.size: 14
@@ -61,7 +69,10 @@ Item {
                 Accessible.name: text
             }
             Text {
-                anchors.horizontalCenter: parent.horizontalCenter
+                id: discWaitLine
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
                 text: root.discWaitText
                 color: Qt.rgba(1, 1, 1, 0.6)
                 FontScaled.size: 13
@@ -69,7 +80,10 @@ Item {
                 Accessible.name: text
             }
             Text {
-                anchors.horizontalCenter: parent.horizontalCenter
+                id: discSlowLine
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
                 text: qsTr("正在识别光盘目录与播放入口，大型原盘首次打开会稍慢")
                 color: Qt.rgba(1, 1, 1, 0.6)
                 FontScaled.size: 13

@@ -178,6 +178,7 @@ Item {
         visible: opacity > 0
         speech: root.view.speech
         textColor: root.view.textColor
+        fillColor: root.view.paperColor
 
         Behavior on y {
             NumberAnimation {

@@ -3,12 +3,15 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // The bar of read-aloud: play or pause, stop, the rate menu and the voice menu per language,
-// in a capsule, in the reader theme's text colour.
+// in a capsule, in the reader theme's text colour on the theme's paper (on the window's own
+// background a light theme's dark text would vanish in the dark appearance, and a dark theme's
+// light text in the light one).
 Item {
     id: root
 
     required property EbookSpeechController speech
     required property color textColor
+    property color fillColor: Colors.windowBackground
 
     implicitWidth: row.implicitWidth + 32
     implicitHeight: row.implicitHeight + 16 + 8
@@ -16,8 +19,9 @@ Item {
     Rectangle {
         width: parent.width
         height: parent.height - 8
+        objectName: "speechBarCapsule"
         radius: height / 2
-        color: Colors.windowBackground
+        color: root.fillColor
         border.width: 1
         border.color: Qt.rgba(0, 0, 0, 0.1)
     }

@@ -106,7 +106,15 @@ QString ShareDialogModel::expiryText() const
         return AppLanguageBundle::localized(QStringLiteral("永久有效"));
     const QDateTime now = m_env ? m_env->clock()->now() : QDateTime::currentDateTimeUtc();
     const QDate date = now.addSecs(m_expiryDays * 86'400).toLocalTime().date();
-    const QString day = QLocale(QLocale::Chinese, QLocale::China).toString(date, QStringLiteral("yyyy年M月d日ddd"));
+    // The date in the interface's language: "2023年11月21日周二" in Chinese, "Tue, Nov 21, 2023" in
+    // English (a Chinese date stood in the English sentence).
+    const QString language = AppLanguageBundle::currentLanguage();
+    const QString day = language.startsWith(QLatin1String("en"))
+                            ? QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("ddd, MMM d, yyyy"))
+                        : language == QLatin1String("zh-Hant")
+                            ? QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)
+                                  .toString(date, QStringLiteral("yyyy年M月d日ddd"))
+                            : QLocale(QLocale::Chinese, QLocale::China).toString(date, QStringLiteral("yyyy年M月d日ddd"));
     return AppLanguageBundle::localizedFormat(QStringLiteral("%@到期"), day);
 }
 

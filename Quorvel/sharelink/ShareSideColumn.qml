@@ -157,6 +157,14 @@ Column {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr(modelData.title)
                 onClicked: root.model.shareVia(modelData.id)
+                // The name's widest word at the full size, one word (or Chinese character, which may break
+                // anywhere) a line; never shown.
+                Text {
+                    id: widestWord
+                    visible: false
+                    text: qsTr(channel.modelData.title).replace(/([\u2e80-\u9fff\uf900-\ufaff\uff00-\uffef])/g, "\n$1\n").split(/\s+/).join("\n")
+                    FontScaled.size: 10.5
+                }
                 background: Rectangle {
                     radius: 6
                     color: channel.hovered ? Colors.hoverFill : "transparent"
@@ -172,13 +180,16 @@ Column {
                         name: channel.modelData.icon
                         size: 30
                     }
+                    // The name wraps between its words, never inside one: a word wider than
+                    // the fifth of the column (English at a larger text size) draws the name
+                    // smaller, down to what fits.
                     Text {
                         width: channel.availableWidth
                         horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
+                        wrapMode: Text.WordWrap
                         text: qsTr(channel.modelData.title)
                         color: Colors.textSecondary
-                        FontScaled.size: 10.5
+                        FontScaled.size: 10.5 * Math.max(0.6, Math.min(1, channel.availableWidth / Math.max(1, widestWord.implicitWidth)))
                     }
                 }
             }

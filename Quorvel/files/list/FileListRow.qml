@@ -448,11 +448,16 @@ Item {
             visible: active
             width: 90
             anchors.verticalCenter: parent.verticalCenter
-            sourceComponent: Row {
+            // Placed by bindings, not by a Row: a row's data come in after it is laid out (a
+            // reused row, a record's state arriving), and a Row would place the text beside the
+            // mark only at its next polish, drawing it over the mark until then.
+            sourceComponent: Item {
                 objectName: "rowReceiveStatus"
-                spacing: 4
+                implicitWidth: receiveLabel.x + receiveLabel.implicitWidth
+                implicitHeight: Math.max(receiveMark.height, receiveLabel.implicitHeight)
 
                 SystemSymbol {
+                    id: receiveMark
                     visible: root.row.receiveHasText
                     anchors.verticalCenter: parent.verticalCenter
                     name: root.row.receiveFinished ? "checkmark.circle.fill" : "circle.fill"
@@ -460,6 +465,8 @@ Item {
                     color: root.row.receiveFinished ? Colors.success : Colors.warning
                 }
                 Text {
+                    id: receiveLabel
+                    x: root.row.receiveHasText ? receiveMark.width + 4 : 0
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr(root.row.receiveText)
                     color: !root.row.receiveHasText ? Colors.textTertiary

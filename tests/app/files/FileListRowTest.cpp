@@ -327,6 +327,38 @@ TEST(FileListRowView, AMarkedNameWithRoomShowsWhole)
     EXPECT_GE(marked->width(), marked->implicitWidth());
 }
 
+// A record's receive state comes in after its row is laid out: the state's text stands beside
+// its mark at once, not only after the next layout pass.
+TEST(FileListRowView, AReceiveStateComingInLaterStandsBesideItsMark)
+{
+    FileListRowObject object;
+    FileListRow row;
+    row.item = file(QStringLiteral("收到的文件.pdf"), QStringLiteral("pdf"));
+    row.showReceiveStatus = true;
+    object.setRow(row);
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            required property FileListRowObject shown
+            implicitWidth: 900; implicitHeight: 48
+            color: Colors.windowBackground
+            FileListRow { anchors.fill: parent; row: shown; hovering: false }
+        })",
+                        {{QStringLiteral("shown"), QVariant::fromValue(&object)}}),
+              nullptr);
+    row.item.receiveState = 2;
+    row.item.receiveStateText = QStringLiteral("已取消");
+    object.setRow(row);
+    // Read before anything settles.
+    const QStringList faults = h.layoutFaults();
+    EXPECT_FALSE(faults.join(QLatin1Char('\n')).contains(QStringLiteral("rowReceiveStatus"))) << faults.join(QLatin1Char('\n')).toStdString();
+    QQuickItem *status = h.require(QStringLiteral("rowReceiveStatus"));
+    ASSERT_EQ(status->childItems().size(), 2);
+    EXPECT_GE(status->childItems()[1]->x(), status->childItems()[0]->x() + status->childItems()[0]->width());
+}
+
 TEST(FileGridCellView, CellsWithBadgesMarksAndTheHoverBar)
 {
     auto cellOf = [](const czk::FileItem &item) {

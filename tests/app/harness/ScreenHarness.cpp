@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -463,6 +464,32 @@ bool accessibleIgnored(const QQuickItem *item)
     return false;
 }
 
+// A text set to wrap (Text.Wrap) that the layout has to break inside a word: a word of Latin
+// letters (a hyphen or an apostrophe inside it, punctuation around it) wider than the text's
+// line. Text.WordWrap lets such a word run past the width, which the width check tells; names,
+// links and numbers are no words.
+bool brokenInsideAWord(const QQuickItem *item, const QString &text)
+{
+    if (item->property("wrapMode").toInt() != 4 /* Text.Wrap */ || item->property("lineCount").toInt() < 2
+        || item->property("fontSizeMode").toInt() != 0 /* Text.FixedSize */ || text.contains(QLatin1Char('<')))
+        return false;
+    const qreal line = item->width() - item->property("leftPadding").toReal() - item->property("rightPadding").toReal();
+    const QFontMetricsF metrics(item->property("font").value<QFont>());
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    for (QString word : text.split(space, Qt::SkipEmptyParts)) {
+        while (!word.isEmpty() && !word.front().isLetter())
+            word.remove(0, 1);
+        while (!word.isEmpty() && !word.back().isLetter())
+            word.chop(1);
+        const bool latinWord = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
+            return (c.isLetter() && c.script() == QChar::Script_Latin) || c == QLatin1Char('-') || c == QLatin1Char('\'');
+        });
+        if (latinWord && metrics.horizontalAdvance(word) > line + 0.5)
+            return true;
+    }
+    return false;
+}
+
 bool hasHanText(const QString &text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
@@ -642,6 +669,8 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
             // A text that neither wraps nor elides to its width runs on over what lies beside it.
             if (contentWidth > item->width() + 1 && !(item->property("truncated").toBool() && !elisionAsked))
                 faults << QStringLiteral("past its width: ") + shown;
+            else if (!dataTexts.contains(text) && brokenInsideAWord(item, text))
+                faults << QStringLiteral("broken inside a word: ") + shown;
             const QQuickItem *frame = framingAncestor(item);
             if (!painted.isEmpty() && !windowBounds(item, windowRect).contains(painted))
                 faults << QStringLiteral("past the window: ") + shown;

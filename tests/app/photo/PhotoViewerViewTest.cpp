@@ -2,6 +2,7 @@
 // toolbar and its zoom entry, strip and grid, the cards, keys, drags and trackpad swipes.
 // Each state writes its PNGs (text sizes 1 and 4, both window schemes: the viewer stays dark).
 #include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/harness/TabChain.h"
 #include "tests/app/photo/PhotoViewerFixture.h"
 
 #include "Quorvel/photo/PhotoViewerImageProvider.h"
@@ -276,6 +277,33 @@ TEST_F(PhotoViewerViewTest, CardsGridAndTheEscChain)
     }
     h.key(Qt::Key_Escape);
     EXPECT_EQ(closing.count(), 1);
+}
+
+// From the keyboard alone: Tab goes along the toolbar's buttons from left to right, and Return
+// presses the one it holds.
+TEST_F(PhotoViewerViewTest, TheToolbarTakesTheKeyboard)
+{
+    auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 3);
+    auto &h = show(photos);
+    ASSERT_TRUE(settledLoad(*m_model));
+    h.settle();
+    const QList<QQuickItem *> stops = tabStops(h.require(QStringLiteral("photoToolbar")));
+    ASSERT_FALSE(stops.isEmpty());
+    const QList<QQuickItem *> chain = tabChain(h);
+    QList<QQuickItem *> inToolbar;
+    for (QQuickItem *item : chain) {
+        if (stops.contains(item))
+            inToolbar << item;
+    }
+    for (QQuickItem *stop : stops)
+        EXPECT_TRUE(inToolbar.contains(stop)) << "Tab never reaches " << qPrintable(namesOf({stop}).front()) << " of "
+                                              << qPrintable(namesOf(chain).join(QLatin1Char(' ')));
+    for (qsizetype i = 1; i < inToolbar.size(); ++i)
+        EXPECT_TRUE(readsAfter(inToolbar[i - 1], inToolbar[i])) << qPrintable(namesOf(inToolbar).join(QLatin1Char(' ')));
+    h.require(QStringLiteral("photoInfo"))->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Return);
+    h.settle();
+    EXPECT_TRUE(m_state->showInfo());
 }
 
 TEST_F(PhotoViewerViewTest, ScreenReadersPressStripAndGridCells)

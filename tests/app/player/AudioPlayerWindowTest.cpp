@@ -400,6 +400,24 @@ TEST_F(AudioPlayerWindowTest, PopoversBannersAndThePrompt)
     h.click(h.require(QStringLiteral("audioSpeedButtonButton")));
     ASSERT_TRUE(state().showSpeedMenu());
     h.writeVariants(QStringLiteral("AudioPlayerWindow-speed"), {}, {QStringLiteral("zh-Hans")});
+    // A toast that comes while the popover is open (the speed's own) shows above it: where the
+    // two meet, the toast's dark capsule darkens the popover.
+    m.setSpeedIndex(5);
+    h.settle();
+    QQuickItem *toast = h.require(QStringLiteral("audioToast"));
+    QObject *popup = h.object(QStringLiteral("audioSpeedPopover"));
+    ASSERT_NE(popup, nullptr);
+    auto *popover = popup->property("background").value<QQuickItem *>();
+    ASSERT_NE(popover, nullptr);
+    const QRectF toastPlace = toast->mapRectToScene(QRectF(0, 0, toast->width(), toast->height()));
+    const QRectF popoverPlace = popover->mapRectToScene(QRectF(0, 0, popover->width(), popover->height()));
+    const QPointF where(toastPlace.right() - 6, toastPlace.center().y());
+    ASSERT_TRUE(popoverPlace.contains(where)) << "the toast and the popover meet here: " << toastPlace.x() << "," << toastPlace.y() << " " << toastPlace.width() << "x" << toastPlace.height() << " / " << popoverPlace.x() << "," << popoverPlace.y() << " " << popoverPlace.width() << "x" << popoverPlace.height();
+    const QColor under = h.pixel(popover, popover->mapFromScene(QPointF(popoverPlace.right() - 3, where.y())));
+    const QColor met = h.pixel(popover, popover->mapFromScene(where));
+    EXPECT_LT(met.blue() + 10, under.blue()) << "the popover lies over the toast: " << met.name().toStdString() << " beside "
+                                              << under.name().toStdString();
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-speed-toast"), {}, {QStringLiteral("zh-Hans")});
     h.click(h.require(QStringLiteral("audioSpeedRow8")));
     EXPECT_EQ(m.speedIndex(), 8);
     EXPECT_FALSE(state().showSpeedMenu());

@@ -3,6 +3,7 @@
 // popovers and seek preview, the mini controls, the playlist panel, the subtitle panel's pages
 // and the more panel's file section and tabs; and the label host against the stand-in.
 #include "tests/app/player/VideoPlayerFixture.h"
+#include "tests/app/harness/TabChain.h"
 
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/files/list/ThumbnailCache.h"
@@ -529,6 +530,21 @@ TEST_F(VideoPlayerViewsTest, TheSubtitlePanelPicksTracksAndKeepsTheDisplaySettin
     EXPECT_TRUE(again.require(QStringLiteral("subtitleStyleReset"))->isVisible());
     EXPECT_EQ(again.pixel(again.require(QStringLiteral("swatch0")), QPointF(12, 12)).name(), QStringLiteral("#d8d8d8"));
     again.writeVariants(QStringLiteral("SubtitlePanel-style"), {}, {QStringLiteral("zh-Hans")});
+    // Tab goes through every control of the page as it reads, and Return presses the one it
+    // reached: the last swatch.
+    {
+        const QList<QQuickItem *> stops = tabStops(again.require(QStringLiteral("subtitleStylePage")));
+        const QList<QQuickItem *> chain = tabChain(again);
+        for (QQuickItem *stop : stops)
+            EXPECT_TRUE(chain.contains(stop)) << "Tab never reaches " << qPrintable(namesOf({stop}).front()) << " of "
+                                              << qPrintable(namesOf(chain).join(QLatin1Char(' ')));
+        for (qsizetype i = 1; i < chain.size(); ++i)
+            EXPECT_TRUE(readsAfter(chain[i - 1], chain[i])) << qPrintable(namesOf(chain).join(QLatin1Char(' ')));
+        QQuickItem *last = again.require(QStringLiteral("swatch6"));
+        last->forceActiveFocus(Qt::TabFocusReason);
+        again.key(Qt::Key_Return);
+        EXPECT_EQ(settings->colorHex(), PlayerViewRules::swatches().back().toInt());
+    }
     again.click(again.require(QStringLiteral("subtitleStyleReset")));
     EXPECT_TRUE(settings->atDefaults());
     settings->setSyncOffset(0.0005);

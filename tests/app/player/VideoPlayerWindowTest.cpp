@@ -3,6 +3,7 @@
 // mini mode, overlay, status hints, transcode cards, menu, help) with the PNGs to look at,
 // and the controller (frames, mini mode, full screen, the one close report).
 #include "tests/app/player/VideoPlayerFixture.h"
+#include "tests/app/harness/TabChain.h"
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -82,7 +83,9 @@ protected:
     void formatStatusTexts()
     {
         using R = VideoPlayerWindowRules;
+        m_texts.insert(QStringLiteral("discProgress"), R::discProgressText(0));
         m_texts.insert(QStringLiteral("discWait"), R::discWaitText(0));
+        m_texts.insert(QStringLiteral("buffer"), R::bufferText(0.424));
         m_texts.insert(QStringLiteral("loadingWait"), R::loadingWaitText(2));
         m_texts.insert(QStringLiteral("countdown"), R::countdownText(1));
         m_texts.insert(QStringLiteral("queueNone"), R::queueText(0));
@@ -614,10 +617,10 @@ TEST_F(VideoPlayerWindowTest, StatusHintsAndTranscodeCards)
         QByteArray qml;
     };
     const QList<Hint> hints = {
-        {"disc", "VideoCentreStatus { anchors.fill: parent; kind: \"disc\"; discProgress: 0; discProgressText: \"当前进度 0%\";"
+        {"disc", "VideoCentreStatus { anchors.fill: parent; kind: \"disc\"; discProgress: 0; discProgressText: texts.discProgress;"
                  " discWaitText: texts.discWait }"},
         {"loading", "VideoCentreStatus { anchors.fill: parent; kind: \"buffering\"; loadingWaitText: texts.loadingWait }"},
-        {"buffering", "VideoCentreStatus { anchors.fill: parent; kind: \"buffering\"; engineBuffering: true; bufferText: \"缓冲 42%\" }"},
+        {"buffering", "VideoCentreStatus { anchors.fill: parent; kind: \"buffering\"; engineBuffering: true; bufferText: texts.buffer }"},
         {"failure", "VideoCentreStatus { anchors.fill: parent; kind: \"failure\"; message: \"播放失败\" }"},
         {"idle", "VideoCentreStatus { anchors.fill: parent; kind: \"idle\"; message: \"原文件播放需要年费 VIP\" }"},
         {"toast-countdown", "PlayerToastCapsule { anchors.horizontalCenter: parent.horizontalCenter; y: 72; text: \"已为你跳过片头\" }\n"
@@ -648,6 +651,23 @@ TEST_F(VideoPlayerWindowTest, StatusHintsAndTranscodeCards)
     }));
     EXPECT_FALSE(queued.require(QStringLiteral("accelerateButton"))->isVisible());
     EXPECT_TRUE(queued.require(QStringLiteral("acceleratedLabel"))->isVisible());
+
+    // From the keyboard alone: Tab reaches the queue's two buttons in their order, and Return
+    // and Enter press the one it holds.
+    ScreenHarness &keys = showPart("TranscodePanel { objectName: \"panel\"; anchors.fill: parent; card: \"queued\";"
+                                   " queueText: texts.queueNone; etaLine: texts.etaUnknown; supportsOriginFile: true }",
+                                   QSize(640, 400));
+    QSignalSpy accelerations(keys.require(QStringLiteral("panel")), SIGNAL(accelerate()));
+    QSignalSpy origins(keys.require(QStringLiteral("panel")), SIGNAL(playOrigin()));
+    const QList<QQuickItem *> chain = tabChain(keys);
+    ASSERT_EQ(namesOf(chain), QStringList({QStringLiteral("accelerateButton"), QStringLiteral("playOriginDirect")}));
+    EXPECT_TRUE(readsAfter(chain[0], chain[1]));
+    ASSERT_EQ(keys.window()->activeFocusItem(), chain[0]) << "Tab comes round";
+    keys.key(Qt::Key_Return);
+    EXPECT_EQ(accelerations.size(), 1);
+    keys.key(Qt::Key_Tab);
+    keys.key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(origins.size(), 1);
 }
 
 // ---- Controller

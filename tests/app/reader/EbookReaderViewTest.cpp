@@ -330,6 +330,11 @@ TEST_F(EbookReaderViewTest, TheReadAloudBarFollowsReadingAloud)
     // The sentence read is marked on the page.
     ASSERT_TRUE(speech.highlightedRange());
     harness.writeVariants(QStringLiteral("reader-speech-bar"), {}, {QStringLiteral("zh-Hans")});
+    // The theme's text on the theme's paper, in the dark appearance too.
+    harness.setScheme(quorvel::ColorScheme::dark);
+    QQuickItem *capsule = harness.require(QStringLiteral("speechBarCapsule"));
+    EXPECT_EQ(harness.pixel(capsule, QPointF(8, capsule->height() / 2)).name(), m_view->paperColor().name());
+    harness.setScheme(quorvel::ColorScheme::light);
     harness.click(play);
     EXPECT_EQ(speech.state(), quorvel::EbookSpeechController::State::paused);
     EXPECT_EQ(ScreenHarness::accessibleName(play), QStringLiteral("继续"));

@@ -6,8 +6,10 @@
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
 #include "Quorvel/sharelink/ShareLinkCopy.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/notify/NotificationCenter.h"
 
+#include <QRegularExpression>
 #include <QThread>
 #include <QUrlQuery>
 
@@ -525,6 +527,17 @@ TEST_F(ShareDialogModelTest, LongTermValidityWithDownloadWithoutLoginIsForAnnual
     model.updateExpiry(3);
     settleRequests();
     EXPECT_EQ(model.expiryDays(), 3);
+    // The day it ends, in the interface's language (three days after 14 November 2023).
+    const QList<std::pair<QString, QString>> expiries = {
+        {QStringLiteral("zh-Hans"), QStringLiteral("^2023年11月1[78]日周[五六]到期$")},
+        {QStringLiteral("zh-Hant"), QStringLiteral("^2023年11月1[78]日週[五六]到期$")},
+        {QStringLiteral("en"), QStringLiteral("^Expires (Fri|Sat), Nov 1[78], 2023$")},
+    };
+    for (const auto &[language, expected] : expiries) {
+        quorvel::UiLanguage::shared().setLanguage(language);
+        EXPECT_TRUE(QRegularExpression(expected).match(model.expiryText()).hasMatch()) << model.expiryText().toStdString();
+    }
+    quorvel::UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
     EXPECT_EQ(form(requestsTo(QStringLiteral("/share/updateshare")).back()).queryItemValue(QStringLiteral("share_duration")),
               QStringLiteral("3"));
     EXPECT_EQ(toast(), QStringLiteral("有效期已更新"));

@@ -5,6 +5,7 @@
 // zbarimg.
 #include "tests/app/AppEnvironmentFixture.h"
 #include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/harness/TabChain.h"
 
 #include "Quorvel/sharelink/CodeSlotsModel.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
@@ -176,6 +177,24 @@ TEST_F(ShareDialogViewTest, TheReadyLinkInItsStates)
     EXPECT_EQ(text(QStringLiteral("qrCodeLine")), QStringLiteral("无需访问码"));
     EXPECT_EQ(none.accessibleName(none.require(QStringLiteral("copyLinkAndCode"))), QStringLiteral("复制链接"));
     none.writeVariants(QStringLiteral("ShareDialog-ready-nocode"), {}, kChinese);
+    // From the keyboard alone: Tab reaches every control of the dialog, the five channels one
+    // after the other as they stand, and Return presses the one it holds.
+    {
+        const QList<QQuickItem *> stops = tabStops(none.require(QStringLiteral("channel_fellow"))->window()->contentItem());
+        const QList<QQuickItem *> chain = tabChain(none);
+        for (QQuickItem *stop : stops)
+            EXPECT_TRUE(chain.contains(stop)) << "Tab never reaches " << qPrintable(namesOf({stop}).front()) << " of "
+                                              << qPrintable(namesOf(chain).join(QLatin1Char(' ')));
+        const QStringList names = namesOf(chain);
+        const qsizetype first = names.indexOf(QStringLiteral("channel_fellow"));
+        ASSERT_GE(first, 0) << qPrintable(names.join(QLatin1Char(' ')));
+        EXPECT_EQ(names.mid(first, 5), QStringList({QStringLiteral("channel_fellow"), QStringLiteral("channel_wechat"),
+                                                    QStringLiteral("channel_weibo"), QStringLiteral("channel_qzone"),
+                                                    QStringLiteral("channel_command")}));
+        none.require(QStringLiteral("copyLinkButton"))->forceActiveFocus(Qt::TabFocusReason);
+        none.key(Qt::Key_Return);
+        EXPECT_EQ(m_model->toastText(), QStringLiteral("分享链接已复制到剪贴板"));
+    }
 
     // A custom code (an annual member's remembered one).
     setProfile(1023);
