@@ -421,7 +421,7 @@ QString AudioPlayerViewState::sleepRemainingText() const
 QString AudioPlayerViewState::sleepChoiceText(int minutes) const
 {
     if (minutes == 0)
-        return czk::AppLanguageBundle::localized(QStringLiteral("关闭"));
+        return czk::AppLanguageBundle::localized(QStringLiteral("关闭（选项）"));
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%lld 分钟"), qint64(minutes));
 }
 

@@ -167,7 +167,7 @@ QString SubtitleDisplaySettings::effectLabel(int effect)
     case 3:
         return localized(u"边框");
     default:
-        return localized(u"关闭");
+        return localized(u"关闭（选项）");
     }
 }
 

@@ -6,6 +6,8 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/player/AudioPlayerViewState.h"
 
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+
 #include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -272,6 +274,9 @@ TEST_F(AudioPlayerViewStateTest, TextsFollowTheModel)
     state.chooseSleepMinutes(90);
     EXPECT_EQ(state.sleepRemainingText(), QStringLiteral("90:00"));
     EXPECT_EQ(state.sleepChoiceText(0), QStringLiteral("关闭"));
+    czk::AppLanguageBundle::setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(state.sleepChoiceText(0), QStringLiteral("Off")) << "a choice, not the window's Close";
+    czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
     EXPECT_EQ(state.sleepChoiceText(30), QStringLiteral("30 分钟"));
 
     // The equaliser: a band beyond the gains reads 0; reset and "无" zero the gains, keep the

@@ -2,6 +2,7 @@
 // the offset's steps and text, the defaults test and the reset, the encoding list.
 #include "Quorvel/player/SubtitleDisplaySettings.h"
 
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QSignalSpy>
@@ -47,6 +48,12 @@ TEST_F(SubtitleDisplaySettingsTest, LabelsAndColours)
     EXPECT_EQ(Settings::positionLabel(7), QStringLiteral("底部")) << "any other position reads as the bottom";
     EXPECT_EQ(Settings::effectLabel(3), QStringLiteral("边框"));
     EXPECT_EQ(Settings::effectLabel(-1), QStringLiteral("关闭"));
+    // "关闭" as a choice reads "Off" in English, not the "Close" of a window's button.
+    czk::AppLanguageBundle::setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(Settings::effectLabel(0), QStringLiteral("Off"));
+    czk::AppLanguageBundle::setLanguage(QStringLiteral("zh-Hant"));
+    EXPECT_EQ(Settings::effectLabel(0), QStringLiteral("關閉"));
+    czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
     EXPECT_EQ(Settings::textColor(0xFF4B30), QColor(0xFF, 0x4B, 0x30));
     EXPECT_EQ(Settings::outlineColor(0xFFFF00).rgb(), QColor(Qt::black).rgb()) << "yellow is light";
     EXPECT_EQ(Settings::outlineColor(0x2777F8).rgb(), QColor(Qt::white).rgb()) << "this blue is dark";
