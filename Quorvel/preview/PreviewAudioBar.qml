@@ -47,6 +47,8 @@ Rectangle {
             Accessible.name: text
         }
         Slider {
+            id: slider
+
             objectName: "previewAudioSlider"
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - x - durationText.width - 10
@@ -57,6 +59,36 @@ Rectangle {
             focusPolicy: Qt.StrongFocus
             Accessible.name: qsTr("播放进度")
             onMoved: player.seek(value)
+
+            // The track and knob in the theme's colours: the style's own knob is dark on a
+            // dark window.
+            background: Item {
+                x: slider.leftPadding
+                y: slider.topPadding + (slider.availableHeight - height) / 2
+                width: slider.availableWidth
+                height: 4
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 2
+                    color: Colors.divider
+                }
+                Rectangle {
+                    width: slider.visualPosition * parent.width
+                    height: parent.height
+                    radius: 2
+                    color: slider.enabled ? Colors.accent : Colors.textTertiary
+                }
+            }
+            handle: Rectangle {
+                x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
+                y: slider.topPadding + (slider.availableHeight - height) / 2
+                width: 14
+                height: 14
+                radius: 7
+                color: Colors.white
+                border.width: slider.visualFocus ? 2 : 1
+                border.color: slider.visualFocus ? Colors.accent : Colors.borderStrong
+            }
         }
         Text {
             id: durationText
