@@ -54,10 +54,12 @@ qreal naturalWidth(const std::optional<QTextLayout> &layout)
     return layout && layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0;
 }
 
-QColor withAlpha(QColor color, qreal factor)
+// `over` at `share` of its own opacity laid over the opaque `under`.
+QColor blended(const QColor &under, const QColor &over, qreal share)
 {
-    color.setAlphaF(float(color.alphaF() * factor));
-    return color;
+    const qreal a = over.alphaF() * share;
+    return QColor::fromRgbF(float(under.redF() * (1 - a) + over.redF() * a), float(under.greenF() * (1 - a) + over.greenF() * a),
+                            float(under.blueF() * (1 - a) + over.blueF() * a));
 }
 
 } // namespace
@@ -65,6 +67,8 @@ QColor withAlpha(QColor color, qreal factor)
 BtFileRowFace::BtFileRowFace(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(false);
+    // The row lies on the sheet's surface: painted opaque in it, it is copied, not blended.
+    setOpaquePainting(true);
     connect(&AppFontScale::shared(), &AppFontScale::levelChanged, this, &BtFileRowFace::restyle);
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &BtFileRowFace::restyle);
     connect(this, &QQuickItem::activeFocusChanged, this, [this] { update(); });
@@ -147,8 +151,9 @@ void BtFileRowFace::paint(QPainter *painter)
         return;
     const qreal w = width();
     const qreal h = height();
-    if (m_selected)
-        painter->fillRect(QRectF(0, 0, w, h), withAlpha(m_colors->accent(), 0.07));
+    const QColor fill = m_selected ? blended(m_colors->surface(), m_colors->accent(), 0.07) : m_colors->surface();
+    painter->fillRect(QRectF(0, 0, w, h - 1), fill);
+    painter->fillRect(QRectF(0, h - 1, w, 1), blended(fill, m_colors->divider(), 0.5));
 
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const QImage &mark = checkMark(m_selected, m_selected ? m_colors->accent() : m_colors->textSecondary(),
@@ -165,7 +170,6 @@ void BtFileRowFace::paint(QPainter *painter)
     painter->setPen(m_colors->textSecondary());
     m_sizeLine->draw(painter, QPointF(w - kInset - naturalWidth(m_sizeLine), lineTop));
 
-    painter->fillRect(QRectF(0, h - 1, w, 1), withAlpha(m_colors->divider(), 0.5));
     if (hasActiveFocus()) {
         painter->setPen(QPen(m_colors->accentMuted(), 2));
         painter->setBrush(Qt::NoBrush);

@@ -13,7 +13,7 @@ namespace quorvel {
 class Colors;
 
 // `BtFileRowFace`: one file row of the BT sheet painted as one item, as the sheet opens with a
-// screenful of them: the fill (the accent at 7 % while `selected`), the check box symbol
+// screenful of them: the fill (the sheet's surface, under the accent at 7 % while `selected`), the check box symbol
 // ("checkmark.square.fill" in the accent, "square" in the secondary colour) centred in the
 // 40-point check column, the `path` on one line cut in its middle, `sizeText` trailing in its
 // 90-point column, the divider under the row at half its colour, and the keyboard's ring while

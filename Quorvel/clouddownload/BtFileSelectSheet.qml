@@ -306,7 +306,9 @@ Rectangle {
                             Loader {
                                 anchors.fill: parent
                                 active: selectTitle.truncated
+                                // qmllint disable unqualified
                                 sourceComponent: AppHelp { text: selectTitle.text }
+                                // qmllint enable unqualified
                             }
                         }
                         Text {
