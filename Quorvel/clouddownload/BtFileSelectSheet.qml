@@ -221,20 +221,20 @@ Rectangle {
                     }
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: root.form.categories.length > 0
+                        visible: root.form.categoryTitles.length > 0
                         width: 1
                         height: 14
                         color: Colors.divider
                     }
                     // qmllint disable unqualified
                     Repeater {
-                        model: root.form.categories
+                        model: root.form.categoryTitles
                         CheckButton {
-                            required property var modelData
+                            required property string modelData
                             required property int index
                             objectName: "btCategory" + index
-                            title: modelData.title
-                            isOn: modelData.selected
+                            title: modelData
+                            isOn: (root.form.chosenCategories & (1 << index)) !== 0
                             onClicked: root.form.toggleCategory(index)
                         }
                     }
