@@ -10,7 +10,8 @@
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_cloud_tasks (`bt`: the BT
 // sheet alone). Instructions per open: valgrind --tool=callgrind --collect-atstart=no
 // bench/bench_cloud_tasks bt collects each open alone, into a dump of its own described as
-// "sheet open" or "bare open".
+// "sheet open" or "bare open" (its costs are the open's; its call counts also count the calls
+// made while nothing was collected).
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/clouddownload/BtFileSelectForm.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
