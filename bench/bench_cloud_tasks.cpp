@@ -5,8 +5,13 @@
 // Then the BT sheet over a torrent of 50,000 files: opening it, "全选", "反选" and "视频", each
 // timed to the next drawn frame, beside a bare ListView over the same paths behind check marks
 // (opening it, and each choice's frame after the marks changed the way the choice changes the
-// sheet's), the medians of several rounds.
-// Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_cloud_tasks.
+// sheet's), the medians of several rounds. The bare list is as tall as the sheet's and caches no
+// rows beyond its view, as the sheet's: both make the same nine rows when they open.
+// Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_cloud_tasks (`bt`: the BT
+// sheet alone). Instructions per open: valgrind --tool=callgrind --collect-atstart=no
+// bench/bench_cloud_tasks bt collects each open alone, into a dump of its own described as
+// "sheet open" or "bare open" (its costs are the open's; its call counts also count the calls
+// made while nothing was collected).
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/clouddownload/BtFileSelectForm.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
@@ -29,9 +34,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
+#endif
 
 namespace quorvel {
 
@@ -144,6 +158,27 @@ double median(std::vector<double> values)
     return bench::percentile(std::move(values), 0.5);
 }
 
+// While it lives, what the program does is collected by callgrind (when run under it with
+// collection off at start) and then dumped under `name`; outside callgrind it does nothing.
+class CollectedByCallgrind {
+public:
+    explicit CollectedByCallgrind(const char *name) : m_name(name)
+    {
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+    ~CollectedByCallgrind()
+    {
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT(m_name);
+    }
+    CollectedByCallgrind(const CollectedByCallgrind &) = delete;
+    CollectedByCallgrind &operator=(const CollectedByCallgrind &) = delete;
+
+private:
+    const char *m_name;
+};
+
 using Shown = bench::ShownView;
 using bench::frame;
 using bench::percentile;
@@ -153,30 +188,9 @@ Shown show(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &propert
     return bench::showView(engine, qml, properties, flickableName, QSize(kWidth, kHeight));
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The task table scrolled beside its bare list.
+void benchTable(QQmlEngine &engine, quorvel::AppEnvironment &env)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    quorvel::QuickUi::prepareApplication();
-    QGuiApplication app(argc, argv);
-    quorvel::QuickUi::installApplication(app);
-    QQmlEngine engine;
-    quorvel::QuickUi::setUpEngine(engine);
-
-    QTemporaryDir folder;
-    platform::UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
-    defaults.set(quorvel::FileListPreferences::kPagingModeKey, QStringLiteral("scroll"));
-    quorvel::AppEnvironment::Dependencies dependencies;
-    dependencies.keychain = std::make_shared<platform::InMemoryKeychain>();
-    dependencies.defaults = &defaults;
-    dependencies.applicationSupportDirectory = folder.filePath(QStringLiteral("support"));
-    dependencies.downloadsDirectory = folder.filePath(QStringLiteral("downloads"));
-    dependencies.temporaryDirectory = folder.filePath(QStringLiteral("tmp"));
-    dependencies.notifications = std::make_shared<NoNotifications>();
-    quorvel::AppEnvironment env(std::move(dependencies));
-
     const QList<czk::CloudTask> list = tasks();
     quorvel::CloudDownloadViewModel model(env);
     quorvel::CloudDownloadViewModelBenchAccess::show(model, list);
@@ -235,6 +249,35 @@ int main(int argc, char **argv)
     delete bare.root;
     table.window.reset();
     bare.window.reset();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    quorvel::QuickUi::prepareApplication();
+    QGuiApplication app(argc, argv);
+    quorvel::QuickUi::installApplication(app);
+    QQmlEngine engine;
+    quorvel::QuickUi::setUpEngine(engine);
+
+    QTemporaryDir folder;
+    platform::UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
+    defaults.set(quorvel::FileListPreferences::kPagingModeKey, QStringLiteral("scroll"));
+    quorvel::AppEnvironment::Dependencies dependencies;
+    dependencies.keychain = std::make_shared<platform::InMemoryKeychain>();
+    dependencies.defaults = &defaults;
+    dependencies.applicationSupportDirectory = folder.filePath(QStringLiteral("support"));
+    dependencies.downloadsDirectory = folder.filePath(QStringLiteral("downloads"));
+    dependencies.temporaryDirectory = folder.filePath(QStringLiteral("tmp"));
+    dependencies.notifications = std::make_shared<NoNotifications>();
+    quorvel::AppEnvironment env(std::move(dependencies));
+
+    const bool sheetOnly = argc > 1 && std::strcmp(argv[1], "bt") == 0;
+    if (!sheetOnly)
+        benchTable(engine, env);
 
     // ---- the BT sheet
     const quorvel::BtSelectState state{QUuid::createUuid(), torrent(), QStringLiteral("0123456789abcdef")};
@@ -250,7 +293,9 @@ int main(int argc, char **argv)
             color: "white"
             ListView {
                 objectName: "bareList"
-                anchors.fill: parent
+                width: parent.width
+                height: 260
+                cacheBuffer: 0
                 model: names
                 delegate: Text { required property string display; width: ListView.view.width; height: 30; text: display }
             }
@@ -259,24 +304,32 @@ int main(int argc, char **argv)
     for (int round = 0; round < kRounds; ++round) {
         quorvel::BtFileSelectForm form(nullptr, state);
         QElapsedTimer timer;
-        timer.start();
-        Shown sheet = bench::showView(engine, R"(
-            import QtQuick
-            import Quorvel
-            BtFileSelectSheet {})",
-                                      {{QStringLiteral("form"), QVariant::fromValue<QObject *>(&form)}}, "btFileList", kSheetSize);
-        frame(sheet, [] {});
-        sheetOpen.push_back(double(timer.nsecsElapsed()) / 1e6);
+        Shown sheet;
+        {
+            CollectedByCallgrind collected("sheet open");
+            timer.start();
+            sheet = bench::showView(engine, R"(
+                import QtQuick
+                import Quorvel
+                BtFileSelectSheet {})",
+                                    {{QStringLiteral("form"), QVariant::fromValue<QObject *>(&form)}}, "btFileList", kSheetSize);
+            frame(sheet, [] {});
+            sheetOpen.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
         selectAll.push_back(frame(sheet, [&] { form.toggleAll(); }));
         invert.push_back(frame(sheet, [&] { form.invert(); }));
         video.push_back(frame(sheet, [&] { form.toggleCategory(0); }));
         delete sheet.root;
 
-        timer.restart();
-        Shown list = bench::showView(engine, bareSheet, {{QStringLiteral("names"), QVariant::fromValue<QObject *>(&pathsModel)}},
-                                     "bareList", kSheetSize);
-        frame(list, [] {});
-        bareOpen.push_back(double(timer.nsecsElapsed()) / 1e6);
+        Shown list;
+        {
+            CollectedByCallgrind collected("bare open");
+            timer.restart();
+            list = bench::showView(engine, bareSheet, {{QStringLiteral("names"), QVariant::fromValue<QObject *>(&pathsModel)}},
+                                   "bareList", kSheetSize);
+            frame(list, [] {});
+            bareOpen.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
         pathsModel.markAll(true);
         frame(list, [] {});
         bareAll.push_back(frame(list, [&] { pathsModel.markAll(false); }));

@@ -6,7 +6,6 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/ui/UiLanguage.h"
 
-#include <QVariantMap>
 
 namespace quorvel {
 
@@ -18,6 +17,7 @@ BtFileSelectForm::BtFileSelectForm(CloudDownloadViewModel *model, BtSelectState 
 {
     // The categories', the summary's and the total's texts are looked up as they are read.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &BtFileSelectForm::selectionChanged);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &BtFileSelectForm::categoryTitlesChanged);
     if (!model)
         return;
     connect(model, &CloudDownloadViewModel::savePathsChanged, this, &BtFileSelectForm::savePathsChanged);
@@ -77,13 +77,23 @@ QString BtFileSelectForm::selectedPathName() const
     return m_model ? m_model->selectedPathName() : QString();
 }
 
-QVariantList BtFileSelectForm::categories() const
+QStringList BtFileSelectForm::categoryTitles() const
 {
-    QVariantList list;
+    QStringList titles;
     for (czk::BtFileCategory category : m_selection.shownCategories())
-        list << QVariantMap{{QStringLiteral("title"), AppLanguageBundle::localized(czk::BtFileCategories::rawValue(category))},
-                            {QStringLiteral("selected"), m_selection.isCategorySelected(category)}};
-    return list;
+        titles << AppLanguageBundle::localized(czk::BtFileCategories::rawValue(category));
+    return titles;
+}
+
+int BtFileSelectForm::chosenCategories() const
+{
+    int chosen = 0;
+    const QList<czk::BtFileCategory> shown = m_selection.shownCategories();
+    for (qsizetype position = 0; position < shown.size(); ++position) {
+        if (m_selection.isCategorySelected(shown.at(position)))
+            chosen |= 1 << position;
+    }
+    return chosen;
 }
 
 QString BtFileSelectForm::summaryText() const

@@ -6,7 +6,6 @@
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqml.h>
 
 class QQuickItem;
@@ -27,8 +26,11 @@ class BtFileSelectForm : public QAbstractListModel {
     Q_PROPERTY(QStringList savePathNames READ savePathNames NOTIFY savePathsChanged FINAL)
     Q_PROPERTY(QString selectedPathName READ selectedPathName NOTIFY savePathsChanged FINAL)
     Q_PROPERTY(bool allSelected READ allSelected NOTIFY selectionChanged FINAL)
-    // [{title, selected}] of the categories offered as controls, in their order.
-    Q_PROPERTY(QVariantList categories READ categories NOTIFY selectionChanged FINAL)
+    // The titles of the categories offered as controls, in their order: they change with the
+    // language only, so the controls are made once while the choices change.
+    Q_PROPERTY(QStringList categoryTitles READ categoryTitles NOTIFY categoryTitlesChanged FINAL)
+    // Which of those categories have all their files chosen: bit n for the n-th title.
+    Q_PROPERTY(int chosenCategories READ chosenCategories NOTIFY selectionChanged FINAL)
     Q_PROPERTY(QString summaryText READ summaryText NOTIFY selectionChanged FINAL)
     Q_PROPERTY(QString totalText READ totalText NOTIFY selectionChanged FINAL)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY selectionChanged FINAL)
@@ -50,7 +52,8 @@ public:
     QStringList savePathNames() const;
     QString selectedPathName() const;
     bool allSelected() const { return m_selection.allVisibleSelected(); }
-    QVariantList categories() const;
+    QStringList categoryTitles() const;
+    int chosenCategories() const;
     QString summaryText() const;
     QString totalText() const;
     bool canSubmit() const { return m_selection.canSubmit() && !m_isSubmitting; }
@@ -59,7 +62,7 @@ public:
     Q_INVOKABLE void toggleRow(int row);
     Q_INVOKABLE void toggleAll();
     Q_INVOKABLE void invert();
-    // A position in `categories`.
+    // A position in `categoryTitles`.
     Q_INVOKABLE void toggleCategory(int position);
     Q_INVOKABLE void chooseSavePath(int index);
     // "选择其他文件夹…": the folder picker over the sheet `from` is in.
@@ -73,6 +76,7 @@ signals:
     void folderNameChanged();
     void savePathsChanged();
     void selectionChanged();
+    void categoryTitlesChanged();
 
 private:
     // Every row's check box may have changed.

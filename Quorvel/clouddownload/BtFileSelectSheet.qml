@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Quorvel
 
 // `BtFileSelectSheet`, shown as a sheet by the cloud download screen while its model holds a
@@ -32,15 +31,18 @@ Rectangle {
         source: Icons.systemSymbol(checked ? "checkmark.square.fill" : "square", checked ? Colors.accent : Colors.textSecondary)
         Accessible.ignored: true
     }
-    // A plain item, not a control, as the file rows are: the sheet opens with one for every
-    // category. Tab reaches it, Space and a tap toggle it.
-    component CheckButton: Item {
+    // A plain text with its check box, not a control, as the file rows are: the sheet opens with
+    // one for every category. Tab reaches it, Space and a tap (the bulk row's handler) toggle it;
+    // the bulk row's one ring shows the keyboard's focus around it.
+    component CheckButton: Text {
         id: check
         required property string title
         required property bool isOn
         signal clicked()
-        implicitWidth: checkRow.implicitWidth
-        implicitHeight: checkRow.implicitHeight
+        leftPadding: 14 + 4
+        text: check.title
+        color: Colors.textPrimary
+        FontScaled.size: 12
         activeFocusOnTab: true
         Accessible.role: Accessible.CheckBox
         Accessible.name: check.title
@@ -48,30 +50,9 @@ Rectangle {
         Accessible.onPressAction: check.clicked()
         Accessible.onToggleAction: check.clicked()
         Keys.onSpacePressed: check.clicked()
-        TapHandler {
-            onTapped: check.clicked()
-        }
-        Rectangle {
-            anchors.fill: parent
-            visible: check.activeFocus
-            radius: 4
-            color: "transparent"
-            border.width: 2
-            border.color: Colors.accentMuted
-        }
-        Row {
-            id: checkRow
-            spacing: 4
-            CheckMark {
-                anchors.verticalCenter: parent.verticalCenter
-                checked: check.isOn
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: check.title
-                color: Colors.textPrimary
-                FontScaled.size: 12
-            }
+        CheckMark {
+            anchors.verticalCenter: parent.verticalCenter
+            checked: check.isOn
         }
     }
 
@@ -210,59 +191,79 @@ Rectangle {
             }
 
             // ---- bulk choices
-            Row {
-                spacing: 14
-                CheckButton {
-                    objectName: "btSelectAll"
-                    anchors.verticalCenter: parent.verticalCenter
-                    title: qsTr("全选")
-                    isOn: root.form.allSelected
-                    onClicked: root.form.toggleAll()
-                }
-                Text {
-                    id: invert
-                    objectName: "btInvert"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("反选")
-                    color: Colors.accent
-                    FontScaled.size: 12
-                    activeFocusOnTab: true
-                    Accessible.role: Accessible.Button
-                    Accessible.name: qsTr("反选")
-                    Accessible.onPressAction: root.form.invert()
-                    Keys.onSpacePressed: root.form.invert()
-                    TapHandler {
-                        onTapped: root.form.invert()
+            Item {
+                width: bulk.width
+                height: bulk.height
+                Row {
+                    id: bulk
+                    spacing: 14
+                    CheckButton {
+                        objectName: "btSelectAll"
+                        anchors.verticalCenter: parent.verticalCenter
+                        title: qsTr("全选")
+                        isOn: root.form.allSelected
+                        onClicked: root.form.toggleAll()
+                    }
+                    Text {
+                        id: invert
+                        objectName: "btInvert"
+                        signal clicked()
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("反选")
+                        color: Colors.accent
+                        FontScaled.size: 12
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr("反选")
+                        Accessible.onPressAction: invert.clicked()
+                        Keys.onSpacePressed: invert.clicked()
+                        onClicked: root.form.invert()
                     }
                     Rectangle {
-                        anchors.fill: parent
-                        visible: invert.activeFocus
-                        radius: 4
-                        color: "transparent"
-                        border.width: 2
-                        border.color: Colors.accentMuted
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: root.form.categoryTitles.length > 0
+                        width: 1
+                        height: 14
+                        color: Colors.divider
+                    }
+                    // qmllint disable unqualified
+                    Repeater {
+                        model: root.form.categoryTitles
+                        CheckButton {
+                            required property string modelData
+                            required property int index
+                            objectName: "btCategory" + index
+                            title: modelData
+                            isOn: (root.form.chosenCategories & (1 << index)) !== 0
+                            onClicked: root.form.toggleCategory(index)
+                        }
+                    }
+                    // qmllint enable unqualified
+                }
+                // One handler for every bulk choice: a tap presses the one under it.
+                TapHandler {
+                    onTapped: (point) => {
+                        const choice = bulk.childAt(point.position.x, point.position.y);
+                        if (choice && choice.clicked)
+                            choice.clicked();
                     }
                 }
+                // One ring for every bulk choice, around the one that has the keyboard's focus.
                 Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: root.form.categories.length > 0
-                    width: 1
-                    height: 14
-                    color: Colors.divider
-                }
-                // qmllint disable unqualified
-                Repeater {
-                    model: root.form.categories
-                    CheckButton {
-                        required property var modelData
-                        required property int index
-                        objectName: "btCategory" + index
-                        title: modelData.title
-                        isOn: modelData.selected
-                        onClicked: root.form.toggleCategory(index)
+                    readonly property Item focused: {
+                        const item = bulk.Window.activeFocusItem;
+                        return item && item.parent === bulk ? item : null;
                     }
+                    visible: focused !== null
+                    x: focused ? focused.x : 0
+                    y: focused ? focused.y : 0
+                    width: focused ? focused.width : 0
+                    height: focused ? focused.height : 0
+                    radius: 4
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Colors.accentMuted
                 }
-                // qmllint enable unqualified
             }
 
             // ---- the files
@@ -301,7 +302,14 @@ Rectangle {
                             font.weight: Font.Medium
                             FontScaled.size: 12
 
-                            AppHelp { text: selectTitle.truncated ? selectTitle.text : "" }
+                            // Made only while the title is cut.
+                            Loader {
+                                anchors.fill: parent
+                                active: selectTitle.truncated
+                                // qmllint disable unqualified
+                                sourceComponent: AppHelp { text: selectTitle.text }
+                                // qmllint enable unqualified
+                            }
                         }
                         Text {
                             x: 12 + 40
@@ -360,58 +368,22 @@ Rectangle {
                                     root.form.toggleRow(index);
                             }
                         }
-                        // A plain row, not a control, without a handler of its own: every row
-                        // that scrolls in makes one.
+                        // One painted item, not a control, without a handler of its own: every
+                        // row that scrolls in makes one.
                         // qmllint disable unqualified
-                        delegate: Rectangle {
+                        delegate: BtFileRowFace {
                             id: row
                             required property int index
-                            required property string path
-                            required property string sizeText
-                            required property bool selected
+                            required path
+                            required sizeText
+                            required selected
                             objectName: "btFileRow"
                             width: ListView.view.width
                             height: 30
-                            color: row.selected ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.07) : "transparent"
                             activeFocusOnTab: true
-                            border.width: row.activeFocus ? 2 : 0
-                            border.color: Colors.accentMuted
                             Accessible.role: Accessible.CheckBox
                             Accessible.name: row.path
                             Accessible.checked: row.selected
-                            CheckMark {
-                                x: 12 + (40 - width) / 2
-                                anchors.verticalCenter: parent.verticalCenter
-                                checked: row.selected
-                            }
-                            Text {
-                                objectName: "btFilePath"
-                                x: 12 + 40
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - 24 - 40 - 90
-                                text: row.path
-                                textFormat: Text.PlainText
-                                elide: Text.ElideMiddle
-                                maximumLineCount: 1
-                                color: Colors.textPrimary
-                                FontScaled.size: 12
-                            }
-                            Text {
-                                x: parent.width - 12 - 90
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 90
-                                horizontalAlignment: Text.AlignRight
-                                text: row.sizeText
-                                color: Colors.textSecondary
-                                FontScaled.size: 12
-                            }
-                            Rectangle {
-                                anchors.bottom: parent.bottom
-                                width: parent.width
-                                height: 1
-                                color: Colors.divider
-                                opacity: 0.5
-                            }
                         }
                         // qmllint enable unqualified
                     }
@@ -427,17 +399,21 @@ Rectangle {
         // ---- footer
         Rectangle {
             width: parent.width
-            height: footer.implicitHeight + 28
+            height: footer.height + 28
             radius: 10
             color: Qt.rgba(0.5, 0.5, 0.5, 0.05)
-            RowLayout {
+            // Placed by anchors, not a layout: the texts from the leading edge, the buttons from
+            // the trailing one.
+            Item {
                 id: footer
                 x: 14
                 width: parent.width - 28
+                height: Math.max(summary.implicitHeight, cancel.implicitHeight, submit.implicitHeight)
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 12
                 Text {
+                    id: summary
                     objectName: "btSummary"
+                    anchors.verticalCenter: parent.verticalCenter
                     text: root.form.summaryText
                     color: Colors.textSecondary
                     FontScaled.size: 11
@@ -446,22 +422,28 @@ Rectangle {
                 }
                 Text {
                     objectName: "btTotal"
+                    x: summary.width + 12
+                    anchors.verticalCenter: parent.verticalCenter
                     text: root.form.totalText
                     color: Colors.textSecondary
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
-                Item {
-                    Layout.fillWidth: true
-                }
                 PCModalButton {
+                    id: cancel
                     objectName: "btCancel"
+                    anchors.right: submit.left
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
                     title: "取消"
                     onClicked: root.cancelled()
                 }
                 CloudSubmitButton {
+                    id: submit
                     objectName: "btStartDownload"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
                     enabled: root.form.canSubmit
                     busy: root.form.isSubmitting
                     onClicked: root.form.startDownload()

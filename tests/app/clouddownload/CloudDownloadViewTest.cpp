@@ -6,10 +6,12 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/clouddownload/BtFileRowFace.h"
 #include "Quorvel/clouddownload/CloudDownloadScreen.h"
 #include "Quorvel/clouddownload/CloudDownloadScreenState.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/chrome/MenuWebTarget.h"
+#include "Quorvel/components/Palette.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/pickers/FolderPickerStores.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -664,4 +666,61 @@ TEST_F(CloudDownloadViewTest, TheResultSheetPagesRefusedThenCreatedLinksAndRetri
     h.settle();
     EXPECT_EQ(h.item(QStringLiteral("resultPager")), nullptr);
     EXPECT_FALSE(m_model->addResults().has_value());
+}
+
+// The BT sheet's painted file row: its path cut in the middle only when the column is too
+// narrow for it, and its fill (the surface, under the accent at 7 % while chosen) in both schemes.
+TEST(BtFileRowFace, CutsOnlyALongPathInItsMiddleAndFillsAChosenRowWithTheAccent)
+{
+    const QByteArray rows = R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            color: Colors.surface
+            Column {
+                BtFileRowFace {
+                    objectName: "chosen"; width: 400; height: 30; selected: true
+                    path: "Big.Collection/Disc 12/a rather long folder name of the release/the file itself.mkv"
+                    sizeText: "1.2GB"
+                }
+                BtFileRowFace {
+                    objectName: "left"; width: 400; height: 30; selected: false
+                    path: "Disc 1/short.srt"
+                    sizeText: "20KB"
+                }
+            }
+        })";
+    // Each channel within one step of the other's.
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 && std::abs(a.blue() - b.blue()) <= 1;
+    };
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        ScreenHarness h;
+        ScreenOptions options;
+        options.size = QSize(400, 60);
+        options.scheme = scheme;
+        ASSERT_NE(h.loadQml(rows, {}, options), nullptr);
+        auto *chosen = qobject_cast<BtFileRowFace *>(h.require(QStringLiteral("chosen")));
+        auto *left = qobject_cast<BtFileRowFace *>(h.require(QStringLiteral("left")));
+        ASSERT_NE(chosen, nullptr);
+        ASSERT_NE(left, nullptr);
+
+        const QString cut = chosen->drawnPath();
+        EXPECT_TRUE(cut.startsWith(QStringLiteral("Big.Collection/"))) << cut.toStdString();
+        EXPECT_TRUE(cut.endsWith(QStringLiteral("itself.mkv"))) << cut.toStdString();
+        EXPECT_TRUE(cut.contains(QChar(0x2026))) << cut.toStdString();
+        EXPECT_EQ(left->drawnPath(), left->path()) << "a path that fits stays whole";
+
+        // Between the path's end and the size column: nothing but the fill.
+        const QColor surface = Palette::surface.resolve(scheme);
+        const QColor accent = Palette::accent.resolve(scheme);
+        const QColor tinted = QColor::fromRgbF(surface.redF() * 0.93f + accent.redF() * 0.07f,
+                                               surface.greenF() * 0.93f + accent.greenF() * 0.07f,
+                                               surface.blueF() * 0.93f + accent.blueF() * 0.07f);
+        const QPointF spot(400 - 12 - 90 - 4, 3);
+        EXPECT_TRUE(near(h.pixel(chosen, spot), tinted)) << h.pixel(chosen, spot).name().toStdString() << " not "
+                                                         << tinted.name().toStdString();
+        EXPECT_TRUE(near(h.pixel(left, spot), surface)) << h.pixel(left, spot).name().toStdString();
+    }
 }
