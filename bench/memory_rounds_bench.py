@@ -126,25 +126,28 @@ def main():
     print("\nfile list after the last round")
     print_largest(last)
     print_growth(signed_in, last, "since sign-in")
-    program.session.close()
+    # mpv plays each film from its file, and with --vo=gpu also from the address the program
+    # played it from (the stand-in's, without the stream cache's file): over the network mpv
+    # banks what it reads ahead in memory as well (its demuxer cache, up to 150 MiB).
     references = []
     for name, label in FILMS:
-        for vo in ("gpu", "x11"):
+        for vo, source in (("gpu", os.path.join(bench.MEDIA, name)), ("x11", os.path.join(bench.MEDIA, name)),
+                           ("gpu", bench.media_url(program.session, name))):
             extra = ["--gpu-sw"] if vo == "gpu" else []
-            player = bench.mpv("--vo=" + vo, *extra, "--geometry=" + program.window_size,
-                               os.path.join(bench.MEDIA, name))
+            player = bench.mpv("--vo=" + vo, *extra, "--geometry=" + program.window_size, source)
             time.sleep(PLAY)
-            references.append(("%s: mpv --vo=%s" % (label, vo), bench.resident_mb(player.pid), bench.load()))
+            where = " (over HTTP)" if source.startswith("http") else ""
+            references.append(("%s: mpv --vo=%s%s" % (label, vo, where), bench.resident_mb(player.pid), bench.load()))
             bench.stop(player)
+    program.session.close()
     print("\nresident memory (smaps Rss), %g s of play, %g s after each close, cores %s" % (PLAY, SETTLE, bench.CORES))
     for what, mb, at_load in rows + references:
         print("  %-36s %6.0f MB  load %5.1f" % (what, mb, at_load))
-    mpv_gpu = {label: mb for what, mb, _ in references for _, label in FILMS if what == "%s: mpv --vo=gpu" % label}
-    for label, reference in mpv_gpu.items():
-        ours = [mb for what, mb, _ in rows if what.startswith(label + " playing")]
-        if ours and reference > 0:
-            print("  %s: Quorvel / mpv --vo=gpu %.2f (median of rounds; aim 1.5)" % (
-                label, sorted(ours)[len(ours) // 2] / reference))
+    for what, reference, _ in references:
+        label = what.split(":")[0]
+        ours = [mb for row, mb, _ in rows if row.startswith(label + " playing")]
+        if "--vo=gpu" in what and ours and reference > 0:
+            print("  Quorvel / %s %.2f (median of rounds; aim 1.5)" % (what, sorted(ours)[len(ours) // 2] / reference))
 
 
 if __name__ == "__main__":
