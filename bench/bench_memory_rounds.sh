@@ -2,7 +2,10 @@
 # The program's resident memory by mapping at the file list after sign-in, while the
 # benchmark's films play in its player window and at the file list after each round of
 # play-and-close, with mpv's on the same films beside it (one Xvfb display, Mesa's software
-# OpenGL, a PulseAudio null sink, everything pinned to the same cores).
+# OpenGL, a PulseAudio null sink, everything pinned to the same cores). Beside each resident
+# total: its private dirty part, the memory that is the process's own; the rest are clean pages
+# of mapped files (code, fonts) that the kernel maps around every page read and can drop.
+# mpv plays each film from its file and, with --vo=gpu, from the address the program played.
 #
 #   bench/bench_memory_rounds.sh <build folder>
 #

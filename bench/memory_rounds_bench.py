@@ -75,6 +75,13 @@ def total_mb(snapshot):
     return sum(rss for rss, _ in snapshot.values()) / 1024
 
 
+def dirty_mb(snapshot):
+    """What is the process's own (anonymous and written pages), beside its resident total,
+    which also counts the clean pages of the files it maps (code, fonts) that the kernel maps
+    around each page read and may drop at any time."""
+    return sum(dirty for _, dirty in snapshot.values()) / 1024
+
+
 def print_largest(snapshot, count=16):
     print("    %8s %8s  %s" % ("RSS MB", "dirty", "mapping"))
     for name, (rss, dirty) in sorted(snapshot.items(), key=lambda item: -item[1][0])[:count]:
@@ -96,8 +103,8 @@ def main():
     time.sleep(SETTLE)
     rows = []
     signed_in = groups(program.pid)
-    rows.append(("file list after sign-in", total_mb(signed_in), bench.load()))
-    print("file list after sign-in: %.0f MB, load %.1f" % (rows[-1][1], rows[-1][2]), flush=True)
+    rows.append(("file list after sign-in", total_mb(signed_in), dirty_mb(signed_in), bench.load()))
+    print("file list after sign-in: %.0f MB, load %.1f" % (rows[-1][1], rows[-1][3]), flush=True)
     print_largest(signed_in)
     print_unnamed(program.pid)
     last = signed_in
@@ -107,8 +114,9 @@ def main():
             program.open_video(name)
             time.sleep(PLAY)
             playing = groups(program.pid)
-            rows.append(("%s playing, round %d" % (label, round_number), total_mb(playing), bench.load()))
-            print("%s: %.0f MB, load %.1f" % rows[-1], flush=True)
+            rows.append(("%s playing, round %d" % (label, round_number), total_mb(playing), dirty_mb(playing),
+                         bench.load()))
+            print("%s: %.0f MB (%.0f MB private dirty), load %.1f" % rows[-1], flush=True)
             if label not in playing_shots:
                 playing_shots[label] = playing
                 print_unnamed(program.pid)
@@ -117,8 +125,9 @@ def main():
             last = groups(program.pid)
             if round_number == 1:
                 print_unnamed(program.pid)
-            rows.append(("file list after %s, round %d" % (label, round_number), total_mb(last), bench.load()))
-            print("%s: %.0f MB, load %.1f" % rows[-1], flush=True)
+            rows.append(("file list after %s, round %d" % (label, round_number), total_mb(last), dirty_mb(last),
+                         bench.load()))
+            print("%s: %.0f MB (%.0f MB private dirty), load %.1f" % rows[-1], flush=True)
     for label, playing in playing_shots.items():
         print("\nwhile playing %s (first round)" % label)
         print_largest(playing)
@@ -137,17 +146,21 @@ def main():
             player = bench.mpv("--vo=" + vo, *extra, "--geometry=" + program.window_size, source)
             time.sleep(PLAY)
             where = " (over HTTP)" if source.startswith("http") else ""
-            references.append(("%s: mpv --vo=%s%s" % (label, vo, where), bench.resident_mb(player.pid), bench.load()))
+            shot = groups(player.pid)
+            references.append(("%s: mpv --vo=%s%s" % (label, vo, where), total_mb(shot), dirty_mb(shot), bench.load()))
             bench.stop(player)
     program.session.close()
-    print("\nresident memory (smaps Rss), %g s of play, %g s after each close, cores %s" % (PLAY, SETTLE, bench.CORES))
-    for what, mb, at_load in rows + references:
-        print("  %-36s %6.0f MB  load %5.1f" % (what, mb, at_load))
-    for what, reference, _ in references:
+    print("\nresident memory (smaps Rss; private dirty beside it), %g s of play, %g s after each close, cores %s" % (
+        PLAY, SETTLE, bench.CORES))
+    for what, mb, dirty, at_load in rows + references:
+        print("  %-40s %6.0f MB  %6.0f MB dirty  load %5.1f" % (what, mb, dirty, at_load))
+    for what, reference, reference_dirty, _ in references:
         label = what.split(":")[0]
-        ours = [mb for row, mb, _ in rows if row.startswith(label + " playing")]
+        ours = sorted((mb, dirty) for row, mb, dirty, _ in rows if row.startswith(label + " playing"))
         if "--vo=gpu" in what and ours and reference > 0:
-            print("  Quorvel / %s %.2f (median of rounds; aim 1.5)" % (what, sorted(ours)[len(ours) // 2] / reference))
+            mb, dirty = ours[len(ours) // 2]
+            print("  Quorvel / %s: Rss %.2f (aim 1.5), private dirty %.2f (median round)" % (
+                what, mb / reference, dirty / reference_dirty))
 
 
 if __name__ == "__main__":
