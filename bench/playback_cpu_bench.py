@@ -370,4 +370,5 @@ def main():
             print("\n".join(lines[:15]))
 
 
-main()
+if __name__ == "__main__":
+    main()

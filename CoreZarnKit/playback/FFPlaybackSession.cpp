@@ -335,6 +335,11 @@ void FFPlaybackSession::runClose()
         }
         ffcore_destroy(m_core);
         m_core = nullptr;
+#ifdef __GLIBC__
+        // As in the destructor: the pictures and packets the core freed just now go back to
+        // the system here, whenever the owner's own pass after the close comes.
+        malloc_trim(0);
+#endif
     }
     {
         std::lock_guard lock(m_refreshLock);
@@ -545,7 +550,7 @@ std::pair<int, int> FFPlaybackSession::videoPixelSize() const
 
 double FFPlaybackSession::bufferLevel(double target) const
 {
-    const double videoPart = m_hasVideoStream ? std::min(double(m_videoQueueCount) / kMaxQueuedFrames, 1.0) : 1.0;
+    const double videoPart = m_hasVideoStream ? std::min(double(m_videoQueueCount) / m_videoQueueLimit, 1.0) : 1.0;
     double level = videoPart;
     const auto ring = audioRing();
     const qint64 rate = m_audioSampleRate;
@@ -591,6 +596,11 @@ void FFPlaybackSession::anchorAudioClock(double pts, qint64 consumed, qint64 wri
     m_audioBasePts = pts;
     m_audioBaseConsumed = consumed;
     m_audioWrittenFrames = written;
+}
+
+int FFPlaybackSession::videoQueueLimitFor(qint64 pictureBytes)
+{
+    return int(std::clamp<qint64>(kMaxQueuedBytes / std::max<qint64>(pictureBytes, 1), kMinQueuedFrames, kMaxQueuedFrames));
 }
 
 void FFPlaybackSession::setVideoQueueCount()

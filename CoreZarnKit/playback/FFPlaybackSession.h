@@ -50,7 +50,13 @@ struct FFSubtitleTrack {
 // the queue: the values it reads are published as they change.
 class FFPlaybackSession : public std::enable_shared_from_this<FFPlaybackSession> {
 public:
+    // Decoded pictures waiting for the layer: at most 24, and of large pictures no more than
+    // fill kMaxQueuedBytes (every one held is resident memory: 3 MB at 1080p, 12 MB at 4K), but
+    // never fewer than kMinQueuedFrames. 1080p gets 8, 720p 18.
     static constexpr int kMaxQueuedFrames = 24;
+    static constexpr int kMinQueuedFrames = 4;
+    static constexpr qint64 kMaxQueuedBytes = qint64(24) << 20;
+    static int videoQueueLimitFor(qint64 pictureBytes);
     static constexpr int kAudioBlockFrames = 4096;
     static constexpr double kRingSeconds = 16;
 
@@ -107,6 +113,8 @@ public:
     double videoFPS() const { return m_videoFPS.load(); }
     double bufferedVideoPts() const { return m_bufferedVideoPts.load(); }
     int videoQueueCount() const { return m_videoQueueCount.load(); }
+    // The queue's length for the pictures decoded now (kMaxQueuedFrames before the first).
+    int videoQueueLimit() const { return m_videoQueueLimit.load(); }
     bool audioReachedEOF() const { return m_audioReachedEOF.load(); }
     qint64 netBytesTotal() const { return m_netBytesTotal.load(); }
     double demuxReadPositionSec() const { return m_demuxReadPositionSec.load(); }
@@ -215,6 +223,7 @@ private:
     std::atomic<double> m_videoFPS{0};
     std::atomic<double> m_bufferedVideoPts{0};
     std::atomic<int> m_videoQueueCount{0};
+    std::atomic<int> m_videoQueueLimit{kMaxQueuedFrames};
     std::atomic<bool> m_audioReachedEOF{false};
     std::atomic<qint64> m_netBytesTotal{0};
     std::atomic<double> m_demuxReadPositionSec{std::numeric_limits<double>::quiet_NaN()};

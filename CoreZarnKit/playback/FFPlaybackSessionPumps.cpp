@@ -27,6 +27,20 @@ constexpr int kSubtitleRounds = 8;
 constexpr double kOpenEndedCueSeconds = 30;
 constexpr double kMinSubtitleSeconds = 0.1;
 
+// The memory a decoded picture holds: 4:2:0 at 8 or 16 bits a sample, or 32-bit pixels.
+qint64 pictureBytes(const FFPixelBuffer &picture)
+{
+    const qint64 pixels = qint64(picture.width) * picture.height;
+    switch (picture.format) {
+    case FF_PIXFMT_NV12:
+        return pixels * 3 / 2;
+    case FF_PIXFMT_BGRA:
+        return pixels * 4;
+    default:
+        return pixels * 3;
+    }
+}
+
 } // namespace
 
 void FFPlaybackSession::startFillTimer()
@@ -77,11 +91,11 @@ void FFPlaybackSession::pumpVideo()
     bool appended = false;
     int lastStatus = 0;
     bool gotNone = false;
-    if (int(m_videoQueue.size()) <= kMaxQueuedFrames - 1) {
+    if (int(m_videoQueue.size()) < m_videoQueueLimit) {
         // As many reads as fill the queue, though the layer takes pictures from it meanwhile: a
         // clock far ahead of the pictures is caught up tick by tick, not in one pump.
-        const int reads = kMaxQueuedFrames - int(m_videoQueue.size());
-        for (int read = 0; read < reads && int(m_videoQueue.size()) < kMaxQueuedFrames; ++read) {
+        const int reads = m_videoQueueLimit - int(m_videoQueue.size());
+        for (int read = 0; read < reads && int(m_videoQueue.size()) < m_videoQueueLimit; ++read) {
             double time = 0;
             int status = -1;
             FFVideoColor color{};
@@ -94,6 +108,7 @@ void FFPlaybackSession::pumpVideo()
             if (std::isnan(time))
                 time = m_lastVideoPts;
             m_videoQueue.push_back({PixelBufferRef::adopt(picture), time, color});
+            m_videoQueueLimit = videoQueueLimitFor(pictureBytes(*picture));
             m_bufferedVideoPts = std::max(m_bufferedVideoPts.load(), time);
             appended = true;
             // Each picture goes on to the layer while it has room: the first one after opening or

@@ -212,7 +212,7 @@ void FFmpegPlayerEngine::bufferingCheck(double t)
     const qint64 available = ring ? ring->availableFrames() : -1;
     const bool banked = !m_hasAudio || m_session->audioReachedEOF() || !ring || rate <= 0
                         || double(available) >= double(rate) * target;
-    const bool videoShort = !m_session->hasVideoStream() || m_session->videoQueueCount() < FFPlaybackSession::kMaxQueuedFrames;
+    const bool videoShort = !m_session->hasVideoStream() || m_session->videoQueueCount() < m_session->videoQueueLimit();
     const double bufferedVideo = m_session->bufferedVideoPts();
     const bool mayResume = m_hasVideo ? (m_reachedEOF || (bufferedVideo > t + kVideoMargin && banked) || (banked && !videoShort))
                                       : banked;

@@ -29,6 +29,12 @@ bool isHttpUrl(const std::string &url)
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
+// A file of this machine: a path, or a file: address.
+bool isLocalPath(const std::string &url)
+{
+    return url.find("://") == std::string::npos || url.rfind("file:", 0) == 0;
+}
+
 std::string orEmpty(const char *text)
 {
     return text ? text : "";
@@ -113,6 +119,7 @@ int plainOpen(FFSession *s, const char *url, const FFOpenOptions *o)
         return r;
     }
     s->fmt = fmt;
+    s->queue_cap = s->mcio || isLocalPath(url) ? kFFBankedQueueCapBytes : kFFQueueCapBytes;
     return 0;
 }
 

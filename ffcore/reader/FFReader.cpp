@@ -69,7 +69,7 @@ void readerLoop(FFSession *s)
             s->queue_cond.wait(lock, [s] {
                 if (s->stop.load())
                     return true;
-                const bool full = s->queued_bytes >= kFFQueueCapBytes
+                const bool full = s->queued_bytes >= s->queue_cap
                                   && (!s->subtitles_active.load() || s->subtitle_lookahead_bytes >= kFFQueueCapBytes);
                 return !(s->input_eof || s->reader_error < 0 || full);
             });

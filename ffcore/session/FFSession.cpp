@@ -215,6 +215,7 @@ void ffcore_close(FFSession *s)
     s->fifo_pts = NAN;
     s->input_eof = s->reader_error = 0;
     s->queued_bytes = 0;
+    s->queue_cap = kFFQueueCapBytes;
     {
         std::lock_guard<std::mutex> guard(s->header_lock);
         s->url.clear();

@@ -22,6 +22,10 @@ struct ass_track;
 
 /* Bytes of queued packets beyond which the reader waits (also the subtitle look-ahead). */
 inline constexpr uint64_t kFFQueueCapBytes = 67108864;
+/* The same where the input is already banked elsewhere, in the cached reader's file or in a
+ * local file: the packets read ahead then only keep the decoders fed, and every queued byte is
+ * resident memory (the 64 MiB cap held 80 s of a 1080p film). */
+inline constexpr uint64_t kFFBankedQueueCapBytes = 8388608;
 inline constexpr int kFFSeekSampleCapacity = 96;
 inline constexpr int kFFLastErrorSize = 256;
 /* What an open of an address uses when the caller gives nothing of its own. */
@@ -82,6 +86,8 @@ struct FFSession {
     std::atomic<int32_t> abort{0}, stop{0}, generation{0};
     int32_t input_eof = 0, reader_error = 0;
     uint64_t queued_bytes = 0, subtitle_lookahead_bytes = 0;
+    /* kFFQueueCapBytes, or kFFBankedQueueCapBytes for an input banked elsewhere (set at open). */
+    uint64_t queue_cap = kFFQueueCapBytes;
     std::atomic<int32_t> subtitles_active{0};
     std::atomic<int64_t> bytes_read{0};
     int32_t is_playlist = 0;

@@ -470,6 +470,64 @@ TEST(FFMcio, NoCacheWithoutPathOrSize)
     EXPECT_FALSE(openMcio(server.url("/r.bin"), dir.file("nothing-here.cache"), 0, 0, 1)); // overlay needs the file
 }
 
+TEST(FFMcio, TheReaderBanksLittleInMemoryWhereTheInputIsBankedElsewhere)
+{
+    // 32 MiB of a transport stream (one file over and over, about half of it the packets of
+    // the streams played): over plain HTTP the reader queues all of those (under the 64 MiB
+    // cap); from a local file or through the cache file it stops at 8 MiB of packets.
+    TempDir dir;
+    const std::string piece = readFile(mediaPath("cbr.ts"));
+    std::string body;
+    while (body.size() < 32u * 1024 * 1024)
+        body += piece;
+    const std::string local = dir.file("long.ts");
+    std::ofstream(local, std::ios::binary).write(body.data(), static_cast<std::streamsize>(body.size()));
+    VirtualWaits clock;
+    LoopbackServer server;
+    server.setRoute("/long.ts", {body});
+    const std::string cache = dir.file("long.cache");
+    const std::string http = server.url("/long.ts");
+    const struct {
+        const char *what;
+        std::string url;
+        const char *cachePath;
+        bool queuesAll;
+    } cases[] = {{"local file", local, nullptr, false},
+                 {"through the cache file", http, cache.c_str(), false},
+                 {"plain HTTP", http, nullptr, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s = makeSession();
+        FFOpenOptions o{};
+        o.threaded = 1;
+        o.cache_path = c.cachePath;
+        ASSERT_EQ(ffcore_open(s.get(), c.url.c_str(), &o), 0) << ffcore_last_error(s.get());
+        auto queued = [&s](bool *eof) {
+            std::lock_guard<std::mutex> lock(s->queue_lock);
+            *eof = s->input_eof != 0;
+            return s->queued_bytes;
+        };
+        bool eof = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (queued(&eof) < kFFBankedQueueCapBytes && !eof && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(queued(&eof) >= kFFBankedQueueCapBytes || eof) << "the reader queued too little in 20 s";
+        // The reader stands at the smaller cap, or reads on to the end; a reader that would go
+        // past the cap has 200 ms to show it.
+        while (c.queuesAll && !eof && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            queued(&eof);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const uint64_t held = queued(&eof);
+        EXPECT_EQ(eof, c.queuesAll);
+        if (c.queuesAll)
+            EXPECT_GT(held, 12u * 1024 * 1024);
+        else
+            EXPECT_LT(held, kFFBankedQueueCapBytes + 256 * 1024);
+    }
+}
+
 TEST(FFMcio, SessionsPlayThroughTheCacheAndOverlaysAnswerTheQueries)
 {
     VirtualWaits clock;

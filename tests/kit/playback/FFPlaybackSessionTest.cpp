@@ -116,6 +116,7 @@ TEST(FFPlaybackSession, OpensPlaysAndReportsItsMedium)
     EXPECT_NEAR(*h.session->audioClock(), 0, 0.05);
     drainRing(*ring, 24000);
     EXPECT_NEAR(*h.session->audioClock(), 0.5, 0.05);
+    EXPECT_EQ(h.session->videoQueueLimit(), 24);
     EXPECT_DOUBLE_EQ(h.session->bufferLevel(0), std::min(h.session->videoQueueCount() / 24.0, 1.0));
 
     // Playing to the end: every picture reaches the layer, then the end with its time.
@@ -139,6 +140,18 @@ TEST(FFPlaybackSession, OpensPlaysAndReportsItsMedium)
         return s && std::abs(czk::FFTimebase::seconds(s->pts) - 1.0) < 0.05;
     }));
     EXPECT_EQ(h.firstFrames, 1); // once per session
+}
+
+TEST(FFPlaybackSession, TheVideoQueueHoldsLargePicturesToItsByteBound)
+{
+    // NV12 bytes of a picture: 24 small ones, a byte bound for large ones, never fewer than 4.
+    const struct {
+        qint64 bytes;
+        int limit;
+    } cases[] = {{160 * 90 * 3 / 2, 24}, {1280 * 720 * 3 / 2, 18}, {1920 * 1080 * 3 / 2, 8},
+                 {1920 * 1080 * 3, 4} /* 10-bit */, {3840 * 2160 * 3 / 2, 4}, {0, 24}};
+    for (const auto &c : cases)
+        EXPECT_EQ(czk::FFPlaybackSession::videoQueueLimitFor(c.bytes), c.limit) << c.bytes;
 }
 
 TEST(FFPlaybackSession, VideoOnlyAndAudioOnlyMedia)
