@@ -185,6 +185,7 @@ TEST_F(TransferViewScreenTest, SelectionPauseResumeAndDeleteConfirmation)
     ASSERT_EQ(alertTitle(), QStringLiteral("删除任务"));
     EXPECT_EQ(text(QStringLiteral("alertMessage")),
               QStringLiteral("确定删除该任务吗？进行中的任务会停止，未下载完的临时文件将被清除。"));
+    EXPECT_TRUE(m_harness->require(QStringLiteral("alertButton1"))->property("destructive").toBool()) << "\"删除\" is drawn red";
     m_harness->writeVariants(QStringLiteral("TransferView-confirm"));
     // A second ask while one shows is dropped, not queued behind it.
     m_model->confirmDelete(m_harness->root(), {QStringLiteral("report-2024")});
