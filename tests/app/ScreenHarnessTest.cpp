@@ -126,6 +126,8 @@ TEST(ScreenHarnessTest, TextsFilledInFromAFormatAreReadAsTheirFormat)
         {"en", "0 项", true},
         {"en", "版本 2.3.1 (Build 77)", true},
         {"en", "12 items", false},
+        {"en", "2 个文件 · 2023-11-14 22:13", true},
+        {"en", "2 files · 2023-11-14 22:13", false},
         {"en", "文件 2.txt", false}, // a file's name: "文件 %lld" takes a number alone
         {"zh-Hant", "已选 3 项", true},
         {"zh-Hant", "已選 3 項", false},
