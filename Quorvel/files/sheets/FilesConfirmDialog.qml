@@ -105,45 +105,39 @@ Popup {
         }
         // The actions in their order, then "取消", at the right: on one line where they fit, else
         // each on its own line in the same order. Tab goes through them as they read.
-        Item {
-            width: root.availableWidth
-            implicitHeight: buttonGrid.height
-
-            Grid {
-                id: buttonGrid
-                readonly property real lineWidth: {
-                    let sum = 0;
-                    for (let i = 0; i < children.length; ++i) {
-                        if (children[i].objectName.startsWith("confirm"))
-                            sum += children[i].implicitWidth;
-                    }
-                    return sum + root.actions.length * spacing;
+        Grid {
+            readonly property real lineWidth: {
+                let sum = 0;
+                for (let i = 0; i < children.length; ++i) {
+                    if (children[i].objectName.startsWith("confirm"))
+                        sum += children[i].implicitWidth;
                 }
-                x: parent.width - width
-                spacing: 10
-                columns: lineWidth <= parent.width ? root.actions.length + 1 : 1
-                horizontalItemAlignment: Grid.AlignRight
+                return sum + root.actions.length * spacing;
+            }
+            x: root.availableWidth - width
+            spacing: 10
+            columns: lineWidth <= root.availableWidth ? root.actions.length + 1 : 1
+            horizontalItemAlignment: Grid.AlignRight
 
-                // qmllint disable unqualified
-                Repeater {
-                    model: root.actions
+            // qmllint disable unqualified
+            Repeater {
+                model: root.actions
 
-                    ActionButton {
-                        required property var modelData
-                        required property int index
-                        objectName: "confirmAction" + index
-                        title: modelData.title
-                        destructive: modelData.destructive === true
-                        enabled: modelData.enabled !== false
-                        onClicked: root.triggered(index)
-                    }
+                ActionButton {
+                    required property var modelData
+                    required property int index
+                    objectName: "confirmAction" + index
+                    title: modelData.title
+                    destructive: modelData.destructive === true
+                    enabled: modelData.enabled !== false
+                    onClicked: root.triggered(index)
                 }
-                // qmllint enable unqualified
-                PCModalButton {
-                    objectName: "confirmCancel"
-                    title: "取消"
-                    onClicked: root.dismissed()
-                }
+            }
+            // qmllint enable unqualified
+            PCModalButton {
+                objectName: "confirmCancel"
+                title: "取消"
+                onClicked: root.dismissed()
             }
         }
     }
