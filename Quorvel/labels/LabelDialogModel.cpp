@@ -118,10 +118,15 @@ void LabelDialogModel::setNewColor(const QString &color)
 
 QVariantList LabelDialogModel::colorOptionRows()
 {
+    // What a screen reader calls each swatch, in the order of the colours (keys of the tables).
+    static const QStringList names{"无颜色", "红色", "橙色", "黄色", "绿色", "蓝色", "紫色", "灰色"};
     QVariantList options;
-    for (const QString &value : colorValues())
+    for (qsizetype i = 0; i < colorValues().size(); ++i) {
+        const QString &value = colorValues().at(i);
         options << QVariantMap{{QStringLiteral("value"), value},
-                               {QStringLiteral("fill"), colorFromHex(value).value_or(QColor(Qt::white))}};
+                               {QStringLiteral("fill"), colorFromHex(value).value_or(QColor(Qt::white))},
+                               {QStringLiteral("name"), names.at(i)}};
+    }
     return options;
 }
 

@@ -3,12 +3,12 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // One colour to choose for a label: a circle of `diameter` in the colour (white thinly outlined),
-// ringed 2 wide in the accent colour 2 outside it while `chosen`. Named by the colour, white as
-// "no colour".
+// ringed 2 wide in the accent colour 2 outside it while `chosen`. Named by the colour's name
+// ("红色"), white as "无颜色".
 PlainRadioRow {
     id: root
 
-    // {value, fill} of the colour.
+    // {value, fill, name} of the colour (the name a key of the tables).
     required property var option
     property bool chosen: false
     property real diameter: 22
@@ -18,7 +18,7 @@ PlainRadioRow {
     implicitHeight: root.diameter + 2 * 4
     activeFocusOnTab: true
     Accessible.role: Accessible.RadioButton
-    Accessible.name: root.option.value === "#FFFFFF" ? qsTr("无颜色") : root.option.value
+    Accessible.name: qsTr(root.option.name)
     checked: root.chosen
     Accessible.checked: root.chosen
 

@@ -514,7 +514,8 @@ void RecentOperationsPageModel::ask(QQuickItem *from, Pending pending, std::opti
     const Alert alert{UiText::composed([self] { return self ? self->confirmationTitle() : QString(); }),
                       UiText::composed([self] { return self ? self->confirmationMessage() : QString(); }),
                       {{UiText::key(QStringLiteral("取消"))},
-                       {UiText::composed([self] { return self ? self->confirmationButton() : QString(); }), true}}};
+                       {UiText::composed([self] { return self ? self->confirmationButton() : QString(); }), true,
+                        confirmationDestructive()}}};
     const bool asked = askInWindowOf(from, this, alert, [this](std::optional<int> pressed) {
         if (pressed == 1)
             confirmPending();

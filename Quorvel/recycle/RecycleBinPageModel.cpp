@@ -543,10 +543,8 @@ void RecycleBinPageModel::openVerifier(PendingAction action)
     m_verifying = action;
     QPointer<RecycleBinPageModel> self = this;
     m_verifier = new SecurityVerifyViewModel(
-        {AppLanguageBundle::localized(QStringLiteral("删除或清空操作不可撤销，文件将被永久移除")),
-         AppLanguageBundle::localized(QStringLiteral("验证密码后可执行本次删除/清空操作")),
-         AppLanguageBundle::localized(QStringLiteral("此验证仅针对当前操作，下次操作需重新验证")),
-         AppLanguageBundle::localized(QStringLiteral("如非本人操作，请立即修改账号密码"))},
+        {QStringLiteral("删除或清空操作不可撤销，文件将被永久移除"), QStringLiteral("验证密码后可执行本次删除/清空操作"),
+         QStringLiteral("此验证仅针对当前操作，下次操作需重新验证"), QStringLiteral("如非本人操作，请立即修改账号密码")},
         // The code serves this one request and is kept nowhere.
         [self, action](QString code) -> QCoro::Task<std::optional<QString>> {
             if (!self)

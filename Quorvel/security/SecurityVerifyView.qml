@@ -80,13 +80,14 @@ Rectangle {
 
                 Text {
                     required property string modelData
+                    objectName: "securityNote"
                     width: parent.width
-                    text: "· " + modelData
+                    text: "· " + qsTr(modelData)
                     color: Colors.textSecondary
                     wrapMode: Text.Wrap
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: modelData
+                    Accessible.name: qsTr(modelData)
                 }
             }
             // qmllint enable unqualified

@@ -13,7 +13,9 @@
 
 namespace quorvel {
 
-// `SecurityVerifyView`'s model: the entry of a six-digit security key. Once `maxDigits` digits
+// `SecurityVerifyView`'s model: the entry of a six-digit security key. The safety notes are keys
+// of the string tables (their Simplified Chinese texts): the view shows them in the language in
+// use, and again in another when it changes. Once `maxDigits` digits
 // are typed it checks them by itself through `verify` ("验证中…"): no answer means the key was
 // taken — the success state shows, and `successDelay` later `onClose` runs —; a text is shown
 // as the error, the entry shakes, and `shakeDuration` later it stops, empties the code, returns

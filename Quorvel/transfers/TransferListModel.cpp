@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QFileInfo>
 
@@ -13,6 +14,14 @@
 #include <cmath>
 
 namespace quorvel {
+
+TransferListModel::TransferListModel(QObject *parent) : QAbstractListModel(parent)
+{
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (!m_rows.isEmpty())
+            emit dataChanged(index(0), index(int(m_rows.size()) - 1), {SubtitleRole, ErrorTextRole});
+    });
+}
 
 int TransferListModel::rowCount(const QModelIndex &parent) const
 {

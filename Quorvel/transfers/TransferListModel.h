@@ -49,7 +49,8 @@ public:
         IconAssetRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    // The texts made here (the subtitle, the failure text) follow a change of language.
+    explicit TransferListModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -236,6 +236,7 @@ FocusScope {
                             clip: true
                             color: Colors.textPrimary
                             FontScaled.size: 12
+                            activeFocusOnTab: true
                             text: root.model.searchText
                             onTextEdited: root.model.searchText = text
                             anchors.verticalCenter: parent.verticalCenter
@@ -256,9 +257,14 @@ FocusScope {
                             color: Colors.textTertiary
                             FontScaled.size: 11
                             anchors.verticalCenter: parent.verticalCenter
+                            activeFocusOnTab: true
+                            Keys.onSpacePressed: root.model.searchText = ""
+                            Keys.onReturnPressed: root.model.searchText = ""
+                            Keys.onEnterPressed: root.model.searchText = ""
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr("清除")
                             Accessible.onPressAction: root.model.searchText = ""
+                            FocusFrame { anchors.margins: -2; radius: 3 }
                             MouseArea {
                                 anchors.fill: parent
                                 onClicked: root.model.searchText = ""

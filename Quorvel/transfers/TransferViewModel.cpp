@@ -343,7 +343,7 @@ void TransferViewModel::confirm(QQuickItem *from, const UiText &title, const UiT
 {
     if (m_confirming)
         return;
-    m_confirming = askInWindowOf(from, this, Alert{title, message, {{UiText::key(QStringLiteral("取消"))}, {action, true}}},
+    m_confirming = askInWindowOf(from, this, Alert{title, message, {{UiText::key(QStringLiteral("取消"))}, {action, true, true}}},
                                  [this, confirmed = std::move(confirmed)](std::optional<int> pressed) {
                                      m_confirming = false;
                                      if (pressed == 1)

@@ -126,6 +126,8 @@ TEST(ScreenHarnessTest, TextsFilledInFromAFormatAreReadAsTheirFormat)
         {"en", "0 项", true},
         {"en", "版本 2.3.1 (Build 77)", true},
         {"en", "12 items", false},
+        {"en", "2 个文件 · 2023-11-14 22:13", true},
+        {"en", "2 files · 2023-11-14 22:13", false},
         {"en", "文件 2.txt", false}, // a file's name: "文件 %lld" takes a number alone
         {"zh-Hant", "已选 3 项", true},
         {"zh-Hant", "已選 3 項", false},
@@ -139,6 +141,45 @@ TEST(ScreenHarnessTest, TextsFilledInFromAFormatAreReadAsTheirFormat)
                             {}, {.language = QString::fromUtf8(language), .size = {300, 60}}),
                   nullptr);
         EXPECT_EQ(h.layoutFaults().filter(QStringLiteral("not in ")).size(), fault ? 1 : 0) << language << " " << text;
+    }
+}
+
+// The focus check tells a control that Tab reaches and that draws nothing different with the
+// focus, where a person would see it. One that a popover or an overlay drawn over it hides
+// whole shows no mark to anyone and is not told; one seen in part, under a see-through overlay
+// or over an opaque item drawn before it still is, and one that shows its mark never is.
+TEST(ScreenHarnessTest, FocusFaultsTellControlsSeenWithoutAMarkAndNotThoseHiddenUnderAPopover)
+{
+    // `target` at (20, 20), 40 × 24; `cover` is what lies about it.
+    const std::vector<std::tuple<const char *, const char *, bool>> cases{
+        {"in the open", "", true},
+        {"shows its mark", "", false},
+        {"under a popover", "Popup { x: 10; y: 10; width: 70; height: 44; visible: true; background: Rectangle { color: \"white\"; radius: 4 } }", false},
+        {"under an overlay", "Rectangle { x: 0; y: 0; width: 100; height: 60; color: \"white\" }", false},
+        {"half under a popover", "Popup { x: 40; y: 0; width: 60; height: 60; visible: true; padding: 0; background: Rectangle { color: \"white\" } }", true},
+        {"under a see-through overlay", "Rectangle { width: 100; height: 60; color: \"#80ffffff\" }", true},
+        {"over an opaque item drawn before it", "Rectangle { width: 100; height: 60; color: \"white\"; z: -1 }", true},
+        {"under a popover's corner", "Popup { x: 18; y: 18; width: 70; height: 44; visible: true; padding: 0; background: Rectangle { color: \"white\"; radius: 10 } }", true},
+    };
+    for (const auto &[where, cover, fault] : cases) {
+        const bool marks = QByteArray(where) == "shows its mark";
+        ScreenHarness h;
+        ASSERT_NE(h.loadQml(QStringLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+Item {
+    Rectangle {
+        objectName: "target"; x: 20; y: 20; width: 40; height: 24; activeFocusOnTab: true
+        color: activeFocus && %1 ? "blue" : "gray"
+    }
+    %2
+}
+)")
+                                .arg(marks ? QStringLiteral("true") : QStringLiteral("false"), QString::fromUtf8(cover))
+                                .toUtf8(),
+                            {}, {.size = {100, 60}}),
+                  nullptr);
+        EXPECT_EQ(h.focusFaults().size(), fault ? 1 : 0) << where;
     }
 }
 

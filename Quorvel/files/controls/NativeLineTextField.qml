@@ -84,6 +84,16 @@ Item {
         onTextChanged: if (root.text !== edit.text) root.text = edit.text
         Keys.onReturnPressed: root.submitted()
         Keys.onEnterPressed: root.submitted()
+        // One line of text holds no tab: Tab and Shift+Tab move on to the dialog's other controls
+        // (a text edit would type the tab in).
+        Keys.onTabPressed: edit.moveFocus(true)
+        Keys.onBacktabPressed: edit.moveFocus(false)
+
+        function moveFocus(forward: bool) {
+            const next = edit.nextItemInFocusChain(forward);
+            if (next && next !== edit)
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+        }
     }
     Text {
         anchors.left: edit.left

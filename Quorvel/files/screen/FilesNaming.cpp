@@ -394,8 +394,7 @@ void FilesNaming::hiddenModePromptDidChange()
     }
     QPointer<FilesNaming> self(this);
     m_hiddenModePrompt = new SecurityVerifyViewModel(
-        {AppLanguageBundle::localized(QStringLiteral("验证通过后将进入隐藏模式，加密文件重新显示")),
-         AppLanguageBundle::localized(QStringLiteral("密钥仅本地加密后用于校验，不会明文上传"))},
+        {QStringLiteral("验证通过后将进入隐藏模式，加密文件重新显示"), QStringLiteral("密钥仅本地加密后用于校验，不会明文上传")},
         [self](QString key) -> QCoro::Task<std::optional<QString>> {
             return self ? self->verifyHiddenModeKey(std::move(key)) : keyTaken();
         },

@@ -143,7 +143,9 @@ QString FilesStatus::itemSummaryText(qint64 files, qint64 folders)
         parts << AppLanguageBundle::localizedFormat(QStringLiteral("文件夹 %lld 个"), folders);
     if (parts.isEmpty())
         return {};
-    return QStringLiteral("（") + parts.join(QStringLiteral("，")) + QStringLiteral("）");
+    // The brackets and the comma are the language's own (full-width in Chinese).
+    return AppLanguageBundle::localizedFormat(QStringLiteral("（%@）"),
+                                              parts.join(AppLanguageBundle::localized(QStringLiteral("，"))));
 }
 
 QString FilesStatus::itemSummaryText() const

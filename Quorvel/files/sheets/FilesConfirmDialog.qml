@@ -103,32 +103,42 @@ Popup {
             width: 1
             height: 4
         }
-        Flow {
-            width: root.availableWidth
+        // The actions in their order, then "取消", at the right: on one line where they fit, else
+        // each on its own line in the same order. Tab goes through them as they read.
+        Grid {
+            readonly property real lineWidth: {
+                let sum = 0;
+                for (let i = 0; i < children.length; ++i) {
+                    if (children[i].objectName.startsWith("confirm"))
+                        sum += children[i].implicitWidth;
+                }
+                return sum + root.actions.length * spacing;
+            }
+            x: root.availableWidth - width
             spacing: 10
-            layoutDirection: Qt.RightToLeft
+            columns: lineWidth <= root.availableWidth ? root.actions.length + 1 : 1
+            horizontalItemAlignment: Grid.AlignRight
 
+            // qmllint disable unqualified
+            Repeater {
+                model: root.actions
+
+                ActionButton {
+                    required property var modelData
+                    required property int index
+                    objectName: "confirmAction" + index
+                    title: modelData.title
+                    destructive: modelData.destructive === true
+                    enabled: modelData.enabled !== false
+                    onClicked: root.triggered(index)
+                }
+            }
+            // qmllint enable unqualified
             PCModalButton {
                 objectName: "confirmCancel"
                 title: "取消"
                 onClicked: root.dismissed()
             }
-            // qmllint disable unqualified
-            Repeater {
-                // Right to left: the last action stands beside "取消".
-                model: root.actions.slice().reverse()
-
-                ActionButton {
-                    required property var modelData
-                    required property int index
-                    objectName: "confirmAction" + (root.actions.length - 1 - index)
-                    title: modelData.title
-                    destructive: modelData.destructive === true
-                    enabled: modelData.enabled !== false
-                    onClicked: root.triggered(root.actions.length - 1 - index)
-                }
-            }
-            // qmllint enable unqualified
         }
     }
 }

@@ -5,6 +5,8 @@
 #include "Quorvel/files/list/FilesPagerBarModel.h"
 #include "Quorvel/files/model/FileListPreferences.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/files/screen/FilesStatus.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -71,6 +73,14 @@ TEST(FilesPagerBar, PageContentsSplitFilesAndFolders)
     EXPECT_EQ(FilesPagerBarModel::pageContentsText(0, 3), QStringLiteral("本页 3 个（文件夹 3 个）"));
     EXPECT_EQ(FilesPagerBarModel::pageContentsText(5, 0), QStringLiteral("本页 5 个（文件 5 个）"));
     EXPECT_EQ(FilesPagerBarModel::pageContentsText(0, 0), QString());
+    // Each language its own brackets and comma.
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(FilesPagerBarModel::pageContentsText(10, 1), QStringLiteral("11 on this page (10 files, 1 folder)"));
+    EXPECT_EQ(FilesStatus::statusCountText(11, FilesStatus::itemSummaryText(10, 1), false, 0, false),
+              QStringLiteral("11 items (10 files, 1 folder)"));
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hant"));
+    EXPECT_EQ(FilesPagerBarModel::pageContentsText(10, 1), QStringLiteral("本頁 11 個（檔案 10 個，資料夾 1 個）"));
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
 }
 
 namespace {

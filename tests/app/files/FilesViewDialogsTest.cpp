@@ -119,6 +119,23 @@ TEST_F(FilesViewDialogsTest, DeleteConfirmationDeletesOnReturnAndTheWarningFollo
     QQuickItem *button = h.require(QStringLiteral("confirmAction0"));
     EXPECT_EQ(h.accessibleName(button), QStringLiteral("删除（可在回收站找回）"));
     h.writeVariants(QStringLiteral("FilesView-delete-confirm"));
+    // The action reads before "取消": left of it on one line, above it where one line cannot
+    // hold both (English at the largest text); Tab goes from one to the other in that order.
+    // (A change of language makes the buttons anew.)
+    button = h.require(QStringLiteral("confirmAction0"));
+    EXPECT_LT(h.sceneRect(button).right(), h.sceneRect(h.require(QStringLiteral("confirmCancel"))).left());
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    h.settle();
+    button = h.require(QStringLiteral("confirmAction0"));
+    QQuickItem *cancel = h.require(QStringLiteral("confirmCancel"));
+    EXPECT_LE(h.sceneRect(button).bottom(), h.sceneRect(cancel).top());
+    EXPECT_NEAR(h.sceneRect(button).right(), h.sceneRect(cancel).right(), 1);
+    button->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Tab);
+    EXPECT_TRUE(cancel->hasActiveFocus());
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    h.setFontLevel(1);
     h.key(Qt::Key_Escape);
     EXPECT_FALSE(screen()->naming()->showsDeleteConfirm());
     EXPECT_TRUE(screen()->naming()->deleteTargets().isEmpty());
@@ -242,6 +259,12 @@ TEST_F(FilesViewDialogsTest, TheKeyPromptTakesSixDigitsShakesOnAWrongKeyAndClose
     EXPECT_EQ(prompt->codeLength(), 3) << "digits only";
     h.key(Qt::Key_Backspace);
     h.type(QStringLiteral("4"));
+    // The notes follow a change of language made while the prompt shows (behind their bullet,
+    // the sweep reads them as no text of the tables).
+    h.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(h.require(QStringLiteral("securityNote"))->property("text").toString(),
+              QStringLiteral("· Once verified, hidden mode turns on and hidden files show again"));
+    h.setLanguage(QStringLiteral("zh-Hans"));
     h.writeVariants(QStringLiteral("FilesView-key-prompt"));
     h.type(QStringLiteral("321"));
     ASSERT_TRUE(waitUntil([&] { return prompt->phase() == SecurityVerifyViewModel::Error; }));

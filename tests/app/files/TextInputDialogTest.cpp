@@ -65,6 +65,23 @@ TEST_F(TextInputDialogTest, OpensFocusedAndConfirmsTheTextByButtonOrReturn)
     EXPECT_EQ(cancelled.count(), 1);
 }
 
+// Tab goes from the field to the buttons as they read, and Shift+Tab back: the field types no tab.
+TEST_F(TextInputDialogTest, TabLeavesTheFieldForTheButtonsInReadingOrder)
+{
+    open(QStringLiteral("旅行视频"), QString(), true);
+    ASSERT_TRUE(edit()->hasActiveFocus());
+    h.key(Qt::Key_Tab);
+    EXPECT_TRUE(h.require(QStringLiteral("cancelButton"))->hasActiveFocus());
+    h.key(Qt::Key_Tab);
+    EXPECT_TRUE(h.require(QStringLiteral("confirmButton"))->hasActiveFocus());
+    h.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    h.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(edit()->hasActiveFocus());
+    h.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(h.require(QStringLiteral("advancedLink"))->hasActiveFocus());
+    EXPECT_EQ(text(), QStringLiteral("旅行视频"));
+}
+
 TEST_F(TextInputDialogTest, BlanksCannotBeConfirmedAndClearingRefocusesTheField)
 {
     open(QStringLiteral(" \t "), QString(), false);

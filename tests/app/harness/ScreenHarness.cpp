@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
+#include <QRegion>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QFileInfo>
@@ -316,6 +317,54 @@ QRectF seenPlace(const QQuickItem *item)
             rect &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
     }
     return rect;
+}
+
+// Whether `above` is drawn after `below` (over it where they meet): at the nearest item holding
+// both, the branch towards `above` comes later in its paint order (by z, then by order among its
+// siblings). An item inside `below` is part of it; an item holding it draws under it.
+bool drawnAbove(const QQuickItem *above, const QQuickItem *below)
+{
+    QList<const QQuickItem *> aboveChain;
+    for (const QQuickItem *at = above; at; at = at->parentItem())
+        aboveChain.prepend(at);
+    QList<const QQuickItem *> belowChain;
+    for (const QQuickItem *at = below; at; at = at->parentItem())
+        belowChain.prepend(at);
+    qsizetype shared = 0;
+    while (shared < aboveChain.size() && shared < belowChain.size() && aboveChain[shared] == belowChain[shared])
+        ++shared;
+    if (shared == 0 || shared == aboveChain.size() || shared == belowChain.size())
+        return false;
+    const QQuickItem *aboveBranch = aboveChain[shared];
+    const QQuickItem *belowBranch = belowChain[shared];
+    if (aboveBranch->z() != belowBranch->z())
+        return aboveBranch->z() > belowBranch->z();
+    const QList<QQuickItem *> siblings = aboveChain[shared - 1]->childItems();
+    return siblings.indexOf(const_cast<QQuickItem *>(aboveBranch)) > siblings.indexOf(const_cast<QQuickItem *>(belowBranch));
+}
+
+// The part of the window an item hides whole: a rectangle filled with an opaque colour, seen at
+// full opacity (a popover's background, an overlay over the view), as far as its clipping
+// ancestors let it be seen and without its rounded corners. Empty for any other item.
+QRegion opaqueCover(const QQuickItem *item)
+{
+    if (!item->inherits("QQuickRectangle") || item->property("color").value<QColor>().alpha() < 255)
+        return {};
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (!at->isVisible() || at->opacity() < 1.0)
+            return {};
+    }
+    // Whole pixels only: a pixel the rectangle covers in part may still show what lies under it.
+    const auto inner = [](const QRectF &rect) {
+        return QRect(QPoint(qCeil(rect.left()), qCeil(rect.top())), QPoint(qFloor(rect.right()) - 1, qFloor(rect.bottom()) - 1));
+    };
+    const QRectF seen = seenPlace(item);
+    const qreal radius = std::min(item->property("radius").toReal(), std::min(item->width(), item->height()) / 2);
+    const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    QRegion cover;
+    cover += inner(whole.adjusted(radius, 0, -radius, 0) & seen);
+    cover += inner(whole.adjusted(0, radius, 0, -radius) & seen);
+    return cover;
 }
 
 // The column (a Column or a ColumnLayout) above the text whose width the painted text runs past
@@ -998,6 +1047,27 @@ QStringList ScreenHarness::focusFaults()
             && seenPlace(item).toAlignedRect() == sceneRect(item).toAlignedRect())
             focusable << item;
     }
+    if (focusable.isEmpty())
+        return faults;
+    // What lies under a popover or an overlay drawn over it is not seen, its mark neither: a
+    // control hidden whole is not looked at. One seen in part is, as a whole (what covers it
+    // draws the same whichever control holds the focus).
+    QList<std::pair<const QQuickItem *, QRegion>> covers;
+    for (QList<QQuickItem *> all{m_window->contentItem()}; !all.isEmpty();) {
+        QQuickItem *item = all.takeFirst();
+        all.append(item->childItems());
+        if (QRegion cover = opaqueCover(item); !cover.isEmpty())
+            covers.emplace_back(item, std::move(cover));
+    }
+    const auto hiddenWhole = [&](const QQuickItem *item) {
+        QRegion seen(sceneRect(item).toAlignedRect());
+        for (const auto &[cover, region] : covers) {
+            if (seen.intersects(region) && drawnAbove(cover, item))
+                seen -= region;
+        }
+        return seen.isEmpty();
+    };
+    focusable.removeIf([&](const QPointer<QQuickItem> &item) { return hiddenWhole(item); });
     if (focusable.isEmpty())
         return faults;
     const QPointer<QQuickItem> before = m_window->activeFocusItem();

@@ -203,6 +203,7 @@ TEST_F(RecentOperationsViewScreenTest, ConfirmationsAreTheWindowsAlerts)
     m_harness->settle();
     m_harness->click(m_harness->require("deleteSelected"));
     ASSERT_TRUE(alertShows(QStringLiteral("删除选中的 3 条记录？")));
+    EXPECT_TRUE(m_harness->require("alertButton1")->property("destructive").toBool()) << "\"删除\" is drawn red";
     m_harness->writeVariants(QStringLiteral("recent-confirm"), {}, {QStringLiteral("zh-Hans")});
     m_harness->click(m_harness->require("alertButton0"));
     ASSERT_TRUE(alertGone());

@@ -164,6 +164,11 @@ TEST_F(LabelDialogTest, PicksSurviveTheFilterAndOneConfirmationAddsThemThenMakes
     EXPECT_TRUE(offered().isEmpty()) << "no label's name holds the text";
     EXPECT_FALSE(one(QStringLiteral("labelDialogCandidates")));
     EXPECT_EQ(text(QStringLiteral("labelDialogPicked")), QStringLiteral("已选 2 个标签")) << "picks stay while filtered out";
+    // A swatch is called by its colour's name, in the language in use.
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("labelSwatch_#FF3B30"))), QStringLiteral("红色"));
+    h.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("labelSwatch_#8E8E93"))), QStringLiteral("Grey"));
+    h.setLanguage(QStringLiteral("zh-Hans"));
     h.click(h.require(QStringLiteral("labelSwatch_#FFFFFF")));
 
     markRequests();

@@ -1,4 +1,5 @@
 #include "Quorvel/transfers/TransferListModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -89,6 +90,23 @@ TEST(TransferListModel, ANewListLandsInPlaceKeyedById)
     EXPECT_EQ(model.count(), 0);
     EXPECT_EQ(model.row(0), nullptr);
     EXPECT_EQ(model.row(-1), nullptr);
+}
+
+// A folder row's "N 个文件 · date" is made here: a change of language reads it anew.
+TEST(TransferListModel, AFolderRowsSubtitleFollowsTheLanguage)
+{
+    TransferListModel model;
+    TransferItem folder = row(QStringLiteral("album"));
+    folder.isFolder = true;
+    folder.fileCount = 2;
+    model.sync({folder});
+    const auto subtitle = [&] { return model.data(model.index(0), TransferListModel::SubtitleRole).toString(); };
+    EXPECT_TRUE(subtitle().startsWith(QStringLiteral("2 个文件 · "))) << subtitle().toStdString();
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_TRUE(subtitle().startsWith(QStringLiteral("2 files · "))) << subtitle().toStdString();
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
 }
 
 } // namespace

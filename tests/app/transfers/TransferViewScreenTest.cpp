@@ -102,12 +102,20 @@ TEST_F(TransferViewScreenTest, TabsSearchAndEmptyStates)
     pressAlertButton(1);
     EXPECT_TRUE(waitUntil([this] { return !downloads().task(QStringLiteral("setup")); }));
 
-    m_harness->click(m_harness->require(QStringLiteral("searchField")));
+    // The search field comes after the header's tools by Tab, and its clear button after it.
+    m_harness->require(QStringLiteral("pauseAll"))->forceActiveFocus(Qt::TabFocusReason);
+    m_harness->key(Qt::Key_Tab);
+    EXPECT_TRUE(m_harness->require(QStringLiteral("searchField"))->hasActiveFocus());
     m_harness->type(QStringLiteral("zz"));
     m_harness->settle();
     EXPECT_EQ(m_model->search(), QStringLiteral("zz"));
     ASSERT_TRUE(shown(QStringLiteral("emptyState")));
     m_harness->writeVariants(QStringLiteral("TransferView-empty-search"));
+    m_harness->require(QStringLiteral("searchField"))->forceActiveFocus(Qt::TabFocusReason);
+    m_harness->key(Qt::Key_Tab);
+    EXPECT_TRUE(m_harness->require(QStringLiteral("clearSearch"))->hasActiveFocus());
+    m_harness->key(Qt::Key_Return);
+    EXPECT_EQ(m_model->search(), QString());
 
     const std::pair<int, const char *> empties[] = {
         {0, "暂无上传任务，在文件页点击「上传」或拖入文件"}, {1, "没有失败的任务"}, {2, "暂无完成记录"}};
@@ -185,6 +193,7 @@ TEST_F(TransferViewScreenTest, SelectionPauseResumeAndDeleteConfirmation)
     ASSERT_EQ(alertTitle(), QStringLiteral("删除任务"));
     EXPECT_EQ(text(QStringLiteral("alertMessage")),
               QStringLiteral("确定删除该任务吗？进行中的任务会停止，未下载完的临时文件将被清除。"));
+    EXPECT_TRUE(m_harness->require(QStringLiteral("alertButton1"))->property("destructive").toBool()) << "\"删除\" is drawn red";
     m_harness->writeVariants(QStringLiteral("TransferView-confirm"));
     // A second ask while one shows is dropped, not queued behind it.
     m_model->confirmDelete(m_harness->root(), {QStringLiteral("report-2024")});

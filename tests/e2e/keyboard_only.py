@@ -1,0 +1,89 @@
+"""The main window by the keyboard alone, in the running program: Tab goes through the window's
+controls as they read (the title bar, the sidebar, the toolbar, the list), Return presses the
+button that has the keys, the settings page is gone through by Tab, and the new-folder dialog is
+filled in, left for its buttons by Tab and confirmed by Return without the pointer.
+
+Run alone (one program per run reaches the accessibility bus): ctest's e2e_keyboard, or
+    dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \\
+        --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/keyboard_only.py"""
+
+import pyatspi
+
+from harness import drive_tree, wait_for
+
+ROOT_ID = "0"
+
+
+def _focused(session):
+    """(role, name) of the control that has the keys: the deepest focused accessible (the
+    focus scopes that hold it read as focused too)."""
+    best = None
+    for accessible, depth in session._walk(session.application):
+        try:
+            if accessible.getState().contains(pyatspi.STATE_FOCUSED) and (best is None or depth >= best[0]):
+                best = (depth, (accessible.getRoleName(), accessible.name or ""))
+        except Exception:
+            continue
+    return best and best[1]
+
+
+def _tab(session, key="Tab"):
+    """Presses Tab (or another key) and waits until the keys have moved to another control."""
+    before = _focused(session)
+    session.key(key)
+    moved = wait_for(lambda: (lambda now: now if now and now != before else None)(_focused(session)), 5)
+    return moved or _focused(session)
+
+
+def _tabs_reach(session, expected, limit):
+    """Tab from where the keys are reaches the controls `expected` ((role, name) each) in that
+    order, within `limit` presses; fails with the controls it went through."""
+    seen = []
+    wanted = list(expected)
+    for _ in range(limit):
+        now = _tab(session)
+        seen.append(now)
+        if wanted and now == wanted[0]:
+            wanted.pop(0)
+            if not wanted:
+                return
+    session.fail("Tab did not reach %r in order; it went through %r" % (wanted, seen))
+
+
+def test_the_main_window_by_the_keyboard_alone(session):
+    session.sign_in_as_demo()
+
+    # From the window's start: the title bar, the sidebar from top to bottom, then the toolbar.
+    _tabs_reach(session, [
+        ("push button", "收起或展开侧栏"), ("push button", "演示用户"), ("push button", "全部文件"),
+        ("push button", "最近上传"), ("push button", "回收站"), ("push button", "传输管理"),
+        ("push button", "设置"), ("push button", "扩容"), ("push button", "上传"), ("push button", "新建"),
+        ("text", "搜索文件"), ("push button", "刷新"), ("check box", "全选"), ("push button", "名称"),
+    ], 40)
+
+    # Return presses the sidebar entry that has the keys.
+    _tabs_reach(session, [("push button", "设置")], 40)
+    session.key("Return")
+    session.find("heading", "基础设置")
+    _tabs_reach(session, [
+        ("page tab", "基础设置"), ("page tab", "传输设置"), ("page tab", "关于"), ("push button", "退出登录"),
+        ("check box", "开机自动启动"), ("radio button", "自动"), ("combo box", "语言"), ("slider", "字体大小"),
+        ("combo box", "每页文件数"), ("push button", "一键清理"),
+    ], 60)
+
+    # Back to the files, and a folder made by keys alone: the field's Tab goes on to the buttons.
+    _tabs_reach(session, [("push button", "全部文件")], 40)
+    session.key("Return")
+    session.find("push button", "上传")
+    session.key("ctrl+shift+n")
+    session.find("heading", "新建文件夹")
+    session.find("text", "请输入文件夹名称")
+    session.type("keys only")
+    if _tab(session) != ("push button", "取消"):
+        session.fail("Tab from the name went to %r, not to 取消" % (_focused(session),))
+    if _tab(session) != ("push button", "创建"):
+        session.fail("Tab from 取消 went to %r, not to 创建" % (_focused(session),))
+    session.key("Return")
+    session.find("label", "此文件夹为空")
+    if not wait_for(lambda: "keys only" in drive_tree(session, ROOT_ID)["folders"]):
+        session.fail("the stand-in's root is %r" % drive_tree(session, ROOT_ID))
