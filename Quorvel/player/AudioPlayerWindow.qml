@@ -156,25 +156,19 @@ FocusScope {
                             isPlaying: root.spinning
                             secondsPerTurn: 60
 
-                            Item {
+                            // The cover picture, or in its place the album icon at 270 points
+                            // clipped to the circle. That icon is rings about its centre and
+                            // looks the same at every angle: it stays still, as turning it
+                            // would change no pixel, and only a picture turns.
+                            RoundCoverImage {
+                                id: coverImage
+
+                                objectName: "audioCoverImage"
                                 anchors.fill: parent
-                                rotation: cover.angle
-
-                                ClientIcon {
-                                    objectName: "audioAlbumIcon"
-                                    anchors.centerIn: parent
-                                    asset: "client_audio_album_cover"
-                                    size: 251
-                                    visible: coverImage.status !== RoundCoverImage.Ready
-                                }
-                                RoundCoverImage {
-                                    id: coverImage
-
-                                    objectName: "audioCoverImage"
-                                    anchors.fill: parent
-                                    source: root.model.coverURL
-                                    visible: status === RoundCoverImage.Ready
-                                }
+                                source: root.model.coverURL
+                                placeholder: "client_audio_album_cover"
+                                placeholderSize: 270
+                                rotation: status === RoundCoverImage.Ready ? cover.angle : 0
                             }
                         }
                         AudioLevelBars {

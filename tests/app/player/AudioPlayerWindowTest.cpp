@@ -145,7 +145,12 @@ TEST_F(AudioPlayerWindowTest, TheCoverComesFromTheServicesHostThroughThePrograms
     QQuickItem *cover = h.require(QStringLiteral("audioCoverImage"));
     EXPECT_TRUE(waitUntil([&] { return cover->property("status").toInt() == 1; })) << "Image.Ready";
     EXPECT_FALSE(requestsTo(QStringLiteral("/__media/picture_0.52s.png")).empty());
-    EXPECT_FALSE(h.require(QStringLiteral("audioAlbumIcon"))->isVisible()) << "the cover, not the album icon";
+    EXPECT_FALSE(cover->property("placeholderShown").toBool()) << "the cover, not the album icon";
+    // A picture turns with the cover.
+    auto *spinning = qobject_cast<SpinningCover *>(h.require(QStringLiteral("audioCover")));
+    ASSERT_TRUE(spinning);
+    ASSERT_TRUE(waitUntil([&] { return spinning->angle() > 0; }));
+    EXPECT_DOUBLE_EQ(cover->rotation(), spinning->angle());
     h.writeVariants(QStringLiteral("AudioPlayerWindow-cover"), {}, {QStringLiteral("zh-Hans")});
 }
 
@@ -157,7 +162,8 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
     EXPECT_EQ(state().displayTitle(), QStringLiteral("Night Train"));
     EXPECT_EQ(h.require(QStringLiteral("audioTitle"))->property("text").toString(), QStringLiteral("Night Train"));
     EXPECT_EQ(h.require(QStringLiteral("audioStatusTag"))->property("text"), QStringLiteral("正在播放"));
-    EXPECT_TRUE(h.require(QStringLiteral("audioAlbumIcon"))->isVisible()) << "no cover: the album icon";
+    QQuickItem *picture = h.require(QStringLiteral("audioCoverImage"));
+    EXPECT_TRUE(picture->property("placeholderShown").toBool()) << "no cover: the album icon";
     auto *cover = qobject_cast<SpinningCover *>(h.require(QStringLiteral("audioCover")));
     auto *bars = qobject_cast<AudioLevelBars *>(h.require(QStringLiteral("levelBars")));
     ASSERT_TRUE(cover && bars);
@@ -180,6 +186,8 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
         EXPECT_NEAR(std::fmod(cover->angle() - before + 360, 360), turns.size() * 0.48, 1e-6) << "0.48 degrees a step";
         // About 80 ms apart (the beat is a coarse 40 ms timer), never every 40 ms.
         EXPECT_GE((turns.back() - turns.front()) / double(turns.size() - 1), 60e6);
+        // The album icon in a picture's place is the same at every angle: it does not turn.
+        EXPECT_EQ(picture->rotation(), 0);
     }
     h.writeVariants(QStringLiteral("AudioPlayerWindow-lyrics"), {}, {QStringLiteral("zh-Hans")});
 
