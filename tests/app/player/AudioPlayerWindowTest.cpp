@@ -164,6 +164,26 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
     EXPECT_EQ(h.require(QStringLiteral("audioStatusTag"))->property("text"), QStringLiteral("正在播放"));
     QQuickItem *picture = h.require(QStringLiteral("audioCoverImage"));
     EXPECT_TRUE(picture->property("placeholderShown").toBool()) << "no cover: the album icon";
+    {
+        // The icon at 270 points, clipped to the 251-point circle: its blue up to the rim and
+        // none of it beyond, where its rounded square's corners would lie.
+        // In the window that draws it (a surface of its own under a GPU scene graph).
+        QQuickWindow *holder = picture->window();
+        const QImage shot = holder->grabWindow();
+        const QPointF centre = picture->mapToScene(QPointF(picture->width(), picture->height()) / 2);
+        const double ratio = shot.width() / double(holder->width());
+        const auto at = [&](double dx, double dy) {
+            return shot.pixelColor(QPointF((centre.x() + dx) * ratio, (centre.y() + dy) * ratio).toPoint());
+        };
+        const QColor blue(0x5B, 0x8D, 0xEF);
+        const QColor rim = at(0, -121);
+        EXPECT_LT(std::abs(rim.red() - blue.red()) + std::abs(rim.green() - blue.green()) + std::abs(rim.blue() - blue.blue()), 12)
+            << "the icon's blue just inside the rim";
+        const QColor corner = at(-100, -100); // 141 points out: past the rim, inside the square
+        EXPECT_GT(std::abs(corner.blue() - blue.blue()) + std::abs(corner.red() - blue.red()), 80)
+            << "nothing of the icon past the circle";
+        EXPECT_GT(at(0, 0).red(), 230) << "the white middle";
+    }
     auto *cover = qobject_cast<SpinningCover *>(h.require(QStringLiteral("audioCover")));
     auto *bars = qobject_cast<AudioLevelBars *>(h.require(QStringLiteral("levelBars")));
     ASSERT_TRUE(cover && bars);
