@@ -143,6 +143,20 @@ FocusScope {
                                 x: 0.5; y: 0.5; width: 263; height: 263; radius: 131.5
                                 color: "transparent"; border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.04)
                             }
+                            // In a cover picture's place, the album icon at 270 points clipped
+                            // to the cover's circle. It is rings about its centre and looks the
+                            // same at every angle: it stays still with the parts above, as
+                            // turning it would change no pixel; only a picture turns.
+                            RoundCoverImage {
+                                objectName: "audioAlbumIcon"
+                                x: cover.x
+                                y: cover.y
+                                width: cover.width
+                                height: cover.height
+                                placeholder: "client_audio_album_cover"
+                                placeholderSize: 270
+                                visible: coverImage.status !== RoundCoverImage.Ready
+                            }
                         }
                         SpinningCover {
                             id: cover
@@ -156,19 +170,14 @@ FocusScope {
                             isPlaying: root.spinning
                             secondsPerTurn: 60
 
-                            // The cover picture, or in its place the album icon at 270 points
-                            // clipped to the circle. That icon is rings about its centre and
-                            // looks the same at every angle: it stays still, as turning it
-                            // would change no pixel, and only a picture turns.
                             RoundCoverImage {
                                 id: coverImage
 
                                 objectName: "audioCoverImage"
                                 anchors.fill: parent
                                 source: root.model.coverURL
-                                placeholder: "client_audio_album_cover"
-                                placeholderSize: 270
-                                rotation: status === RoundCoverImage.Ready ? cover.angle : 0
+                                rotation: cover.angle
+                                visible: status === RoundCoverImage.Ready
                             }
                         }
                         AudioLevelBars {

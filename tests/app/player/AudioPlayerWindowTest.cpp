@@ -145,7 +145,7 @@ TEST_F(AudioPlayerWindowTest, TheCoverComesFromTheServicesHostThroughThePrograms
     QQuickItem *cover = h.require(QStringLiteral("audioCoverImage"));
     EXPECT_TRUE(waitUntil([&] { return cover->property("status").toInt() == 1; })) << "Image.Ready";
     EXPECT_FALSE(requestsTo(QStringLiteral("/__media/picture_0.52s.png")).empty());
-    EXPECT_FALSE(cover->property("placeholderShown").toBool()) << "the cover, not the album icon";
+    EXPECT_FALSE(h.require(QStringLiteral("audioAlbumIcon"))->isVisible()) << "the cover, not the album icon";
     // A picture turns with the cover.
     auto *spinning = qobject_cast<SpinningCover *>(h.require(QStringLiteral("audioCover")));
     ASSERT_TRUE(spinning);
@@ -162,8 +162,8 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
     EXPECT_EQ(state().displayTitle(), QStringLiteral("Night Train"));
     EXPECT_EQ(h.require(QStringLiteral("audioTitle"))->property("text").toString(), QStringLiteral("Night Train"));
     EXPECT_EQ(h.require(QStringLiteral("audioStatusTag"))->property("text"), QStringLiteral("正在播放"));
-    QQuickItem *picture = h.require(QStringLiteral("audioCoverImage"));
-    EXPECT_TRUE(picture->property("placeholderShown").toBool()) << "no cover: the album icon";
+    QQuickItem *picture = h.require(QStringLiteral("audioAlbumIcon"));
+    EXPECT_TRUE(picture->isVisible() && picture->property("placeholderShown").toBool()) << "no cover: the album icon";
     {
         // The icon at 270 points, clipped to the 251-point circle: its blue up to the rim and
         // none of it beyond, where its rounded square's corners would lie.
@@ -208,6 +208,7 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
         EXPECT_GE((turns.back() - turns.front()) / double(turns.size() - 1), 60e6);
         // The album icon in a picture's place is the same at every angle: it does not turn.
         EXPECT_EQ(picture->rotation(), 0);
+        EXPECT_FALSE(h.require(QStringLiteral("audioCoverImage"))->isVisible());
     }
     h.writeVariants(QStringLiteral("AudioPlayerWindow-lyrics"), {}, {QStringLiteral("zh-Hans")});
 
