@@ -176,7 +176,9 @@ FocusScope {
                                 objectName: "audioCoverImage"
                                 anchors.fill: parent
                                 source: root.model.coverURL
-                                rotation: cover.angle
+                                // Hidden, it turns not at all: a hidden item's change draws a
+                                // frame as well.
+                                rotation: status === RoundCoverImage.Ready ? cover.angle : 0
                                 visible: status === RoundCoverImage.Ready
                             }
                         }

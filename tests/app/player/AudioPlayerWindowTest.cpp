@@ -208,7 +208,9 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
         EXPECT_GE((turns.back() - turns.front()) / double(turns.size() - 1), 60e6);
         // The album icon in a picture's place is the same at every angle: it does not turn.
         EXPECT_EQ(picture->rotation(), 0);
-        EXPECT_FALSE(h.require(QStringLiteral("audioCoverImage"))->isVisible());
+        QQuickItem *hidden = h.require(QStringLiteral("audioCoverImage"));
+        EXPECT_FALSE(hidden->isVisible());
+        EXPECT_EQ(hidden->rotation(), 0) << "the hidden picture's place does not turn either";
     }
     h.writeVariants(QStringLiteral("AudioPlayerWindow-lyrics"), {}, {QStringLiteral("zh-Hans")});
 
