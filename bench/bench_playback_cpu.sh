@@ -17,7 +17,10 @@
 # is pinned to; BENCH_PERF (a folder) records the program with `perf record -g` in the first
 # round and prints where its time goes; BENCH_CASES (default video,song; "song" alone plays only
 # the song) the cases measured; BENCH_MAPS (set) prints the program's largest resident mappings
-# while it plays each film. A reference that is not installed (mpv) is skipped.
+# while it plays each film; BENCH_THREADS (set) prints beside each of the program's figures its
+# CPU by thread name (its windows' render threads, Mesa's rasteriser threads, the main thread);
+# BENCH_COVERLESS (set) plays the song without a cover picture (the album icon in its place).
+# A reference that is not installed (mpv) is skipped.
 # The files are made once with ffmpeg in $TMPDIR/quorvel-bench-cpu-media.
 set -euo pipefail
 BUILD=$(cd "${1:?build folder}" && pwd)

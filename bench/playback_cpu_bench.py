@@ -20,6 +20,11 @@ PROFILE = os.environ.get("BENCH_PERF", "")
 # mini player, both paused, mpv --no-video); both by default.
 CASES = os.environ.get("BENCH_CASES", "video,song").split(",")
 # Set: the program's largest resident mappings are printed while it plays each film (first round).
+# BENCH_THREADS (set): beside each of the program's figures, its CPU by thread name (threads of one
+# name together: the render threads of its windows, Mesa's rasteriser threads, the main thread).
+THREADS = bool(os.environ.get("BENCH_THREADS"))
+# BENCH_COVERLESS (set): the song comes without a cover picture (the album icon in its place).
+COVERLESS = bool(os.environ.get("BENCH_COVERLESS"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
 MEDIA = os.path.join(tempfile.gettempdir(), "quorvel-bench-cpu-media")
@@ -68,6 +73,23 @@ def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def thread_cpu(pid):
+    """CPU seconds of each of `pid`'s threads by name, those of one name together."""
+    totals = {}
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, task)) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        # Numbered threads of one kind together (llvmpipe-0, llvmpipe-1).
+        name = name.rstrip("0123456789").rstrip("-:") or name
+        fields = stat.rsplit(")", 1)[1].split()
+        totals[name] = totals.get(name, 0) + (int(fields[11]) + int(fields[12])) / TICK
+    return totals
 
 
 def resident_mb(pid):
@@ -139,6 +161,7 @@ def measure(pid, xserver, profile=None, log=None):
                                      "sleep", str(SECONDS)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         profiles.append((profile, path))
     frames0 = frames_logged(log)
+    threads0 = thread_cpu(pid) if THREADS and log else None
     started = time.monotonic()
     cpu0 = cpu_seconds(pid)
     x0 = cpu_seconds(xserver) if xserver else 0
@@ -149,6 +172,11 @@ def measure(pid, xserver, profile=None, log=None):
     cpu = (cpu_seconds(pid) - cpu0) / wall
     x = ((cpu_seconds(xserver) - x0) / wall) if xserver else float("nan")
     fps = (frames_logged(log) - frames0) / wall if log else float("nan")
+    if threads0 is not None:
+        threads = thread_cpu(pid)
+        spent = sorted(((threads[name] - threads0.get(name, 0)) / wall, name) for name in threads)
+        print("    by thread: " + ", ".join("%s %.4f" % (name, cpu) for cpu, name in reversed(spent) if cpu > 0),
+              flush=True)
     return {"cpu": cpu, "rss": resident_mb(pid), "load": load(), "x": x, "fps": fps}
 
 
@@ -188,8 +216,11 @@ class Program:
                              "play": {"state": True, "file_name": name, "play_long": LENGTH,
                                       "download_url": media_url(s, name)}})
             self.videos[name] = added["pick_code"]
-        standin_control(s, "POST", "webapi.zarn.example", "/__test/music/describe",
-                        {"pick_code": SONG_PICK, "download": {"state": True, "file_url": media_url(s, "cpu_song.flac")}})
+        song = {"pick_code": SONG_PICK, "download": {"state": True, "file_url": media_url(s, "cpu_song.flac")}}
+        if COVERLESS:
+            song["info"] = {"state": True, "data": {"title": "Song", "artist": "Quorvel Ensemble", "album": "",
+                                                    "album_pic": "", "silence_segment": []}}
+        standin_control(s, "POST", "webapi.zarn.example", "/__test/music/describe", song)
         s.sign_in_as_demo()
         s.open_folder("视频 Videos")
         time.sleep(5)

@@ -144,6 +144,20 @@ FocusScope {
                                 x: 0.5; y: 0.5; width: 263; height: 263; radius: 131.5
                                 color: "transparent"; border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.04)
                             }
+                            // In a cover picture's place, the album icon at 270 points clipped
+                            // to the cover's circle. It is rings about its centre and looks the
+                            // same at every angle: it stays still with the parts above, as
+                            // turning it would change no pixel; only a picture turns.
+                            RoundCoverImage {
+                                objectName: "audioAlbumIcon"
+                                x: cover.x
+                                y: cover.y
+                                width: cover.width
+                                height: cover.height
+                                placeholder: "client_audio_album_cover"
+                                placeholderSize: 270
+                                visible: coverImage.status !== RoundCoverImage.Ready
+                            }
                         }
                         SpinningCover {
                             id: cover
@@ -157,25 +171,16 @@ FocusScope {
                             isPlaying: root.spinning
                             secondsPerTurn: 60
 
-                            Item {
+                            RoundCoverImage {
+                                id: coverImage
+
+                                objectName: "audioCoverImage"
                                 anchors.fill: parent
-                                rotation: cover.angle
-
-                                ClientIcon {
-                                    objectName: "audioAlbumIcon"
-                                    anchors.centerIn: parent
-                                    asset: "client_audio_album_cover"
-                                    size: 251
-                                    visible: coverImage.status !== RoundCoverImage.Ready
-                                }
-                                RoundCoverImage {
-                                    id: coverImage
-
-                                    objectName: "audioCoverImage"
-                                    anchors.fill: parent
-                                    source: root.model.coverURL
-                                    visible: status === RoundCoverImage.Ready
-                                }
+                                source: root.model.coverURL
+                                // Hidden, it turns not at all: a hidden item's change draws a
+                                // frame as well.
+                                rotation: status === RoundCoverImage.Ready ? cover.angle : 0
+                                visible: status === RoundCoverImage.Ready
                             }
                         }
                         AudioLevelBars {

@@ -1,13 +1,17 @@
 #include "Quorvel/player/RoundCoverImage.h"
 
+#include "Quorvel/components/IconRenderer.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
 #include <QQmlInfo>
+#include <QQuickWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel {
 
@@ -39,6 +43,27 @@ void RoundCoverImage::setSource(const QUrl &source)
     emit sourceChanged();
     if (isComponentComplete())
         load();
+}
+
+void RoundCoverImage::setPlaceholder(const QString &asset)
+{
+    if (asset == m_placeholder)
+        return;
+    const bool shown = placeholderShown();
+    m_placeholder = asset;
+    update();
+    emit placeholderChanged();
+    if (shown != placeholderShown())
+        emit placeholderShownChanged();
+}
+
+void RoundCoverImage::setPlaceholderSize(double points)
+{
+    if (points == m_placeholderSize)
+        return;
+    m_placeholderSize = points;
+    update();
+    emit placeholderChanged();
 }
 
 void RoundCoverImage::componentComplete()
@@ -89,18 +114,41 @@ void RoundCoverImage::setResult(const QImage &image, Status status)
     if (changed)
         update();
     if (status != m_status) {
+        const bool shown = placeholderShown();
         m_status = status;
+        if (!m_placeholder.isEmpty())
+            update();
         emit statusChanged();
+        if (shown != placeholderShown())
+            emit placeholderShownChanged();
     }
 }
 
 void RoundCoverImage::paint(QPainter *painter)
 {
-    if (m_image.isNull())
-        return;
     const QRectF bounds = boundingRect();
     if (bounds.isEmpty())
         return;
+    if (m_image.isNull()) {
+        if (!placeholderShown() || !(m_placeholderSize > 0))
+            return;
+        // The icon in the device's pixels, laid at its size about the centre.
+        const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+        const int side = int(std::ceil(m_placeholderSize * ratio));
+        const std::optional<QImage> icon
+            = IconRenderer::shared().render(IconRenderer::iconPath(m_placeholder), QSize(side, side), std::nullopt);
+        if (!icon)
+            return;
+        const QRectF place(bounds.center() - QPointF(m_placeholderSize, m_placeholderSize) / 2,
+                           QSizeF(m_placeholderSize, m_placeholderSize));
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath circle;
+        circle.addEllipse(bounds);
+        painter->setClipPath(circle);
+        painter->drawImage(place, *icon);
+        return;
+    }
     // The middle part of the picture with the bounds' proportions.
     const QSizeF picture = m_image.size();
     const double scale = std::max(bounds.width() / picture.width(), bounds.height() / picture.height());

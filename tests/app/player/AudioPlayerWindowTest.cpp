@@ -146,6 +146,11 @@ TEST_F(AudioPlayerWindowTest, TheCoverComesFromTheServicesHostThroughThePrograms
     EXPECT_TRUE(waitUntil([&] { return cover->property("status").toInt() == 1; })) << "Image.Ready";
     EXPECT_FALSE(requestsTo(QStringLiteral("/__media/picture_0.52s.png")).empty());
     EXPECT_FALSE(h.require(QStringLiteral("audioAlbumIcon"))->isVisible()) << "the cover, not the album icon";
+    // A picture turns with the cover.
+    auto *spinning = qobject_cast<SpinningCover *>(h.require(QStringLiteral("audioCover")));
+    ASSERT_TRUE(spinning);
+    ASSERT_TRUE(waitUntil([&] { return spinning->angle() > 0; }));
+    EXPECT_DOUBLE_EQ(cover->rotation(), spinning->angle());
     h.writeVariants(QStringLiteral("AudioPlayerWindow-cover"), {}, {QStringLiteral("zh-Hans")});
 }
 
@@ -157,7 +162,28 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
     EXPECT_EQ(state().displayTitle(), QStringLiteral("Night Train"));
     EXPECT_EQ(h.require(QStringLiteral("audioTitle"))->property("text").toString(), QStringLiteral("Night Train"));
     EXPECT_EQ(h.require(QStringLiteral("audioStatusTag"))->property("text"), QStringLiteral("正在播放"));
-    EXPECT_TRUE(h.require(QStringLiteral("audioAlbumIcon"))->isVisible()) << "no cover: the album icon";
+    QQuickItem *picture = h.require(QStringLiteral("audioAlbumIcon"));
+    EXPECT_TRUE(picture->isVisible() && picture->property("placeholderShown").toBool()) << "no cover: the album icon";
+    {
+        // The icon at 270 points, clipped to the 251-point circle: its blue up to the rim and
+        // none of it beyond, where its rounded square's corners would lie.
+        // In the window that draws it (a surface of its own under a GPU scene graph).
+        QQuickWindow *holder = picture->window();
+        const QImage shot = holder->grabWindow();
+        const QPointF centre = picture->mapToScene(QPointF(picture->width(), picture->height()) / 2);
+        const double ratio = shot.width() / double(holder->width());
+        const auto at = [&](double dx, double dy) {
+            return shot.pixelColor(QPointF((centre.x() + dx) * ratio, (centre.y() + dy) * ratio).toPoint());
+        };
+        const QColor blue(0x5B, 0x8D, 0xEF);
+        const QColor rim = at(0, -121);
+        EXPECT_LT(std::abs(rim.red() - blue.red()) + std::abs(rim.green() - blue.green()) + std::abs(rim.blue() - blue.blue()), 12)
+            << "the icon's blue just inside the rim";
+        const QColor corner = at(-100, -100); // 141 points out: past the rim, inside the square
+        EXPECT_GT(std::abs(corner.blue() - blue.blue()) + std::abs(corner.red() - blue.red()), 80)
+            << "nothing of the icon past the circle";
+        EXPECT_GT(at(0, 0).red(), 230) << "the white middle";
+    }
     auto *cover = qobject_cast<SpinningCover *>(h.require(QStringLiteral("audioCover")));
     auto *bars = qobject_cast<AudioLevelBars *>(h.require(QStringLiteral("levelBars")));
     ASSERT_TRUE(cover && bars);
@@ -180,6 +206,11 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
         EXPECT_NEAR(std::fmod(cover->angle() - before + 360, 360), turns.size() * 0.48, 1e-6) << "0.48 degrees a step";
         // About 80 ms apart (the beat is a coarse 40 ms timer), never every 40 ms.
         EXPECT_GE((turns.back() - turns.front()) / double(turns.size() - 1), 60e6);
+        // The album icon in a picture's place is the same at every angle: it does not turn.
+        EXPECT_EQ(picture->rotation(), 0);
+        QQuickItem *hidden = h.require(QStringLiteral("audioCoverImage"));
+        EXPECT_FALSE(hidden->isVisible());
+        EXPECT_EQ(hidden->rotation(), 0) << "the hidden picture's place does not turn either";
     }
     h.writeVariants(QStringLiteral("AudioPlayerWindow-lyrics"), {}, {QStringLiteral("zh-Hans")});
 
