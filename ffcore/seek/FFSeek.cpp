@@ -147,7 +147,8 @@ void ffcore_flush_after_seek(FFSession *s)
     s->zero_dim_frames = 0;
     // After a seek the frame threads decode up to the target together, and no picture given
     // again to them before it is waiting to be passed over.
-    ffcore_end_first_picture_decoder(s, false);
+    // The seek holds the demuxer (or no reader runs).
+    ffcore_end_first_picture_decoder(s, false, true);
     s->video_drop_frames = 0;
     if (s->video_dec)
         avcodec_flush_buffers(s->video_dec);

@@ -189,8 +189,9 @@ int ffcore_send_video_packet(FFSession *s, AVPacket *pkt);
 /* While video_first (at the read after the first picture, or at a seek): puts a frame-threaded
  * decoder in video_dec's place, given the packets
  * again when `replay` (after a seek they are stale and dropped). The decoding thread; the
- * reader thread never reads video_dec. */
-void ffcore_end_first_picture_decoder(FFSession *s, bool replay);
+ * reader thread never reads video_dec. `demuxLocked`: the caller holds the demuxer's lock
+ * (which guards the input the new decoder's parameters come from). */
+void ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool demuxLocked);
 enum AVPixelFormat ffcore_get_format_hw(AVCodecContext *ctx, const enum AVPixelFormat *formats);
 
 /* ---- subtitles ---- */

@@ -345,18 +345,31 @@ void dropFirstPackets(FFSession *s)
 } // namespace
 
 // A software decoder of the video stream on frame threads, or NULL.
-static AVCodecContext *openFrameThreadedDecoder(FFSession *s)
+static AVCodecContext *openFrameThreadedDecoder(FFSession *s, bool demuxLocked)
 {
-    const AVStream *st = s->fmt->streams[s->video_index];
-    const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
+    // The stream's parameters are copied under the demuxer's lock (taken here unless the caller
+    // holds it): the reader closes the input and opens a new one under it when it reopens an
+    // address, a reopen that fails leaving none.
+    AVCodecParameters *par = avcodec_parameters_alloc();
+    AVRational timeBase{0, 1};
+    bool copied = false;
+    AVFormatContext *fmt = demuxLocked ? s->fmt : ffcore_lock_format(s);
+    if (par && fmt && s->video_index >= 0 && s->video_index < static_cast<int>(fmt->nb_streams)) {
+        const AVStream *st = fmt->streams[s->video_index];
+        copied = avcodec_parameters_copy(par, st->codecpar) >= 0;
+        timeBase = st->time_base;
+    }
+    if (!demuxLocked)
+        ffcore_unlock_format(s);
+    const AVCodec *codec = copied ? avcodec_find_decoder(par->codec_id) : nullptr;
     AVCodecContext *ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!ctx)
-        return nullptr;
-    if (avcodec_parameters_to_context(ctx, st->codecpar) < 0) {
+    const bool ready = ctx && avcodec_parameters_to_context(ctx, par) >= 0;
+    avcodec_parameters_free(&par);
+    if (!ready) {
         avcodec_free_context(&ctx);
         return nullptr;
     }
-    ctx->pkt_timebase = st->time_base;
+    ctx->pkt_timebase = timeBase;
     ffcore_use_decoder_threads(ctx);
     if (avcodec_open2(ctx, codec, nullptr) < 0)
         avcodec_free_context(&ctx);
@@ -386,12 +399,12 @@ int ffcore_send_video_packet(FFSession *s, AVPacket *pkt)
     return avcodec_send_packet(s->video_dec, pkt);
 }
 
-void ffcore_end_first_picture_decoder(FFSession *s, bool replay)
+void ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool demuxLocked)
 {
     if (!s->video_first)
         return;
     s->video_first = 0;
-    AVCodecContext *threaded = s->fmt ? openFrameThreadedDecoder(s) : nullptr;
+    AVCodecContext *threaded = openFrameThreadedDecoder(s, demuxLocked);
     if (!threaded) {
         dropFirstPackets(s);
         return;
@@ -490,7 +503,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
     if (s->video_first == kFFFirstPictureOut) {
         // The first picture is out: the frame threads take over, opened now rather than before
         // it was handed out.
-        ffcore_end_first_picture_decoder(s, true);
+        ffcore_end_first_picture_decoder(s, true, false);
     }
     AVFrame *frame = s->video_frame;
     for (;;) {
