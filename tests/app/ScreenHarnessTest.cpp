@@ -183,6 +183,30 @@ Item {
     }
 }
 
+// A screen still moving when the check starts (a panel sliding out as a test left it) is looked
+// at once it has come to rest: a control that slid out of the window is no fault, and one
+// that slid into its place is still looked at.
+TEST(ScreenHarnessTest, FocusFaultsLookAtAScreenOnceItHasComeToRest)
+{
+    for (const auto &[to, fault] : std::vector<std::pair<int, bool>>{{200, false}, {40, true}}) {
+        ScreenHarness h;
+        ASSERT_NE(h.loadQml(QStringLiteral(R"(
+import QtQuick
+Item {
+    Rectangle {
+        objectName: "sliding"; y: 20; width: 40; height: 24; activeFocusOnTab: true; color: "gray"
+        NumberAnimation on x { from: 20; to: %1; duration: 400 }
+    }
+}
+)")
+                                .arg(to)
+                                .toUtf8(),
+                            {}, {.size = {100, 60}}),
+                  nullptr);
+        EXPECT_EQ(h.focusFaults().size(), fault ? 1 : 0) << "sliding to " << to;
+    }
+}
+
 // The known faults' list reads back what it was written from, both schemes of a level and
 // language on one entry.
 TEST(ScreenHarnessTest, KnownFaultsListReadsBackWhatItWasWrittenFrom)

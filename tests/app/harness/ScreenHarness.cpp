@@ -1012,6 +1012,19 @@ void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
 
 QStringList ScreenHarness::focusFaults()
 {
+    // A screen still moving (a panel sliding out as the test left it) is looked at again once
+    // it has come to rest: a control that slid out of the window meanwhile shows no mark there.
+    bool moved = false;
+    QStringList faults = focusFaultsOnce(&moved);
+    if (moved) {
+        settleLayout();
+        faults = focusFaultsOnce(nullptr);
+    }
+    return faults;
+}
+
+QStringList ScreenHarness::focusFaultsOnce(bool *moved)
+{
     QStringList faults;
     if (!m_window)
         return faults;
@@ -1088,9 +1101,16 @@ QStringList ScreenHarness::focusFaults()
         }
         return true;
     };
+    QHash<const QQuickItem *, QRectF> placed;
+    for (const QPointer<QQuickItem> &item : focusable)
+        placed.insert(item, sceneRect(item));
     for (const QPointer<QQuickItem> &item : focusable) {
         if (!item || !shownOnScreen(item))
             continue;
+        if (moved && sceneRect(item) != placed.value(item)) {
+            *moved = true;
+            break;
+        }
         // Taking the focus may rebuild what holds the item (a popup's list, a loader): what is
         // gone by then is not looked at.
         item->forceActiveFocus(Qt::TabFocusReason);
@@ -1104,6 +1124,10 @@ QStringList ScreenHarness::focusFaults()
             settle();
             // Told once for each kind of control of a file: which of a row of like cards happens
             // to be looked at first is no part of the fault.
+            if (item && moved && sceneRect(item) != placed.value(item)) {
+                *moved = true;
+                break;
+            }
             if (item && item->hasActiveFocus() && same(m_window->grabWindow(), place)) {
                 const QString fault = QStringLiteral("no focus mark: ") + describeKind(item);
                 if (!faults.contains(fault))

@@ -147,6 +147,9 @@ public:
     QStringList takeWarnings();
 
 private:
+    // One look of focusFaults; with `moved`, it stops and sets it when a control it looks at
+    // has moved since the look began.
+    QStringList focusFaultsOnce(bool *moved);
     // Settles, then the item's point in the window; nothing, with a test failure, when the
     // item did not survive the settling.
     std::optional<QPoint> pointAfterSettling(const QQuickItem *item, std::optional<QPointF> local);
