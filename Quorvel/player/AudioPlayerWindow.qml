@@ -371,7 +371,10 @@ FocusScope {
 
         objectName: "audioBannerLayer"
         x: (root.width - width) / 2
-        y: root.height - 170 - height
+        // At the bottom of the view: each capsule floats 120 points above what lies under it.
+        y: root.height - height
+        width: banners.implicitWidth
+        height: banners.implicitHeight
         z: 1000
         padding: 0
         modal: false
@@ -385,26 +388,43 @@ FocusScope {
 
             spacing: 8
 
-            Rectangle {
-                objectName: "audioToast"
+            // Both capsules: the text at 13, white, 18 points of padding across and 10 down.
+            Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: root.model.hasToast
-                width: toastText.implicitWidth + 40
-                height: toastText.implicitHeight + 20
-                radius: height / 2
-                color: Qt.rgba(0, 0, 0, 0.75)
-                Behavior on opacity { NumberAnimation { duration: 200 } }
-                Text { id: toastText; anchors.centerIn: parent; text: root.model.toast; color: "white"; FontScaled.size: 14; Accessible.name: text }
+                width: toastCapsule.width
+                height: toastCapsule.height + 120
+
+                Rectangle {
+                    id: toastCapsule
+
+                    objectName: "audioToast"
+                    visible: root.model.hasToast
+                    width: toastText.implicitWidth + 36
+                    height: toastText.implicitHeight + 20
+                    radius: height / 2
+                    color: Qt.rgba(0, 0, 0, 0.75)
+                    Behavior on opacity { NumberAnimation { duration: 200 } }
+                    Text { id: toastText; anchors.centerIn: parent; text: root.model.toast; color: "white"; FontScaled.size: 13; Accessible.name: text }
+                }
             }
-            Rectangle {
-                objectName: "audioErrorBanner"
+            Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: root.model.errorMessage.length > 0
-                width: errorText.implicitWidth + 32
-                height: errorText.implicitHeight + 20
-                radius: 10
-                color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.85)
-                Text { id: errorText; anchors.centerIn: parent; text: root.model.errorMessage; color: "white"; FontScaled.size: 13; Accessible.name: text }
+                width: errorCapsule.width
+                height: errorCapsule.height + 120
+
+                Rectangle {
+                    id: errorCapsule
+
+                    objectName: "audioErrorBanner"
+                    visible: root.model.errorMessage.length > 0
+                    width: errorText.implicitWidth + 36
+                    height: errorText.implicitHeight + 20
+                    radius: height / 2
+                    color: Qt.rgba(Colors.red.r, Colors.red.g, Colors.red.b, 0.8)
+                    Text { id: errorText; anchors.centerIn: parent; text: root.model.errorMessage; color: "white"; FontScaled.size: 13; Accessible.name: text }
+                }
             }
         }
     }
