@@ -119,7 +119,12 @@ public:
             m_window->rendererInterface()->getResource(m_window, QSGRendererInterface::PainterResource));
         if (!painter)
             return;
-        if (const QRegion *clip = state->clipRegion(); clip && !clip->isEmpty())
+        // What the renderer redraws of the row, inside the clips above it: nothing when the
+        // row lies outside them (a row the list keeps made beyond its edge).
+        const QRegion *clip = state->clipRegion();
+        if (clip && clip->isEmpty())
+            return;
+        if (clip)
             painter->setClipRegion(*clip, Qt::ReplaceClip);
         // Placed on whole pixels, as the renderer places a picture: a row at a fractional place
         // draws its texts and edges where a picture of it would show them.
