@@ -25,7 +25,13 @@ struct State {
     std::optional<QStringList> systemLanguages;
     bool source = false;
     std::shared_ptr<const platform::StringTables> chosen;
+    // The tables of every language looked for, none for one that ships none: every lookup of
+    // the source language and of the system's asks, and looking at the folder costs far more
+    // than the lookup.
     std::map<QString, std::shared_ptr<const platform::StringTables>> cache;
+    // The standard lookup's language, once worked out (the system's languages and the tables
+    // that ship do not change while the program runs).
+    std::optional<QString> systemLanguage;
 };
 
 State &state()
@@ -37,11 +43,15 @@ State &state()
 // The tables of a language that ships them; none otherwise. Under the lock.
 std::shared_ptr<const platform::StringTables> tablesLocked(State &s, const QString &code)
 {
-    if (code.isEmpty() || !QDir(s.root + QLatin1Char('/') + code).exists())
+    if (code.isEmpty())
         return nullptr;
     auto it = s.cache.find(code);
-    if (it == s.cache.end())
-        it = s.cache.emplace(code, std::make_shared<const platform::StringTables>(platform::StringTables::load(s.root, code))).first;
+    if (it == s.cache.end()) {
+        std::shared_ptr<const platform::StringTables> tables;
+        if (QDir(s.root + QLatin1Char('/') + code).exists())
+            tables = std::make_shared<const platform::StringTables>(platform::StringTables::load(s.root, code));
+        it = s.cache.emplace(code, std::move(tables)).first;
+    }
     return it->second;
 }
 
@@ -62,13 +72,18 @@ QString shippedLanguage(const QString &tag)
 // The standard lookup's language: the first preferred language of the system that ships.
 QString systemLanguageLocked(State &s)
 {
+    if (s.systemLanguage)
+        return *s.systemLanguage;
+    s.systemLanguage = LanguageForwardingBundle::sourceLanguage;
     const QStringList preferred = s.systemLanguages.value_or(QLocale::system().uiLanguages());
     for (const QString &tag : preferred) {
         const QString code = shippedLanguage(tag);
-        if (!code.isEmpty() && (code == LanguageForwardingBundle::sourceLanguage || tablesLocked(s, code)))
-            return code;
+        if (!code.isEmpty() && (code == LanguageForwardingBundle::sourceLanguage || tablesLocked(s, code))) {
+            s.systemLanguage = code;
+            break;
+        }
     }
-    return LanguageForwardingBundle::sourceLanguage;
+    return *s.systemLanguage;
 }
 
 QString answer(const platform::StringTables &tables, const QString &key, const QString &value, const QString &table)
@@ -149,6 +164,7 @@ void LanguageForwardingBundle::configure(const QString &tablesRoot, const std::o
     s.root = tablesRoot;
     s.systemLanguages = systemLanguages;
     s.cache.clear();
+    s.systemLanguage.reset();
     s.chosen = s.source || s.language.isEmpty() ? nullptr : tablesLocked(s, s.language);
 }
 
@@ -163,6 +179,7 @@ void LanguageForwardingBundle::reset()
     s.source = false;
     s.chosen.reset();
     s.cache.clear();
+    s.systemLanguage.reset();
 }
 
 } // namespace quorvel

@@ -9,7 +9,13 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
 #include <QtMath>
+
+#include <optional>
 
 namespace quorvel {
 
@@ -32,10 +38,10 @@ const QImage &checkMark(bool on, const QColor &tint, int pixels)
 }
 
 // `text` on one line in `font`, cut where `elide` says when it is wider than `available`.
-void layOutLine(std::optional<QTextLayout> &layout, const QString &text, const QFont &font, int elide, qreal available)
+std::shared_ptr<const QTextLayout> layOutLine(const QString &text, const QFont &font, int elide, qreal available)
 {
     const auto make = [&](const QString &line) {
-        layout.emplace(line, font);
+        auto layout = std::make_shared<QTextLayout>(line, font);
         layout->setTextOption(RowText::lineOption());
         layout->setCacheEnabled(true);
         layout->beginLayout();
@@ -43,13 +49,15 @@ void layOutLine(std::optional<QTextLayout> &layout, const QString &text, const Q
         if (first.isValid())
             first.setLineWidth(qreal(INT_MAX / 256));
         layout->endLayout();
-        return first.isValid() ? first.naturalTextWidth() : 0;
+        return layout;
     };
-    if (make(text) > available)
-        make(RowText::elided(text, font, elide, available));
+    std::shared_ptr<QTextLayout> layout = make(text);
+    if (layout->lineCount() > 0 && layout->lineAt(0).naturalTextWidth() > available)
+        layout = make(RowText::elided(text, font, elide, available));
+    return layout;
 }
 
-qreal naturalWidth(const std::optional<QTextLayout> &layout)
+qreal naturalWidth(const std::shared_ptr<const QTextLayout> &layout)
 {
     return layout && layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0;
 }
@@ -62,13 +70,91 @@ QColor blended(const QColor &under, const QColor &over, qreal share)
                             float(under.blueF() * (1 - a) + over.blueF() * a));
 }
 
+// What a row draws, taken from the row while the scene is synchronised (the renderer may draw
+// it after the row changed again).
+struct RowLook {
+    QSizeF size;
+    QColor fill;
+    QColor divider;
+    QImage mark;
+    QRectF markBox;
+    std::shared_ptr<const QTextLayout> path;
+    QPointF pathAt;
+    QColor pathColor;
+    std::shared_ptr<const QTextLayout> sizeText;
+    QPointF sizeAt;
+    QColor sizeColor;
+    std::optional<QColor> ring;
+};
+
+void drawRow(QPainter *painter, const RowLook &look)
+{
+    const qreal w = look.size.width();
+    const qreal h = look.size.height();
+    painter->fillRect(QRectF(0, 0, w, h - 1), look.fill);
+    painter->fillRect(QRectF(0, h - 1, w, 1), look.divider);
+    painter->drawImage(look.markBox, look.mark);
+    painter->setPen(look.pathColor);
+    look.path->draw(painter, look.pathAt);
+    painter->setPen(look.sizeColor);
+    look.sizeText->draw(painter, look.sizeAt);
+    if (look.ring) {
+        painter->setPen(QPen(*look.ring, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(1, 1, w - 2, h - 2));
+    }
+}
+
+// The software renderer's node: the row drawn with the renderer's own painter, where the
+// renderer places it and inside what it redraws.
+class DrawnRowNode : public QSGRenderNode {
+public:
+    explicit DrawnRowNode(QQuickWindow *window) : m_window(window) {}
+
+    RowLook look;
+
+    void render(const RenderState *state) override
+    {
+        auto *painter = static_cast<QPainter *>(
+            m_window->rendererInterface()->getResource(m_window, QSGRendererInterface::PainterResource));
+        if (!painter)
+            return;
+        // What the renderer redraws of the row, inside the clips above it: nothing when the
+        // row lies outside them (a row the list keeps made beyond its edge).
+        const QRegion *clip = state->clipRegion();
+        if (clip && clip->isEmpty())
+            return;
+        if (clip)
+            painter->setClipRegion(*clip, Qt::ReplaceClip);
+        // Placed on whole pixels, as the renderer places a picture: a row at a fractional place
+        // draws its texts and edges where a picture of it would show them.
+        QTransform place = matrix()->toTransform();
+        if (place.type() <= QTransform::TxTranslate) {
+            const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+            place = QTransform::fromTranslate(qRound(place.dx() * ratio) / ratio, qRound(place.dy() * ratio) / ratio);
+        }
+        painter->setTransform(place);
+        painter->setOpacity(inheritedOpacity());
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // As a fresh painter draws: text smoothed, edges and pictures not.
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter->setRenderHint(QPainter::TextAntialiasing, true);
+        drawRow(painter, look);
+    }
+    StateFlags changedStates() const override { return {}; }
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    QRectF rect() const override { return QRectF(QPointF(0, 0), look.size); }
+
+private:
+    QQuickWindow *m_window;
+};
+
 } // namespace
 
-BtFileRowFace::BtFileRowFace(QQuickItem *parent) : QQuickPaintedItem(parent)
+BtFileRowFace::BtFileRowFace(QQuickItem *parent) : QQuickItem(parent)
 {
-    setAntialiasing(false);
-    // The row lies on the sheet's surface: painted opaque in it, it is copied, not blended.
-    setOpaquePainting(true);
+    setFlag(ItemHasContents);
     connect(&AppFontScale::shared(), &AppFontScale::levelChanged, this, &BtFileRowFace::restyle);
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &BtFileRowFace::restyle);
     connect(this, &QQuickItem::activeFocusChanged, this, [this] { update(); });
@@ -76,7 +162,7 @@ BtFileRowFace::BtFileRowFace(QQuickItem *parent) : QQuickPaintedItem(parent)
 
 void BtFileRowFace::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    QQuickItem::componentComplete();
     m_colors = Colors::of(this, true);
     if (m_colors)
         connect(m_colors, &Colors::schemeChanged, this, [this] { update(); });
@@ -124,7 +210,7 @@ void BtFileRowFace::setSelected(bool selected)
 
 void BtFileRowFace::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         update();
 }
@@ -134,47 +220,70 @@ void BtFileRowFace::layOut()
     const qreal available = std::max<qreal>(0, pathWidth());
     if (m_laidOutWidth == available && m_pathLine && m_sizeLine)
         return;
-    layOutLine(m_pathLine, m_path, m_font, Qt::ElideMiddle, available);
-    layOutLine(m_sizeLine, m_sizeText, m_font, Qt::ElideRight, kSizeColumn);
+    m_pathLine = layOutLine(m_path, m_font, Qt::ElideMiddle, available);
+    m_sizeLine = layOutLine(m_sizeText, m_font, Qt::ElideRight, kSizeColumn);
+    m_drawnPath = m_pathLine->text();
     m_laidOutWidth = available;
 }
 
 QString BtFileRowFace::drawnPath()
 {
     layOut();
-    return m_pathLine->text();
+    return m_drawnPath;
 }
 
-void BtFileRowFace::paint(QPainter *painter)
+QSGNode *BtFileRowFace::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
-    if (!m_colors)
-        return;
+    QQuickWindow *shown = window();
     const qreal w = width();
     const qreal h = height();
-    const QColor fill = m_selected ? blended(m_colors->surface(), m_colors->accent(), 0.07) : m_colors->surface();
-    painter->fillRect(QRectF(0, 0, w, h - 1), fill);
-    painter->fillRect(QRectF(0, h - 1, w, 1), blended(fill, m_colors->divider(), 0.5));
-
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QImage &mark = checkMark(m_selected, m_selected ? m_colors->accent() : m_colors->textSecondary(),
-                                   qCeil(kMark * ratio));
-    const QRectF markBox(kInset + (kCheckColumn - kMark) / 2, qRound((h - kMark) / 2), kMark, kMark);
-    painter->drawImage(markBox, mark);
-
+    if (!m_colors || !shown || w <= 0 || h <= 0) {
+        delete oldNode;
+        return nullptr;
+    }
+    const qreal ratio = shown->effectiveDevicePixelRatio();
+    RowLook look;
+    look.size = QSizeF(w, h);
+    look.fill = m_selected ? blended(m_colors->surface(), m_colors->accent(), 0.07) : m_colors->surface();
+    look.divider = blended(look.fill, m_colors->divider(), 0.5);
+    look.mark = checkMark(m_selected, m_selected ? m_colors->accent() : m_colors->textSecondary(), qCeil(kMark * ratio));
+    look.markBox = QRectF(kInset + (kCheckColumn - kMark) / 2, qRound((h - kMark) / 2), kMark, kMark);
     // One line each, centred as anchored texts are: the line's height rounded up.
     layOut();
     const qreal lineHeight = m_pathLine->lineCount() > 0 ? qCeil(m_pathLine->lineAt(0).height()) : 0;
     const qreal lineTop = qRound((h - lineHeight) / 2);
-    painter->setPen(m_colors->textPrimary());
-    m_pathLine->draw(painter, QPointF(kInset + kCheckColumn, lineTop));
-    painter->setPen(m_colors->textSecondary());
-    m_sizeLine->draw(painter, QPointF(w - kInset - naturalWidth(m_sizeLine), lineTop));
+    look.path = m_pathLine;
+    look.pathAt = QPointF(kInset + kCheckColumn, lineTop);
+    look.pathColor = m_colors->textPrimary();
+    look.sizeText = m_sizeLine;
+    look.sizeAt = QPointF(w - kInset - naturalWidth(m_sizeLine), lineTop);
+    look.sizeColor = m_colors->textSecondary();
+    if (hasActiveFocus())
+        look.ring = m_colors->accentMuted();
 
-    if (hasActiveFocus()) {
-        painter->setPen(QPen(m_colors->accentMuted(), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(QRectF(1, 1, w - 2, h - 2));
+    if (shown->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+        auto *node = static_cast<DrawnRowNode *>(oldNode);
+        if (!node)
+            node = new DrawnRowNode(shown);
+        node->look = std::move(look);
+        node->markDirty(QSGNode::DirtyMaterial);
+        return node;
     }
+    QImage picture(QSize(qCeil(w * ratio), qCeil(h * ratio)), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        drawRow(&painter, look);
+    }
+    auto *node = static_cast<QSGImageNode *>(oldNode);
+    if (!node) {
+        node = shown->createImageNode();
+        node->setOwnsTexture(true);
+    }
+    node->setTexture(shown->createTextureFromImage(picture));
+    node->setRect(QRectF(0, 0, w, h));
+    return node;
 }
 
 } // namespace quorvel

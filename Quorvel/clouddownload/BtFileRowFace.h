@@ -2,25 +2,28 @@
 
 #include <QFont>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QTextLayout>
 #include <QtQml/qqml.h>
 
-#include <optional>
+#include <memory>
 
 namespace quorvel {
 
 class Colors;
 
-// `BtFileRowFace`: one file row of the BT sheet painted as one item, as the sheet opens with a
+// `BtFileRowFace`: one file row of the BT sheet drawn as one item, as the sheet opens with a
 // screenful of them: the fill (the sheet's surface, under the accent at 7 % while `selected`), the check box symbol
 // ("checkmark.square.fill" in the accent, "square" in the secondary colour) centred in the
 // 40-point check column, the `path` on one line cut in its middle, `sizeText` trailing in its
 // 90-point column, the divider under the row at half its colour, and the keyboard's ring while
 // the row has the focus. Columns are inset 12 as the sheet's heading places its titles. Colours
 // follow the scheme of the row's window; the texts AppFontScale and the interface language, as
-// FontScaled's do. Main thread.
-class BtFileRowFace : public QQuickPaintedItem {
+// FontScaled's do. The software renderer has the row drawn straight into the window's picture
+// (no picture of its own to make, fill and copy for every row); other renderers show it as a
+// picture drawn alike. Main thread, but for updatePaintNode, which runs while the main thread
+// waits.
+class BtFileRowFace : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString path READ path WRITE setPath NOTIFY pathChanged FINAL)
@@ -44,8 +47,6 @@ public:
     // The path as drawn: cut in its middle to the file name column.
     QString drawnPath();
 
-    void paint(QPainter *painter) override;
-
 signals:
     void pathChanged();
     void sizeTextChanged();
@@ -54,6 +55,7 @@ signals:
 protected:
     void componentComplete() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
 private:
     void restyle();
@@ -65,10 +67,11 @@ private:
     QString m_sizeText;
     bool m_selected = false;
     QFont m_font;
-    // The lines as drawn, laid out for `m_laidOutWidth`; made anew when a text, the font or the
-    // width change.
-    std::optional<QTextLayout> m_pathLine;
-    std::optional<QTextLayout> m_sizeLine;
+    // The lines as drawn, laid out for `m_laidOutWidth`; made anew (never changed: the drawing
+    // of the last frame may still hold them) when a text, the font or the width change.
+    std::shared_ptr<const QTextLayout> m_pathLine;
+    std::shared_ptr<const QTextLayout> m_sizeLine;
+    QString m_drawnPath;
     qreal m_laidOutWidth = -1;
     QPointer<Colors> m_colors;
 };

@@ -33,6 +33,7 @@ void IconRenderer::setBundleRoots(const QStringList &roots)
 {
     m_bundleRoots = roots;
     m_cache.clear();
+    m_drawn.clear();
 }
 
 std::shared_ptr<QSvgRenderer> IconRenderer::load(const QString &path)
@@ -67,6 +68,11 @@ std::optional<QImage> IconRenderer::render(const QString &path, QSize size, cons
     const QSizeF natural = renderer->viewBoxF().size();
     if (size.isEmpty())
         size = natural.toSize().expandedTo(QSize(1, 1));
+    QString key = path + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
+    if (tint)
+        key += QLatin1Char('#') + QString::number(tint->rgba(), 16);
+    if (const QImage *drawn = m_drawn.object(key))
+        return *drawn;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -81,6 +87,7 @@ std::optional<QImage> IconRenderer::render(const QString &path, QSize size, cons
         painter.fillRect(image.rect(), *tint);
     }
     painter.end();
+    m_drawn.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
     return image;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCache>
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -20,7 +21,10 @@ namespace quorvel {
 //
 // A parsed file is kept for the life of the process under its path and only added to: every
 // size of one image shares one parse. A file that is missing or unreadable is not kept, so the
-// next request looks again. Main thread only (the image provider is synchronous).
+// next request looks again. The images drawn last are kept too (a few megabytes of them, the
+// least recently asked for going first): Qt Quick forgets every image no item shows whenever a
+// window closes, and a view made again asks for the same symbols at the same sizes. Main
+// thread only (the image provider is synchronous).
 class IconRenderer {
 public:
     static IconRenderer &shared();
@@ -49,6 +53,8 @@ private:
 
     QStringList m_bundleRoots;
     QHash<QString, std::shared_ptr<QSvgRenderer>> m_cache;
+    // Drawn images by path, pixel size and tint; their cost is their size in bytes.
+    QCache<QString, QImage> m_drawn{4 * 1024 * 1024};
     int m_loads = 0;
 };
 

@@ -724,3 +724,54 @@ TEST(BtFileRowFace, CutsOnlyALongPathInItsMiddleAndFillsAChosenRowWithTheAccent)
         EXPECT_TRUE(near(h.pixel(left, spot), surface)) << h.pixel(left, spot).name().toStdString();
     }
 }
+
+// Rows drawn by the renderer's own painter: a row the list scrolled half out of view shows only
+// inside the list, and a row chosen after it was first drawn is drawn again.
+TEST(BtFileRowFace, ShowsOnlyInsideItsClippingListAndIsDrawnAgainWhenChosen)
+{
+    ScreenHarness h;
+    ScreenOptions options;
+    options.size = QSize(400, 120);
+    ASSERT_NE(h.loadQml(R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            color: "#FF0000"
+            ListView {
+                objectName: "list"
+                y: 30
+                width: 400
+                height: 45
+                clip: true
+                model: 10
+                delegate: BtFileRowFace {
+                    required property int index
+                    objectName: "row" + index
+                    width: 400
+                    height: 30
+                    path: "Disc 1/file " + index + ".mkv"
+                    sizeText: "20KB"
+                }
+            }
+        })", {}, options),
+              nullptr);
+    QQuickItem *list = h.require(QStringLiteral("list"));
+    const QColor surface = Palette::surface.resolve(ColorScheme::light);
+    list->setProperty("contentY", 15);
+    h.settle();
+    const QImage shot = h.grab();
+    EXPECT_EQ(shot.pixelColor(200, 29), QColor(Qt::red)) << "above the list";
+    EXPECT_EQ(shot.pixelColor(390, 31), surface) << "the half-shown row, inside the list";
+    EXPECT_EQ(shot.pixelColor(390, 76), QColor(Qt::red)) << "below the list";
+
+    auto *row = qobject_cast<BtFileRowFace *>(h.require(QStringLiteral("row1")));
+    ASSERT_NE(row, nullptr);
+    const QPointF spot(390, 3);
+    EXPECT_EQ(h.pixel(row, spot), surface);
+    row->setSelected(true);
+    h.settle();
+    EXPECT_NE(h.pixel(row, spot), surface) << "chosen: under the accent";
+    row->setSelected(false);
+    h.settle();
+    EXPECT_EQ(h.pixel(row, spot), surface);
+}

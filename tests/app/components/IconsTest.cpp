@@ -239,3 +239,28 @@ TEST(ClientIcon, EveryIconOnOneSheet)
     h.setScheme(ColorScheme::dark);
     h.writePng(QStringLiteral("Icons-dark"));
 }
+
+// Qt Quick forgets every image no item shows whenever a window closes: a view made again asks
+// for its symbols anew, and gets the ones drawn before, unless the size or the tint differ.
+TEST(IconRenderer, ASymbolAskedForAgainIsTheOneDrawnBeforeAtItsSizeAndTint)
+{
+    auto &renderer = IconRenderer::shared();
+    const QString path = IconRenderer::iconPath(QStringLiteral("symbol.xmark"));
+    const auto first = renderer.render(path, QSize(14, 14), QColor(Qt::red));
+    const auto again = renderer.render(path, QSize(14, 14), QColor(Qt::red));
+    const auto otherTint = renderer.render(path, QSize(14, 14), QColor(Qt::blue));
+    const auto otherSize = renderer.render(path, QSize(16, 16), QColor(Qt::red));
+    const auto untinted = renderer.render(path, QSize(14, 14), std::nullopt);
+    ASSERT_TRUE(first && again && otherTint && otherSize && untinted);
+    EXPECT_EQ(again->cacheKey(), first->cacheKey());
+    EXPECT_NE(otherTint->cacheKey(), first->cacheKey());
+    EXPECT_NE(otherSize->cacheKey(), first->cacheKey());
+    EXPECT_NE(untinted->cacheKey(), first->cacheKey());
+    EXPECT_EQ(otherSize->size(), QSize(16, 16));
+    EXPECT_TRUE(visibleColours(*otherTint, otherTint->rect()).contains(qRgb(0, 0, 255)));
+
+    // A caller that draws over its copy leaves the kept one as it was.
+    QImage changed = *again;
+    changed.fill(Qt::green);
+    EXPECT_EQ(renderer.render(path, QSize(14, 14), QColor(Qt::red))->pixelColor(0, 0), first->pixelColor(0, 0));
+}
