@@ -300,6 +300,21 @@ TEST(FileListRowView, RowsWithEveryMarkAndTheHoverButtons)
     Q_UNUSED(row);
 }
 
+// One row of the list, 900 wide, on the window's background.
+QQuickItem *loadWideRow(ScreenHarness &h, FileListRowObject &object)
+{
+    return h.loadQml(R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            required property FileListRowObject shown
+            implicitWidth: 900; implicitHeight: 48
+            color: Colors.windowBackground
+            FileListRow { anchors.fill: parent; row: shown; hovering: false }
+        })",
+                     {{QStringLiteral("shown"), QVariant::fromValue(&object)}});
+}
+
 // A search result's marked keyword is bold, so the marked name is wider than the plain one: a
 // name with room to spare shows whole.
 TEST(FileListRowView, AMarkedNameWithRoomShowsWhole)
@@ -310,17 +325,7 @@ TEST(FileListRowView, AMarkedNameWithRoomShowsWhole)
     row.highlight = QStringLiteral("file");
     object.setRow(row);
     ScreenHarness h;
-    ASSERT_NE(h.loadQml(R"(
-        import QtQuick
-        import Quorvel
-        Rectangle {
-            required property FileListRowObject shown
-            implicitWidth: 900; implicitHeight: 48
-            color: Colors.windowBackground
-            FileListRow { anchors.fill: parent; row: shown; hovering: false }
-        })",
-                        {{QStringLiteral("shown"), QVariant::fromValue(&object)}}),
-              nullptr);
+    ASSERT_NE(loadWideRow(h, object), nullptr);
     QQuickItem *marked = h.require(QStringLiteral("rowNameHighlighted"));
     ASSERT_TRUE(marked->isVisible());
     EXPECT_FALSE(marked->property("truncated").toBool());
@@ -337,17 +342,7 @@ TEST(FileListRowView, AReceiveStateComingInLaterStandsBesideItsMark)
     row.showReceiveStatus = true;
     object.setRow(row);
     ScreenHarness h;
-    ASSERT_NE(h.loadQml(R"(
-        import QtQuick
-        import Quorvel
-        Rectangle {
-            required property FileListRowObject shown
-            implicitWidth: 900; implicitHeight: 48
-            color: Colors.windowBackground
-            FileListRow { anchors.fill: parent; row: shown; hovering: false }
-        })",
-                        {{QStringLiteral("shown"), QVariant::fromValue(&object)}}),
-              nullptr);
+    ASSERT_NE(loadWideRow(h, object), nullptr);
     row.item.receiveState = 2;
     row.item.receiveStateText = QStringLiteral("已取消");
     object.setRow(row);

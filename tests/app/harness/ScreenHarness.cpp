@@ -1102,8 +1102,10 @@ QStringList ScreenHarness::focusFaultsOnce(bool *moved)
         return true;
     };
     QHash<const QQuickItem *, QRectF> placed;
-    for (const QPointer<QQuickItem> &item : focusable)
-        placed.insert(item, sceneRect(item));
+    for (const QPointer<QQuickItem> &item : focusable) {
+        if (item)
+            placed.insert(item, sceneRect(item));
+    }
     for (const QPointer<QQuickItem> &item : focusable) {
         if (!item || !shownOnScreen(item))
             continue;
