@@ -69,13 +69,11 @@ Popup {
             focus: true
             onWantedChanged: editor.update()
             Component.onCompleted: editor.update()
-            // qmllint disable missing-property
             Connections {
                 target: editor.item
                 function onSave(content) { root.model_.save(content) }
                 function onCancel() { root.model_.cancel() }
             }
-            // qmllint enable missing-property
         }
     }
     // qmllint enable deferred-property-id

@@ -159,12 +159,10 @@ Item {
         z: 10
         onWantedChanged: captcha.update()
         Component.onCompleted: captcha.update()
-        // qmllint disable missing-property
         Connections {
             target: captcha.item
             function onAnswered(ticket) { root.model.captchaFinished(password.text, String(ticket)) }
             function onCancelled() { root.model.captchaFinished(password.text, "") }
         }
-        // qmllint enable missing-property
     }
 }

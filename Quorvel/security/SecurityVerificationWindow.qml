@@ -57,6 +57,11 @@ Window {
 
             anchors.fill: parent
             Component.onCompleted: sheet.setSource("../login/CaptchaSheet.qml", {url: root.panel.url})
+            // The sheet's implicit height is its total height.
+            onImplicitHeightChanged: {
+                if (sheet.item !== null)
+                    root.followHeight(sheet.implicitHeight)
+            }
 
             Binding {
                 target: sheet.item
@@ -64,14 +69,11 @@ Window {
                 value: root.panel.url
                 when: sheet.item !== null
             }
-            // qmllint disable missing-property
             Connections {
                 target: sheet.item
                 function onAnswered(ticket) { root.panel.answer(String(ticket)) }
                 function onCancelled() { root.panel.close() }
-                function onTotalHeightChanged() { root.followHeight(sheet.item.totalHeight) }
             }
-            // qmllint enable missing-property
         }
         // The header drags the window (the page below keeps its own drags).
         Item {

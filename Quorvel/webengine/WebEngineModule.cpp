@@ -31,14 +31,18 @@ QQuickWebEngineProfile *profileOf(QObject *object)
     return qobject_cast<QQuickWebEngineProfile *>(object);
 }
 
+// The view's signal to the relay's slot by their normalised signatures. `slot` may take a base
+// class of the signal's pointer type (the QML view sends QQuickWebEngineNewWindowRequest, which
+// has no public header): the types are then not compared.
 bool connectByName(QObject *sender, const char *signal, QObject *receiver, const char *slot)
 {
     const int signalIndex = sender->metaObject()->indexOfSignal(signal);
     const int slotIndex = receiver->metaObject()->indexOfSlot(slot);
-    if (signalIndex < 0 || slotIndex < 0)
+    if (signalIndex < 0 || slotIndex < 0) {
+        qWarning("Quorvel: the web view has no signal %s", signal);
         return false;
-    return bool(QObject::connect(sender, sender->metaObject()->method(signalIndex), receiver,
-                                 receiver->metaObject()->method(slotIndex)));
+    }
+    return bool(QMetaObject::connect(sender, signalIndex, receiver, slotIndex));
 }
 
 } // namespace
@@ -61,7 +65,7 @@ public:
                                "navigationRequested(QWebEngineNavigationRequest*)")
                  && ok;
         if (m_handlers.newWindow)
-            ok = connectByName(view, "newWindowRequested(QWebEngineNewWindowRequest*)", this,
+            ok = connectByName(view, "newWindowRequested(QQuickWebEngineNewWindowRequest*)", this,
                                "newWindowRequested(QWebEngineNewWindowRequest*)")
                  && ok;
         if (m_handlers.certificateError)
