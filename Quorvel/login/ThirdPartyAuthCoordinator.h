@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CoreZarnKit/auth/ThirdPartyProvider.h"
-#include "Quorvel/webwindow/WebEngineLink.h"
 #include "platform/log/Logger.h"
 
 #include <QList>
@@ -12,7 +11,11 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
 #include <QtQml/qqmlregistration.h>
+#include <QtWebEngineQuick/QQuickWebEngineProfile>
+
 
 class QTimer;
 
@@ -64,7 +67,7 @@ public:
     void setUrl(const QUrl &url);
     bool grayEnvironment() const { return m_grayEnvironment; }
     void setGrayEnvironment(bool on);
-    QObject *profile() const { return m_profile; }
+    QQuickWebEngineProfile *profile() const { return m_profile; }
     QObject *profileObject() const;
     bool finished() const { return m_finished; }
 
@@ -93,9 +96,9 @@ signals:
     // The credential {"code", "authCode"}, or an invalid QVariant for none. Once per sheet.
     void result(const QVariant &credential);
 
-private:
-    void navigationRequested(const WebNavigation &request);
-    void loadingChanged(const WebLoading &info);
+private slots:
+    void navigationRequested(QWebEngineNavigationRequest *request);
+    void loadingChanged(const QWebEngineLoadingInfo &info);
 
 private:
     void scheduleStart();
@@ -105,7 +108,7 @@ private:
 
     platform::Logger m_log;
     QPointer<QObject> m_web;
-    QPointer<QObject> m_profile;
+    QPointer<QQuickWebEngineProfile> m_profile;
     czk::ThirdPartyProvider m_provider = czk::ThirdPartyProvider::wechat;
     QUrl m_url;
     bool m_grayEnvironment = false;

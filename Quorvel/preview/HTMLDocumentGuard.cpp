@@ -1,7 +1,10 @@
 #include "Quorvel/preview/HTMLDocumentGuard.h"
 
 #include "Quorvel/webwindow/AppWebWindowController.h"
-#include "Quorvel/webwindow/WebEngineLink.h"
+#include "Quorvel/webwindow/WebViewSignals.h"
+
+#include <QWebEngineNavigationRequest>
+#include <QWebEngineNewWindowRequest>
 
 namespace quorvel {
 
@@ -14,8 +17,12 @@ void HTMLDocumentGuard::setWeb(QObject *web)
     if (m_web)
         disconnect(m_web, nullptr, this, nullptr);
     m_web = web;
-    weblink::watch(web, this,
-                   {.navigation = navigationRequested, .newWindow = [](const QUrl &url) { openOutside(url); }});
+    if (web) {
+        connectByName(web, "navigationRequested(QWebEngineNavigationRequest*)", this,
+                      "navigationRequested(QWebEngineNavigationRequest*)");
+        connectByName(web, "newWindowRequested(QWebEngineNewWindowRequest*)", this,
+                      "newWindowRequested(QWebEngineNewWindowRequest*)");
+    }
     emit webChanged();
 }
 
@@ -30,15 +37,23 @@ bool HTMLDocumentGuard::openOutside(const QUrl &url)
     return AppWebWindowController::openExternally(url);
 }
 
-void HTMLDocumentGuard::navigationRequested(const WebNavigation &request)
+void HTMLDocumentGuard::navigationRequested(QWebEngineNavigationRequest *request)
 {
-    if (request.type == WebNavigation::linkClicked) {
-        request.reject();
-        openOutside(request.url);
+    if (!request)
+        return;
+    if (request->navigationType() == QWebEngineNavigationRequest::LinkClickedNavigation) {
+        request->reject();
+        openOutside(request->url());
         return;
     }
-    if (!allowsLoad(request.url))
-        request.reject();
+    if (!allowsLoad(request->url()))
+        request->reject();
+}
+
+void HTMLDocumentGuard::newWindowRequested(QWebEngineNewWindowRequest *request)
+{
+    if (request)
+        openOutside(request->requestedUrl());
 }
 
 } // namespace quorvel

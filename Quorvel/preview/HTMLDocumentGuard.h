@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Quorvel/webwindow/WebEngineLink.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QWebEngineNavigationRequest>
+#include <QWebEngineNewWindowRequest>
 #include <QtQml/qqml.h>
 
 namespace quorvel {
@@ -33,8 +33,9 @@ public:
 signals:
     void webChanged();
 
-private:
-    static void navigationRequested(const WebNavigation &request);
+private slots:
+    void navigationRequested(QWebEngineNavigationRequest *request);
+    void newWindowRequested(QWebEngineNewWindowRequest *request);
 
 private:
     QPointer<QObject> m_web;

@@ -115,20 +115,9 @@ Item {
     Component {
         id: markdownView
 
-        // From its own file: Qt WebEngine is compiled in with a Markdown file's preview, not
-        // with every preview.
-        Loader {
-            id: markdownLoader
-
-            Component.onCompleted: markdownLoader.setSource("../components/markdown/MarkdownPreview.qml",
-                                                            {objectName: "previewMarkdown", markdown: root.markdown})
-
-            Binding {
-                target: markdownLoader.item
-                property: "markdown"
-                value: root.markdown
-                when: markdownLoader.item !== null
-            }
+        MarkdownPreview {
+            objectName: "previewMarkdown"
+            markdown: root.markdown
         }
     }
     Component {

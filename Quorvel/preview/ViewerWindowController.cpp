@@ -3,7 +3,6 @@
 #include "Quorvel/app/WindowKind.h"
 #include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/ui/QuickUi.h"
-#include "Quorvel/webwindow/WebEngineLink.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -25,8 +24,7 @@ QQmlEngine &ViewerWindowController::engine()
     if (!engine) {
         engine = new QQmlEngine;
         QuickUi::setUpEngine(*engine);
-        // Its windows show web views (HTML documents, the document editor).
-        weblink::beforeEngineEnds([] { delete engine.data(); });
+        qAddPostRoutine([] { delete engine.data(); });
     }
     return *engine;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Quorvel/purchase/PurchaseCenterModel.h"
-#include "Quorvel/webwindow/WebEngineLink.h"
 
 #include <QList>
 #include <QMap>
@@ -12,12 +11,16 @@
 #include <QSize>
 #include <QString>
 #include <QUrl>
+#include <QWebEngineCertificateError>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
 #include <QtQml/qqml.h>
 
 #include <functional>
 #include <map>
 #include <optional>
 
+class QQuickWebEngineProfile;
 class QQmlEngine;
 class QTimer;
 
@@ -86,9 +89,10 @@ public:
     Q_INVOKABLE void windowWillClose();
     Q_INVOKABLE void newWindowRequested(QObject *request);
 
-private:
-    void loadingChanged(const WebLoading &info);
-    void navigationRequested(const WebNavigation &request);
+private slots:
+    void loadingChanged(const QWebEngineLoadingInfo &info);
+    void navigationRequested(QWebEngineNavigationRequest *request);
+    void certificateError(const QWebEngineCertificateError &error);
 
 private:
     // A pop-up on the opener's profile.
@@ -106,7 +110,7 @@ private:
     QMap<QString, QString> m_form;
     std::map<QString, QString> m_cookies;
     bool m_popup = false;
-    QObject *m_profile = nullptr;
+    QQuickWebEngineProfile *m_profile = nullptr;
     bool m_ownsProfile = false;
     QPointer<QQuickWindow> m_window;
     QPointer<QObject> m_webView;

@@ -5,7 +5,6 @@
 #include "Quorvel/chrome/LanguageForwardingBundle.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/QuickUi.h"
-#include "Quorvel/webwindow/WebEngineLink.h"
 #include "Quorvel/webwindow/WebProfile.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -143,7 +142,9 @@ QQmlEngine &AppWebWindowController::engine()
         WebProfile::shared();
         r.engine = new QQmlEngine;
         QuickUi::setUpEngine(*r.engine);
-        weblink::beforeEngineEnds([] { delete registry().engine.data(); });
+        qAddPostRoutine([] {
+            delete registry().engine.data();
+        });
     }
     return *r.engine;
 }

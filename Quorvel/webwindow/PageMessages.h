@@ -1,11 +1,10 @@
 #pragma once
 
-#include "Quorvel/webwindow/WebEngineLink.h"
-
 #include <QMetaObject>
 #include <QRandomGenerator>
 #include <QString>
 #include <QUrl>
+#include <QWebEngineScript>
 
 namespace quorvel::pagemessages {
 
@@ -50,14 +49,22 @@ inline QString bridgeScript(const QString &secret, const QString &handler, const
 }
 
 namespace detail {
+inline QWebEngineScript userScript(const QString &name, QWebEngineScript::InjectionPoint point, bool subFrames)
+{
+    QWebEngineScript s;
+    s.setName(name);
+    s.setInjectionPoint(point);
+    s.setWorldId(QWebEngineScript::MainWorld);
+    s.setRunsOnSubFrames(subFrames);
+    return s;
+}
 inline QObject *userScriptsOf(QObject *web)
 {
     return web ? web->property("userScripts").value<QObject *>() : nullptr;
 }
-inline void insert(QObject *scripts, const WebUserScript &script)
+inline void insert(QObject *scripts, const QWebEngineScript &script)
 {
-    if (WebEngineBackend *engine = weblink::backend())
-        engine->insertUserScript(scripts, script);
+    QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script));
 }
 } // namespace detail
 
@@ -69,10 +76,12 @@ inline bool installBridge(QObject *web, const QString &bridgeName, const QString
     QObject *scripts = detail::userScriptsOf(web);
     if (!scripts)
         return false;
-    detail::insert(scripts, {.name = QStringLiteral("qwebchannel"),
-                             .injection = WebUserScript::documentCreation,
-                             .sourceUrl = QUrl(QStringLiteral("qrc:///qtwebchannel/qwebchannel.js"))});
-    detail::insert(scripts, {.name = bridgeName, .injection = WebUserScript::documentCreation, .source = bridgeSource});
+    QWebEngineScript library = detail::userScript(QStringLiteral("qwebchannel"), QWebEngineScript::DocumentCreation, false);
+    library.setSourceUrl(QUrl(QStringLiteral("qrc:///qtwebchannel/qwebchannel.js")));
+    QWebEngineScript bridge = detail::userScript(bridgeName, QWebEngineScript::DocumentCreation, false);
+    bridge.setSourceCode(bridgeSource);
+    detail::insert(scripts, library);
+    detail::insert(scripts, bridge);
     return true;
 }
 
@@ -83,10 +92,9 @@ inline bool installScripts(QObject *web, const QString &bridgeName, const QStrin
 {
     if (!installBridge(web, bridgeName, bridgeSource))
         return false;
-    detail::insert(detail::userScriptsOf(web), {.name = pageName,
-                                                .injection = WebUserScript::documentReady,
-                                                .subFrames = pageOnSubFrames,
-                                                .source = pageSource});
+    QWebEngineScript page = detail::userScript(pageName, QWebEngineScript::DocumentReady, pageOnSubFrames);
+    page.setSourceCode(pageSource);
+    detail::insert(detail::userScriptsOf(web), page);
     return true;
 }
 

@@ -10,12 +10,15 @@
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqml.h>
+#include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QWebEngineCookieStore;
 
 namespace quorvel {
 
@@ -71,9 +74,7 @@ public:
     // Entries with an empty name, or a name or value that a cookie cannot carry, are left out.
     static QList<QNetworkCookie> sessionCookies(const std::map<QString, QString> &cookies);
 
-    // The QQuickWebEngineProfile, made (and Qt WebEngine opened) on first use; nullptr
-    // without the web engine library.
-    QObject *profile();
+    QQuickWebEngineProfile *profile();
     QObject *profileObject() { return profile(); }
 
     // Puts the session's cookies into the profile's store and calls `ready` (on the main thread,
@@ -92,7 +93,7 @@ private:
     void cookieAdded(const QNetworkCookie &cookie);
     void finish(Pending *pending);
 
-    QObject *m_profile = nullptr;
+    QQuickWebEngineProfile *m_profile = nullptr;
     std::vector<std::unique_ptr<Pending>> m_pending;
 };
 

@@ -1,6 +1,6 @@
 #include "Quorvel/components/markdown/MarkdownPreviewCoordinator.h"
 
-#include "Quorvel/webwindow/WebEngineLink.h"
+#include "Quorvel/webwindow/WebViewSignals.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QMetaMethod>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
 
 namespace quorvel {
 
@@ -59,9 +61,11 @@ void MarkdownPreviewCoordinator::setWeb(QObject *web)
         disconnect(m_web, nullptr, this, nullptr);
     m_web = web;
     m_pageReady = false;
-    weblink::watch(web, this,
-                   {.loading = [this](const WebLoading &info) { loadingChanged(info); },
-                    .navigation = [this](const WebNavigation &request) { navigationRequested(request); }});
+    if (web) {
+        connectByName(web, "loadingChanged(QWebEngineLoadingInfo)", this, "loadingChanged(QWebEngineLoadingInfo)");
+        connectByName(web, "navigationRequested(QWebEngineNavigationRequest*)", this,
+                      "navigationRequested(QWebEngineNavigationRequest*)");
+    }
     emit webChanged();
     if (m_complete && web)
         QMetaObject::invokeMethod(web, "loadHtml", Q_ARG(QString, pageHtml()), Q_ARG(QUrl, QUrl()));
@@ -115,19 +119,19 @@ void MarkdownPreviewCoordinator::render(const QString &argument)
     emit renderCountChanged();
 }
 
-void MarkdownPreviewCoordinator::loadingChanged(const WebLoading &info)
+void MarkdownPreviewCoordinator::loadingChanged(const QWebEngineLoadingInfo &info)
 {
-    if (info.status == WebLoading::started)
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;
-    m_pageReady = info.status == WebLoading::succeeded;
+    m_pageReady = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
     if (m_pageReady && m_pending)
         render(*std::exchange(m_pending, std::nullopt));
 }
 
-void MarkdownPreviewCoordinator::navigationRequested(const WebNavigation &request)
+void MarkdownPreviewCoordinator::navigationRequested(QWebEngineNavigationRequest *request)
 {
-    if (!allowsNavigation(request.url))
-        request.reject();
+    if (request && !allowsNavigation(request->url()))
+        request->reject();
 }
 
 } // namespace quorvel

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "Quorvel/webwindow/WebEngineLink.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
+#include <QWebEngineNewWindowRequest>
 #include <QtQml/qqml.h>
 
 #include <optional>
@@ -97,9 +98,10 @@ signals:
     void save(const QString &content);
     void cancel();
 
-private:
-    void loadingChanged(const WebLoading &info);
-    void navigationRequested(const WebNavigation &request);
+private slots:
+    void loadingChanged(const QWebEngineLoadingInfo &info);
+    void navigationRequested(QWebEngineNavigationRequest *request);
+    void newWindowRequested(QWebEngineNewWindowRequest *request);
 
 private:
     void load();
