@@ -7,7 +7,6 @@
 #include "Quorvel/components/RowText.h"
 #include "Quorvel/ui/UiLanguage.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -21,20 +20,12 @@ namespace quorvel {
 
 namespace {
 
-// The check box symbol in `tint` at `pixels`, drawn once for each and kept: every row shows one
-// of two.
-const QImage &checkMark(bool on, const QColor &tint, int pixels)
+// The check box symbol in `tint` at `pixels` (the icon renderer keeps what it drew: every row
+// shows one of two).
+QImage checkMark(bool on, const QColor &tint, int pixels)
 {
-    static QHash<QString, QImage> drawn;
     const QString name = on ? QStringLiteral("symbol.checkmark.square.fill") : QStringLiteral("symbol.square");
-    const QString key = name + QLatin1Char('/') + tint.name(QColor::HexArgb) + QLatin1Char('/') + QString::number(pixels);
-    auto found = drawn.find(key);
-    if (found == drawn.end())
-        found = drawn.insert(key, IconRenderer::shared()
-                                      .render(IconRenderer::iconPath(name), QSize(pixels, pixels), tint)
-                                      .value_or(QImage())
-                                      .convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    return *found;
+    return IconRenderer::shared().render(IconRenderer::iconPath(name), QSize(pixels, pixels), tint).value_or(QImage());
 }
 
 // `text` on one line in `font`, cut where `elide` says when it is wider than `available`.
