@@ -37,6 +37,8 @@ Item {
             height: elapsed.implicitHeight
 
             Text {
+                id: duration
+
                 objectName: "audioDuration"
                 anchors.right: parent.right
                 text: root.viewState.formatTime(root.duration)
@@ -120,6 +122,18 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.6)
                 font.family: "monospace"
                 FontScaled.size: 12
+            }
+            // The total time where it reaches into the surface (a wide one at the largest text
+            // size begins over the bar's end): the surface's copy of the background would hide
+            // that part of the window's label.
+            Text {
+                visible: moving.separate
+                x: duration.x - moving.x
+                y: duration.y - moving.y
+                text: duration.text
+                color: duration.color
+                font: duration.font
+                Accessible.ignored: true
             }
             Item {
                 y: barRow.y + bar.y
