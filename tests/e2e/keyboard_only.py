@@ -7,7 +7,10 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_keybo
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \\
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/keyboard_only.py"""
 
+import time
+
 import pyatspi
+from gi.repository import Atspi, GLib
 
 from harness import drive_tree, wait_for
 
@@ -27,12 +30,57 @@ def _focused(session):
     return best and best[1]
 
 
+class _FocusEvents:
+    """The controls that took the keys, as the program announces them on the accessibility bus.
+    Reading the announcements is far cheaper than walking the whole tree after every key."""
+
+    def __init__(self):
+        self.taken = []
+        self._listener = Atspi.EventListener.new(self._on_focus)
+        self._listener.register("object:state-changed:focused")
+
+    def _on_focus(self, event):
+        if event.detail1:
+            try:
+                self.taken.append((event.source.getRoleName(), event.source.name or ""))
+            except Exception:
+                pass
+
+    def pump(self):
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+
+    def after(self, count, timeout=5):
+        """The last control announced after the first `count`, once announcements have stopped
+        for a moment (a focus scope and then its control may both be announced), else None."""
+        deadline = time.monotonic() + timeout
+        seen = len(self.taken)
+        quiet_since = time.monotonic()
+        while time.monotonic() < deadline:
+            self.pump()
+            if len(self.taken) != seen:
+                seen = len(self.taken)
+                quiet_since = time.monotonic()
+            elif seen > count and time.monotonic() - quiet_since > 0.06:
+                return self.taken[-1]
+            time.sleep(0.02)
+        return self.taken[-1] if seen > count else None
+
+
+_events = None
+
+
 def _tab(session, key="Tab"):
-    """Presses Tab (or another key) and waits until the keys have moved to another control."""
-    before = _focused(session)
+    """Presses Tab (or another key) and answers the control that took the keys; where none is
+    announced, the deepest focused control of the tree."""
+    global _events
+    if _events is None:
+        _events = _FocusEvents()
+    _events.pump()
+    count = len(_events.taken)
     session.key(key)
-    moved = wait_for(lambda: (lambda now: now if now and now != before else None)(_focused(session)), 5)
-    return moved or _focused(session)
+    return _events.after(count) or _focused(session)
 
 
 def _tabs_reach(session, expected, limit):
