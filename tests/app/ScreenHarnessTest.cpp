@@ -159,8 +159,8 @@ Item {
 
 // Two texts side by side with nothing between them read as one word ("NameStatus") though
 // neither runs over the other's item; so do two in different rows of one header (a column title
-// beside a row of the others). Room between them, a space at the join or two Chinese texts are
-// no fault.
+// beside a row of the others). Room between them, a space at the join, two Chinese texts or a
+// text on two lines whose wider line lies beside nothing are no fault.
 TEST(ScreenHarnessTest, TextsThatTouchTheTextBesideThemRunTogether)
 {
     ScreenHarness h;
@@ -172,6 +172,7 @@ Column {
     Row { spacing: 8; Text { objectName: "apart"; text: "Name" } Text { text: "Status" } }
     Row { Text { objectName: "spaced"; text: "Left: " } Text { text: "1 GB" } }
     Row { Text { objectName: "chinese"; text: "剩余" } Text { text: "流量" } }
+    Row { Text { objectName: "twoLines"; text: "Zarn\nFriends" } Text { text: "WeChat" } }
 }
 )", {}, {.size = {300, 200}}), nullptr);
     const QStringList faults = h.layoutFaults();

@@ -448,10 +448,23 @@ bool runTogether(const QString &first, const QString &second)
            && next.script() != QChar::Script_Han;
 }
 
+// A text laid out on one line: the box of one on several lines is as wide as its widest line,
+// which may lie beside nothing.
+bool oneLine(const QQuickItem *item)
+{
+    if (!item->inherits("quorvel::RowText"))
+        return item->property("lineCount").toInt() <= 1;
+    return item->property("wrapMode").toInt() == 0 /* Text.NoWrap */
+           || item->implicitHeight() < 1.5 * QFontMetricsF(item->property("font").value<QFont>()).height();
+}
+
 // A text inside `within` (or `within` itself), up to a scrolling area, painted after `painted` on
 // its line with no room between them and read together with it (runTogether); null when none.
+// Texts on several lines are left out (their boxes are not their lines).
 const QQuickItem *textRunInto(const QQuickItem *text, const QRectF &painted, const QQuickItem *within)
 {
+    if (!oneLine(text))
+        return nullptr;
     const QRectF reach = painted.adjusted(-1, 0, 1, 0);
     QList<const QQuickItem *> queue{within};
     while (!queue.isEmpty()) {
@@ -462,7 +475,7 @@ const QQuickItem *textRunInto(const QQuickItem *text, const QRectF &painted, con
             for (const QQuickItem *child : at->childItems())
                 queue.append(child);
         }
-        if (at == text || !isText(at) || at->width() <= 0)
+        if (at == text || !isText(at) || at->width() <= 0 || !oneLine(at))
             continue;
         const QRectF other = paintedText(at);
         const qreal shared = std::min(painted.bottom(), other.bottom()) - std::max(painted.top(), other.top());
