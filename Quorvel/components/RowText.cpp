@@ -209,6 +209,7 @@ void RowText::ensureLine()
     }
     // Cut to the width the way Text cuts a single line: the ellipsis where `elide` says.
     const bool cut = m_elide != Qt::ElideNone && m_naturalWidth > available && available > 0;
+    setTruncated(cut);
     if (!cut && m_line && m_lineIsNatural) {
         m_lineWidth = available;
         if (m_contentWidth != m_naturalWidth) {
@@ -248,6 +249,7 @@ void RowText::wrapLines(qreal available)
         return layOutWrapped(*m_line, available, lines);
     };
     const auto [fullHeight, fullEnd] = layOut(m_maximumLines);
+    setTruncated(fullEnd < m_text.size());
     qreal height = fullHeight;
     if (fullEnd < m_text.size() && m_elide != Qt::ElideNone) {
         const auto [tailTop, restStart] = layOut(m_maximumLines - 1);
@@ -278,6 +280,14 @@ void RowText::wrapLines(qreal available)
         emit contentWidthChanged();
     }
     setImplicitHeight(qCeil(height));
+}
+
+void RowText::setTruncated(bool truncated)
+{
+    if (m_truncated == truncated)
+        return;
+    m_truncated = truncated;
+    emit truncatedChanged();
 }
 
 void RowText::drawInCanvas(QPainter *painter)

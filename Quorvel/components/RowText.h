@@ -19,8 +19,8 @@ namespace quorvel {
 
 // `RowText`: plain text drawn by the RowCanvas around it (see RowCanvas), with the properties of
 // a Text that the lists' rows use: `text`, `color`, `font` (so FontScaled applies), `elide` and
-// `horizontalAlignment` (Text's values), the implicit size of the laid out text and
-// `contentWidth`. One line unless `wrapMode` (Text's values) wraps it at the item's width, into
+// `horizontalAlignment` (Text's values), the implicit size of the laid out text, `contentWidth`
+// and `truncated` (the text as drawn leaves some of it out: elided, or cut at its last line). One line unless `wrapMode` (Text's values) wraps it at the item's width, into
 // at most `maximumLineCount` lines, the last one elided; wrapped lines start at the left.
 // Outside a canvas it draws nothing.
 class RowText : public QQuickItem, public RowCanvasPart {
@@ -35,6 +35,7 @@ class RowText : public QQuickItem, public RowCanvasPart {
     Q_PROPERTY(int wrapMode READ wrapMode WRITE setWrapMode NOTIFY wrapModeChanged FINAL)
     Q_PROPERTY(int maximumLineCount READ maximumLineCount WRITE setMaximumLineCount NOTIFY maximumLineCountChanged FINAL)
     Q_PROPERTY(qreal contentWidth READ contentWidth NOTIFY contentWidthChanged FINAL)
+    Q_PROPERTY(bool truncated READ truncated NOTIFY truncatedChanged FINAL)
 public:
     explicit RowText(QQuickItem *parent = nullptr);
     ~RowText() override;
@@ -54,6 +55,7 @@ public:
     int maximumLineCount() const { return m_maximumLines; }
     void setMaximumLineCount(int count);
     qreal contentWidth() const { return m_contentWidth; }
+    bool truncated() const { return m_truncated; }
 
     void drawInCanvas(QPainter *painter) override;
 
@@ -73,6 +75,7 @@ signals:
     void wrapModeChanged();
     void maximumLineCountChanged();
     void contentWidthChanged();
+    void truncatedChanged();
 
 protected:
     void componentComplete() override;
@@ -85,6 +88,7 @@ private:
     void ensureLine();
     void wrapLines(qreal available);
     void repaint();
+    void setTruncated(bool truncated);
 
     QString m_text;
     QColor m_color = Qt::black;
@@ -96,6 +100,7 @@ private:
     int m_maximumLines = INT_MAX;
     qreal m_naturalWidth = 0;
     qreal m_contentWidth = 0;
+    bool m_truncated = false;
     // The line as drawn: laid out for the width it was drawn at.
     std::optional<QTextLayout> m_line;
     // Wrapped text cut at its last line: that line elided, drawn at `m_tailTop`.

@@ -15,12 +15,17 @@ RowBox {
                                : root.tone === "green" ? Colors.shareBadgeGreen
                                : root.tone === "red" ? Colors.danger : Colors.textTertiary
 
+    // What the column leaves the label beside the icon inside the capsule.
+    readonly property real room: (parent ? parent.width : implicitWidth) - 2 * 8 - 11 - 4
+
     // Measured on the label's own width, which the column may cut.
     implicitWidth: 11 + 4 + label.implicitWidth + 2 * 8
     implicitHeight: content.implicitHeight + 2 * 2
     width: Math.min(implicitWidth, parent ? parent.width : implicitWidth)
     height: implicitHeight
-    radius: height / 2
+    // A capsule; a label on two lines (over 28 points high, which one line stays under at every
+    // text size) has the corners of a one-line badge.
+    radius: root.height > 28 ? 10 : root.height / 2
     color: root.tone === "amber" ? Colors.shareBadgeAmberFill
          : root.tone === "green" ? Colors.shareBadgeGreenFill
          : root.tone === "red" ? Colors.shareBadgeRedFill : Colors.hoverFill
@@ -42,12 +47,27 @@ RowBox {
         RowText {
             id: label
             anchors.verticalCenter: parent.verticalCenter
-            // A long text (larger type, English) is cut short inside the column.
-            width: Math.min(implicitWidth, root.width - 2 * 8 - 11 - 4)
+            // A text longer than its column holds (larger type, English) takes a second line,
+            // broken between its words; a word wider than the room draws the text smaller, down
+            // to 0.7 of its size (a little room to spare: the drawn size is rounded to half a
+            // point). Only what that cannot hold is cut short.
+            width: Math.min(implicitWidth, root.room)
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             text: qsTr(root.text)
             color: root.ink
-            FontScaled.size: 11
+            FontScaled.size: 11 * Math.max(0.7, Math.min(1, 0.96 * root.room / Math.max(1, widestWord.contentWidth)))
+
+            // The label's widest word at the full size, one word a line; never drawn.
+            RowText {
+                id: widestWord
+                visible: false
+                width: 1
+                wrapMode: Text.WordWrap
+                text: label.text
+                FontScaled.size: 11
+            }
         }
     }
 }

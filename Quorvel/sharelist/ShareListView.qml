@@ -191,10 +191,17 @@ Rectangle {
                 width: 10
                 height: 1
             }
+            // The name column's title ends 12 points before the fixed columns, as the rows'
+            // name column does: it never runs into "分享状态".
             ShareColumnTitle {
                 id: nameTitle
-                width: Math.max(0, root.width - 32 - 26 - ShareListColumns.fixedWidth - 12) + 12
+                objectName: "shareNameTitle"
+                width: Math.max(0, root.width - 32 - 26 - ShareListColumns.fixedWidth - 12)
                 text: qsTr("文件名")
+            }
+            Item {
+                width: 12
+                height: 1
             }
             Row {
                 id: fixedTitles

@@ -117,6 +117,72 @@ Item {
               1);
 }
 
+// Texts that a row's canvas draws (RowText, in a list's rows: a transfer row's "2 个文件 · …")
+// are read like any Text: one cut off, one left in Chinese. So is a note behind its bullet.
+TEST(ScreenHarnessTest, TextsDrawnByARowsCanvasAndNotesBehindABulletAreRead)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(R"(
+import QtQuick
+import Quorvel
+Item {
+    ListView {
+        width: 300
+        height: 50
+        model: 1
+        delegate: RowCanvas {
+            width: 300
+            height: 50
+            RowText { objectName: "subtitle"; width: 290; text: "2 个文件 · 2023-11-14 22:13" }
+            RowText { objectName: "rowCut"; y: 25; width: 30; elide: Text.ElideRight; text: "a text longer than its width" }
+        }
+    }
+    Text { objectName: "note"; y: 60; text: "· 下一步" }
+    Text { objectName: "translatedNote"; y: 80; text: "· Next" }
+}
+)", {}, {.language = QStringLiteral("en"), .size = {320, 100}}), nullptr);
+    h.settle();
+    const QStringList faults = h.layoutFaults();
+    const std::vector<std::pair<const char *, const char *>> expected{
+        {"not in en: ", "\"subtitle\""},
+        {"cut off: ", "\"rowCut\""},
+        {"not in en: ", "\"note\""},
+    };
+    for (const auto &[kind, item] : expected) {
+        EXPECT_EQ(faults.filter(QString::fromUtf8(item)).filter(QString::fromUtf8(kind)).size(), 1)
+            << kind << item << "\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(faults.size(), qsizetype(expected.size())) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(h.layoutFaults({QStringLiteral("InlineView.qml#*")}).filter(QStringLiteral("cut off")).isEmpty())
+        << "a RowText that elides is asked for by its file like a Text";
+}
+
+// Two texts side by side with nothing between them read as one word ("NameStatus") though
+// neither runs over the other's item; so do two in different rows of one header (a column title
+// beside a row of the others). Room between them, a space at the join, two Chinese texts or a
+// text on two lines whose wider line lies beside nothing are no fault.
+TEST(ScreenHarnessTest, TextsThatTouchTheTextBesideThemRunTogether)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(R"(
+import QtQuick
+Column {
+    Row { Text { objectName: "touching"; text: "Name" } Text { text: "Status" } }
+    Row { Text { objectName: "nested"; text: "Name" } Row { Text { text: "Status" } } }
+    Row { spacing: 8; Text { objectName: "apart"; text: "Name" } Text { text: "Status" } }
+    Row { Text { objectName: "spaced"; text: "Left: " } Text { text: "1 GB" } }
+    Row { Text { objectName: "chinese"; text: "剩余" } Text { text: "流量" } }
+    Row { Text { objectName: "twoLines"; text: "Zarn\nFriends" } Text { text: "WeChat" } }
+}
+)", {}, {.size = {300, 200}}), nullptr);
+    const QStringList faults = h.layoutFaults();
+    EXPECT_EQ(faults.filter(QStringLiteral("runs into its neighbour")).size(), 2) << faults.join(QLatin1Char('\n')).toStdString();
+    for (const char *name : {"\"touching\"", "\"nested\""})
+        EXPECT_EQ(faults.filter(QString::fromUtf8(name)).filter(QStringLiteral("runs into its neighbour QQuickText")).size(), 1)
+            << name << "\n" << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(faults.size(), 2) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 // A text filled in from a format is read against the format and its translation: the Chinese
 // format filled in is a fault, the translation filled in is none, nor a format that the table
 // leaves as it stands. A text that is the table's translation of another is none either.

@@ -412,6 +412,80 @@ QRectF windowBounds(const QQuickItem *item, QRectF bounds)
     return bounds;
 }
 
+bool isText(const QQuickItem *item)
+{
+    return item->inherits("QQuickText") || item->inherits("quorvel::RowText");
+}
+
+// The text as painted, in the scene: its content size at its alignment (a RowText's height is its
+// lines', and it wraps from the left).
+QRectF paintedText(const QQuickItem *item)
+{
+    const bool rowText = item->inherits("quorvel::RowText");
+    const qreal contentWidth = item->property("contentWidth").toReal();
+    const qreal contentHeight = rowText ? item->implicitHeight() : item->property("contentHeight").toReal();
+    const int alignment = rowText ? (item->property("wrapMode").toInt() != 0 /* Text.NoWrap */
+                                         ? int(Qt::AlignLeft)
+                                         : item->property("horizontalAlignment").toInt() & Qt::AlignHorizontal_Mask)
+                                  : item->property("effectiveHorizontalAlignment").toInt();
+    const qreal left = alignment == Qt::AlignRight ? item->width() - contentWidth
+                     : alignment == Qt::AlignHCenter ? (item->width() - contentWidth) / 2 : 0;
+    const int vertical = item->property("verticalAlignment").toInt();
+    const qreal top = vertical == Qt::AlignBottom ? item->height() - contentHeight
+                    : vertical == Qt::AlignVCenter ? (item->height() - contentHeight) / 2 : 0;
+    return item->mapRectToScene(QRectF(left, top, contentWidth, contentHeight));
+}
+
+// Two texts side by side read as one word where the first's last character and the second's
+// first are letters or digits (not both Chinese, which sets its words without spaces) and
+// nothing lies between them: "Name" against "Status" reads "NameStatus".
+bool runTogether(const QString &first, const QString &second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return false;
+    const QChar last = first.back(), next = second.front();
+    return last.isLetterOrNumber() && next.isLetterOrNumber() && last.script() != QChar::Script_Han
+           && next.script() != QChar::Script_Han;
+}
+
+// A text laid out on one line: the box of one on several lines is as wide as its widest line,
+// which may lie beside nothing.
+bool oneLine(const QQuickItem *item)
+{
+    if (!item->inherits("quorvel::RowText"))
+        return item->property("lineCount").toInt() <= 1;
+    return item->property("wrapMode").toInt() == 0 /* Text.NoWrap */
+           || item->implicitHeight() < 1.5 * QFontMetricsF(item->property("font").value<QFont>()).height();
+}
+
+// A text inside `within` (or `within` itself), up to a scrolling area, painted after `painted` on
+// its line with no room between them and read together with it (runTogether); null when none.
+// Texts on several lines are left out (their boxes are not their lines).
+const QQuickItem *textRunInto(const QQuickItem *text, const QRectF &painted, const QQuickItem *within)
+{
+    if (!oneLine(text))
+        return nullptr;
+    const QRectF reach = painted.adjusted(-1, 0, 1, 0);
+    QList<const QQuickItem *> queue{within};
+    while (!queue.isEmpty()) {
+        const QQuickItem *at = queue.takeFirst();
+        if (!shownOnScreen(at) || at->inherits("QQuickFlickable"))
+            continue;
+        if (!at->clip() || at->mapRectToScene(QRectF(0, 0, at->width(), at->height())).intersects(reach)) {
+            for (const QQuickItem *child : at->childItems())
+                queue.append(child);
+        }
+        if (at == text || !isText(at) || at->width() <= 0 || !oneLine(at))
+            continue;
+        const QRectF other = paintedText(at);
+        const qreal shared = std::min(painted.bottom(), other.bottom()) - std::max(painted.top(), other.top());
+        if (shared > 1 && other.left() >= painted.center().x() && other.left() <= painted.right() + 1
+            && runTogether(text->property("text").toString(), at->property("text").toString()))
+            return at;
+    }
+    return nullptr;
+}
+
 // An item laid out beside the text (a neighbour in a row, column, grid or layout that holds it)
 // that the painted text runs over; null when none. Spacers (empty plain items) are left out.
 const QQuickItem *coveredNeighbour(const QQuickItem *text, const QRectF &painted)
@@ -428,6 +502,28 @@ const QQuickItem *coveredNeighbour(const QQuickItem *text, const QRectF &painted
             const QRectF overlap = painted & neighbour->mapRectToScene(QRectF(0, 0, neighbour->width(), neighbour->height()));
             if (overlap.width() > 1 && overlap.height() > 1)
                 return neighbour;
+        }
+    }
+    return nullptr;
+}
+
+// A text laid out after this one (in a neighbour in a row, grid or layout that holds it, or
+// inside such a neighbour) that the painted text touches or runs into so that the two read as
+// one word; null when none.
+const QQuickItem *runIntoNeighbour(const QQuickItem *text, const QRectF &painted)
+{
+    const QRectF reach = painted.adjusted(-1, 0, 1, 0);
+    for (const QQuickItem *branch = text; const QQuickItem *holder = branch->parentItem(); branch = holder) {
+        if (holder->inherits("QQuickFlickable") || holder->inherits("QQuickPopupItem"))
+            return nullptr;
+        if (!(holder->inherits("QQuickBasePositioner") || holder->inherits("QQuickLayout")) || holder->inherits("QQuickStackLayout"))
+            continue;
+        for (const QQuickItem *neighbour : holder->childItems()) {
+            if (neighbour == branch || !shownOnScreen(neighbour)
+                || !neighbour->mapRectToScene(QRectF(0, 0, neighbour->width(), neighbour->height())).intersects(reach))
+                continue;
+            if (const QQuickItem *other = textRunInto(text, painted, neighbour))
+                return other;
         }
     }
     return nullptr;
@@ -666,6 +762,14 @@ bool untranslated(const QString &text, const QString &language)
     return fault;
 }
 
+// The text behind a bullet that a list of notes puts before each ("· 验证通过后…"); the text
+// itself when it has none.
+QString withoutBullet(const QString &text)
+{
+    static const QRegularExpression bullet(QStringLiteral("^\\s*[\u00b7\u2022\u30fb\u2027]\\s*"));
+    return QString(text).remove(bullet);
+}
+
 // A text that allowed.txt says is shown as it comes ("<file>#<objectName>", the name perhaps
 // ending in * for every name that begins so).
 bool shownVerbatim(const QStringList &verbatim, const QString &inFile, const QString &objectName)
@@ -693,7 +797,9 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
         queue.append(item->childItems());
         if (!shownOnScreen(item) || item->width() <= 0 || item->height() <= 0)
             continue;
-        const QString text = item->inherits("QQuickText") ? item->property("text").toString() : QString();
+        // A RowText is a text too, drawn by the row's canvas (the lists' rows), with the
+        // properties of a Text that the checks read.
+        const QString text = isText(item) ? item->property("text").toString() : QString();
         if (!text.isEmpty()) {
             const QString shown = QStringLiteral("%1 (%2)").arg(describe(item), text.left(40));
             const QString inFile = declaringFile(item) + QLatin1Char('#');
@@ -704,14 +810,7 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
                 faults << QStringLiteral("cut off: ") + shown;
             // The painted text: its content size at its alignment.
             const qreal contentWidth = item->property("contentWidth").toReal();
-            const qreal contentHeight = item->property("contentHeight").toReal();
-            const int alignment = item->property("effectiveHorizontalAlignment").toInt();
-            const qreal left = alignment == Qt::AlignRight ? item->width() - contentWidth
-                             : alignment == Qt::AlignHCenter ? (item->width() - contentWidth) / 2 : 0;
-            const int vertical = item->property("verticalAlignment").toInt();
-            const qreal top = vertical == Qt::AlignBottom ? item->height() - contentHeight
-                            : vertical == Qt::AlignVCenter ? (item->height() - contentHeight) / 2 : 0;
-            const QRectF whole = item->mapRectToScene(QRectF(left, top, contentWidth, contentHeight)).adjusted(1, 1, -1, -1);
+            const QRectF whole = paintedText(item).adjusted(1, 1, -1, -1);
             // What an item that clips above it cuts away is not painted: it lies over nothing,
             // but the text is cut off, unless the screen cuts it there on purpose.
             const QRectF painted = unclipped(item, whole);
@@ -728,9 +827,12 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
                 faults << QStringLiteral("past its %1: ").arg(describe(frame)) + shown;
             if (const QQuickItem *neighbour = painted.isEmpty() ? nullptr : coveredNeighbour(item, painted))
                 faults << QStringLiteral("over its neighbour %1: ").arg(describe(neighbour)) + shown;
+            else if (const QQuickItem *other = painted.isEmpty() ? nullptr : runIntoNeighbour(item, unclipped(item, paintedText(item))))
+                faults << QStringLiteral("runs into its neighbour %1 (%2): ").arg(describe(other), other->property("text").toString().left(20)) + shown;
             else if (const QQuickItem *column = painted.isEmpty() ? nullptr : overrunColumn(item, painted))
                 faults << QStringLiteral("past its %1: ").arg(describe(column)) + shown;
-            if (!dataTexts.contains(text) && !shownVerbatim(verbatim, inFile, item->objectName()) && untranslated(text, language))
+            if (!dataTexts.contains(text) && !shownVerbatim(verbatim, inFile, item->objectName())
+                && (untranslated(text, language) || (withoutBullet(text) != text && untranslated(withoutBullet(text), language))))
                 faults << QStringLiteral("not in %1: ").arg(language) + shown;
         }
         // Qt blanks a password field's name; a field that is ignored stands behind another. A

@@ -124,11 +124,13 @@ public:
     // What the item tree shows wrong, a line per fault, for the screen as it stands (popups and
     // sheets included): a text cut off (elided, or past its line count) that `mayElide` does not
     // name; a text drawn past its window, past the button or field that holds it, or over a
-    // neighbour in the row, column or layout that holds it; a control past its window; a control
+    // neighbour in the row, column or layout that holds it, or run together with the text beside
+    // it (one word against the next with nothing between); a control past its window; a control
     // (button, check box, field, tab…) with no accessible name; a text of the program shown in
     // Simplified Chinese while the table of the language in use has its row (a text not looked
     // up, or looked up in the language before; a missing row is the string tables' walk's to
-    // find). `mayElide` holds the objectNames of the texts whose screen asks for elision
+    // find; a note behind its bullet is read for its language). A RowText (drawn by a row's
+    // canvas) is a text like a Text. `mayElide` holds the objectNames of the texts whose screen asks for elision
     // (or "<file>#<objectName>", the file relative to the module, or "<file>#*" for every text of
     // the file that sets an elide mode);
     // `dataTexts` the user's data shown that happens to read as a text of the program (a folder

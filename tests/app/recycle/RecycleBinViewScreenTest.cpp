@@ -101,6 +101,40 @@ TEST_F(RecycleBinViewScreenTest, TheListSelectsRestoresAndConfirmsByName)
     m_harness->writePng(QStringLiteral("recycle-toast"));
 }
 
+// A protected bin asks for its key over the page. The key sheet's notes are keys of the tables:
+// a change of language while the sheet shows puts them in the new language.
+TEST_F(RecycleBinViewScreenTest, TheKeySheetsNotesFollowAChangeOfLanguage)
+{
+    fill({{"count", 3}, {"password", "135790"}});
+    show();
+    model().setSelection({"rb1"});
+    page().askToDeleteSelection();
+    page().confirmPendingAction();
+    advance(0.15); // a bin known to be protected asks 0.15 s after the confirmation
+    ASSERT_TRUE(waitUntil([&] { return page().verifier() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return shown("securityNote"); }));
+    m_harness->settle();
+    const auto notes = [&] {
+        QStringList texts;
+        ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("securityNote"))
+                texts << item->property("text").toString();
+            return false;
+        });
+        return texts;
+    };
+    EXPECT_TRUE(notes().contains(QStringLiteral("· 删除或清空操作不可撤销，文件将被永久移除"))) << notes().join('\n').toStdString();
+    m_harness->setLanguage(QStringLiteral("en"));
+    m_harness->settle();
+    EXPECT_TRUE(notes().contains(QStringLiteral("· Deleting or emptying cannot be undone; the files are removed for good")))
+        << notes().join('\n').toStdString();
+    m_harness->setLanguage(QStringLiteral("zh-Hant"));
+    m_harness->settle();
+    EXPECT_TRUE(notes().contains(QStringLiteral("· 刪除或清空操作不可撤銷，檔案將被永久移除"))) << notes().join('\n').toStdString();
+    m_harness->setLanguage(QStringLiteral("zh-Hans"));
+    m_harness->writeVariants(QStringLiteral("recycle-key-sheet"), {}, {QStringLiteral("zh-Hans"), QStringLiteral("en"), QStringLiteral("zh-Hant")});
+}
+
 TEST_F(RecycleBinViewScreenTest, AnEntrysContextMenuOffersRestoreAndDeleteWithTheirIcons)
 {
     fill({{"count", 4}});

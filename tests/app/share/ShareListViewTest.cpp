@@ -200,9 +200,18 @@ TEST_F(ShareListViewTest, TheBatchBarSplitsItsOperationsByWidth)
         if (!h().object(QStringLiteral("batchMoreMenu"))->property("opened").toBool())
             h().click(h().require(QStringLiteral("batchMore")));
     });
-    // In English at the largest text size the menu widens to its longest entry.
+    // In English at the largest text size the menu widens to its longest entry. The name
+    // column's title keeps the rows' 12 points before "分享状态" however narrow it gets: cut short
+    // with its tooltip, it never runs into it.
     h().setLanguage(QStringLiteral("en"));
     h().setFontLevel(4);
+    h().settle();
+    QQuickItem *nameTitle = h().require(QStringLiteral("shareNameTitle"));
+    QQuickItem *stateTitle = named(QStringLiteral("Status"));
+    ASSERT_TRUE(stateTitle);
+    EXPECT_LE(h().sceneRect(nameTitle).left() + nameTitle->property("contentWidth").toReal() + 12, h().sceneRect(stateTitle).left() + 0.5);
+    EXPECT_TRUE(nameTitle->property("truncated").toBool()) << "700 points leave the title no room for its word";
+    EXPECT_EQ(h().layoutFaults().filter(QStringLiteral("runs into")), QStringList());
     if (!h().object(QStringLiteral("batchMoreMenu"))->property("opened").toBool())
         h().click(h().require(QStringLiteral("batchMore")));
     EXPECT_EQ(h().layoutFaults().filter(QStringLiteral("batchMenuEntry")), QStringList());
