@@ -100,27 +100,46 @@ bool APIClient::isOwnHost(const QString &host) const
     return false;
 }
 
-std::optional<QUrl> APIClient::intranetURL(const QUrl &url) const
+namespace {
+
+std::optional<QUrl> movedToIntranet(const QUrl &url, const ServiceHosts &hosts)
 {
     const QString host = url.host();
     if (!url.isValid() || host.isEmpty())
         return std::nullopt;
-    const QString &domain = m_hosts.serviceDomain;
+    const QString &domain = hosts.serviceDomain;
     if (host != domain && !host.endsWith(QLatin1Char('.') + domain))
         return std::nullopt;
     QUrl moved(url);
-    moved.setHost(host.left(host.size() - domain.size()) + m_hosts.intranetDomain);
+    moved.setHost(host.left(host.size() - domain.size()) + hosts.intranetDomain);
     return moved;
+}
+
+} // namespace
+
+std::optional<QUrl> APIClient::intranetURL(const QUrl &url) const
+{
+    return movedToIntranet(url, m_hosts);
 }
 
 QUrl APIClient::intranetDirectLink(const QUrl &url) const
 {
-    if (!intranetEnvironment())
+    return directLinkRule().apply(url);
+}
+
+APIClient::DirectLinkRule APIClient::directLinkRule() const
+{
+    return DirectLinkRule{intranetEnvironment(), m_hosts, m_log};
+}
+
+QUrl APIClient::DirectLinkRule::apply(const QUrl &url) const
+{
+    if (!intranet)
         return url;
-    const QUrl result = intranetURL(url).value_or(url);
+    const QUrl result = movedToIntranet(url, hosts).value_or(url);
     const QString from = url.host().isEmpty() ? QStringLiteral("?") : url.host();
     const QString to = result.host().isEmpty() ? QStringLiteral("?") : result.host();
-    m_log.info(QStringLiteral("内网直链 %{public}s → %{public}s"), from, to);
+    log.info(QStringLiteral("内网直链 %{public}s → %{public}s"), from, to);
     return result;
 }
 

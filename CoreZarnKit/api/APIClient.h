@@ -87,6 +87,15 @@ public:
     std::optional<QUrl> intranetURL(const QUrl &url) const;
     // An address the service handed out, moved to the intranet when that environment is on.
     QUrl intranetDirectLink(const QUrl &url) const;
+    // What intranetDirectLink goes by, as it stands now, for an answer that may come after the
+    // client is gone (a download's link exchange outlives its engine and the environment).
+    struct DirectLinkRule {
+        bool intranet = false;
+        ServiceHosts hosts;
+        platform::Logger log;
+        QUrl apply(const QUrl &url) const;
+    };
+    DirectLinkRule directLinkRule() const;
     // Whether the session's cookies may go to this host: the service's own domains only.
     bool isOwnHost(const QString &host) const;
 

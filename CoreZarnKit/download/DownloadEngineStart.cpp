@@ -250,7 +250,9 @@ QCoro::Task<DownloadInfo> DownloadEngine::exchangeIntermediate(QPointer<Download
         co_return info;
     if (!self)
         throw APIError::cancelled();
-    // The session and the service outlive a destroyed engine while the exchange is in flight.
+    // The session outlives a destroyed engine while the exchange is in flight; the service's
+    // exchange takes what it needs before it waits, since the service (with the environment)
+    // may be gone by the time the answer comes.
     const auto session = self->redirectProbeSession();
     DownloadService *service = &self->m_downloadService;
     std::optional<DownloadInfo> final;

@@ -83,6 +83,8 @@ public:
     // error (notLoggedIn for 990009, server 990002 "下载地址已过期，请重新获取" when empty);
     // any other answer throws APIError::http. `session` is the engine's probe session (a
     // manager from platform::makeNetworkAccessManager); a final address comes back unchanged.
+    // The service (and its client) may go while the exchange waits: nothing of either is read
+    // after the request has gone out.
     QCoro::Task<DownloadInfo> resolveFinalURL(DownloadInfo info, QNetworkAccessManager &session,
                                               platform::CancelToken token = {});
 

@@ -66,6 +66,12 @@ QCoro::Task<DownloadInfo> DownloadService::resolveFinalURL(DownloadInfo info, QN
     request.headers = prepared.headers;
     request.idleTimeout = kRequestTimeout;
     request.redirects = platform::RedirectMode::refuse;
+    // The answer may come after this service and its client are gone: the download engine
+    // keeps the exchange's session past its own end, and an environment destroyed with the
+    // exchange on its way (as the composition root's tests once ended) leaves it running.
+    // What reading the answer needs is taken now; nothing of the service is touched after.
+    const platform::Logger log = m_log;
+    const APIClient::DirectLinkRule directLink = m_client.directLinkRule();
     const platform::HttpResponse response = co_await platform::exchange(session, std::move(request), std::move(token));
     if (response.status <= 0)
         throw APIError::network(AppLanguageBundle::localized(QStringLiteral("服务器响应异常，请稍后重试")));
@@ -81,10 +87,10 @@ QCoro::Task<DownloadInfo> DownloadService::resolveFinalURL(DownloadInfo info, QN
             QStringList names;
             for (const auto &[name, value] : cookies)
                 names << name;
-            m_log.info(QStringLiteral("中间地址已换取最终地址 host=%{public}s 下载Cookie=%{public}s"),
-                       hostOrQuestionMark(final), names.join(u','));
-            co_return DownloadInfo{info.fileName, info.fileSize, m_client.intranetDirectLink(final), cookies,
-                                   info.expectedSHA1, false};
+            log.info(QStringLiteral("中间地址已换取最终地址 host=%{public}s 下载Cookie=%{public}s"),
+                     hostOrQuestionMark(final), names.join(u','));
+            co_return DownloadInfo{info.fileName, info.fileSize, directLink.apply(final), cookies, info.expectedSHA1,
+                                   false};
         }
     }
 
@@ -107,8 +113,8 @@ QCoro::Task<DownloadInfo> DownloadService::resolveFinalURL(DownloadInfo info, QN
     headerNames.sort();
     QString body = QString::fromUtf8(response.body.left(kLoggedBodyBytes));
     body.replace(u'\r', u' ').replace(u'\n', u' ');
-    m_log.error(QStringLiteral("换取最终地址失败 HTTP %{public}ld host=%{public}s 响应头=[%{public}s] body=「%{public}s」"),
-                qint64(response.status), hostOrQuestionMark(info.url), headerNames.join(u','), body);
+    log.error(QStringLiteral("换取最终地址失败 HTTP %{public}ld host=%{public}s 响应头=[%{public}s] body=「%{public}s」"),
+              qint64(response.status), hostOrQuestionMark(info.url), headerNames.join(u','), body);
     throw APIError::http(response.status);
 }
 

@@ -1,9 +1,13 @@
 // The intermediate link exchange, the download request headers, the cookie purge and the
 // subtitle addresses, over HTTP against the stand-in's CDN host.
 #include "tests/kit/download/DownloadServiceFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/video/VideoSubtitleService.h"
 #include "platform/net/NetworkAccess.h"
+
+#include <cstring>
+#include <new>
 
 using czk::APIError;
 using czk::DownloadInfo;
@@ -113,6 +117,50 @@ TEST_F(DownloadExchangeTest, AnswersOtherThanARedirectFail)
     stale.url.setPath(QStringLiteral("/link/0000"));
     EXPECT_EQ(failure<APIError>(m_service->resolveFinalURL(stale, *m_probe)),
               APIError::server(990002, "下载地址已过期，请重新获取"));
+}
+
+// A link whose exchange is still on its way when the service and its API client go: the download
+// engine keeps the exchange's session past its own end, and an environment destroyed at once
+// (as the composition root's tests ended until they let cancelled work finish) left the answer
+// to come later. It then resumed the exchange into the freed service: `DownloadsTest` aborted
+// with "double free or corruption", and its sanitizer build reports the service's logger read
+// after the exchange. Here the answer is held at a gate until both objects are gone and their
+// memory is overwritten, as a reused heap block would be; the exchange must end on what it took
+// before it waited.
+TEST_F(DownloadExchangeTest, AnAnswerComingAfterTheServiceAndItsClientWentTouchesNeitherOfThem)
+{
+    quorvel::test::ScriptedAnswer held;
+    held.path = QStringLiteral("/link/scripted");
+    held.host = QStringLiteral("cdn.zarncdn.example");
+    held.status = 302;
+    held.headers = {{"Location", "https://cdn.zarn.example/file/late"}, {"Set-Cookie", "dl_auth=late; Path=/"}};
+    held.gate = QStringLiteral("late");
+    service().script(held);
+
+    // Storage of the test's own, so that what the exchange would read after the objects went is
+    // known garbage rather than whatever the heap put there.
+    alignas(czk::APIClient) unsigned char clientBytes[sizeof(czk::APIClient)];
+    alignas(czk::DownloadService) unsigned char serviceBytes[sizeof(czk::DownloadService)];
+    auto *client = new (clientBytes) czk::APIClient(m_store, m_client->clientInfo(), czk::RequestThrottle::makeDefault(m_clock));
+    client->setIntranetEnvironment(true);
+    auto *downloads = new (serviceBytes) czk::DownloadService(*client, std::make_shared<czk::RealMZarn>(true), nullptr);
+
+    platform::LogCapture log;
+    QCoro::Task<DownloadInfo> exchange = downloads->resolveFinalURL(scriptedLink(), *m_probe);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !requests(QStringLiteral("/link/scripted")).empty(); }));
+    downloads->~DownloadService();
+    client->~APIClient();
+    std::memset(serviceBytes, 0xA5, sizeof serviceBytes);
+    std::memset(clientBytes, 0xA5, sizeof clientBytes);
+
+    service().openGate(QStringLiteral("late"));
+    const DownloadInfo final = run(std::move(exchange));
+    EXPECT_EQ(final.url, QUrl(QStringLiteral("https://cdn.zarn-intranet.example/file/late")))
+        << "the intranet rule in force when the exchange began";
+    EXPECT_FALSE(final.isIntermediate);
+    EXPECT_EQ(final.cdnCookies, (std::map<QString, QString>{{QStringLiteral("dl_auth"), QStringLiteral("late")}}));
+    EXPECT_TRUE(log.contains(QStringLiteral("中间地址已换取最终地址 host=cdn.zarn.example 下载Cookie=dl_auth")));
+    EXPECT_TRUE(log.contains(QStringLiteral("内网直链 cdn.zarn.example → cdn.zarn-intranet.example")));
 }
 
 TEST_F(DownloadExchangeTest, RequestHeaders)
