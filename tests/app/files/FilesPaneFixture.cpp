@@ -57,10 +57,12 @@ void FilesPaneTest::holdRemarkReads()
     held.body = "<html>";
     held.gate = kRemarkGate;
     service().script(held);
+    m_remarkReadsHeld = true;
 }
 
 void FilesPaneTest::releaseRemarkReads()
 {
+    m_remarkReadsHeld = false;
     const size_t described = service().requestsTo(QStringLiteral("/files/desc")).size();
     service().openGate(kRemarkGate);
     EXPECT_TRUE(waitUntil([&] {
@@ -71,6 +73,9 @@ void FilesPaneTest::releaseRemarkReads()
 
 void FilesPaneTest::TearDown()
 {
+    // A test that stopped short: the read ends while the program it reads for is still there.
+    if (m_remarkReadsHeld)
+        releaseRemarkReads();
     m_panes.clear();
     czk::FileListCache::flushQueue();
     AppEnvironmentTest::TearDown();

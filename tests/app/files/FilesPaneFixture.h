@@ -74,6 +74,7 @@ protected:
 
     std::vector<std::unique_ptr<FilesViewModel>> m_panes;
     qint64 m_requestMark = 0;
+    bool m_remarkReadsHeld = false;
 };
 
 } // namespace quorvel::test
