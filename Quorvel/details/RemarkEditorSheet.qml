@@ -46,21 +46,34 @@ Popup {
         Loader {
             id: editor
 
+            // The editor's web view from its own file: compiled (and Qt WebEngine with it) when
+            // the sheet first shows, not with the screen that holds the sheet; made anew, with
+            // the remark of the time, each time the sheet shows.
+            readonly property bool wanted: root.visible && root.model_ !== null && root.model_.loaded
+
+            function update() {
+                if (!editor.wanted)
+                    editor.source = ""
+                else if (editor.item === null)
+                    editor.setSource("RemarkWebView.qml", {
+                        initialContent: root.model_.initialMarkdown,
+                        title: "编辑备注",
+                        placeholder: "输入备注内容…",
+                        quote: ""
+                    })
+            }
+
             objectName: "remarkEditorLoader"
             anchors.fill: parent
             anchors.margins: 1
-            active: root.visible && root.model_ !== null && root.model_.loaded
             focus: true
-            // qmllint disable unqualified
-            sourceComponent: RemarkWebView {
-                initialContent: root.model_ !== null ? root.model_.initialMarkdown : ""
-                title: "编辑备注"
-                placeholder: "输入备注内容…"
-                quote: ""
-                onSave: content => root.model_.save(content)
-                onCancel: root.model_.cancel()
+            onWantedChanged: editor.update()
+            Component.onCompleted: editor.update()
+            Connections {
+                target: editor.item
+                function onSave(content) { root.model_.save(content) }
+                function onCancel() { root.model_.cancel() }
             }
-            // qmllint enable unqualified
         }
     }
     // qmllint enable deferred-property-id

@@ -4,12 +4,10 @@
 #include "CoreZarnKit/auth/ThirdPartyOAuth.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "Quorvel/webwindow/WebProfile.h"
-#include "Quorvel/webwindow/WebViewSignals.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
 
 #include <QTimer>
 #include <QVariantMap>
-#include <QWebEngineCookieStore>
-#include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 namespace quorvel {
 
@@ -17,24 +15,24 @@ ThirdPartyAuthCoordinator::ThirdPartyAuthCoordinator(QObject *parent)
     : QObject(parent), m_log(czk::KitLog::kSubsystem, kLogCategory)
 {
     // No storage name: off the record, in memory only, and this sheet's alone.
-    m_profile = new QQuickWebEngineProfile(this);
-    m_profile->setOffTheRecord(true);
-    m_profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
-    m_profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
-    QWebEngineCookieStore *store = m_profile->cookieStore();
-    connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie &cookie) {
+    WebEngineBackend *engine = weblink::backend();
+    if (!engine)
+        return;
+    m_profile = engine->newProfile(this);
+    auto added = [this](const QNetworkCookie &cookie) {
         m_cookies.erase(std::remove_if(m_cookies.begin(), m_cookies.end(),
                                        [&](const QNetworkCookie &c) { return c.hasSameIdentifier(cookie); }),
                         m_cookies.end());
         m_cookies.append(cookie);
         if (m_cookieWait && cookie.name() == kGrayCookieName.toLatin1())
             load();
-    });
-    connect(store, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie &cookie) {
+    };
+    auto removed = [this](const QNetworkCookie &cookie) {
         m_cookies.erase(std::remove_if(m_cookies.begin(), m_cookies.end(),
                                        [&](const QNetworkCookie &c) { return c.hasSameIdentifier(cookie); }),
                         m_cookies.end());
-    });
+    };
+    engine->watchCookies(m_profile, this, added, removed);
 }
 
 ThirdPartyAuthCoordinator::~ThirdPartyAuthCoordinator() = default;
@@ -55,13 +53,11 @@ void ThirdPartyAuthCoordinator::setWeb(QObject *web)
         // The profile must outlive the view's page: it goes with the view.
         if (m_profile && m_profile->parent() == this)
             m_profile->setParent(web);
-        const bool connected =
-            connectByName(web, "navigationRequested(QWebEngineNavigationRequest*)", this,
-                          "navigationRequested(QWebEngineNavigationRequest*)")
-            && connectByName(web, "loadingChanged(QWebEngineLoadingInfo)", this, "loadingChanged(QWebEngineLoadingInfo)");
-        if (!connected)
-            qWarning("Quorvel: ThirdPartyAuthCoordinator needs a WebEngineView");
     }
+    if (!weblink::watch(web, this,
+                        {.loading = [this](const WebLoading &info) { loadingChanged(info); },
+                         .navigation = [this](const WebNavigation &request) { navigationRequested(request); }}))
+        qWarning("Quorvel: ThirdPartyAuthCoordinator needs a WebEngineView");
     emit webChanged();
     scheduleStart();
 }
@@ -139,7 +135,8 @@ void ThirdPartyAuthCoordinator::start()
     });
     m_cookieWait->start(kCookieWaitMs);
     const QUrl origin(QStringLiteral("https://%1/").arg(czk::ServiceHosts::current().mainSite));
-    m_profile->cookieStore()->setCookie(grayCookie(), origin);
+    if (m_profile)
+        weblink::backend()->setCookie(m_profile, grayCookie(), origin);
 }
 
 void ThirdPartyAuthCoordinator::load()
@@ -212,18 +209,18 @@ void ThirdPartyAuthCoordinator::finish(const QUrl &callback)
     emit result(map);
 }
 
-void ThirdPartyAuthCoordinator::navigationRequested(QWebEngineNavigationRequest *request)
+void ThirdPartyAuthCoordinator::navigationRequested(const WebNavigation &request)
 {
-    if (request && !navigationAllowed(request->url()))
-        request->reject();
+    if (!navigationAllowed(request.url))
+        request.reject();
 }
 
-void ThirdPartyAuthCoordinator::loadingChanged(const QWebEngineLoadingInfo &info)
+void ThirdPartyAuthCoordinator::loadingChanged(const WebLoading &info)
 {
-    if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-        loadFailed(info.url(), int(info.errorDomain()), info.errorCode());
-    else if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
-        loadFinished(info.url());
+    if (info.status == WebLoading::failed)
+        loadFailed(info.url, int(info.domain), info.errorCode);
+    else if (info.status == WebLoading::succeeded)
+        loadFinished(info.url);
 }
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/auth/ThirdPartyProvider.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
 #include "platform/log/Logger.h"
 
 #include <QList>
@@ -11,11 +12,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineNavigationRequest>
 #include <QtQml/qqmlregistration.h>
-#include <QtWebEngineQuick/QQuickWebEngineProfile>
-
 
 class QTimer;
 
@@ -67,7 +64,7 @@ public:
     void setUrl(const QUrl &url);
     bool grayEnvironment() const { return m_grayEnvironment; }
     void setGrayEnvironment(bool on);
-    QQuickWebEngineProfile *profile() const { return m_profile; }
+    QObject *profile() const { return m_profile; }
     QObject *profileObject() const;
     bool finished() const { return m_finished; }
 
@@ -96,9 +93,9 @@ signals:
     // The credential {"code", "authCode"}, or an invalid QVariant for none. Once per sheet.
     void result(const QVariant &credential);
 
-private slots:
-    void navigationRequested(QWebEngineNavigationRequest *request);
-    void loadingChanged(const QWebEngineLoadingInfo &info);
+private:
+    void navigationRequested(const WebNavigation &request);
+    void loadingChanged(const WebLoading &info);
 
 private:
     void scheduleStart();
@@ -108,7 +105,7 @@ private:
 
     platform::Logger m_log;
     QPointer<QObject> m_web;
-    QPointer<QQuickWebEngineProfile> m_profile;
+    QPointer<QObject> m_profile;
     czk::ThirdPartyProvider m_provider = czk::ThirdPartyProvider::wechat;
     QUrl m_url;
     bool m_grayEnvironment = false;

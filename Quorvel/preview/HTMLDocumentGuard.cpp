@@ -1,10 +1,7 @@
 #include "Quorvel/preview/HTMLDocumentGuard.h"
 
 #include "Quorvel/webwindow/AppWebWindowController.h"
-#include "Quorvel/webwindow/WebViewSignals.h"
-
-#include <QWebEngineNavigationRequest>
-#include <QWebEngineNewWindowRequest>
+#include "Quorvel/webwindow/WebEngineLink.h"
 
 namespace quorvel {
 
@@ -17,12 +14,8 @@ void HTMLDocumentGuard::setWeb(QObject *web)
     if (m_web)
         disconnect(m_web, nullptr, this, nullptr);
     m_web = web;
-    if (web) {
-        connectByName(web, "navigationRequested(QWebEngineNavigationRequest*)", this,
-                      "navigationRequested(QWebEngineNavigationRequest*)");
-        connectByName(web, "newWindowRequested(QWebEngineNewWindowRequest*)", this,
-                      "newWindowRequested(QWebEngineNewWindowRequest*)");
-    }
+    weblink::watch(web, this,
+                   {.navigation = navigationRequested, .newWindow = [](const QUrl &url) { openOutside(url); }});
     emit webChanged();
 }
 
@@ -37,23 +30,15 @@ bool HTMLDocumentGuard::openOutside(const QUrl &url)
     return AppWebWindowController::openExternally(url);
 }
 
-void HTMLDocumentGuard::navigationRequested(QWebEngineNavigationRequest *request)
+void HTMLDocumentGuard::navigationRequested(const WebNavigation &request)
 {
-    if (!request)
-        return;
-    if (request->navigationType() == QWebEngineNavigationRequest::LinkClickedNavigation) {
-        request->reject();
-        openOutside(request->url());
+    if (request.type == WebNavigation::linkClicked) {
+        request.reject();
+        openOutside(request.url);
         return;
     }
-    if (!allowsLoad(request->url()))
-        request->reject();
-}
-
-void HTMLDocumentGuard::newWindowRequested(QWebEngineNewWindowRequest *request)
-{
-    if (request)
-        openOutside(request->requestedUrl());
+    if (!allowsLoad(request.url))
+        request.reject();
 }
 
 } // namespace quorvel

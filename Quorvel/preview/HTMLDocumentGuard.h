@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Quorvel/webwindow/WebEngineLink.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-#include <QWebEngineNavigationRequest>
-#include <QWebEngineNewWindowRequest>
 #include <QtQml/qqml.h>
 
 namespace quorvel {
@@ -33,9 +33,8 @@ public:
 signals:
     void webChanged();
 
-private slots:
-    void navigationRequested(QWebEngineNavigationRequest *request);
-    void newWindowRequested(QWebEngineNewWindowRequest *request);
+private:
+    static void navigationRequested(const WebNavigation &request);
 
 private:
     QPointer<QObject> m_web;

@@ -115,9 +115,20 @@ Item {
     Component {
         id: markdownView
 
-        MarkdownPreview {
-            objectName: "previewMarkdown"
-            markdown: root.markdown
+        // From its own file: Qt WebEngine is compiled in with a Markdown file's preview, not
+        // with every preview.
+        Loader {
+            id: markdownLoader
+
+            Component.onCompleted: markdownLoader.setSource("../components/markdown/MarkdownPreview.qml",
+                                                            {objectName: "previewMarkdown", markdown: root.markdown})
+
+            Binding {
+                target: markdownLoader.item
+                property: "markdown"
+                value: root.markdown
+                when: markdownLoader.item !== null
+            }
         }
     }
     Component {

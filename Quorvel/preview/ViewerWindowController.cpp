@@ -3,6 +3,7 @@
 #include "Quorvel/app/WindowKind.h"
 #include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -24,7 +25,8 @@ QQmlEngine &ViewerWindowController::engine()
     if (!engine) {
         engine = new QQmlEngine;
         QuickUi::setUpEngine(*engine);
-        qAddPostRoutine([] { delete engine.data(); });
+        // Its windows show web views (HTML documents, the document editor).
+        weblink::beforeEngineEnds([] { delete engine.data(); });
     }
     return *engine;
 }

@@ -7,7 +7,7 @@
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/webwindow/WebProfile.h"
-#include "Quorvel/webwindow/WebViewSignals.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -16,8 +16,6 @@
 #include <QQmlEngine>
 #include <QScreen>
 #include <QTimer>
-#include <QWebEngineCookieStore>
-#include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 #include <algorithm>
 #include <memory>
@@ -57,7 +55,7 @@ QQmlEngine &CashierWebWindow::engine()
         WebProfile::shared();
         engine = new QQmlEngine;
         QuickUi::setUpEngine(*engine);
-        qAddPostRoutine([] { delete engine.data(); });
+        weblink::beforeEngineEnds([] { delete engine.data(); });
     }
     return *engine;
 }
@@ -68,7 +66,8 @@ CashierWebWindow::CashierWebWindow(QUrl url, QMap<QString, QString> form, std::m
 {
     // Without a storage name the profile is off the record: cookies and cache stay in memory.
     engine();
-    m_profile = new QQuickWebEngineProfile(this);
+    if (WebEngineBackend *web = weblink::backend())
+        m_profile = web->newProfile(this);
     m_ownsProfile = true;
     if (makeWindow(title, kSize))
         m_window->setMinimumSize(kMinimumSize);
@@ -106,13 +105,12 @@ bool CashierWebWindow::makeWindow(const QString &title, QSize size)
     setWindowKind(window, WindowKind::panel);
     window->setTitle(title);
     window->resize(size);
-    if (m_webView) {
-        connectByName(m_webView, "loadingChanged(QWebEngineLoadingInfo)", this, "loadingChanged(QWebEngineLoadingInfo)");
-        connectByName(m_webView, "navigationRequested(QWebEngineNavigationRequest*)", this,
-                      "navigationRequested(QWebEngineNavigationRequest*)");
-        connectByName(m_webView, "certificateError(QWebEngineCertificateError)", this,
-                      "certificateError(QWebEngineCertificateError)");
-    }
+    weblink::watch(m_webView, this,
+                   {.loading = [this](const WebLoading &info) { loadingChanged(info); },
+                    .navigation = [this](const WebNavigation &request) { navigationRequested(request); },
+                    .certificateError = [](const WebCertificateError &error) {
+                        return WebProfile::acceptsCertificateChain(error.chain, error.url);
+                    }});
     return m_webView != nullptr;
 }
 
@@ -177,15 +175,20 @@ void CashierWebWindow::startFlow()
         *started = true;
         first();
     };
-    QWebEngineCookieStore *store = m_profile->cookieStore();
-    connect(store, &QWebEngineCookieStore::cookieAdded, this, [pending, go](const QNetworkCookie &cookie) {
-        if (pending->removeOne(cookie.name()) && pending->isEmpty())
-            go();
-    });
     QTimer::singleShot(kCookieWaitMs, this, go);
+    WebEngineBackend *web = weblink::backend();
+    if (!web || !m_profile)
+        return;
+    web->watchCookies(
+        m_profile, this,
+        [pending, go](const QNetworkCookie &cookie) {
+            if (pending->removeOne(cookie.name()) && pending->isEmpty())
+                go();
+        },
+        {});
     const QUrl origin(QStringLiteral("https://%1/").arg(m_url.host()));
     for (const QNetworkCookie &cookie : cookies)
-        store->setCookie(cookie, origin);
+        web->setCookie(m_profile, cookie, origin);
 }
 
 void CashierWebWindow::load(const QUrl &url)
@@ -275,30 +278,17 @@ bool CashierWebWindow::allowsNavigation(const QUrl &url, bool typedByWindow)
     return typedByWindow && url.scheme() == QLatin1String("data");
 }
 
-void CashierWebWindow::navigationRequested(QWebEngineNavigationRequest *request)
+void CashierWebWindow::navigationRequested(const WebNavigation &request)
 {
-    if (!request)
-        return;
-    const bool typed = request->navigationType() == QWebEngineNavigationRequest::TypedNavigation;
-    if (!allowsNavigation(request->url(), typed))
-        request->reject();
+    if (!allowsNavigation(request.url, request.type == WebNavigation::typed))
+        request.reject();
 }
 
-void CashierWebWindow::certificateError(const QWebEngineCertificateError &error)
+void CashierWebWindow::loadingChanged(const WebLoading &info)
 {
-    QWebEngineCertificateError answer = error;
-    if (WebProfile::acceptsCertificateChain(answer.certificateChain(), answer.url()))
-        answer.acceptCertificate();
-    else
-        answer.rejectCertificate();
-}
-
-void CashierWebWindow::loadingChanged(const QWebEngineLoadingInfo &info)
-{
-    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+    if (info.status == WebLoading::succeeded)
         finishedNavigation();
-    else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
-             && info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+    else if (info.status == WebLoading::failed && info.domain == WebLoading::httpStatusCode)
         failedNavigation();
     // Failures before any content arrived (connection, certificate, name) leave the flow as it is.
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
 
 #include <QList>
 #include <QMap>
@@ -11,16 +12,12 @@
 #include <QSize>
 #include <QString>
 #include <QUrl>
-#include <QWebEngineCertificateError>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineNavigationRequest>
 #include <QtQml/qqml.h>
 
 #include <functional>
 #include <map>
 #include <optional>
 
-class QQuickWebEngineProfile;
 class QQmlEngine;
 class QTimer;
 
@@ -89,10 +86,9 @@ public:
     Q_INVOKABLE void windowWillClose();
     Q_INVOKABLE void newWindowRequested(QObject *request);
 
-private slots:
-    void loadingChanged(const QWebEngineLoadingInfo &info);
-    void navigationRequested(QWebEngineNavigationRequest *request);
-    void certificateError(const QWebEngineCertificateError &error);
+private:
+    void loadingChanged(const WebLoading &info);
+    void navigationRequested(const WebNavigation &request);
 
 private:
     // A pop-up on the opener's profile.
@@ -110,7 +106,7 @@ private:
     QMap<QString, QString> m_form;
     std::map<QString, QString> m_cookies;
     bool m_popup = false;
-    QQuickWebEngineProfile *m_profile = nullptr;
+    QObject *m_profile = nullptr;
     bool m_ownsProfile = false;
     QPointer<QQuickWindow> m_window;
     QPointer<QObject> m_webView;

@@ -37,21 +37,58 @@ Popup {
         Loader {
             id: editor
 
+            // The editor's web view from its own file: compiled (and Qt WebEngine with it) when
+            // a note is first edited, not with the reader.
+            readonly property bool wanted: root.visible && root.sheets.editorKey.length > 0
+
+            function update() {
+                if (!editor.wanted)
+                    editor.source = ""
+                else if (editor.item === null)
+                    editor.setSource("../details/RemarkWebView.qml", {
+                        initialContent: root.sheets.editorContent,
+                        title: root.sheets.editorTitle,
+                        placeholder: root.sheets.editorPlaceholder,
+                        quote: root.sheets.editorQuote
+                    })
+            }
+
             objectName: "noteEditorLoader"
             anchors.fill: parent
             anchors.margins: 1
-            active: root.visible && root.sheets.editorKey.length > 0
             focus: true
-            // qmllint disable unqualified
-            sourceComponent: RemarkWebView {
-                initialContent: root.sheets.editorContent
-                title: root.sheets.editorTitle
-                placeholder: root.sheets.editorPlaceholder
-                quote: root.sheets.editorQuote
-                onSave: content => root.sheets.saveNote(content)
-                onCancel: root.sheets.closeEditor()
+            onWantedChanged: editor.update()
+            Component.onCompleted: editor.update()
+
+            Binding {
+                target: editor.item
+                property: "initialContent"
+                value: root.sheets.editorContent
+                when: editor.item !== null
             }
-            // qmllint enable unqualified
+            Binding {
+                target: editor.item
+                property: "title"
+                value: root.sheets.editorTitle
+                when: editor.item !== null
+            }
+            Binding {
+                target: editor.item
+                property: "placeholder"
+                value: root.sheets.editorPlaceholder
+                when: editor.item !== null
+            }
+            Binding {
+                target: editor.item
+                property: "quote"
+                value: root.sheets.editorQuote
+                when: editor.item !== null
+            }
+            Connections {
+                target: editor.item
+                function onSave(content) { root.sheets.saveNote(content) }
+                function onCancel() { root.sheets.closeEditor() }
+            }
         }
     }
     // qmllint enable deferred-property-id

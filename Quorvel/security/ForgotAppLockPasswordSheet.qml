@@ -141,17 +141,28 @@ Item {
         }
     }
     // The passport's human check, stacked over the sheet; its ticket repeats the check with
-    // the password still in its field.
+    // the password still in its field. From its own file: compiled (and Qt WebEngine with it)
+    // when the check is asked for, not with the sheet.
     Loader {
+        id: captcha
+
+        readonly property bool wanted: root.model.showCaptcha
+
+        function update() {
+            if (!captcha.wanted)
+                captcha.source = ""
+            else if (captcha.item === null)
+                captcha.setSource("../login/CaptchaSheet.qml", {url: root.model.captchaURL})
+        }
+
         anchors.centerIn: parent
         z: 10
-        active: root.model.showCaptcha
-        // qmllint disable unqualified
-        sourceComponent: CaptchaSheet {
-            url: root.model.captchaURL
-            onAnswered: (ticket) => root.model.captchaFinished(password.text, String(ticket))
-            onCancelled: root.model.captchaFinished(password.text, "")
+        onWantedChanged: captcha.update()
+        Component.onCompleted: captcha.update()
+        Connections {
+            target: captcha.item
+            function onAnswered(ticket) { root.model.captchaFinished(password.text, String(ticket)) }
+            function onCancelled() { root.model.captchaFinished(password.text, "") }
         }
-        // qmllint enable unqualified
     }
 }

@@ -50,13 +50,30 @@ Window {
         color: Colors.white
         clip: true
 
-        CaptchaSheet {
+        // The captcha sheet from its own file, compiled (and Qt WebEngine with it) only once
+        // the window is made, not with the main window that holds this one's loader.
+        Loader {
             id: sheet
+
             anchors.fill: parent
-            url: root.panel.url
-            onAnswered: (ticket) => root.panel.answer(String(ticket))
-            onCancelled: root.panel.close()
-            onTotalHeightChanged: root.followHeight(sheet.totalHeight)
+            Component.onCompleted: sheet.setSource("../login/CaptchaSheet.qml", {url: root.panel.url})
+            // The sheet's implicit height is its total height.
+            onImplicitHeightChanged: {
+                if (sheet.item !== null)
+                    root.followHeight(sheet.implicitHeight)
+            }
+
+            Binding {
+                target: sheet.item
+                property: "url"
+                value: root.panel.url
+                when: sheet.item !== null
+            }
+            Connections {
+                target: sheet.item
+                function onAnswered(ticket) { root.panel.answer(String(ticket)) }
+                function onCancelled() { root.panel.close() }
+            }
         }
         // The header drags the window (the page below keeps its own drags).
         Item {

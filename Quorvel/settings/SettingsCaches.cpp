@@ -6,12 +6,13 @@
 #include "Quorvel/components/CachedAvatarImage.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/files/list/ThumbnailCache.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
 #include "Quorvel/webwindow/WebProfile.h"
 
+#include <QDir>
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
-#include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 #include <qcoro/qcorofuture.h>
 
@@ -55,11 +56,14 @@ qint64 includedBytes(const Kinds &kinds, const CacheSizes &sizes)
 // The program's web profiles keep their HTTP caches in memory (the default profile, which a
 // page without a profile of its own uses, on disk); the pictures of the lists and the avatars
 // are cached in memory too. Cookies and storage are left alone. Qt 6.4 reports no end of
-// clearHttpCache(), so the clearing goes on at once.
+// clearHttpCache(), so the clearing goes on at once. Without Qt WebEngine open, the caller
+// removes the folders of its caches on disk instead.
 void clearProgramWebCaches()
 {
-    WebProfile::shared().profile()->clearHttpCache();
-    QQuickWebEngineProfile::defaultProfile()->clearHttpCache();
+    if (WebEngineBackend *engine = weblink::isLoaded() ? weblink::backend() : nullptr) {
+        engine->clearHttpCache(WebProfile::shared().profile());
+        engine->clearHttpCache(nullptr);
+    }
     ThumbnailCache::clear();
     CachedAvatarImage::clearCache();
 }
@@ -187,8 +191,14 @@ QCoro::Task<void> SettingsViewModel::clearCaches(CacheClearScope scope)
     const qint64 before = m_sizes ? includedBytes(kinds, *m_sizes) : 0;
     const CacheFolders folders = *m_deps.cacheFolders;
     QPointer<SettingsViewModel> self = this;
+    // Qt WebEngine not open: its caches on disk are only files, removed here without opening it.
+    const bool webFilesOnly = kinds.web && !m_deps.clearWebCaches && !weblink::isLoaded();
 
-    co_await onPool<bool>([kinds] {
+    co_await onPool<bool>([kinds, webFilesOnly, folders] {
+        if (webFilesOnly) {
+            for (const QString &folder : folders.web)
+                QDir(folder).removeRecursively();
+        }
         if (kinds.video)
             czk::StreamCacheMaintenance::clearVideoCache();
         if (kinds.tmp)

@@ -5,6 +5,7 @@
 #include "Quorvel/chrome/LanguageForwardingBundle.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
 #include "Quorvel/webwindow/WebProfile.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -142,9 +143,7 @@ QQmlEngine &AppWebWindowController::engine()
         WebProfile::shared();
         r.engine = new QQmlEngine;
         QuickUi::setUpEngine(*r.engine);
-        qAddPostRoutine([] {
-            delete registry().engine.data();
-        });
+        weblink::beforeEngineEnds([] { delete registry().engine.data(); });
     }
     return *r.engine;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Quorvel/webwindow/WebEngineLink.h"
+
 #include <QMetaObject>
 #include <QRandomGenerator>
 #include <QString>
 #include <QUrl>
-#include <QWebEngineScript>
 
 namespace quorvel::pagemessages {
 
@@ -49,22 +50,14 @@ inline QString bridgeScript(const QString &secret, const QString &handler, const
 }
 
 namespace detail {
-inline QWebEngineScript userScript(const QString &name, QWebEngineScript::InjectionPoint point, bool subFrames)
-{
-    QWebEngineScript s;
-    s.setName(name);
-    s.setInjectionPoint(point);
-    s.setWorldId(QWebEngineScript::MainWorld);
-    s.setRunsOnSubFrames(subFrames);
-    return s;
-}
 inline QObject *userScriptsOf(QObject *web)
 {
     return web ? web->property("userScripts").value<QObject *>() : nullptr;
 }
-inline void insert(QObject *scripts, const QWebEngineScript &script)
+inline void insert(QObject *scripts, const WebUserScript &script)
 {
-    QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script));
+    if (WebEngineBackend *engine = weblink::backend())
+        engine->insertUserScript(scripts, script);
 }
 } // namespace detail
 
@@ -76,12 +69,10 @@ inline bool installBridge(QObject *web, const QString &bridgeName, const QString
     QObject *scripts = detail::userScriptsOf(web);
     if (!scripts)
         return false;
-    QWebEngineScript library = detail::userScript(QStringLiteral("qwebchannel"), QWebEngineScript::DocumentCreation, false);
-    library.setSourceUrl(QUrl(QStringLiteral("qrc:///qtwebchannel/qwebchannel.js")));
-    QWebEngineScript bridge = detail::userScript(bridgeName, QWebEngineScript::DocumentCreation, false);
-    bridge.setSourceCode(bridgeSource);
-    detail::insert(scripts, library);
-    detail::insert(scripts, bridge);
+    detail::insert(scripts, {.name = QStringLiteral("qwebchannel"),
+                             .injection = WebUserScript::documentCreation,
+                             .sourceUrl = QUrl(QStringLiteral("qrc:///qtwebchannel/qwebchannel.js"))});
+    detail::insert(scripts, {.name = bridgeName, .injection = WebUserScript::documentCreation, .source = bridgeSource});
     return true;
 }
 
@@ -92,9 +83,10 @@ inline bool installScripts(QObject *web, const QString &bridgeName, const QStrin
 {
     if (!installBridge(web, bridgeName, bridgeSource))
         return false;
-    QWebEngineScript page = detail::userScript(pageName, QWebEngineScript::DocumentReady, pageOnSubFrames);
-    page.setSourceCode(pageSource);
-    detail::insert(detail::userScriptsOf(web), page);
+    detail::insert(detail::userScriptsOf(web), {.name = pageName,
+                                                .injection = WebUserScript::documentReady,
+                                                .subFrames = pageOnSubFrames,
+                                                .source = pageSource});
     return true;
 }
 

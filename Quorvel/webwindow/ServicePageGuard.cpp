@@ -2,8 +2,6 @@
 
 #include "Quorvel/webwindow/WebProfile.h"
 
-#include "Quorvel/webwindow/WebViewSignals.h"
-
 namespace quorvel {
 
 void ServicePageGuard::setWeb(QObject *web)
@@ -13,32 +11,20 @@ void ServicePageGuard::setWeb(QObject *web)
     if (m_web)
         disconnect(m_web, nullptr, this, nullptr);
     m_web = web;
-    if (web) {
-        const bool connected =
-            connectByName(web, "certificateError(QWebEngineCertificateError)", this,
-                          "certificateError(QWebEngineCertificateError)")
-            && connectByName(web, "navigationRequested(QWebEngineNavigationRequest*)", this,
-                             "navigationRequested(QWebEngineNavigationRequest*)");
-        if (!connected)
-            qWarning("Quorvel: ServicePageGuard needs a WebEngineView");
-    }
+    if (!weblink::watch(web, this, {.navigation = navigationRequested, .certificateError = certificateError}))
+        qWarning("Quorvel: ServicePageGuard needs a WebEngineView");
     emit webChanged();
 }
 
-void ServicePageGuard::certificateError(const QWebEngineCertificateError &error)
+bool ServicePageGuard::certificateError(const WebCertificateError &error)
 {
-    // A copy answers for the same error (it shares its state).
-    QWebEngineCertificateError answer = error;
-    if (WebProfile::acceptsCertificateChain(answer.certificateChain(), answer.url()))
-        answer.acceptCertificate();
-    else
-        answer.rejectCertificate();
+    return WebProfile::acceptsCertificateChain(error.chain, error.url);
 }
 
-void ServicePageGuard::navigationRequested(QWebEngineNavigationRequest *request)
+void ServicePageGuard::navigationRequested(const WebNavigation &request)
 {
-    if (request && !WebProfile::allowsPageUrl(request->url()))
-        request->reject();
+    if (!WebProfile::allowsPageUrl(request.url))
+        request.reject();
 }
 
 } // namespace quorvel

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Quorvel/webwindow/WebEngineLink.h"
+
 #include <QObject>
 #include <QPointer>
-#include <QWebEngineCertificateError>
-#include <QWebEngineNavigationRequest>
 #include <QtQml/qqml.h>
 
 namespace quorvel {
@@ -30,9 +30,9 @@ public:
 signals:
     void webChanged();
 
-private slots:
-    void certificateError(const QWebEngineCertificateError &error);
-    void navigationRequested(QWebEngineNavigationRequest *request);
+private:
+    static bool certificateError(const WebCertificateError &error);
+    static void navigationRequested(const WebNavigation &request);
 
 private:
     QPointer<QObject> m_web;

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/net/CertificateTrust.h"
 
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QTimer>
-#include <QWebEngineCookieStore>
-#include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 #include <chrono>
 #include <optional>
@@ -112,7 +111,7 @@ WebProfile &WebProfile::shared()
         profile = new WebProfile;
         // Chromium's profiles must go before Qt WebEngine's context, which ends in a routine
         // run when the application object goes; routines added later run earlier.
-        qAddPostRoutine([] { delete sharedProfile().data(); });
+        weblink::beforeEngineEnds([] { delete sharedProfile().data(); });
     }
     return *profile;
 }
@@ -126,12 +125,6 @@ WebProfile *WebProfile::create(QQmlEngine *, QJSEngine *)
 
 WebProfile::WebProfile()
 {
-    // No storage name: Chromium keeps this profile off the record, in memory only.
-    m_profile = new QQuickWebEngineProfile(this);
-    m_profile->setOffTheRecord(true);
-    m_profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
-    m_profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
-    connect(m_profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, this, &WebProfile::cookieAdded);
     platform::NotificationCenter::defaultCenter().observe(AppNotification::userDidLogout, this,
                                                          [this](const platform::Notification &) { removeAllCookies(); });
 }
@@ -213,8 +206,15 @@ QList<QNetworkCookie> WebProfile::sessionCookies(const std::map<QString, QString
     return result;
 }
 
-QQuickWebEngineProfile *WebProfile::profile()
+QObject *WebProfile::profile()
 {
+    if (!m_profile) {
+        WebEngineBackend *engine = weblink::backend();
+        if (!engine)
+            return nullptr;
+        m_profile = engine->newProfile(this);
+        engine->watchCookies(m_profile, this, [this](const QNetworkCookie &cookie) { cookieAdded(cookie); }, {});
+    }
     return m_profile;
 }
 
@@ -245,13 +245,17 @@ void WebProfile::placeSessionCookies(const std::map<QString, QString> &cookies, 
     raw->timer->start(kCookieWait);
     // Cookies for secure pages are set from a secure origin of their domain.
     const QUrl origin(QStringLiteral("https://%1/").arg(czk::ServiceHosts::current().mainSite));
+    if (!profile())
+        return;
     for (const QNetworkCookie &cookie : list)
-        m_profile->cookieStore()->setCookie(cookie, origin);
+        weblink::backend()->setCookie(m_profile, cookie, origin);
 }
 
 void WebProfile::removeAllCookies()
 {
-    m_profile->cookieStore()->deleteAllCookies();
+    // A profile never made holds no cookie.
+    if (m_profile)
+        weblink::backend()->deleteAllCookies(m_profile);
 }
 
 void WebProfile::cookieAdded(const QNetworkCookie &cookie)

@@ -10,15 +10,12 @@
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqml.h>
-#include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QWebEngineCookieStore;
 
 namespace quorvel {
 
@@ -74,7 +71,9 @@ public:
     // Entries with an empty name, or a name or value that a cookie cannot carry, are left out.
     static QList<QNetworkCookie> sessionCookies(const std::map<QString, QString> &cookies);
 
-    QQuickWebEngineProfile *profile();
+    // The QQuickWebEngineProfile, made (and Qt WebEngine opened) on first use; nullptr
+    // without the web engine library.
+    QObject *profile();
     QObject *profileObject() { return profile(); }
 
     // Puts the session's cookies into the profile's store and calls `ready` (on the main thread,
@@ -93,7 +92,7 @@ private:
     void cookieAdded(const QNetworkCookie &cookie);
     void finish(Pending *pending);
 
-    QQuickWebEngineProfile *m_profile = nullptr;
+    QObject *m_profile = nullptr;
     std::vector<std::unique_ptr<Pending>> m_pending;
 };
 

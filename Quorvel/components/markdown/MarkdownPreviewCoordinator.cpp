@@ -1,6 +1,6 @@
 #include "Quorvel/components/markdown/MarkdownPreviewCoordinator.h"
 
-#include "Quorvel/webwindow/WebViewSignals.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -8,8 +8,6 @@
 #include <QJsonDocument>
 #include <QMetaMethod>
 #include <QUrl>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineNavigationRequest>
 
 namespace quorvel {
 
@@ -61,11 +59,9 @@ void MarkdownPreviewCoordinator::setWeb(QObject *web)
         disconnect(m_web, nullptr, this, nullptr);
     m_web = web;
     m_pageReady = false;
-    if (web) {
-        connectByName(web, "loadingChanged(QWebEngineLoadingInfo)", this, "loadingChanged(QWebEngineLoadingInfo)");
-        connectByName(web, "navigationRequested(QWebEngineNavigationRequest*)", this,
-                      "navigationRequested(QWebEngineNavigationRequest*)");
-    }
+    weblink::watch(web, this,
+                   {.loading = [this](const WebLoading &info) { loadingChanged(info); },
+                    .navigation = [this](const WebNavigation &request) { navigationRequested(request); }});
     emit webChanged();
     if (m_complete && web)
         QMetaObject::invokeMethod(web, "loadHtml", Q_ARG(QString, pageHtml()), Q_ARG(QUrl, QUrl()));
@@ -119,19 +115,19 @@ void MarkdownPreviewCoordinator::render(const QString &argument)
     emit renderCountChanged();
 }
 
-void MarkdownPreviewCoordinator::loadingChanged(const QWebEngineLoadingInfo &info)
+void MarkdownPreviewCoordinator::loadingChanged(const WebLoading &info)
 {
-    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+    if (info.status == WebLoading::started)
         return;
-    m_pageReady = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+    m_pageReady = info.status == WebLoading::succeeded;
     if (m_pageReady && m_pending)
         render(*std::exchange(m_pending, std::nullopt));
 }
 
-void MarkdownPreviewCoordinator::navigationRequested(QWebEngineNavigationRequest *request)
+void MarkdownPreviewCoordinator::navigationRequested(const WebNavigation &request)
 {
-    if (request && !allowsNavigation(request->url()))
-        request->reject();
+    if (!allowsNavigation(request.url))
+        request.reject();
 }
 
 } // namespace quorvel

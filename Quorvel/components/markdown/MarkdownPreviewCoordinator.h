@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Quorvel/webwindow/WebEngineLink.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineNavigationRequest>
 #include <QtQml/qqml.h>
 
 #include <optional>
@@ -55,9 +55,9 @@ signals:
     void markdownChanged();
     void renderCountChanged();
 
-private slots:
-    void loadingChanged(const QWebEngineLoadingInfo &info);
-    void navigationRequested(QWebEngineNavigationRequest *request);
+private:
+    void loadingChanged(const WebLoading &info);
+    void navigationRequested(const WebNavigation &request);
 
 private:
     void update();

@@ -3,7 +3,7 @@
 #include "Quorvel/webwindow/AppWebWindowController.h"
 #include "Quorvel/webwindow/PageBridge.h"
 #include "Quorvel/webwindow/PageMessages.h"
-#include "Quorvel/webwindow/WebViewSignals.h"
+#include "Quorvel/webwindow/WebEngineLink.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -79,12 +79,12 @@ void RemarkWebViewCoordinator::setWeb(QObject *web)
     if (m_web)
         disconnect(m_web, nullptr, this, nullptr);
     m_web = web;
+    // A page's request for a new window opens no window: it goes unanswered.
+    weblink::watch(web, this,
+                   {.loading = [this](const WebLoading &info) { loadingChanged(info); },
+                    .navigation = [this](const WebNavigation &request) { navigationRequested(request); },
+                    .newWindow = [this](const QUrl &url) { openLink(url.toString()); }});
     if (web) {
-        connectByName(web, "loadingChanged(QWebEngineLoadingInfo)", this, "loadingChanged(QWebEngineLoadingInfo)");
-        connectByName(web, "navigationRequested(QWebEngineNavigationRequest*)", this,
-                      "navigationRequested(QWebEngineNavigationRequest*)");
-        connectByName(web, "newWindowRequested(QWebEngineNewWindowRequest*)", this,
-                      "newWindowRequested(QWebEngineNewWindowRequest*)");
         if (!pagemessages::installBridge(web, QStringLiteral("remarkBridge"), bridgeScript()))
             qWarning("RemarkWebViewCoordinator: the web view has no user scripts");
     }
@@ -155,13 +155,13 @@ void RemarkWebViewCoordinator::push()
     emit readyChanged();
 }
 
-void RemarkWebViewCoordinator::loadingChanged(const QWebEngineLoadingInfo &info)
+void RemarkWebViewCoordinator::loadingChanged(const WebLoading &info)
 {
-    switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
+    switch (info.status) {
+    case WebLoading::started:
         m_expectingOwnLoad = false;
         break;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case WebLoading::succeeded:
         push();
         break;
     default:
@@ -169,25 +169,16 @@ void RemarkWebViewCoordinator::loadingChanged(const QWebEngineLoadingInfo &info)
     }
 }
 
-void RemarkWebViewCoordinator::navigationRequested(QWebEngineNavigationRequest *request)
+void RemarkWebViewCoordinator::navigationRequested(const WebNavigation &request)
 {
-    if (!request)
-        return;
-    if (m_expectingOwnLoad && request->isMainFrame()
-        && request->url().scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
+    if (m_expectingOwnLoad && request.mainFrame
+        && request.url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
         m_expectingOwnLoad = false;
         return;
     }
-    request->reject();
-    if (request->navigationType() == QWebEngineNavigationRequest::LinkClickedNavigation)
-        openLink(request->url().toString());
-}
-
-void RemarkWebViewCoordinator::newWindowRequested(QWebEngineNewWindowRequest *request)
-{
-    // No window is opened for it: the request goes unanswered.
-    if (request)
-        openLink(request->requestedUrl().toString());
+    request.reject();
+    if (request.type == WebNavigation::linkClicked)
+        openLink(request.url.toString());
 }
 
 QString RemarkWebViewCoordinator::bridgeScript() const

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "Quorvel/webwindow/WebEngineLink.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineNavigationRequest>
-#include <QWebEngineNewWindowRequest>
 #include <QtQml/qqml.h>
 
 #include <optional>
@@ -98,10 +97,9 @@ signals:
     void save(const QString &content);
     void cancel();
 
-private slots:
-    void loadingChanged(const QWebEngineLoadingInfo &info);
-    void navigationRequested(QWebEngineNavigationRequest *request);
-    void newWindowRequested(QWebEngineNewWindowRequest *request);
+private:
+    void loadingChanged(const WebLoading &info);
+    void navigationRequested(const WebNavigation &request);
 
 private:
     void load();

@@ -45,8 +45,37 @@ void FilesPaneTest::markRequests()
     m_requestMark = all.empty() ? 0 : all.back().id;
 }
 
+namespace {
+const QString kRemarkGate = QStringLiteral("remark read");
+} // namespace
+
+void FilesPaneTest::holdRemarkReads()
+{
+    ScriptedAnswer held;
+    held.method = "*";
+    held.path = QStringLiteral("/category/get");
+    held.body = "<html>";
+    held.gate = kRemarkGate;
+    service().script(held);
+    m_remarkReadsHeld = true;
+}
+
+void FilesPaneTest::releaseRemarkReads()
+{
+    m_remarkReadsHeld = false;
+    const size_t described = service().requestsTo(QStringLiteral("/files/desc")).size();
+    service().openGate(kRemarkGate);
+    EXPECT_TRUE(waitUntil([&] {
+        const std::vector<LoggedRequest> reads = service().requestsTo(QStringLiteral("/files/desc"));
+        return reads.size() > described && reads.back().completed;
+    })) << "the held remark read did not end";
+}
+
 void FilesPaneTest::TearDown()
 {
+    // A test that stopped short: the read ends while the program it reads for is still there.
+    if (m_remarkReadsHeld)
+        releaseRemarkReads();
     m_panes.clear();
     czk::FileListCache::flushQueue();
     AppEnvironmentTest::TearDown();

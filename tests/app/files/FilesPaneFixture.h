@@ -48,6 +48,14 @@ protected:
     // The listing requests ("files") since the last mark, their query items.
     std::vector<QMap<QString, QString>> listings() const;
     std::vector<LoggedRequest> requestsAt(const QString &path) const;
+    // The remark editor's page needs a real display (its tests run under Xvfb): a screen test
+    // that shows the remark sheet keeps the remark unread until the sheet has closed, however
+    // slow the machine. Read, the sheet would show its page and start Qt WebEngine in the
+    // screen tests' process. The first read (the properties) waits at a gate; released, it gets
+    // an answer that is no JSON and the read ends with the description, awaited here so that
+    // nothing of it outlives the test.
+    void holdRemarkReads();
+    void releaseRemarkReads();
     // A test control of the pane module (web-API host).
     QJsonObject control(const QString &path, const QJsonObject &body);
     // A new folder with `count` files in it below the parent; its id.
@@ -66,6 +74,7 @@ protected:
 
     std::vector<std::unique_ptr<FilesViewModel>> m_panes;
     qint64 m_requestMark = 0;
+    bool m_remarkReadsHeld = false;
 };
 
 } // namespace quorvel::test

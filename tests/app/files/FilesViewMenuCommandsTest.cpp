@@ -169,13 +169,17 @@ TEST_F(FilesViewMenuCommandsTest, EachCommandActsOnlyOnTheSelectionItNeeds)
         SCOPED_TRACE(toRaw(c.action).toStdString() + " on " + c.selection.join(',').toStdString());
         reset();
         select(c.selection);
-        // The remark editor's page needs a real display (its tests run under Xvfb): the remark
-        // is still being read when the sheet closes again.
-        if (c.action == A::remark)
-            service().holdAnswers(QStringLiteral("/category/get"), std::chrono::milliseconds(1500));
+        // The remark is still unread when the next case closes the sheet (holdRemarkReads).
+        const bool remarkSheet = c.action == A::remark && !c.effects.isEmpty();
+        if (remarkSheet)
+            holdRemarkReads();
         postFilesMenuAction(c.action);
         m_h->settle();
         EXPECT_EQ(effects(), c.effects);
+        if (remarkSheet) {
+            reset();
+            releaseRemarkReads();
+        }
     }
     reset();
     // The share dialog asked whether the agreement was accepted; the answer "not yet" is logged.

@@ -183,9 +183,9 @@ TEST_F(FilesViewSheetsTest, RatingRemarkAndTreeExportSheets)
     EXPECT_FALSE(screen().sheets()->showsRatingSheet());
     EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("file2.txt")).score == 3; }));
 
-    // Remark: a spinner while the remark is read (the editor's page runs under Xvfb); Esc
-    // leaves it without a change.
-    service().holdAnswers(QStringLiteral("/category/get"), std::chrono::milliseconds(300));
+    // Remark: a spinner while the remark is read (unread until the sheet has closed:
+    // holdRemarkReads); Esc leaves it without a change.
+    holdRemarkReads();
     screen().showRemarkEditor(report);
     h.settle();
     ASSERT_TRUE(opened(QStringLiteral("remarkEditorSheet")));
@@ -196,6 +196,7 @@ TEST_F(FilesViewSheetsTest, RatingRemarkAndTreeExportSheets)
     h.settle();
     EXPECT_FALSE(screen().sheets()->showsRemarkEditor());
     EXPECT_FALSE(screen().sheets()->remark());
+    releaseRemarkReads();
 
 }
 

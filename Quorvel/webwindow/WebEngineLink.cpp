@@ -1,0 +1,127 @@
+#include "Quorvel/webwindow/WebEngineLink.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QQuickWindow>
+
+#include <vector>
+
+namespace quorvel::weblink {
+
+namespace {
+
+// The object watch() leaves as a child of the receiver, found again by its name.
+constexpr auto kRelayName = "quorvel-web-relay";
+
+struct State {
+    bool tried = false;
+    WebEngineBackend *backend = nullptr;
+    std::vector<std::function<void()>> routines;
+    bool routineAdded = false;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+void runRoutines()
+{
+    std::vector<std::function<void()>> routines = std::move(state().routines);
+    state().routines.clear();
+    for (auto it = routines.rbegin(); it != routines.rend(); ++it)
+        (*it)();
+}
+
+// Beside the program when installed or in the build folder; the build folder's own copy for
+// programs built elsewhere in the tree (tests, benchmarks).
+QStringList libraryCandidates()
+{
+    QStringList candidates;
+    const QString name = QStringLiteral("libQuorvelWebEngine.so");
+    if (QCoreApplication::instance()) {
+        const QDir here(QCoreApplication::applicationDirPath());
+        candidates << here.filePath(name) << here.filePath(QStringLiteral("../lib/quorvel/") + name);
+    }
+#ifdef QUORVEL_WEBENGINE_BUILD_PATH
+    candidates << QStringLiteral(QUORVEL_WEBENGINE_BUILD_PATH);
+#endif
+    return candidates;
+}
+
+} // namespace
+
+void prepareApplication()
+{
+    // What Qt WebEngine's initialize() asks of the application: Chromium draws into textures
+    // of an OpenGL context shared with Qt Quick's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
+}
+
+WebEngineBackend *backend()
+{
+    State &s = state();
+    if (s.tried)
+        return s.backend;
+    s.tried = true;
+    QStringList errors;
+    for (const QString &path : libraryCandidates()) {
+        if (!QFileInfo::exists(path))
+            continue;
+        QLibrary library(path);
+        auto make = reinterpret_cast<WebEngineBackend *(*)()>(library.resolve("quorvel_web_engine_backend"));
+        if (!make) {
+            errors << library.errorString();
+            continue;
+        }
+        // Opened for good: Qt WebEngine stays until the process ends.
+        s.backend = make();
+        break;
+    }
+    if (!s.backend) {
+        qWarning("Quorvel: the web engine library cannot be opened (%s)",
+                 qUtf8Printable(errors.isEmpty() ? QStringLiteral("not found") : errors.join(QStringLiteral("; "))));
+        return nullptr;
+    }
+    // The library made Qt WebEngine's context, which added its clean-up: a routine added now
+    // runs before it.
+    qAddPostRoutine(runRoutines);
+    return s.backend;
+}
+
+bool isLoaded()
+{
+    return state().backend != nullptr;
+}
+
+bool watch(QObject *view, QObject *receiver, const WebViewHandlers &handlers)
+{
+    delete receiver->findChild<QObject *>(QLatin1String(kRelayName), Qt::FindDirectChildrenOnly);
+    if (!view)
+        return true;
+    WebEngineBackend *engine = backend();
+    if (!engine)
+        return false;
+    QObject *relay = engine->watchView(view, receiver, handlers);
+    if (!relay)
+        return false;
+    relay->setObjectName(QLatin1String(kRelayName));
+    return true;
+}
+
+void beforeEngineEnds(std::function<void()> routine)
+{
+    State &s = state();
+    s.routines.push_back(std::move(routine));
+    // For a process that never opens the library; backend() adds another that runs earlier.
+    if (!s.routineAdded) {
+        s.routineAdded = true;
+        qAddPostRoutine(runRoutines);
+    }
+}
+
+} // namespace quorvel::weblink

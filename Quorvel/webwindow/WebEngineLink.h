@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QList>
+#include <QNetworkCookie>
+#include <QObject>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace quorvel {
+
+// Qt WebEngine lives in a library of its own (libQuorvelWebEngine.so), opened when the first
+// web view or web profile is needed: the program that shows no web page never maps Chromium.
+// Nothing outside that library includes a Qt WebEngine header; what the views' helpers need of
+// it is below, in types of their own.
+
+// What a web view reports as a page loads (the values are Qt WebEngine's).
+struct WebLoading {
+    enum Status { started, stopped, succeeded, failed };
+    enum Domain { noError, internalError, connectionError, certificateError, httpError, ftpError, dnsError, httpStatusCode };
+    Status status = started;
+    QUrl url;
+    Domain domain = noError;
+    int errorCode = 0;
+};
+
+// A navigation a web view asks leave for; reject() within the handler refuses it.
+struct WebNavigation {
+    enum Type { linkClicked, typed, formSubmitted, backForward, reload, other, redirect };
+    QUrl url;
+    Type type = other;
+    bool mainFrame = true;
+    std::function<void()> reject;
+};
+
+// A page's certificate error: the handler answers whether to go on.
+struct WebCertificateError {
+    QUrl url;
+    QList<QSslCertificate> chain;
+};
+
+// The signals of a web view a helper listens to; a handler left empty is not connected.
+struct WebViewHandlers {
+    std::function<void(const WebLoading &)> loading;
+    std::function<void(const WebNavigation &)> navigation;
+    // The address a page asked a new window for (the request is left unanswered).
+    std::function<void(const QUrl &)> newWindow;
+    std::function<bool(const WebCertificateError &)> certificateError;
+};
+
+// A user script of a web view, run in the page's own world.
+struct WebUserScript {
+    enum Injection { deferred, documentReady, documentCreation };
+    QString name;
+    Injection injection = documentReady;
+    bool subFrames = false;
+    QString source;
+    QUrl sourceUrl;
+};
+
+// What the library does for the program. Main thread.
+class WebEngineBackend {
+public:
+    virtual ~WebEngineBackend() = default;
+    // A profile off the record (cookies, cache and storage in memory only), a child of `parent`.
+    virtual QObject *newProfile(QObject *parent) = 0;
+    // Cookies the profile's store adds and removes, while `context` lives.
+    virtual void watchCookies(QObject *profile, QObject *context, std::function<void(const QNetworkCookie &)> added,
+                              std::function<void(const QNetworkCookie &)> removed) = 0;
+    virtual void setCookie(QObject *profile, const QNetworkCookie &cookie, const QUrl &origin) = 0;
+    virtual void deleteAllCookies(QObject *profile) = 0;
+    // The profile's HTTP cache; nullptr: the default profile's, which views without a profile use.
+    virtual void clearHttpCache(QObject *profile) = 0;
+    // Connects the view's signals to the handlers through an object made a child of `owner`;
+    // nullptr when the view lacks one of the signals asked for.
+    virtual QObject *watchView(QObject *view, QObject *owner, const WebViewHandlers &handlers) = 0;
+    // Adds the script to a view's `userScripts`.
+    virtual void insertUserScript(QObject *userScripts, const WebUserScript &script) = 0;
+};
+
+namespace weblink {
+
+// Before the application object is made: what Qt WebEngine needs of the application to start
+// later (the shared OpenGL contexts, Qt Quick on OpenGL).
+void prepareApplication();
+// The library, opened on the first call; nullptr (with a warning) when it cannot be opened.
+WebEngineBackend *backend();
+// Whether the library is open.
+bool isLoaded();
+// The view's signals to `receiver`'s handlers, replacing what `receiver` watched before; a null
+// view (or no library) only ends the watch. False when the view lacks a signal asked for.
+bool watch(QObject *view, QObject *receiver, const WebViewHandlers &handlers);
+// Runs `routine` when the application ends, before Qt WebEngine's own clean-up (routines given
+// later run earlier): the QML engines whose windows hold web views, the profiles.
+void beforeEngineEnds(std::function<void()> routine);
+
+} // namespace weblink
+
+} // namespace quorvel
