@@ -347,8 +347,21 @@ Rectangle {
                         cacheBuffer: 0
                         reuseItems: true
                         model: root.form
-                        ScrollBar.vertical: ScrollBar {
-                            policy: ScrollBar.AsNeeded
+                        // The scroll bar is made when the pointer first comes over the list or the list
+                        // first moves, the first times it can show (the style's bar shows only while the
+                        // list moves or the bar is hovered): the style's bar, with its fading, costs more
+                        // to make than any other control of the sheet.
+                        property bool wantsScrollBar: false
+                        onMovingChanged: if (moving) fileList.wantsScrollBar = true
+                        HoverHandler {
+                            onHoveredChanged: if (hovered) fileList.wantsScrollBar = true
+                        }
+                        ScrollBar.vertical: fileList.wantsScrollBar ? scrollBar.createObject(fileList) as ScrollBar : null
+                        Component {
+                            id: scrollBar
+                            ScrollBar {
+                                policy: ScrollBar.AsNeeded
+                            }
                         }
                         // Space on the row that has the focus toggles it (the key comes up from the row).
                         Keys.onSpacePressed: (event) => {

@@ -572,6 +572,15 @@ TEST_F(CloudDownloadViewTest, TheBtSheetChoosesFilesByCategoryAndAddsTheTaskWith
     EXPECT_EQ(text("btFolderName"), QStringLiteral("Holiday"));
     EXPECT_EQ(categories(), QStringLiteral("视频+ 音乐+ 图片+ 其他+"));
     EXPECT_TRUE(h.require(QStringLiteral("btSelectAll"))->property("isOn").toBool());
+    // The list's scroll bar is made when the pointer first comes over the list.
+    const auto scrollBar = [&] {
+        return ScreenHarness::findItem(h.window(), [](QQuickItem *item) { return item->inherits("QQuickScrollBar"); });
+    };
+    EXPECT_EQ(scrollBar(), nullptr);
+    h.hover(h.require(QStringLiteral("btFileList")));
+    ASSERT_NE(scrollBar(), nullptr);
+    EXPECT_EQ(scrollBar()->parentItem(), h.require(QStringLiteral("btFileList")));
+    h.unhover();
     writeVariants(h, QStringLiteral("BtFileSelectSheet"));
     // The footer's texts follow the language while the sheet is open.
     h.setLanguage(QStringLiteral("en"));
