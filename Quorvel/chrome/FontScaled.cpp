@@ -4,7 +4,8 @@
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QGuiApplication>
-#include <QQmlProperty>
+#include <QFont>
+#include <QMetaProperty>
 #include <QScreen>
 
 namespace quorvel {
@@ -52,9 +53,19 @@ void FontScaled::apply()
     if (m_size <= 0)
         return;
     const double pixels = m_scaled ? AppFontScale::shared().size(m_size) : m_size;
+    // The attachee's font read and written once, through its meta-object: a view opens with a
+    // FontScaled on most of its texts, and a property path ("font.pointSize") is parsed anew on
+    // every use.
     QObject *target = parent();
-    QQmlProperty(target, QStringLiteral("font.pointSize")).write(pixels * 72.0 / textDpi());
-    QQmlProperty(target, QStringLiteral("font.family")).write(UiLanguage::shared().fontFamily());
+    const QMetaObject *type = target->metaObject();
+    const int index = type->indexOfProperty("font");
+    if (index >= 0) {
+        const QMetaProperty property = type->property(index);
+        QFont font = property.read(target).value<QFont>();
+        font.setPointSizeF(pixels * 72.0 / textDpi());
+        font.setFamily(UiLanguage::shared().fontFamily());
+        property.write(target, QVariant::fromValue(font));
+    }
     if (pixels != m_pixelSize) {
         m_pixelSize = pixels;
         emit pixelSizeChanged();

@@ -1,17 +1,12 @@
 #include "Quorvel/clouddownload/BtFileRowFace.h"
 
 #include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/chrome/FontScaled.h"
+#include "Quorvel/clouddownload/BtFaceDrawing.h"
 #include "Quorvel/components/Colors.h"
-#include "Quorvel/components/IconRenderer.h"
-#include "Quorvel/components/RowText.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGImageNode>
-#include <QSGRenderNode>
-#include <QSGRendererInterface>
 #include <QtMath>
 
 #include <optional>
@@ -20,46 +15,8 @@ namespace quorvel {
 
 namespace {
 
-// The check box symbol in `tint` at `pixels` (the icon renderer keeps what it drew: every row
-// shows one of two).
-QImage checkMark(bool on, const QColor &tint, int pixels)
-{
-    const QString name = on ? QStringLiteral("symbol.checkmark.square.fill") : QStringLiteral("symbol.square");
-    return IconRenderer::shared().render(IconRenderer::iconPath(name), QSize(pixels, pixels), tint).value_or(QImage());
-}
-
-// `text` on one line in `font`, cut where `elide` says when it is wider than `available`.
-std::shared_ptr<const QTextLayout> layOutLine(const QString &text, const QFont &font, int elide, qreal available)
-{
-    const auto make = [&](const QString &line) {
-        auto layout = std::make_shared<QTextLayout>(line, font);
-        layout->setTextOption(RowText::lineOption());
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
-        QTextLine first = layout->createLine();
-        if (first.isValid())
-            first.setLineWidth(qreal(INT_MAX / 256));
-        layout->endLayout();
-        return layout;
-    };
-    std::shared_ptr<QTextLayout> layout = make(text);
-    if (layout->lineCount() > 0 && layout->lineAt(0).naturalTextWidth() > available)
-        layout = make(RowText::elided(text, font, elide, available));
-    return layout;
-}
-
-qreal naturalWidth(const std::shared_ptr<const QTextLayout> &layout)
-{
-    return layout && layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0;
-}
-
-// `over` at `share` of its own opacity laid over the opaque `under`.
-QColor blended(const QColor &under, const QColor &over, qreal share)
-{
-    const qreal a = over.alphaF() * share;
-    return QColor::fromRgbF(float(under.redF() * (1 - a) + over.redF() * a), float(under.greenF() * (1 - a) + over.greenF() * a),
-                            float(under.blueF() * (1 - a) + over.blueF() * a));
-}
+using btface::blended;
+using btface::naturalWidth;
 
 // What a row draws, taken from the row while the scene is synchronised (the renderer may draw
 // it after the row changed again).
@@ -96,51 +53,6 @@ void drawRow(QPainter *painter, const RowLook &look)
     }
 }
 
-// The software renderer's node: the row drawn with the renderer's own painter, where the
-// renderer places it and inside what it redraws.
-class DrawnRowNode : public QSGRenderNode {
-public:
-    explicit DrawnRowNode(QQuickWindow *window) : m_window(window) {}
-
-    RowLook look;
-
-    void render(const RenderState *state) override
-    {
-        auto *painter = static_cast<QPainter *>(
-            m_window->rendererInterface()->getResource(m_window, QSGRendererInterface::PainterResource));
-        if (!painter)
-            return;
-        // What the renderer redraws of the row, inside the clips above it: nothing when the
-        // row lies outside them (a row the list keeps made beyond its edge).
-        const QRegion *clip = state->clipRegion();
-        if (clip && clip->isEmpty())
-            return;
-        if (clip)
-            painter->setClipRegion(*clip, Qt::ReplaceClip);
-        // Placed on whole pixels, as the renderer places a picture: a row at a fractional place
-        // draws its texts and edges where a picture of it would show them.
-        QTransform place = matrix()->toTransform();
-        if (place.type() <= QTransform::TxTranslate) {
-            const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-            place = QTransform::fromTranslate(qRound(place.dx() * ratio) / ratio, qRound(place.dy() * ratio) / ratio);
-        }
-        painter->setTransform(place);
-        painter->setOpacity(inheritedOpacity());
-        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        // As a fresh painter draws: text smoothed, edges and pictures not.
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter->setRenderHint(QPainter::TextAntialiasing, true);
-        drawRow(painter, look);
-    }
-    StateFlags changedStates() const override { return {}; }
-    RenderingFlags flags() const override { return BoundedRectRendering; }
-    QRectF rect() const override { return QRectF(QPointF(0, 0), look.size); }
-
-private:
-    QQuickWindow *m_window;
-};
-
 } // namespace
 
 BtFileRowFace::BtFileRowFace(QQuickItem *parent) : QQuickItem(parent)
@@ -162,10 +74,7 @@ void BtFileRowFace::componentComplete()
 
 void BtFileRowFace::restyle()
 {
-    QFont font;
-    font.setPointSizeF(AppFontScale::shared().size(12) * 72.0 / FontScaled::textDpi());
-    font.setFamily(UiLanguage::shared().fontFamily());
-    m_font = RowText::drawnFont(font);
+    m_font = btface::drawnSheetFont();
     m_laidOutWidth = -1;
     update();
 }
@@ -211,8 +120,8 @@ void BtFileRowFace::layOut()
     const qreal available = std::max<qreal>(0, pathWidth());
     if (m_laidOutWidth == available && m_pathLine && m_sizeLine)
         return;
-    m_pathLine = layOutLine(m_path, m_font, Qt::ElideMiddle, available);
-    m_sizeLine = layOutLine(m_sizeText, m_font, Qt::ElideRight, kSizeColumn);
+    m_pathLine = btface::layOutLine(m_path, m_font, Qt::ElideMiddle, available);
+    m_sizeLine = btface::layOutLine(m_sizeText, m_font, Qt::ElideRight, kSizeColumn);
     m_drawnPath = m_pathLine->text();
     m_laidOutWidth = available;
 }
@@ -237,12 +146,11 @@ QSGNode *BtFileRowFace::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     look.size = QSizeF(w, h);
     look.fill = m_selected ? blended(m_colors->surface(), m_colors->accent(), 0.07) : m_colors->surface();
     look.divider = blended(look.fill, m_colors->divider(), 0.5);
-    look.mark = checkMark(m_selected, m_selected ? m_colors->accent() : m_colors->textSecondary(), qCeil(kMark * ratio));
+    look.mark = btface::checkMark(m_selected, m_selected ? m_colors->accent() : m_colors->textSecondary(), qCeil(kMark * ratio));
     look.markBox = QRectF(kInset + (kCheckColumn - kMark) / 2, qRound((h - kMark) / 2), kMark, kMark);
     // One line each, centred as anchored texts are: the line's height rounded up.
     layOut();
-    const qreal lineHeight = m_pathLine->lineCount() > 0 ? qCeil(m_pathLine->lineAt(0).height()) : 0;
-    const qreal lineTop = qRound((h - lineHeight) / 2);
+    const qreal lineTop = qRound((h - btface::lineHeight(m_pathLine)) / 2);
     look.path = m_pathLine;
     look.pathAt = QPointF(kInset + kCheckColumn, lineTop);
     look.pathColor = m_colors->textPrimary();
@@ -251,30 +159,9 @@ QSGNode *BtFileRowFace::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     look.sizeColor = m_colors->textSecondary();
     if (hasActiveFocus())
         look.ring = m_colors->accentMuted();
-
-    if (shown->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
-        auto *node = static_cast<DrawnRowNode *>(oldNode);
-        if (!node)
-            node = new DrawnRowNode(shown);
-        node->look = std::move(look);
-        node->markDirty(QSGNode::DirtyMaterial);
-        return node;
-    }
-    QImage picture(QSize(qCeil(w * ratio), qCeil(h * ratio)), QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        drawRow(&painter, look);
-    }
-    auto *node = static_cast<QSGImageNode *>(oldNode);
-    if (!node) {
-        node = shown->createImageNode();
-        node->setOwnsTexture(true);
-    }
-    node->setTexture(shown->createTextureFromImage(picture));
-    node->setRect(QRectF(0, 0, w, h));
-    return node;
+    // Every pixel of the row is opaque (its fill, then what lies on it): the renderer draws
+    // nothing under it.
+    return btface::drawingNode(this, oldNode, look.size, true, [look = std::move(look)](QPainter *painter) { drawRow(painter, look); });
 }
 
 } // namespace quorvel

@@ -17,7 +17,11 @@ BtFileSelectForm::BtFileSelectForm(CloudDownloadViewModel *model, BtSelectState 
 {
     // The categories', the summary's and the total's texts are looked up as they are read.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &BtFileSelectForm::selectionChanged);
-    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &BtFileSelectForm::categoryTitlesChanged);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        lookUpCategoryTitles();
+        emit categoryTitlesChanged();
+    });
+    lookUpCategoryTitles();
     if (!model)
         return;
     connect(model, &CloudDownloadViewModel::savePathsChanged, this, &BtFileSelectForm::savePathsChanged);
@@ -77,12 +81,11 @@ QString BtFileSelectForm::selectedPathName() const
     return m_model ? m_model->selectedPathName() : QString();
 }
 
-QStringList BtFileSelectForm::categoryTitles() const
+void BtFileSelectForm::lookUpCategoryTitles()
 {
-    QStringList titles;
+    m_categoryTitles.clear();
     for (czk::BtFileCategory category : m_selection.shownCategories())
-        titles << AppLanguageBundle::localized(czk::BtFileCategories::rawValue(category));
-    return titles;
+        m_categoryTitles << AppLanguageBundle::localized(czk::BtFileCategories::rawValue(category));
 }
 
 int BtFileSelectForm::chosenCategories() const

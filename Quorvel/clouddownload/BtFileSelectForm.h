@@ -52,7 +52,7 @@ public:
     QStringList savePathNames() const;
     QString selectedPathName() const;
     bool allSelected() const { return m_selection.allVisibleSelected(); }
-    QStringList categoryTitles() const;
+    const QStringList &categoryTitles() const { return m_categoryTitles; }
     int chosenCategories() const;
     QString summaryText() const;
     QString totalText() const;
@@ -81,11 +81,14 @@ signals:
 private:
     // Every row's check box may have changed.
     void bulkChanged();
+    // The shown categories' titles in the language in use: read by every category choice.
+    void lookUpCategoryTitles();
 
     QPointer<CloudDownloadViewModel> m_model;
     BtSelectState m_state;
     BtFileSelection m_selection;
     QString m_folderName;
+    QStringList m_categoryTitles;
     bool m_isSubmitting = false;
 };
 

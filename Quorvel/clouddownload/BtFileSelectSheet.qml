@@ -20,40 +20,38 @@ Rectangle {
     radius: 10
     color: Colors.surface
 
-    // One image, not a symbol item around one: every file row that scrolls in makes one.
-    component CheckMark: Image {
-        required property bool checked
-        width: 14
-        height: 14
-        sourceSize.width: 14
-        sourceSize.height: 14
-        fillMode: Image.PreserveAspectFit
-        source: Icons.systemSymbol(checked ? "checkmark.square.fill" : "square", checked ? Colors.accent : Colors.textSecondary)
-        Accessible.ignored: true
-    }
-    // A plain text with its check box, not a control, as the file rows are: the sheet opens with
-    // one for every category. Tab reaches it, Space and a tap (the bulk row's handler) toggle it;
-    // the bulk row's one ring shows the keyboard's focus around it.
-    component CheckButton: Text {
+    // One painted item (check box and title), not a text with a symbol item: the sheet opens
+    // with one for every category. Tab reaches it, Space and a tap (the bulk row's handler)
+    // toggle it; the bulk row's one ring shows the keyboard's focus around it.
+    component CheckButton: BtCheckChoiceFace {
         id: check
-        required property string title
-        required property bool isOn
-        signal clicked()
-        leftPadding: 14 + 4
-        text: check.title
-        color: Colors.textPrimary
-        FontScaled.size: 12
-        activeFocusOnTab: true
         Accessible.role: Accessible.CheckBox
         Accessible.name: check.title
         Accessible.checked: check.isOn
         Accessible.onPressAction: check.clicked()
         Accessible.onToggleAction: check.clicked()
-        Keys.onSpacePressed: check.clicked()
-        CheckMark {
-            anchors.verticalCenter: parent.verticalCenter
-            checked: check.isOn
-        }
+    }
+    // The choice of the category at `position` among those offered; none while there are fewer.
+    // qmllint disable unqualified
+    component CategoryButton: CheckButton {
+        id: category
+        required property int position
+        visible: category.position < root.form.categoryTitles.length
+        objectName: category.visible ? "btCategory" + category.position : ""
+        title: category.visible ? root.form.categoryTitles[category.position] : ""
+        isOn: (root.form.chosenCategories & (1 << category.position)) !== 0
+        onClicked: root.form.toggleCategory(category.position)
+    }
+    // qmllint enable unqualified
+
+    // The surface again between the rounded corners, as an opaque rectangle: the software
+    // renderer then neither clears the window nor paints the rounded surface under the sheet's
+    // content, only the strips of the corners.
+    Rectangle {
+        y: root.radius
+        width: root.width
+        height: Math.max(0, root.height - 2 * root.radius)
+        color: Colors.surface
     }
 
     Column {
@@ -226,19 +224,21 @@ Rectangle {
                         height: 14
                         color: Colors.divider
                     }
-                    // qmllint disable unqualified
-                    Repeater {
-                        model: root.form.categoryTitles
-                        CheckButton {
-                            required property string modelData
-                            required property int index
-                            objectName: "btCategory" + index
-                            title: modelData
-                            isOn: (root.form.chosenCategories & (1 << index)) !== 0
-                            onClicked: root.form.toggleCategory(index)
-                        }
+                    // One choice for each category the torrent offers, in their order (there are four
+                    // categories): made with the sheet, not by a repeater, whose every choice would
+                    // cost more than the choice itself.
+                    CategoryButton {
+                        position: 0
                     }
-                    // qmllint enable unqualified
+                    CategoryButton {
+                        position: 1
+                    }
+                    CategoryButton {
+                        position: 2
+                    }
+                    CategoryButton {
+                        position: 3
+                    }
                 }
                 // One handler for every bulk choice: a tap presses the one under it.
                 TapHandler {
@@ -347,8 +347,21 @@ Rectangle {
                         cacheBuffer: 0
                         reuseItems: true
                         model: root.form
-                        ScrollBar.vertical: ScrollBar {
-                            policy: ScrollBar.AsNeeded
+                        // The scroll bar is made when the pointer first comes over the list or the list
+                        // first moves, the first times it can show (the style's bar shows only while the
+                        // list moves or the bar is hovered): the style's bar, with its fading, costs more
+                        // to make than any other control of the sheet.
+                        property bool wantsScrollBar: false
+                        onMovingChanged: if (moving) fileList.wantsScrollBar = true
+                        HoverHandler {
+                            onHoveredChanged: if (hovered) fileList.wantsScrollBar = true
+                        }
+                        ScrollBar.vertical: fileList.wantsScrollBar ? scrollBar.createObject(fileList) as ScrollBar : null
+                        Component {
+                            id: scrollBar
+                            ScrollBar {
+                                policy: ScrollBar.AsNeeded
+                            }
                         }
                         // Space on the row that has the focus toggles it (the key comes up from the row).
                         Keys.onSpacePressed: (event) => {

@@ -6,6 +6,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/clouddownload/BtCheckChoiceFace.h"
 #include "Quorvel/clouddownload/BtFileRowFace.h"
 #include "Quorvel/clouddownload/CloudDownloadScreen.h"
 #include "Quorvel/clouddownload/CloudDownloadScreenState.h"
@@ -20,6 +21,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSGRendererInterface>
+#include <QSignalSpy>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -569,6 +572,15 @@ TEST_F(CloudDownloadViewTest, TheBtSheetChoosesFilesByCategoryAndAddsTheTaskWith
     EXPECT_EQ(text("btFolderName"), QStringLiteral("Holiday"));
     EXPECT_EQ(categories(), QStringLiteral("视频+ 音乐+ 图片+ 其他+"));
     EXPECT_TRUE(h.require(QStringLiteral("btSelectAll"))->property("isOn").toBool());
+    // The list's scroll bar is made when the pointer first comes over the list.
+    const auto scrollBar = [&] {
+        return ScreenHarness::findItem(h.window(), [](QQuickItem *item) { return item->inherits("QQuickScrollBar"); });
+    };
+    EXPECT_EQ(scrollBar(), nullptr);
+    h.hover(h.require(QStringLiteral("btFileList")));
+    ASSERT_NE(scrollBar(), nullptr);
+    EXPECT_EQ(scrollBar()->parentItem(), h.require(QStringLiteral("btFileList")));
+    h.unhover();
     writeVariants(h, QStringLiteral("BtFileSelectSheet"));
     // The footer's texts follow the language while the sheet is open.
     h.setLanguage(QStringLiteral("en"));
@@ -774,4 +786,58 @@ TEST(BtFileRowFace, ShowsOnlyInsideItsClippingListAndIsDrawnAgainWhenChosen)
     row->setSelected(false);
     h.settle();
     EXPECT_EQ(h.pixel(row, spot), surface);
+}
+
+// The BT sheet's painted bulk choice beside the Text it stands for (its title padded by the check
+// box and the gap): the same size, so the bulk row places its neighbours as before, and the same
+// pixels of the title, at both text sizes; the check box in the accent only while on; Space on it
+// presses it.
+TEST(BtCheckChoiceFace, SizesAndDrawsItsTitleAsATextAndShowsItsStateInTheCheckBox)
+{
+    for (int level : {1, 4}) {
+        SCOPED_TRACE(level);
+        ScreenHarness h;
+        ScreenOptions options;
+        options.size = QSize(200, 80);
+        options.fontLevel = level;
+        ASSERT_NE(h.loadQml(R"(
+            import QtQuick
+            import Quorvel
+            Rectangle {
+                color: Colors.surface
+                BtCheckChoiceFace { objectName: "choice"; title: "全选 Videos"; isOn: true }
+                Text { objectName: "text"; y: 40; leftPadding: 18; text: "全选 Videos"; color: Colors.textPrimary; FontScaled.size: 12 }
+            })", {}, options),
+                  nullptr);
+        auto *choice = qobject_cast<BtCheckChoiceFace *>(h.require(QStringLiteral("choice")));
+        QQuickItem *text = h.require(QStringLiteral("text"));
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->implicitWidth(), text->implicitWidth());
+        EXPECT_EQ(choice->implicitHeight(), text->implicitHeight());
+
+        const auto titlePixels = [](const QImage &shot, int top, int width, int height) { return shot.copy(18, top, width - 18, height); };
+        const int width = qCeil(text->width());
+        const int height = qCeil(text->height());
+        QImage shot = h.grab();
+        // Only the software renderer draws a Text as the painter does.
+        if (h.window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+            EXPECT_EQ(titlePixels(shot, 0, width, height), titlePixels(shot, 40, width, height)) << "the title drawn as the Text draws it";
+        const QColor accent = Palette::accent.resolve(ColorScheme::light);
+        const auto accentPixels = [&](const QImage &picture) {
+            int count = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < 14; ++x)
+                    count += picture.pixelColor(x, y) == accent ? 1 : 0;
+            return count;
+        };
+        EXPECT_GT(accentPixels(shot), 20) << "on: the filled check box in the accent";
+        choice->setIsOn(false);
+        h.settle();
+        EXPECT_EQ(accentPixels(h.grab()), 0) << "off: the empty square";
+
+        QSignalSpy pressed(choice, &BtCheckChoiceFace::clicked);
+        choice->forceActiveFocus();
+        h.key(Qt::Key_Space);
+        EXPECT_EQ(pressed.count(), 1);
+    }
 }
