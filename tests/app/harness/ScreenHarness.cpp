@@ -486,9 +486,11 @@ const QQuickItem *textRunInto(const QQuickItem *text, const QRectF &painted, con
     return nullptr;
 }
 
-// An item laid out beside the text (a neighbour in a row, column, grid or layout that holds it)
-// that the painted text runs over; null when none. Spacers (empty plain items) are left out.
-const QQuickItem *coveredNeighbour(const QQuickItem *text, const QRectF &painted)
+// The first answer `look` gives for an item laid out beside the text: a neighbour in a row,
+// column, grid or layout that holds it (or holds one of its holders, up to the nearest flickable
+// or popup); null when none.
+template <typename Look>
+const QQuickItem *inLaidOutNeighbours(const QQuickItem *text, Look look)
 {
     for (const QQuickItem *branch = text; const QQuickItem *holder = branch->parentItem(); branch = holder) {
         if (holder->inherits("QQuickFlickable") || holder->inherits("QQuickPopupItem"))
@@ -496,15 +498,26 @@ const QQuickItem *coveredNeighbour(const QQuickItem *text, const QRectF &painted
         if (!(holder->inherits("QQuickBasePositioner") || holder->inherits("QQuickLayout")) || holder->inherits("QQuickStackLayout"))
             continue;
         for (const QQuickItem *neighbour : holder->childItems()) {
-            if (neighbour == branch || neighbour->width() <= 0 || neighbour->height() <= 0 || !shownOnScreen(neighbour)
-                || (neighbour->metaObject() == &QQuickItem::staticMetaObject && neighbour->childItems().isEmpty()))
+            if (neighbour == branch || !shownOnScreen(neighbour))
                 continue;
-            const QRectF overlap = painted & neighbour->mapRectToScene(QRectF(0, 0, neighbour->width(), neighbour->height()));
-            if (overlap.width() > 1 && overlap.height() > 1)
-                return neighbour;
+            if (const QQuickItem *found = look(neighbour))
+                return found;
         }
     }
     return nullptr;
+}
+
+// An item laid out beside the text that the painted text runs over; null when none. Spacers
+// (empty plain items) are left out.
+const QQuickItem *coveredNeighbour(const QQuickItem *text, const QRectF &painted)
+{
+    return inLaidOutNeighbours(text, [&](const QQuickItem *neighbour) -> const QQuickItem * {
+        if (neighbour->width() <= 0 || neighbour->height() <= 0
+            || (neighbour->metaObject() == &QQuickItem::staticMetaObject && neighbour->childItems().isEmpty()))
+            return nullptr;
+        const QRectF overlap = painted & neighbour->mapRectToScene(QRectF(0, 0, neighbour->width(), neighbour->height()));
+        return overlap.width() > 1 && overlap.height() > 1 ? neighbour : nullptr;
+    });
 }
 
 // A text laid out after this one (in a neighbour in a row, grid or layout that holds it, or
@@ -513,20 +526,11 @@ const QQuickItem *coveredNeighbour(const QQuickItem *text, const QRectF &painted
 const QQuickItem *runIntoNeighbour(const QQuickItem *text, const QRectF &painted)
 {
     const QRectF reach = painted.adjusted(-1, 0, 1, 0);
-    for (const QQuickItem *branch = text; const QQuickItem *holder = branch->parentItem(); branch = holder) {
-        if (holder->inherits("QQuickFlickable") || holder->inherits("QQuickPopupItem"))
+    return inLaidOutNeighbours(text, [&](const QQuickItem *neighbour) -> const QQuickItem * {
+        if (!neighbour->mapRectToScene(QRectF(0, 0, neighbour->width(), neighbour->height())).intersects(reach))
             return nullptr;
-        if (!(holder->inherits("QQuickBasePositioner") || holder->inherits("QQuickLayout")) || holder->inherits("QQuickStackLayout"))
-            continue;
-        for (const QQuickItem *neighbour : holder->childItems()) {
-            if (neighbour == branch || !shownOnScreen(neighbour)
-                || !neighbour->mapRectToScene(QRectF(0, 0, neighbour->width(), neighbour->height())).intersects(reach))
-                continue;
-            if (const QQuickItem *other = textRunInto(text, painted, neighbour))
-                return other;
-        }
-    }
-    return nullptr;
+        return textRunInto(text, painted, neighbour);
+    });
 }
 
 bool isQuickControl(const QQuickItem *item)
