@@ -273,6 +273,43 @@ Item {
     }
 }
 
+// The sweep reads a screen still moving (a toast sliding out past the window's bottom edge as it
+// fades, ShareToast) once it has come to rest: the text gone then is no fault, while one that
+// comes to rest past the edge still is. Both read alike as they start to slide.
+TEST(ScreenHarnessTest, LayoutFaultsAtRestLookAtAScreenOnceItHasComeToRest)
+{
+    for (const auto &[fades, fault] : std::vector<std::pair<bool, bool>>{{true, false}, {false, true}}) {
+        ScreenHarness h;
+        QQuickItem *root = h.loadQml(QStringLiteral(R"(
+import QtQuick
+Item {
+    property bool leaving: false
+    Text {
+        objectName: "leaving"; x: 10; text: "OK"
+        y: parent.leaving ? %1 : 50
+        opacity: parent.leaving ? %2 : 1
+        visible: opacity > 0
+        Behavior on y { NumberAnimation { duration: 300 } }
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+    }
+}
+)")
+                                         .arg(fades ? 70 : 52)
+                                         .arg(fades ? 0 : 1)
+                                         .toUtf8(),
+                                     {}, {.language = QStringLiteral("en"), .size = {100, 60}});
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(h.layoutFaults().filter(QStringLiteral("past the window")).size(), 1) << "before it slides";
+        // The slide starts; the first look, with no event handled since, sees it where it was.
+        root->setProperty("leaving", true);
+        const QStringList faults = h.layoutFaultsAtRest();
+        EXPECT_EQ(faults.filter(QStringLiteral("past the window")).size(), fault ? 1 : 0)
+            << (fades ? "faded out below the window" : "at rest past its edge") << "\n"
+            << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(h.require(QStringLiteral("leaving"))->y(), fades ? 70 : 52) << "looked at once at rest";
+    }
+}
+
 // The known faults' list reads back what it was written from, both schemes of a level and
 // language on one entry.
 TEST(ScreenHarnessTest, KnownFaultsListReadsBackWhatItWasWrittenFrom)

@@ -860,6 +860,16 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
     return faults;
 }
 
+QStringList ScreenHarness::layoutFaultsAtRest(const QStringList &mayElide, const QStringList &dataTexts, const QStringList &verbatim)
+{
+    const QStringList faults = layoutFaults(mayElide, dataTexts, verbatim);
+    if (faults.isEmpty())
+        return faults;
+    // At rest already, this costs 120 ms, and only on a screen with a fault.
+    settleLayout();
+    return layoutFaults(mayElide, dataTexts, verbatim);
+}
+
 QString ScreenHarness::accessibleName(QQuickItem *item)
 {
     QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
@@ -1102,7 +1112,7 @@ void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
     const sweep::Allowed &allowed = sweep::allowed();
     QByteArray record = "ran\t" + view.toUtf8() + '\t' + variant.toUtf8() + '\n';
     QStringList unknown;
-    for (const QString &line : layoutFaults(allowed.mayElide, allowed.dataTextsOf(view), allowed.verbatim)) {
+    for (const QString &line : layoutFaultsAtRest(allowed.mayElide, allowed.dataTextsOf(view), allowed.verbatim)) {
         const QString key = sweep::faultOf(view, variant, line).key();
         record += "fault\t" + key.toUtf8() + '\n';
         if (!known.contains(sweep::anyVariant(key)))
@@ -1298,6 +1308,8 @@ void ScreenHarness::writeVariants(const QString &name, const std::function<void(
     const QStringList askedVariants = asked.split(QLatin1Char(','));
     // A state written while something still slides or fades in (a drawer, a toast) would read
     // differently from one run to the next: the sweep starts once two reads 50 ms apart agree.
+    // A slide reads alike until it ends (the faults tell no places): each variant's faults are
+    // read again once the screen has come to rest (layoutFaultsAtRest).
     if (sweeping) {
         QStringList before = layoutFaults();
         for (int wait = 0; wait < 20; ++wait) {

@@ -137,6 +137,12 @@ public:
     // named "云下载").
     QStringList layoutFaults(const QStringList &mayElide = {}, const QStringList &dataTexts = {},
                              const QStringList &verbatim = {}) const;
+    // layoutFaults as the sweep reads them: a screen that shows a fault while it still moves (a
+    // toast sliding out past the window's edge as it fades) is looked at again once it has come to
+    // rest, and what it shows then counts. Its fault lines tell no places, so a slide reads the
+    // same from one moment to the next until it ends.
+    QStringList layoutFaultsAtRest(const QStringList &mayElide = {}, const QStringList &dataTexts = {},
+                                   const QStringList &verbatim = {});
 
     // The controls that Tab reaches but that draw nothing different when they hold the focus,
     // a line per control ("no focus mark: …"), in the scheme in use: each is given the focus in

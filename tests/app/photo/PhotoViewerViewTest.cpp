@@ -11,6 +11,7 @@
 #include "platform/notify/NotificationCenter.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest/QTest>
@@ -179,16 +180,29 @@ TEST_F(PhotoViewerViewTest, LiveBadgeSlideshowAndSharedToolbar)
     auto &h = show(photos);
     EXPECT_TRUE(shown(QStringLiteral("photoLiveHint")));
     EXPECT_EQ(text(QStringLiteral("photoLiveHint")), QStringLiteral("实况 · 按住播放"));
+    // The clip's archive waits at a gate while the hint and its picture are read: the fetch of a
+    // local stand-in can end within a settle (under OpenGL, one that waits for the render thread
+    // on a busy machine), and the hint with it.
+    QFile archive(qEnvironmentVariable("QUORVEL_SOURCE_ROOT") + QStringLiteral("/tests/fixtures/photos/live.livp"));
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly)) << archive.fileName().toStdString();
+    ScriptedAnswer clip;
+    clip.host = kCDNHost;
+    clip.path = QStringLiteral("/source/") + *photos[0].pickCode;
+    clip.body = archive.readAll();
+    clip.gate = QStringLiteral("live clip");
+    service().script(clip);
     m_model->playLive();
     h.settle();
     EXPECT_EQ(text(QStringLiteral("photoLiveHint")), QStringLiteral("实况 · 加载中…"));
     writeDark(QStringLiteral("PhotoViewer-live"));
+    EXPECT_TRUE(m_model->isPreparingLive()) << "the picture shows the clip fetched";
     m_model->stopLive();
+    service().openGate(clip.gate);
 
-    // The clip plays over the photo once; its end drops the player, the press still held.
+    // The clip plays over the photo once; its end drops the player, the press still held. The
+    // view shows it at once: the two-second clip may end within a settle on a busy machine.
     ASSERT_TRUE(waitUntil([&] { return !m_model->isPreparingLive(); }));
     m_model->playLive();
-    h.settle();
     EXPECT_TRUE(shown(QStringLiteral("photoLiveVideo")));
     EXPECT_TRUE(waitUntil([&] { return !m_model->isPlayingLive(); }, 10s)) << "the clip's end";
     h.settle();
