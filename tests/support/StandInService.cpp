@@ -69,9 +69,15 @@ private:
     int m_fd;
 };
 
-[[noreturn]] void throwSystem(const char *what)
+// Names the call, so that a failure says which control was slow or refused.
+[[noreturn]] void throwSystem(const QByteArray &method, const QByteArray &path, const char *what)
 {
-    throw std::runtime_error(std::string("stand-in service control call: ") + what + ": " + std::strerror(errno));
+    const int error = errno;
+    std::string message = "stand-in service control call " + method.toStdString() + ' ' + path.toStdString() + ": "
+        + what + ": " + std::strerror(error);
+    if (error == EAGAIN || error == EWOULDBLOCK)
+        message += " (nothing within " + std::to_string(kControlTimeoutSeconds) + " s)";
+    throw std::runtime_error(message);
 }
 
 } // namespace
@@ -197,6 +203,12 @@ void StandInService::start()
     m_process->setArguments({QStringLiteral(QUORVEL_STANDIN_SCRIPT), QStringLiteral("--domain"), QStringLiteral("bankgate.example")});
     // Diagnostics go to a file: a pipe nobody reads while tests run would fill and block it.
     m_process->setStandardErrorFile(errorFile);
+    // A request that holds the service's one event loop for seconds (and every control call
+    // with it) is reported there with the code it was stuck in.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("STANDIN_STALL_REPORT")))
+        environment.insert(QStringLiteral("STANDIN_STALL_REPORT"), QStringLiteral("2"));
+    m_process->setProcessEnvironment(environment);
 
     auto fail = [&](const QString &reason) {
         if (m_process->state() != QProcess::NotRunning) {
@@ -407,7 +419,7 @@ QByteArray StandInService::control(const QByteArray &method, const QByteArray &p
 {
     Socket socket;
     if (socket.fd() < 0)
-        throwSystem("socket");
+        throwSystem(method, path, "socket");
     const timeval limit{kControlTimeoutSeconds, 0};
     ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
@@ -420,7 +432,7 @@ QByteArray StandInService::control(const QByteArray &method, const QByteArray &p
         rc = ::connect(socket.fd(), reinterpret_cast<const sockaddr *>(&address), sizeof address);
     } while (rc < 0 && errno == EINTR);
     if (rc < 0)
-        throwSystem("connect");
+        throwSystem(method, path, "connect");
 
     const QByteArray hostName = host.isEmpty() ? QByteArray("127.0.0.1") : host;
     QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: " + hostName + ':' + QByteArray::number(m_httpPort)
@@ -433,7 +445,7 @@ QByteArray StandInService::control(const QByteArray &method, const QByteArray &p
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throwSystem("send");
+            throwSystem(method, path, "send");
         sent += n;
     }
 
@@ -444,7 +456,7 @@ QByteArray StandInService::control(const QByteArray &method, const QByteArray &p
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throwSystem("recv");
+            throwSystem(method, path, "recv");
         if (n == 0)
             break;
         answer.append(buffer, n);

@@ -90,27 +90,27 @@ size_t PurchaseCenterTest::sent(const QString &pathSuffix, const QString &queryP
     return n;
 }
 
-czk::PurchaseProduct PurchaseCenterTest::product(const QString &id) const
+czk::PurchaseProduct PurchaseCenterTest::product(const PurchaseCenterModel &model, const QString &id)
 {
-    if (m_model->catalog()) {
-        if (auto p = m_model->catalog()->product(id))
+    if (model.catalog()) {
+        if (auto p = model.catalog()->product(id))
             return *p;
-        if (m_model->catalog()->korrinProduct && m_model->catalog()->korrinProduct->id == id)
-            return *m_model->catalog()->korrinProduct;
+        if (model.catalog()->korrinProduct && model.catalog()->korrinProduct->id == id)
+            return *model.catalog()->korrinProduct;
     }
     ADD_FAILURE() << "no product " << id.toStdString();
     return {};
 }
 
-void PurchaseCenterTest::checkout(const QString &productId)
+void PurchaseCenterTest::checkout(PurchaseCenterModel &model, const QString &productId)
 {
-    ASSERT_TRUE(waitUntil([&] { return !m_model->isLoadingCatalog(); }));
-    const czk::PurchaseProduct p = product(productId);
-    m_model->selectTab(p.tab);
-    m_model->selectProduct(p);
+    ASSERT_TRUE(waitUntil([&] { return !model.isLoadingCatalog(); }));
+    const czk::PurchaseProduct p = product(model, productId);
+    model.selectTab(p.tab);
+    model.selectProduct(p);
     const size_t before = sent(QStringLiteral("/"), QStringLiteral("get_coupon_yhq_list"));
-    m_model->beginCheckout();
-    ASSERT_EQ(m_model->phase().kind, PurchaseCenterModel::Phase::confirming);
+    model.beginCheckout();
+    ASSERT_EQ(model.phase().kind, PurchaseCenterModel::Phase::confirming);
     ASSERT_TRUE(waitUntil([&] {
         const auto requests = requestsTo(QStringLiteral("/"));
         size_t done = 0;
@@ -120,7 +120,7 @@ void PurchaseCenterTest::checkout(const QString &productId)
     }));
     // The answers reach the model a few turns later.
     waitUntil([] { return false; }, std::chrono::milliseconds(150));
-    m_model->setAgreementAccepted(true);
+    model.setAgreementAccepted(true);
 }
 
 } // namespace quorvel::test

@@ -63,9 +63,12 @@ protected:
     void shopControl(const QString &path, qint64 orderId);
     size_t sent(const QString &pathSuffix, const QString &queryPart = {}) const;
     // The product of that id in the loaded catalog.
-    czk::PurchaseProduct product(const QString &id) const;
-    // The model's checkout opened on the product and its loads finished, the consent given.
-    void checkout(const QString &productId);
+    czk::PurchaseProduct product(const QString &id) const { return product(*m_model, id); }
+    static czk::PurchaseProduct product(const PurchaseCenterModel &model, const QString &id);
+    // The model's checkout opened on the product and its loads finished, the consent given
+    // (the fixture's model, or another one: a purchase centre window's).
+    void checkout(const QString &productId) { checkout(*m_model, productId); }
+    void checkout(PurchaseCenterModel &model, const QString &productId);
 
     std::unique_ptr<PurchaseCenterModel> m_model;
     std::vector<std::shared_ptr<RecordingCashierWindow::Log>> m_cashiers;

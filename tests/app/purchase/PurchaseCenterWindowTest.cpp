@@ -1,5 +1,6 @@
 // The purchase centre's window: one window whatever the openings, its frame from the main
-// window's, the close path's notifications once, and signing out with the checkout open.
+// window's, the close path's notifications once, signing out with the checkout open, and a
+// window closed while an order's status query is on the wire.
 #include "tests/app/purchase/PurchaseCenterFixture.h"
 
 #include "Quorvel/app/AppNotifications.h"
@@ -8,6 +9,8 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QQuickWindow>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,47 @@ TEST_F(PurchaseCenterWindowTest, SigningOutWithTheCheckoutOpenShutsDownAndCloses
     settle(10);
     platform::NotificationCenter::defaultCenter().post(AppNotification::userDidLogout);
     EXPECT_EQ(m_posted.size(), 2) << "a closed window hears no more";
+}
+
+TEST_F(PurchaseCenterWindowTest, ClosedWhileAStatusQueryIsOnTheWireItPollsNoMore)
+{
+    Controller &controller = open(PurchaseTab::vip);
+    PurchaseCenterModel *model = controller.model();
+    ASSERT_TRUE(waitUntil([&] { return model->catalog().has_value() && model->walletBalance().has_value(); }));
+    settle(10);
+    checkout(*model, QStringLiteral("25010101"));
+    // The order's first status query is held unanswered: no poll's wait runs when the window closes.
+    const QString gate = QStringLiteral("order poll");
+    ScriptedAnswer held;
+    held.host = QStringLiteral("pay.zarn.example");
+    held.path = QStringLiteral("/");
+    held.query = {{QStringLiteral("ct"), QStringLiteral("api")}, {QStringLiteral("ac"), QStringLiteral("order_status")}};
+    held.json = R"({"state": true, "code": 0, "message": "", "data": {"order_status": 0}})";
+    held.gate = gate;
+    service().script(held);
+    const auto polls = [&] { return sent(QStringLiteral("/"), QStringLiteral("ac=order_status")); };
+    model->confirmPayment();
+    ASSERT_TRUE(waitUntil([&] { return model->phase().kind == PurchaseCenterModel::Phase::paying && polls() == 1; }));
+    ASSERT_TRUE(model->poller());
+
+    // Its answer, an order still open, is let go in the same turn as the close: it reaches
+    // the program before or after the window's controller and model go.
+    QPointer<Controller> alive = &controller;
+    controller.close();
+    service().openGate(gate);
+    ASSERT_TRUE(waitUntil([&] { return !alive; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto asked = requestsTo(QStringLiteral("/"));
+        return std::any_of(asked.begin(), asked.end(), [](const LoggedRequest &r) {
+            return r.query.contains(QStringLiteral("ac=order_status")) && r.completed;
+        });
+    })) << "the held answer went out";
+    settle(10);
+    // Two minutes of the poll's clock: its waits (3 s, then 5 s) and the late re-check (60 s).
+    for (int i = 0; i < 120; ++i)
+        m_clock->advance(1), settle(2);
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(polls(), 1u) << "the closed purchase centre went on polling";
 }
 
 } // namespace

@@ -146,6 +146,46 @@ def _listen() -> socket.socket:
     return sock
 
 
+def _request_of(frame) -> str:
+    """The request whose dispatch the frame lies in, as a line of text ("" when none)."""
+    while frame is not None:
+        if frame.f_code is dispatch.__code__:
+            request = frame.f_locals.get("request")
+            if request is not None:
+                length = frame.f_locals.get("response")
+                size = getattr(length, "content_length", None) if length is not None else None
+                return f"{request.method} {request.host}{request.path_qs} (answer of {size} bytes)\n"
+        frame = frame.f_back
+    return ""
+
+
+def _watch_loop(loop: asyncio.AbstractEventLoop, limit: float) -> None:
+    """Reports on stderr, with the stack it is stuck in, every turn of the event loop that
+    keeps it from every other request for longer than `limit` seconds (diagnostics only)."""
+    beat = [time.monotonic()]
+    main = threading.main_thread().ident
+
+    def tick() -> None:
+        beat[0] = time.monotonic()
+        loop.call_later(0.05, tick)
+
+    def run() -> None:
+        held = None  # (the beat it started from, the stack it was found in)
+        while True:
+            time.sleep(limit / 4)
+            last = beat[0]
+            stuck = time.monotonic() - last
+            if held is not None and held[0] != last:
+                _say(f"the event loop was held for {last - held[0]:.1f} s in:\n{held[1]}")
+                held = None
+            if held is None and stuck >= limit:
+                frame = sys._current_frames().get(main)
+                held = (last, _request_of(frame) + ("".join(traceback.format_stack(frame)) if frame else ""))
+
+    loop.call_soon(tick)
+    threading.Thread(target=run, name="loop-watch", daemon=True).start()
+
+
 def _watch_stdin(loop: asyncio.AbstractEventLoop, stop: asyncio.Event) -> None:
     """Stops the service when stdin reaches its end: the process that started it is gone or
     has let go of it."""
@@ -193,6 +233,8 @@ async def serve(settings: registry.Settings, folder: str) -> None:
         sys.stdout.write(json.dumps(ready) + "\n")
         sys.stdout.flush()
         _watch_stdin(loop, stop)
+        if os.environ.get("STANDIN_STALL_REPORT"):
+            _watch_loop(loop, float(os.environ["STANDIN_STALL_REPORT"]))
         await stop.wait()
     finally:
         try:
