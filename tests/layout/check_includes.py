@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Reads every #include of the program and of the kit and reports each one that crosses a rule.
+
+The rules:
+- Quorvel/ is in three tiers, which Quorvel/README.md lists in its ```tiers block: the
+  foundation includes only the modules below it and itself; a feature includes only the
+  foundation, itself and the bases the block names for it; the shell includes anything of the
+  program. Every area folder of Quorvel/ must be in one tier.
+- The kit's areas (CoreZarnKit/<area>/) include one another without a cycle; the kit includes
+  nothing of the program, the platform nothing of either.
+
+Crossings still to be mended are listed in known-crossings.txt beside this file (a file and
+what it includes, no line). The check fails on a crossing the list does not hold and on an
+entry of the list that no longer crosses, so the list only shrinks.
+
+usage: check_includes.py [--root DIR] [--write-known]"""
+import argparse, collections, os, re, sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"((Quorvel|CoreZarnKit|platform|ffcore|eczarn)/[^"]+)"')
+SOURCES = ('.h', '.cpp')
+
+
+def area_of(rel):
+    parts = rel.split('/')
+    return parts[1] if len(parts) > 2 else '(top)'
+
+
+def read_tiers(readme):
+    text = open(readme, encoding='utf-8').read()
+    block = re.search(r"^\s*```tiers\n(.*?)^\s*```", text, re.M | re.S)
+    if not block:
+        sys.exit(f'{readme}: no ```tiers block')
+    tiers, bases = {}, {}
+    for line in block.group(1).splitlines():
+        line = line.split('#', 1)[0].strip()
+        if not line:
+            continue
+        name, _, rest = line.partition(':')
+        name = name.strip()
+        if name == 'bases':
+            # "bases: listen watch -> medialibrary"
+            users, _, base = rest.partition('->')
+            for user in users.split():
+                bases.setdefault(user.strip('/'), set()).update(b.strip('/') for b in base.split())
+            continue
+        for area in rest.split():
+            tiers[area.strip('/')] = name
+    return tiers, bases
+
+
+def includes(root, module):
+    for dirpath, _, names in os.walk(os.path.join(root, module)):
+        for name in sorted(names):
+            if not name.endswith(SOURCES):
+                continue
+            path = os.path.join(dirpath, name)
+            rel = os.path.relpath(path, root)
+            with open(path, encoding='utf-8', errors='replace') as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if m:
+                        yield rel, number, m.group(1)
+
+
+def program_crossings(root, tiers, bases):
+    found, unplaced = [], set()
+    for rel, line, target in includes(root, 'Quorvel'):
+        here = area_of(rel)
+        module = target.split('/')[0]
+        if module == 'Quorvel':
+            there = area_of(target)
+        else:
+            continue  # the modules below the program are open to every tier
+        for area in (here, there):
+            if area not in tiers:
+                unplaced.add(area)
+        if here == there or here not in tiers or there not in tiers:
+            continue
+        mine, theirs = tiers[here], tiers[there]
+        if mine == 'shell':
+            continue
+        if mine == 'foundation' and theirs == 'foundation':
+            continue
+        if mine == 'features' and (theirs == 'foundation' or there in bases.get(here, ())):
+            continue
+        found.append((rel, line, target, f'{mine} area {here}/ includes {theirs} area {there}/'))
+    return found, unplaced
+
+
+def kit_crossings(root):
+    found = []
+    edges = collections.defaultdict(list)
+    for rel, line, target in includes(root, 'CoreZarnKit'):
+        if target.startswith('Quorvel/'):
+            found.append((rel, line, target, 'the kit includes the program'))
+        elif target.startswith('CoreZarnKit/'):
+            a, b = area_of(rel), area_of(target)
+            if a != b:
+                edges[(a, b)].append((rel, line, target))
+    for rel, line, target in includes(root, 'platform'):
+        if target.startswith(('Quorvel/', 'CoreZarnKit/')):
+            found.append((rel, line, target, 'the platform includes a module above it'))
+    graph = collections.defaultdict(set)
+    for a, b in edges:
+        graph[a].add(b)
+    for component in strongly_connected(graph):
+        if len(component) < 2:
+            continue
+        ring = ' '.join(sorted(component))
+        for (a, b), sites in sorted(edges.items()):
+            if a in component and b in component:
+                for rel, line, target in sites:
+                    found.append((rel, line, target, f'kit areas in a cycle: {ring}'))
+    return found
+
+
+def strongly_connected(graph):
+    index, low, stack, on, out, counter = {}, {}, [], set(), [], [0]
+    nodes = sorted(set(graph) | {b for bs in graph.values() for b in bs})
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in sorted(graph.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            component = set()
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                component.add(w)
+                if w == v:
+                    break
+            out.append(component)
+
+    sys.setrecursionlimit(10000)
+    for v in nodes:
+        if v not in index:
+            visit(v)
+    return out
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--root', default=os.path.join(os.path.dirname(__file__), '..', '..'))
+    parser.add_argument('--write-known', action='store_true', help='rewrite the list of known crossings')
+    args = parser.parse_args()
+    root = os.path.abspath(args.root)
+    tiers, bases = read_tiers(os.path.join(root, 'Quorvel', 'README.md'))
+    found, unplaced = program_crossings(root, tiers, bases)
+    found += kit_crossings(root)
+    folders = {d for d in os.listdir(os.path.join(root, 'Quorvel')) if os.path.isdir(os.path.join(root, 'Quorvel', d))}
+    unplaced |= {d for d in folders if d not in tiers}
+    unplaced.discard('(top)') if '(top)' in tiers else None
+
+    known_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'known-crossings.txt')
+    current = {f'{rel} -> {target}' for rel, _, target, _ in found}
+    if args.write_known:
+        with open(known_path, 'w', encoding='utf-8') as f:
+            f.write('# Includes that still cross a tier or area rule (check_includes.py); mend one, drop its line.\n')
+            f.writelines(f'{entry}\n' for entry in sorted(current))
+        print(f'{len(current)} known crossings written')
+        return 0
+    known = set()
+    if os.path.exists(known_path):
+        known = {l.strip() for l in open(known_path, encoding='utf-8') if l.strip() and not l.startswith('#')}
+
+    failed = False
+    for area in sorted(unplaced):
+        print(f'Quorvel/{area}/: an area folder in no tier; add it to the tiers block of Quorvel/README.md')
+        failed = True
+    for rel, line, target, rule in sorted(found):
+        if f'{rel} -> {target}' not in known:
+            print(f'{rel}:{line}: includes {target}: {rule}')
+            failed = True
+    for entry in sorted(known - current):
+        print(f'{os.path.relpath(known_path, root)}: "{entry}" no longer crosses; drop it from the list')
+        failed = True
+    by_rule = collections.Counter(re.sub(r' area \S+', '', rule.split(':')[0]) for *_, rule in found)
+    print(f'{len(found)} crossings ({len(known & current)} known)')
+    if os.environ.get('CHECK_INCLUDES_VERBOSE'):
+        for rule, n in by_rule.most_common():
+            print(f'  {n:4d}  {rule}')
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
