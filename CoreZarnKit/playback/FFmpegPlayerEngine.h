@@ -132,7 +132,7 @@ private:
     void audioReconfigured(qint64 sampleRate, qint64 channels);
     void textCue(double start, double end, const QString &text);
 
-    // The audio graph (FFmpegPlayerEngineAudio.cpp).
+    // The audio graph.
     void configureAudioGraph(qint64 sampleRate, qint64 channels, const std::shared_ptr<FFAudioRing> &ring);
     bool buildAudioGraph(qint64 sampleRate, qint64 channels, const std::shared_ptr<FFAudioRing> &ring, bool downmix);
     void tearDownAudioGraph();

@@ -61,10 +61,10 @@ QCoro::Task<ContactPage> ContactService::friendsPage(qint64 page, qint64 limit, 
                 strict::requireObject(row, "friend");
                 const QString fid = lenientID(row, "fid").value_or(QString());
                 const auto gid = lenientID(row, "gid");
-                const auto noteName = text(row, "note_name");
-                const auto friendName = text(row, "friend_name");
-                const auto faceM = text(row, "face_m");
-                const auto faceS = text(row, "face_s");
+                const auto noteName = sharewire::text(row, "note_name");
+                const auto friendName = sharewire::text(row, "friend_name");
+                const auto faceM = sharewire::text(row, "face_m");
+                const auto faceS = sharewire::text(row, "face_s");
                 const auto isVIP = lenientInt(row, "is_vip");
                 if (!usableId(fid))
                     continue;
@@ -118,8 +118,8 @@ QCoro::Task<QList<Contact>> ContactService::recentContacts(qint64 limit, platfor
         for (const Json &row : *list) {
             strict::requireObject(row, "member");
             const QString id = lenientID(row, "c_id").value_or(QString());
-            const auto name = text(row, "c_n");
-            const auto face = text(row, "face_l");
+            const auto name = sharewire::text(row, "c_n");
+            const auto face = sharewire::text(row, "face_l");
             const auto isVIP = lenientInt(row, "is_vip");
             if (!usableId(id) || !allNumberCharacters(id) || seen.contains(id))
                 continue;
@@ -147,7 +147,7 @@ QCoro::Task<QList<FriendGroup>> ContactService::friendGroups(platform::CancelTok
         for (const Json &row : *list) {
             strict::requireObject(row, "group");
             const auto id = lenientID(row, "id");
-            const auto name = text(row, "group_name");
+            const auto name = sharewire::text(row, "group_name");
             const qint64 count = lenientInt(row, "cnt").value_or(0);
             const bool isSystem = strict::optionalBool(row, "is_system").value_or(false);
             if (!id)
