@@ -169,6 +169,8 @@ void ffcore_start_reader(FFSession *s);
 void ffcore_stop_reader(FFSession *s);
 int ffcore_demux_one(FFSession *s, bool for_video);
 int ffcore_reopen(FFSession *s, const char *url);
+/* A packet's time by its stream in the input: for the reader's own thread (a reopen replaces
+ * the input there). */
 double ffcore_packet_time(FFSession *s, const AVPacket *pkt);
 /* Pops under queue_lock with the reader (lowering queued_bytes and waking the reader),
  * plainly without it. */

@@ -585,8 +585,13 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
                 sendEndOfStream(s);
                 continue;
             }
-            if (s->phase_marks.load())
-                ffcore_phase("video packet sent t=%.3f", ffcore_packet_time(s, pkt));
+            if (s->phase_marks.load()) {
+                // Timed by the decoder's time base: the input is the reader's, which may be
+                // closing it for a reopen at this moment.
+                const int64_t pts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+                ffcore_phase("video packet sent t=%.3f",
+                             pts == AV_NOPTS_VALUE ? NAN : static_cast<double>(pts) * av_q2d(s->video_dec->pkt_timebase));
+            }
             const int sr = ffcore_send_video_packet(s, pkt);
             if (sr < 0 && sr != AVERROR(EAGAIN))
                 ffcore_set_error(s, "v send(q)", sr);
