@@ -1,9 +1,9 @@
 #include "CoreZarnKit/download/DownloadService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 #include "CoreZarnKit/support/KitDefaults.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QSet>
 #include <QUuid>

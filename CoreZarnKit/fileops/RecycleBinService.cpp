@@ -1,8 +1,8 @@
 #include "CoreZarnKit/fileops/RecycleBinService.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/files/RawEntry.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QSet>
 

@@ -1,9 +1,9 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 
 #include "CoreZarnKit/api/Endpoint.h"
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/medialibrary/BoundedRuns.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryWire.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <charconv>
 #include <exception>

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/purchase/CashKeyService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/purchase/PayJson.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 #include "platform/crypto/Aes.h"
 
 namespace czk {

@@ -1,8 +1,8 @@
 #include "CoreZarnKit/purchase/CouponService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/purchase/PurchaseCatalogDecoder.h"
 #include "CoreZarnKit/purchase/ShopJson.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 
 #include <algorithm>
 

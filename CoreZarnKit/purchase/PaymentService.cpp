@@ -1,8 +1,8 @@
 #include "CoreZarnKit/purchase/PaymentService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/purchase/PayJson.h"
 #include "CoreZarnKit/support/DecimalText.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 
 #include <QLocale>

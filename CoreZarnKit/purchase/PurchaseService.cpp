@@ -1,7 +1,7 @@
 #include "CoreZarnKit/purchase/PurchaseService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/purchase/PurchaseCatalogDecoder.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 
 namespace czk {
 

@@ -2,9 +2,9 @@
 
 #include "CoreZarnKit/api/APIEnvelope.h"
 #include "CoreZarnKit/api/Endpoint.h"
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareWire.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "CoreZarnKit/video/VideoJson.h"
 #include "platform/net/HttpExchange.h"
 

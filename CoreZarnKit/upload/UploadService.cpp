@@ -1,12 +1,12 @@
 #include "CoreZarnKit/upload/UploadService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
-#include "CoreZarnKit/files/StrictJson.h"
-#include "CoreZarnKit/files/ThreadPoolRun.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/DecimalText.h"
-#include "CoreZarnKit/upload/FileSHA1.h"
-#include "CoreZarnKit/upload/LocalFileReader.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
+#include "CoreZarnKit/support/StrictJson.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
+#include "CoreZarnKit/transfer/FileSHA1.h"
+#include "CoreZarnKit/transfer/LocalFileReader.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadSigner.h"
 

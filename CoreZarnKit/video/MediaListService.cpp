@@ -1,6 +1,6 @@
 #include "CoreZarnKit/video/MediaListService.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "CoreZarnKit/video/VideoJson.h"
 
 namespace czk {

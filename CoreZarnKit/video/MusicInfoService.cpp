@@ -1,6 +1,6 @@
 #include "CoreZarnKit/video/MusicInfoService.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "CoreZarnKit/video/VideoJson.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/video/MusicService.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "CoreZarnKit/video/VideoJson.h"
 
 namespace czk {

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/video/VideoPlayService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "CoreZarnKit/video/VideoJson.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 
 #include "CoreZarnKit/fileops/FileOperationAnswers.h"
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/files/HistoryEntry.h"
 #include "CoreZarnKit/files/RawEntry.h"
-#include "CoreZarnKit/files/StrictJson.h"
-#include "CoreZarnKit/files/ThreadPoolRun.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/StrictJson.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
 
 #include <algorithm>
 
