@@ -362,7 +362,7 @@ QCoro::Task<DownloadService::AddressAnswer> DownloadService::requestDownloadInfo
     } else {
         endpoint = Endpoint::post(url, {}, form);
     }
-    const platform::HttpResponse response = co_await m_client.send(std::move(endpoint), true, true, true, token);
+    const platform::HttpResponse response = co_await m_client.send(std::move(endpoint), {}, token);
 
     QByteArray answer = response.body;
     if (enciphered) {

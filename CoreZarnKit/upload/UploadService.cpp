@@ -197,14 +197,14 @@ UploadService::requestInitUpload(qint64 userId, QString fileName, qint64 fileSiz
         const ECZarnEncoded encoded = m_codec->encode(userId, Endpoint::formEncodedInOrder(form));
         const Endpoint endpoint = Endpoint::postBody(address + QStringLiteral("?k_ec=") + encoded.kecToken, encoded.body,
                                                      QStringLiteral("application/x-www-form-urlencoded"));
-        const platform::HttpResponse response = co_await m_client.send(endpoint, true, true, true, token);
+        const platform::HttpResponse response = co_await m_client.send(endpoint, {}, token);
         body = m_codec->decode(response.body);
     } else {
         QMap<QString, QString> map;
         for (const auto &[name, value] : form)
             map.insert(name, value);
         const platform::HttpResponse response =
-            co_await m_client.send(Endpoint::post(address, {}, map), true, true, true, token);
+            co_await m_client.send(Endpoint::post(address, {}, map), {}, token);
         body = response.body;
     }
     dumpAnswerWhenDebugging(body);
@@ -356,7 +356,7 @@ QCoro::Task<OSSCredentials> UploadService::fetchSTSCredentials(qint64 userId)
 {
     const Endpoint endpoint = Endpoint::post(QStringLiteral("https://") + m_client.hosts().upload + kGetTokenPath, {},
                                              QMap<QString, QString>{{QStringLiteral("userid"), QString::number(userId)}});
-    const platform::HttpResponse response = co_await m_client.send(endpoint, true, true, true);
+    const platform::HttpResponse response = co_await m_client.send(endpoint);
     try {
         co_return OSSCredentials::decode(response.body);
     } catch (const JsonDecodingError &error) {
