@@ -1,6 +1,6 @@
 // Decoding a listing answer of 10,000 entries into file records, beside a bare JSON parse of
 // the same bytes. Run: build with -DQUORVEL_BUILD_BENCH=ON, then bench/bench_file_listing.
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 
 #include <QByteArray>
 #include <QString>

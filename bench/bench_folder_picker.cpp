@@ -12,10 +12,8 @@
 //     pass; the first pass is shown beside it.
 // Each scroll moves our view and its bare one step by step side by side.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_folder_picker.
-#include "bench/BenchEnvironment.h"
-#include "bench/BenchQuickFrames.h"
 #include "CoreZarnKit/api/APIClient.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/list/FileThumbIcon.h"
 #include "Quorvel/files/list/ThumbnailCache.h"
@@ -23,6 +21,8 @@
 #include "Quorvel/pickers/CoverPickerViewModel.h"
 #include "Quorvel/pickers/FolderPickerViewModel.h"
 #include "Quorvel/ui/QuickUi.h"
+#include "bench/BenchEnvironment.h"
+#include "bench/BenchQuickFrames.h"
 #include "platform/async/RunSync.h"
 
 #include <QAbstractEventDispatcher>

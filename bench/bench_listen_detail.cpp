@@ -3,12 +3,12 @@
 // the same 50 file-page requests sent one after another through a bare QNetworkAccessManager
 // over the same HTTPS port in the same run. Best and median of 5 rounds each.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_listen_detail.
-#include "bench/BenchEnvironment.h"
-#include "bench/BenchTasks.h"
 #include "CoreZarnKit/api/Endpoint.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/listen/ListenDetailViewModel.h"
+#include "bench/BenchEnvironment.h"
+#include "bench/BenchTasks.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

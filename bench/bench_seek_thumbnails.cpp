@@ -14,9 +14,9 @@
 #include "bench/BenchMedia.h"
 #include "tests/support/StandInService.h"
 
-#include "CoreZarnKit/player/OriginSeekThumbnailBackend.h"
-#include "CoreZarnKit/player/SeekThumbnailProvider.h"
-#include "CoreZarnKit/video/SeekThumbnailGeometry.h"
+#include "CoreZarnKit/seekthumbnail/OriginSeekThumbnailBackend.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailProvider.h"
 #include "ffcore/mcio/FFMcioBlocks.h"
 
 #include <QCoreApplication>

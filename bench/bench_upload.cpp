@@ -21,7 +21,7 @@
 #include "tests/support/StandInService.h"
 
 #include "CoreZarnKit/api/APIClient.h"
-#include "CoreZarnKit/upload/FileSHA1.h"
+#include "CoreZarnKit/transfer/FileSHA1.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/RealECZarn.h"
 #include "CoreZarnKit/upload/UploadEngine.h"

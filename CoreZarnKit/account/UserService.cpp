@@ -1,7 +1,7 @@
 #include "CoreZarnKit/account/UserService.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/JsonQt.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QTimeZone>
 

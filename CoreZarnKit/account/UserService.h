@@ -3,7 +3,7 @@
 #include "CoreZarnKit/account/SpaceInfo.h"
 #include "CoreZarnKit/account/UserInfo.h"
 #include "CoreZarnKit/api/APIClient.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 #include "platform/async/CancelToken.h"
 
 #include <QString>

@@ -331,8 +331,8 @@ QString responseSourceSummary(const platform::HttpResponse &response)
     return parts.join(QLatin1Char(' '));
 }
 
-QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, bool retryWAF, bool retryRateLimit,
-                                                   bool verify911, platform::CancelToken callerToken)
+QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, SendOptions options,
+                                                   platform::CancelToken callerToken)
 {
     const URLRequest request = makeRequest(endpoint);
     const QString key = RequestThrottle::key(request.url);
@@ -370,9 +370,10 @@ QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, bool retr
     const int status = response.status;
 
     if (status >= 200 && status <= 299) {
-        if (retryWAF && isTransientWAFLoginTimeout(response.body)) {
+        if (options.retryWAF && isTransientWAFLoginTimeout(response.body)) {
             m_log.info(QStringLiteral("瞬时WAF登录超时(acw_tc已刷新)，自动重试一次"));
-            co_return co_await send(std::move(endpoint), false, retryRateLimit, verify911, callerToken);
+            options.retryWAF = false;
+            co_return co_await send(std::move(endpoint), options, callerToken);
         }
         if (auto message = businessRateLimitMessage(response.body)) {
             const double cooldown = m_throttle->penalize(key);
@@ -380,7 +381,7 @@ QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, bool retr
             co_return response;
         }
         m_throttle->reset(key);
-        if (verify911) {
+        if (options.verify911) {
             if (auto challenge = SecurityVerificationDetector::challenge(response.body)) {
                 m_log.error(QStringLiteral("账号风控 911 %{public}s 服务端验证地址=%{public}s"), logKey(endpoint),
                             challenge->serverVerifyURL.value_or(QStringLiteral("无")));
@@ -394,7 +395,8 @@ QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, bool retr
                     throw *failure;
                 if (verified) {
                     m_log.info(QStringLiteral("安全验证通过，重发原请求 %{public}s"), logKey(endpoint));
-                    co_return co_await send(std::move(endpoint), retryWAF, retryRateLimit, false, callerToken);
+                    options.verify911 = false;
+                    co_return co_await send(std::move(endpoint), options, callerToken);
                 }
                 co_return response;
             }
@@ -423,16 +425,19 @@ QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, bool retr
     if (status == 429 || status == 405) {
         const double cooldown = m_throttle->penalize(key);
         m_log.error(QStringLiteral("频控 HTTP %{public}ld %{public}s 冷却 %{public}fs%{public}s"), qint64(status), key,
-                    cooldown, retryRateLimit ? QStringLiteral("，退避后重试一次") : QStringLiteral("，重试额度已用尽"));
-        if (retryRateLimit)
-            co_return co_await send(std::move(endpoint), retryWAF, false, verify911, callerToken);
+                    cooldown,
+                    options.retryRateLimit ? QStringLiteral("，退避后重试一次") : QStringLiteral("，重试额度已用尽"));
+        if (options.retryRateLimit) {
+            options.retryRateLimit = false;
+            co_return co_await send(std::move(endpoint), options, callerToken);
+        }
     }
     throw APIError::http(status);
 }
 
 QCoro::Task<QByteArray> APIClient::requestData(Endpoint endpoint, platform::CancelToken token)
 {
-    const platform::HttpResponse response = co_await send(std::move(endpoint), true, true, true, token);
+    const platform::HttpResponse response = co_await send(std::move(endpoint), {}, token);
     co_return response.body;
 }
 
@@ -473,7 +478,7 @@ QCoro::Task<bool> APIClient::performSecurityVerification()
     std::optional<platform::HttpResponse> answer;
     QString failure;
     try {
-        answer = co_await send(unlock, true, true, false);
+        answer = co_await send(unlock, {.verify911 = false});
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }

@@ -25,6 +25,19 @@
 
 namespace czk {
 
+// What APIClient::send may do again on its own before it hands an answer back. Every switch is
+// on unless a call turns it off by name: client.send(endpoint, {.verify911 = false}).
+struct APISendOptions {
+    // Sends once more after a successful answer that reports the gateway's transient
+    // login time-out (the refreshed cookie then goes with it).
+    bool retryWAF = true;
+    // Sends once more, after the throttle's cooldown, when the answer is HTTP 429 or 405.
+    bool retryRateLimit = true;
+    // Runs the security verification on an answer that asks for it and, once passed,
+    // sends the request again.
+    bool verify911 = true;
+};
+
 // The one object through which every request of the kit goes out: builds the request of an
 // Endpoint (cookies, user agent, environment rewrites), waits out the throttle, sends it,
 // takes over the answer's cookies, screens the answer (gateway time-outs, rate limits,
@@ -99,12 +112,14 @@ public:
     // Whether the session's cookies may go to this host: the service's own domains only.
     bool isOwnHost(const QString &host) const;
 
+    using SendOptions = APISendOptions;
+
     // Sends the endpoint and screens the answer. Throws the building error, the throttle's
     // platform::CancellationError, APIError::cancelled / network / http; business failures,
     // rate-limit answers and failed verifications come back as answers. The request ends when
     // the token or the client's shutdown() cancels it, whichever comes first.
-    QCoro::Task<platform::HttpResponse> send(Endpoint endpoint, bool retryWAF = true, bool retryRateLimit = true,
-                                             bool verify911 = true, platform::CancelToken token = {});
+    QCoro::Task<platform::HttpResponse> send(Endpoint endpoint, SendOptions options = {},
+                                             platform::CancelToken token = {});
 
     // What a successful answer whose payload does not decode is: a decoding failure, or (for
     // the calls whose services have their own rule for a missing payload) an envelope
@@ -119,7 +134,7 @@ public:
                                         UnreadablePayload unreadable = UnreadablePayload::fails)
     {
         const QString key = logKey(endpoint);
-        const platform::HttpResponse response = co_await send(std::move(endpoint), true, true, true, token);
+        const platform::HttpResponse response = co_await send(std::move(endpoint), {}, token);
         try {
             APIEnvelope<T> envelope = APIEnvelope<T>::decode(response.body);
             if (!envelope.state)

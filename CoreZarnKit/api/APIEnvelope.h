@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 #include "CoreZarnKit/support/JsonQt.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/api/SecurityVerification.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/support/DecimalText.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "CoreZarnKit/api/Session.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 
 #include <nlohmann/json.hpp>
 

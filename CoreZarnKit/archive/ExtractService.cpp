@@ -1,7 +1,7 @@
 #include "CoreZarnKit/archive/ExtractService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 namespace czk {
 

@@ -2,8 +2,8 @@
 
 #include "CoreZarnKit/auth/PasswordCipher.h"
 #include "CoreZarnKit/auth/RSAKeyData.h"
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QSysInfo>
 

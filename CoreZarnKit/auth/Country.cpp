@@ -1,8 +1,8 @@
 #include "CoreZarnKit/auth/Country.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/DecimalText.h"
 #include "CoreZarnKit/support/JsonQt.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/auth/LoginPayload.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/JsonQt.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 namespace czk {
 

@@ -1,8 +1,8 @@
 #include "CoreZarnKit/auth/QRLoginService.h"
 
 #include "CoreZarnKit/auth/AuthService.h"
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/JsonQt.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 namespace czk {
 

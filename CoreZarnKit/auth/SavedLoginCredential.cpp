@@ -1,6 +1,6 @@
 #include "CoreZarnKit/auth/SavedLoginCredential.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 #include "CoreZarnKit/support/JsonQt.h"
 
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 #include "CoreZarnKit/auth/WebLoginBridge.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/support/DecimalText.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 #include "CoreZarnKit/support/JsonQt.h"
 
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/clouddownload/CloudDownloadAnswers.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <algorithm>
 #include <charconv>

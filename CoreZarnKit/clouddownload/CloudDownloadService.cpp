@@ -1,8 +1,8 @@
 #include "CoreZarnKit/clouddownload/CloudDownloadService.h"
 
 #include "CoreZarnKit/clouddownload/CloudDownloadAnswers.h"
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <exception>
 

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "CoreZarnKit/download/DownloadDefaults.h"
 #include "CoreZarnKit/download/DownloadEngineInterface.h"
 #include "CoreZarnKit/download/DownloadGroupCompletion.h"
 #include "CoreZarnKit/download/DownloadGroupStats.h"
 #include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/download/DownloadRequest.h"
 #include "CoreZarnKit/download/DownloadSegmentRequest.h"
-#include "CoreZarnKit/download/DownloadSession.h"
 #include "CoreZarnKit/download/DownloadService.h"
+#include "CoreZarnKit/download/DownloadSession.h"
 #include "CoreZarnKit/download/DownloadTaskState.h"
 #include "CoreZarnKit/download/TransferStore.h"
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/transfer/SpeedTracker.h"
 #include "CoreZarnKit/transfer/TransferBatchAggregator.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"

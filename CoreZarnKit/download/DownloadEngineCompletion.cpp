@@ -3,9 +3,9 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 
 #include "CoreZarnKit/download/DownloadPaths.h"
-#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
+#include "CoreZarnKit/transfer/FileSHA1.h"
 #include "CoreZarnKit/transfer/SystemError.h"
-#include "CoreZarnKit/upload/FileSHA1.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/download/DownloadInfo.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QUrlQuery>
 

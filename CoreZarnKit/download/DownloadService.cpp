@@ -1,9 +1,9 @@
 #include "CoreZarnKit/download/DownloadService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 #include "CoreZarnKit/support/KitDefaults.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QSet>
 #include <QUuid>
@@ -362,7 +362,7 @@ QCoro::Task<DownloadService::AddressAnswer> DownloadService::requestDownloadInfo
     } else {
         endpoint = Endpoint::post(url, {}, form);
     }
-    const platform::HttpResponse response = co_await m_client.send(std::move(endpoint), true, true, true, token);
+    const platform::HttpResponse response = co_await m_client.send(std::move(endpoint), {}, token);
 
     QByteArray answer = response.body;
     if (enciphered) {

@@ -2,11 +2,12 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/api/ECZarnCodec.h"
 #include "CoreZarnKit/api/URLRequest.h"
 #include "CoreZarnKit/download/DownloadAddressSource.h"
+#include "CoreZarnKit/download/DownloadDefaults.h"
 #include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/download/MZarnCodec.h"
-#include "CoreZarnKit/upload/ECZarnCodec.h"
 #include "CoreZarnKit/video/SubtitleDownloadSource.h"
 #include "platform/async/CancelToken.h"
 #include "platform/log/Logger.h"

@@ -1,6 +1,6 @@
 #include "CoreZarnKit/download/FolderDownloadService.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 namespace czk {
 
@@ -69,7 +69,7 @@ QCoro::Task<FolderDownloadService::Response> FolderDownloadService::fetchPage(QS
     const Endpoint endpoint = Endpoint::get(url, {{QStringLiteral("pickcode"), pickCode},
                                                   {QStringLiteral("page"), QString::number(page)},
                                                   {QStringLiteral("per_page"), QString::number(perPage)}});
-    const auto response = co_await m_client.send(endpoint, true, true, true, token);
+    const auto response = co_await m_client.send(endpoint, {}, token);
     Response answer;
     try {
         answer = Response::decode(strict::parseBody(response.body));

@@ -3,7 +3,7 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/download/DownFile.h"
 #include "CoreZarnKit/download/DownFolder.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/ebook/BookReaderRecords.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 
 #include <array>
 #include <cerrno>

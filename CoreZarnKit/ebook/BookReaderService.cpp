@@ -95,19 +95,19 @@ nlohmann::json BookReaderService::readDataObject(const QByteArray &body)
 
 QCoro::Task<nlohmann::json> BookReaderService::get(QMap<QString, QString> params, platform::CancelToken token)
 {
-    const auto response = co_await m_client.send(Endpoint::get(baseURL(), params), true, true, true, token);
+    const auto response = co_await m_client.send(Endpoint::get(baseURL(), params), {}, token);
     co_return readDataObject(response.body);
 }
 
 QCoro::Task<nlohmann::json> BookReaderService::post(QMap<QString, QString> params, platform::CancelToken token)
 {
-    const auto response = co_await m_client.send(Endpoint::post(baseURL(), {}, params), true, true, true, token);
+    const auto response = co_await m_client.send(Endpoint::post(baseURL(), {}, params), {}, token);
     co_return readDataObject(response.body);
 }
 
 QCoro::Task<std::vector<nlohmann::json>> BookReaderService::postForList(QMap<QString, QString> params, platform::CancelToken token)
 {
-    const auto response = co_await m_client.send(Endpoint::post(baseURL(), {}, params), true, true, true, token);
+    const auto response = co_await m_client.send(Endpoint::post(baseURL(), {}, params), {}, token);
     const auto answer = parsedAnswer(response.body);
     std::vector<nlohmann::json> list;
     const auto *data = bookjson::member(answer, "data");

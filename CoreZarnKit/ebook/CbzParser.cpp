@@ -2,8 +2,8 @@
 
 #include "CoreZarnKit/ebook/BookPath.h"
 #include "CoreZarnKit/ebook/EbookParseError.h"
-#include "CoreZarnKit/ebook/EbookText.h"
 #include "CoreZarnKit/ebook/ZipArchive.h"
+#include "CoreZarnKit/support/EbookText.h"
 
 #include <QFile>
 

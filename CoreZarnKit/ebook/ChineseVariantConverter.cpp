@@ -1,6 +1,6 @@
 #include "CoreZarnKit/ebook/ChineseVariantConverter.h"
 
-#include "CoreZarnKit/ebook/EbookText.h"
+#include "CoreZarnKit/support/EbookText.h"
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>

@@ -1,6 +1,6 @@
 #include "CoreZarnKit/ebook/EbookDocument.h"
 
-#include "CoreZarnKit/ebook/EbookText.h"
+#include "CoreZarnKit/support/EbookText.h"
 
 #include <algorithm>
 #include <vector>

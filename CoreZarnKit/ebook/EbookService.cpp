@@ -3,8 +3,8 @@
 #include "CoreZarnKit/ebook/CbzParser.h"
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/ebook/EbookParserFactory.h"
-#include "CoreZarnKit/files/ThreadPoolRun.h"
 #include "CoreZarnKit/support/KitDefaults.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
 
 namespace czk {
 

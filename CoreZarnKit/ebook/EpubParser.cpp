@@ -3,8 +3,8 @@
 #include "CoreZarnKit/ebook/BookFile.h"
 #include "CoreZarnKit/ebook/BookPath.h"
 #include "CoreZarnKit/ebook/EbookParseError.h"
-#include "CoreZarnKit/ebook/EbookText.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/EbookText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "CoreZarnKit/ebook/MobiHeader.h"
 
 #include "CoreZarnKit/ebook/EbookParseError.h"
-#include "CoreZarnKit/ebook/EbookText.h"
 #include "CoreZarnKit/ebook/MobiParser.h"
+#include "CoreZarnKit/support/EbookText.h"
 
 namespace czk {
 

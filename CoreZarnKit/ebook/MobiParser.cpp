@@ -2,8 +2,8 @@
 
 #include "CoreZarnKit/ebook/BookFile.h"
 #include "CoreZarnKit/ebook/EbookParseError.h"
-#include "CoreZarnKit/ebook/EbookText.h"
 #include "CoreZarnKit/ebook/EpubParser.h"
+#include "CoreZarnKit/support/EbookText.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "CoreZarnKit/ebook/SourceOffsetMap.h"
 
-#include "CoreZarnKit/ebook/EbookText.h"
+#include "CoreZarnKit/support/EbookText.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>

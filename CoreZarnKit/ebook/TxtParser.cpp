@@ -2,9 +2,9 @@
 
 #include "CoreZarnKit/ebook/BookPath.h"
 #include "CoreZarnKit/ebook/EbookParseError.h"
-#include "CoreZarnKit/ebook/EbookText.h"
-#include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/Blanks.h"
+#include "CoreZarnKit/support/EbookText.h"
 
 #include <QFile>
 #include <QFileInfo>

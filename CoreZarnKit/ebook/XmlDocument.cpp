@@ -1,6 +1,6 @@
 #include "CoreZarnKit/ebook/XmlDocument.h"
 
-#include "CoreZarnKit/ebook/EbookText.h"
+#include "CoreZarnKit/support/EbookText.h"
 
 #include <QtAlgorithms>
 #include <QtEndian>

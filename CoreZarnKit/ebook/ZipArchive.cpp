@@ -1,7 +1,7 @@
 #include "CoreZarnKit/ebook/ZipArchive.h"
 
 #include "CoreZarnKit/ebook/EbookParseError.h"
-#include "CoreZarnKit/ebook/EbookText.h"
+#include "CoreZarnKit/support/EbookText.h"
 
 #include <QtEndian>
 

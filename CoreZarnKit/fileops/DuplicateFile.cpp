@@ -1,8 +1,8 @@
 #include "CoreZarnKit/fileops/DuplicateFile.h"
 
-#include "CoreZarnKit/fileops/NumericText.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
+#include "CoreZarnKit/support/NumericText.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 namespace czk {
 

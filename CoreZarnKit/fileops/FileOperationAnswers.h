@@ -3,9 +3,9 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/fileops/CoverDisplayResult.h"
 #include "CoreZarnKit/fileops/DirTreeExport.h"
-#include "CoreZarnKit/fileops/FileLabel.h"
 #include "CoreZarnKit/fileops/FileProperties.h"
 #include "CoreZarnKit/fileops/ShortcutEntry.h"
+#include "CoreZarnKit/files/FileLabel.h"
 #include "CoreZarnKit/files/RawEntry.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 

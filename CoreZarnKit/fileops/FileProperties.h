@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CoreZarnKit/fileops/FileLabel.h"
 #include "CoreZarnKit/fileops/FilePathNode.h"
+#include "CoreZarnKit/files/FileLabel.h"
 
 #include <QDateTime>
 #include <QList>

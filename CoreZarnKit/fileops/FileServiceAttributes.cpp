@@ -1,9 +1,9 @@
 // The operations of the file service on attributes, properties and duplicates.
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 
 #include "CoreZarnKit/api/APIEnvelope.h"
 #include "CoreZarnKit/fileops/FileOperationAnswers.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 namespace czk {
 

@@ -1,9 +1,9 @@
 // The image operations of the file service: preview addresses, live-photo videos, EXIF.
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 
 #include "CoreZarnKit/ebook/ZipArchive.h"
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QNetworkCookie>
 

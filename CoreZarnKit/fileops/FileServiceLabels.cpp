@@ -1,5 +1,5 @@
 // The operations of the file service on labels, folder shortcuts and hidden files.
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 
 #include "CoreZarnKit/fileops/FileOperationAnswers.h"
 

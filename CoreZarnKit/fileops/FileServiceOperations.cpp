@@ -1,9 +1,9 @@
 // The operations of the file service that change the folder tree.
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 
 #include "CoreZarnKit/fileops/FileOperationAnswers.h"
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <algorithm>
 

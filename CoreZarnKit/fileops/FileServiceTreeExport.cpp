@@ -1,5 +1,5 @@
 // The directory-tree export of the file service.
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 
 #include "CoreZarnKit/fileops/FileOperationAnswers.h"
 

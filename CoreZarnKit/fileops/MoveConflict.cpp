@@ -1,9 +1,9 @@
 #include "CoreZarnKit/fileops/MoveConflict.h"
 
-#include "CoreZarnKit/fileops/FileLabel.h"
 #include "CoreZarnKit/fileops/MoveConflictCheck.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/files/FileLabel.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 namespace czk {
 

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/fileops/RecentOperationWire.h"
 
 #include "CoreZarnKit/files/RawEntry.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CoreZarnKit/fileops/RecentOperationsPage.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/files/RecentOperationItem.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "CoreZarnKit/fileops/RecentOperationsService.h"
 
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/fileops/RecentOperationWire.h"
-#include "CoreZarnKit/files/FileService.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <algorithm>
 

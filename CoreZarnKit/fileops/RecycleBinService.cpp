@@ -1,8 +1,8 @@
 #include "CoreZarnKit/fileops/RecycleBinService.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/files/RawEntry.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QSet>
 
@@ -92,7 +92,7 @@ QCoro::Task<RecycleBinPage> RecycleBinService::fetchPage(qint64 offset, qint64 l
         {QStringLiteral("format"), QStringLiteral("json")},
     };
     const auto response =
-        co_await m_client.send(Endpoint::get(address(QStringLiteral("/rb")), query), true, true, true, std::move(token));
+        co_await m_client.send(Endpoint::get(address(QStringLiteral("/rb")), query), {}, std::move(token));
     co_return decodePage(response.body, offset);
 }
 

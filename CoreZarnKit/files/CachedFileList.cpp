@@ -1,6 +1,6 @@
 #include "CoreZarnKit/files/CachedFileList.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 namespace czk {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreZarnKit/fileops/FileLabel.h"
+#include "CoreZarnKit/files/FileLabel.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "CoreZarnKit/files/FileListCache.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "platform/async/SerialQueue.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/files/HistoryEntry.h"
 
 #include "CoreZarnKit/files/RawEntry.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 namespace czk {
 

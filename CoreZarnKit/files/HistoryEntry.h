@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/files/PathNode.h"
 
-#include "CoreZarnKit/fileops/FileLabel.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/files/FileLabel.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 namespace czk {
 

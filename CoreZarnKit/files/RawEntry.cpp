@@ -1,6 +1,6 @@
 #include "CoreZarnKit/files/RawEntry.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/files/PathNode.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 
 #include <QList>
 #include <QString>

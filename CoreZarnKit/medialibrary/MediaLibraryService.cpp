@@ -1,9 +1,9 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 
 #include "CoreZarnKit/api/Endpoint.h"
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/medialibrary/BoundedRuns.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryWire.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <charconv>
 #include <exception>
@@ -720,7 +720,7 @@ QCoro::Task<std::optional<qint64>> MediaLibraryService<Library>::fetchFileDurati
     const auto response = co_await m_client.send(
         Endpoint::get(url(m_client, "category/get"),
                       {{QStringLiteral("fid"), fileId}, {QStringLiteral("format"), QStringLiteral("json")}}),
-        true, true, true, std::move(token));
+        {}, std::move(token));
     const auto answer = wire::RawFileDurationResponse::decode(response.body);
     if (answer.state) {
         if (answer.playLong && *answer.playLong >= 1)

@@ -2,9 +2,9 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIEnvelope.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryDetails.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>

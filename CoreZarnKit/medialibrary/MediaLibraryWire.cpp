@@ -1,6 +1,6 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryWire.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 #include "CoreZarnKit/support/JsonQt.h"
 #include "CoreZarnKit/video/VideoJson.h"
 

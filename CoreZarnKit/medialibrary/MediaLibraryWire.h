@@ -6,9 +6,9 @@
 // field by field gives each unreadable field its fallback. Lenient kinds read every present
 // value, null as 0 or the empty text.
 
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryDetails.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QList>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "CoreZarnKit/preview/PreviewAssetCache.h"
 
 #include "CoreZarnKit/download/DownloadSession.h"
-#include "CoreZarnKit/files/ThreadPoolRun.h"
 #include "CoreZarnKit/net/CurlAuthorities.h"
 #include "CoreZarnKit/playback/PlaylistFetch.h"
 #include "CoreZarnKit/preview/PreviewAssetError.h"
 #include "CoreZarnKit/support/KitDefaults.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "platform/async/SharedTask.h"
 #include "platform/net/NetworkAccess.h"
 #include "platform/net/UrlError.h"

@@ -1,6 +1,6 @@
 #include "CoreZarnKit/preview/PreviewText.h"
 
-#include "CoreZarnKit/ebook/EbookText.h"
+#include "CoreZarnKit/support/EbookText.h"
 
 namespace czk {
 

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/purchase/CashKeyService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/purchase/PayJson.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 #include "platform/crypto/Aes.h"
 
 namespace czk {
@@ -16,7 +16,7 @@ QCoro::Task<std::optional<bool>> CashKeyService::checkSecretToken(QString column
         Endpoint::get(QStringLiteral("https://") + m_client.hosts().account + QStringLiteral("/proapi/3.0/index.php"),
                       {{QStringLiteral("method"), QStringLiteral("check_secret_token")}, {QStringLiteral("client"), QStringLiteral("web")},
                        {QStringLiteral("column"), column}}),
-        true, true, true, token);
+        {}, token);
     const auto object = parseObject(response.body);
     if (!object || !jsonBool(member(*object, "state")))
         co_return std::nullopt;
@@ -45,7 +45,7 @@ QCoro::Task<void> CashKeyService::verifySecurityKey(QString key, platform::Cance
     const auto response = co_await m_client.send(
         Endpoint::post(QStringLiteral("https://") + m_client.hosts().vip + QStringLiteral("/forever/checkspw/"), {},
                        QMap<QString, QString>{{QStringLiteral("spw"), OrderKeyGenerator::md5Hex(key)}}),
-        true, true, true, token);
+        {}, token);
     const auto object = parseObject(response.body);
     if (!object)
         throw APIError::decoding(QStringLiteral("密钥校验响应非 JSON"));

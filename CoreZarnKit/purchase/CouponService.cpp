@@ -1,8 +1,8 @@
 #include "CoreZarnKit/purchase/CouponService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/purchase/PurchaseCatalogDecoder.h"
 #include "CoreZarnKit/purchase/ShopJson.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 
 #include <algorithm>
 
@@ -116,7 +116,7 @@ QCoro::Task<QList<Coupon>> CouponService::fetchCoupons(platform::CancelToken tok
         Endpoint::get(QStringLiteral("https://") + m_client.hosts().vip + u'/',
                       {{QStringLiteral("ct"), QStringLiteral("act_coupon")}, {QStringLiteral("ac"), QStringLiteral("get_coupon_yhq_list")},
                        {QStringLiteral("page"), QStringLiteral("1")}, {QStringLiteral("page_size"), QStringLiteral("99")}}),
-        true, true, true, token);
+        {}, token);
     co_return CouponListDecoder::decode(response.body);
 }
 

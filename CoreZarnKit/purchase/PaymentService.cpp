@@ -1,8 +1,8 @@
 #include "CoreZarnKit/purchase/PaymentService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/purchase/PayJson.h"
 #include "CoreZarnKit/support/DecimalText.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 
 #include <QLocale>
@@ -91,7 +91,7 @@ QUrl addingDPM(const QUrl &url)
 
 QCoro::Task<PreOrder> PaymentService::createPreOrder(OrderDraft draft, QString orderKey, platform::CancelToken token)
 {
-    const auto response = co_await m_client.send(Endpoint::post(payspaceURLString(), {}, draft.formItems(orderKey)), true, true, true, token);
+    const auto response = co_await m_client.send(Endpoint::post(payspaceURLString(), {}, draft.formItems(orderKey)), {}, token);
     const auto object = parseObject(response.body);
     if (!object)
         throw APIError::decoding(QStringLiteral("payspace 非 JSON 响应（缺 dpm=1？）：") + responseSnippet(response.body, 80));
@@ -121,7 +121,7 @@ QCoro::Task<PreOrder> PaymentService::createKorrinOrder(qint64 count, PaymentMet
         }
     }
     const auto response = co_await m_client.send(Endpoint::post(buySubmitURLString(), {{QStringLiteral("dpm"), QStringLiteral("1")}}, form),
-                                                 true, true, true, token);
+                                                 {}, token);
     const auto object = parseObject(response.body);
     if (!object)
         throw APIError::decoding(QStringLiteral("buy/submit 非 JSON 响应：") + responseSnippet(response.body, 80));
@@ -142,7 +142,7 @@ QCoro::Task<CashierSurface> PaymentService::submit(PreOrder order, platform::Can
     if (externalWebChannels.contains(order.payment))
         co_return CashierSurface{CashierSurface::ExternalWeb{address, order.submitForm}};
     Endpoint endpoint = Endpoint::post(address.toString(QUrl::FullyEncoded), {}, order.submitForm);
-    const auto response = co_await m_client.send(std::move(endpoint), true, true, true, token);
+    const auto response = co_await m_client.send(std::move(endpoint), {}, token);
     const auto object = parseObject(response.body);
     if (order.isDirectDeduct || order.payment == u"zarncash" || order.payment == u"zarnkorrin") {
         if (!object)

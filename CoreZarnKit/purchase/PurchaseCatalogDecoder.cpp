@@ -2,11 +2,11 @@
 
 #include "CoreZarnKit/api/APIEnvelope.h"
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/purchase/PaymentModels.h"
 #include "CoreZarnKit/purchase/ShopJson.h"
-#include "CoreZarnKit/video/VideoJson.h"
 #include "CoreZarnKit/support/Blanks.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
+#include "CoreZarnKit/video/VideoJson.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/purchase/PurchaseService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/purchase/PurchaseCatalogDecoder.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 
 namespace czk {
 
@@ -34,7 +34,7 @@ QString PurchaseService::productListURLString() const { return vipBaseURLString(
 QCoro::Task<PurchaseCatalog> PurchaseService::fetchCatalog(QString serviceIds, platform::CancelToken token)
 {
     const auto response = co_await m_client.send(
-        Endpoint::post(productListURLString(), {}, QMap<QString, QString>{{QStringLiteral("service_ids"), serviceIds}}), true, true, true, token);
+        Endpoint::post(productListURLString(), {}, QMap<QString, QString>{{QStringLiteral("service_ids"), serviceIds}}), {}, token);
     co_return PurchaseCatalogDecoder::decode(response.body, m_clock->now());
 }
 

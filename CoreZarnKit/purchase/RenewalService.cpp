@@ -61,7 +61,7 @@ QCoro::Task<RenewalInfo> RenewalService::fetchRenewalInfo(QString userId, platfo
         Endpoint::post(vipRoot() + QStringLiteral("?ac=renewal"), {},
                        QMap<QString, QString>{{QStringLiteral("user_id"), userId}, {QStringLiteral("bus_type"), QStringLiteral("1")},
                                               {QStringLiteral("renewal_type"), QStringLiteral("get_info")}}),
-        true, true, true, token);
+        {}, token);
     const auto object = parseObject(response.body);
     if (!object)
         throw APIError::decoding(QStringLiteral("签约信息响应非 JSON"));
@@ -86,7 +86,7 @@ QCoro::Task<bool> RenewalService::fetchSignStatus(QString userId, platform::Canc
     const auto response = co_await m_client.send(
         Endpoint::get(vipRoot(), {{QStringLiteral("ct"), QStringLiteral("order")}, {QStringLiteral("ac"), QStringLiteral("renewal")},
                                   {QStringLiteral("renewal_type"), QStringLiteral("get_renewal_info")}, {QStringLiteral("user_id"), userId}}),
-        true, true, true, token);
+        {}, token);
     const auto object = parseObject(response.body);
     if (!object)
         throw APIError::decoding(QStringLiteral("签约状态响应非 JSON"));
@@ -108,7 +108,7 @@ QCoro::Task<QByteArray> RenewalService::fetchWeChatSignQRCode(QString productId,
                                   {QStringLiteral("dpm"), QStringLiteral("zarnweb")},
                                   {QStringLiteral("user_id"), userId},
                                   {QStringLiteral("randstr"), QString::number(m_random())}}),
-        true, true, true, token);
+        {}, token);
     if (isImage(response.body))
         co_return response.body;
     const auto object = parseObject(response.body);
@@ -124,7 +124,7 @@ QCoro::Task<QByteArray> RenewalService::fetchAlipaySignQRCode(QString productId,
                                               {QStringLiteral("dpm"), QStringLiteral("1")},
                                               {QStringLiteral("payment"), QStringLiteral("alipay_auto")},
                                               {QStringLiteral("from"), QStringLiteral("web")}}),
-        true, true, true, token);
+        {}, token);
     if (isImage(response.body))
         co_return response.body;
     const auto object = parseObject(response.body);
@@ -145,7 +145,7 @@ QCoro::Task<bool> RenewalService::fetchAlipaySignResult(platform::CancelToken to
     const auto response = co_await m_client.send(
         Endpoint::get(vipRoot(), {{QStringLiteral("ct"), QStringLiteral("alipay")}, {QStringLiteral("ac"), QStringLiteral("sign_result")},
                                   {QStringLiteral("payment"), QStringLiteral("alipay_auto")}}),
-        true, true, true, token);
+        {}, token);
     const auto object = parseObject(response.body);
     if (!object)
         throw APIError::decoding(QStringLiteral("签约结果响应非 JSON"));

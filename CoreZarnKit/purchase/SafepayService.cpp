@@ -67,7 +67,7 @@ QCoro::Task<SafepaySettings> SafepayService::fetchSettings(platform::CancelToken
     const auto response = co_await m_client.send(
         Endpoint::get(QStringLiteral("https://") + m_client.hosts().pay + u'/',
                       {{QStringLiteral("ct"), QStringLiteral("safepay")}, {QStringLiteral("ac"), QStringLiteral("setting")}}),
-        true, true, true, token);
+        {}, token);
     co_return SafepaySettings::fromPage(response.body);
 }
 

@@ -63,7 +63,7 @@ QCoro::Task<QString> TargetAccountService::checkMobileUid(QString text, platform
     const auto response = co_await m_client.send(
         Endpoint::post(m_client.clientInfo().passportURL(QStringLiteral("check/mobile_uid"), m_client.hosts()), {},
                        QMap<QString, QString>{{QStringLiteral("mobile"), text}, {QStringLiteral("country"), QString()}}),
-        true, true, true, token);
+        {}, token);
     const auto object = parseObject(response.body);
     if (!object)
         throw APIError::decoding(QStringLiteral("账号校验响应非 JSON"));
@@ -88,7 +88,7 @@ QCoro::Task<TargetAccount> TargetAccountService::fetchUserInfo(QString uid, plat
     const auto response = co_await m_client.send(
         Endpoint::get(QStringLiteral("https://") + m_client.hosts().account + QStringLiteral("/proapi/3.0/index.php"),
                       {{QStringLiteral("method"), QStringLiteral("user_info")}, {QStringLiteral("uid"), uid}}),
-        true, true, true, token);
+        {}, token);
     const auto object = parseObject(response.body);
     if (!object)
         throw APIError::decoding(QStringLiteral("用户信息响应非 JSON"));
@@ -136,7 +136,7 @@ QCoro::Task<TargetAccount> TargetAccountService::lookupKorrinAccount(QString inp
     const auto response = co_await m_client.send(
         Endpoint::get(QStringLiteral("https://") + m_client.hosts().pay + u'/',
                       {{QStringLiteral("ct"), QStringLiteral("korrin")}, {QStringLiteral("ac"), QStringLiteral("account")}, {QStringLiteral("n"), t}}),
-        true, true, true, token);
+        {}, token);
     const auto object = parseObject(response.body);
     if (!object)
         throw APIError::decoding(QStringLiteral("老乡查询响应非 JSON"));

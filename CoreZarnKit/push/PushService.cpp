@@ -1,7 +1,7 @@
 #include "CoreZarnKit/push/PushService.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/JsonQt.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 namespace czk {
 
@@ -65,7 +65,7 @@ QCoro::Task<LoginStatus> PushService::checkLogin(platform::CancelToken token)
     const auto response = co_await m_client.send(
         Endpoint::get(info.passportURL(QStringLiteral("check/sso"), m_client.hosts()),
                       {{QStringLiteral("device_id"), info.deviceId}}),
-        true, true, true, token);
+        {}, token);
     co_return loginStatus(response.body);
 }
 

@@ -1,6 +1,6 @@
 #include "CoreZarnKit/rename/RenameRule.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 
 #include <cmath>
 #include <limits>

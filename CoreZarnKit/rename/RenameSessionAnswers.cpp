@@ -1,9 +1,9 @@
 #include "CoreZarnKit/rename/RenameSessionAnswers.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 namespace czk::renamewire {
 

@@ -101,7 +101,7 @@ QCoro::Task<SharePage> ShareService::listShares(qint64 offset, qint64 limit, boo
                                  {QStringLiteral("format"), QStringLiteral("json")}};
     if (state)
         query.insert(QStringLiteral("share_state"), QString::number(*state));
-    const auto response = co_await m_client.send(Endpoint::get(url(QStringLiteral("share/slist")), query), true, true, true, token);
+    const auto response = co_await m_client.send(Endpoint::get(url(QStringLiteral("share/slist")), query), {}, token);
     const QString mainSite = m_client.hosts().mainSite;
     const sharejson::ListAnswer answer = decoded([&] { return sharejson::listAnswer(response.body, mainSite); });
     if (!answer.state)

@@ -4,8 +4,8 @@
 // use, and the step that turns a record's decoding failure into the call's APIError.
 #include "CoreZarnKit/api/APIEnvelope.h"
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QString>
 #include <QUrl>

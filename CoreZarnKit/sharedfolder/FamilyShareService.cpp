@@ -2,9 +2,9 @@
 
 #include "CoreZarnKit/api/APIEnvelope.h"
 #include "CoreZarnKit/api/Endpoint.h"
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareWire.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "CoreZarnKit/video/VideoJson.h"
 #include "platform/net/HttpExchange.h"
 
@@ -63,7 +63,7 @@ QCoro::Task<std::optional<json>> FamilyShareService::enveloped(Endpoint endpoint
 
 QCoro::Task<json> FamilyShareService::plain(Endpoint endpoint)
 {
-    const auto response = co_await m_client.send(std::move(endpoint), true, true, true);
+    const auto response = co_await m_client.send(std::move(endpoint));
     wire::PlainAnswer answer;
     try {
         answer = wire::plainAnswer(response.body);
@@ -273,7 +273,7 @@ QCoro::Task<ShareDownloadInfo> FamilyShareService::downloadInfo(QString pickCode
 {
     const Items form{{QStringLiteral("pick_code"), pickCode}, {QStringLiteral("share_id"), shareId}};
     const auto response = co_await m_client.send(Endpoint::post(address(QStringLiteral("download")), {}, withFormat(form)),
-                                                 true, true, true, token);
+                                                 {}, token);
     wire::PlainAnswer answer;
     std::optional<wire::DownloadData> data;
     try {
@@ -361,7 +361,7 @@ QCoro::Task<QString> FamilyShareService::uploadReportImage(QByteArray data, QStr
                      {QStringLiteral("height"), QString::number(height)},
                      {QStringLiteral("target"), QStringLiteral("U_5_-2")}};
     const QString initialiser = QStringLiteral("https://") + m_client.hosts().upload + QStringLiteral("/3.0/imginitupload.php");
-    const auto init = co_await m_client.send(Endpoint::post(initialiser, {}, form), true, true, true);
+    const auto init = co_await m_client.send(Endpoint::post(initialiser, {}, form));
     const auto authorisation = wire::reportImageAuthorisation(init.body);
     if (!authorisation)
         throw APIError::decoding(QStringLiteral("图片上传初始化失败"));

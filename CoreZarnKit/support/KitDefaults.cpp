@@ -1,12 +1,8 @@
 #include "CoreZarnKit/support/KitDefaults.h"
 
-#include "CoreZarnKit/upload/FileSHA1.h"
-#include "platform/defaults/UserDefaults.h"
-
 #include <QStorageInfo>
 
 #include <cmath>
-#include <limits>
 
 #include <unistd.h>
 
@@ -53,24 +49,6 @@ const platform::Logger &KitLog::transferFailureLog()
     return logger;
 }
 
-QUrl ServiceBases::cloudDownload(const ServiceHosts &hosts)
-{
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(hosts.cloudDownload);
-    url.setPath(QStringLiteral("/web/"));
-    return url;
-}
-
-QUrl ServiceBases::familyShare(const ServiceHosts &hosts)
-{
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(hosts.webAPI);
-    url.setPath(QStringLiteral("/usershare"));
-    return url;
-}
-
 QString KitDateFormats::rollingLogStamp(const QDateTime &moment, const QTimeZone &zone)
 {
     return moment.toTimeZone(zone).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
@@ -104,42 +82,6 @@ std::optional<qint64> availableDiskCapacity(const QString &path)
     if (info.bytesFree() >= 0)
         return info.bytesFree();
     return std::nullopt;
-}
-
-QString sha1HexOfFile(const QString &path)
-{
-    return FileSHA1::hash(path);
-}
-
-DownloadEngineDefaults DownloadEngineDefaults::make(const platform::UserDefaults &defaults)
-{
-    DownloadEngineDefaults values;
-    values.addressBatchSize = addressBatchSizeFrom(defaults);
-    return values;
-}
-
-qint64 DownloadEngineDefaults::addressBatchSizeFrom(const platform::UserDefaults &defaults)
-{
-    const qint64 stored = defaults.integer(kAddressBatchSizeKey);
-    if (stored <= 0)
-        return kDefaultAddressBatchSize;
-    return std::min(stored, kMaxAddressBatchSize);
-}
-
-QDateTime DownloadEngineDefaults::distantPast()
-{
-    return QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc());
-}
-
-quint64 UploadEngineDefaults::initRetryDelayNanos(double seconds)
-{
-    if (!(seconds > 0))
-        return 0;
-    const double nanos = seconds * 1e9;
-    // 2^64 is exactly representable; anything at or above it saturates.
-    if (nanos >= 18446744073709551616.0)
-        return std::numeric_limits<quint64>::max();
-    return static_cast<quint64>(nanos);
 }
 
 } // namespace czk

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "CoreZarnKit/api/ServiceHosts.h"
-#include "CoreZarnKit/transfer/SpeedTracker.h"
-#include "CoreZarnKit/transfer/TransferRateBucket.h"
 #include "platform/log/Logger.h"
 
 #include <QDateTime>
@@ -22,7 +19,9 @@ namespace czk {
 
 // The starting values that the kit's services, engines and stores share, one group per owner.
 // Every owner copies them when an instance is created, so instances never share state through
-// this file; the only process-wide objects are the global loggers of KitLog.
+// this file; the only process-wide objects are the global loggers of KitLog. The engines'
+// tuning values sit beside the engines (download/DownloadDefaults.h, upload/UploadDefaults.h),
+// the base addresses of the web services in api/ServiceBases.h.
 
 // The unified log of the kit: one subsystem, one category per owner.
 struct KitLog {
@@ -54,15 +53,6 @@ struct KitLog {
     static const platform::Logger &downloadStore();
     static const platform::Logger &uploadStore();
     static const platform::Logger &transferFailureLog();
-};
-
-// Base addresses of two web services, built on the deployment's hosts.
-struct ServiceBases {
-    // The cloud-download tasks service: https://<cloud-download host>/web/ (closing slash).
-    static QUrl cloudDownload(const ServiceHosts &hosts = ServiceHosts::current());
-    // The shared-folder service: https://<web-API host>/usershare (no closing slash; the
-    // service appends paths such as "/shareinfo").
-    static QUrl familyShare(const ServiceHosts &hosts = ServiceHosts::current());
 };
 
 // Labels of the kit's serial queues.
@@ -106,98 +96,11 @@ struct PushConnectionDefaults {
     bool operator==(const PushConnectionDefaults &) const = default;
 };
 
-// Placeholders that start-up replaces right after it creates the upload service.
-struct UploadServiceDefaults {
-    QString appKey;
-    qint64 appId = 0;
-    QString appVersion = QStringLiteral("1.0.0");
-    bool operator==(const UploadServiceDefaults &) const = default;
-};
-
 // The free space of the volume that holds `path`: the space an ordinary user may fill when
 // that is at least one byte, else the volume's free space, else nothing.
 std::optional<qint64> availableDiskCapacity(const QString &path);
 // Brings the data written through the descriptor to the disk (fdatasync): 0, or -1 with errno.
 int syncFileData(int fd);
-// The SHA-1 of a whole file, read in chunks of 1 MiB, as upper-case hexadecimal text
-// (FileSHA1::hash). Throws std::system_error when the file cannot be read.
-QString sha1HexOfFile(const QString &path);
-
-// The download engine's tuning values. Times are seconds.
-struct DownloadEngineDefaults {
-    static inline const QString kAddressBatchSizeKey = QStringLiteral("addressBatchSize");
-    static constexpr qint64 kDefaultAddressBatchSize = 15;
-    static constexpr qint64 kMaxAddressBatchSize = 50;
-
-    bool integrityCheckEnabled = true;
-    qint64 maxConcurrent = 3;
-    qint64 connections = 4;
-    qint64 addressRetryMaxAttempts = 3;
-    double addressRetryBaseDelay = 0.8;
-    qint64 httpRetryMaxAttempts = 3;
-    qint64 httpRetryMaxTotalAttempts = 8;
-    double httpRetryBaseDelay = 2.0;
-    // Fraction of the delay.
-    double httpRetryJitterFraction = 0.25;
-    qint64 cdn403CircuitThreshold = 3;
-    double cdn403CircuitWindow = 10;
-    double cdn403CircuitBaseCooldown = 30;
-    double cdn403CircuitMaxCooldown = 120;
-    qint64 segmentResetMaxAttempts = 3;
-    double segmentResetBaseDelay = 2.0;
-    // Pick codes per address request; see addressBatchSizeFrom.
-    qint64 addressBatchSize = kDefaultAddressBatchSize;
-    double downloadURLMaxAge = 1800;
-    double intermediateURLMaxAge = 600;
-    qint64 addressLookaheadRounds = 3;
-    double downloadURLExpirySafetyMargin = 300;
-    // Bytes.
-    qint64 diskSpaceSafetyMargin = 0;
-    // Bytes per second; 0 is no limit.
-    qint64 speedLimitBytesPerSec = 0;
-    qint64 currentUserBudget = 8;
-    // The distant past: no wait.
-    QDateTime addressPrefetchRetryAfter = distantPast();
-    std::function<std::optional<qint64>(const QString &path)> availableDiskCapacity = &czk::availableDiskCapacity;
-    // Syncs a partial file before a save records its bytes (run on the store's thread).
-    std::function<int(int fd)> syncPartFile = &czk::syncFileData;
-    SpeedTracker speedTracker{SpeedTracker::kDefaultWindow};
-    TransferRateBucket rateBucket = TransferRateBucket::make();
-
-    // The defaults with the address batch size read from the user defaults.
-    static DownloadEngineDefaults make(const platform::UserDefaults &defaults);
-    // "addressBatchSize" of the user defaults: 15 when missing, 0 or negative; otherwise the
-    // value limited to 1...50.
-    static qint64 addressBatchSizeFrom(const platform::UserDefaults &defaults);
-    // The earliest date the kit uses for "no wait" (year 1, UTC).
-    static QDateTime distantPast();
-};
-
-// The download addressing service's starting values.
-struct DownloadAddressingDefaults {
-    // Pick codes per address request.
-    qint64 currentBatchSize = 15;
-    bool batchSizePinned = false;
-    bool operator==(const DownloadAddressingDefaults &) const = default;
-};
-
-// The upload engine's tuning values.
-struct UploadEngineDefaults {
-    static constexpr qint64 kInitRetryMaxAttempts = 4;
-    static constexpr double kInitRetryBaseDelay = 1.0;
-
-    qint64 maxConcurrent = 3;
-    // Bytes per second; 0 is no limit.
-    qint64 speedLimitBytesPerSec = 0;
-    qint64 multipartThreshold = 33'554'432;
-    qint64 partSize = 16'777'216;
-    quint64 settleDebounceNanos = 2'000'000'000;
-    std::function<QString(const QString &path)> computeSHA1 = &sha1HexOfFile;
-    SpeedTracker speedTracker{SpeedTracker::kDefaultWindow};
-
-    // A delay in seconds as nanoseconds; negative (and NaN) count as 0, huge values saturate.
-    static quint64 initRetryDelayNanos(double seconds);
-};
 
 // Figures the shop and the membership prompts share.
 struct ShopFigures {

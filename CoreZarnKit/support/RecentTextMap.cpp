@@ -1,6 +1,6 @@
 #include "CoreZarnKit/support/RecentTextMap.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "platform/defaults/UserDefaults.h"
 
 namespace czk {

@@ -75,7 +75,7 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateService::checkForUpdate()
         {QStringLiteral("time"), QString::number(time)},
         {QStringLiteral("token"), makeToken(m_appOS, hosts.versionTokenSalt, time)},
     };
-    const auto response = co_await m_client.send(Endpoint::get(address, query), true, true, true);
+    const auto response = co_await m_client.send(Endpoint::get(address, query));
     co_return readAnswer(response.body, m_currentVersion);
 }
 

@@ -24,7 +24,7 @@ QCoro::Task<QUrl> VersionAboutService::fetchAboutURL()
         {QStringLiteral("client_version"), m_appVersion},
         {QStringLiteral("type"), hosts.versionAboutType},
     };
-    const auto response = co_await m_client.send(Endpoint::get(address, query), true, true, true);
+    const auto response = co_await m_client.send(Endpoint::get(address, query));
     const VersionHostAnswers::VersionAbout answer = VersionHostAnswers::readVersionAbout(response.body);
     if (answer.state == 1 && answer.goURL && !answer.goURL->isEmpty()) {
         const QUrl url(*answer.goURL, QUrl::StrictMode);

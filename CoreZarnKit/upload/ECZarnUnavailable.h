@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreZarnKit/upload/ECZarnCodec.h"
+#include "CoreZarnKit/api/ECZarnCodec.h"
 #include "CoreZarnKit/upload/UploadTokenProvider.h"
 
 namespace czk {

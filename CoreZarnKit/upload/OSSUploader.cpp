@@ -1,11 +1,11 @@
 #include "CoreZarnKit/upload/OSSUploader.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/DecimalText.h"
 #include "CoreZarnKit/support/Graphemes.h"
-#include "CoreZarnKit/upload/LocalFileReader.h"
+#include "CoreZarnKit/support/StrictJson.h"
+#include "CoreZarnKit/transfer/LocalFileReader.h"
 #include "CoreZarnKit/upload/SendProgressDelegate.h"
 #include "CoreZarnKit/upload/StorageTransfer.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"

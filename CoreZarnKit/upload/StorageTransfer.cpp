@@ -1,8 +1,8 @@
 #include "CoreZarnKit/upload/StorageTransfer.h"
 
 #include "CoreZarnKit/download/DownloadSession.h"
-#include "CoreZarnKit/files/ThreadPoolRun.h"
 #include "CoreZarnKit/net/CurlAuthorities.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "platform/async/ThreadContext.h"
 #include "platform/net/NetworkAccess.h"
 

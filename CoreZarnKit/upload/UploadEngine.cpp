@@ -1,7 +1,7 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/upload/FileSHA1.h"
+#include "CoreZarnKit/transfer/FileSHA1.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadService.h"
 #include "platform/async/Sleep.h"

@@ -8,6 +8,7 @@
 #include "CoreZarnKit/upload/InitUploadResult.h"
 #include "CoreZarnKit/upload/OSSCredentials.h"
 #include "CoreZarnKit/upload/UploadActivityCounts.h"
+#include "CoreZarnKit/upload/UploadDefaults.h"
 #include "CoreZarnKit/upload/UploadEngineInterface.h"
 #include "CoreZarnKit/upload/UploadGroupCompletion.h"
 #include "CoreZarnKit/upload/UploadGroupStats.h"

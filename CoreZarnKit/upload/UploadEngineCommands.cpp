@@ -1,7 +1,7 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 
-#include "CoreZarnKit/files/ThreadPoolRun.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "CoreZarnKit/upload/UploadService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
-#include "CoreZarnKit/files/StrictJson.h"
-#include "CoreZarnKit/files/ThreadPoolRun.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/DecimalText.h"
-#include "CoreZarnKit/upload/FileSHA1.h"
-#include "CoreZarnKit/upload/LocalFileReader.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
+#include "CoreZarnKit/support/StrictJson.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
+#include "CoreZarnKit/transfer/FileSHA1.h"
+#include "CoreZarnKit/transfer/LocalFileReader.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadSigner.h"
 
@@ -197,14 +197,14 @@ UploadService::requestInitUpload(qint64 userId, QString fileName, qint64 fileSiz
         const ECZarnEncoded encoded = m_codec->encode(userId, Endpoint::formEncodedInOrder(form));
         const Endpoint endpoint = Endpoint::postBody(address + QStringLiteral("?k_ec=") + encoded.kecToken, encoded.body,
                                                      QStringLiteral("application/x-www-form-urlencoded"));
-        const platform::HttpResponse response = co_await m_client.send(endpoint, true, true, true, token);
+        const platform::HttpResponse response = co_await m_client.send(endpoint, {}, token);
         body = m_codec->decode(response.body);
     } else {
         QMap<QString, QString> map;
         for (const auto &[name, value] : form)
             map.insert(name, value);
         const platform::HttpResponse response =
-            co_await m_client.send(Endpoint::post(address, {}, map), true, true, true, token);
+            co_await m_client.send(Endpoint::post(address, {}, map), {}, token);
         body = response.body;
     }
     dumpAnswerWhenDebugging(body);
@@ -356,7 +356,7 @@ QCoro::Task<OSSCredentials> UploadService::fetchSTSCredentials(qint64 userId)
 {
     const Endpoint endpoint = Endpoint::post(QStringLiteral("https://") + m_client.hosts().upload + kGetTokenPath, {},
                                              QMap<QString, QString>{{QStringLiteral("userid"), QString::number(userId)}});
-    const platform::HttpResponse response = co_await m_client.send(endpoint, true, true, true);
+    const platform::HttpResponse response = co_await m_client.send(endpoint);
     try {
         co_return OSSCredentials::decode(response.body);
     } catch (const JsonDecodingError &error) {

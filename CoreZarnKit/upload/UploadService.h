@@ -2,11 +2,12 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/api/ECZarnCodec.h"
 #include "CoreZarnKit/support/KitDefaults.h"
-#include "CoreZarnKit/upload/ECZarnCodec.h"
 #include "CoreZarnKit/upload/InitUploadResult.h"
 #include "CoreZarnKit/upload/OSSCredentials.h"
 #include "CoreZarnKit/upload/UploadCredentialBroker.h"
+#include "CoreZarnKit/upload/UploadDefaults.h"
 #include "CoreZarnKit/upload/UploadInitRequestGate.h"
 #include "CoreZarnKit/upload/UploadOutcome.h"
 #include "CoreZarnKit/upload/UploadSigProvider.h"

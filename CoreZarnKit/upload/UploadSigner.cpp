@@ -1,6 +1,6 @@
 #include "CoreZarnKit/upload/UploadSigner.h"
 
-#include "CoreZarnKit/upload/FileSHA1.h"
+#include "CoreZarnKit/transfer/FileSHA1.h"
 #include "platform/crypto/Sha1.h"
 
 namespace czk::UploadSigner {

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/upload/UploadTaskState.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/KitDefaults.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 namespace czk {
 

@@ -1,7 +1,7 @@
 #include "CoreZarnKit/video/LocalSubtitleStore.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/RecentTextMap.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "CoreZarnKit/video/MediaListService.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "CoreZarnKit/video/VideoJson.h"
 
 namespace czk {
@@ -97,7 +97,7 @@ QCoro::Task<MediaListPage> MediaListService::fetch(QString pickCode, qint64 offs
                                                                      {QStringLiteral("o"), QStringLiteral("file_name")},
                                                                      {QStringLiteral("asc"), QStringLiteral("1")},
                                                                      {QStringLiteral("resp_ver"), QStringLiteral("1")}}),
-                                                 true, true, true, token);
+                                                 {}, token);
     MediaListPage page;
     try {
         Answer answer = readAnswer(response.body, offset, true, mediaListItem);
@@ -127,7 +127,7 @@ QCoro::Task<MediaListPage> MediaListService::fetchFilesFallback(QString director
                             {QStringLiteral("asc"), order.ascending ? QStringLiteral("1") : QStringLiteral("0")},
                             {QStringLiteral("custom_order"), QStringLiteral("1")},
                             {QStringLiteral("natsort"), QStringLiteral("1")}}),
-        true, true, true, token);
+        {}, token);
     MediaListPage page;
     try {
         Answer answer = readAnswer(response.body, offset, false, fallbackItem);

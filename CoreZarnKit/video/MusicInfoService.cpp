@@ -1,6 +1,6 @@
 #include "CoreZarnKit/video/MusicInfoService.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "CoreZarnKit/video/VideoJson.h"
 
 #include <algorithm>
@@ -26,7 +26,7 @@ QCoro::Task<MusicMetadata> MusicInfoService::fetch(QString pickCode, qint64 shar
     if (withLyric)
         query.insert(QStringLiteral("lrc"), QStringLiteral("1"));
     const QString url = QStringLiteral("https://") + m_client.hosts().webAPI + QStringLiteral("/files/audio_info");
-    const auto response = co_await m_client.send(Endpoint::get(url, query), true, true, true, token);
+    const auto response = co_await m_client.send(Endpoint::get(url, query), {}, token);
     co_return parse(response.body);
 }
 

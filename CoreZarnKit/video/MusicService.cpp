@@ -1,7 +1,7 @@
 #include "CoreZarnKit/video/MusicService.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "CoreZarnKit/video/VideoJson.h"
 
 namespace czk {
@@ -36,7 +36,7 @@ QCoro::Task<QUrl> MusicService::downloadURL(QString pickCode, QString platform, 
     if (!platform.isEmpty())
         query.insert(QStringLiteral("platform"), platform);
     const QString url = QStringLiteral("https://") + m_client.hosts().webAPI + QStringLiteral("/files/download");
-    const auto response = co_await m_client.send(Endpoint::get(url, query), true, true, true, token);
+    const auto response = co_await m_client.send(Endpoint::get(url, query), {}, token);
 
     bool state = false;
     std::optional<QString> fileURL, message;
@@ -71,7 +71,7 @@ QCoro::Task<MusicPlayInfo> MusicService::playInfo(QString pickCode, QString plat
     if (audioId > 0)
         query.insert(QStringLiteral("audio_id"), QString::number(audioId));
     const QString url = QStringLiteral("https://") + m_client.hosts().webAPI + QStringLiteral("/files/audio");
-    const auto response = co_await m_client.send(Endpoint::get(url, query), true, true, true, token);
+    const auto response = co_await m_client.send(Endpoint::get(url, query), {}, token);
     const auto cookies = videojson::responseCookies(response);
 
     nlohmann::json json;

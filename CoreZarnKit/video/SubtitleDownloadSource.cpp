@@ -1,6 +1,6 @@
 #include "CoreZarnKit/video/SubtitleDownloadSource.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QCryptographicHash>
 

@@ -1,6 +1,6 @@
 #include "CoreZarnKit/video/SubtitleParser.h"
 
-#include "CoreZarnKit/ebook/EbookText.h"
+#include "CoreZarnKit/support/EbookText.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "CoreZarnKit/video/SubtitleTrack.h"
 
 #include "CoreZarnKit/files/FileItem.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <algorithm>
 

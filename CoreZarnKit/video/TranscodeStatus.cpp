@@ -1,7 +1,7 @@
 #include "CoreZarnKit/video/TranscodeStatus.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 namespace czk {
 

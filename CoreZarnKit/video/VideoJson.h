@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 #include "platform/net/HttpExchange.h"
 
 #include <QMap>

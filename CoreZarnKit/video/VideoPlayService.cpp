@@ -1,7 +1,7 @@
 #include "CoreZarnKit/video/VideoPlayService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "CoreZarnKit/video/VideoJson.h"
 
 #include <algorithm>
@@ -97,7 +97,7 @@ QCoro::Task<VideoPlayInfo> VideoPlayService::playInfo(QString pickCode, bool loc
     if (local)
         query.insert(QStringLiteral("local"), QStringLiteral("1"));
     const QString url = QStringLiteral("https://") + m_client.hosts().webAPI + QStringLiteral("/files/video");
-    const platform::HttpResponse response = co_await m_client.send(Endpoint::get(url, query), true, true, true, token);
+    const platform::HttpResponse response = co_await m_client.send(Endpoint::get(url, query), {}, token);
     VideoPlayInfo info = parsePlayInfo(response.body);
     info.cdnCookies = videojson::responseCookies(response);
     co_return info;
@@ -191,7 +191,7 @@ QCoro::Task<TranscodeStatus> VideoPlayService::transcodeStatus(QUrl queueURL, pl
     if (!url.isValid())
         url = queueURL;
     const platform::HttpResponse response =
-        co_await m_client.send(Endpoint::get(url.toString(QUrl::FullyEncoded)), true, true, true, token);
+        co_await m_client.send(Endpoint::get(url.toString(QUrl::FullyEncoded)), {}, token);
     co_return TranscodeStatus::decode(response.body);
 }
 
@@ -201,7 +201,7 @@ QCoro::Task<void> VideoPlayService::accelerateTranscode(QString pickCode, platfo
     const platform::HttpResponse response = co_await m_client.send(
         Endpoint::post(url, {{QStringLiteral("ct"), QStringLiteral("play")}, {QStringLiteral("ac"), QStringLiteral("push")}},
                        QMap<QString, QString>{{QStringLiteral("op"), QStringLiteral("vip_push")}, {QStringLiteral("pickcode"), pickCode}}),
-        true, true, true, token);
+        {}, token);
     parseAccelerateResponse(response.body);
 }
 

@@ -15,7 +15,7 @@ QCoro::Task<VideoSubtitleService::Subtitles> VideoSubtitleService::subtitles(QSt
     const QString url = QStringLiteral("https://") + m_client.hosts().webAPI + QStringLiteral("/movies/subtitle");
     const auto response = co_await m_client.send(
         Endpoint::get(url, {{QStringLiteral("user_id"), QString::number(session->userId)}, {QStringLiteral("pickcode"), pickCode}}),
-        true, true, true, token);
+        {}, token);
     APIEnvelope<nlohmann::json> envelope;
     try {
         envelope = APIEnvelope<nlohmann::json>::decode(response.body);

@@ -7,7 +7,7 @@
 #include "CoreZarnKit/api/Session.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/net/NetworkPathSource.h"
-#include "CoreZarnKit/transfer/TransferLaunchResumer.h"
+#include "CoreZarnKit/transfercontrol/TransferLaunchResumer.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/FilesClipboardContent.h"
 #include "Quorvel/app/WebLoginAuthRequest.h"

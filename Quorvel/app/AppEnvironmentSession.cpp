@@ -12,7 +12,7 @@
 #include "CoreZarnKit/files/FileListCache.h"
 #include "CoreZarnKit/push/PushConnection.h"
 #include "CoreZarnKit/push/PushService.h"
-#include "CoreZarnKit/transfer/TransferPreferences.h"
+#include "CoreZarnKit/transfercontrol/TransferPreferences.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/components/CachedAvatarImage.h"

@@ -1,6 +1,6 @@
 #include "Quorvel/app/DownloadAutoOpen.h"
 
-#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "Quorvel/app/Workspace.h"
 
 #include <QFileInfo>

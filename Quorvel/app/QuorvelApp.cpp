@@ -6,7 +6,7 @@
 
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/transfer/TransferPreferences.h"
+#include "CoreZarnKit/transfercontrol/TransferPreferences.h"
 #include "CoreZarnKit/update/UpdateService.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppDelegate.h"

@@ -1,7 +1,7 @@
 #include "Quorvel/app/StartupMigrations.h"
 
 #include "CoreZarnKit/ebook/XmlDocument.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"

@@ -1,6 +1,6 @@
 #include "Quorvel/components/ShortcutStore.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreZarnKit/fileops/FileLabel.h"
+#include "CoreZarnKit/files/FileLabel.h"
 #include "CoreZarnKit/files/FileItem.h"
 
 #include <QList>

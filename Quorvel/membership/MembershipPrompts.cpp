@@ -1,7 +1,7 @@
 #include "Quorvel/membership/MembershipPrompts.h"
 
 #include "CoreZarnKit/account/UserService.h"
-#include "CoreZarnKit/support/KitDefaults.h"
+#include "CoreZarnKit/download/DownloadDefaults.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/InsufficientSpaceError.h"
 

@@ -3,7 +3,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/download/DownloadService.h"
-#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/net/InsecureRedirectUpgrade.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"

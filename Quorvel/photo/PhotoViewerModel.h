@@ -5,7 +5,7 @@
 #include "CoreZarnKit/fileops/ImagePreviewInfo.h"
 #include "CoreZarnKit/fileops/PhotoExifInfo.h"
 #include "CoreZarnKit/files/FileItem.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/preview/ImageDecoding.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/SharedTask.h"

@@ -1,6 +1,6 @@
 #include "Quorvel/pickers/CoverPickerViewModel.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/list/FileThumbIcon.h"

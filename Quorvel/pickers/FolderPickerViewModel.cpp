@@ -3,7 +3,7 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/SessionStore.h"
 #include "CoreZarnKit/fileops/ShortcutEntry.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/pickers/FolderPickerStores.h"

@@ -1,7 +1,7 @@
 #include "Quorvel/pickers/PickerSearch.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "platform/async/Clock.h"
 
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/audio/AudioSoundTables.h"
 #include "CoreZarnKit/audio/AudioStreamHeaders.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/log/RollingTextLogger.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"

@@ -4,7 +4,7 @@
 
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/video/SeekThumbnailGeometry.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "Quorvel/player/SubtitleFilePickerModel.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/pickers/PickerSearch.h"

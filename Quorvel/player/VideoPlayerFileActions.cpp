@@ -5,7 +5,7 @@
 #include "Quorvel/player/VideoPlayerModel.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"

@@ -6,7 +6,7 @@
 #include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/player/CachedRanges.h"
 #include "CoreZarnKit/player/EngineState.h"
-#include "CoreZarnKit/player/SeekThumbnailProvider.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailProvider.h"
 #include "CoreZarnKit/playback/ExternalASSRenderer.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"

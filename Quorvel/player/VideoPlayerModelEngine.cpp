@@ -3,7 +3,7 @@
 // failing stream, and seek and play.
 #include "Quorvel/player/VideoPlayerModel.h"
 
-#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"

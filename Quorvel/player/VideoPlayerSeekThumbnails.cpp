@@ -13,7 +13,7 @@
 #include "Quorvel/player/SeekThumbnailImageProvider.h"
 #include "platform/async/Clock.h"
 
-#include "CoreZarnKit/video/SeekThumbnailGeometry.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"
 
 #include <QElapsedTimer>
 

@@ -3,7 +3,7 @@
 #include "Quorvel/player/VideoPlayerModel.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/LocalSubtitleStore.h"
 #include "CoreZarnKit/video/SubtitleLocalMemory.h"

@@ -4,7 +4,7 @@
 #include "Quorvel/player/VideoPlayerModel.h"
 
 #include "CoreZarnKit/download/DownloadService.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/LocalSubtitleStore.h"

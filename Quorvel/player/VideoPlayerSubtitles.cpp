@@ -4,7 +4,7 @@
 // from the panel, the keyboard and by itself, and the choice remembered per video.
 #include "Quorvel/player/VideoPlayerModel.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"

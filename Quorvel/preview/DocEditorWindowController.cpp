@@ -1,6 +1,6 @@
 #include "Quorvel/preview/DocEditorWindowController.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/WindowKind.h"

@@ -4,7 +4,7 @@
 #include "CoreZarnKit/download/DownloadAddressSource.h"
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/fileops/DocumentPreviewService.h"
-#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/preview/PreviewAssetError.h"
 #include "CoreZarnKit/preview/PreviewText.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/rename/BatchRenameRecords.h"
 #include "CoreZarnKit/upload/UploadOutcome.h"
 #include "platform/async/CancelToken.h"

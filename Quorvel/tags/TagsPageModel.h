@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreZarnKit/fileops/FileLabel.h"
+#include "CoreZarnKit/files/FileLabel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/tags/LabelEditorModel.h"
 #include "Quorvel/tags/TagsViewModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CoreZarnKit/fileops/FileLabel.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/files/FileLabel.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/ui/ScreenServices.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/upload/FileSHA1.h"
+#include "CoreZarnKit/transfer/FileSHA1.h"
 #include "CoreZarnKit/upload/UploadService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"

@@ -1,7 +1,7 @@
 #include "Quorvel/details/properties/DuplicateLookupRun.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FilesViewModel.h"

@@ -1,8 +1,8 @@
 #include "Quorvel/files/intake/FilesUploadIntake.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/files/FileService.h"
-#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/fileops/FileService.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/upload/FolderUploadCoordinator.h"
 #include "CoreZarnKit/upload/FolderUploadOrchestrator.h"

@@ -1,6 +1,6 @@
 #include "Quorvel/files/intake/FolderUploadFeeder.h"
 
-#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "Quorvel/files/list/ThumbnailCache.h"
 
-#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/net/InsecureRedirectUpgrade.h"
 #include "platform/net/HttpExchange.h"
 

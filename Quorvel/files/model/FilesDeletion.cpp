@@ -1,7 +1,7 @@
 #include "Quorvel/files/model/FilesDeletion.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QMap>

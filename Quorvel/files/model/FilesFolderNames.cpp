@@ -1,6 +1,6 @@
 #include "Quorvel/files/model/FilesFolderNames.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QPointer>

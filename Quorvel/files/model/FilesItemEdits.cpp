@@ -1,6 +1,6 @@
 #include "Quorvel/files/model/FilesItemEdits.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppNotifications.h"
 #include "platform/async/Clock.h"

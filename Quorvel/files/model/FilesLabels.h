@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreZarnKit/fileops/FileLabel.h"
+#include "CoreZarnKit/files/FileLabel.h"
 #include "Quorvel/files/model/FilesItemEdits.h"
 #include "Quorvel/files/model/FilesListingRecords.h"
 #include "Quorvel/files/model/FilesPaneHost.h"

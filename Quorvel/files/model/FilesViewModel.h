@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/fileops/DuplicateFile.h"
-#include "CoreZarnKit/fileops/FileLabel.h"
+#include "CoreZarnKit/files/FileLabel.h"
 #include "CoreZarnKit/fileops/MoveConflictAction.h"
 #include "CoreZarnKit/files/BlankDocType.h"
 #include "CoreZarnKit/files/CachedFileList.h"

@@ -2,7 +2,7 @@
 // pane's upload intake, folder creation and rename.
 #include "Quorvel/files/model/FilesViewModel.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppEnvironment.h"

@@ -3,7 +3,7 @@
 #include "Quorvel/files/model/FilesViewModel.h"
 
 #include "CoreZarnKit/files/FileListCache.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "platform/defaults/UserDefaults.h"

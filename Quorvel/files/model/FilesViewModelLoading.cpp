@@ -5,7 +5,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/CachedFileList.h"
 #include "CoreZarnKit/files/FileListCache.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FileListPreferences.h"
 #include "platform/async/Clock.h"

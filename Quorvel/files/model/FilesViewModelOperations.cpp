@@ -7,7 +7,7 @@
 #include "CoreZarnKit/download/DownloadAddressSource.h"
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/files/FileListCache.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"

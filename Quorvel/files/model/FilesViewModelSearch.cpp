@@ -4,7 +4,7 @@
 #include "Quorvel/files/model/FilesSearchReturnState.h"
 
 #include "CoreZarnKit/files/FileItemOrdering.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 

@@ -2,7 +2,7 @@
 // of a large move, the delete and history-clear confirmations, and the hidden-mode screens.
 #include "Quorvel/files/screen/FilesNaming.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FilesViewModel.h"

@@ -4,7 +4,7 @@
 #include "Quorvel/files/screen/FilesView.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/details/properties/DuplicateLookupRun.h"
 #include "Quorvel/files/model/FilesViewModel.h"

@@ -5,7 +5,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
 #include "Quorvel/details/properties/FilePropertiesModel.h"

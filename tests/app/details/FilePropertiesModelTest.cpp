@@ -5,7 +5,7 @@
 #include "tests/app/files/FilesPaneFixture.h"
 #include "tests/support/WaitUntil.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/details/properties/FilePropertiesModel.h"
 #include "Quorvel/details/properties/FilePropertiesText.h"
 #include "Quorvel/details/sidebar/FileDetailSidebarModel.h"

@@ -6,7 +6,7 @@
 #include "tests/app/harness/OpenedUrls.h"
 #include "tests/support/WaitUntil.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/details/remark/RemarkEditorSheetModel.h"
 #include "Quorvel/details/remark/RemarkWebViewCoordinator.h"
 #include "Quorvel/files/model/FilesItemEdits.h"

@@ -6,7 +6,7 @@
 #include "tests/app/files/FilesPaneStates.h"
 #include "tests/support/WaitUntil.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/files/screen/FilesView.h"
 #include "Quorvel/ui/UiLanguage.h"

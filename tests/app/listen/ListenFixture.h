@@ -6,7 +6,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/api/Endpoint.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QTest>

@@ -5,7 +5,7 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
-#include "CoreZarnKit/transfer/TransferPreferences.h"
+#include "CoreZarnKit/transfercontrol/TransferPreferences.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/files/intake/UploadFilterPatterns.h"
 #include "Quorvel/files/model/FileListPreferences.h"

@@ -4,7 +4,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "CoreZarnKit/upload/FileSHA1.h"
+#include "CoreZarnKit/transfer/FileSHA1.h"
 #include "Quorvel/transfers/UploadTestViewModel.h"
 #include "Quorvel/ui/FileChooser.h"
 

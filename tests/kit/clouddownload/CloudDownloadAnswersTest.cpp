@@ -1,6 +1,6 @@
 // The offline download answers read key by key: what each record forgives and what fails it.
 #include "CoreZarnKit/clouddownload/CloudDownloadAnswers.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The download task record and its stored JSON form.
 #include "CoreZarnKit/download/DownloadTaskState.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // splitting; titles, formats, images; damaged and protected books.
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/ebook/EbookParserFactory.h"
-#include "CoreZarnKit/ebook/EbookText.h"
 #include "CoreZarnKit/ebook/HTMLTextExtractor.h"
 #include "CoreZarnKit/ebook/MobiParser.h"
+#include "CoreZarnKit/support/EbookText.h"
 #include "EbookFixtures.h"
 #include "MobiBuilder.h"
 

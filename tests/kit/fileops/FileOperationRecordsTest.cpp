@@ -1,15 +1,15 @@
 // The records and answers of the file operations, read from the service's JSON.
 #include "CoreZarnKit/fileops/DuplicateFile.h"
-#include "CoreZarnKit/fileops/FileLabel.h"
 #include "CoreZarnKit/fileops/FileLabelAction.h"
 #include "CoreZarnKit/fileops/FileOperationAnswers.h"
 #include "CoreZarnKit/fileops/ImagePreviewInfo.h"
 #include "CoreZarnKit/fileops/MoveConflictAction.h"
 #include "CoreZarnKit/fileops/MoveConflictCheck.h"
-#include "CoreZarnKit/fileops/NumericText.h"
 #include "CoreZarnKit/fileops/PhotoExifInfo.h"
 #include "CoreZarnKit/fileops/ShortcutEntry.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/files/FileLabel.h"
+#include "CoreZarnKit/support/NumericText.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <gtest/gtest.h>
 

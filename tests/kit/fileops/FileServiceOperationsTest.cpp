@@ -3,7 +3,7 @@
 
 #include "CoreZarnKit/fileops/DocumentPreviewService.h"
 #include "CoreZarnKit/fileops/FileOperationPolling.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "tests/kit/ebook/ZipBuilder.h"
 
 #include <QCryptographicHash>

@@ -4,7 +4,7 @@
 
 #include "CoreZarnKit/fileops/RecentOperationWire.h"
 #include "CoreZarnKit/fileops/RecentOperationsService.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 using czk::APIError;
 using czk::RecentOperationsService;

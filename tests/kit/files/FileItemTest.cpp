@@ -4,7 +4,7 @@
 #include "CoreZarnKit/files/FileTypeFilter.h"
 #include "CoreZarnKit/files/PathNode.h"
 #include "CoreZarnKit/files/RecentOperationItem.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <gtest/gtest.h>
 

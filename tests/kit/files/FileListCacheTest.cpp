@@ -1,6 +1,6 @@
 // The per-user listing cache against real files in a temporary folder.
 #include "CoreZarnKit/files/FileListCache.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 
 // The file service against the stand-in service, signed in as the demo account, whose drive
 // is seeded from tests/service/seed/files/demo.tree.
-#include "tests/support/StandInService.h"
 #include "tests/kit/api/APIErrorPrinter.h"
+#include "tests/support/StandInService.h"
 
 #include "CoreZarnKit/api/APIClient.h"
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "platform/async/Clock.h"
 #include "platform/async/RunSync.h"
 

@@ -1,4 +1,4 @@
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The files API's list entries and their conversion into file records.
 #include "CoreZarnKit/files/HistoryEntry.h"
 #include "CoreZarnKit/files/RawEntry.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <gtest/gtest.h>
 

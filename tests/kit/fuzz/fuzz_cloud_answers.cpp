@@ -1,7 +1,7 @@
 // The offline download answers (task list, link batch, torrent, quota): every input either reads
 // or fails with the readers' own decoding errors.
 #include "CoreZarnKit/clouddownload/CloudDownloadAnswers.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "FuzzCheck.h"
 
 #include <cstddef>

@@ -6,7 +6,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/HistoryEntry.h"
 #include "CoreZarnKit/files/RawEntry.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "FileRecordCheck.h"
 #include "FuzzCheck.h"
 

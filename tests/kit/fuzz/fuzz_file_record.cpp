@@ -3,7 +3,7 @@
 // way again (see FileRecordCheck.h).
 #include "CoreZarnKit/files/CachedFileList.h"
 #include "CoreZarnKit/files/FileItem.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "FileRecordCheck.h"
 #include "FuzzCheck.h"
 

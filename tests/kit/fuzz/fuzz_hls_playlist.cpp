@@ -3,7 +3,7 @@
 // address. Checks that every address is absolute, that each start is the sum of the durations
 // before it, and that the segment search answers an index of the list. Seeded with the HLS
 // fixtures.
-#include "CoreZarnKit/video/HLSSeekThumbnailPlaylist.h"
+#include "CoreZarnKit/seekthumbnail/HLSSeekThumbnailPlaylist.h"
 #include "FuzzCheck.h"
 
 #include <cmath>

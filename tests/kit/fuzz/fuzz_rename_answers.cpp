@@ -1,8 +1,8 @@
 // The answers of the rename session and history calls, and a saved combination row: every input
 // either reads or fails with the readers' own errors (a decoding error or an APIError).
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/rename/RenameSessionAnswers.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "FuzzCheck.h"
 
 #include <cstddef>

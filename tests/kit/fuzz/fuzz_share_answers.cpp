@@ -1,9 +1,9 @@
 // The share list answer ("share/slist", read whole) and the received share's folder page
 // ("share/snap" payload): either decodes or is refused with JsonDecodingError; counts that the
 // rules keep non-negative stay so.
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/share/ShareReceiveService.h"
 #include "CoreZarnKit/share/ShareRecords.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "FuzzCheck.h"
 
 #include <cstddef>

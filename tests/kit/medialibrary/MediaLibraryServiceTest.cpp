@@ -2,8 +2,8 @@
 // seeded libraries, the exact requests, and the reading of scripted answers.
 #include "tests/kit/files/FileServiceFixture.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

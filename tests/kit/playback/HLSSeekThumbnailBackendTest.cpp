@@ -1,5 +1,5 @@
-#include "CoreZarnKit/playback/HLSSeekThumbnailBackend.h"
 #include "CoreZarnKit/playback/PlaylistFetch.h"
+#include "CoreZarnKit/seekthumbnail/HLSSeekThumbnailBackend.h"
 
 #include "PlaybackFixtures.h"
 #include "tests/support/StandInService.h"

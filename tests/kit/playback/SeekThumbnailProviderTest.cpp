@@ -1,8 +1,8 @@
 // Seek previews: the stream cache's block map, the original-file backend over real media
 // served by the stand-in, and the provider's scheduling over a scripted backend.
 #include "CoreZarnKit/player/CachedRanges.h"
-#include "CoreZarnKit/player/OriginSeekThumbnailBackend.h"
-#include "CoreZarnKit/player/SeekThumbnailProvider.h"
+#include "CoreZarnKit/seekthumbnail/OriginSeekThumbnailBackend.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailProvider.h"
 #include "ffcore/mcio/FFMcioBlocks.h"
 #include "platform/async/Clock.h"
 

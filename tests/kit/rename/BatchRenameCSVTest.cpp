@@ -2,7 +2,7 @@
 // protocol, and the rename session takes the names of its rows by the file's pick code.
 #include "tests/kit/upload/UploadServiceFixture.h"
 
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/rename/RenameRule.h"
 
 namespace quorvel::test {

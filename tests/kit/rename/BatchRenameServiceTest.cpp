@@ -3,9 +3,9 @@
 // stand-in's rename module.
 #include "tests/kit/files/FileServiceFixture.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/rename/BatchRenameRecords.h"
 #include "CoreZarnKit/rename/RenameSessionAnswers.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 using czk::APIError;
 using czk::BatchRenameCommonRule;

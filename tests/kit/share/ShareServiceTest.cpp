@@ -2,8 +2,8 @@
 // agreement, creating, listing and changing links, access accounts and skip-login download.
 #include "tests/kit/files/FileServiceFixture.h"
 
-#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/share/ShareService.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
 using czk::APIError;
 using czk::ShareCreateErrorDisposition;

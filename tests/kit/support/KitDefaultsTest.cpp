@@ -1,5 +1,8 @@
 #include "CoreZarnKit/support/KitDefaults.h"
 
+#include "CoreZarnKit/api/ServiceBases.h"
+#include "CoreZarnKit/download/DownloadDefaults.h"
+#include "CoreZarnKit/upload/UploadDefaults.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QCryptographicHash>

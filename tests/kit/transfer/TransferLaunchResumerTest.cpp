@@ -1,8 +1,8 @@
 // The launch resumer over recording engines.
 #include "tests/kit/transfer/RecordingEngines.h"
 
-#include "CoreZarnKit/transfer/TransferLaunchResumer.h"
-#include "CoreZarnKit/transfer/TransferPreferences.h"
+#include "CoreZarnKit/transfercontrol/TransferLaunchResumer.h"
+#include "CoreZarnKit/transfercontrol/TransferPreferences.h"
 
 #include <gtest/gtest.h>
 

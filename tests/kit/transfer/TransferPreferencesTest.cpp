@@ -1,7 +1,7 @@
 // Transfer preferences read from real user defaults and pushed into recording engines.
 #include "tests/kit/transfer/RecordingEngines.h"
 
-#include "CoreZarnKit/transfer/TransferPreferences.h"
+#include "CoreZarnKit/transfercontrol/TransferPreferences.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,9 @@
+#include "CoreZarnKit/download/DownloadDefaults.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/transfer/ShutdownAfterTransferArming.h"
 #include "CoreZarnKit/transfer/SpeedTracker.h"
 #include "CoreZarnKit/transfer/TransferRateBucket.h"
+#include "CoreZarnKit/upload/UploadDefaults.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "tests/kit/upload/UploadServiceFixture.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/upload/FileSHA1.h"
+#include "CoreZarnKit/transfer/FileSHA1.h"
 #include "CoreZarnKit/upload/UploadSigner.h"
 
 #include <QCryptographicHash>

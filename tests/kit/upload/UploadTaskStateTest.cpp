@@ -1,5 +1,5 @@
 // The upload task record and its stored JSON form.
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
 #include "CoreZarnKit/upload/UploadTaskState.h"
 

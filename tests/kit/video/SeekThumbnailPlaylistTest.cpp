@@ -1,5 +1,5 @@
-#include "CoreZarnKit/video/HLSSeekThumbnailPlaylist.h"
-#include "CoreZarnKit/video/SeekThumbnailGeometry.h"
+#include "CoreZarnKit/seekthumbnail/HLSSeekThumbnailPlaylist.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The subtitle track record: its stored form, list entries, file names and download keys.
 #include "CoreZarnKit/files/FileItem.h"
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 #include "CoreZarnKit/video/SubtitleDownloadSource.h"
 
 #include <gtest/gtest.h>

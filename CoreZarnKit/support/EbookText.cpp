@@ -1,4 +1,4 @@
-#include "CoreZarnKit/ebook/EbookText.h"
+#include "CoreZarnKit/support/EbookText.h"
 
 #include <QLocale>
 

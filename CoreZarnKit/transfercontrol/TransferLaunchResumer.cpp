@@ -1,7 +1,7 @@
-#include "CoreZarnKit/transfer/TransferLaunchResumer.h"
+#include "CoreZarnKit/transfercontrol/TransferLaunchResumer.h"
 
 #include "CoreZarnKit/download/DownloadEngineInterface.h"
-#include "CoreZarnKit/transfer/TransferPreferences.h"
+#include "CoreZarnKit/transfercontrol/TransferPreferences.h"
 #include "CoreZarnKit/upload/UploadEngineInterface.h"
 
 #include <QStringList>

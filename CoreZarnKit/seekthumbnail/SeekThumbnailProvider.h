@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CoreZarnKit/player/CachedRanges.h"
-#include "CoreZarnKit/player/OriginSeekThumbnailBackend.h"
-#include "CoreZarnKit/player/SeekThumbnailFrameBackend.h"
+#include "CoreZarnKit/seekthumbnail/OriginSeekThumbnailBackend.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailFrameBackend.h"
 #include "platform/async/SerialQueue.h"
 
 #include <QCache>

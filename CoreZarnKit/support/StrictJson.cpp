@@ -1,6 +1,6 @@
-#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/StrictJson.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/support/FlexibleScalars.h"
 
 #include <cmath>
 

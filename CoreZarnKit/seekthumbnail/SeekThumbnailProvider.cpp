@@ -1,8 +1,8 @@
-#include "CoreZarnKit/player/SeekThumbnailProvider.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailProvider.h"
 
-#include "CoreZarnKit/playback/HLSSeekThumbnailBackend.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
-#include "CoreZarnKit/video/SeekThumbnailGeometry.h"
+#include "CoreZarnKit/seekthumbnail/HLSSeekThumbnailBackend.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"
 #include "platform/async/Clock.h"
 #include "platform/async/ThreadContext.h"
 

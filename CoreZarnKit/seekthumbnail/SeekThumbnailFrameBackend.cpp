@@ -1,4 +1,4 @@
-#include "CoreZarnKit/player/SeekThumbnailFrameBackend.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailFrameBackend.h"
 
 namespace czk {
 

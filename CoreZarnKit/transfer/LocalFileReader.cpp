@@ -1,4 +1,4 @@
-#include "CoreZarnKit/upload/LocalFileReader.h"
+#include "CoreZarnKit/transfer/LocalFileReader.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "CoreZarnKit/video/HLSSeekThumbnailPlaylist.h"
+#include "CoreZarnKit/seekthumbnail/HLSSeekThumbnailPlaylist.h"
 
 #include "CoreZarnKit/support/SpaceTrim.h"
 

@@ -1,4 +1,4 @@
-#include "CoreZarnKit/player/SeekThumbnailImage.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailImage.h"
 
 #include "CoreZarnKit/playback/HDRMetalToneMapper.h"
 #include "CoreZarnKit/playback/PictureConversion.h"

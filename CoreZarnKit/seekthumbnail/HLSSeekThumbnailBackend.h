@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CoreZarnKit/player/SeekCoreSlot.h"
-#include "CoreZarnKit/player/SeekThumbnailFrameBackend.h"
-#include "CoreZarnKit/video/HLSSeekThumbnailPlaylist.h"
+#include "CoreZarnKit/seekthumbnail/HLSSeekThumbnailPlaylist.h"
+#include "CoreZarnKit/seekthumbnail/SeekCoreSlot.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailFrameBackend.h"
 #include "ffcore/FFCore.h"
 
 #include <QUrl>

@@ -1,8 +1,8 @@
-#include "CoreZarnKit/player/OriginSeekThumbnailBackend.h"
+#include "CoreZarnKit/seekthumbnail/OriginSeekThumbnailBackend.h"
 
 #include "CoreZarnKit/player/PlayerDiagLog.h"
-#include "CoreZarnKit/player/SeekThumbnailImage.h"
-#include "CoreZarnKit/video/SeekThumbnailGeometry.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailImage.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "CoreZarnKit/transfer/TransferPreferences.h"
+#include "CoreZarnKit/transfercontrol/TransferPreferences.h"
 
 #include "CoreZarnKit/download/DownloadEngineInterface.h"
 #include "CoreZarnKit/upload/UploadEngineInterface.h"

@@ -1,6 +1,6 @@
 // The file service's calls of the batch rename: the rename session and the saved rule
 // combinations on the auxiliary host, the rename and its history on the web API.
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 
 #include "CoreZarnKit/rename/RenameSessionAnswers.h"
 

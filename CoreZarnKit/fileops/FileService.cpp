@@ -1,12 +1,12 @@
-#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/fileops/FileService.h"
 
 #include "CoreZarnKit/fileops/FileOperationAnswers.h"
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/files/HistoryEntry.h"
 #include "CoreZarnKit/files/RawEntry.h"
-#include "CoreZarnKit/files/StrictJson.h"
-#include "CoreZarnKit/files/ThreadPoolRun.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/StrictJson.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
 
 #include <algorithm>
 
@@ -252,7 +252,7 @@ QCoro::Task<QHash<QString, QDateTime>> FileService::fetchStarTimes(QSet<QString>
                                         FileSort{FileSort::Field::starTime, false}, FileTypeFilter::all, QString(),
                                         true, false, false, 0, false);
         const auto response =
-            co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("files")), query), true, true, true, token);
+            co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("files")), query), {}, token);
         const QByteArray body = response.body;
         const qint64 requested = offset;
         const FilePage page = co_await runOnThreadPool([body, requested] { return listingPage(body, requested); });
@@ -293,8 +293,7 @@ QCoro::Task<FilePage> FileService::listUploadHistory(qint64 offset, qint64 limit
     if (typeFilter != FileTypeFilter::all)
         query.insert(QStringLiteral("file_type"), QString::number(toRaw(typeFilter)));
     token.throwIfCancelled();
-    const auto response = co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("history/list")), query), true,
-                                                 true, true, token);
+    const auto response = co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("history/list")), query), {}, token);
     const QByteArray body = response.body;
     co_return co_await runOnThreadPool([body, offset] { return historyPage<HistoryEntry>(body, offset); });
 }
@@ -312,7 +311,7 @@ QCoro::Task<FilePage> FileService::listReceivedFiles(qint64 offset, qint64 limit
         query.insert(QStringLiteral("file_type"), QString::number(toRaw(typeFilter)));
     token.throwIfCancelled();
     const auto response = co_await m_client.send(
-        Endpoint::get(webAPIURL(QStringLiteral("history/receive_list")), query), true, true, true, token);
+        Endpoint::get(webAPIURL(QStringLiteral("history/receive_list")), query), {}, token);
     const QByteArray body = response.body;
     co_return co_await runOnThreadPool([body, offset] { return historyPage<ReceiveEntry>(body, offset); });
 }

@@ -1,4 +1,4 @@
-#include "CoreZarnKit/video/SeekThumbnailGeometry.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"
 
 #include "platform/numeric/SaturatingCast.h"
 

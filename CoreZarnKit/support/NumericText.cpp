@@ -1,4 +1,4 @@
-#include "CoreZarnKit/fileops/NumericText.h"
+#include "CoreZarnKit/support/NumericText.h"
 
 #include <limits>
 

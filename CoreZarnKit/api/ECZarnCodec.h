@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreZarnKit/upload/ECZarnEncoded.h"
+#include "CoreZarnKit/api/ECZarnEncoded.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
-#include "CoreZarnKit/upload/FileSHA1.h"
+#include "CoreZarnKit/transfer/FileSHA1.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/DecimalText.h"
-#include "CoreZarnKit/upload/LocalFileReader.h"
+#include "CoreZarnKit/transfer/LocalFileReader.h"
 #include "platform/crypto/Sha1.h"
 
 #include <QList>

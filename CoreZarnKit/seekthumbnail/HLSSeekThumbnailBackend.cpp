@@ -1,9 +1,9 @@
-#include "CoreZarnKit/playback/HLSSeekThumbnailBackend.h"
+#include "CoreZarnKit/seekthumbnail/HLSSeekThumbnailBackend.h"
 
-#include "CoreZarnKit/player/PlayerDiagLog.h"
-#include "CoreZarnKit/player/SeekThumbnailImage.h"
 #include "CoreZarnKit/playback/PlaylistFetch.h"
-#include "CoreZarnKit/video/SeekThumbnailGeometry.h"
+#include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailImage.h"
 
 #include <cmath>
 #include <thread>

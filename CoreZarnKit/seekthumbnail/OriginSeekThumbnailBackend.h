@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CoreZarnKit/player/SeekCoreSlot.h"
-#include "CoreZarnKit/player/SeekThumbnailFrameBackend.h"
+#include "CoreZarnKit/seekthumbnail/SeekCoreSlot.h"
+#include "CoreZarnKit/seekthumbnail/SeekThumbnailFrameBackend.h"
 #include "ffcore/FFCore.h"
 
 #include <QString>
