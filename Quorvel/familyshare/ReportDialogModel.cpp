@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Graphemes.h"
-#include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/preview/ImageDecoding.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/UiLanguage.h"

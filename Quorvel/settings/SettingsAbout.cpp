@@ -8,10 +8,10 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/update/VersionAboutService.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/Workspace.h"
 #include "Quorvel/chrome/AcknowledgementsModel.h"
 #include "Quorvel/chrome/AppLogs.h"
 #include "Quorvel/login/EnvironmentSwitchPanelModel.h"
+#include "Quorvel/ui/Workspace.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QCoreApplication>

@@ -5,16 +5,16 @@
 #include "tests/app/harness/LargestEnglish.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/chrome/MenuWebTarget.h"
 #include "Quorvel/clouddownload/BtCheckChoiceFace.h"
 #include "Quorvel/clouddownload/BtFileRowFace.h"
 #include "Quorvel/clouddownload/CloudDownloadScreen.h"
 #include "Quorvel/clouddownload/CloudDownloadScreenState.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/chrome/MenuWebTarget.h"
 #include "Quorvel/components/Palette.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/notify/NotificationCenter.h"
 

@@ -2,8 +2,8 @@
 
 #include "Quorvel/chrome/FilesMenuAction.h"
 #include "Quorvel/chrome/FontScaled.h"
-#include "Quorvel/components/SortFilterPanelModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/files/toolbar/SortFilterPanelModel.h"
 
 #include <gtest/gtest.h>
 

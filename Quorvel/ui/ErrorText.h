@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace quorvel {
+
+// The text of a failure for the user: the service's message for a service error, else the
+// exception's own text; nothing for a failure that is no std::exception (and for no failure).
+QString errorText(const std::exception_ptr &error);
+QString errorText(const std::exception &error);
+
+} // namespace quorvel
