@@ -4,7 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/SpaceTrim.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/InsufficientSpaceError.h"
+#include "Quorvel/membership/InsufficientSpaceError.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "platform/notify/NotificationCenter.h"

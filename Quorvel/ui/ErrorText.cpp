@@ -4,7 +4,7 @@
 
 namespace quorvel {
 
-QString errorText(const std::exception_ptr &error)
+QString errorText(const std::exception_ptr &error, const QString &otherwise)
 {
     if (!error)
         return {};
@@ -14,7 +14,7 @@ QString errorText(const std::exception_ptr &error)
         return errorText(e);
     } catch (...) {
     }
-    return {};
+    return otherwise;
 }
 
 QString errorText(const std::exception &error)

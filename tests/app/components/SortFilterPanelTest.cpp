@@ -18,7 +18,7 @@ class SortFilterPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/components/SortFilterPanel.qml")),
+        ASSERT_NE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/files/toolbar/SortFilterPanel.qml")),
                          {{QStringLiteral("model"), QVariant::fromValue(&panel)}}),
                   nullptr);
     }
