@@ -4,11 +4,11 @@
 // changes what plays.
 #include "Quorvel/player/VideoPlayerModel.h"
 
-#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/FileService.h"
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/ErrorText.h"
 
 namespace quorvel {
 
@@ -185,11 +185,8 @@ QCoro::Task<VideoPlayerModel::DeleteOutcome> VideoPlayerModel::deleteCurrentFile
     try {
         co_await service.deleteFiles({currentItem->id}, currentItem->parentId, confirmed);
         co_return DeleteOutcome{DeleteOutcome::Kind::deleted, {}};
-    } catch (const czk::APIError &error) {
-        message = error.userMessage();
-        needsConfirmation = czk::FileService::requiresDeleteConfirmation(error);
     } catch (const std::exception &error) {
-        message = QString::fromUtf8(error.what());
+        message = errorText(error);
         needsConfirmation = czk::FileService::requiresDeleteConfirmation(error);
     }
     if (!confirmed && needsConfirmation)
