@@ -5,7 +5,7 @@
 #include "CoreZarnKit/files/PathNode.h"
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/pickers/PickerRowModel.h"
 
 #include <QObject>

@@ -10,7 +10,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/preview/ImageDecoding.h"
+#include "Quorvel/components/ImageDecoding.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "platform/async/ThreadContext.h"
 #include "platform/notify/NotificationCenter.h"

@@ -14,7 +14,7 @@
 #include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
-#include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"

@@ -6,7 +6,7 @@
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "Quorvel/components/ToastMessage.h"
 #include "Quorvel/familyshare/ReportDialogModel.h"
-#include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/share/ShareChannel.h"
 #include "platform/async/CancelToken.h"
 

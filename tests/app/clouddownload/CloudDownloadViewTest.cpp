@@ -13,7 +13,7 @@
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/components/Palette.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
-#include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/notify/NotificationCenter.h"

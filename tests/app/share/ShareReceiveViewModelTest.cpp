@@ -4,7 +4,7 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/share/ShareLinkParser.h"
-#include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
 #include "Quorvel/ui/AppNotifications.h"
