@@ -16,12 +16,12 @@
 #include "Quorvel/clouddownload/BtFileSelectForm.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/clouddownload/CloudTaskRows.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/ui/QuickUi.h"
+#include "bench/BenchQuickFrames.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/notify/DesktopNotifications.h"
-#include "bench/BenchQuickFrames.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

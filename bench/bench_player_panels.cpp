@@ -15,7 +15,7 @@
 #include "bench/BenchQuickFrames.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/list/ThumbnailCache.h"
+#include "Quorvel/components/filelist/ThumbnailCache.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/ui/QuickUi.h"
 

@@ -9,7 +9,7 @@
 #include "bench/BenchEnvironment.h"
 #include "CoreZarnKit/net/NetworkPathSource.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/recycle/RecycleBinPageModel.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
 #include "Quorvel/ui/QuickUi.h"

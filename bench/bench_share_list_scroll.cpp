@@ -11,7 +11,7 @@
 #include "bench/BenchQuickFrames.h"
 #include "CoreZarnKit/share/ShareService.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/share/ShareViewModel.h"
 #include "Quorvel/sharelist/ShareListScreen.h"
 #include "Quorvel/ui/QuickUi.h"

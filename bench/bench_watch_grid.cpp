@@ -7,7 +7,7 @@
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_watch_grid.
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchQuickFrames.h"
-#include "Quorvel/files/list/ThumbnailCache.h"
+#include "Quorvel/components/filelist/ThumbnailCache.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/watch/WatchFullListViewModel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/api/APIClient.h"
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/async/CancelToken.h"
 
 #include <QUrl>

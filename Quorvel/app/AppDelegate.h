@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
 #include "Quorvel/app/LaunchMessage.h"
-#include "Quorvel/app/WindowCloseInterceptor.h"
+#include "Quorvel/ui/WindowCloseInterceptor.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 

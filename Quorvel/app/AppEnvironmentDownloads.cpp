@@ -2,7 +2,6 @@
 // as placeholder groups whose file lists are enumerated here, page by page.
 #include "Quorvel/app/AppEnvironment.h"
 
-#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/download/FolderDownloadService.h"
 #include "CoreZarnKit/fileops/FileService.h"
@@ -11,6 +10,7 @@
 #include "CoreZarnKit/support/LocalFileNames.h"
 #include "Quorvel/app/FolderChooser.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QDir>
@@ -35,19 +35,6 @@ void createDownloadFolders(const QStringList &relativePaths, const QString &root
 {
     for (const QString &relative : relativePaths)
         QDir().mkpath(childFolder(root, relative));
-}
-
-QString downloadLogText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &apiError) {
-        return apiError.userMessage();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return QString();
-    }
 }
 
 } // namespace
@@ -258,7 +245,7 @@ QCoro::Task<void> AppEnvironment::runFolderEnumeration(QPointer<AppEnvironment> 
         }
         if (failure && self)
             self->m_downloadLog.warning(QStringLiteral("[folder-download] 专用枚举失败，回退逐目录: %@"),
-                                        downloadLogText(failure));
+                                        errorText(failure));
         failure = nullptr;
     }
     if (!listed) {
@@ -279,7 +266,7 @@ QCoro::Task<void> AppEnvironment::runFolderEnumeration(QPointer<AppEnvironment> 
     }
     if (!platform::isCancellation(failure) && !token.isCancelled()) {
         self->m_downloadEngine->failFolderEnumeration(
-            groupId, czk::AppLanguageBundle::localized(QStringLiteral("文件列表计算失败：")) + downloadLogText(failure));
+            groupId, czk::AppLanguageBundle::localized(QStringLiteral("文件列表计算失败：")) + errorText(failure));
     }
     self->endFolderEnumeration(groupId, task, false);
 }

@@ -14,9 +14,9 @@
 #include "CoreZarnKit/push/PushService.h"
 #include "CoreZarnKit/transfercontrol/TransferPreferences.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/components/CachedAvatarImage.h"
 #include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 

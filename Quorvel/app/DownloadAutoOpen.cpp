@@ -1,7 +1,7 @@
 #include "Quorvel/app/DownloadAutoOpen.h"
 
 #include "CoreZarnKit/support/ThreadPoolRun.h"
-#include "Quorvel/app/Workspace.h"
+#include "Quorvel/ui/Workspace.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>

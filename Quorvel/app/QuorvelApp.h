@@ -2,8 +2,8 @@
 
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/chrome/AppMenuCommands.h"
 #include "Quorvel/login/LoginWindowModel.h"
+#include "Quorvel/mainwindow/AppMenuCommands.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/security/AppLockManager.h"
 #include "Quorvel/security/ForgotLockPasswordModel.h"

@@ -1,7 +1,7 @@
 #include "Quorvel/archive/ArchiveEntryRows.h"
 
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 
 namespace quorvel {
 

@@ -4,8 +4,9 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/SpaceTrim.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/membership/InsufficientSpaceError.h"
+#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QPointer>
@@ -13,13 +14,6 @@
 namespace quorvel {
 
 namespace {
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *api = dynamic_cast<const czk::APIError *>(&error))
-        return api->userMessage();
-    return QString::fromUtf8(error.what());
-}
 
 bool isCancelled(const std::exception &error)
 {

@@ -2,7 +2,7 @@
 
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/archive/ArchivePreviewSheetModel.h"
-#include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/log/RollingTextLogger.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
-#include "Quorvel/app/Workspace.h"
+#include "Quorvel/ui/Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -19,6 +19,9 @@ struct MenuWebTarget {
     bool operator==(const MenuWebTarget &) const = default;
 };
 
+// The service's main web site with the path.
+QUrl mainSiteURL(const QString &path);
+
 } // namespace quorvel
 
 Q_DECLARE_METATYPE(quorvel::MenuWebTarget)

@@ -1,6 +1,6 @@
 #include "Quorvel/chrome/PlayerWindowChrome.h"
 
-#include "Quorvel/app/WindowCloseInterceptor.h"
+#include "Quorvel/ui/WindowCloseInterceptor.h"
 
 #include <QQuickWindow>
 

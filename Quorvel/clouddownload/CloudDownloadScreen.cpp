@@ -1,8 +1,6 @@
 #include "Quorvel/clouddownload/CloudDownloadScreen.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/chrome/AppMenuCommands.h"
 #include "Quorvel/chrome/MenuWebTarget.h"
 #include "Quorvel/clouddownload/AddCloudTaskForm.h"
 #include "Quorvel/clouddownload/AddTaskResultForm.h"
@@ -11,6 +9,7 @@
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/clouddownload/CloudTaskRows.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -245,7 +244,7 @@ void CloudDownloadScreen::openQuotaHelp()
 void CloudDownloadScreen::openMainSitePage(const QString &titleKey, const QString &path)
 {
     // The main window opens it with the session's cookies.
-    const MenuWebTarget target(AppLanguageBundle::localized(titleKey), AppMenuCommands::mainSiteURL(path));
+    const MenuWebTarget target(AppLanguageBundle::localized(titleKey), mainSiteURL(path));
     platform::NotificationCenter::defaultCenter().post(MainWindowModel::kMenuOpenWeb,
                                                        {{MainWindowModel::kObjectKey, QVariant::fromValue(target)}});
 }

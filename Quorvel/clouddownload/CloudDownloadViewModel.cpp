@@ -8,13 +8,14 @@
 #include "CoreZarnKit/transfer/FileSHA1.h"
 #include "CoreZarnKit/upload/UploadService.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/files/model/FileListPreferences.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
-#include "Quorvel/files/model/FilesToast.h"
-#include "Quorvel/app/PasteboardChangeCounter.h"
+#include "Quorvel/components/FilesToast.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/PasteboardChangeCounter.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -738,7 +739,7 @@ void CloudDownloadViewModel::handleError(const std::exception_ptr &error)
         }
     } catch (...) {
     }
-    setErrorMessage(paneErrorText(error));
+    setErrorMessage(errorText(error));
 }
 
 // ---- adding links

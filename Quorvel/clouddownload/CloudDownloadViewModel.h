@@ -5,7 +5,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/clouddownload/CloudPrompts.h"
 #include "Quorvel/clouddownload/CloudTab.h"
-#include "Quorvel/files/model/ToastMessage.h"
+#include "Quorvel/components/ToastMessage.h"
 #include "platform/async/CancelToken.h"
 #include "platform/notify/NotificationCenter.h"
 

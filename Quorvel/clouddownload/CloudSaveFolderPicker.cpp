@@ -2,7 +2,7 @@
 
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/ui/SheetHost.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/clouddownload/CloudTaskOrdering.h"
 #include "Quorvel/components/ClientIconAsset.h"
-#include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "Quorvel/conflicts/MoveConflictChoices.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/files/model/FilesOperationRunner.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"

@@ -5,8 +5,8 @@
 #include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/ui/CallHelpers.h"
 
 #include <QFileInfo>
 #include <QPointer>

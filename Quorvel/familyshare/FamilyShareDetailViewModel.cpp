@@ -2,10 +2,10 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/familyshare/ShareModelSupport.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QPointer>

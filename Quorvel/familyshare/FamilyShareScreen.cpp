@@ -10,9 +10,9 @@
 #include "Quorvel/familyshare/ShareErrorAlert.h"
 #include "Quorvel/familyshare/ShareManageSheetModel.h"
 #include "Quorvel/familyshare/ShareViewTexts.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
-#include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 

@@ -5,7 +5,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/familyshare/ShareModelSupport.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/ui/CallHelpers.h"
 
 #include <QPointer>
 

@@ -2,8 +2,8 @@
 
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/sharedfolder/ShareRecords.h"
+#include "Quorvel/components/FilesToast.h"
 #include "Quorvel/familyshare/FamilyShareEnums.h"
-#include "Quorvel/files/model/FilesToast.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>

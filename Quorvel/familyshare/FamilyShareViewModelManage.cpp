@@ -7,7 +7,7 @@
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 
 #include <QClipboard>

@@ -5,9 +5,10 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/files/list/FileTypeIcon.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/familyshare/ShareErrorAlert.h"
+#include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -232,7 +233,7 @@ void ShareAddPickerModel::setErrorText(const QString &text)
 
 void ShareAddPickerModel::fail(const std::exception_ptr &error)
 {
-    setErrorText(paneErrorText(error));
+    setErrorText(quorvel::errorText(error));
 }
 
 QList<czk::FileItem> ShareAddPickerModel::kept(const QList<czk::FileItem> &items) const

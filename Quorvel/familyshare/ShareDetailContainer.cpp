@@ -3,9 +3,9 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/familyshare/ShareAddPickerModel.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/familyshare/ShareErrorAlert.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/SheetHost.h"
 

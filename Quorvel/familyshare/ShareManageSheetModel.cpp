@@ -3,9 +3,9 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/sharelink/ContactPickerModel.h"
+#include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "platform/async/CancelToken.h"
 
 #include <cmath>
@@ -25,7 +25,7 @@ std::optional<QString> shareFailureText(AppEnvironment &env, const std::exceptio
     }
     if (offerSpace && env.presentSpaceGuideIfNeeded(error))
         return std::nullopt;
-    return paneErrorText(error);
+    return errorText(error);
 }
 
 int sharePageCount(qsizetype count, int pageSize)

@@ -3,7 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/files/list/HighlightedNameText.h"
+#include "Quorvel/components/filelist/HighlightedNameText.h"
 
 #include <cmath>
 

@@ -5,8 +5,9 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/files/list/HighlightedNameText.h"
+#include "Quorvel/components/filelist/HighlightedNameText.h"
 #include "Quorvel/pickers/CoverPickerViewModel.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QSet>
@@ -34,7 +35,7 @@ ListenFilePickerViewModel::ListenFilePickerViewModel(AppEnvironment &env, Mode m
                                           [self](const std::exception_ptr &error) {
                                               if (!self)
                                                   return;
-                                              self->m_errorMessage = pickerErrorText(error);
+                                              self->m_errorMessage = quorvel::errorText(error);
                                               emit self->errorMessageChanged();
                                           },
                                           true});
@@ -149,7 +150,7 @@ QCoro::Task<void> ListenFilePickerViewModel::load(QString folderId)
         QPointer<QObject>(this), &m_listing, *m_fileService, folderId, fileSort(m_sort),
         [self](const czk::FileItem &item) { return self->accepts(item); },
         [self](const std::exception_ptr &error) {
-            self->m_errorMessage = pickerErrorText(error);
+            self->m_errorMessage = quorvel::errorText(error);
             emit self->errorMessageChanged();
         },
         [self] { emit self->entriesChanged(); });

@@ -2,9 +2,9 @@
 
 #include "CoreZarnKit/api/Endpoint.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/components/WatchCountryRegion.h"
 #include "Quorvel/login/LoginViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
-#include "Quorvel/watch/WatchCountryRegion.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <unicode/locid.h>

@@ -4,8 +4,8 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/Workspace.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/ui/Workspace.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QDir>

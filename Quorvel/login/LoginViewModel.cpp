@@ -7,6 +7,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/login/CountryPickerSheetModel.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
@@ -199,20 +200,12 @@ QString LoginViewModel::accountSecurityURL() const
 
 QString LoginViewModel::errorText(const std::exception &error)
 {
-    if (const auto *api = dynamic_cast<const czk::APIError *>(&error))
-        return api->userMessage();
-    return QString::fromUtf8(error.what());
+    return quorvel::errorText(error);
 }
 
 QString LoginViewModel::errorText(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return errorText(e);
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
+    return quorvel::errorText(error, QStringLiteral("未知错误"));
 }
 
 QString LoginViewModel::describe(const std::exception_ptr &error)

@@ -5,7 +5,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/auth/QRLoginService.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/QRCodeImage.h"
+#include "Quorvel/components/QRCodeImage.h"
 
 namespace quorvel {
 

@@ -4,10 +4,10 @@
 #include "CoreZarnKit/auth/ThirdPartyCredential.h"
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/Workspace.h"
 #include "Quorvel/login/CountryPickerSheetModel.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/Workspace.h"
 
 #include <QFile>
 #include <QQuickWindow>

@@ -1,7 +1,7 @@
 #include "Quorvel/mainwindow/AccountViewModel.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/AppNotifications.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Quorvel/components/WatchCountryRegion.h"
 #include "Quorvel/medialibrary/MediaOptionText.h"
-#include "Quorvel/watch/WatchCountryRegion.h"
 
 #include <QString>
 

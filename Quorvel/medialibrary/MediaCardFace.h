@@ -2,7 +2,7 @@
 
 #include "Quorvel/components/CoverBackdrop.h"
 #include "Quorvel/components/CoverBadge.h"
-#include "Quorvel/files/list/CachedThumbImage.h"
+#include "Quorvel/components/filelist/CachedThumbImage.h"
 
 #include <QColor>
 #include <QFont>

@@ -3,8 +3,9 @@
 #include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
-#include "Quorvel/pickers/PickerSearch.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/SheetHost.h"
 
 #include <QQuickItem>
@@ -121,7 +122,7 @@ QCoro::Task<std::optional<qint64>> MediaCreateCollectionModel::create()
     if (!self)
         co_return std::nullopt;
     if (failure && !platform::isCancellation(failure))
-        self->m_errorMessage = pickerErrorText(failure);
+        self->m_errorMessage = quorvel::errorText(failure);
     else if (!failure)
         self->m_errorMessage.reset();
     self->m_isSaving = false;

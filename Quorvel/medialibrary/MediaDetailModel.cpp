@@ -3,9 +3,10 @@
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaLibraryCall.h"
 #include "Quorvel/medialibrary/MediaPlayed.h"
-#include "Quorvel/pickers/PickerSearch.h"
+#include "Quorvel/ui/ErrorText.h"
 
 namespace quorvel {
 
@@ -115,7 +116,7 @@ QString MediaDetailModel::description() const
 
 QString MediaDetailModel::errorText(const std::exception_ptr &failure)
 {
-    return pickerErrorText(failure);
+    return quorvel::errorText(failure);
 }
 
 void MediaDetailModel::clearActionError()

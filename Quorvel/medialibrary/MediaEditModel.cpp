@@ -3,8 +3,9 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaLibraryCall.h"
-#include "Quorvel/pickers/PickerSearch.h"
+#include "Quorvel/ui/ErrorText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +96,7 @@ std::optional<QString> MediaEditModel::trimmedOrNil(const QString &text)
 
 QString MediaEditModel::errorText(const std::exception_ptr &failure)
 {
-    return pickerErrorText(failure);
+    return quorvel::errorText(failure);
 }
 
 void MediaEditModel::assign(QString &field, const QString &value)

@@ -2,8 +2,9 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaPlayed.h"
-#include "Quorvel/pickers/PickerSearch.h"
+#include "Quorvel/ui/ErrorText.h"
 
 namespace quorvel {
 
@@ -86,7 +87,7 @@ QCoro::Task<bool> MediaFullListModel::perform(Call call)
     if (!self)
         co_return false;
     if (failure && !platform::isCancellation(failure)) {
-        self->m_actionError = pickerErrorText(failure);
+        self->m_actionError = quorvel::errorText(failure);
         emit self->changed();
     }
     co_return !failure;

@@ -1,7 +1,8 @@
 #include "Quorvel/medialibrary/MediaPickerSupport.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/pickers/PickerSearch.h"
+#include "Quorvel/components/PickerSearch.h"
+#include "Quorvel/ui/ErrorText.h"
 
 namespace quorvel {
 
@@ -24,7 +25,7 @@ bool pickerCallSucceeded(const std::exception_ptr &failure, std::optional<QStrin
     if (!failure)
         return true;
     if (!platform::isCancellation(failure))
-        message = pickerErrorText(failure);
+        message = errorText(failure);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "Quorvel/medialibrary/MediaResultPages.h"
 
-#include "Quorvel/pickers/PickerSearch.h"
+#include "Quorvel/components/PickerSearch.h"
+#include "Quorvel/ui/ErrorText.h"
 
 #include <QPointer>
 
@@ -35,7 +36,7 @@ QCoro::Task<void> MediaResultPages::load(bool first, Fetch fetch)
         co_return;
     if (failure) {
         if (!platform::isCancellation(failure))
-            self->m_errorMessage = pickerErrorText(failure);
+            self->m_errorMessage = quorvel::errorText(failure);
     } else {
         const Written page = write(first);
         if (self->m_end != End::atTotal && page.brought < self->m_pageSize)

@@ -3,7 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/list/HighlightedNameText.h"
+#include "Quorvel/components/filelist/HighlightedNameText.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {

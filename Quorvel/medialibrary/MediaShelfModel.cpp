@@ -1,8 +1,9 @@
 #include "Quorvel/medialibrary/MediaShelfModel.h"
 
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaPlayed.h"
-#include "Quorvel/pickers/PickerSearch.h"
+#include "Quorvel/ui/ErrorText.h"
 
 namespace quorvel {
 
@@ -68,7 +69,7 @@ QCoro::Task<void> MediaShelfModel::load(bool force)
         co_return;
     if (failure) {
         if (!platform::isCancellation(failure))
-            self->setError(pickerErrorText(failure));
+            self->setError(quorvel::errorText(failure));
         self->setLoading(false);
         co_return;
     }

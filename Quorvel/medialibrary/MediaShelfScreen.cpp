@@ -3,9 +3,10 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaFullListActions.h"
-#include "Quorvel/pickers/PickerSearch.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -468,7 +469,7 @@ QCoro::Task<void> MediaShelfScreen::addFiles(QStringList ids, bool oneByOne)
             co_return;
     } else if (failure && !platform::isCancellation(failure)) {
         // Said once the choice sheet has gone, rather than closing as if it had worked.
-        self->m_addFailure = pickerErrorText(failure);
+        self->m_addFailure = errorText(failure);
     }
     self->m_addingFiles = false;
     self->m_showCreateMode = false;

@@ -2,8 +2,9 @@
 
 #include "CoreZarnKit/support/SpaceTrim.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaPickerSupport.h"
-#include "Quorvel/pickers/PickerSearch.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <algorithm>
@@ -255,7 +256,7 @@ void MediaTypePickerViewModel::saveRecents()
 
 QString MediaTypePickerViewModel::errorText(const std::exception_ptr &error)
 {
-    return pickerErrorText(error);
+    return quorvel::errorText(error);
 }
 
 } // namespace quorvel

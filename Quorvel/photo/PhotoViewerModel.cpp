@@ -9,15 +9,16 @@
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/components/PickerSearch.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/files/model/FilesDeletion.h"
 #include "Quorvel/files/model/FilesItemEdits.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/photo/PhotoViewerImageProvider.h"
-#include "Quorvel/pickers/PickerSearch.h"
 #include "Quorvel/photo/PhotoViewerTexts.h"
-#include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/net/HttpExchange.h"
 
@@ -44,7 +45,7 @@ bool hasPickCode(const czk::FileItem &item)
 // The user text of a failure: a service error's own, else the error's description.
 QString messageOf(const std::exception_ptr &error)
 {
-    return pickerErrorText(error);
+    return errorText(error);
 }
 
 platform::HttpRequest getRequest(const QUrl &url)

@@ -6,7 +6,7 @@
 #include "CoreZarnKit/fileops/PhotoExifInfo.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/fileops/FileService.h"
-#include "Quorvel/preview/ImageDecoding.h"
+#include "Quorvel/components/ImageDecoding.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/SharedTask.h"
 

@@ -1,9 +1,9 @@
 #include "Quorvel/photo/PhotoViewerViewState.h"
 
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/photo/PhotoViewerModel.h"
 #include "Quorvel/photo/PhotoViewerTexts.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QKeyEvent>

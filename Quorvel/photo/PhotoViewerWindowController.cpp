@@ -1,15 +1,15 @@
 #include "Quorvel/photo/PhotoViewerWindowController.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/photo/PhotoViewerImageProvider.h"
 #include "Quorvel/photo/PhotoViewerModel.h"
 #include "Quorvel/photo/PhotoViewerViewState.h"
-#include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/preview/ViewerWindowController.h"
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
+#include "Quorvel/ui/ViewerAnchor.h"
+#include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

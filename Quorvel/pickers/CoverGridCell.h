@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quorvel/files/list/CachedThumbImage.h"
-#include "Quorvel/files/list/FileThumbIcon.h"
+#include "Quorvel/components/filelist/CachedThumbImage.h"
+#include "Quorvel/components/filelist/FileThumbIcon.h"
 
 #include <QColor>
 #include <QFont>

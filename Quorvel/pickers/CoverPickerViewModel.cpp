@@ -3,8 +3,9 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/list/FileThumbIcon.h"
-#include "Quorvel/files/list/HighlightedNameText.h"
+#include "Quorvel/components/filelist/FileThumbIcon.h"
+#include "Quorvel/components/filelist/HighlightedNameText.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "platform/async/Clock.h"
 
 #include <QPointer>
@@ -33,7 +34,7 @@ void CoverPickerViewModel::configure(Dependencies dependencies)
                                           &CoverPickerViewModel::isImage, [self](const std::exception_ptr &error) {
                                               if (!self)
                                                   return;
-                                              self->m_errorMessage = pickerErrorText(error);
+                                              self->m_errorMessage = quorvel::errorText(error);
                                               emit self->errorMessageChanged();
                                           }});
 }
@@ -113,7 +114,7 @@ QCoro::Task<void> CoverPickerViewModel::load(QString folderId)
         QPointer<QObject>(this), &m_listing, *m_fileService, folderId, fileSort(m_sort),
         [](const czk::FileItem &item) { return item.isFolder || isImage(item); },
         [self](const std::exception_ptr &error) {
-            self->m_errorMessage = pickerErrorText(error);
+            self->m_errorMessage = quorvel::errorText(error);
             emit self->errorMessageChanged();
         },
         [self] { emit self->entriesChanged(); });

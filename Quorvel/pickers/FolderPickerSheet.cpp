@@ -2,8 +2,8 @@
 #include "Quorvel/pickers/FolderPickerViewModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/files/list/FileThumbIcon.h"
-#include "Quorvel/files/list/HighlightedNameText.h"
+#include "Quorvel/components/filelist/FileThumbIcon.h"
+#include "Quorvel/components/filelist/HighlightedNameText.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <iterator>

@@ -6,7 +6,8 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/components/FolderPickerStores.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -214,7 +215,7 @@ void FolderPickerViewModel::clearError()
 
 void FolderPickerViewModel::fail(const std::exception_ptr &error)
 {
-    m_errorMessage = pickerErrorText(error);
+    m_errorMessage = quorvel::errorText(error);
     emit errorMessageChanged();
 }
 

@@ -1,7 +1,7 @@
 #include "Quorvel/pickers/PickerRowModel.h"
 
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/files/list/FileThumbIcon.h"
+#include "Quorvel/components/filelist/FileThumbIcon.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "Quorvel/chrome/AppLogs.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/player/EngineFailureText.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include "CoreZarnKit/api/APIError.h"
@@ -101,19 +102,6 @@ qint64 numericShareId(const std::optional<QString> &shareId)
     bool ok = false;
     const qint64 value = shareId->toLongLong(&ok);
     return ok ? value : 0;
-}
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        return e.userMessage();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return localText(u"播放失败");
-    }
 }
 
 QCoro::Task<std::optional<czk::MusicMetadata>> fetchMetadata(std::shared_ptr<czk::MusicInfoService> service, QString pickCode,
@@ -376,7 +364,7 @@ void AudioPlayerModel::loadFailed(const std::exception_ptr &error)
         }
     } catch (...) {
     }
-    setErrorMessage(errorText(error));
+    setErrorMessage(errorText(error, localText(u"播放失败")));
 }
 
 void AudioPlayerModel::applyMetadata(const std::optional<czk::MusicMetadata> &metadata)

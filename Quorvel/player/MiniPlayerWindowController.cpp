@@ -1,8 +1,8 @@
 #include "Quorvel/player/MiniPlayerWindowController.h"
 
-#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/player/AudioPlayerModel.h"
 #include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

@@ -1,6 +1,6 @@
 #include "Quorvel/player/PlayerControlsState.h"
 
-#include "Quorvel/player/SeekThumbnailImageProvider.h"
+#include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 

@@ -3,8 +3,8 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/ui/CallHelpers.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Quorvel/components/CoverBadge.h"
-#include "Quorvel/files/list/CachedThumbImage.h"
+#include "Quorvel/components/filelist/CachedThumbImage.h"
 
 #include <QColor>
 #include <QFont>

@@ -3,7 +3,8 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/pickers/PickerSearch.h"
+#include "Quorvel/components/PickerSearch.h"
+#include "Quorvel/ui/ErrorText.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -61,7 +62,7 @@ QCoro::Task<void> SubtitleFilePickerModel::list(QPointer<SubtitleFilePickerModel
         co_return;
     self->m_loading = false;
     if (error) {
-        self->m_error = pickerErrorText(error);
+        self->m_error = quorvel::errorText(error);
         self->m_items.clear();
     } else {
         QList<czk::FileItem> folders;

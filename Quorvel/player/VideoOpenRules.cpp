@@ -1,9 +1,9 @@
 #include "Quorvel/player/VideoOpenRules.h"
 
 #include "CoreZarnKit/api/APIClient.h"
-#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
+#include "Quorvel/ui/ErrorText.h"
 
 #include <cmath>
 #include <limits>
@@ -93,15 +93,7 @@ QString errorDescription(const std::exception_ptr &error)
 
 QString playbackErrorText(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        return e.userMessage();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return czk::AppLanguageBundle::localized(QStringLiteral("播放失败"));
-    }
+    return errorText(error, czk::AppLanguageBundle::localized(QStringLiteral("播放失败")));
 }
 
 } // namespace quorvel

@@ -1,12 +1,12 @@
 #include "Quorvel/player/VideoPlayerCoordinator.h"
 
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 #include "Quorvel/player/FreedMemory.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/player/VideoPlayerWindowController.h"
-#include "Quorvel/preview/ViewerAnchor.h"
-#include "Quorvel/membership/MembershipGuideConfig.h"
+#include "Quorvel/ui/ViewerAnchor.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -9,6 +9,7 @@
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/ErrorText.h"
 
 namespace quorvel {
 
@@ -185,11 +186,8 @@ QCoro::Task<VideoPlayerModel::DeleteOutcome> VideoPlayerModel::deleteCurrentFile
     try {
         co_await service.deleteFiles({currentItem->id}, currentItem->parentId, confirmed);
         co_return DeleteOutcome{DeleteOutcome::Kind::deleted, {}};
-    } catch (const czk::APIError &error) {
-        message = error.userMessage();
-        needsConfirmation = czk::FileService::requiresDeleteConfirmation(error);
     } catch (const std::exception &error) {
-        message = QString::fromUtf8(error.what());
+        message = errorText(error);
         needsConfirmation = czk::FileService::requiresDeleteConfirmation(error);
     }
     if (!confirmed && needsConfirmation)

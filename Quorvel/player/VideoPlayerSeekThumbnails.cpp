@@ -9,8 +9,8 @@
 #include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/player/FreshURLBroker.h"
-#include "Quorvel/player/SeekThumbnailImageProvider.h"
 #include "platform/async/Clock.h"
 
 #include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"

@@ -1,13 +1,13 @@
 #include "Quorvel/player/VideoPlayerWindowController.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/player/VideoPlayerWindowRules.h"
 #include "Quorvel/player/VideoPlayerWindowState.h"
 #include "Quorvel/preview/ViewerWindowController.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

@@ -1,12 +1,12 @@
 #include "Quorvel/player/VideoPlayerWindowState.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/player/SubtitleDisplaySettings.h"
 #include "Quorvel/player/SubtitleFilePickerModel.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/player/VideoPlayerWindowRules.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"

@@ -3,10 +3,10 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/preview/DocEditorHook.h"
-#include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/preview/ViewerWindowController.h"
+#include "Quorvel/ui/ViewerAnchor.h"
+#include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 #include "Quorvel/webwindow/WebProfile.h"
 

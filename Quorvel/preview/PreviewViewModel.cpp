@@ -9,9 +9,9 @@
 #include "CoreZarnKit/preview/PreviewText.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/preview/ImageDecoding.h"
+#include "Quorvel/components/ImageDecoding.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/async/ThreadContext.h"
 #include "platform/notify/NotificationCenter.h"
 

@@ -1,11 +1,11 @@
 #include "Quorvel/preview/PreviewWindowController.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
-#include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/preview/ViewerWindowController.h"
 #include "Quorvel/reader/EbookReaderWindowController.h"
+#include "Quorvel/ui/ViewerAnchor.h"
+#include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "Quorvel/preview/ViewerWindowController.h"
 
-#include "Quorvel/app/WindowKind.h"
-#include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/ui/ViewerAnchor.h"
+#include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
 
 #include <QCoreApplication>

@@ -3,11 +3,11 @@
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/purchase/PaymentService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/ui/QuickUi.h"
-#include "Quorvel/webwindow/WebProfile.h"
+#include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
+#include "Quorvel/webwindow/WebProfile.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>

@@ -8,6 +8,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
+#include "Quorvel/ui/ErrorText.h"
 
 #include <QSet>
 
@@ -42,7 +43,7 @@ QString lookupFailureText(const std::exception_ptr &error)
             return e.text();
     } catch (...) {
     }
-    return purchaseErrorText(error);
+    return errorText(error);
 }
 
 QUrl hostURL(const QString &host, const QString &path, const QString &query = {})

@@ -7,6 +7,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/VipBadgeImages.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 
 #include <QCoreApplication>
@@ -20,19 +21,6 @@ QPointer<PurchaseCenterModel> &currentModel()
 {
     static QPointer<PurchaseCenterModel> model;
     return model;
-}
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        return e.userMessage();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QString();
-    }
 }
 
 QString purchaseLogText(const std::exception_ptr &error)
@@ -54,11 +42,6 @@ QString PurchaseCenterModel::catalogErrorText() const
     if (m_catalogError && m_catalogFailure)
         return errorText(m_catalogFailure);
     return m_catalogError.value_or(QString());
-}
-
-QString purchaseErrorText(const std::exception_ptr &error)
-{
-    return errorText(error);
 }
 
 QString purchaseErrorDescription(const std::exception_ptr &error)

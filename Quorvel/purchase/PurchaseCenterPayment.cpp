@@ -9,6 +9,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
+#include "Quorvel/ui/ErrorText.h"
 
 #include <QCoreApplication>
 
@@ -157,7 +158,7 @@ void PurchaseCenterModel::handlePaymentFailure(const std::exception_ptr &error)
     } catch (...) {
         m_log.error(QStringLiteral("确认支付失败 tab=%{public}s payment=%{public}s %{public}s"), czk::toRaw(m_activeTab),
                     m_method.channelCode(), purchaseErrorDescription(error));
-        setCheckoutError(purchaseErrorText(error));
+        setCheckoutError(errorText(error));
     }
     setIsSubmitting(false);
 }

@@ -8,9 +8,9 @@
 #include "CoreZarnKit/api/Endpoint.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/app/QRCodeImage.h"
+#include "Quorvel/components/QRCodeImage.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/notify/DesktopNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 

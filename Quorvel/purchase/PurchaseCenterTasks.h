@@ -31,8 +31,6 @@ QCoro::Task<std::optional<T>> optionally(QCoro::Task<T> task)
     }
 }
 
-// The user text of a failure: an APIError's userMessage, else the error's own text.
-QString purchaseErrorText(const std::exception_ptr &error);
 // A developer's description of it, for the log.
 QString purchaseErrorDescription(const std::exception_ptr &error);
 

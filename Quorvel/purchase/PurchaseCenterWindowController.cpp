@@ -2,12 +2,12 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/components/Colors.h"
+#include "Quorvel/preview/ViewerWindowController.h"
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchaseCenterPage.h"
-#include "Quorvel/preview/ViewerWindowController.h"
+#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

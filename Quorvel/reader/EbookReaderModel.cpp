@@ -1,6 +1,5 @@
 #include "Quorvel/reader/EbookReaderModel.h"
 
-#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/ebook/BookReaderService.h"
 #include "CoreZarnKit/ebook/ChineseVariantConverter.h"
 #include "CoreZarnKit/ebook/EbookImageBook.h"
@@ -17,6 +16,7 @@
 #include "Quorvel/reader/EbookSpeechController.h"
 #include "Quorvel/reader/LegacySpeechSynthesizer.h"
 #include "Quorvel/reader/ThemedPdfPages.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
@@ -51,15 +51,14 @@ const platform::Logger &readerLog()
     return log;
 }
 
-QString errorText(const std::exception &error)
+// The reader's and the parser's own descriptions; the common text for the rest.
+QString failureText(const std::exception &error)
 {
     if (const auto *reader = dynamic_cast<const czk::BookReaderError *>(&error))
         return reader->errorDescription();
     if (const auto *parse = dynamic_cast<const czk::EbookParseError *>(&error))
         return parse->errorDescription();
-    if (const auto *api = dynamic_cast<const czk::APIError *>(&error))
-        return api->userMessage();
-    return QString::fromUtf8(error.what());
+    return errorText(error);
 }
 
 void cancel(std::optional<platform::CancelToken> &task)
@@ -277,7 +276,7 @@ QCoro::Task<void> EbookReaderModel::load(QPointer<EbookReaderModel> self, platfo
     } catch (const std::exception &error) {
         if (platform::isCancellation(error) || token.isCancelled() || !self)
             co_return;
-        self->setLoadFailure(errorText(error));
+        self->setLoadFailure(failureText(error));
     }
 }
 
@@ -1122,7 +1121,7 @@ QCoro::Task<void> EbookReaderModel::historyCall(QPointer<EbookReaderModel> self,
             co_return;
         static const QString prefixes[] = {QStringLiteral("保存搜索历史失败："), QStringLiteral("删除搜索历史失败："),
                                            QStringLiteral("清空搜索历史失败：")};
-        readerLog().error(QStringLiteral("%{public}s"), prefixes[op] + errorText(error));
+        readerLog().error(QStringLiteral("%{public}s"), prefixes[op] + failureText(error));
         if (op != kSave) {
             self->m_searchHistory = std::move(before);
             emit self->searchHistoryChanged();

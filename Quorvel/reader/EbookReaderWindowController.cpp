@@ -7,13 +7,13 @@
 #include "CoreZarnKit/preview/PreviewAssetCache.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/WindowKind.h"
-#include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/preview/ViewerWindowController.h"
 #include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "Quorvel/reader/EbookReaderViewModel.h"
 #include "Quorvel/reader/EbookSpeechController.h"
+#include "Quorvel/ui/ViewerAnchor.h"
+#include "Quorvel/ui/WindowKind.h"
 
 #include <QKeyEvent>
 #include <QQmlComponent>

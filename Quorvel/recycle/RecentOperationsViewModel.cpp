@@ -1,7 +1,8 @@
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 
@@ -73,7 +74,7 @@ void RecentOperationsViewModel::setRecordsHidden(bool hidden)
 
 void RecentOperationsViewModel::showError(const std::exception_ptr &error)
 {
-    setToast(UiText::composed([error] { return paneErrorText(error); }), true);
+    setToast(UiText::composed([error] { return errorText(error); }), true);
 }
 
 // ---- loading

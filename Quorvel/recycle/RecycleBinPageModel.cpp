@@ -1,18 +1,18 @@
 #include "Quorvel/recycle/RecycleBinPageModel.h"
 
 #include "CoreZarnKit/files/MarqueeSelection.h"
+#include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/Icons.h"
-#include "Quorvel/files/list/FileTypeIcon.h"
-#include "Quorvel/components/SortFilterPanelModel.h"
+#include "Quorvel/components/SortFilterOptions.h"
 #include "Quorvel/components/SuffixFilterDialogModel.h"
-#include "Quorvel/ui/SheetHost.h"
-#include "Quorvel/ui/UiLanguage.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
-#include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
 #include "Quorvel/security/SecurityVerifyViewModel.h"
+#include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 
 #include <QQuickItem>
@@ -344,7 +344,7 @@ void RecycleBinPageModel::endMarquee()
 namespace {
 
 // The recycle bin sorts by name, size or deletion time (the pills' time).
-RecycleBinViewModel::SortField sortFieldOf(const SortFilterPanelModel::SortOption &option)
+RecycleBinViewModel::SortField sortFieldOf(const SortFilterOptions::SortOption &option)
 {
     if (!option.field)
         return RecycleBinViewModel::SortField::time;
@@ -356,19 +356,19 @@ RecycleBinViewModel::SortField sortFieldOf(const SortFilterPanelModel::SortOptio
 
 QVariantList RecycleBinPageModel::sortOptions()
 {
-    return SortFilterPanelModel::sortOptionList();
+    return SortFilterOptions::sortOptionList();
 }
 
 QVariantList RecycleBinPageModel::typeOptions()
 {
-    return SortFilterPanelModel::typeOptionList();
+    return SortFilterOptions::typeOptionList();
 }
 
 int RecycleBinPageModel::activeSortIndex() const
 {
     if (!m_model)
         return -1;
-    const auto &table = SortFilterPanelModel::sortOptionTable();
+    const auto &table = SortFilterOptions::sortOptionTable();
     for (int i = 0; i < int(table.size()); ++i) {
         if (sortFieldOf(table[i]) == m_model->sort().field && table[i].ascending == m_model->sort().ascending)
             return i;
@@ -380,7 +380,7 @@ int RecycleBinPageModel::activeTypeIndex() const
 {
     if (!m_model || !m_model->extFilter().isEmpty())
         return -1;
-    const auto &table = SortFilterPanelModel::typeOptionTable();
+    const auto &table = SortFilterOptions::typeOptionTable();
     for (int i = 0; i < int(table.size()); ++i) {
         if (table[i].type == m_model->typeFilter())
             return i;
@@ -402,7 +402,7 @@ bool RecycleBinPageModel::filterActive() const
 
 void RecycleBinPageModel::chooseSort(int index)
 {
-    const auto &table = SortFilterPanelModel::sortOptionTable();
+    const auto &table = SortFilterOptions::sortOptionTable();
     if (!m_model || index < 0 || index >= int(table.size()))
         return;
     m_model->setSort({sortFieldOf(table[index]), table[index].ascending});
@@ -410,7 +410,7 @@ void RecycleBinPageModel::chooseSort(int index)
 
 void RecycleBinPageModel::chooseType(int index)
 {
-    const auto &table = SortFilterPanelModel::typeOptionTable();
+    const auto &table = SortFilterOptions::typeOptionTable();
     if (!m_model || index < 0 || index >= int(table.size()))
         return;
     m_model->setExtFilter(QString());

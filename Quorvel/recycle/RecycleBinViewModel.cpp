@@ -5,10 +5,11 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/files/model/FileListPreferences.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
-#include "Quorvel/files/model/FilesToast.h"
+#include "Quorvel/components/FilesToast.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
+#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -590,7 +591,7 @@ void RecycleBinViewModel::handleError(const std::exception_ptr &error)
         m_env.logout();
         return;
     }
-    setErrorMessage(paneErrorText(error));
+    setErrorMessage(errorText(error));
 }
 
 std::optional<QString> RecycleBinViewModel::deleteErrorText(const std::exception_ptr &error)
@@ -599,7 +600,7 @@ std::optional<QString> RecycleBinViewModel::deleteErrorText(const std::exception
         m_env.logout();
         return czk::AppLanguageBundle::localized(QStringLiteral("登录已失效"));
     }
-    return paneErrorText(error);
+    return errorText(error);
 }
 
 } // namespace quorvel

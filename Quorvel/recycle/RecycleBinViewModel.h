@@ -3,7 +3,7 @@
 #include "CoreZarnKit/fileops/RecycleBinListState.h"
 #include "CoreZarnKit/fileops/RecycleBinService.h"
 #include "CoreZarnKit/files/FileTypeFilter.h"
-#include "Quorvel/files/model/ToastMessage.h"
+#include "Quorvel/components/ToastMessage.h"
 #include "platform/async/CancelToken.h"
 #include "platform/notify/NotificationCenter.h"
 

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/components/Palette.h"
-#include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 
 #include <QColor>
 

@@ -8,6 +8,7 @@
 #include "Quorvel/rename/BatchRenameHistoryModel.h"
 #include "Quorvel/rename/BatchRenameRowsModel.h"
 #include "Quorvel/rename/BatchRenameRulesModel.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QFileInfo>
@@ -29,11 +30,6 @@ std::optional<QString> userMessage(const std::exception &error)
     if (const auto *api = dynamic_cast<const czk::APIError *>(&error))
         return api->userMessage();
     return std::nullopt;
-}
-
-QString logText(const std::exception &error)
-{
-    return userMessage(error).value_or(QString::fromUtf8(error.what()));
 }
 
 // Closes a session on the service in the background; holds only its own copy of the service.
@@ -186,7 +182,7 @@ QCoro::Task<void> BatchRenameViewModel::openSession(bool quiet)
         else
             m_reqId = id;
     } catch (const std::exception &error) {
-        logger().error(QStringLiteral("[br] openSession 失败 quiet=%{bool}d: %{public}s"), quiet, logText(error));
+        logger().error(QStringLiteral("[br] openSession 失败 quiet=%{bool}d: %{public}s"), quiet, errorText(error));
         if (!quiet)
             setErrorAlert(userMessage(error).value_or(text("打开批量重命名失败")));
     }
@@ -229,7 +225,7 @@ QCoro::Task<void> BatchRenameViewModel::refreshPreview(qint64 generation)
     try {
         result = co_await m_fileService.previewRenames(*m_reqId, m_rules);
     } catch (const std::exception &error) {
-        logger().error(QStringLiteral("[br] resetNames 抛错: %{public}s"), logText(error));
+        logger().error(QStringLiteral("[br] resetNames 抛错: %{public}s"), errorText(error));
         setPreviewing(false);
         co_return;
     }
@@ -427,7 +423,7 @@ QCoro::Task<void> BatchRenameViewModel::uploadCSV(qint64 ruleIndex, QString file
         const czk::UploadOutcome outcome = co_await m_uploader(filePath, fileName, kCSVTargetFolder);
         pickCode = outcome.pickCode;
     } catch (const std::exception &error) {
-        logger().error(QStringLiteral("[br-csv] 上传失败: %{public}s"), logText(error));
+        logger().error(QStringLiteral("[br-csv] 上传失败: %{public}s"), errorText(error));
         setErrorAlert(userMessage(error).value_or(text("CSV 上传失败，请重试")));
         assign(m_isCSVUploading, false, &BatchRenameViewModel::isCSVUploadingChanged);
         co_return;

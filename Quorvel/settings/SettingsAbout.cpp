@@ -3,15 +3,15 @@
 #include "Quorvel/settings/SettingsViewModel.h"
 
 #include "CoreZarnKit/api/APIClient.h"
-#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/log/RollingTextLogger.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/update/VersionAboutService.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/Workspace.h"
 #include "Quorvel/chrome/AcknowledgementsModel.h"
 #include "Quorvel/chrome/AppLogs.h"
 #include "Quorvel/login/EnvironmentSwitchPanelModel.h"
+#include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/Workspace.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -137,10 +137,8 @@ QCoro::Task<void> SettingsViewModel::runVersionAbout()
     QString failure;
     try {
         page = co_await service.fetchAboutURL();
-    } catch (const czk::APIError &e) {
-        failure = e.userMessage();
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = errorText(e);
     }
     if (!self)
         co_return;

@@ -5,7 +5,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/CachedAvatarImage.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/files/list/ThumbnailCache.h"
+#include "Quorvel/components/filelist/ThumbnailCache.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
 #include "Quorvel/webwindow/WebProfile.h"
 

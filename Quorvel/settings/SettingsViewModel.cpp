@@ -6,7 +6,7 @@
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/components/FontSizePickerModel.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/login/EnvironmentSwitchPanelModel.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/settings/LoginItem.h"

@@ -1,6 +1,6 @@
 #include "Quorvel/share/ShareQRCode.h"
 
-#include "Quorvel/app/QRCodeImage.h"
+#include "Quorvel/components/QRCodeImage.h"
 
 #include <QPainter>
 

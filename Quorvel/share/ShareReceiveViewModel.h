@@ -4,9 +4,9 @@
 #include "CoreZarnKit/files/FileTypeFilter.h"
 #include "CoreZarnKit/share/ShareReceiveService.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
+#include "Quorvel/components/ToastMessage.h"
 #include "Quorvel/familyshare/ReportDialogModel.h"
-#include "Quorvel/files/model/ToastMessage.h"
-#include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/share/ShareChannel.h"
 #include "platform/async/CancelToken.h"
 

@@ -2,10 +2,10 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/files/model/FileListPreferences.h"
-#include "Quorvel/files/model/FilesToast.h"
+#include "Quorvel/components/FilesToast.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/async/CancelToken.h"
 
 #include <QClipboard>

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/share/ShareRecords.h"
 #include "CoreZarnKit/share/ShareService.h"
-#include "Quorvel/files/model/ToastMessage.h"
+#include "Quorvel/components/ToastMessage.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
 #include "Quorvel/sharelink/ShareRequest.h"

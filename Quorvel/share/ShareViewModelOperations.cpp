@@ -6,11 +6,11 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/app/PasteboardChangeCounter.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/sharelink/ShareLinkCopy.h"
+#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/PasteboardChangeCounter.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/share/ShareRecords.h"
-#include "Quorvel/files/model/ToastMessage.h"
+#include "Quorvel/components/ToastMessage.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/share/ShareChannel.h"
 #include "Quorvel/sharelink/FlowLimitModel.h"

@@ -6,7 +6,7 @@
 #include "CoreZarnKit/share/ShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QChar>

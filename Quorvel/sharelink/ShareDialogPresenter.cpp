@@ -1,11 +1,11 @@
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/sharelink/CodeSlotsModel.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/notify/NotificationCenter.h"
 

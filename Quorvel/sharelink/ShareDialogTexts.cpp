@@ -5,7 +5,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/sharelink/ShareLinkCopy.h"
 
 #include <QFileInfo>

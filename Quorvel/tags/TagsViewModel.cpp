@@ -4,8 +4,8 @@
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/Palette.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/CancelToken.h"
 
@@ -224,7 +224,7 @@ void TagsViewModel::handleError(const std::exception_ptr &error)
         }
     } catch (...) {
     }
-    setErrorMessage(paneErrorText(error));
+    setErrorMessage(errorText(error));
 }
 
 } // namespace quorvel

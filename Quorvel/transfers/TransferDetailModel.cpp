@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/transfers/TransferViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 

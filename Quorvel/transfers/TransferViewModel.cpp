@@ -2,17 +2,17 @@
 
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/files/FileItemOrdering.h"
-#include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/DownloadAutoOpen.h"
-#include "Quorvel/app/Workspace.h"
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/transfers/TransferDetail.h"
 #include "Quorvel/transfers/TransferDetailModel.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/Workspace.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QFileInfo>

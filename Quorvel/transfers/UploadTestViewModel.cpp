@@ -1,11 +1,11 @@
 #include "Quorvel/transfers/UploadTestViewModel.h"
 
-#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/transfer/FileSHA1.h"
 #include "CoreZarnKit/upload/UploadService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/FileChooser.h"
 
 #include <QFileInfo>
@@ -32,10 +32,8 @@ QFuture<std::pair<QString, QString>> hashOnPool(const QString &path)
         std::pair<QString, QString> result;
         try {
             result.first = czk::FileSHA1::hash(path);
-        } catch (const czk::APIError &e) {
-            result.second = e.userMessage();
         } catch (const std::exception &e) {
-            result.second = QString::fromUtf8(e.what());
+            result.second = errorText(e);
         }
         promise->addResult(result);
         promise->finish();
@@ -158,10 +156,8 @@ QCoro::Task<void> UploadTestViewModel::run(QPointer<UploadTestViewModel> self, Q
                                          : QStringLiteral("✅ 秒传命中！pickCode=")) +
                                         outcome.pickCode + QStringLiteral("（耗时 ") + elapsed + QStringLiteral("）"),
                                     LogKind::success);
-                } catch (const czk::APIError &e) {
-                    failure = e.userMessage();
                 } catch (const std::exception &e) {
-                    failure = QString::fromUtf8(e.what());
+                    failure = errorText(e);
                 }
             }
         }

@@ -1,10 +1,10 @@
 #include "Quorvel/webwindow/AppWebWindowController.h"
 
-#include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/chrome/LanguageForwardingBundle.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
 #include "Quorvel/webwindow/WebProfile.h"
 #include "platform/notify/NotificationCenter.h"

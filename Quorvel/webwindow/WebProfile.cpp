@@ -1,10 +1,10 @@
 #include "Quorvel/webwindow/WebProfile.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
-#include "platform/notify/NotificationCenter.h"
 #include "platform/net/CertificateTrust.h"
+#include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -12,7 +12,7 @@
 #include "CoreZarnKit/net/NetworkPathSource.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/FolderChooser.h"
-#include "Quorvel/app/Workspace.h"
+#include "Quorvel/ui/Workspace.h"
 #include "platform/async/Clock.h"
 #include "platform/async/RunSync.h"
 #include "platform/defaults/UserDefaults.h"

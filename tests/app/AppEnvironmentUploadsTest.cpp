@@ -4,7 +4,7 @@
 
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/app/FolderChoicePrompt.h"
-#include "Quorvel/app/PasteboardChangeCounter.h"
 #include "Quorvel/chrome/AppLogs.h"
 #include "Quorvel/files/intake/UploadFilterPatterns.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/security/SecurityVerificationPanel.h"
+#include "Quorvel/ui/PasteboardChangeCounter.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QClipboard>

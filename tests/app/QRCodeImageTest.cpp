@@ -1,4 +1,4 @@
-#include "Quorvel/app/QRCodeImage.h"
+#include "Quorvel/components/QRCodeImage.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -3,10 +3,10 @@
 #include "CoreZarnKit/files/MarqueeSelection.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/details/properties/DuplicateLookupRun.h"
 #include "Quorvel/details/properties/FilePropertiesModel.h"
 #include "Quorvel/details/properties/FilePropertiesText.h"
-#include "Quorvel/files/list/FileTypeIcon.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 

@@ -5,6 +5,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "platform/async/CancelToken.h"
 
 namespace quorvel {
@@ -30,12 +31,9 @@ std::optional<QString> duplicateFailureText(const std::exception_ptr &failure, F
         }
         if (error.isCancelled())
             return std::nullopt;
-        return error.userMessage();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
     } catch (...) {
-        return QString();
     }
+    return errorText(failure);
 }
 
 QCoro::Task<DuplicateLookupOutcome> lookUpDuplicateFiles(QPointer<FilesViewModel> pane, QString fileId)

@@ -3,8 +3,8 @@
 #include "CoreZarnKit/fileops/DuplicateFile.h"
 #include "CoreZarnKit/fileops/FileProperties.h"
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/components/filelist/FileThumbIcon.h"
 #include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
-#include "Quorvel/files/list/FileThumbIcon.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "Quorvel/details/rating/RatingSheetModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "Quorvel/files/drops/FilesFolderRowDropDelegate.h"
 
-#include "Quorvel/app/WindowCloseInterceptor.h"
+#include "Quorvel/ui/WindowCloseInterceptor.h"
 
 #include <QWindow>
 

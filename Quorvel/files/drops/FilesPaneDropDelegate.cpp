@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "Quorvel/files/drops/FilesFolderRowDropDelegate.h"
-#include "Quorvel/files/drops/LocalFileUris.h"
+#include "Quorvel/ui/LocalFileUris.h"
 #include "platform/log/Logger.h"
 
 namespace quorvel {

@@ -1,7 +1,7 @@
 #include "Quorvel/files/drops/NativeFinderDropZone.h"
 
-#include "Quorvel/app/WindowCloseInterceptor.h"
 #include "Quorvel/files/drops/FilesFolderRowDropDelegate.h"
+#include "Quorvel/ui/WindowCloseInterceptor.h"
 
 #include <QJSEngine>
 #include <QQuickWindow>

@@ -4,7 +4,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/Icons.h"
 #include "Quorvel/components/Palette.h"
-#include "Quorvel/files/list/HighlightedNameText.h"
+#include "Quorvel/components/filelist/HighlightedNameText.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/components/filelist/FileThumbIcon.h"
 #include "Quorvel/files/list/FileListRow.h"
-#include "Quorvel/files/list/FileThumbIcon.h"
 
 #include <QColor>
 #include <QDateTime>

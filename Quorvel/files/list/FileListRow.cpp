@@ -5,7 +5,7 @@
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/files/list/HighlightedNameText.h"
+#include "Quorvel/components/filelist/HighlightedNameText.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
-#include "Quorvel/files/list/FileThumbIcon.h"
+#include "Quorvel/components/filelist/FileThumbIcon.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "Quorvel/files/list/FilesPagerBarModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/screen/FilesStatus.h"
 #include "Quorvel/ui/UiLanguage.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/files/drops/CrumbDrag.h"
 #include "Quorvel/files/list/FileListRow.h"
-#include "Quorvel/files/model/FileListPreferences.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
+#include "Quorvel/ui/ErrorText.h"
 
 #include <QCryptographicHash>
 #include <QPointer>
@@ -43,7 +44,7 @@ QCoro::Task<bool> FilesHiddenMode::enter(QString password)
         co_return false;
     if (failure) {
         if (!m_host.signOutIfExpired(failure))
-            setLastVerifyError(paneErrorText(failure));
+            setLastVerifyError(errorText(failure));
         co_return false;
     }
     setShow(1);

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/async/Clock.h"
 #include "platform/notify/NotificationCenter.h"
 

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "platform/async/Clock.h"
 
 #include <QPointer>
@@ -164,7 +165,7 @@ QCoro::Task<void> FilesOperationRunner::performMove(QStringList ids, QString tar
                 UiText::key(QStringLiteral("移动失败：空文件夹暂不支持合并，请改选「保留两者」")),
                 true);
         else
-            m_host.showToast(UiText::key(QStringLiteral("移动失败: ")).followedBy(paneErrorText(failure)),
+            m_host.showToast(UiText::key(QStringLiteral("移动失败: ")).followedBy(errorText(failure)),
                              true);
         co_return;
     }
@@ -274,7 +275,7 @@ QCoro::Task<void> FilesOperationRunner::exportTree(TreeExportRequest request, qi
         co_return;
     if (failure) {
         if (!m_host.signOutIfExpired(failure))
-            m_host.showToast(UiText::key(QStringLiteral("导出目录树失败：")).followedBy(paneErrorText(failure)),
+            m_host.showToast(UiText::key(QStringLiteral("导出目录树失败：")).followedBy(errorText(failure)),
                              true);
         setExportingTree(false);
         co_return;

@@ -1,8 +1,8 @@
 #include "Quorvel/files/model/FilesPaneEvents.h"
 
 #include "CoreZarnKit/files/FilesViewModePreference.h"
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/AppNotifications.h"
 
 #include <QPointer>
 

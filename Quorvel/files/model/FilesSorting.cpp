@@ -4,8 +4,8 @@
 #include "CoreZarnKit/files/FolderSortMemory.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 

@@ -8,6 +8,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FilesSearchReturnState.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -241,7 +242,7 @@ void FilesViewModel::showPrefixedError(const QString &prefix, const std::excepti
 {
     if (!error || platform::isCancellation(error) || signOutIfExpired(error))
         return;
-    showToast(UiText::key(prefix).followedBy(paneErrorText(error)), true);
+    showToast(UiText::key(prefix).followedBy(errorText(error)), true);
 }
 
 void FilesViewModel::handleError(const std::exception_ptr &error)
@@ -250,7 +251,7 @@ void FilesViewModel::handleError(const std::exception_ptr &error)
         return;
     if (m_env && m_env->presentSpaceGuideIfNeeded(error))
         return;
-    setErrorMessage(paneErrorText(error));
+    setErrorMessage(errorText(error));
 }
 
 void FilesViewModel::invalidate(const QString &directoryId)

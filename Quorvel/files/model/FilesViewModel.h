@@ -13,6 +13,7 @@
 #include "CoreZarnKit/files/FileTypeFilter.h"
 #include "CoreZarnKit/files/FilesViewModePreference.h"
 #include "CoreZarnKit/files/PathNode.h"
+#include "Quorvel/components/FilesToast.h"
 #include "Quorvel/files/model/FileItemListModel.h"
 #include "Quorvel/files/model/FilesDeletion.h"
 #include "Quorvel/files/model/FilesFolderNames.h"
@@ -26,7 +27,6 @@
 #include "Quorvel/files/model/FilesPaneRequests.h"
 #include "Quorvel/files/model/FilesSearch.h"
 #include "Quorvel/files/model/FilesSorting.h"
-#include "Quorvel/files/model/FilesToast.h"
 #include "Quorvel/files/model/LabelDialogHost.h"
 #include "platform/async/CancelToken.h"
 

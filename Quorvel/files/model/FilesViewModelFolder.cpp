@@ -6,8 +6,8 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/files/intake/FilesUploadIntake.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 

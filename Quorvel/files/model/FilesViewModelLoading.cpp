@@ -7,7 +7,7 @@
 #include "CoreZarnKit/files/FileListCache.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 

@@ -3,7 +3,7 @@
 #include "Quorvel/files/model/FilesViewModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/AppNotifications.h"
 
 namespace quorvel {
 

@@ -12,8 +12,8 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/async/Clock.h"
 #include "platform/net/HttpExchange.h"
 

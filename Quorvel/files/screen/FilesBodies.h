@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/files/list/FilesListWindow.h"
-#include "Quorvel/files/model/FileListPreferences.h"
 #include "Quorvel/files/screen/FilesGridFrames.h"
 #include "Quorvel/files/screen/FilesScreenPart.h"
 #include "Quorvel/files/screen/FilesScrollState.h"

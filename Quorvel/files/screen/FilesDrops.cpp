@@ -7,9 +7,9 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/PasteboardChangeCounter.h"
-#include "Quorvel/files/drops/LocalFileUris.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/LocalFileUris.h"
+#include "Quorvel/ui/PasteboardChangeCounter.h"
 #include "platform/log/Logger.h"
 
 #include <QClipboard>

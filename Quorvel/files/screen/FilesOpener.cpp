@@ -14,11 +14,11 @@
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/preview/DocEditorWindowController.h"
 #include "Quorvel/preview/PreviewWindowController.h"
-#include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/reader/EbookReaderWindowController.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/ViewerAnchor.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QFileInfo>

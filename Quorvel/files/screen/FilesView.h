@@ -2,9 +2,8 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/archive/ArchiveSheetSlot.h"
-#include "Quorvel/details/sidebar/FileDetailSidebarModel.h"
 #include "Quorvel/components/ShortcutStore.h"
-#include "Quorvel/components/SortFilterPanelModel.h"
+#include "Quorvel/details/sidebar/FileDetailSidebarModel.h"
 #include "Quorvel/files/intake/UploadActivityObserver.h"
 #include "Quorvel/files/list/FileGridCell.h"
 #include "Quorvel/files/list/FileListRow.h"
@@ -27,6 +26,7 @@
 #include "Quorvel/files/screen/RowMenuEntry.h"
 #include "Quorvel/files/screen/SelectionBarFit.h"
 #include "Quorvel/files/toolbar/SearchHistoryPanelModel.h"
+#include "Quorvel/files/toolbar/SortFilterPanelModel.h"
 #include "platform/async/CancelToken.h"
 
 #include <QDateTime>

@@ -3,8 +3,8 @@
 // the selection, and extraction with its progress, completion, cancellation and errors.
 #include "tests/app/AppEnvironmentFixture.h"
 
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/archive/ArchivePreviewViewModel.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/notify/NotificationCenter.h"
 

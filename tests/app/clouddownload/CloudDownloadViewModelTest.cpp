@@ -4,9 +4,9 @@
 
 #include "CoreZarnKit/clouddownload/CloudDownloadService.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/app/PasteboardChangeCounter.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/ui/PasteboardChangeCounter.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "CoreZarnKit/clouddownload/CloudDownloadService.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/clouddownload/CloudTaskRows.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,8 +2,8 @@
 
 #include "Quorvel/chrome/FilesMenuAction.h"
 #include "Quorvel/chrome/FontScaled.h"
-#include "Quorvel/components/SortFilterPanelModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/files/toolbar/SortFilterPanelModel.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ class SortFilterPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/components/SortFilterPanel.qml")),
+        ASSERT_NE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/files/toolbar/SortFilterPanel.qml")),
                          {{QStringLiteral("model"), QVariant::fromValue(&panel)}}),
                   nullptr);
     }

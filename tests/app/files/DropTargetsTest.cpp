@@ -1,6 +1,6 @@
-#include "Quorvel/app/WindowCloseInterceptor.h"
 #include "Quorvel/files/drops/FilesFolderRowDropDelegate.h"
 #include "Quorvel/files/screen/SelectionBarFit.h"
+#include "Quorvel/ui/WindowCloseInterceptor.h"
 
 #include <QSignalSpy>
 #include <QWindow>

@@ -1,8 +1,8 @@
 // The file-list preferences every list follows, and the listing check of a vanished folder.
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/files/intake/UploadFilterPatterns.h"
-#include "Quorvel/files/model/FileListPreferences.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 

@@ -2,11 +2,11 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/components/Palette.h"
+#include "Quorvel/components/filelist/HighlightedNameText.h"
+#include "Quorvel/components/filelist/ThumbnailCache.h"
 #include "Quorvel/files/list/FileGridCell.h"
 #include "Quorvel/files/list/FileListRow.h"
 #include "Quorvel/files/list/FilesColumnHeaders.h"
-#include "Quorvel/files/list/HighlightedNameText.h"
-#include "Quorvel/files/list/ThumbnailCache.h"
 
 #include <QPainter>
 

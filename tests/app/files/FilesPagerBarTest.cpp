@@ -1,11 +1,11 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/familyshare/SharePager.h"
 #include "Quorvel/files/list/FilesPagerBarModel.h"
-#include "Quorvel/files/model/FileListPreferences.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/screen/FilesStatus.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"

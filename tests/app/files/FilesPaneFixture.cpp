@@ -2,7 +2,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/files/FileListCache.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 
 #include <QJsonArray>
 

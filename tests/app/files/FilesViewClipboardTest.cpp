@@ -7,10 +7,10 @@
 
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/PasteboardChangeCounter.h"
-#include "Quorvel/files/drops/LocalFileUris.h"
 #include "Quorvel/files/list/VirtualListRowsModel.h"
 #include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/ui/LocalFileUris.h"
+#include "Quorvel/ui/PasteboardChangeCounter.h"
 
 #include <QClipboard>
 #include <QFile>

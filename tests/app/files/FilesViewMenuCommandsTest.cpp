@@ -6,9 +6,9 @@
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/chrome/FilesMenuAction.h"
 #include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/ui/AppNotifications.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
 

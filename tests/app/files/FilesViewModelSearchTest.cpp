@@ -2,7 +2,7 @@
 #include "tests/app/files/FilesPaneFixture.h"
 
 #include "CoreZarnKit/files/FileListCache.h"
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/AppNotifications.h"
 
 namespace quorvel::test {
 namespace {

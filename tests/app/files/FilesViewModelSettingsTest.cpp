@@ -2,7 +2,7 @@
 #include "tests/app/files/FilesPaneFixture.h"
 
 #include "CoreZarnKit/files/FolderSortMemory.h"
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QScopeGuard>

@@ -7,7 +7,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/files/screen/FilesView.h"
 
 #include <gtest/gtest.h>

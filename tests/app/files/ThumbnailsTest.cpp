@@ -3,9 +3,9 @@
 #include "tests/support/StandInService.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/list/CachedThumbImage.h"
-#include "Quorvel/files/list/FileThumbIcon.h"
-#include "Quorvel/files/list/ThumbnailCache.h"
+#include "Quorvel/components/filelist/CachedThumbImage.h"
+#include "Quorvel/components/filelist/FileThumbIcon.h"
+#include "Quorvel/components/filelist/ThumbnailCache.h"
 #include "platform/async/RunSync.h"
 
 #include <gtest/gtest.h>

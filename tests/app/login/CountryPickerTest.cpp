@@ -4,10 +4,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/components/WatchCountryRegion.h"
 #include "Quorvel/login/CountryPickerSheetModel.h"
 #include "Quorvel/login/LoginViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
-#include "Quorvel/watch/WatchCountryRegion.h"
 
 namespace quorvel::test {
 namespace {

@@ -1,10 +1,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
-#include "Quorvel/chrome/AppMenuCommands.h"
 #include "Quorvel/chrome/FilesMenuAction.h"
 #include "Quorvel/chrome/MenuWebTarget.h"
 #include "Quorvel/chrome/SidebarToggleIconInstaller.h"
+#include "Quorvel/mainwindow/AppMenuCommands.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 
 #include <QAccessible>

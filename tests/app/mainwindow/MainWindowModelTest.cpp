@@ -1,13 +1,12 @@
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/chrome/MenuWebTarget.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/files/workspace/SecondaryFilesPaneStore.h"
 #include "Quorvel/listen/ListenShelfViewModel.h"
-#include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
+#include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 #include "Quorvel/player/AudioPlayerModel.h"
 #include "Quorvel/player/VideoPlayerCoordinator.h"
@@ -16,6 +15,7 @@
 #include "Quorvel/tags/TagsViewModel.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/FloatingUploadDropRequest.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/watch/WatchShelfViewModel.h"
 #include "platform/notify/NotificationCenter.h"
 

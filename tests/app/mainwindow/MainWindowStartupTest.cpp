@@ -1,9 +1,9 @@
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 namespace quorvel::test {

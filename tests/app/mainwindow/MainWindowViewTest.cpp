@@ -1,7 +1,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
-#include "Quorvel/app/WindowCloseInterceptor.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/components/CachedAvatarImage.h"
 #include "Quorvel/components/VipBadgeImages.h"
@@ -9,6 +8,7 @@
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 #include "Quorvel/player/AudioPlayerModel.h"
 #include "Quorvel/transfers/TransferViewModel.h"
+#include "Quorvel/ui/WindowCloseInterceptor.h"
 
 #include <QQmlProperty>
 #include <QSignalSpy>

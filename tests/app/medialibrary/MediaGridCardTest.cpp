@@ -2,7 +2,7 @@
 // grids reserve their cells by those), drawn like them, and taking left and right clicks and the
 // menu key as a button does.
 #include "Quorvel/components/Palette.h"
-#include "Quorvel/files/list/ThumbnailCache.h"
+#include "Quorvel/components/filelist/ThumbnailCache.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include <QQuickItem>

@@ -2,9 +2,9 @@
 // closed by Esc once nothing is open over the photo.
 #include "tests/app/photo/PhotoViewerFixture.h"
 
-#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/photo/PhotoViewerViewState.h"
 #include "Quorvel/photo/PhotoViewerWindowController.h"
+#include "Quorvel/ui/WindowKind.h"
 
 #include <QKeyEvent>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // the cells after scrolling; with the PNGs of each to look at.
 #include "tests/app/pickers/PickerScreenFixture.h"
 
-#include "Quorvel/files/list/FileThumbIcon.h"
+#include "Quorvel/components/filelist/FileThumbIcon.h"
 #include "Quorvel/pickers/PickerRowModel.h"
 
 #include <QAbstractItemModel>

@@ -4,7 +4,7 @@
 #include "tests/kit/files/FileServiceFixture.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/pickers/FolderPickerViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 

@@ -5,8 +5,9 @@
 #include "tests/app/player/VideoPlayerFixture.h"
 #include "tests/app/harness/TabChain.h"
 
+#include "CoreZarnKit/download/DownloadEngine.h"
 #include "Quorvel/components/Colors.h"
-#include "Quorvel/files/list/ThumbnailCache.h"
+#include "Quorvel/components/filelist/ThumbnailCache.h"
 #include "Quorvel/player/PlayerControlsState.h"
 #include "Quorvel/player/PlayerLabelHost.h"
 #include "Quorvel/player/PlayerMorePanelState.h"
@@ -17,7 +18,6 @@
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "platform/defaults/UserDefaults.h"
-#include "CoreZarnKit/download/DownloadEngine.h"
 
 #include <QSignalSpy>
 

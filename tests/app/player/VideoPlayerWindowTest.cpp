@@ -7,8 +7,6 @@
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/playback/FFVideoView.h"
 #include "Quorvel/player/EngineVideoView.h"
 #include "Quorvel/player/SubtitleDisplaySettings.h"
@@ -16,7 +14,9 @@
 #include "Quorvel/player/VideoPlayerWindowController.h"
 #include "Quorvel/player/VideoPlayerWindowRules.h"
 #include "Quorvel/player/VideoPlayerWindowState.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/ui/WindowKind.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QGuiApplication>

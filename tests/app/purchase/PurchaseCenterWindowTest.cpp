@@ -3,9 +3,9 @@
 // window closed while an order's status query is on the wire.
 #include "tests/app/purchase/PurchaseCenterFixture.h"
 
-#include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/purchase/PurchaseCenterWindowController.h"
+#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/WindowKind.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QQuickWindow>

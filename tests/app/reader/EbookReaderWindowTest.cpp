@@ -4,10 +4,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
-#include "Quorvel/app/WindowKind.h"
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/reader/EbookReaderWindowController.h"
+#include "Quorvel/ui/WindowKind.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -5,7 +5,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/recycle/RecycleBinPageModel.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
 #include "Quorvel/security/SecurityVerifyViewModel.h"

@@ -2,8 +2,8 @@
 // scrolling, the shown list, restore with its batches, deleting for good, and the toasts.
 #include "tests/app/recycle/RecycleBinFixture.h"
 
-#include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
+#include "Quorvel/ui/AppNotifications.h"
 
 namespace quorvel::test {
 namespace {

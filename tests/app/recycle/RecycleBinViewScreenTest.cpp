@@ -4,7 +4,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/recycle/RecycleBinFixture.h"
 
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/AppNotifications.h"
 
 #include <QTest>
 

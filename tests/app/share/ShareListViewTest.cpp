@@ -6,7 +6,7 @@
 #include "tests/app/share/ShareLinkSeeds.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/share/ShareViewModel.h"
 #include "Quorvel/sharelist/ShareListScreen.h"
 #include "Quorvel/sharelist/ShareScrollMemory.h"

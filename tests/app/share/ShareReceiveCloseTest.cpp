@@ -3,8 +3,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
-#include "Quorvel/app/PasteboardChangeCounter.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
+#include "Quorvel/ui/PasteboardChangeCounter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
 
 #include <QProcess>

@@ -4,11 +4,11 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/share/ShareLinkParser.h"
-#include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/app/PasteboardChangeCounter.h"
-#include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
+#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/PasteboardChangeCounter.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "platform/notify/NotificationCenter.h"

@@ -4,9 +4,9 @@
 #include "tests/app/AppEnvironmentFixture.h"
 #include "tests/app/share/ShareLinkSeeds.h"
 
-#include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/share/ShareViewModel.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QThread>

@@ -3,9 +3,9 @@
 // link, the options as they reach the service, and the channels.
 #include "tests/app/AppEnvironmentFixture.h"
 
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
 #include "Quorvel/sharelink/ShareLinkCopy.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/notify/NotificationCenter.h"
 

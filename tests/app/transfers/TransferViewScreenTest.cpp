@@ -4,7 +4,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/transfers/TransferFixture.h"
 
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/components/filelist/FileListPreferences.h"
 
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 

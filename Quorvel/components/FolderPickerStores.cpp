@@ -1,4 +1,4 @@
-#include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/components/FolderPickerStores.h"
 
 #include "platform/defaults/UserDefaults.h"
 

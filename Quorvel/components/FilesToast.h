@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/files/model/ToastMessage.h"
+#include "Quorvel/components/ToastMessage.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>

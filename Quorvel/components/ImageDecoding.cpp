@@ -1,4 +1,4 @@
-#include "Quorvel/preview/ImageDecoding.h"
+#include "Quorvel/components/ImageDecoding.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/AppNotifications.h"
 
 #include "platform/notify/NotificationCenter.h"
 

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileSort.h"
-#include "CoreZarnKit/files/FileTypeFilter.h"
+#include "Quorvel/components/SortFilterOptions.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqml.h>
-
-#include <array>
-#include <optional>
 
 namespace quorvel {
 
@@ -39,30 +36,14 @@ class SortFilterPanelModel : public QObject {
     Q_PROPERTY(bool suffixActive READ suffixActive NOTIFY suffixActiveChanged FINAL)
 
 public:
-    struct SortOption {
-        const char *label;
-        const char *icon;
-        // None: the time the pane shows.
-        std::optional<czk::FileSort::Field> field;
-        bool ascending;
-    };
-    struct TypeOption {
-        const char *label;
-        const char *icon;
-        czk::FileTypeFilter type;
-    };
-    static const std::array<SortOption, 6> &sortOptionTable();
-    static const std::array<TypeOption, 8> &typeOptionTable();
+    using SortOption = SortFilterOptions::SortOption;
     // The field a sort option stands for in a pane showing `column`.
     static czk::FileSort::Field resolvedField(const SortOption &option, FilesSorting::TimeColumn column);
 
     explicit SortFilterPanelModel(FilesViewModel *pane, QObject *parent = nullptr);
 
-    QVariantList sortOptions() const { return sortOptionList(); }
-    QVariantList typeOptions() const { return typeOptionList(); }
-    // The tables as the pills read them: [{label, icon}].
-    static QVariantList sortOptionList();
-    static QVariantList typeOptionList();
+    QVariantList sortOptions() const { return SortFilterOptions::sortOptionList(); }
+    QVariantList typeOptions() const { return SortFilterOptions::typeOptionList(); }
     bool gridMode() const { return m_state.gridMode; }
     bool hiddenModeOn() const { return m_state.hiddenModeOn; }
     bool folderPin() const { return m_state.folderPin; }

@@ -1,4 +1,4 @@
-#include "Quorvel/player/SeekThumbnailImageProvider.h"
+#include "Quorvel/playback/SeekThumbnailImageProvider.h"
 
 #include <mutex>
 

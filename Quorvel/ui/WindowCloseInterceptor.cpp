@@ -1,7 +1,7 @@
-#include "Quorvel/app/WindowCloseInterceptor.h"
+#include "Quorvel/ui/WindowCloseInterceptor.h"
 
 #include "CoreZarnKit/support/KitDefaults.h"
-#include "Quorvel/files/drops/LocalFileUris.h"
+#include "Quorvel/ui/LocalFileUris.h"
 #include "platform/log/Logger.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
-#include "Quorvel/chrome/AppMenuCommands.h"
+#include "Quorvel/mainwindow/AppMenuCommands.h"
 
-#include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
@@ -81,15 +80,6 @@ void AppMenuCommands::switchAccount()
         return;
     if (hasSession())
         m_env.logout(false);
-}
-
-QUrl AppMenuCommands::mainSiteURL(const QString &path)
-{
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(czk::ServiceHosts::current().mainSite);
-    url.setPath(path);
-    return url;
 }
 
 void AppMenuCommands::openWeb(const QString &titleKey, const QString &path)

@@ -1,8 +1,8 @@
-#include "Quorvel/files/list/FileThumbIcon.h"
+#include "Quorvel/components/filelist/FileThumbIcon.h"
 
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 
 #include <algorithm>
 

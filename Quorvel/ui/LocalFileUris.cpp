@@ -1,4 +1,4 @@
-#include "Quorvel/files/drops/LocalFileUris.h"
+#include "Quorvel/ui/LocalFileUris.h"
 
 #include <QDir>
 #include <QSet>

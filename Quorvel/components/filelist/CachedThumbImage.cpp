@@ -1,6 +1,6 @@
-#include "Quorvel/files/list/CachedThumbImage.h"
+#include "Quorvel/components/filelist/CachedThumbImage.h"
 
-#include "Quorvel/files/list/ThumbnailCache.h"
+#include "Quorvel/components/filelist/ThumbnailCache.h"
 
 #include <QBuffer>
 #include <QCache>

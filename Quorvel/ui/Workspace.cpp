@@ -1,4 +1,4 @@
-#include "Quorvel/app/Workspace.h"
+#include "Quorvel/ui/Workspace.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

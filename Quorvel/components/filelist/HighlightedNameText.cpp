@@ -1,4 +1,4 @@
-#include "Quorvel/files/list/HighlightedNameText.h"
+#include "Quorvel/components/filelist/HighlightedNameText.h"
 
 #include "Quorvel/components/DisplayFormatters.h"
 

@@ -1,4 +1,4 @@
-#include "Quorvel/preview/ViewerAnchor.h"
+#include "Quorvel/ui/ViewerAnchor.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -53,9 +53,6 @@ public:
     // does nothing, from the menus and from their shortcuts.
     void setLockedCheck(std::function<bool()> isLocked) { m_isLocked = std::move(isLocked); }
 
-    // The service's main web site with the path.
-    static QUrl mainSiteURL(const QString &path);
-
 signals:
     void hasSessionChanged();
     void ballShownChanged();

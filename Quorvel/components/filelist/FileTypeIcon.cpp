@@ -1,4 +1,4 @@
-#include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 
 #include <QHash>
 #include <QSet>

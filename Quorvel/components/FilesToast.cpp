@@ -1,4 +1,4 @@
-#include "Quorvel/files/model/FilesToast.h"
+#include "Quorvel/components/FilesToast.h"
 
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"

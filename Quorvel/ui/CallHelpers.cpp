@@ -1,6 +1,5 @@
-#include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/ui/CallHelpers.h"
 
-#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/FileItem.h"
 
 #include <QMetaObject>
@@ -31,19 +30,6 @@ void startQueuedTask(QObject *context, std::function<QCoro::Task<void>()> body)
             Q_UNUSED(task);
         },
         Qt::QueuedConnection);
-}
-
-QString paneErrorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        return e.userMessage();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return {};
 }
 
 QStringList idsOf(const QList<czk::FileItem> &items)

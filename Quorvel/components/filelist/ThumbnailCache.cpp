@@ -1,4 +1,4 @@
-#include "Quorvel/files/list/ThumbnailCache.h"
+#include "Quorvel/components/filelist/ThumbnailCache.h"
 
 #include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/net/InsecureRedirectUpgrade.h"

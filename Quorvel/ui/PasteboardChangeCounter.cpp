@@ -1,4 +1,4 @@
-#include "Quorvel/app/PasteboardChangeCounter.h"
+#include "Quorvel/ui/PasteboardChangeCounter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "Quorvel/app/WindowKind.h"
+#include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>
 #include <QVariant>

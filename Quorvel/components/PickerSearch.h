@@ -28,9 +28,6 @@ class Clock;
 
 namespace quorvel {
 
-// The text a picker shows for a failed call: the service's user message, else the error's own.
-QString pickerErrorText(const std::exception_ptr &error);
-
 // The first 1000 entries of one folder, folders first, in the given order (the folder's stored
 // order is not asked for, and the visit is not recorded as an opening).
 QCoro::Task<czk::FilePage> listForPicker(czk::FileService &service, QString folderId, czk::FileSort sort);

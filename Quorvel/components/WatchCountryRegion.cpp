@@ -1,4 +1,4 @@
-#include "Quorvel/watch/WatchCountryRegion.h"
+#include "Quorvel/components/WatchCountryRegion.h"
 
 namespace quorvel {
 

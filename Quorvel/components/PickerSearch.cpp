@@ -1,4 +1,4 @@
-#include "Quorvel/pickers/PickerSearch.h"
+#include "Quorvel/components/PickerSearch.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/fileops/FileService.h"
@@ -37,19 +37,6 @@ QCoro::Task<void> searchPage(QPointer<PickerSearch> search, czk::FileService *se
 }
 
 } // namespace
-
-QString pickerErrorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        return e.userMessage();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QString();
-}
 
 QCoro::Task<czk::FilePage> listForPicker(czk::FileService &service, QString folderId, czk::FileSort sort)
 {
