@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
+#include "Quorvel/app/AppTermination.h"
 #include "Quorvel/app/LaunchMessage.h"
 #include "Quorvel/app/WindowCloseInterceptor.h"
 #include "platform/async/CancelToken.h"
@@ -66,9 +67,9 @@ public:
     // The search for the main window at launch is repeated this often until one exists.
     static constexpr double kAttachRetryInterval = 0.3;
     // Open players may report their play position for at most this long after the flush.
-    static constexpr double kPlayHistoryTimeout = 2.0;
+    static constexpr double kPlayHistoryTimeout = AppTermination::kPlayHistoryTimeout;
     // Quitting waits at most this long for the transfer lists to be saved.
-    static constexpr double kTransferFlushTimeout = 2.0;
+    static constexpr double kTransferFlushTimeout = AppTermination::kTransferFlushTimeout;
 
     struct Dependencies {
         // None: the application object's.
@@ -95,7 +96,7 @@ public:
         static Dependencies standard();
     };
 
-    enum class TerminateReply { now, later };
+    using TerminateReply = AppTermination::Reply;
 
     explicit AppDelegate(Dependencies dependencies, QObject *parent = nullptr);
     ~AppDelegate() override;
@@ -128,7 +129,7 @@ public:
     WindowCloseInterceptor *interceptor() const { return m_interceptor; }
     bool launchFinished() const { return m_launchFinished; }
     bool wantsMainWindowAfterLaunch() const { return m_wantsMainWindowAfterLaunch; }
-    bool didReplyTerminate() const { return m_didReplyTerminate; }
+    bool didReplyTerminate() const { return m_termination->didReply(); }
 
     // ---- launch
     void applicationWillFinishLaunching();
@@ -177,25 +178,19 @@ public:
     // Brings the program to the front: its main window, else the first eligible window.
     static void activateApplication();
 
-    // ---- termination
+    // ---- termination (the part that runs it, AppTermination; these forward)
     // Every way of quitting comes here; the process ends once the answer is given.
-    void terminate();
-    TerminateReply applicationShouldTerminate();
+    void terminate() { m_termination->terminate(transferTerminationFlush); }
+    TerminateReply applicationShouldTerminate() { return m_termination->shouldTerminate(transferTerminationFlush); }
     // Answers the pending request, after the open players reported (at most 2 s) when asked.
-    void completeTermination(bool savePlayers);
+    void completeTermination(bool savePlayers) { m_termination->complete(savePlayers); }
 
 private:
     void windowBecameMain(QWindow *window);
     void appLanguageDidChange();
     void hideToTray(QWindow *window);
-    void replyToTerminate();
-    // The flush ended or its time ran out, whichever came first: the players' turn.
-    void flushDidEnd(bool savePlayers);
     // Runs the action that many seconds from now (on the delegate's clock), while it lives.
     void after(double seconds, std::function<void(AppDelegate &)> action);
-    static QCoro::Task<void> runTermination(QPointer<AppDelegate> self, std::function<QCoro::Task<void>()> flush,
-                                            bool savePlayers);
-    static QCoro::Task<void> reportPlayHistory(QPointer<AppDelegate> self);
 
     platform::UserDefaults *m_defaults;
     std::shared_ptr<platform::Clock> m_clock;
@@ -205,7 +200,6 @@ private:
     QString m_executable;
     std::shared_ptr<platform::DesktopNotifications> m_notifications;
     std::function<bool()> m_isSystemTrayAvailable;
-    std::function<void()> m_quit;
 
     QPointer<QWindow> m_mainWindow;
     QPointer<WindowCloseInterceptor> m_interceptor;
@@ -213,11 +207,9 @@ private:
     bool m_launchFinished = false;
     bool m_wantsMainWindowAfterLaunch = false;
     bool m_attachScheduled = false;
-    bool m_terminationPending = false;
-    bool m_didReplyTerminate = false;
-    bool m_flushEnded = false;
     // Cancelled by the destructor: the delegate's waits end.
     platform::CancelToken m_lifetime;
+    std::unique_ptr<AppTermination> m_termination;
 };
 
 } // namespace quorvel

@@ -134,7 +134,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_familyShareModel = new FamilyShareViewModel(m_env, this);
     m_cloudModel = new CloudDownloadViewModel(m_env, this);
     m_uploadTestModel = new UploadTestViewModel(m_env, clock, this);
-    m_webLoginReceiver = new WebLoginAuthReceiver(m_env, clock, {}, this);
+    m_webLoginReceiver = new WebLoginAuthReceiver({m_env.screenServices(), m_env.webLogin()}, clock, {}, this);
     WebDownloadReceiver::Dependencies downloads;
     downloads.delegate = m_deps.delegate;
     downloads.center = &m_center;
