@@ -98,6 +98,7 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject *parent)
     if (!m_isSystemTrayAvailable)
         m_isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     sharedDelegate() = this;
+    setCurrent(this);
 }
 
 AppDelegate::~AppDelegate()
@@ -105,6 +106,8 @@ AppDelegate::~AppDelegate()
     shutdown();
     if (sharedDelegate() == this)
         sharedDelegate() = nullptr;
+    if (current() == this)
+        setCurrent(nullptr);
 }
 
 AppDelegate *AppDelegate::shared()

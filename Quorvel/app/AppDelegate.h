@@ -4,6 +4,7 @@
 #include "Quorvel/app/AppTermination.h"
 #include "Quorvel/app/LaunchMessage.h"
 #include "Quorvel/app/WindowCloseInterceptor.h"
+#include "Quorvel/ui/ApplicationHost.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 
@@ -38,7 +39,7 @@ class StatusItem;
 // other programs hand over (links, web download requests, torrent files, the file manager's
 // quick uploads), keeps the main window's close button and the tray icon, and brings the
 // process down in order. One per process, made by the application object. Main thread.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public ApplicationHost {
     Q_OBJECT
 public:
     // Notifications posted on the default centre (names without the "Quorvel." prefix).
@@ -125,7 +126,7 @@ public:
     std::function<bool()> createMainWindow;
 
     platform::UserDefaults &defaults() const { return *m_defaults; }
-    QWindow *mainWindow() const { return m_mainWindow; }
+    QWindow *mainWindow() const override { return m_mainWindow; }
     WindowCloseInterceptor *interceptor() const { return m_interceptor; }
     bool launchFinished() const { return m_launchFinished; }
     bool wantsMainWindowAfterLaunch() const { return m_wantsMainWindowAfterLaunch; }
@@ -177,10 +178,11 @@ public:
     static QIcon statusItemImage();
     // Brings the program to the front: its main window, else the first eligible window.
     static void activateApplication();
+    void activate() override { activateApplication(); }
 
     // ---- termination (the part that runs it, AppTermination; these forward)
     // Every way of quitting comes here; the process ends once the answer is given.
-    void terminate() { m_termination->terminate(transferTerminationFlush); }
+    void terminate() override { m_termination->terminate(transferTerminationFlush); }
     TerminateReply applicationShouldTerminate() { return m_termination->shouldTerminate(transferTerminationFlush); }
     // Answers the pending request, after the open players reported (at most 2 s) when asked.
     void completeTermination(bool savePlayers) { m_termination->complete(savePlayers); }

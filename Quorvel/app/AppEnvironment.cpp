@@ -218,9 +218,9 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
         *m_downloadService, storeDirectory, m_transferFailureLogEnabled ? m_failureLogger : nullptr,
         dependencies.transferClock ? dependencies.transferClock : m_clock);
     // The download folder, the destination question and the folder enumerations.
-    m_downloads = std::make_unique<AppDownloads>(AppDownloads::Dependencies{
+    m_downloads = std::make_unique<DriveDownloads>(DriveDownloads::Dependencies{
         *m_apiClient, *m_downloadEngine, defaults, m_folderChooser, *m_transferFly, m_downloadsDirectory, m_lifetime});
-    connect(m_downloads.get(), &AppDownloads::directoryChanged, this, &AppEnvironment::downloadDirectoryChanged);
+    connect(m_downloads.get(), &DriveDownloads::directoryChanged, this, &AppEnvironment::downloadDirectoryChanged);
     m_uploadService = std::make_unique<czk::UploadService>(*m_apiClient, m_ecZarn, m_ecZarn, m_ecZarn);
     m_uploadService->appId = kUploadAppId;
     m_uploadService->appKey = QString();

@@ -10,7 +10,7 @@
 #include "CoreZarnKit/support/LocalFileNames.h"
 #include "CoreZarnKit/transfer/TransferLaunchResumer.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/app/AppDownloads.h"
+#include "Quorvel/transfers/DriveDownloads.h"
 #include "Quorvel/app/BackgroundExtraction.h"
 #include "Quorvel/app/FilesClipboardContent.h"
 #include "Quorvel/membership/AccountState.h"
@@ -105,8 +105,7 @@ public:
     static inline const QString kKeychainService = kAppKeychainService;
     static inline const QString kSessionAccount = QStringLiteral("session");
     static inline const QString kSavedLoginAccount = QStringLiteral("savedLogin");
-    static inline const QString kDownloadDirKey = AppDownloads::kDirectoryKey;
-    static inline const QString kAskDownloadPathKey = AppDownloads::kAskPathKey;
+    static inline const QString kAskDownloadPathKey = DriveDownloads::kAskPathKey;
     static inline const QString kAutoOpenAfterDownloadKey = QStringLiteral("autoOpenAfterDownload");
     static inline const QString kTransferFailureLogEnabledKey = QStringLiteral("transferFailureLogEnabled");
     static inline const QString kGrayEnvironmentKey = QStringLiteral("grayEnvironment");
@@ -114,18 +113,6 @@ public:
     static inline const QString kEczarnEnabledKey = QStringLiteral("eczarnEnabled");
     // The renewal period of a signed-in session.
     static constexpr double kRenewalInterval = 21'600;
-    // Space prompts raised by upload failures are at least this far apart.
-    static constexpr double kSpaceGuideInterval = MembershipPrompts::kSpaceGuideInterval;
-    static constexpr double kExtractStatusInterval = BackgroundExtraction::kStatusInterval;
-    static constexpr double kExtractProgressInterval = BackgroundExtraction::kProgressInterval;
-    static constexpr qint64 kExtractPageSize = BackgroundExtraction::kPageSize;
-    static constexpr qint64 kExtractMaxPages = BackgroundExtraction::kMaxPages;
-    static constexpr qint64 kFolderFilesPageSize = AppDownloads::kFolderFilesPageSize;
-    static constexpr qint64 kFolderWalkPageSize = AppDownloads::kFolderWalkPageSize;
-    // The parent steps of one relative-path lookup.
-    static constexpr int kMaxFolderDepth = AppDownloads::kMaxFolderDepth;
-    // A pending web-login request younger than this (seconds) keeps a new one out.
-    static constexpr double kWebLoginReplacementAge = WebLoginAuthorization::kReplacementAge;
     // The single-file upload limits of members below the experience level (bytes).
     static constexpr qint64 kStoneUploadLimit = qint64(5) << 30;
     static constexpr qint64 kTrialUploadLimit = qint64(15) << 30;
@@ -171,7 +158,7 @@ public:
     using BackgroundExtract = BackgroundExtraction::Shown;
 
     // One folder download started in this process.
-    using FolderEnumeration = AppDownloads::FolderEnumeration;
+    using FolderEnumeration = DriveDownloads::FolderEnumeration;
 
     explicit AppEnvironment(Dependencies dependencies, QObject *parent = nullptr);
     ~AppEnvironment() override;
@@ -332,8 +319,6 @@ public:
     const std::optional<WebLoginAuthRequest> &webLoginAuthRequest() const { return m_webLogin->request(); }
     // What the bridge reports: nothing without a session.
     std::optional<czk::WebLoginBridge::StatusPayload> webLoginBridgeStatus() const { return m_webLogin->bridgeStatus(); }
-    // The listener runs while a session exists.
-    void updateWebLoginListener(bool sessionPresent) { m_webLogin->updateListener(sessionPresent); }
     WebLoginAuthBridge::AuthorizeOutcome handleWebLoginAuthorize(const QString &uid, qint64 time, const QString &sign,
                                                                  const std::optional<QString> &origin)
     {
@@ -366,7 +351,7 @@ public:
     Q_INVOKABLE void cancelBackgroundExtract() { m_extraction->cancel(); }
 
     // ---- downloads (the part that keeps them; the members here forward)
-    AppDownloads &downloads() const { return *m_downloads; }
+    DriveDownloads &downloads() const { return *m_downloads; }
     void download(const czk::FileItem &item) { m_downloads->download(item); }
     void downloadItems(const QList<czk::FileItem> &items) { m_downloads->downloadItems(items); }
     void startWebDownload(const czk::WebDownloadScheme::Request &request) { m_downloads->startWebDownload(request); }
@@ -400,7 +385,7 @@ public:
                                       const std::map<QString, QString> &names,
                                       const std::map<QString, QString> &parents)
     {
-        return AppDownloads::folderRelativePath(folderId, cache, names, parents);
+        return DriveDownloads::folderRelativePath(folderId, cache, names, parents);
     }
 
 signals:
@@ -464,7 +449,7 @@ private:
     std::shared_ptr<czk::RealMZarn> m_mZarn;
     std::unique_ptr<czk::DownloadService> m_downloadService;
     std::unique_ptr<czk::DownloadEngine> m_downloadEngine;
-    std::unique_ptr<AppDownloads> m_downloads;
+    std::unique_ptr<DriveDownloads> m_downloads;
     std::unique_ptr<czk::UploadService> m_uploadService;
     std::unique_ptr<czk::UploadEngine> m_uploadEngine;
     std::unique_ptr<czk::FolderUploadCoordinator> m_folderUploadCoordinator;

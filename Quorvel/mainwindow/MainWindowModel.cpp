@@ -92,7 +92,10 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
 
     const std::shared_ptr<platform::Clock> &clock = m_deps.clock;
     // The transfer model and the audio coordinator first, the video coordinator over the audio one.
-    m_transferModel = new TransferViewModel(m_env, clock, this);
+    m_transferModel = new TransferViewModel(TransferServices{m_env.screenServices(), m_env.uploadEngine(),
+                                                             m_env.downloadEngine(), m_env.downloads(),
+                                                             m_env.suspendedUploadFolders, m_env.workspace()},
+                                            clock, this);
     connect(m_transferModel, &TransferViewModel::openUploadedDirectory, this, &MainWindowModel::openFolderInAllFiles);
     m_audioPlayer = new AudioPlayerCoordinator(this);
     m_videoPlayer = new VideoPlayerCoordinator(*m_audioPlayer, this);
@@ -133,7 +136,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_shareModel = new ShareViewModel(m_env, this);
     m_familyShareModel = new FamilyShareViewModel(m_env, this);
     m_cloudModel = new CloudDownloadViewModel(m_env, this);
-    m_uploadTestModel = new UploadTestViewModel(m_env, clock, this);
+    m_uploadTestModel = new UploadTestViewModel(m_env.uploadService(), clock, this);
     m_webLoginReceiver = new WebLoginAuthReceiver({m_env.screenServices(), m_env.webLogin()}, clock, {}, this);
     WebDownloadReceiver::Dependencies downloads;
     downloads.delegate = m_deps.delegate;

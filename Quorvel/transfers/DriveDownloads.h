@@ -34,7 +34,7 @@ class TransferFlyCenter;
 // Downloads started from the screens: the download folder, the destination question, files as
 // engine tasks, folders as placeholder groups whose file lists are enumerated here, page by
 // page. Owned by the composition root. Main thread.
-class AppDownloads : public QObject {
+class DriveDownloads : public QObject {
     Q_OBJECT
 public:
     static inline const QString kDirectoryKey = QStringLiteral("downloadDirBookmark");
@@ -69,7 +69,7 @@ public:
     };
 
     // Reads the chosen download folder.
-    explicit AppDownloads(Dependencies dependencies, QObject *parent = nullptr);
+    explicit DriveDownloads(Dependencies dependencies, QObject *parent = nullptr);
 
     QString directory() const { return m_directory; }
     const std::optional<QString> &directoryAccess() const { return m_directoryAccess; }
@@ -99,23 +99,23 @@ signals:
     void directoryChanged();
 
 private:
-    using Enqueue = std::function<void(AppDownloads &, const QString &)>;
+    using Enqueue = std::function<void(DriveDownloads &, const QString &)>;
     struct StoredDirectory {
         QString directory;
         std::optional<QString> access;
     };
     StoredDirectory loadDirectory() const;
-    static QCoro::Task<void> runDownloadQuestion(QPointer<AppDownloads> self, QString message, Enqueue enqueue);
+    static QCoro::Task<void> runDownloadQuestion(QPointer<DriveDownloads> self, QString message, Enqueue enqueue);
     void askDestination(const QString &message, Enqueue enqueue);
     void startFolderDownload(const QString &folderId, std::optional<QString> pickCode, const QString &name,
                              const QString &destination);
     // Coroutine bodies; each holds the part weakly and re-checks it after every wait.
-    static QCoro::Task<void> runFolderEnumeration(QPointer<AppDownloads> self, QString directoryId,
+    static QCoro::Task<void> runFolderEnumeration(QPointer<DriveDownloads> self, QString directoryId,
                                                   std::optional<QString> pickCode, QString groupId, QString groupName,
                                                   QString destRoot, quint64 task, platform::CancelToken token);
-    static QCoro::Task<void> enumerateFolderTree(QPointer<AppDownloads> self, QString pickCode, QString groupId,
+    static QCoro::Task<void> enumerateFolderTree(QPointer<DriveDownloads> self, QString pickCode, QString groupId,
                                                  QString groupName, QString destRoot, platform::CancelToken token);
-    static QCoro::Task<void> enumerateDirectory(QPointer<AppDownloads> self, QString directoryId, QString groupId,
+    static QCoro::Task<void> enumerateDirectory(QPointer<DriveDownloads> self, QString directoryId, QString groupId,
                                                 QString groupName, QString relativePrefix, QString destRoot,
                                                 platform::CancelToken token);
     void endFolderEnumeration(const QString &groupId, quint64 task, bool sealed);

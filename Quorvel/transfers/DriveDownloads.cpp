@@ -1,4 +1,4 @@
-#include "Quorvel/app/AppDownloads.h"
+#include "Quorvel/transfers/DriveDownloads.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
@@ -8,7 +8,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/support/LocalFileNames.h"
-#include "Quorvel/app/FolderChooser.h"
+#include "Quorvel/ui/FolderChooser.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -53,7 +53,7 @@ QString downloadLogText(const std::exception_ptr &error)
 
 } // namespace
 
-AppDownloads::AppDownloads(Dependencies dependencies, QObject *parent)
+DriveDownloads::DriveDownloads(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_deps(std::move(dependencies)),
       m_log(czk::KitLog::kSubsystem, QStringLiteral("folder-download"))
 {
@@ -62,20 +62,20 @@ AppDownloads::AppDownloads(Dependencies dependencies, QObject *parent)
     m_directoryAccess = stored.access;
 }
 
-void AppDownloads::shutdown()
+void DriveDownloads::shutdown()
 {
     for (auto &[id, record] : m_folderEnumerations)
         record.taskToken.cancel();
 }
 
-void AppDownloads::launchFly(const QString &fileExtension)
+void DriveDownloads::launchFly(const QString &fileExtension)
 {
     m_deps.fly.launch(fileExtension);
 }
 
 // ---- the download folder
 
-AppDownloads::StoredDirectory AppDownloads::loadDirectory() const
+DriveDownloads::StoredDirectory DriveDownloads::loadDirectory() const
 {
     // The stored choice is the folder's path; it counts while it names a writable folder. An
     // unusable one stays stored, so the next start tries again.
@@ -91,7 +91,7 @@ AppDownloads::StoredDirectory AppDownloads::loadDirectory() const
     return StoredDirectory{m_deps.downloadsDirectory, std::nullopt};
 }
 
-void AppDownloads::setDirectory(const QString &path)
+void DriveDownloads::setDirectory(const QString &path)
 {
     m_directoryAccess.reset();
     m_deps.defaults.set(kDirectoryKey, path);
@@ -100,7 +100,7 @@ void AppDownloads::setDirectory(const QString &path)
     emit directoryChanged();
 }
 
-void AppDownloads::resetDirectory()
+void DriveDownloads::resetDirectory()
 {
     m_directoryAccess.reset();
     m_deps.defaults.remove(kDirectoryKey);
@@ -110,7 +110,7 @@ void AppDownloads::resetDirectory()
 
 // ---- the destination question
 
-void AppDownloads::askDestination(const QString &message,
+void DriveDownloads::askDestination(const QString &message,
                                     Enqueue enqueue)
 {
     if (!m_deps.defaults.boolValue(kAskPathKey)) {
@@ -120,7 +120,7 @@ void AppDownloads::askDestination(const QString &message,
     runDownloadQuestion(this, message, std::move(enqueue));
 }
 
-QCoro::Task<void> AppDownloads::runDownloadQuestion(QPointer<AppDownloads> self, QString message,
+QCoro::Task<void> DriveDownloads::runDownloadQuestion(QPointer<DriveDownloads> self, QString message,
                                                       Enqueue enqueue)
 {
     const std::shared_ptr<FolderChooser> chooser = self->m_deps.folderChooser;
@@ -134,15 +134,15 @@ QCoro::Task<void> AppDownloads::runDownloadQuestion(QPointer<AppDownloads> self,
     enqueue(*self, *destination);
 }
 
-void AppDownloads::download(const czk::FileItem &item)
+void DriveDownloads::download(const czk::FileItem &item)
 {
     askDestination(czk::AppLanguageBundle::localizedFormat(QStringLiteral("选择「%@」的保存位置"), item.name),
-                   [item](AppDownloads &downloads, const QString &destination) {
+                   [item](DriveDownloads &downloads, const QString &destination) {
                        downloads.enqueueDownload(item, destination);
                    });
 }
 
-void AppDownloads::downloadItems(const QList<czk::FileItem> &items)
+void DriveDownloads::downloadItems(const QList<czk::FileItem> &items)
 {
     if (items.isEmpty())
         return;
@@ -152,7 +152,7 @@ void AppDownloads::downloadItems(const QList<czk::FileItem> &items)
     }
     askDestination(
         czk::AppLanguageBundle::localizedFormat(QStringLiteral("选择 %lld 个项目的保存位置"), qint64(items.size())),
-        [items](AppDownloads &downloads, const QString &destination) {
+        [items](DriveDownloads &downloads, const QString &destination) {
             QList<czk::DownloadRequest> requests;
             for (const auto &item : items) {
                 if (item.isFolder || !item.pickCode)
@@ -171,14 +171,14 @@ void AppDownloads::downloadItems(const QList<czk::FileItem> &items)
         });
 }
 
-void AppDownloads::startWebDownload(const czk::WebDownloadScheme::Request &request)
+void DriveDownloads::startWebDownload(const czk::WebDownloadScheme::Request &request)
 {
     if (request.files.isEmpty() && request.folders.isEmpty())
         return;
     const qint64 count = request.files.size() + request.folders.size();
     askDestination(
         czk::AppLanguageBundle::localizedFormat(QStringLiteral("选择 %lld 个项目的保存位置"), count),
-        [request](AppDownloads &downloads, const QString &destination) {
+        [request](DriveDownloads &downloads, const QString &destination) {
             QList<czk::DownloadRequest> requests;
             for (const auto &file : request.files) {
                 requests << czk::DownloadRequest{file.pickCode, safeLocalName(file.name, file.pickCode), 0,
@@ -196,7 +196,7 @@ void AppDownloads::startWebDownload(const czk::WebDownloadScheme::Request &reque
         });
 }
 
-void AppDownloads::enqueueDownload(const czk::FileItem &item, const QString &destination)
+void DriveDownloads::enqueueDownload(const czk::FileItem &item, const QString &destination)
 {
     if (item.isFolder) {
         if (item.id.isEmpty())
@@ -213,7 +213,7 @@ void AppDownloads::enqueueDownload(const czk::FileItem &item, const QString &des
     launchFly(QFileInfo(name).suffix());
 }
 
-void AppDownloads::startFolderDownload(const QString &folderId, std::optional<QString> pickCode, const QString &name,
+void DriveDownloads::startFolderDownload(const QString &folderId, std::optional<QString> pickCode, const QString &name,
                                          const QString &destination)
 {
     const QString destRoot = childFolder(destination, name);
@@ -238,7 +238,7 @@ void AppDownloads::startFolderDownload(const QString &folderId, std::optional<QS
     runFolderEnumeration(this, folderId, pickCode, folderId, name, destRoot, *record.task, record.taskToken);
 }
 
-void AppDownloads::resumeFolderEnumeration(const QString &groupId)
+void DriveDownloads::resumeFolderEnumeration(const QString &groupId)
 {
     auto it = m_folderEnumerations.find(groupId);
     if (it == m_folderEnumerations.end() || it->second.finished || it->second.task)
@@ -250,7 +250,7 @@ void AppDownloads::resumeFolderEnumeration(const QString &groupId)
                          *record.task, record.taskToken);
 }
 
-void AppDownloads::cancelFolderEnumerations()
+void DriveDownloads::cancelFolderEnumerations()
 {
     for (auto &[id, record] : m_folderEnumerations) {
         if (record.task)
@@ -259,7 +259,7 @@ void AppDownloads::cancelFolderEnumerations()
     }
 }
 
-void AppDownloads::cancelFolderEnumeration(const QString &groupId, bool keepEntry)
+void DriveDownloads::cancelFolderEnumeration(const QString &groupId, bool keepEntry)
 {
     auto it = m_folderEnumerations.find(groupId);
     if (it == m_folderEnumerations.end())
@@ -271,7 +271,7 @@ void AppDownloads::cancelFolderEnumeration(const QString &groupId, bool keepEntr
         m_folderEnumerations.erase(it);
 }
 
-void AppDownloads::endFolderEnumeration(const QString &groupId, quint64 task, bool sealed)
+void DriveDownloads::endFolderEnumeration(const QString &groupId, quint64 task, bool sealed)
 {
     auto it = m_folderEnumerations.find(groupId);
     if (it == m_folderEnumerations.end())
@@ -283,7 +283,7 @@ void AppDownloads::endFolderEnumeration(const QString &groupId, quint64 task, bo
         it->second.task.reset();
 }
 
-QCoro::Task<void> AppDownloads::runFolderEnumeration(QPointer<AppDownloads> self, QString directoryId,
+QCoro::Task<void> DriveDownloads::runFolderEnumeration(QPointer<DriveDownloads> self, QString directoryId,
                                                        std::optional<QString> pickCode, QString groupId,
                                                        QString groupName, QString destRoot, quint64 task,
                                                        platform::CancelToken token)
@@ -332,7 +332,7 @@ QCoro::Task<void> AppDownloads::runFolderEnumeration(QPointer<AppDownloads> self
     self->endFolderEnumeration(groupId, task, false);
 }
 
-QString AppDownloads::folderRelativePath(const QString &folderId, std::map<QString, QString> &cache,
+QString DriveDownloads::folderRelativePath(const QString &folderId, std::map<QString, QString> &cache,
                                            const std::map<QString, QString> &names,
                                            const std::map<QString, QString> &parents)
 {
@@ -357,7 +357,7 @@ QString AppDownloads::folderRelativePath(const QString &folderId, std::map<QStri
     return cache[folderId];
 }
 
-QCoro::Task<void> AppDownloads::enumerateFolderTree(QPointer<AppDownloads> self, QString pickCode, QString groupId,
+QCoro::Task<void> DriveDownloads::enumerateFolderTree(QPointer<DriveDownloads> self, QString pickCode, QString groupId,
                                                       QString groupName, QString destRoot, platform::CancelToken token)
 {
     czk::FolderDownloadService listing(self->m_deps.api);
@@ -405,7 +405,7 @@ QCoro::Task<void> AppDownloads::enumerateFolderTree(QPointer<AppDownloads> self,
     }
 }
 
-QCoro::Task<void> AppDownloads::enumerateDirectory(QPointer<AppDownloads> self, QString directoryId,
+QCoro::Task<void> DriveDownloads::enumerateDirectory(QPointer<DriveDownloads> self, QString directoryId,
                                                      QString groupId, QString groupName, QString relativePrefix,
                                                      QString destRoot, platform::CancelToken token)
 {
