@@ -49,7 +49,7 @@ public:
     static inline const QString kOpenTorrentFileNotification = QStringLiteral("openTorrentFile");
     // "links": a list holding the one link.
     static inline const QString kOpenDownloadLinkNotification = QStringLiteral("openDownloadLink");
-    static inline const QString kOpenWebDownloadRequestNotification = QStringLiteral("openWebDownloadRequest");
+    static inline const QString kOpenWebDownloadRequestNotification = ApplicationHost::kOpenWebDownloadRequestNotification;
     static inline const QString kURLsUserInfoKey = QStringLiteral("urls");
     static inline const QString kURLUserInfoKey = QStringLiteral("url");
     static inline const QString kLinksUserInfoKey = QStringLiteral("links");
@@ -119,6 +119,10 @@ public:
     QList<QUrl> pendingUploadURLs;
     QStringList pendingDownloadLinks;
     QList<czk::WebDownloadScheme::Request> pendingWebDownloads;
+    QList<czk::WebDownloadScheme::Request> takePendingWebDownloads() override
+    {
+        return std::exchange(pendingWebDownloads, {});
+    }
     // What the quit sequence awaits (for at most kTransferFlushTimeout) before the process ends
     // (installed by the root view).
     std::function<QCoro::Task<void>()> transferTerminationFlush;

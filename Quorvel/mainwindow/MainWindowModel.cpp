@@ -142,7 +142,8 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     downloads.delegate = m_deps.delegate;
     downloads.center = &m_center;
     downloads.bringAppToFront = m_deps.bringAppToFront;
-    m_webDownloadReceiver = new WebDownloadReceiver(m_env, std::move(downloads), this);
+    m_webDownloadReceiver = new WebDownloadReceiver(
+        {m_env.screenServices(), [env = &m_env] { return env->downloadDirectory(); }}, std::move(downloads), this);
 
     connect(m_audioPlayer, &AudioPlayerCoordinator::stateChanged, this, [this] {
         const bool expanded = isAudioPlayerExpanded();

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "CoreZarnKit/webbridge/WebDownloadScheme.h"
+
+#include <QList>
+#include <QString>
+
 class QWindow;
 
 namespace quorvel {
@@ -18,6 +23,12 @@ public:
     virtual void activate() = 0;
     // Every way of quitting comes here; the process ends once the answer is given.
     virtual void terminate() = 0;
+
+    // ---- web downloads
+    // Posted on the default centre when a web page's download request was queued.
+    static inline const QString kOpenWebDownloadRequestNotification = QStringLiteral("openWebDownloadRequest");
+    // The queued requests, oldest first; the queue is empty afterwards.
+    virtual QList<czk::WebDownloadScheme::Request> takePendingWebDownloads() = 0;
 
 protected:
     ~ApplicationHost() = default;

@@ -76,7 +76,8 @@ protected:
                 co_await QCoro::sleepFor(std::chrono::milliseconds(2));
             co_return m_answer;
         };
-        m_receiver = std::make_unique<WebDownloadReceiver>(env(), std::move(d));
+        m_receiver = std::make_unique<WebDownloadReceiver>(
+            WebDownloadServices{env().screenServices(), [this] { return env().downloadDirectory(); }}, std::move(d));
         settle();
         return *m_receiver;
     }
