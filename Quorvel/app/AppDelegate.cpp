@@ -90,13 +90,15 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject *parent)
       m_defaultHandlers(std::move(dependencies.defaultHandlers)),
       m_applicationsDirectory(std::move(dependencies.applicationsDirectory)),
       m_executable(std::move(dependencies.executable)), m_notifications(std::move(dependencies.notifications)),
-      m_isSystemTrayAvailable(std::move(dependencies.isSystemTrayAvailable)), m_quit(std::move(dependencies.quit))
+      m_isSystemTrayAvailable(std::move(dependencies.isSystemTrayAvailable))
 {
+    m_termination = std::make_unique<AppTermination>(m_clock, m_lifetime, std::move(dependencies.quit));
     if (!m_defaults)
         m_defaults = &platform::UserDefaults::standard();
     if (!m_isSystemTrayAvailable)
         m_isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     sharedDelegate() = this;
+    setCurrent(this);
 }
 
 AppDelegate::~AppDelegate()
@@ -104,6 +106,8 @@ AppDelegate::~AppDelegate()
     shutdown();
     if (sharedDelegate() == this)
         sharedDelegate() = nullptr;
+    if (current() == this)
+        setCurrent(nullptr);
 }
 
 AppDelegate *AppDelegate::shared()
@@ -245,16 +249,10 @@ void AppDelegate::shutdown()
 
 void AppDelegate::after(double seconds, std::function<void(AppDelegate &)> action)
 {
-    [](QPointer<AppDelegate> self, std::shared_ptr<platform::Clock> clock, platform::CancelToken token, double seconds,
-       std::function<void(AppDelegate &)> action) -> QCoro::Task<void> {
-        try {
-            co_await clock->sleep(seconds, token);
-        } catch (...) {
-            co_return;
-        }
+    runAfterDelay(m_clock, m_lifetime, seconds, [self = QPointer<AppDelegate>(this), action = std::move(action)] {
         if (self)
             action(*self);
-    }(this, m_clock, m_lifetime, seconds, std::move(action));
+    });
 }
 
 void AppDelegate::windowBecameMain(QWindow *window)

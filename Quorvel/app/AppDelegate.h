@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
+#include "Quorvel/app/AppTermination.h"
 #include "Quorvel/app/LaunchMessage.h"
+#include "Quorvel/ui/ApplicationHost.h"
 #include "Quorvel/ui/WindowCloseInterceptor.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
@@ -37,7 +39,7 @@ class StatusItem;
 // other programs hand over (links, web download requests, torrent files, the file manager's
 // quick uploads), keeps the main window's close button and the tray icon, and brings the
 // process down in order. One per process, made by the application object. Main thread.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public ApplicationHost {
     Q_OBJECT
 public:
     // Notifications posted on the default centre (names without the "Quorvel." prefix).
@@ -47,7 +49,7 @@ public:
     static inline const QString kOpenTorrentFileNotification = QStringLiteral("openTorrentFile");
     // "links": a list holding the one link.
     static inline const QString kOpenDownloadLinkNotification = QStringLiteral("openDownloadLink");
-    static inline const QString kOpenWebDownloadRequestNotification = QStringLiteral("openWebDownloadRequest");
+    static inline const QString kOpenWebDownloadRequestNotification = ApplicationHost::kOpenWebDownloadRequestNotification;
     static inline const QString kURLsUserInfoKey = QStringLiteral("urls");
     static inline const QString kURLUserInfoKey = QStringLiteral("url");
     static inline const QString kLinksUserInfoKey = QStringLiteral("links");
@@ -66,9 +68,9 @@ public:
     // The search for the main window at launch is repeated this often until one exists.
     static constexpr double kAttachRetryInterval = 0.3;
     // Open players may report their play position for at most this long after the flush.
-    static constexpr double kPlayHistoryTimeout = 2.0;
+    static constexpr double kPlayHistoryTimeout = AppTermination::kPlayHistoryTimeout;
     // Quitting waits at most this long for the transfer lists to be saved.
-    static constexpr double kTransferFlushTimeout = 2.0;
+    static constexpr double kTransferFlushTimeout = AppTermination::kTransferFlushTimeout;
 
     struct Dependencies {
         // None: the application object's.
@@ -95,7 +97,7 @@ public:
         static Dependencies standard();
     };
 
-    enum class TerminateReply { now, later };
+    using TerminateReply = AppTermination::Reply;
 
     explicit AppDelegate(Dependencies dependencies, QObject *parent = nullptr);
     ~AppDelegate() override;
@@ -117,6 +119,10 @@ public:
     QList<QUrl> pendingUploadURLs;
     QStringList pendingDownloadLinks;
     QList<czk::WebDownloadScheme::Request> pendingWebDownloads;
+    QList<czk::WebDownloadScheme::Request> takePendingWebDownloads() override
+    {
+        return std::exchange(pendingWebDownloads, {});
+    }
     // What the quit sequence awaits (for at most kTransferFlushTimeout) before the process ends
     // (installed by the root view).
     std::function<QCoro::Task<void>()> transferTerminationFlush;
@@ -124,11 +130,11 @@ public:
     std::function<bool()> createMainWindow;
 
     platform::UserDefaults &defaults() const { return *m_defaults; }
-    QWindow *mainWindow() const { return m_mainWindow; }
+    QWindow *mainWindow() const override { return m_mainWindow; }
     WindowCloseInterceptor *interceptor() const { return m_interceptor; }
     bool launchFinished() const { return m_launchFinished; }
     bool wantsMainWindowAfterLaunch() const { return m_wantsMainWindowAfterLaunch; }
-    bool didReplyTerminate() const { return m_didReplyTerminate; }
+    bool didReplyTerminate() const { return m_termination->didReply(); }
 
     // ---- launch
     void applicationWillFinishLaunching();
@@ -176,26 +182,21 @@ public:
     static QIcon statusItemImage();
     // Brings the program to the front: its main window, else the first eligible window.
     static void activateApplication();
+    void activate() override { activateApplication(); }
 
-    // ---- termination
+    // ---- termination (the part that runs it, AppTermination; these forward)
     // Every way of quitting comes here; the process ends once the answer is given.
-    void terminate();
-    TerminateReply applicationShouldTerminate();
+    void terminate() override { m_termination->terminate(transferTerminationFlush); }
+    TerminateReply applicationShouldTerminate() { return m_termination->shouldTerminate(transferTerminationFlush); }
     // Answers the pending request, after the open players reported (at most 2 s) when asked.
-    void completeTermination(bool savePlayers);
+    void completeTermination(bool savePlayers) { m_termination->complete(savePlayers); }
 
 private:
     void windowBecameMain(QWindow *window);
     void appLanguageDidChange();
     void hideToTray(QWindow *window);
-    void replyToTerminate();
-    // The flush ended or its time ran out, whichever came first: the players' turn.
-    void flushDidEnd(bool savePlayers);
     // Runs the action that many seconds from now (on the delegate's clock), while it lives.
     void after(double seconds, std::function<void(AppDelegate &)> action);
-    static QCoro::Task<void> runTermination(QPointer<AppDelegate> self, std::function<QCoro::Task<void>()> flush,
-                                            bool savePlayers);
-    static QCoro::Task<void> reportPlayHistory(QPointer<AppDelegate> self);
 
     platform::UserDefaults *m_defaults;
     std::shared_ptr<platform::Clock> m_clock;
@@ -205,7 +206,6 @@ private:
     QString m_executable;
     std::shared_ptr<platform::DesktopNotifications> m_notifications;
     std::function<bool()> m_isSystemTrayAvailable;
-    std::function<void()> m_quit;
 
     QPointer<QWindow> m_mainWindow;
     QPointer<WindowCloseInterceptor> m_interceptor;
@@ -213,11 +213,9 @@ private:
     bool m_launchFinished = false;
     bool m_wantsMainWindowAfterLaunch = false;
     bool m_attachScheduled = false;
-    bool m_terminationPending = false;
-    bool m_didReplyTerminate = false;
-    bool m_flushEnded = false;
     // Cancelled by the destructor: the delegate's waits end.
     platform::CancelToken m_lifetime;
+    std::unique_ptr<AppTermination> m_termination;
 };
 
 } // namespace quorvel

@@ -32,6 +32,8 @@
 #include "Quorvel/app/AppDestinations.h"
 #include "Quorvel/membership/InsufficientSpaceError.h"
 #include "Quorvel/app/AppDelegate.h"
+#include "Quorvel/app/ApplicationActivation.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/app/DownloadAutoOpen.h"
 #include "Quorvel/app/FolderChoicePrompt.h"
 #include "Quorvel/app/QuickUploadHandOff.h"
@@ -112,9 +114,7 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
       m_workspace(std::move(dependencies.workspace)),
       m_applicationSupportDirectory(std::move(dependencies.applicationSupportDirectory)),
       m_downloadsDirectory(std::move(dependencies.downloadsDirectory)),
-      m_authLog(czk::KitLog::kSubsystem, QStringLiteral("auth")),
-      m_downloadLog(czk::KitLog::kSubsystem, QStringLiteral("folder-download")),
-      m_webLoginLog(czk::KitLog::kSubsystem, QStringLiteral("weblogin"))
+      m_authLog(czk::KitLog::kSubsystem, QStringLiteral("auth"))
 {
     platform::UserDefaults &defaults = *m_defaults;
     // 1 to 4: the clipboard is empty; the saved login; provisional auto-login state; the
@@ -129,15 +129,6 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_transferNotifier = std::make_unique<TransferNotifier>(defaults, dependencies.notifications, m_clock);
     m_transferFly = std::make_unique<TransferFlyCenter>(m_clock, m_lifetime);
     m_securityVerificationPanel = std::make_unique<SecurityVerificationPanel>();
-    // 7 to 9: no session, no user, no prompts, nothing pending; the loopback login bridge with
-    // its placeholder handlers and no listener.
-    m_webLoginBridge = std::make_unique<WebLoginAuthBridge>(
-        dependencies.webLoginPorts.empty() ? WebLoginAuthBridge::defaultCandidatePorts() : dependencies.webLoginPorts,
-        m_clock, dependencies.hosts);
-    // 10: the download folder.
-    const DownloadDirectory directory = loadDownloadDirectory();
-    m_downloadDirectory = directory.directory;
-    m_downloadDirAccess = directory.access;
     // 11, 12: the session store; with auto-login off the stored session is forgotten.
     m_sessionStore = std::make_shared<czk::SessionStore>(
         std::make_unique<czk::KeychainSessionStorage>(m_keychainQueue, kKeychainService, kSessionAccount));
@@ -179,6 +170,12 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     connect(m_account.get(), &AccountState::spaceInfoChanged, this, &AppEnvironment::spaceInfoChanged);
     connect(m_membership.get(), &MembershipPrompts::membershipGuideChanged, this,
             &AppEnvironment::membershipGuideChanged);
+    m_extraction = std::make_unique<BackgroundExtraction>(*m_apiClient, *m_membership, m_clock, m_lifetime);
+    connect(m_extraction.get(), &BackgroundExtraction::shownChanged, this, &AppEnvironment::backgroundExtractChanged);
+    connect(m_extraction.get(), &BackgroundExtraction::completedToastChanged, this,
+            &AppEnvironment::extractCompletedToastChanged);
+    connect(m_extraction.get(), &BackgroundExtraction::pendingArchiveReopenChanged, this,
+            &AppEnvironment::pendingArchiveReopenChanged);
     // 18: a release build always talks to production.
     if (dependencies.isReleaseBuild) {
         m_apiClient->setGrayEnvironment(false);
@@ -189,10 +186,18 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
         m_apiClient->setIntranetEnvironment(defaults.boolValue(kIntranetEnvironmentKey));
         m_apiClient->setEczarnEnabled(storedBool(defaults, kEczarnEnabledKey, true));
     }
-    // 19: the account services.
+    // 19: the account services; the web-login part with its loopback bridge, placeholder
+    // handlers, no listener and nothing pending.
     m_authService = std::make_unique<czk::AuthService>(*m_apiClient, m_clock);
     m_qrLoginService = std::make_unique<czk::QRLoginService>(*m_apiClient);
     m_webAuthService = std::make_unique<czk::WebAuthService>(*m_apiClient);
+    m_webLogin = std::make_unique<WebLoginAuthorization>(WebLoginAuthorization::Dependencies{
+        *m_account, *m_apiClient, *m_webAuthService, m_clock, m_lifetime, dependencies.webLoginPorts,
+        dependencies.hosts, [] {
+            AppDelegate::activateApplication();
+            ApplicationActivation::deminiaturizeAll();
+        }});
+    connect(m_webLogin.get(), &WebLoginAuthorization::requestChanged, this, &AppEnvironment::webLoginAuthRequestChanged);
     // 20 to 22: the per-user stores of the restored user, or the anonymous ones.
     const std::optional<qint64> userId = restored ? std::optional<qint64>(restored->userId) : std::nullopt;
     m_transferStateRoot = QDir(m_applicationSupportDirectory).filePath(kApplicationFolder);
@@ -213,6 +218,10 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_downloadEngine = std::make_unique<czk::DownloadEngine>(
         *m_downloadService, storeDirectory, m_transferFailureLogEnabled ? m_failureLogger : nullptr,
         dependencies.transferClock ? dependencies.transferClock : m_clock);
+    // The download folder, the destination question and the folder enumerations.
+    m_downloads = std::make_unique<DriveDownloads>(DriveDownloads::Dependencies{
+        *m_apiClient, *m_downloadEngine, defaults, m_folderChooser, *m_transferFly, m_downloadsDirectory, m_lifetime});
+    connect(m_downloads.get(), &DriveDownloads::directoryChanged, this, &AppEnvironment::downloadDirectoryChanged);
     m_uploadService = std::make_unique<czk::UploadService>(*m_apiClient, m_ecZarn, m_ecZarn, m_ecZarn);
     m_uploadService->appId = kUploadAppId;
     m_uploadService->appKey = QString();
@@ -272,10 +281,8 @@ void AppEnvironment::shutdown()
     m_lifetime.cancel();
     if (m_renewalToken)
         m_renewalToken->cancel();
-    if (m_backgroundExtractTask)
-        m_backgroundExtractTask->cancel();
-    for (auto &[id, record] : m_folderEnumerations)
-        record.taskToken.cancel();
+    m_extraction->shutdown();
+    m_downloads->shutdown();
     if (m_pushConnection)
         m_pushConnection->stop();
     // Last, so that nothing cancelled above sends again: every request still in flight ends,
@@ -296,6 +303,15 @@ QString AppEnvironment::transferStoreDirectory(const QString &root, std::optiona
 {
     const QString user = userId && *userId >= 1 ? QString::number(*userId) : QStringLiteral("anonymous");
     return QDir(root).filePath(QStringLiteral("Transfers/") + user);
+}
+
+void AppEnvironment::installWebLoginHandlers()
+{
+    // 12 to 15: the bridge's handlers; the listener follows whether a session exists, from its
+    // current state on.
+    m_webLogin->installHandlers();
+    connect(this, &AppEnvironment::sessionChanged, m_webLogin.get(), &WebLoginAuthorization::followSession);
+    m_webLogin->followSession();
 }
 
 void AppEnvironment::runCipherSelfTest(const QString &version)
@@ -339,65 +355,6 @@ void AppEnvironment::setShowFilesShortcutHelp(bool show)
         return;
     m_showFilesShortcutHelp = show;
     emit showFilesShortcutHelpChanged();
-}
-
-void AppEnvironment::setBackgroundExtract(std::optional<BackgroundExtract> extract)
-{
-    if (m_backgroundExtract == extract)
-        return;
-    m_backgroundExtract = std::move(extract);
-    emit backgroundExtractChanged();
-}
-
-void AppEnvironment::clearExtractCompletedToast()
-{
-    if (!m_extractCompletedToast)
-        return;
-    m_extractCompletedToast.reset();
-    emit extractCompletedToastChanged();
-}
-
-void AppEnvironment::clearPendingArchiveReopen()
-{
-    if (!m_pendingArchiveReopen)
-        return;
-    m_pendingArchiveReopen.reset();
-    emit pendingArchiveReopenChanged();
-}
-
-// ---- download directory
-
-AppEnvironment::DownloadDirectory AppEnvironment::loadDownloadDirectory() const
-{
-    // The stored choice is the folder's path; it counts while it names a writable folder. An
-    // unusable one stays stored, so the next start tries again.
-    const QVariant stored = m_defaults->object(kDownloadDirKey);
-    QString path;
-    if (stored.typeId() == QMetaType::QString)
-        path = stored.toString();
-    else if (stored.typeId() == QMetaType::QByteArray)
-        path = QString::fromUtf8(stored.toByteArray());
-    const QFileInfo info(path);
-    if (!path.isEmpty() && info.isAbsolute() && info.isDir() && info.isWritable())
-        return DownloadDirectory{info.absoluteFilePath(), info.absoluteFilePath()};
-    return DownloadDirectory{m_downloadsDirectory, std::nullopt};
-}
-
-void AppEnvironment::setDownloadDirectory(const QString &path)
-{
-    m_downloadDirAccess.reset();
-    m_defaults->set(kDownloadDirKey, path);
-    m_downloadDirAccess = path;
-    m_downloadDirectory = path;
-    emit downloadDirectoryChanged();
-}
-
-void AppEnvironment::resetDownloadDirectory()
-{
-    m_downloadDirAccess.reset();
-    m_defaults->remove(kDownloadDirKey);
-    m_downloadDirectory = m_downloadsDirectory;
-    emit downloadDirectoryChanged();
 }
 
 // ---- event wiring
@@ -580,10 +537,5 @@ void AppEnvironment::flushPendingExternalUploads()
 }
 
 // ---- fly animation
-
-void AppEnvironment::launchFly(const QString &fileExtension)
-{
-    m_transferFly->launch(fileExtension);
-}
 
 } // namespace quorvel

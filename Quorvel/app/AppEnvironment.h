@@ -7,16 +7,18 @@
 #include "CoreZarnKit/api/Session.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/net/NetworkPathSource.h"
+#include "CoreZarnKit/support/LocalFileNames.h"
 #include "CoreZarnKit/transfercontrol/TransferLaunchResumer.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
+#include "Quorvel/transfers/DriveDownloads.h"
+#include "Quorvel/app/BackgroundExtraction.h"
 #include "Quorvel/app/FilesClipboardContent.h"
-#include "Quorvel/app/WebLoginAuthRequest.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/membership/MembershipPrompts.h"
 #include "Quorvel/ui/AppKeychain.h"
 #include "Quorvel/ui/ScreenServices.h"
-#include "Quorvel/webbridge/WebLoginAuthBridge.h"
+#include "Quorvel/webbridge/WebLoginAuthorization.h"
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
@@ -103,8 +105,7 @@ public:
     static inline const QString kKeychainService = kAppKeychainService;
     static inline const QString kSessionAccount = QStringLiteral("session");
     static inline const QString kSavedLoginAccount = QStringLiteral("savedLogin");
-    static inline const QString kDownloadDirKey = QStringLiteral("downloadDirBookmark");
-    static inline const QString kAskDownloadPathKey = QStringLiteral("askDownloadPath");
+    static inline const QString kAskDownloadPathKey = DriveDownloads::kAskPathKey;
     static inline const QString kAutoOpenAfterDownloadKey = QStringLiteral("autoOpenAfterDownload");
     static inline const QString kTransferFailureLogEnabledKey = QStringLiteral("transferFailureLogEnabled");
     static inline const QString kGrayEnvironmentKey = QStringLiteral("grayEnvironment");
@@ -112,18 +113,6 @@ public:
     static inline const QString kEczarnEnabledKey = QStringLiteral("eczarnEnabled");
     // The renewal period of a signed-in session.
     static constexpr double kRenewalInterval = 21'600;
-    // Space prompts raised by upload failures are at least this far apart.
-    static constexpr double kSpaceGuideInterval = MembershipPrompts::kSpaceGuideInterval;
-    static constexpr double kExtractStatusInterval = 1.5;
-    static constexpr double kExtractProgressInterval = 2;
-    static constexpr qint64 kExtractPageSize = 100;
-    static constexpr qint64 kExtractMaxPages = 500;
-    static constexpr qint64 kFolderFilesPageSize = 5000;
-    static constexpr qint64 kFolderWalkPageSize = 100;
-    // The parent steps of one relative-path lookup.
-    static constexpr int kMaxFolderDepth = 128;
-    // A pending web-login request younger than this (seconds) keeps a new one out.
-    static constexpr double kWebLoginReplacementAge = 60;
     // The single-file upload limits of members below the experience level (bytes).
     static constexpr qint64 kStoneUploadLimit = qint64(5) << 30;
     static constexpr qint64 kTrialUploadLimit = qint64(15) << 30;
@@ -166,23 +155,10 @@ public:
     };
 
     // The extraction shown to the user.
-    struct BackgroundExtract {
-        QString fileName;
-        qint64 progress = 0;
-        bool operator==(const BackgroundExtract &) const = default;
-    };
+    using BackgroundExtract = BackgroundExtraction::Shown;
 
     // One folder download started in this process.
-    struct FolderEnumeration {
-        QString directoryId;
-        std::optional<QString> pickCode;
-        QString groupName;
-        QString destRoot;
-        // The running enumeration: its number and its cancellation.
-        std::optional<quint64> task;
-        platform::CancelToken taskToken;
-        bool finished = false;
-    };
+    using FolderEnumeration = DriveDownloads::FolderEnumeration;
 
     explicit AppEnvironment(Dependencies dependencies, QObject *parent = nullptr);
     ~AppEnvironment() override;
@@ -261,22 +237,22 @@ public:
     bool takePendingAutoLogin();
     bool autoLoginEnabled() const { return m_autoLoginEnabled; }
     void setAutoLoginEnabled(bool enabled);
-    QString downloadDirectory() const { return m_downloadDirectory; }
-    const std::optional<QString> &downloadDirAccess() const { return m_downloadDirAccess; }
+    QString downloadDirectory() const { return m_downloads->directory(); }
+    const std::optional<QString> &downloadDirAccess() const { return m_downloads->directoryAccess(); }
     bool sessionKicked() const { return m_sessionKicked; }
     // The forced-logout overlay clears it before it logs out.
     void setSessionKicked(bool kicked);
     QString sessionKickedMessage() const { return m_sessionKickedMessage; }
     bool showFilesShortcutHelp() const { return m_showFilesShortcutHelp; }
     void setShowFilesShortcutHelp(bool show);
-    const std::optional<BackgroundExtract> &backgroundExtract() const { return m_backgroundExtract; }
-    const std::optional<QString> &backgroundExtractId() const { return m_backgroundExtractId; }
-    const std::optional<QString> &extractCompletedToast() const { return m_extractCompletedToast; }
-    QString extractCompletedToastText() const { return m_extractCompletedToast.value_or(QString()); }
-    void clearExtractCompletedToast();
-    const std::optional<czk::FileItem> &pendingArchiveReopen() const { return m_pendingArchiveReopen; }
-    void clearPendingArchiveReopen();
-    const std::map<QString, FolderEnumeration> &folderEnumerations() const { return m_folderEnumerations; }
+    const std::optional<BackgroundExtract> &backgroundExtract() const { return m_extraction->shown(); }
+    const std::optional<QString> &backgroundExtractId() const { return m_extraction->extractId(); }
+    const std::optional<QString> &extractCompletedToast() const { return m_extraction->completedToast(); }
+    QString extractCompletedToastText() const { return extractCompletedToast().value_or(QString()); }
+    void clearExtractCompletedToast() { m_extraction->clearCompletedToast(); }
+    const std::optional<czk::FileItem> &pendingArchiveReopen() const { return m_extraction->pendingArchiveReopen(); }
+    void clearPendingArchiveReopen() { m_extraction->clearPendingArchiveReopen(); }
+    const std::map<QString, FolderEnumeration> &folderEnumerations() const { return m_downloads->folderEnumerations(); }
     const QList<QUrl> &pendingExternalUploads() const { return m_pendingExternalUploads; }
     QSet<QString> suspendedUploadFolders;
     // The main window's players, which the file lists open media in (none before it exists).
@@ -337,54 +313,80 @@ public:
                                                               qint64 &totalBytes) const;
 
     // ---- web-login authorisation
-    WebLoginAuthBridge &webLoginBridge() const;
-    const std::optional<WebLoginAuthRequest> &webLoginAuthRequest() const { return m_webLoginAuthRequest; }
+    // The part that keeps it (webbridge/WebLoginAuthorization.h); the members below forward.
+    WebLoginAuthorization &webLogin() const { return *m_webLogin; }
+    WebLoginAuthBridge &webLoginBridge() const { return m_webLogin->bridge(); }
+    const std::optional<WebLoginAuthRequest> &webLoginAuthRequest() const { return m_webLogin->request(); }
     // What the bridge reports: nothing without a session.
-    std::optional<czk::WebLoginBridge::StatusPayload> webLoginBridgeStatus() const;
-    // The listener runs while a session exists.
-    void updateWebLoginListener(bool sessionPresent);
+    std::optional<czk::WebLoginBridge::StatusPayload> webLoginBridgeStatus() const { return m_webLogin->bridgeStatus(); }
     WebLoginAuthBridge::AuthorizeOutcome handleWebLoginAuthorize(const QString &uid, qint64 time, const QString &sign,
-                                                                 const std::optional<QString> &origin);
-    void handleWebLoginCancel(const QString &uid);
+                                                                 const std::optional<QString> &origin)
+    {
+        return m_webLogin->handleAuthorize(uid, time, sign, origin);
+    }
+    void handleWebLoginCancel(const QString &uid) { m_webLogin->handleCancel(uid); }
     // Nothing on success or without a pending request, else the text the sheet shows; the
     // request stays pending after a failure.
-    QCoro::Task<std::optional<QString>> confirmWebLoginAuthRequest();
+    QCoro::Task<std::optional<QString>> confirmWebLoginAuthRequest() { return m_webLogin->confirmRequest(); }
     // Ends the pending request without confirmation ("用户拒绝", "超时未处理"; only logged).
-    Q_INVOKABLE void dismissWebLoginAuthRequest(const QString &reason);
+    Q_INVOKABLE void dismissWebLoginAuthRequest(const QString &reason) { m_webLogin->dismissRequest(reason); }
 
     // ---- download directory
-    Q_INVOKABLE void setDownloadDirectory(const QString &path);
-    Q_INVOKABLE void resetDownloadDirectory();
+    Q_INVOKABLE void setDownloadDirectory(const QString &path) { m_downloads->setDirectory(path); }
+    Q_INVOKABLE void resetDownloadDirectory() { m_downloads->resetDirectory(); }
 
     // ---- event wiring
     Q_INVOKABLE void setTransferFailureLogEnabled(bool enabled);
 
-    // ---- background extraction
-    void startBackgroundExtract(const czk::FileItem &archive, std::optional<QString> password);
-    void trackBackgroundExtract(const QString &extractId, const QString &fileName, const QString &targetFolderId);
-    Q_INVOKABLE void cancelBackgroundExtract();
+    // ---- background extraction (the part that keeps it; the members here forward)
+    BackgroundExtraction &extraction() const { return *m_extraction; }
+    void startBackgroundExtract(const czk::FileItem &archive, std::optional<QString> password)
+    {
+        m_extraction->start(archive, std::move(password));
+    }
+    void trackBackgroundExtract(const QString &extractId, const QString &fileName, const QString &targetFolderId)
+    {
+        m_extraction->track(extractId, fileName, targetFolderId);
+    }
+    Q_INVOKABLE void cancelBackgroundExtract() { m_extraction->cancel(); }
 
-    // ---- downloads
-    void download(const czk::FileItem &item);
-    void downloadItems(const QList<czk::FileItem> &items);
-    void startWebDownload(const czk::WebDownloadScheme::Request &request);
-    void enqueueDownload(const czk::FileItem &item, const QString &destination);
-    void resumeFolderEnumeration(const QString &groupId);
-    void cancelFolderEnumerations();
+    // ---- downloads (the part that keeps them; the members here forward)
+    DriveDownloads &downloads() const { return *m_downloads; }
+    void download(const czk::FileItem &item) { m_downloads->download(item); }
+    void downloadItems(const QList<czk::FileItem> &items) { m_downloads->downloadItems(items); }
+    void startWebDownload(const czk::WebDownloadScheme::Request &request) { m_downloads->startWebDownload(request); }
+    void enqueueDownload(const czk::FileItem &item, const QString &destination)
+    {
+        m_downloads->enqueueDownload(item, destination);
+    }
+    void resumeFolderEnumeration(const QString &groupId) { m_downloads->resumeFolderEnumeration(groupId); }
+    void cancelFolderEnumerations() { m_downloads->cancelFolderEnumerations(); }
     // Cancels the running enumeration of one folder; keeping the entry lets a resume restart it.
-    void cancelFolderEnumeration(const QString &groupId, bool keepEntry);
+    void cancelFolderEnumeration(const QString &groupId, bool keepEntry)
+    {
+        m_downloads->cancelFolderEnumeration(groupId, keepEntry);
+    }
 
     // The local name of a web file or folder: "/" and ":" become "_", blanks at the ends go;
     // an empty name or one of dots only gives the fallback (itself made a safe component).
-    static QString safeLocalName(const std::optional<QString> &name, const QString &fallback);
+    static QString safeLocalName(const std::optional<QString> &name, const QString &fallback)
+    {
+        return czk::LocalFileNames::safeLocalName(name, fallback);
+    }
     // A name from the service as one local path component: "/" becomes "_"; an empty name or
     // one of dots only gives the fallback (made safe the same way). Other names stay as they are.
-    static QString localPathComponent(const QString &name, const QString &fallback);
+    static QString localPathComponent(const QString &name, const QString &fallback)
+    {
+        return czk::LocalFileNames::localPathComponent(name, fallback);
+    }
     // The folder's path below the tree's root, each name followed by "/"; at most 128 parent
     // steps per lookup. The cache is seeded with the root mapped to "".
     static QString folderRelativePath(const QString &folderId, std::map<QString, QString> &cache,
                                       const std::map<QString, QString> &names,
-                                      const std::map<QString, QString> &parents);
+                                      const std::map<QString, QString> &parents)
+    {
+        return DriveDownloads::folderRelativePath(folderId, cache, names, parents);
+    }
 
 signals:
     void sessionChanged();
@@ -404,17 +406,10 @@ signals:
     void webLoginAuthRequestChanged();
 
 private:
-    struct DownloadDirectory {
-        QString directory;
-        std::optional<QString> access;
-    };
-    DownloadDirectory loadDownloadDirectory() const;
     void installEventHandlers();
     void installNetworkHandlers();
     void installWebLoginHandlers();
-    void setWebLoginAuthRequest(std::optional<WebLoginAuthRequest> request);
     void runCipherSelfTest(const QString &version);
-    void setBackgroundExtract(std::optional<BackgroundExtract> extract);
     void clearUserState();
     static QCoro::Task<void> clearCredentialsAfterLogout(QPointer<AppEnvironment> self, bool deleteSavedLogin);
     void switchStores(std::optional<qint64> userId);
@@ -424,28 +419,6 @@ private:
     // Coroutine bodies; each holds the environment weakly and re-checks it after every wait.
     static QCoro::Task<void> runRenewalLoop(QPointer<AppEnvironment> self, std::shared_ptr<platform::Clock> clock,
                                             platform::CancelToken token);
-    static QCoro::Task<void> runBackgroundExtract(QPointer<AppEnvironment> self, czk::FileItem archive,
-                                                  std::optional<QString> password, platform::CancelToken token);
-    static QCoro::Task<void> runExtractProgress(QPointer<AppEnvironment> self, QString extractId, QString fileName,
-                                                QString targetFolderId, platform::CancelToken token);
-    void endBackgroundExtractWithError(const std::exception_ptr &error, const platform::CancelToken &token);
-    platform::CancelToken replaceBackgroundExtractTask();
-    static QCoro::Task<void> runDownloadQuestion(QPointer<AppEnvironment> self, QString message,
-                                                 std::function<void(AppEnvironment &, const QString &)> enqueue);
-    void askDestination(const QString &message, std::function<void(AppEnvironment &, const QString &)> enqueue);
-    void startFolderDownload(const QString &folderId, std::optional<QString> pickCode, const QString &name,
-                             const QString &destination);
-    void startFolderEnumeration(FolderEnumeration &record, const QString &groupId);
-    static QCoro::Task<void> runFolderEnumeration(QPointer<AppEnvironment> self, QString directoryId,
-                                                  std::optional<QString> pickCode, QString groupId, QString groupName,
-                                                  QString destRoot, quint64 task, platform::CancelToken token);
-    static QCoro::Task<void> enumerateFolderTree(QPointer<AppEnvironment> self, QString pickCode, QString groupId,
-                                                 QString groupName, QString destRoot, platform::CancelToken token);
-    static QCoro::Task<void> enumerateDirectory(QPointer<AppEnvironment> self, QString directoryId, QString groupId,
-                                                QString groupName, QString relativePrefix, QString destRoot,
-                                                platform::CancelToken token);
-    void endFolderEnumeration(const QString &groupId, quint64 task, bool sealed);
-    void launchFly(const QString &fileExtension);
 
     platform::UserDefaults *m_defaults;
     std::shared_ptr<platform::Clock> m_clock;
@@ -457,8 +430,6 @@ private:
     QString m_applicationSupportDirectory;
     QString m_downloadsDirectory;
     platform::Logger m_authLog;
-    platform::Logger m_downloadLog;
-    platform::Logger m_webLoginLog;
 
     // Declared so that what a service uses outlives it.
     std::shared_ptr<czk::SessionStore> m_sessionStore;
@@ -467,6 +438,7 @@ private:
     std::unique_ptr<AccountState> m_account;
     std::unique_ptr<MembershipPrompts> m_membership;
     std::unique_ptr<AppDestinations> m_destinations;
+    std::unique_ptr<BackgroundExtraction> m_extraction;
     std::unique_ptr<czk::AuthService> m_authService;
     std::unique_ptr<czk::QRLoginService> m_qrLoginService;
     std::unique_ptr<czk::WebAuthService> m_webAuthService;
@@ -477,6 +449,7 @@ private:
     std::shared_ptr<czk::RealMZarn> m_mZarn;
     std::unique_ptr<czk::DownloadService> m_downloadService;
     std::unique_ptr<czk::DownloadEngine> m_downloadEngine;
+    std::unique_ptr<DriveDownloads> m_downloads;
     std::unique_ptr<czk::UploadService> m_uploadService;
     std::unique_ptr<czk::UploadEngine> m_uploadEngine;
     std::unique_ptr<czk::FolderUploadCoordinator> m_folderUploadCoordinator;
@@ -488,7 +461,7 @@ private:
     std::unique_ptr<FloatingUploadBallController> m_floatingUploadBall;
     std::unique_ptr<ShutdownScheduler> m_shutdownScheduler;
     std::unique_ptr<czk::PushConnection> m_pushConnection;
-    std::unique_ptr<WebLoginAuthBridge> m_webLoginBridge;
+    std::unique_ptr<WebLoginAuthorization> m_webLogin;
     czk::TransferLaunchResumer m_transferLaunchResumer;
 
     QString m_transferStateRoot;
@@ -496,25 +469,12 @@ private:
     QSet<QString> m_filesCutPendingIds;
     bool m_pendingAutoLogin = false;
     bool m_autoLoginEnabled = true;
-    QString m_downloadDirectory;
-    std::optional<QString> m_downloadDirAccess;
-    std::map<QString, FolderEnumeration> m_folderEnumerations;
-    quint64 m_nextEnumerationTask = 0;
-    std::optional<BackgroundExtract> m_backgroundExtract;
-    std::optional<QString> m_extractCompletedToast;
-    std::optional<czk::FileItem> m_pendingArchiveReopen;
-    std::optional<platform::CancelToken> m_backgroundExtractTask;
-    std::optional<QString> m_backgroundExtractId;
     bool m_showFilesShortcutHelp = false;
     QList<QUrl> m_pendingExternalUploads;
     std::optional<platform::CancelToken> m_renewalToken;
     bool m_sessionKicked = false;
     QString m_sessionKickedMessage;
     bool m_transferFailureLogEnabled = false;
-    std::optional<WebLoginAuthRequest> m_webLoginAuthRequest;
-    // The session subscription of the web-login listener and the last presence it delivered.
-    QMetaObject::Connection m_webLoginBridgeCancellable;
-    std::optional<bool> m_webLoginSessionPresent;
     // Cancelled by shutdown(): every wait of the environment's tasks ends.
     platform::CancelToken m_lifetime;
 };

@@ -220,7 +220,7 @@ void AppEnvironment::logout(bool deleteSavedLogin)
     setFilesClipboard(std::nullopt, {});
     stopSessionServices();
     // The web page of a pending authorisation is not told.
-    setWebLoginAuthRequest(std::nullopt);
+    m_webLogin->dropRequest();
     switchStores(std::nullopt);
     // The session goes in the next turns of the main loop, after whatever runs now.
     QPointer<AppEnvironment> self = this;

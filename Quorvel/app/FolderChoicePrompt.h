@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/app/FolderChooser.h"
+#include "Quorvel/ui/FolderChooser.h"
 
 #include <QObject>
 #include <QString>

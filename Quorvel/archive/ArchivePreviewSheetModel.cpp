@@ -51,7 +51,7 @@ ArchivePreviewSheetModel::ArchivePreviewSheetModel(AppEnvironment &env, czk::Fil
         m_deps.doubleClickInterval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     if (!m_deps.pickFolder)
         m_deps.pickFolder = [this](platform::CancelToken token) { return presentPicker(std::move(token)); };
-    m_model = std::make_unique<ArchivePreviewViewModel>(env, std::move(archive), m_deps.clock);
+    m_model = std::make_unique<ArchivePreviewViewModel>(env.screenServices(), std::move(archive), m_deps.clock);
     connect(m_model.get(), &ArchivePreviewViewModel::changed, this, &ArchivePreviewSheetModel::modelDidChange);
     // The crumbs' and the progress line's texts are looked up as they are read.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &ArchivePreviewSheetModel::changed);

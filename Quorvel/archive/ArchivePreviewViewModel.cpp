@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/SpaceTrim.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/membership/InsufficientSpaceError.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/ErrorText.h"
@@ -25,12 +26,13 @@ bool isCancelled(const std::exception &error)
 
 } // namespace
 
-ArchivePreviewViewModel::ArchivePreviewViewModel(AppEnvironment &env, czk::FileItem archive,
+ArchivePreviewViewModel::ArchivePreviewViewModel(ScreenServices services, czk::FileItem archive,
                                                  std::shared_ptr<platform::Clock> clock,
                                                  platform::NotificationCenter *center, QObject *parent)
-    : QObject(parent), m_env(env), m_archive(std::move(archive)), m_service(env.apiClient()),
-      m_clock(clock ? std::move(clock) : env.clock()),
-      m_center(center ? center : &platform::NotificationCenter::defaultCenter()), m_lifetime(env.lifetime().child())
+    : QObject(parent), m_programLifetime(services.lifetime), m_archive(std::move(archive)), m_service(services.api),
+      m_clock(clock ? std::move(clock) : services.clock),
+      m_center(center ? center : &platform::NotificationCenter::defaultCenter()),
+      m_lifetime(services.lifetime.child())
 {
 }
 
@@ -396,7 +398,7 @@ void ArchivePreviewViewModel::cancelExtraction()
             co_await service.cancelExtract(id, lifetime);
         } catch (const std::exception &) {
         }
-    }(m_service, *m_addExtractId, m_env.lifetime());
+    }(m_service, *m_addExtractId, m_programLifetime);
 }
 
 void ArchivePreviewViewModel::stopFollowingExtraction()

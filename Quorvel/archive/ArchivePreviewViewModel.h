@@ -5,6 +5,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/UiText.h"
 
 #include <QList>
@@ -27,7 +28,6 @@ class NotificationCenter;
 
 namespace quorvel {
 
-class AppEnvironment;
 
 // The state behind one archive sheet: the service prepares the archive (asked for a password
 // when it is encrypted), its folders are listed in pages of 100, the user's selection is kept,
@@ -50,7 +50,8 @@ public:
     static constexpr qint64 kMaxRootRequests = 500;
     static constexpr double kPollInterval = 1.5;
 
-    ArchivePreviewViewModel(AppEnvironment &env, czk::FileItem archive, std::shared_ptr<platform::Clock> clock = nullptr,
+    ArchivePreviewViewModel(ScreenServices services, czk::FileItem archive,
+                            std::shared_ptr<platform::Clock> clock = nullptr,
                             platform::NotificationCenter *center = nullptr, QObject *parent = nullptr);
     ~ArchivePreviewViewModel() override;
 
@@ -126,7 +127,8 @@ private:
     QCoro::Task<void> extract(Operation operation, QString toFolder, platform::CancelToken token);
     QString text(const QString &key) const;
 
-    AppEnvironment &m_env;
+    // The program's: a cancellation sent as the sheet closes outlives the sheet.
+    platform::CancelToken m_programLifetime;
     czk::FileItem m_archive;
     czk::ExtractService m_service;
     std::shared_ptr<platform::Clock> m_clock;

@@ -92,7 +92,10 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
 
     const std::shared_ptr<platform::Clock> &clock = m_deps.clock;
     // The transfer model and the audio coordinator first, the video coordinator over the audio one.
-    m_transferModel = new TransferViewModel(m_env, clock, this);
+    m_transferModel = new TransferViewModel(TransferServices{m_env.screenServices(), m_env.uploadEngine(),
+                                                             m_env.downloadEngine(), m_env.downloads(),
+                                                             m_env.suspendedUploadFolders, m_env.workspace()},
+                                            clock, this);
     connect(m_transferModel, &TransferViewModel::openUploadedDirectory, this, &MainWindowModel::openFolderInAllFiles);
     m_audioPlayer = new AudioPlayerCoordinator(this);
     m_videoPlayer = new VideoPlayerCoordinator(*m_audioPlayer, this);
@@ -113,13 +116,13 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_recentUploadModel->setIsHistoryList(true);
     m_recentReceiveModel = new FilesViewModel(m_env, false, FilesViewModel::HistoryKind::receive, false, false, this);
     m_recentReceiveModel->setIsHistoryList(true);
-    m_recentOperationModel = new RecentOperationsViewModel(m_env, this);
+    m_recentOperationModel = new RecentOperationsViewModel(m_env.screenServices(), this);
     m_recentPage = new RecentOperationsPageModel(*m_recentOperationModel, m_env, this);
     m_tagsModel = new TagsViewModel(m_env.screenServices(), this);
     m_tagFilesModel = new FilesViewModel(m_env, false, std::nullopt, false, false, this);
     m_tagsPage = new TagsPageModel(*m_tagsModel, *m_tagFilesModel, this);
     m_accountModel = new AccountViewModel(m_env, clock, m_center, this);
-    m_recycleModel = new RecycleBinViewModel(m_env, this);
+    m_recycleModel = new RecycleBinViewModel(m_env.screenServices(), this);
     m_recyclePage = new RecycleBinPageModel(*m_recycleModel, clock, this);
     {
         QPointer<MainWindowModel> self = this;
@@ -133,13 +136,14 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_shareModel = new ShareViewModel(m_env, this);
     m_familyShareModel = new FamilyShareViewModel(m_env, this);
     m_cloudModel = new CloudDownloadViewModel(m_env, this);
-    m_uploadTestModel = new UploadTestViewModel(m_env, clock, this);
-    m_webLoginReceiver = new WebLoginAuthReceiver(m_env, clock, {}, this);
+    m_uploadTestModel = new UploadTestViewModel(m_env.uploadService(), clock, this);
+    m_webLoginReceiver = new WebLoginAuthReceiver({m_env.screenServices(), m_env.webLogin()}, clock, {}, this);
     WebDownloadReceiver::Dependencies downloads;
     downloads.delegate = m_deps.delegate;
     downloads.center = &m_center;
     downloads.bringAppToFront = m_deps.bringAppToFront;
-    m_webDownloadReceiver = new WebDownloadReceiver(m_env, std::move(downloads), this);
+    m_webDownloadReceiver = new WebDownloadReceiver(
+        {m_env.screenServices(), [env = &m_env] { return env->downloadDirectory(); }}, std::move(downloads), this);
 
     connect(m_audioPlayer, &AudioPlayerCoordinator::stateChanged, this, [this] {
         const bool expanded = isAudioPlayerExpanded();

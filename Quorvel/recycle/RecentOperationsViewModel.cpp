@@ -1,6 +1,7 @@
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
 
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -10,8 +11,8 @@
 
 namespace quorvel {
 
-RecentOperationsViewModel::RecentOperationsViewModel(AppEnvironment &env, QObject *parent)
-    : QObject(parent), m_env(env), m_service(env.apiClient()), m_tabs(defaultTabs())
+RecentOperationsViewModel::RecentOperationsViewModel(ScreenServices services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_service(m_services.api), m_tabs(defaultTabs())
 {
     // The toast is read anew in the new language.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
@@ -123,7 +124,7 @@ QCoro::Task<void> RecentOperationsViewModel::reload()
             showError(failure);
     } else {
         apply(page, true);
-        m_lastLoadedAt = m_env.clock()->now();
+        m_lastLoadedAt = m_services.clock->now();
     }
     m_isLoading = false;
     ++m_thumbnailReloadToken;
@@ -190,7 +191,7 @@ QCoro::Task<void> RecentOperationsViewModel::refreshStaleThumbnails()
 {
     if (m_groups.isEmpty() || m_isLoading || m_isLoadingMore)
         co_return;
-    if (m_lastLoadedAt && m_lastLoadedAt->secsTo(m_env.clock()->now()) <= kStaleAge)
+    if (m_lastLoadedAt && m_lastLoadedAt->secsTo(m_services.clock->now()) <= kStaleAge)
         co_return;
     co_await reload();
 }

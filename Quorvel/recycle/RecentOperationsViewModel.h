@@ -5,6 +5,7 @@
 #include "CoreZarnKit/fileops/RecentOperationsPage.h"
 #include "CoreZarnKit/fileops/RecentOperationsService.h"
 #include "Quorvel/ui/UiText.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QDateTime>
@@ -21,7 +22,6 @@
 
 namespace quorvel {
 
-class AppEnvironment;
 
 // The recent-operations log: its groups, 30 at a time along the service's cursor, for one
 // operation type (a tab); the selection of files, deleting records (the selected ones, a
@@ -51,7 +51,7 @@ public:
     // A list older than this (seconds) is loaded again when the user comes back.
     static constexpr double kStaleAge = 2700;
 
-    explicit RecentOperationsViewModel(AppEnvironment &env, QObject *parent = nullptr);
+    explicit RecentOperationsViewModel(ScreenServices services, QObject *parent = nullptr);
     ~RecentOperationsViewModel() override;
 
     static QList<czk::RecentOperationTab> defaultTabs();
@@ -121,7 +121,7 @@ private:
     QCoro::Task<bool> attempt(QCoro::Task<void> call);
     QCoro::Task<void> deleteRecords(QList<czk::RecentOperationsService::DeleteEntry> records, UiText successText);
 
-    AppEnvironment &m_env;
+    ScreenServices m_services;
     platform::CancelToken m_lifetime;
     czk::RecentOperationsService m_service;
 

@@ -7,8 +7,10 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/FilesToast.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
+#include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -92,14 +94,14 @@ QStringList idsOf(const QList<czk::RecycleBinItem> &items)
 
 } // namespace
 
-RecycleBinViewModel::RecycleBinViewModel(AppEnvironment &env, QObject *parent)
+RecycleBinViewModel::RecycleBinViewModel(ScreenServices services, QObject *parent)
     : QObject(parent),
-      m_env(env),
-      m_service(env.apiClient(),
-                [clock = env.clock()](double seconds, platform::CancelToken token) {
+      m_services(std::move(services)),
+      m_service(m_services.api,
+                [clock = m_services.clock](double seconds, platform::CancelToken token) {
                     return clock->sleep(std::max(0.0, seconds), std::move(token));
                 }),
-      m_toast(std::make_unique<FilesToast>([clock = env.clock()] { return clock; }, m_lifetime))
+      m_toast(std::make_unique<FilesToast>([clock = m_services.clock] { return clock; }, m_lifetime))
 {
     connect(m_toast.get(), &FilesToast::changed, this, &RecycleBinViewModel::toastChanged);
     QPointer<RecycleBinViewModel> self = this;
@@ -343,12 +345,12 @@ void RecycleBinViewModel::fillIfShort()
 
 bool RecycleBinViewModel::pagedLists() const
 {
-    return usesPagedFileLists(m_env.defaults());
+    return usesPagedFileLists(m_services.defaults);
 }
 
 qint64 RecycleBinViewModel::pageSize() const
 {
-    const qint64 stored = m_env.defaults().integer(FileListPreferences::kPageSizeKey);
+    const qint64 stored = m_services.defaults.integer(FileListPreferences::kPageSizeKey);
     const auto &options = FileListPreferences::kPageSizeOptions;
     return std::find(options.begin(), options.end(), stored) != options.end() ? stored
                                                                               : FileListPreferences::kDefaultPageSize;
@@ -364,7 +366,7 @@ QVariantList RecycleBinViewModel::pageSizeOptions()
 
 void RecycleBinViewModel::storePageSize(int size)
 {
-    setFilesPageSize(size, m_env.defaults());
+    setFilesPageSize(size, m_services.defaults);
 }
 
 int RecycleBinViewModel::totalPages() const
@@ -588,7 +590,7 @@ void RecycleBinViewModel::handleError(const std::exception_ptr &error)
     if (platform::isCancellation(error))
         return;
     if (apiErrorIs(error, [](const czk::APIError &e) { return e.kind() == czk::APIError::Case::notLoggedIn; })) {
-        m_env.logout();
+        m_services.destinations.logout(false);
         return;
     }
     setErrorMessage(errorText(error));
@@ -597,7 +599,7 @@ void RecycleBinViewModel::handleError(const std::exception_ptr &error)
 std::optional<QString> RecycleBinViewModel::deleteErrorText(const std::exception_ptr &error)
 {
     if (apiErrorIs(error, [](const czk::APIError &e) { return e.isLoginExpired(); })) {
-        m_env.logout();
+        m_services.destinations.logout(false);
         return czk::AppLanguageBundle::localized(QStringLiteral("登录已失效"));
     }
     return errorText(error);

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/fileops/RecycleBinService.h"
 #include "CoreZarnKit/files/FileTypeFilter.h"
 #include "Quorvel/components/ToastMessage.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -23,7 +24,6 @@
 
 namespace quorvel {
 
-class AppEnvironment;
 class FilesToast;
 
 // The recycle bin's state: the loaded entries (a page at a time, or 200 more whenever the list
@@ -70,7 +70,7 @@ public:
     // Entries asked for per request while scrolling, and the shown count below which more load.
     static constexpr qint64 kScrollChunk = 200;
 
-    explicit RecycleBinViewModel(AppEnvironment &env, QObject *parent = nullptr);
+    explicit RecycleBinViewModel(ScreenServices services, QObject *parent = nullptr);
     ~RecycleBinViewModel() override;
 
     // The category a file name's extension falls in; `all` for none of the known ones.
@@ -168,7 +168,7 @@ private:
     QCoro::Task<void> runLoadMore(int generation);
     QCoro::Task<void> runRestore(QStringList ids);
 
-    AppEnvironment &m_env;
+    ScreenServices m_services;
     platform::CancelToken m_lifetime;
     czk::RecycleBinService m_service;
     std::unique_ptr<FilesToast> m_toast;

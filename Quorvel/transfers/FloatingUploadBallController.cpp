@@ -1,12 +1,12 @@
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/chrome/AppearancePinnedWindowRoot.h"
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/components/IconRenderer.h"
 #include "Quorvel/transfers/FloatingUploadDropRequest.h"
+#include "Quorvel/ui/ApplicationHost.h"
 #include "Quorvel/ui/DesktopWindows.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "platform/defaults/UserDefaults.h"
@@ -340,8 +340,8 @@ void FloatingUploadBallController::quit()
 {
     if (onQuit)
         onQuit();
-    else if (AppDelegate *delegate = AppDelegate::shared())
-        delegate->terminate();
+    else if (ApplicationHost *host = ApplicationHost::current())
+        host->terminate();
     else
         QCoreApplication::quit();
 }

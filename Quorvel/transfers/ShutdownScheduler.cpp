@@ -3,7 +3,8 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/app/AppDelegate.h"
+#include "Quorvel/ui/ApplicationHost.h"
+#include "Quorvel/ui/SheetHost.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
 
@@ -217,11 +218,11 @@ QCoro::Task<void> ShutdownScheduler::showAutomationPermissionAlert()
         answer = co_await presenter(std::move(alert));
     } else {
         // The program's: over the main window, activated first.
-        AppDelegate *delegate = AppDelegate::shared();
-        auto *window = qobject_cast<QQuickWindow *>(delegate ? delegate->mainWindow() : nullptr);
+        ApplicationHost *host = ApplicationHost::current();
+        auto *window = qobject_cast<QQuickWindow *>(host ? host->mainWindow() : nullptr);
         if (!window)
             co_return;
-        AppDelegate::activateApplication();
+        host->activate();
         answer = co_await presentAlert(*SheetHost::of(window), std::move(alert));
     }
     if (self && answer == kAlertSettingsButton)

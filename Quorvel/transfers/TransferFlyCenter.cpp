@@ -1,6 +1,6 @@
 #include "Quorvel/transfers/TransferFlyCenter.h"
 
-#include "Quorvel/app/AppDelegate.h"
+#include "Quorvel/ui/ApplicationHost.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -16,8 +16,8 @@ TransferFlyCenter::TransferFlyCenter(std::shared_ptr<platform::Clock> clock, pla
     window = []() -> QWindow * {
         if (QWindow *focused = QGuiApplication::focusWindow())
             return focused;
-        AppDelegate *delegate = AppDelegate::shared();
-        return delegate ? delegate->mainWindow() : nullptr;
+        ApplicationHost *host = ApplicationHost::current();
+        return host ? host->mainWindow() : nullptr;
     };
     pointer = [] { return QPointF(QCursor::pos()); };
     jitter = [] { return QRandomGenerator::global()->bounded(2.0) - 1.0; };

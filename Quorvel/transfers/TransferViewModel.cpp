@@ -7,6 +7,8 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/DownloadAutoOpen.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/membership/AccountState.h"
+#include "Quorvel/transfers/DriveDownloads.h"
 #include "Quorvel/transfers/TransferDetail.h"
 #include "Quorvel/transfers/TransferDetailModel.h"
 #include "Quorvel/ui/Alert.h"
@@ -60,10 +62,10 @@ TransferViewModel::TransferViewModel(std::shared_ptr<platform::Clock> clock, QOb
         });
 }
 
-TransferViewModel::TransferViewModel(AppEnvironment &env, std::shared_ptr<platform::Clock> clock, QObject *parent)
+TransferViewModel::TransferViewModel(TransferServices services, std::shared_ptr<platform::Clock> clock, QObject *parent)
     : TransferViewModel(std::move(clock), parent)
 {
-    m_env = &env;
+    m_services.emplace(std::move(services));
     // Every notice of either engine comes before its published values change.
     for (auto signal : {&czk::UploadEngine::changed, &czk::UploadEngine::speedsChanged,
                         &czk::UploadEngine::totalSpeedChanged})
@@ -71,7 +73,7 @@ TransferViewModel::TransferViewModel(AppEnvironment &env, std::shared_ptr<platfo
     for (auto signal : {&czk::DownloadEngine::changed, &czk::DownloadEngine::speedsChanged,
                         &czk::DownloadEngine::totalSpeedChanged})
         connect(&downloads(), signal, this, &TransferViewModel::scheduleRefresh);
-    connect(&env, &AppEnvironment::userInfoChanged, this, &TransferViewModel::stateChanged);
+    connect(&m_services->screen.account, &AccountState::userInfoChanged, this, &TransferViewModel::stateChanged);
     setUnfinishedCounts(int(activeCount(false)), int(activeCount(true)));
 }
 
@@ -82,12 +84,12 @@ TransferViewModel::~TransferViewModel()
 
 czk::UploadEngine &TransferViewModel::uploads() const
 {
-    return m_env->uploadEngine();
+    return m_services->uploads;
 }
 
 czk::DownloadEngine &TransferViewModel::downloads() const
 {
-    return m_env->downloadEngine();
+    return m_services->downloads;
 }
 
 void TransferViewModel::setUnfinishedCounts(int uploads, int downloads)
@@ -257,9 +259,9 @@ void TransferViewModel::openRow(const QString &id)
         emit openUploadedDirectory(*row->cloudDirectoryId);
         return;
     }
-    if (!row->revealPath || row->revealPath->isEmpty() || !m_env->workspace())
+    if (!row->revealPath || row->revealPath->isEmpty() || !m_services->workspace)
         return;
-    m_env->workspace()->reveal(*row->revealPath);
+    m_services->workspace->reveal(*row->revealPath);
 }
 
 bool TransferViewModel::openFinishedRow(const QString &id)
@@ -270,7 +272,7 @@ bool TransferViewModel::openFinishedRow(const QString &id)
     if (!row || row->group != TransferGroup::completed || row->isFolder || !row->revealPath ||
         !QFileInfo::exists(*row->revealPath))
         return false;
-    openFinishedDownload(m_env->workspace(), *row->revealPath);
+    openFinishedDownload(m_services->workspace, *row->revealPath);
     return true;
 }
 
@@ -399,7 +401,7 @@ double TransferViewModel::refreshDelay(qint64 pending)
 
 void TransferViewModel::scheduleRefresh()
 {
-    if (m_refreshScheduled || !m_env)
+    if (m_refreshScheduled || !m_services)
         return;
     m_refreshScheduled = true;
     const qint64 pending = uploads().pendingTotal() + downloads().pendingTotal();
@@ -511,7 +513,7 @@ const QList<TransferItem> &TransferViewModel::items()
 
 QList<TransferItem> TransferViewModel::computeItems()
 {
-    if (!m_env)
+    if (!m_services)
         return {};
     const QList<TransferItem> *all = nullptr;
     if (isDownloadTab()) {
@@ -578,7 +580,7 @@ QList<TransferItem> TransferViewModel::computeItems()
 
 std::optional<TransferItem> TransferViewModel::item(const QString &id, TransferKind kind)
 {
-    if (!m_env)
+    if (!m_services)
         return std::nullopt;
     const czk::ReferenceDate now(m_clock->now());
     if (kind == TransferKind::upload) {
@@ -613,7 +615,7 @@ std::optional<TransferItem> TransferViewModel::item(const QString &id, TransferK
 
 QList<TransferBlock> TransferViewModel::detailBlocks(const QString &id, TransferKind kind, qint64 limit)
 {
-    if (!m_env)
+    if (!m_services)
         return {};
     if (kind == TransferKind::upload) {
         const czk::UploadEngine &engine = uploads();
@@ -649,12 +651,12 @@ QList<TransferBlock> TransferViewModel::detailBlocks(const QString &id, Transfer
 
 qint64 TransferViewModel::activeRequestCount(const QString &taskId) const
 {
-    return m_env ? downloads().activeRequestCount(taskId) : 0;
+    return m_services ? downloads().activeRequestCount(taskId) : 0;
 }
 
 bool TransferViewModel::isVIP() const
 {
-    return m_env && m_env->isVIP();
+    return m_services && m_services->screen.account.isVIP();
 }
 
 void TransferViewModel::openVIPPurchase()
@@ -664,9 +666,9 @@ void TransferViewModel::openVIPPurchase()
 
 void TransferViewModel::openDirectory(const QString &path)
 {
-    if (path.isEmpty() || !m_env || !m_env->workspace())
+    if (path.isEmpty() || !m_services || !m_services->workspace)
         return;
-    m_env->workspace()->open(path);
+    m_services->workspace->open(path);
 }
 
 void TransferViewModel::showDetail(QQuickItem *from, const QString &id)
@@ -721,7 +723,7 @@ const std::map<TransferGroup, qint64> &TransferViewModel::downloadCounts()
 
 qint64 TransferViewModel::count(TransferGroup group)
 {
-    if (!m_env)
+    if (!m_services)
         return 0;
     const auto &counts = isDownloadTab() ? downloadCounts() : uploadCounts();
     auto it = counts.find(group);
@@ -730,7 +732,7 @@ qint64 TransferViewModel::count(TransferGroup group)
 
 qint64 TransferViewModel::activeCount(bool isDownload) const
 {
-    if (!m_env)
+    if (!m_services)
         return 0;
     qint64 remaining = 0;
     qint64 activeGroups = 0;
@@ -755,7 +757,7 @@ qint64 TransferViewModel::activeCount(bool isDownload) const
 
 qint64 TransferViewModel::currentTotalSpeed() const
 {
-    if (!m_env)
+    if (!m_services)
         return 0;
     return isDownloadTab() ? downloads().totalSpeed() : uploads().totalSpeed();
 }
@@ -772,7 +774,7 @@ QStringList TransferViewModel::selectedVisibleIds()
 
 std::optional<TransferGroup> TransferViewModel::group(const QString &id, bool isDownload) const
 {
-    if (!m_env)
+    if (!m_services)
         return std::nullopt;
     if (isDownload) {
         auto stats = downloads().groupStats().find(id);
@@ -830,41 +832,41 @@ QStringList TransferViewModel::downloadTaskIds(const QStringList &ids) const
 
 void TransferViewModel::pause(const QStringList &ids)
 {
-    if (ids.isEmpty() || !m_env)
+    if (ids.isEmpty() || !m_services)
         return;
     if (isDownloadTab()) {
         for (const QString &id : ids)
-            m_env->cancelFolderEnumeration(id, true);
+            m_services->driveDownloads.cancelFolderEnumeration(id, true);
         downloads().pause(downloadTaskIds(ids));
     } else {
         for (const QString &id : ids)
-            m_env->suspendedUploadFolders.insert(id);
+            m_services->suspendedUploadFolders.insert(id);
         uploads().pause(uploadTaskIds(ids));
     }
 }
 
 void TransferViewModel::resume(const QStringList &ids)
 {
-    if (ids.isEmpty() || !m_env)
+    if (ids.isEmpty() || !m_services)
         return;
     if (isDownloadTab()) {
         downloads().resume(downloadTaskIds(ids));
         for (const QString &id : ids)
-            m_env->resumeFolderEnumeration(id);
+            m_services->driveDownloads.resumeFolderEnumeration(id);
     } else {
         for (const QString &id : ids)
-            m_env->suspendedUploadFolders.remove(id);
+            m_services->suspendedUploadFolders.remove(id);
         uploads().resume(uploadTaskIds(ids));
     }
 }
 
 void TransferViewModel::remove(const QStringList &ids)
 {
-    if (ids.isEmpty() || !m_env)
+    if (ids.isEmpty() || !m_services)
         return;
     if (isDownloadTab()) {
         for (const QString &id : ids)
-            m_env->cancelFolderEnumeration(id, false);
+            m_services->driveDownloads.cancelFolderEnumeration(id, false);
         downloads().remove(downloadTaskIds(ids));
         for (const QString &id : ids)
             m_downloadFolderProgressFloors.erase(id);
@@ -878,10 +880,10 @@ void TransferViewModel::remove(const QStringList &ids)
 
 void TransferViewModel::pauseAll()
 {
-    if (!m_env)
+    if (!m_services)
         return;
     if (isDownloadTab()) {
-        m_env->cancelFolderEnumerations();
+        m_services->driveDownloads.cancelFolderEnumerations();
         QStringList ids;
         for (const czk::DownloadTaskState &task : downloads().taskList()) {
             if (task.status == DownStatus::waiting || task.status == DownStatus::running)
@@ -890,14 +892,14 @@ void TransferViewModel::pauseAll()
         downloads().pause(ids);
     } else {
         for (const auto &[id, stats] : uploads().groupStats())
-            m_env->suspendedUploadFolders.insert(id);
+            m_services->suspendedUploadFolders.insert(id);
         uploads().pauseAll();
     }
 }
 
 void TransferViewModel::resumeAll()
 {
-    if (!m_env)
+    if (!m_services)
         return;
     if (isDownloadTab()) {
         QStringList ids;
@@ -907,19 +909,19 @@ void TransferViewModel::resumeAll()
         }
         downloads().resume(ids);
         QStringList folders;
-        for (const auto &[id, record] : m_env->folderEnumerations())
+        for (const auto &[id, record] : m_services->driveDownloads.folderEnumerations())
             folders << id;
         for (const QString &id : folders)
-            m_env->resumeFolderEnumeration(id);
+            m_services->driveDownloads.resumeFolderEnumeration(id);
     } else {
-        m_env->suspendedUploadFolders.clear();
+        m_services->suspendedUploadFolders.clear();
         uploads().resumeAll();
     }
 }
 
 void TransferViewModel::clearCompleted()
 {
-    if (!m_env)
+    if (!m_services)
         return;
     if (isDownloadTab()) {
         downloads().clearCompleted();

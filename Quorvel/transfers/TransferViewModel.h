@@ -3,6 +3,7 @@
 #include "Quorvel/mainwindow/PlaceholderScreenModel.h"
 #include "Quorvel/transfers/TransferListModel.h"
 #include "Quorvel/transfers/TransferRows.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace czk {
@@ -23,7 +25,20 @@ class DownloadEngine;
 
 namespace quorvel {
 
-class AppEnvironment;
+class DriveDownloads;
+class Workspace;
+
+// What the transfer manager uses: the screens' services, both engines, the folder downloads
+// whose file lists the shell enumerates, the folder uploads the user paused, and the desktop's
+// handling of local files (none in tests that give none). The shell fills it.
+struct TransferServices {
+    ScreenServices screen;
+    czk::UploadEngine &uploads;
+    czk::DownloadEngine &downloads;
+    DriveDownloads &driveDownloads;
+    QSet<QString> &suspendedUploadFolders;
+    std::shared_ptr<Workspace> workspace;
+};
 
 // The transfer manager's model: which tab, sub-list, search, selection, hovered row and sort
 // order the page shows; the rows of both engines, built lazily and cached until the next
@@ -66,10 +81,10 @@ public:
     };
     using SortOrder = QList<SortKey>;
 
-    // Without an environment (screens tested alone) the model has no rows and its badge numbers
+    // Without services (screens tested alone) the model has no rows and its badge numbers
     // are whatever setUnfinishedCounts publishes.
     explicit TransferViewModel(std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
-    TransferViewModel(AppEnvironment &env, std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
+    TransferViewModel(TransferServices services, std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
     ~TransferViewModel() override;
 
     // ---- badge numbers
@@ -221,7 +236,7 @@ private:
     void confirm(QQuickItem *from, const UiText &title, const UiText &message, const UiText &action,
                  std::function<void()> confirmed);
 
-    AppEnvironment *m_env = nullptr;
+    std::optional<TransferServices> m_services;
     int m_uploads = 0;
     int m_downloads = 0;
 

@@ -3,7 +3,6 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/transfer/FileSHA1.h"
 #include "CoreZarnKit/upload/UploadService.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/FileChooser.h"
@@ -48,10 +47,11 @@ UploadTestViewModel::UploadTestViewModel(std::shared_ptr<platform::Clock> clock,
 {
 }
 
-UploadTestViewModel::UploadTestViewModel(AppEnvironment &env, std::shared_ptr<platform::Clock> clock, QObject *parent)
+UploadTestViewModel::UploadTestViewModel(czk::UploadService &uploads, std::shared_ptr<platform::Clock> clock,
+                                         QObject *parent)
     : UploadTestViewModel(std::move(clock), parent)
 {
-    m_env = &env;
+    m_uploads = &uploads;
 }
 
 UploadTestViewModel::~UploadTestViewModel() = default;
@@ -135,12 +135,12 @@ QCoro::Task<void> UploadTestViewModel::run(QPointer<UploadTestViewModel> self, Q
             failure = hashError;
         } else {
             self->appendLog(QStringLiteral("SHA1: ") + sha1, LogKind::info);
-            if (!self->m_env) {
+            if (!self->m_uploads) {
                 failure = QStringLiteral("没有上传服务");
             } else {
                 try {
                     QPointer<UploadTestViewModel> guard = self;
-                    const czk::UploadOutcome outcome = co_await self->m_env->uploadService().uploadFile(
+                    const czk::UploadOutcome outcome = co_await self->m_uploads->uploadFile(
                         path, info.fileName(), self->m_targetDirId, 0, std::nullopt, std::nullopt,
                         [guard](double fraction) {
                             if (guard)

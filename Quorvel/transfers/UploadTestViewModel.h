@@ -9,9 +9,12 @@
 
 #include <memory>
 
+namespace czk {
+class UploadService;
+} // namespace czk
+
 namespace quorvel {
 
-class AppEnvironment;
 class FileChooser;
 
 // The upload test page's state: one chosen or dropped file goes straight through the upload
@@ -37,9 +40,9 @@ public:
         LogKind kind = LogKind::info;
     };
 
-    // Without an environment (the page shown alone) an upload fails at the protocol step.
+    // Without an upload service (the page shown alone) an upload fails at the protocol step.
     explicit UploadTestViewModel(std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
-    UploadTestViewModel(AppEnvironment &env, std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
+    UploadTestViewModel(czk::UploadService &uploads, std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
     ~UploadTestViewModel() override;
 
     const QList<LogEntry> &entries() const { return m_logs; }
@@ -70,7 +73,7 @@ signals:
 private:
     static QCoro::Task<void> run(QPointer<UploadTestViewModel> self, QString path);
 
-    AppEnvironment *m_env = nullptr;
+    czk::UploadService *m_uploads = nullptr;
     QList<LogEntry> m_logs;
     bool m_uploading = false;
     double m_progress = 0;

@@ -2,8 +2,9 @@
 
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppDelegate.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/AccountState.h"
+#include "Quorvel/ui/ApplicationHost.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/log/Logger.h"
@@ -25,14 +26,15 @@ const platform::Logger &urlSchemeLog()
 
 } // namespace
 
-WebDownloadReceiver::WebDownloadReceiver(AppEnvironment &env, Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_env(env), m_deps(std::move(dependencies)), m_lifetime(env.lifetime().child())
+WebDownloadReceiver::WebDownloadReceiver(WebDownloadServices services, Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_deps(std::move(dependencies)),
+      m_lifetime(m_services.screen.lifetime.child())
 {
     if (!m_deps.delegate)
-        m_deps.delegate = [] { return AppDelegate::shared(); };
+        m_deps.delegate = [] { return ApplicationHost::current(); };
     if (!m_deps.center)
         m_deps.center = &platform::NotificationCenter::defaultCenter();
-    m_deps.center->observe(AppDelegate::kOpenWebDownloadRequestNotification, this,
+    m_deps.center->observe(ApplicationHost::kOpenWebDownloadRequestNotification, this,
                            [this](const platform::Notification &) { deliverRequests(); });
     // The sheet's warning and summary are made here: they follow a change of language.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &WebDownloadReceiver::contextChanged);
@@ -57,15 +59,16 @@ void WebDownloadReceiver::setView(QQuickItem *view)
 
 void WebDownloadReceiver::deliverRequests()
 {
-    if (!m_env.session())
+    if (!m_services.screen.account.session())
         return;
-    AppDelegate *delegate = m_deps.delegate();
-    if (!delegate || delegate->pendingWebDownloads.isEmpty())
+    ApplicationHost *delegate = m_deps.delegate();
+    const QList<czk::WebDownloadScheme::Request> requests =
+        delegate ? delegate->takePendingWebDownloads() : QList<czk::WebDownloadScheme::Request>();
+    if (requests.isEmpty())
         return;
-    const QList<czk::WebDownloadScheme::Request> requests = std::exchange(delegate->pendingWebDownloads, {});
     if (m_deps.bringAppToFront)
         m_deps.bringAppToFront();
-    const qint64 userId = m_env.session()->userId;
+    const qint64 userId = m_services.screen.account.session()->userId;
     QList<czk::WebDownloadScheme::Request> matching;
     for (const auto &request : requests) {
         if (request.uid == userId)
@@ -152,7 +155,7 @@ QString WebDownloadReceiver::title() const
 
 QString WebDownloadReceiver::warning() const
 {
-    const QString account = m_env.session() ? QString::number(m_env.session()->userId)
+    const QString account = m_services.screen.account.session() ? QString::number(m_services.screen.account.session()->userId)
                                             : czk::AppLanguageBundle::localized(QStringLiteral("未登录"));
     return czk::AppLanguageBundle::localizedFormat(
         QStringLiteral("网页登录的账号与客户端当前账号（%@）不一致，请在网页或客户端切换到同一账号后重试。"), account);
@@ -180,17 +183,17 @@ QString WebDownloadReceiver::summary() const
 {
     const qint64 count = m_context ? m_context->files.size() + m_context->folders.size() : 0;
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("共 %lld 项，保存到：%@"), count,
-                                                   QDir::toNativeSeparators(m_env.downloadDirectory()));
+                                                   QDir::toNativeSeparators(m_services.downloadDirectory()));
 }
 
 void WebDownloadReceiver::confirm()
 {
     if (!m_context || m_context->uidMismatch)
         return;
-    const czk::WebDownloadScheme::Request request{m_env.session() ? m_env.session()->userId : 0, m_context->files,
+    const czk::WebDownloadScheme::Request request{m_services.screen.account.session() ? m_services.screen.account.session()->userId : 0, m_context->files,
                                                   m_context->folders};
     setContext(std::nullopt);
-    m_env.startWebDownload(request);
+    m_services.screen.destinations.startWebDownload(request);
 }
 
 void WebDownloadReceiver::close()

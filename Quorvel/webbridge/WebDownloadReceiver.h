@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
@@ -26,8 +27,14 @@ class NotificationCenter;
 
 namespace quorvel {
 
-class AppDelegate;
-class AppEnvironment;
+class ApplicationHost;
+
+// What the web download sheet uses: the screens' services (the signed-in account, the hand-off
+// that starts the download) and the folder downloads go to.
+struct WebDownloadServices {
+    ScreenServices screen;
+    std::function<QString()> downloadDirectory;
+};
 
 // What one web download sheet shows: the files and folders to download, or the warning that the
 // web page's account is not the client's (no entries then).
@@ -61,7 +68,7 @@ class WebDownloadReceiver : public QObject {
     Q_PROPERTY(QString summary READ summary NOTIFY contextChanged FINAL)
 public:
     struct Dependencies {
-        std::function<AppDelegate *()> delegate; // AppDelegate::shared when empty
+        std::function<ApplicationHost *()> delegate; // ApplicationHost::current when empty
         platform::NotificationCenter *center = nullptr;
         std::function<void()> bringAppToFront;
         // Shows the sheet and answers whether "开始下载" was pressed (nothing: cancelled or
@@ -69,7 +76,7 @@ public:
         std::function<QCoro::Task<std::optional<bool>>(QUrl, QVariantMap, platform::CancelToken)> present;
     };
 
-    WebDownloadReceiver(AppEnvironment &env, Dependencies dependencies, QObject *parent = nullptr);
+    WebDownloadReceiver(WebDownloadServices services, Dependencies dependencies, QObject *parent = nullptr);
     ~WebDownloadReceiver() override;
 
     QQuickItem *view() const { return m_view; }
@@ -95,7 +102,7 @@ private:
     void setContext(std::optional<WebDownloadConfirmContext> context);
     QCoro::Task<void> show(QUuid id);
 
-    AppEnvironment &m_env;
+    WebDownloadServices m_services;
     Dependencies m_deps;
     QPointer<QQuickItem> m_view;
     std::optional<WebDownloadConfirmContext> m_context;

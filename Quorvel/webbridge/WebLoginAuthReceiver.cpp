@@ -1,7 +1,8 @@
 #include "Quorvel/webbridge/WebLoginAuthReceiver.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/AccountState.h"
+#include "Quorvel/webbridge/WebLoginAuthorization.h"
 
 #include <QQuickWindow>
 
@@ -15,14 +16,16 @@ const QString kCountdownFormat = QStringLiteral("确认后将授权该账号登�
 
 } // namespace
 
-WebLoginAuthConfirmModel::WebLoginAuthConfirmModel(AppEnvironment &env, QObject *parent) : QObject(parent), m_env(env)
+WebLoginAuthConfirmModel::WebLoginAuthConfirmModel(AccountState &account, WebLoginAuthorization &authorization,
+                                                   QObject *parent)
+    : QObject(parent), m_authorization(authorization)
 {
-    const qint64 userId = env.session() ? env.session()->userId : 0;
+    const qint64 userId = account.session() ? account.session()->userId : 0;
     m_accountId = QString::number(userId);
     // Without a user record the name is the account's number, and there is no picture.
-    m_userName = env.userInfo() ? env.userInfo()->name : m_accountId;
-    if (env.userInfo() && env.userInfo()->avatarURL)
-        m_avatarURL = *env.userInfo()->avatarURL;
+    m_userName = account.userInfo() ? account.userInfo()->name : m_accountId;
+    if (account.userInfo() && account.userInfo()->avatarURL)
+        m_avatarURL = *account.userInfo()->avatarURL;
 }
 
 QString WebLoginAuthConfirmModel::countdownBefore() const
@@ -42,12 +45,12 @@ void WebLoginAuthConfirmModel::countDown()
     --m_remaining;
     emit changed();
     if (m_remaining < 1)
-        m_env.dismissWebLoginAuthRequest(kTimedOut);
+        m_authorization.dismissRequest(kTimedOut);
 }
 
 void WebLoginAuthConfirmModel::refuse()
 {
-    m_env.dismissWebLoginAuthRequest(kRefused);
+    m_authorization.dismissRequest(kRefused);
 }
 
 void WebLoginAuthConfirmModel::confirm()
@@ -62,7 +65,7 @@ void WebLoginAuthConfirmModel::confirm()
 QCoro::Task<void> WebLoginAuthConfirmModel::runConfirm()
 {
     QPointer<WebLoginAuthConfirmModel> self = this;
-    const std::optional<QString> failure = co_await m_env.confirmWebLoginAuthRequest();
+    const std::optional<QString> failure = co_await m_authorization.confirmRequest();
     // On success the environment emptied its request and the sheet closes.
     if (!self || !failure)
         co_return;
@@ -71,12 +74,12 @@ QCoro::Task<void> WebLoginAuthConfirmModel::runConfirm()
     emit changed();
 }
 
-WebLoginAuthReceiver::WebLoginAuthReceiver(AppEnvironment &env, std::shared_ptr<platform::Clock> clock,
+WebLoginAuthReceiver::WebLoginAuthReceiver(WebLoginAuthServices services, std::shared_ptr<platform::Clock> clock,
                                            Presenter presenter, QObject *parent)
-    : QObject(parent), m_env(env), m_clock(std::move(clock)), m_presenter(std::move(presenter)),
-      m_lifetime(env.lifetime().child())
+    : QObject(parent), m_services(std::move(services)), m_clock(std::move(clock)), m_presenter(std::move(presenter)),
+      m_lifetime(m_services.screen.lifetime.child())
 {
-    connect(&env, &AppEnvironment::webLoginAuthRequestChanged, this, &WebLoginAuthReceiver::follow);
+    connect(&m_services.authorization, &WebLoginAuthorization::requestChanged, this, &WebLoginAuthReceiver::follow);
     // A request that came before the main window shows at once.
     QMetaObject::invokeMethod(this, &WebLoginAuthReceiver::follow, Qt::QueuedConnection);
 }
@@ -97,7 +100,7 @@ void WebLoginAuthReceiver::setView(QQuickItem *view)
 
 void WebLoginAuthReceiver::follow()
 {
-    const std::optional<WebLoginAuthRequest> &pending = m_env.webLoginAuthRequest();
+    const std::optional<WebLoginAuthRequest> &pending = m_services.authorization.request();
     const std::optional<QUuid> id = pending ? std::optional<QUuid>(pending->id) : std::nullopt;
     if (id == m_shown)
         return;
@@ -116,7 +119,7 @@ QCoro::Task<void> WebLoginAuthReceiver::show(QUuid id)
     QPointer<WebLoginAuthReceiver> self = this;
     const platform::CancelToken sheet = m_lifetime.child();
     m_sheet = sheet;
-    auto model = std::make_unique<WebLoginAuthConfirmModel>(m_env);
+    auto model = std::make_unique<WebLoginAuthConfirmModel>(m_services.screen.account, m_services.authorization);
     m_current = model.get();
     emit currentChanged();
     tick(m_current, m_clock, sheet);
@@ -132,9 +135,9 @@ QCoro::Task<void> WebLoginAuthReceiver::show(QUuid id)
     if (!self)
         co_return;
     // Closed while its request is still the pending one (Escape, the window): refused.
-    const std::optional<WebLoginAuthRequest> &pending = self->m_env.webLoginAuthRequest();
+    const std::optional<WebLoginAuthRequest> &pending = self->m_services.authorization.request();
     if (pending && pending->id == id)
-        self->m_env.dismissWebLoginAuthRequest(kRefused);
+        self->m_services.authorization.dismissRequest(kRefused);
     if (self->m_shown == id) {
         self->m_shown.reset();
         self->m_current = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
@@ -21,7 +22,14 @@
 
 namespace quorvel {
 
-class AppEnvironment;
+class AccountState;
+class WebLoginAuthorization;
+
+// What the web-login sheets use: the screens' services and the pending request's keeper.
+struct WebLoginAuthServices {
+    ScreenServices screen;
+    WebLoginAuthorization &authorization;
+};
 
 // The sheet of one web-login request: the account that would sign in, the 60 s countdown
 // (paused while a confirmation runs) and the two answers. "拒绝", Escape, the countdown's end
@@ -44,7 +52,7 @@ class WebLoginAuthConfirmModel : public QObject {
 public:
     static constexpr int kCountdownSeconds = 60;
 
-    WebLoginAuthConfirmModel(AppEnvironment &env, QObject *parent = nullptr);
+    WebLoginAuthConfirmModel(AccountState &account, WebLoginAuthorization &authorization, QObject *parent = nullptr);
 
     QString userName() const { return m_userName; }
     QString accountId() const { return m_accountId; }
@@ -66,7 +74,7 @@ signals:
 private:
     QCoro::Task<void> runConfirm();
 
-    AppEnvironment &m_env;
+    WebLoginAuthorization &m_authorization;
     QString m_userName;
     QString m_accountId;
     QUrl m_avatarURL;
@@ -90,8 +98,8 @@ public:
     // the view's window.
     using Presenter = std::function<QCoro::Task<void>(QUrl, QVariantMap, platform::CancelToken)>;
 
-    WebLoginAuthReceiver(AppEnvironment &env, std::shared_ptr<platform::Clock> clock, Presenter presenter = {},
-                         QObject *parent = nullptr);
+    WebLoginAuthReceiver(WebLoginAuthServices services, std::shared_ptr<platform::Clock> clock,
+                         Presenter presenter = {}, QObject *parent = nullptr);
     ~WebLoginAuthReceiver() override;
 
     QQuickItem *view() const { return m_view; }
@@ -110,7 +118,7 @@ private:
     static QCoro::Task<void> tick(QPointer<WebLoginAuthConfirmModel> model, std::shared_ptr<platform::Clock> clock,
                                   platform::CancelToken token);
 
-    AppEnvironment &m_env;
+    WebLoginAuthServices m_services;
     std::shared_ptr<platform::Clock> m_clock;
     Presenter m_presenter;
     QPointer<QQuickItem> m_view;

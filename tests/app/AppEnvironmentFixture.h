@@ -11,7 +11,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/net/NetworkPathSource.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/FolderChooser.h"
+#include "Quorvel/ui/FolderChooser.h"
 #include "Quorvel/ui/Workspace.h"
 #include "platform/async/Clock.h"
 #include "platform/async/RunSync.h"

@@ -46,7 +46,7 @@ protected:
         item.id = QStringLiteral("77");
         item.name = QStringLiteral("照片备份.zip");
         item.pickCode = pickCode;
-        m_model = std::make_unique<ArchivePreviewViewModel>(env(), item, m_clock);
+        m_model = std::make_unique<ArchivePreviewViewModel>(env().screenServices(), item, m_clock);
         return *m_model;
     }
     ArchivePreviewViewModel &model() { return *m_model; }

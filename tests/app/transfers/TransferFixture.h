@@ -35,7 +35,10 @@ protected:
         AppEnvironmentTest::SetUp();
         storeSession();
         makeEnvironment();
-        m_model = std::make_unique<TransferViewModel>(env(), m_modelClock);
+        m_model = std::make_unique<TransferViewModel>(
+            TransferServices{env().screenServices(), env().uploadEngine(), env().downloadEngine(), env().downloads(),
+                             env().suspendedUploadFolders, env().workspace()},
+            m_modelClock);
     }
     void TearDown() override
     {

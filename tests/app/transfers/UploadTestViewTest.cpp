@@ -34,7 +34,7 @@ protected:
         AppEnvironmentTest::SetUp();
         storeSession();
         makeEnvironment();
-        m_model = std::make_unique<UploadTestViewModel>(env(), m_clock);
+        m_model = std::make_unique<UploadTestViewModel>(env().uploadService(), m_clock);
     }
     void TearDown() override
     {

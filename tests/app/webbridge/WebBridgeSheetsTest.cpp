@@ -38,7 +38,8 @@ protected:
     WebLoginAuthReceiver &makeLoginReceiver()
     {
         m_login = std::make_unique<WebLoginAuthReceiver>(
-            env(), m_clock, [this](QUrl, QVariantMap, platform::CancelToken token) -> QCoro::Task<void> {
+            WebLoginAuthServices{env().screenServices(), env().webLogin()}, m_clock,
+            [this](QUrl, QVariantMap, platform::CancelToken token) -> QCoro::Task<void> {
                 ++m_sheetsShown;
                 m_escape = false;
                 while (!token.isCancelled() && !m_escape)
@@ -75,7 +76,8 @@ protected:
                 co_await QCoro::sleepFor(std::chrono::milliseconds(2));
             co_return m_answer;
         };
-        m_receiver = std::make_unique<WebDownloadReceiver>(env(), std::move(d));
+        m_receiver = std::make_unique<WebDownloadReceiver>(
+            WebDownloadServices{env().screenServices(), [this] { return env().downloadDirectory(); }}, std::move(d));
         settle();
         return *m_receiver;
     }
@@ -244,7 +246,7 @@ TEST_F(WebBridgeSheetsTest, TheSheetsOffscreen)
     const QString page = run(env().qrLoginService().fetchToken()).uid;
     env().handleWebLoginAuthorize(page, 1, QStringLiteral("s"), std::nullopt);
     settle();
-    WebLoginAuthConfirmModel login(env());
+    WebLoginAuthConfirmModel login(env().account(), env().webLogin());
     m_harness = std::make_unique<ScreenHarness>();
     m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/webbridge/WebLoginAuthConfirmSheet.qml")),
                     {{QStringLiteral("model"), QVariant::fromValue(&login)}});

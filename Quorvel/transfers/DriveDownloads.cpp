@@ -1,14 +1,13 @@
-// Downloads started from the screens: the destination question, files as engine tasks, folders
-// as placeholder groups whose file lists are enumerated here, page by page.
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/transfers/DriveDownloads.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/download/FolderDownloadService.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/support/LocalFileNames.h"
-#include "Quorvel/app/FolderChooser.h"
+#include "Quorvel/ui/FolderChooser.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "platform/defaults/UserDefaults.h"
@@ -23,7 +22,9 @@ namespace quorvel {
 
 namespace {
 
+using czk::LocalFileNames::localPathComponent;
 using czk::LocalFileNames::safeFallback;
+using czk::LocalFileNames::safeLocalName;
 
 QString childFolder(const QString &folder, const QString &relative)
 {
@@ -39,49 +40,96 @@ void createDownloadFolders(const QStringList &relativePaths, const QString &root
 
 } // namespace
 
-QString AppEnvironment::localPathComponent(const QString &name, const QString &fallback)
+DriveDownloads::DriveDownloads(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_deps(std::move(dependencies)),
+      m_log(czk::KitLog::kSubsystem, QStringLiteral("folder-download"))
 {
-    return czk::LocalFileNames::localPathComponent(name, fallback);
+    const StoredDirectory stored = loadDirectory();
+    m_directory = stored.directory;
+    m_directoryAccess = stored.access;
 }
 
-QString AppEnvironment::safeLocalName(const std::optional<QString> &name, const QString &fallback)
+void DriveDownloads::shutdown()
 {
-    return czk::LocalFileNames::safeLocalName(name, fallback);
+    for (auto &[id, record] : m_folderEnumerations)
+        record.taskToken.cancel();
+}
+
+void DriveDownloads::launchFly(const QString &fileExtension)
+{
+    m_deps.fly.launch(fileExtension);
+}
+
+// ---- the download folder
+
+DriveDownloads::StoredDirectory DriveDownloads::loadDirectory() const
+{
+    // The stored choice is the folder's path; it counts while it names a writable folder. An
+    // unusable one stays stored, so the next start tries again.
+    const QVariant stored = m_deps.defaults.object(kDirectoryKey);
+    QString path;
+    if (stored.typeId() == QMetaType::QString)
+        path = stored.toString();
+    else if (stored.typeId() == QMetaType::QByteArray)
+        path = QString::fromUtf8(stored.toByteArray());
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.isAbsolute() && info.isDir() && info.isWritable())
+        return StoredDirectory{info.absoluteFilePath(), info.absoluteFilePath()};
+    return StoredDirectory{m_deps.downloadsDirectory, std::nullopt};
+}
+
+void DriveDownloads::setDirectory(const QString &path)
+{
+    m_directoryAccess.reset();
+    m_deps.defaults.set(kDirectoryKey, path);
+    m_directoryAccess = path;
+    m_directory = path;
+    emit directoryChanged();
+}
+
+void DriveDownloads::resetDirectory()
+{
+    m_directoryAccess.reset();
+    m_deps.defaults.remove(kDirectoryKey);
+    m_directory = m_deps.downloadsDirectory;
+    emit directoryChanged();
 }
 
 // ---- the destination question
 
-void AppEnvironment::askDestination(const QString &message,
-                                    std::function<void(AppEnvironment &, const QString &)> enqueue)
+void DriveDownloads::askDestination(const QString &message,
+                                    Enqueue enqueue)
 {
-    if (!m_defaults->boolValue(kAskDownloadPathKey)) {
-        enqueue(*this, m_downloadDirectory);
+    if (!m_deps.defaults.boolValue(kAskPathKey)) {
+        enqueue(*this, m_directory);
         return;
     }
     runDownloadQuestion(this, message, std::move(enqueue));
 }
 
-QCoro::Task<void> AppEnvironment::runDownloadQuestion(QPointer<AppEnvironment> self, QString message,
-                                                      std::function<void(AppEnvironment &, const QString &)> enqueue)
+QCoro::Task<void> DriveDownloads::runDownloadQuestion(QPointer<DriveDownloads> self, QString message,
+                                                      Enqueue enqueue)
 {
-    const std::shared_ptr<FolderChooser> chooser = self->m_folderChooser;
+    const std::shared_ptr<FolderChooser> chooser = self->m_deps.folderChooser;
     if (!chooser)
         co_return;
     const FolderChoice choice{message, czk::AppLanguageBundle::localized(QStringLiteral("下载到此处")),
-                              self->m_downloadDirectory};
+                              self->m_directory};
     const std::optional<QString> destination = co_await chooser->chooseFolder(choice);
     if (!self || !destination || destination->isEmpty())
         co_return;
     enqueue(*self, *destination);
 }
 
-void AppEnvironment::download(const czk::FileItem &item)
+void DriveDownloads::download(const czk::FileItem &item)
 {
     askDestination(czk::AppLanguageBundle::localizedFormat(QStringLiteral("选择「%@」的保存位置"), item.name),
-                   [item](AppEnvironment &env, const QString &destination) { env.enqueueDownload(item, destination); });
+                   [item](DriveDownloads &downloads, const QString &destination) {
+                       downloads.enqueueDownload(item, destination);
+                   });
 }
 
-void AppEnvironment::downloadItems(const QList<czk::FileItem> &items)
+void DriveDownloads::downloadItems(const QList<czk::FileItem> &items)
 {
     if (items.isEmpty())
         return;
@@ -91,7 +139,7 @@ void AppEnvironment::downloadItems(const QList<czk::FileItem> &items)
     }
     askDestination(
         czk::AppLanguageBundle::localizedFormat(QStringLiteral("选择 %lld 个项目的保存位置"), qint64(items.size())),
-        [items](AppEnvironment &env, const QString &destination) {
+        [items](DriveDownloads &downloads, const QString &destination) {
             QList<czk::DownloadRequest> requests;
             for (const auto &item : items) {
                 if (item.isFolder || !item.pickCode)
@@ -100,42 +148,42 @@ void AppEnvironment::downloadItems(const QList<czk::FileItem> &items)
                                                  item.size, destination, std::nullopt, item.sha1, false};
             }
             if (!requests.isEmpty()) {
-                env.m_downloadEngine->addRequests(requests, std::nullopt, std::nullopt, true);
-                env.launchFly(QString());
+                downloads.m_deps.engine.addRequests(requests, std::nullopt, std::nullopt, true);
+                downloads.launchFly(QString());
             }
             for (const auto &item : items) {
                 if (item.isFolder)
-                    env.enqueueDownload(item, destination);
+                    downloads.enqueueDownload(item, destination);
             }
         });
 }
 
-void AppEnvironment::startWebDownload(const czk::WebDownloadScheme::Request &request)
+void DriveDownloads::startWebDownload(const czk::WebDownloadScheme::Request &request)
 {
     if (request.files.isEmpty() && request.folders.isEmpty())
         return;
     const qint64 count = request.files.size() + request.folders.size();
     askDestination(
         czk::AppLanguageBundle::localizedFormat(QStringLiteral("选择 %lld 个项目的保存位置"), count),
-        [request](AppEnvironment &env, const QString &destination) {
+        [request](DriveDownloads &downloads, const QString &destination) {
             QList<czk::DownloadRequest> requests;
             for (const auto &file : request.files) {
                 requests << czk::DownloadRequest{file.pickCode, safeLocalName(file.name, file.pickCode), 0,
                                                  destination, std::nullopt, std::nullopt, true};
             }
             if (!requests.isEmpty()) {
-                env.m_downloadEngine->addRequests(requests, std::nullopt, std::nullopt, true);
-                env.launchFly(QString());
+                downloads.m_deps.engine.addRequests(requests, std::nullopt, std::nullopt, true);
+                downloads.launchFly(QString());
             }
             for (const auto &folder : request.folders) {
                 const QString name = safeLocalName(folder.name, folder.cid);
-                env.launchFly(QString());
-                env.startFolderDownload(folder.cid, folder.pickCode, name, destination);
+                downloads.launchFly(QString());
+                downloads.startFolderDownload(folder.cid, folder.pickCode, name, destination);
             }
         });
 }
 
-void AppEnvironment::enqueueDownload(const czk::FileItem &item, const QString &destination)
+void DriveDownloads::enqueueDownload(const czk::FileItem &item, const QString &destination)
 {
     if (item.isFolder) {
         if (item.id.isEmpty())
@@ -147,16 +195,16 @@ void AppEnvironment::enqueueDownload(const czk::FileItem &item, const QString &d
     if (!item.pickCode)
         return;
     const QString name = localPathComponent(item.name, *item.pickCode);
-    m_downloadEngine->addFile(*item.pickCode, name, item.size, destination, std::nullopt, std::nullopt, std::nullopt,
+    m_deps.engine.addFile(*item.pickCode, name, item.size, destination, std::nullopt, std::nullopt, std::nullopt,
                               item.sha1);
     launchFly(QFileInfo(name).suffix());
 }
 
-void AppEnvironment::startFolderDownload(const QString &folderId, std::optional<QString> pickCode, const QString &name,
+void DriveDownloads::startFolderDownload(const QString &folderId, std::optional<QString> pickCode, const QString &name,
                                          const QString &destination)
 {
     const QString destRoot = childFolder(destination, name);
-    m_downloadEngine->addFolderPlaceholder(folderId, name, destination);
+    m_deps.engine.addFolderPlaceholder(folderId, name, destination);
     auto existing = m_folderEnumerations.find(folderId);
     if (existing == m_folderEnumerations.end()) {
         FolderEnumeration record;
@@ -173,23 +221,23 @@ void AppEnvironment::startFolderDownload(const QString &folderId, std::optional<
     FolderEnumeration &record = existing->second;
     record.finished = false;
     record.task = ++m_nextEnumerationTask;
-    record.taskToken = m_lifetime.child();
+    record.taskToken = m_deps.lifetime.child();
     runFolderEnumeration(this, folderId, pickCode, folderId, name, destRoot, *record.task, record.taskToken);
 }
 
-void AppEnvironment::resumeFolderEnumeration(const QString &groupId)
+void DriveDownloads::resumeFolderEnumeration(const QString &groupId)
 {
     auto it = m_folderEnumerations.find(groupId);
     if (it == m_folderEnumerations.end() || it->second.finished || it->second.task)
         return;
     FolderEnumeration &record = it->second;
     record.task = ++m_nextEnumerationTask;
-    record.taskToken = m_lifetime.child();
+    record.taskToken = m_deps.lifetime.child();
     runFolderEnumeration(this, record.directoryId, record.pickCode, groupId, record.groupName, record.destRoot,
                          *record.task, record.taskToken);
 }
 
-void AppEnvironment::cancelFolderEnumerations()
+void DriveDownloads::cancelFolderEnumerations()
 {
     for (auto &[id, record] : m_folderEnumerations) {
         if (record.task)
@@ -198,7 +246,7 @@ void AppEnvironment::cancelFolderEnumerations()
     }
 }
 
-void AppEnvironment::cancelFolderEnumeration(const QString &groupId, bool keepEntry)
+void DriveDownloads::cancelFolderEnumeration(const QString &groupId, bool keepEntry)
 {
     auto it = m_folderEnumerations.find(groupId);
     if (it == m_folderEnumerations.end())
@@ -210,7 +258,7 @@ void AppEnvironment::cancelFolderEnumeration(const QString &groupId, bool keepEn
         m_folderEnumerations.erase(it);
 }
 
-void AppEnvironment::endFolderEnumeration(const QString &groupId, quint64 task, bool sealed)
+void DriveDownloads::endFolderEnumeration(const QString &groupId, quint64 task, bool sealed)
 {
     auto it = m_folderEnumerations.find(groupId);
     if (it == m_folderEnumerations.end())
@@ -222,7 +270,7 @@ void AppEnvironment::endFolderEnumeration(const QString &groupId, quint64 task, 
         it->second.task.reset();
 }
 
-QCoro::Task<void> AppEnvironment::runFolderEnumeration(QPointer<AppEnvironment> self, QString directoryId,
+QCoro::Task<void> DriveDownloads::runFolderEnumeration(QPointer<DriveDownloads> self, QString directoryId,
                                                        std::optional<QString> pickCode, QString groupId,
                                                        QString groupName, QString destRoot, quint64 task,
                                                        platform::CancelToken token)
@@ -244,7 +292,7 @@ QCoro::Task<void> AppEnvironment::runFolderEnumeration(QPointer<AppEnvironment> 
             co_return;
         }
         if (failure && self)
-            self->m_downloadLog.warning(QStringLiteral("[folder-download] 专用枚举失败，回退逐目录: %@"),
+            self->m_log.warning(QStringLiteral("[folder-download] 专用枚举失败，回退逐目录: %@"),
                                         errorText(failure));
         failure = nullptr;
     }
@@ -260,18 +308,18 @@ QCoro::Task<void> AppEnvironment::runFolderEnumeration(QPointer<AppEnvironment> 
     if (!failure) {
         const bool sealed = !token.isCancelled();
         if (sealed)
-            self->m_downloadEngine->sealGroup(groupId);
+            self->m_deps.engine.sealGroup(groupId);
         self->endFolderEnumeration(groupId, task, sealed);
         co_return;
     }
     if (!platform::isCancellation(failure) && !token.isCancelled()) {
-        self->m_downloadEngine->failFolderEnumeration(
+        self->m_deps.engine.failFolderEnumeration(
             groupId, czk::AppLanguageBundle::localized(QStringLiteral("文件列表计算失败：")) + errorText(failure));
     }
     self->endFolderEnumeration(groupId, task, false);
 }
 
-QString AppEnvironment::folderRelativePath(const QString &folderId, std::map<QString, QString> &cache,
+QString DriveDownloads::folderRelativePath(const QString &folderId, std::map<QString, QString> &cache,
                                            const std::map<QString, QString> &names,
                                            const std::map<QString, QString> &parents)
 {
@@ -296,10 +344,10 @@ QString AppEnvironment::folderRelativePath(const QString &folderId, std::map<QSt
     return cache[folderId];
 }
 
-QCoro::Task<void> AppEnvironment::enumerateFolderTree(QPointer<AppEnvironment> self, QString pickCode, QString groupId,
+QCoro::Task<void> DriveDownloads::enumerateFolderTree(QPointer<DriveDownloads> self, QString pickCode, QString groupId,
                                                       QString groupName, QString destRoot, platform::CancelToken token)
 {
-    czk::FolderDownloadService listing(self->apiClient());
+    czk::FolderDownloadService listing(self->m_deps.api);
     const auto tree = co_await listing.fetchFolderTree(pickCode, token);
     token.throwIfCancelled();
     if (!self)
@@ -326,7 +374,7 @@ QCoro::Task<void> AppEnvironment::enumerateFolderTree(QPointer<AppEnvironment> s
     for (qint64 page = 1;; ++page) {
         if (!self)
             throw platform::CancellationError();
-        czk::FolderDownloadService files(self->apiClient());
+        czk::FolderDownloadService files(self->m_deps.api);
         const auto answer = co_await files.fetchFiles(pickCode, page, kFolderFilesPageSize, token);
         if (!self)
             throw platform::CancellationError();
@@ -337,14 +385,14 @@ QCoro::Task<void> AppEnvironment::enumerateFolderTree(QPointer<AppEnvironment> s
             requests << czk::DownloadRequest{file.pickCode, safeFallback(file.pickCode), file.size, folder,
                                              directory + file.pickCode, file.sha1, true};
         }
-        self->m_downloadEngine->addRequests(requests, groupId, groupName, false);
+        self->m_deps.engine.addRequests(requests, groupId, groupName, false);
         if (!answer.hasNextPage)
             co_return;
         token.throwIfCancelled();
     }
 }
 
-QCoro::Task<void> AppEnvironment::enumerateDirectory(QPointer<AppEnvironment> self, QString directoryId,
+QCoro::Task<void> DriveDownloads::enumerateDirectory(QPointer<DriveDownloads> self, QString directoryId,
                                                      QString groupId, QString groupName, QString relativePrefix,
                                                      QString destRoot, platform::CancelToken token)
 {
@@ -356,7 +404,7 @@ QCoro::Task<void> AppEnvironment::enumerateDirectory(QPointer<AppEnvironment> se
     for (;;) {
         if (!self)
             throw platform::CancellationError();
-        czk::FileService files(self->apiClient());
+        czk::FileService files(self->m_deps.api);
         const czk::FilePage page = co_await files.listDirectory(
             directoryId, offset, kFolderWalkPageSize, czk::FileSort{czk::FileSort::Field::updateTime, false},
             czk::FileTypeFilter::all, QString(), false, true, false, 0, false);
@@ -373,7 +421,7 @@ QCoro::Task<void> AppEnvironment::enumerateDirectory(QPointer<AppEnvironment> se
             requests << czk::DownloadRequest{*item.pickCode, name, item.size, fileFolder, relativePrefix + name,
                                              item.sha1, false};
         }
-        self->m_downloadEngine->addRequests(requests, groupId, groupName, false);
+        self->m_deps.engine.addRequests(requests, groupId, groupName, false);
         for (const auto &item : page.items) {
             if (!item.isFolder)
                 continue;

@@ -1,0 +1,118 @@
+#include "Quorvel/app/AppTermination.h"
+
+#include "Quorvel/player/AudioPlayerModel.h"
+#include "Quorvel/player/VideoPlayerModel.h"
+
+namespace quorvel {
+
+void runAfterDelay(std::shared_ptr<platform::Clock> clock, platform::CancelToken token, double seconds,
+                   std::function<void()> action)
+{
+    [](std::shared_ptr<platform::Clock> clock, platform::CancelToken token, double seconds,
+       std::function<void()> action) -> QCoro::Task<void> {
+        try {
+            co_await clock->sleep(seconds, token);
+        } catch (...) {
+            co_return;
+        }
+        action();
+    }(std::move(clock), std::move(token), seconds, std::move(action));
+}
+
+AppTermination::AppTermination(std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime,
+                               std::function<void()> quit, QObject *parent)
+    : QObject(parent), m_clock(std::move(clock)), m_lifetime(std::move(lifetime)), m_quit(std::move(quit))
+{
+}
+
+void AppTermination::after(double seconds, std::function<void(AppTermination &)> action)
+{
+    runAfterDelay(m_clock, m_lifetime, seconds, [self = QPointer<AppTermination>(this), action = std::move(action)] {
+        if (self)
+            action(*self);
+    });
+}
+
+void AppTermination::terminate(const Flush &flush)
+{
+    // A quit asked again while the answer is pending changes nothing.
+    if (m_pending)
+        return;
+    if (shouldTerminate(flush) == Reply::now && m_quit)
+        m_quit();
+}
+
+AppTermination::Reply AppTermination::shouldTerminate(const Flush &flush)
+{
+    const bool savePlayers = VideoPlayerModel::current() || AudioPlayerModel::current();
+    if (!savePlayers && !flush)
+        return Reply::now;
+    m_pending = true;
+    run(this, flush, savePlayers);
+    return Reply::later;
+}
+
+QCoro::Task<void> AppTermination::run(QPointer<AppTermination> self, Flush flush, bool savePlayers)
+{
+    if (flush) {
+        if (self)
+            self->after(kTransferFlushTimeout, [savePlayers](AppTermination &t) { t.flushDidEnd(savePlayers); });
+        try {
+            co_await flush();
+        } catch (...) {
+            // The engines saved what they could; quitting goes on.
+        }
+    }
+    if (self)
+        self->flushDidEnd(savePlayers);
+}
+
+void AppTermination::flushDidEnd(bool savePlayers)
+{
+    if (m_flushEnded)
+        return;
+    m_flushEnded = true;
+    complete(savePlayers);
+}
+
+void AppTermination::complete(bool savePlayers)
+{
+    if (!savePlayers) {
+        reply();
+        return;
+    }
+    // Whichever ends first answers: the reports, or the time limit counted from now.
+    reportPlayHistory(this);
+    after(kPlayHistoryTimeout, [](AppTermination &t) { t.reply(); });
+}
+
+QCoro::Task<void> AppTermination::reportPlayHistory(QPointer<AppTermination> self)
+{
+    // The players are looked up again: one closed during the flush is skipped. The video
+    // reports first.
+    if (QPointer<VideoPlayerModel> video = VideoPlayerModel::current()) {
+        try {
+            co_await video->reportPlayHistory();
+        } catch (...) {
+        }
+    }
+    if (QPointer<AudioPlayerModel> audio = AudioPlayerModel::current()) {
+        try {
+            co_await audio->reportPlayHistory();
+        } catch (...) {
+        }
+    }
+    if (self)
+        self->reply();
+}
+
+void AppTermination::reply()
+{
+    if (m_didReply)
+        return;
+    m_didReply = true;
+    if (m_quit)
+        m_quit();
+}
+
+} // namespace quorvel

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "CoreZarnKit/files/FileItem.h"
+#include "CoreZarnKit/webbridge/WebDownloadScheme.h"
+#include "platform/async/CancelToken.h"
+#include "platform/log/Logger.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace czk {
+class APIClient;
+class DownloadEngine;
+} // namespace czk
+
+namespace platform {
+class UserDefaults;
+} // namespace platform
+
+namespace quorvel {
+
+class FolderChooser;
+class TransferFlyCenter;
+
+// Downloads started from the screens: the download folder, the destination question, files as
+// engine tasks, folders as placeholder groups whose file lists are enumerated here, page by
+// page. Owned by the composition root. Main thread.
+class DriveDownloads : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kDirectoryKey = QStringLiteral("downloadDirBookmark");
+    static inline const QString kAskPathKey = QStringLiteral("askDownloadPath");
+    static constexpr qint64 kFolderFilesPageSize = 5000;
+    static constexpr qint64 kFolderWalkPageSize = 100;
+    // The parent steps of one relative-path lookup.
+    static constexpr int kMaxFolderDepth = 128;
+
+    struct Dependencies {
+        czk::APIClient &api;
+        czk::DownloadEngine &engine;
+        platform::UserDefaults &defaults;
+        // The folder question (none: downloads that would ask start nothing).
+        std::shared_ptr<FolderChooser> folderChooser;
+        TransferFlyCenter &fly;
+        // The user's Downloads folder, the download folder when none is chosen.
+        QString downloadsDirectory;
+        platform::CancelToken lifetime;
+    };
+
+    // One folder download started in this process.
+    struct FolderEnumeration {
+        QString directoryId;
+        std::optional<QString> pickCode;
+        QString groupName;
+        QString destRoot;
+        // The running enumeration: its number and its cancellation.
+        std::optional<quint64> task;
+        platform::CancelToken taskToken;
+        bool finished = false;
+    };
+
+    // Reads the chosen download folder.
+    explicit DriveDownloads(Dependencies dependencies, QObject *parent = nullptr);
+
+    QString directory() const { return m_directory; }
+    const std::optional<QString> &directoryAccess() const { return m_directoryAccess; }
+    void setDirectory(const QString &path);
+    void resetDirectory();
+
+    void download(const czk::FileItem &item);
+    void downloadItems(const QList<czk::FileItem> &items);
+    void startWebDownload(const czk::WebDownloadScheme::Request &request);
+    void enqueueDownload(const czk::FileItem &item, const QString &destination);
+
+    const std::map<QString, FolderEnumeration> &folderEnumerations() const { return m_folderEnumerations; }
+    void resumeFolderEnumeration(const QString &groupId);
+    void cancelFolderEnumerations();
+    // Cancels the running enumeration of one folder; keeping the entry lets a resume restart it.
+    void cancelFolderEnumeration(const QString &groupId, bool keepEntry);
+    // At exit: every enumeration ends.
+    void shutdown();
+
+    // The folder's path below the tree's root, each name followed by "/"; at most 128 parent
+    // steps per lookup. The cache is seeded with the root mapped to "".
+    static QString folderRelativePath(const QString &folderId, std::map<QString, QString> &cache,
+                                      const std::map<QString, QString> &names,
+                                      const std::map<QString, QString> &parents);
+
+signals:
+    void directoryChanged();
+
+private:
+    using Enqueue = std::function<void(DriveDownloads &, const QString &)>;
+    struct StoredDirectory {
+        QString directory;
+        std::optional<QString> access;
+    };
+    StoredDirectory loadDirectory() const;
+    static QCoro::Task<void> runDownloadQuestion(QPointer<DriveDownloads> self, QString message, Enqueue enqueue);
+    void askDestination(const QString &message, Enqueue enqueue);
+    void startFolderDownload(const QString &folderId, std::optional<QString> pickCode, const QString &name,
+                             const QString &destination);
+    // Coroutine bodies; each holds the part weakly and re-checks it after every wait.
+    static QCoro::Task<void> runFolderEnumeration(QPointer<DriveDownloads> self, QString directoryId,
+                                                  std::optional<QString> pickCode, QString groupId, QString groupName,
+                                                  QString destRoot, quint64 task, platform::CancelToken token);
+    static QCoro::Task<void> enumerateFolderTree(QPointer<DriveDownloads> self, QString pickCode, QString groupId,
+                                                 QString groupName, QString destRoot, platform::CancelToken token);
+    static QCoro::Task<void> enumerateDirectory(QPointer<DriveDownloads> self, QString directoryId, QString groupId,
+                                                QString groupName, QString relativePrefix, QString destRoot,
+                                                platform::CancelToken token);
+    void endFolderEnumeration(const QString &groupId, quint64 task, bool sealed);
+    void launchFly(const QString &fileExtension);
+
+    Dependencies m_deps;
+    platform::Logger m_log;
+    QString m_directory;
+    std::optional<QString> m_directoryAccess;
+    std::map<QString, FolderEnumeration> m_folderEnumerations;
+    quint64 m_nextEnumerationTask = 0;
+};
+
+} // namespace quorvel

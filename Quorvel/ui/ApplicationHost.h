@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CoreZarnKit/webbridge/WebDownloadScheme.h"
+
+#include <QList>
+#include <QString>
+
+class QWindow;
+
+namespace quorvel {
+
+// The program's application delegate as the parts below the shell see it: its main window,
+// bringing the program to the front and the one way of quitting. The shell's delegate registers
+// itself while it lives; there is none in tests that make none. Main thread.
+class ApplicationHost {
+public:
+    // The registered host, or none.
+    static ApplicationHost *current();
+
+    // None before the main window exists.
+    virtual QWindow *mainWindow() const = 0;
+    // Its main window, else the first eligible window.
+    virtual void activate() = 0;
+    // Every way of quitting comes here; the process ends once the answer is given.
+    virtual void terminate() = 0;
+
+    // ---- web downloads
+    // Posted on the default centre when a web page's download request was queued.
+    static inline const QString kOpenWebDownloadRequestNotification = QStringLiteral("openWebDownloadRequest");
+    // The queued requests, oldest first; the queue is empty afterwards.
+    virtual QList<czk::WebDownloadScheme::Request> takePendingWebDownloads() = 0;
+
+protected:
+    ~ApplicationHost() = default;
+    // A host registers itself when it is made and unregisters (none) when it goes.
+    static void setCurrent(ApplicationHost *host);
+};
+
+} // namespace quorvel
