@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/archive/ExtractService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/membership/MembershipPrompts.h"
 #include "platform/notify/NotificationCenter.h"
 
