@@ -141,7 +141,10 @@ QCoro::Task<void> SettingsNotifySecurity::runForgotSheet(QPointer<QObject> over)
     if (!m_host.dependencies().lock)
         co_return;
     QPointer<SettingsNotifySecurity> self = this;
-    auto model = std::make_unique<ForgotLockPasswordModel>(m_host.environment(), *m_host.dependencies().lock, ForgotLockPasswordModel::Purpose::disable);
+    AppEnvironment &env = m_host.environment();
+    auto model = std::make_unique<ForgotLockPasswordModel>(
+        ForgotLockPasswordServices{env.screenServices(), env.savedLoginStore(), env.authService()},
+        *m_host.dependencies().lock, ForgotLockPasswordModel::Purpose::disable);
     const std::optional<QVariant> answer =
         co_await m_host.sheet(QUrl(QStringLiteral("qrc:/Quorvel/settings/SettingsForgotLockSheet.qml")),
                               {{QStringLiteral("model"), QVariant::fromValue(model.get())}}, SheetHost::Over(over.data()));
