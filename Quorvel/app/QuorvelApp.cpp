@@ -10,6 +10,9 @@
 #include "CoreZarnKit/update/UpdateService.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppDelegate.h"
+#include "Quorvel/app/AppLoginServices.h"
+#include "Quorvel/mainwindow/AppMenuCommands.h"
+#include "Quorvel/webwindow/AppWebWindowController.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/app/StartupMigrations.h"
 #include "Quorvel/mainwindow/AppMenuCommands.h"
@@ -319,7 +322,8 @@ void QuorvelApp::updateLoginWindow()
         return;
     if (shown) {
         m_loginWindow = std::make_unique<LoginWindowModel>(
-            environment(), m_loginWindowDependencies ? m_loginWindowDependencies() : LoginWindowModel::Dependencies::standard());
+            environment(), loginServices(environment()),
+            m_loginWindowDependencies ? m_loginWindowDependencies() : LoginWindowModel::Dependencies::standard());
         emit loginWindowModelChanged();
     } else {
         // The views let go first; the state goes at the next turn.

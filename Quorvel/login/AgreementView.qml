@@ -39,12 +39,12 @@ Item {
             Accessible.role: Accessible.CheckBox
             Accessible.name: qsTr("我已阅读并同意 ").trim()
             Accessible.checkable: true
-            checked: root.model.agreedToTerms
-            Accessible.checked: root.model.agreedToTerms
-            onClicked: root.model.agreedToTerms = !root.model.agreedToTerms
+            checked: root.model.consent.agreedToTerms
+            Accessible.checked: root.model.consent.agreedToTerms
+            onClicked: root.model.consent.agreedToTerms = !root.model.consent.agreedToTerms
 
             contentItem: LoginCheckbox {
-                checked: root.model.agreedToTerms
+                checked: root.model.consent.agreedToTerms
                 circular: true
                 size: 13
             }
@@ -79,7 +79,7 @@ Item {
                 id: agreementLink
                 objectName: "agreementLink"
                 title: qsTr("《用户服务协议》")
-                onClicked: root.model.openInfoPage("用户服务协议", String(LoginPages.agreementURL))
+                onClicked: root.model.consent.openInfoPage("用户服务协议", String(LoginPages.agreementURL))
             }
             Text {
                 id: joiner
@@ -92,7 +92,7 @@ Item {
                 id: privacyLink
                 objectName: "privacyLink"
                 title: qsTr("《隐私政策》")
-                onClicked: root.model.openInfoPage("隐私政策", String(LoginPages.privacyURL))
+                onClicked: root.model.consent.openInfoPage("隐私政策", String(LoginPages.privacyURL))
             }
         }
     }

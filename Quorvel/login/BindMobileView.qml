@@ -10,8 +10,8 @@ Column {
     id: root
 
     required property LoginViewModel model
-    // LoginViewModel.BindMode: account 0, thirdParty 1.
-    readonly property bool thirdPartyMode: root.model.bindMode === 1
+    // LoginBinding.BindMode: account 0, thirdParty 1.
+    readonly property bool thirdPartyMode: root.model.binding.bindMode === 1
 
     topPadding: 4
 
@@ -29,7 +29,7 @@ Column {
             hoverEnabled: true
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("关闭")
-            onClicked: root.model.showBindMobile = false
+            onClicked: root.model.binding.showBindMobile = false
 
             background: FocusFrame {}
             contentItem: Item {
@@ -64,7 +64,7 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: root.thirdPartyMode
-              ? LoginPages.format("首次使用%@登录，请绑定手机号完成登录", [root.model.thirdPartyProviderName], LoginPages.revision)
+              ? LoginPages.format("首次使用%@登录，请绑定手机号完成登录", [root.model.thirdParty.thirdPartyProviderName], LoginPages.revision)
               : qsTr("该账号尚未绑定手机号，绑定后即可登录")
         color: Colors.textSecondary
         FontScaled.size: 13
@@ -75,8 +75,8 @@ Column {
         objectName: "bindMobileField"
         width: root.width
         placeholder: "请输入手机号码"
-        text: root.model.bindMobileNumber
-        onEdited: value => root.model.bindMobileNumber = value
+        text: root.model.binding.bindMobileNumber
+        onEdited: value => root.model.binding.bindMobileNumber = value
         leading: [
             MobileFieldPrefix {
                 model: root.model
@@ -91,17 +91,17 @@ Column {
         objectName: "bindCodeField"
         width: root.width
         placeholder: "请输入短信验证码"
-        text: root.model.bindCode
-        onEdited: value => root.model.bindCode = value
+        text: root.model.binding.bindCode
+        onEdited: value => root.model.binding.bindCode = value
         leading: [
             CodeFieldIcon {}
         ]
         trailing: [
             CodeRequestButton {
                 objectName: "bindCodeRequest"
-                countdown: root.model.bindCountdown
+                countdown: root.model.binding.bindCountdown
                 busy: root.model.isBusy
-                onClicked: root.model.runSendBindCode()
+                onClicked: root.model.binding.runSendBindCode()
             }
         ]
     }
@@ -114,8 +114,8 @@ Column {
         width: root.width
         title: "绑 定"
         busy: root.model.isBusy
-        disabled: !LoginFormRules.bindSubmitEnabled(root.model.bindMobileNumber, root.model.bindCode, root.model.isBusy)
-        onClicked: root.model.runSubmitBindMobile()
+        disabled: !LoginFormRules.bindSubmitEnabled(root.model.binding.bindMobileNumber, root.model.binding.bindCode, root.model.isBusy)
+        onClicked: root.model.binding.runSubmitBindMobile()
     }
     Item {
         width: root.width
@@ -128,7 +128,7 @@ Column {
 
         objectName: "bindRegisteredNotice"
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: root.model.bindRegisteredError
+        visible: root.model.binding.bindRegisteredError
         columns: message.implicitWidth + columnSpacing + resetLink.implicitWidth <= root.width ? 2 : 1
         columnSpacing: 2
         rowSpacing: 4

@@ -17,16 +17,16 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
 
     Accessible.role: Accessible.Button
-    Accessible.name: root.model.smsCountryText
+    Accessible.name: root.model.countries.smsCountryText
 
-    onClicked: root.model.openCountryPicker()
+    onClicked: root.model.countries.openCountryPicker()
 
     contentItem: Row {
         spacing: 4
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: root.model.smsCountryText
+            text: root.model.countries.smsCountryText
             color: root.hovered ? Colors.accent : Colors.textPrimary
             font.underline: root.visualFocus
             wrapMode: Text.NoWrap

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/api/Endpoint.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/WatchCountryRegion.h"
+#include "Quorvel/login/LoginCountries.h"
 #include "Quorvel/login/LoginViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
@@ -54,12 +55,12 @@ QString icuRegionName(const QString &region, const QString &language)
 
 } // namespace
 
-CountryPickerSheetModel::CountryPickerSheetModel(LoginViewModel &model, platform::UserDefaults &defaults,
+CountryPickerSheetModel::CountryPickerSheetModel(LoginCountries &model, platform::UserDefaults &defaults,
                                                  QObject *parent)
     : QObject(parent), m_model(&model), m_defaults(defaults), m_selected(model.smsCountry())
 {
-    connect(&model, &LoginViewModel::countryListChanged, this, &CountryPickerSheetModel::contentChanged);
-    connect(&model, &LoginViewModel::countryLoadFailedChanged, this, &CountryPickerSheetModel::contentChanged);
+    connect(&model, &LoginCountries::countryListChanged, this, &CountryPickerSheetModel::contentChanged);
+    connect(&model, &LoginCountries::countryLoadFailedChanged, this, &CountryPickerSheetModel::contentChanged);
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &CountryPickerSheetModel::contentChanged);
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &CountryPickerSheetModel::selectionChanged);
 }

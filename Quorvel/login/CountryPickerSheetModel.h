@@ -16,7 +16,7 @@ class UserDefaults;
 
 namespace quorvel {
 
-class LoginViewModel;
+class LoginCountries;
 
 // The country picker's state and rules: which countries it lists under which tab and heading,
 // how the search matches, how a country is named and flagged, which tile is highlighted and
@@ -59,7 +59,7 @@ public:
         bool operator==(const Section &) const = default;
     };
 
-    CountryPickerSheetModel(LoginViewModel &model, platform::UserDefaults &defaults, QObject *parent = nullptr);
+    CountryPickerSheetModel(LoginCountries &model, platform::UserDefaults &defaults, QObject *parent = nullptr);
 
     // The country's name in the interface language: the fixed names of CN, HK, MO and TW, the
     // service's name for Simplified Chinese, else ICU's region name in the language, else (for
@@ -113,7 +113,7 @@ signals:
 private:
     QVariantList tiles(const QList<czk::Country> &countries) const;
 
-    QPointer<LoginViewModel> m_model;
+    QPointer<LoginCountries> m_model;
     platform::UserDefaults &m_defaults;
     QString m_query;
     QString m_tab = kAllTab;

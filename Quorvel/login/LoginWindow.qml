@@ -21,7 +21,7 @@ Rectangle {
 
     // Under the consent card or the environment panel the screen takes no keys: Tab goes round
     // the card's own controls.
-    readonly property bool screenTakesKeys: !root.model.showAgreementPrompt && !root.shell.showEnvSwitch
+    readonly property bool screenTakesKeys: !root.model.consent.showAgreementPrompt && !root.shell.showEnvSwitch
 
     // The window the screen is shown in (known once the item is in one).
     readonly property QtObject hostWindow: root.Window.window
@@ -70,7 +70,7 @@ Rectangle {
 
                 objectName: "loginHeader"
                 Layout.alignment: Qt.AlignHCenter
-                visible: !root.model.showRegister
+                visible: !root.model.registration.showRegister
                 topPadding: 16
                 bottomPadding: 22
                 focusPolicy: Qt.NoFocus
@@ -104,16 +104,16 @@ Rectangle {
             LoginViewSlot {
                 objectName: "registerSlot"
                 Layout.fillWidth: true
-                visible: root.model.showRegister
-                shown: root.model.showRegister
+                visible: root.model.registration.showRegister
+                shown: root.model.registration.showRegister
                 view: root.shell.viewUrl("RegisterView")
                 model: root.model
             }
             LoginViewSlot {
                 objectName: "bindMobileSlot"
                 Layout.fillWidth: true
-                visible: !root.model.showRegister && root.model.showBindMobile
-                shown: !root.model.showRegister && root.model.showBindMobile
+                visible: !root.model.registration.showRegister && root.model.binding.showBindMobile
+                shown: !root.model.registration.showRegister && root.model.binding.showBindMobile
                 view: root.shell.viewUrl("BindMobileView")
                 model: root.model
             }
@@ -122,7 +122,7 @@ Rectangle {
                 objectName: "loginTabs"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.bottomMargin: 24
-                visible: !root.model.showRegister && !root.model.showBindMobile
+                visible: !root.model.registration.showRegister && !root.model.binding.showBindMobile
                 spacing: 28
 
                 Repeater {
@@ -145,7 +145,7 @@ Rectangle {
 
                 objectName: "loginForm"
                 Layout.fillWidth: true
-                visible: !root.model.showRegister && !root.model.showBindMobile
+                visible: !root.model.registration.showRegister && !root.model.binding.showBindMobile
                 sourceComponent: root.shell.tab === root.shell.tabs[0] ? qrForm
                                : (root.shell.tab === root.shell.tabs[1] ? passwordForm : smsForm)
             }
@@ -165,14 +165,14 @@ Rectangle {
         LoginViewSlot {
             objectName: "thirdPartySlot"
             width: parent.width
-            visible: !root.model.showRegister && !root.model.showBindMobile
+            visible: !root.model.registration.showRegister && !root.model.binding.showBindMobile
             view: root.shell.viewUrl("ThirdPartyView")
             model: root.model
         }
         LoginViewSlot {
             objectName: "agreementSlot"
             width: parent.width
-            visible: !root.model.showRegister && !root.model.showBindMobile
+            visible: !root.model.registration.showRegister && !root.model.binding.showBindMobile
             view: root.shell.viewUrl("AgreementView")
             model: root.model
         }
@@ -208,7 +208,7 @@ Rectangle {
 
         objectName: "consentOverlay"
         anchors.fill: parent
-        opacity: root.model.showAgreementPrompt ? 1 : 0
+        opacity: root.model.consent.showAgreementPrompt ? 1 : 0
         visible: opacity > 0
 
         Behavior on opacity {

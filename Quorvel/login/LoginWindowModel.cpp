@@ -28,14 +28,14 @@ LoginWindowModel::Dependencies LoginWindowModel::Dependencies::standard()
     return dependencies;
 }
 
-LoginWindowModel::LoginWindowModel(AppEnvironment &env, Dependencies dependencies, QObject *parent)
+LoginWindowModel::LoginWindowModel(AppEnvironment &env, LoginServices login, Dependencies dependencies, QObject *parent)
     : QObject(parent), m_env(env), m_dependencies(std::move(dependencies))
 {
     if (!m_dependencies.workspace) {
         m_ownWorkspace = std::make_unique<DesktopWorkspace>();
         m_dependencies.workspace = m_ownWorkspace.get();
     }
-    m_model = std::make_unique<LoginViewModel>(env, m_dependencies.clock);
+    m_model = std::make_unique<LoginViewModel>(std::move(login), m_dependencies.clock);
     m_panel = std::make_unique<EnvironmentSwitchPanelModel>(env, *m_dependencies.workspace, m_dependencies.releaseBuild);
 }
 
@@ -74,9 +74,9 @@ void LoginWindowModel::setTab(Tab tab)
     emit tabChanged();
     // Each return to the QR tab shows a fresh code; the other tabs stop its status requests.
     if (tab == Tab::qr)
-        m_model->startQRLogin();
+        m_model->qr()->startQRLogin();
     else
-        m_model->cancelPollTask();
+        m_model->qr()->cancelPollTask();
 }
 
 void LoginWindowModel::setTabRaw(const QString &raw)
@@ -115,56 +115,56 @@ void LoginWindowModel::appeared(QQuickWindow *window)
     m_window = window;
     if (window) {
         LoginViewModel *model = m_model.get();
-        follow(&LoginViewModel::errorMessageChanged, [model] { return model->errorMessage().has_value(); },
+        follow(changes(model, &LoginViewModel::errorMessageChanged), [model] { return model->errorMessage().has_value(); },
                m_presentingError, &LoginWindowModel::presentError);
-        follow(&LoginViewModel::showTwoStepChanged, [model] { return model->showTwoStep(); }, m_presentingTwoStep,
+        follow(changes(model->twoStep(), &LoginTwoStep::showTwoStepChanged), [model] { return model->twoStep()->showTwoStep(); }, m_presentingTwoStep,
                &LoginWindowModel::presentTwoStep);
-        follow(&LoginViewModel::showCaptchaChanged, [model] { return model->showCaptcha(); }, m_presentingCaptcha,
+        follow(changes(model, &LoginViewModel::showCaptchaChanged), [model] { return model->showCaptcha(); }, m_presentingCaptcha,
                &LoginWindowModel::presentCaptcha);
-        follow(&LoginViewModel::showTwoStepCaptchaChanged, [model] { return model->showTwoStepCaptcha(); },
+        follow(changes(model->twoStep(), &LoginTwoStep::showTwoStepCaptchaChanged), [model] { return model->twoStep()->showTwoStepCaptcha(); },
                m_presentingTwoStepCaptcha, &LoginWindowModel::presentTwoStepCaptcha);
-        follow(&LoginViewModel::showCountryPickerChanged, [model] { return model->showCountryPicker(); },
+        follow(changes(model->countries(), &LoginCountries::showCountryPickerChanged), [model] { return model->countries()->showCountryPicker(); },
                m_presentingCountryPicker, &LoginWindowModel::presentCountryPicker);
-        follow(&LoginViewModel::infoPageChanged, [model] { return model->infoPage().has_value(); },
+        follow(changes(model->consent(), &LoginConsent::infoPageChanged), [model] { return model->consent()->infoPage().has_value(); },
                m_presentingInfoPage, &LoginWindowModel::presentInfoPage);
-        follow(&LoginViewModel::showThirdPartyAuthChanged, [model] { return model->showThirdPartyAuth(); },
+        follow(changes(model->thirdParty(), &LoginThirdParty::showThirdPartyAuthChanged), [model] { return model->thirdParty()->showThirdPartyAuth(); },
                m_presentingThirdPartyAuth, &LoginWindowModel::presentThirdPartyAuth);
-        follow(&LoginViewModel::showRebindConfirmChanged, [model] { return model->showRebindConfirm(); },
+        follow(changes(model->thirdParty(), &LoginThirdParty::showRebindConfirmChanged), [model] { return model->thirdParty()->showRebindConfirm(); },
                m_presentingRebind, &LoginWindowModel::presentRebind);
     }
 
     // The QR sign-in starts whatever the tab; the automatic sign-in runs at most once per run.
-    m_model->startQRLogin();
+    m_model->qr()->startQRLogin();
     if (!m_env.takePendingAutoLogin())
         return;
     // The saved login comes from the keychain's worker; the sign-in waits for it.
-    if (m_model->hasLoadedSavedLogin())
+    if (m_model->password()->hasLoadedSavedLogin())
         startAutoLogin();
     else
-        connect(m_model.get(), &LoginViewModel::savedLoginLoaded, this, &LoginWindowModel::startAutoLogin,
+        connect(m_model->password(), &LoginPassword::savedLoginLoaded, this, &LoginWindowModel::startAutoLogin,
                 Qt::SingleShotConnection);
 }
 
 void LoginWindowModel::startAutoLogin()
 {
-    if (m_model->account().isEmpty() || m_model->password().isEmpty())
+    if (m_model->password()->account().isEmpty() || m_model->password()->password().isEmpty())
         return;
     setTab(Tab::password);
-    m_model->setAgreedToTerms(true);
-    m_model->runPasswordLogin();
+    m_model->consent()->setAgreedToTerms(true);
+    m_model->password()->runPasswordLogin();
 }
 
 void LoginWindowModel::disappeared()
 {
     if (m_model)
-        m_model->cancelPollTask();
+        m_model->qr()->cancelPollTask();
 }
 
 // ---- consent card
 
-void LoginWindowModel::agreeToTerms() { m_model->acceptAgreement(); }
+void LoginWindowModel::agreeToTerms() { m_model->consent()->acceptAgreement(); }
 
-void LoginWindowModel::declineTerms() { m_model->declineAgreement(); }
+void LoginWindowModel::declineTerms() { m_model->consent()->declineAgreement(); }
 
 QString LoginWindowModel::termsPageTitle(const QUrl &url)
 {
@@ -174,7 +174,7 @@ QString LoginWindowModel::termsPageTitle(const QUrl &url)
 
 void LoginWindowModel::openTermsPage(const QUrl &url)
 {
-    m_model->openInfoPage(termsPageTitle(url), url.toString());
+    m_model->consent()->openInfoPage(termsPageTitle(url), url.toString());
 }
 
 QUrl LoginWindowModel::viewUrl(const QString &name)
@@ -197,8 +197,7 @@ void LoginWindowModel::detach(QCoro::Task<void> task)
     }(std::move(task));
 }
 
-void LoginWindowModel::follow(void (LoginViewModel::*signal)(), std::function<bool()> wanted, bool &presenting,
-                              Presenter present)
+void LoginWindowModel::follow(const Watch &watch, std::function<bool()> wanted, bool &presenting, Presenter present)
 {
     // Shows the presentation when the flag is raised and none is showing; once it has ended,
     // looks again (the flag may have been raised anew meanwhile).
@@ -210,7 +209,7 @@ void LoginWindowModel::follow(void (LoginViewModel::*signal)(), std::function<bo
         *flag = true;
         detach(runPresentation(this, flag, present, weak.lock()));
     };
-    connect(m_model.get(), signal, this, [check] { (*check)(); });
+    watch(this, [check] { (*check)(); });
     (*check)();
 }
 
@@ -226,12 +225,12 @@ QCoro::Task<void> LoginWindowModel::runPresentation(QPointer<LoginWindowModel> s
 }
 
 QCoro::Task<std::optional<QVariant>> LoginWindowModel::presentWhile(QUrl view, QVariantMap properties,
-                                                                    void (LoginViewModel::*signal)(),
+                                                                    const Watch &watch,
                                                                     std::function<bool()> shown, bool childWindow,
                                                                     SheetHost::Over over)
 {
     platform::CancelToken token = m_lifetime.child();
-    const QMetaObject::Connection watch = connect(m_model.get(), signal, this, [token, shown] {
+    const QMetaObject::Connection connection = watch(this, [token, shown] {
         if (!shown())
             token.cancel();
     });
@@ -243,7 +242,7 @@ QCoro::Task<std::optional<QVariant>> LoginWindowModel::presentWhile(QUrl view, Q
             childWindow ? SheetHost::Presentation::childWindow : SheetHost::Presentation::automatic, over);
     }
     if (self)
-        disconnect(watch);
+        disconnect(connection);
     co_return answer;
 }
 
@@ -274,10 +273,10 @@ QCoro::Task<void> LoginWindowModel::presentTwoStep(QPointer<LoginWindowModel> se
     LoginViewModel *model = self->m_model.get();
     // A window of its own; the captcha of its code request stacks over it.
     co_await self->presentWhile(viewUrl(QStringLiteral("TwoStepView")), {{QStringLiteral("model"), QVariant::fromValue(model)}},
-                                &LoginViewModel::showTwoStepChanged, [model] { return model->showTwoStep(); }, true);
+                                changes(model->twoStep(), &LoginTwoStep::showTwoStepChanged), [model] { return model->twoStep()->showTwoStep(); }, true);
     // The card went away, however it closed: the two-step ends.
-    if (self && self->m_model->showTwoStep())
-        self->m_model->dismissTwoStep();
+    if (self && self->m_model->twoStep()->showTwoStep())
+        self->m_model->twoStep()->dismissTwoStep();
 }
 
 QCoro::Task<void> LoginWindowModel::presentCaptcha(QPointer<LoginWindowModel> self)
@@ -287,7 +286,7 @@ QCoro::Task<void> LoginWindowModel::presentCaptcha(QPointer<LoginWindowModel> se
     LoginViewModel *model = self->m_model.get();
     const std::optional<QVariant> answer = co_await self->presentWhile(
         QUrl(QStringLiteral("qrc:/Quorvel/login/CaptchaSheet.qml")), {{QStringLiteral("url"), model->captchaURL()}},
-        &LoginViewModel::showCaptchaChanged, [model] { return model->showCaptcha(); }, true);
+        changes(model, &LoginViewModel::showCaptchaChanged), [model] { return model->showCaptcha(); }, true);
     if (!self || !self->m_model->showCaptcha())
         co_return;
     if (answer && answer->canConvert<QString>() && !answer->toString().isEmpty())
@@ -305,10 +304,10 @@ QCoro::Task<void> LoginWindowModel::presentTwoStepCaptcha(QPointer<LoginWindowMo
     // and goes when the card goes.
     const std::optional<QVariant> answer = co_await self->presentWhile(
         QUrl(QStringLiteral("qrc:/Quorvel/login/CaptchaSheet.qml")), {{QStringLiteral("url"), model->captchaURL()}},
-        &LoginViewModel::showTwoStepCaptchaChanged, [model] { return model->showTwoStepCaptcha(); }, true, model);
-    if (!self || !self->m_model->showTwoStepCaptcha())
+        changes(model->twoStep(), &LoginTwoStep::showTwoStepCaptchaChanged), [model] { return model->twoStep()->showTwoStepCaptcha(); }, true, model);
+    if (!self || !self->m_model->twoStep()->showTwoStepCaptcha())
         co_return;
-    self->m_model->finishTwoStepCaptcha(answer && answer->canConvert<QString>() ? answer->toString() : QString());
+    self->m_model->twoStep()->finishTwoStepCaptcha(answer && answer->canConvert<QString>() ? answer->toString() : QString());
 }
 
 QCoro::Task<void> LoginWindowModel::presentCountryPicker(QPointer<LoginWindowModel> self)
@@ -317,27 +316,27 @@ QCoro::Task<void> LoginWindowModel::presentCountryPicker(QPointer<LoginWindowMod
         co_return;
     LoginViewModel *model = self->m_model.get();
     // The picker's state lives on this frame: the caller resumes after the view is gone.
-    CountryPickerSheetModel picker(*model, self->m_env.defaults());
+    CountryPickerSheetModel picker(*model->countries(), self->m_env.defaults());
     co_await self->presentWhile(QUrl(QStringLiteral("qrc:/Quorvel/login/CountryPickerSheet.qml")),
                                 {{QStringLiteral("model"), QVariant::fromValue(&picker)}},
-                                &LoginViewModel::showCountryPickerChanged, [model] { return model->showCountryPicker(); },
+                                changes(model->countries(), &LoginCountries::showCountryPickerChanged), [model] { return model->countries()->showCountryPicker(); },
                                 false);
     if (self)
-        self->m_model->setShowCountryPicker(false);
+        self->m_model->countries()->setShowCountryPicker(false);
 }
 
 QCoro::Task<void> LoginWindowModel::presentInfoPage(QPointer<LoginWindowModel> self)
 {
-    if (!self || !self->m_model->infoPage())
+    if (!self || !self->m_model->consent()->infoPage())
         co_return;
     LoginViewModel *model = self->m_model.get();
-    const LoginViewModel::InfoPage page = *model->infoPage();
+    const LoginViewModel::InfoPage page = *model->consent()->infoPage();
     co_await self->presentWhile(viewUrl(QStringLiteral("InfoPageSheet")),
                                 {{QStringLiteral("title"), page.title}, {QStringLiteral("url"), page.url}},
-                                &LoginViewModel::infoPageChanged,
-                                [model, page] { return model->infoPage() == page; }, false);
-    if (self && self->m_model->infoPage() == page)
-        self->m_model->closeInfoPage();
+                                changes(model->consent(), &LoginConsent::infoPageChanged),
+                                [model, page] { return model->consent()->infoPage() == page; }, false);
+    if (self && self->m_model->consent()->infoPage() == page)
+        self->m_model->consent()->closeInfoPage();
 }
 
 QCoro::Task<void> LoginWindowModel::presentThirdPartyAuth(QPointer<LoginWindowModel> self)
@@ -348,16 +347,16 @@ QCoro::Task<void> LoginWindowModel::presentThirdPartyAuth(QPointer<LoginWindowMo
     QUrl view;
     QVariantMap properties;
     // The model sets the address before it raises the flag; without one the sheet stays empty.
-    if (const auto &url = model->thirdPartyURL()) {
+    if (const auto &url = model->thirdParty()->thirdPartyURL()) {
         view = viewUrl(QStringLiteral("ThirdPartyAuthSheet"));
-        properties = {{QStringLiteral("provider"), int(model->thirdPartyProvider())},
+        properties = {{QStringLiteral("provider"), int(model->thirdParty()->thirdPartyProvider())},
                       {QStringLiteral("url"), *url},
                       {QStringLiteral("grayEnvironment"), self->m_env.apiClient().grayEnvironment()}};
     }
     const std::optional<QVariant> answer =
-        co_await self->presentWhile(view, properties, &LoginViewModel::showThirdPartyAuthChanged,
-                                    [model] { return model->showThirdPartyAuth(); }, false);
-    if (!self || !self->m_model->showThirdPartyAuth())
+        co_await self->presentWhile(view, properties, changes(model->thirdParty(), &LoginThirdParty::showThirdPartyAuthChanged),
+                                    [model] { return model->thirdParty()->showThirdPartyAuth(); }, false);
+    if (!self || !self->m_model->thirdParty()->showThirdPartyAuth())
         co_return;
     // The sheet answers a map of "code" and "authCode"; closing it answers nothing.
     std::optional<czk::ThirdPartyCredential> credential;
@@ -369,7 +368,7 @@ QCoro::Task<void> LoginWindowModel::presentThirdPartyAuth(QPointer<LoginWindowMo
         if (map.contains(QStringLiteral("authCode")))
             credential->authCode = map.value(QStringLiteral("authCode")).toString();
     }
-    self->m_model->handleThirdPartyResult(credential);
+    self->m_model->thirdParty()->handleThirdPartyResult(credential);
 }
 
 QCoro::Task<void> LoginWindowModel::presentRebind(QPointer<LoginWindowModel> self)
@@ -383,18 +382,18 @@ QCoro::Task<void> LoginWindowModel::presentRebind(QPointer<LoginWindowModel> sel
                 {{UiText::key(QStringLiteral("换绑并登录")), true},
                  {UiText::key(QStringLiteral("直接登录"))},
                  {UiText::key(QStringLiteral("取消"))}}};
-    const QMetaObject::Connection watch = connect(model, &LoginViewModel::showRebindConfirmChanged, self.data(),
+    const QMetaObject::Connection watch = connect(model->thirdParty(), &LoginThirdParty::showRebindConfirmChanged, self.data(),
                                                   [token, model] {
-                                                      if (!model->showRebindConfirm())
+                                                      if (!model->thirdParty()->showRebindConfirm())
                                                           token.cancel();
                                                   });
     const std::optional<int> choice = co_await presentAlert(*SheetHost::of(self->m_window), std::move(alert), token);
     if (!self)
         co_return;
     disconnect(watch);
-    self->m_model->setShowRebindConfirm(false);
+    self->m_model->thirdParty()->setShowRebindConfirm(false);
     if (choice == 0 || choice == 1)
-        self->m_model->runResolveRebind(*choice == 0);
+        self->m_model->thirdParty()->runResolveRebind(*choice == 0);
 }
 
 } // namespace quorvel

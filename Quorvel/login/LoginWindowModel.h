@@ -68,7 +68,8 @@ public:
         static Dependencies standard();
     };
 
-    LoginWindowModel(AppEnvironment &env, Dependencies dependencies, QObject *parent = nullptr);
+    // `login`: the sign-in's services, which the login view model takes.
+    LoginWindowModel(AppEnvironment &env, LoginServices login, Dependencies dependencies, QObject *parent = nullptr);
     ~LoginWindowModel() override;
 
     static QString rawValue(Tab tab);
@@ -114,11 +115,21 @@ private:
     void startAutoLogin();
     // A sheet shown while `shown()` holds; it ends when the flag drops. The answer, or none.
     // `over`: the sheet it is asked for from, as for SheetHost::present.
-    QCoro::Task<std::optional<QVariant>> presentWhile(QUrl view, QVariantMap properties, void (LoginViewModel::*signal)(),
+    // Connects a handler, in a context, to the change signal of a flag of the view model or of
+    // one of its parts.
+    using Watch = std::function<QMetaObject::Connection(QObject *context, std::function<void()> changed)>;
+    template<typename Sender>
+    static Watch changes(Sender *sender, void (Sender::*signal)())
+    {
+        return [sender, signal](QObject *context, std::function<void()> changed) {
+            return QObject::connect(sender, signal, context, std::move(changed));
+        };
+    }
+    QCoro::Task<std::optional<QVariant>> presentWhile(QUrl view, QVariantMap properties, const Watch &watch,
                                                       std::function<bool()> shown, bool childWindow,
                                                       SheetHost::Over over = {});
     using Presenter = std::function<QCoro::Task<void>(QPointer<LoginWindowModel>)>;
-    void follow(void (LoginViewModel::*signal)(), std::function<bool()> wanted, bool &presenting, Presenter present);
+    void follow(const Watch &watch, std::function<bool()> wanted, bool &presenting, Presenter present);
     static QCoro::Task<void> runPresentation(QPointer<LoginWindowModel> self, bool *presenting, Presenter present,
                                              std::shared_ptr<std::function<void()>> again);
     static QCoro::Task<void> presentError(QPointer<LoginWindowModel> self);

@@ -35,8 +35,8 @@ Row {
         implicitWidth: implicitContentWidth
         implicitHeight: implicitContentHeight
         Accessible.role: Accessible.Button
-        Accessible.name: root.model.smsCountryText
-        onClicked: root.model.openCountryPicker()
+        Accessible.name: root.model.countries.smsCountryText
+        onClicked: root.model.countries.openCountryPicker()
 
         background: Item {}
         contentItem: Row {
@@ -44,7 +44,7 @@ Row {
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.model.smsCountryText
+                text: root.model.countries.smsCountryText
                 color: entry.hovered || entry.visualFocus ? Colors.accent : Colors.textPrimary
                 FontScaled.size: 14
             }

@@ -24,8 +24,8 @@ Item {
             objectName: "passwordAccountField"
             width: parent.width
             placeholder: "Zarn账号/手机号"
-            text: root.model.account
-            onEdited: text => root.model.account = text
+            text: root.model.password.account
+            onEdited: text => root.model.password.account = text
             leading: [
                 BundleImage {
                     name: "login_input_account"
@@ -41,9 +41,9 @@ Item {
             objectName: "passwordPasswordField"
             width: parent.width
             placeholder: "密码"
-            text: root.model.password
+            text: root.model.password.password
             secure: !root.showPassword
-            onEdited: text => root.model.password = text
+            onEdited: text => root.model.password.password = text
             leading: [
                 BundleImage {
                     name: "login_input_pwd"
@@ -77,14 +77,14 @@ Item {
             CheckOption {
                 objectName: "passwordRemember"
                 title: "记住密码"
-                value: root.model.rememberPassword
-                onFlipped: value => root.model.rememberPassword = value
+                value: root.model.password.rememberPassword
+                onFlipped: value => root.model.password.rememberPassword = value
             }
             CheckOption {
                 objectName: "passwordAutoLogin"
                 title: "自动登录"
-                value: root.model.autoLogin
-                onFlipped: value => root.model.autoLogin = value
+                value: root.model.password.autoLogin
+                onFlipped: value => root.model.password.autoLogin = value
             }
         }
         Item {
@@ -95,9 +95,9 @@ Item {
             objectName: "passwordSubmit"
             width: parent.width
             title: "登 录"
-            disabled: root.model.account.length === 0 || root.model.password.length === 0
+            disabled: root.model.password.account.length === 0 || root.model.password.password.length === 0
             busy: root.model.isBusy
-            onClicked: root.model.runPasswordLogin()
+            onClicked: root.model.password.runPasswordLogin()
         }
         RegisterEntry {
             width: parent.width

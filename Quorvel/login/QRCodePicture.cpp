@@ -1,6 +1,6 @@
 #include "Quorvel/login/QRCodePicture.h"
 
-#include "Quorvel/login/LoginViewModel.h"
+#include "Quorvel/login/LoginQR.h"
 
 #include <QPainter>
 
@@ -11,14 +11,14 @@ QRCodePicture::QRCodePicture(QQuickItem *parent) : QQuickPaintedItem(parent)
     setAntialiasing(false);
 }
 
-void QRCodePicture::setModel(LoginViewModel *model)
+void QRCodePicture::setModel(LoginQR *model)
 {
     if (m_model == model)
         return;
     disconnect(m_imageChanged);
     m_model = model;
     if (model)
-        m_imageChanged = connect(model, &LoginViewModel::qrImageChanged, this, [this] { update(); });
+        m_imageChanged = connect(model, &LoginQR::qrImageChanged, this, [this] { update(); });
     emit modelChanged();
     update();
 }

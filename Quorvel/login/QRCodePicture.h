@@ -7,20 +7,20 @@
 
 namespace quorvel {
 
-class LoginViewModel;
+class LoginQR;
 
-// The login QR code of a view model (its `qrImage`), drawn over the whole item without
+// The login QR code of the QR sign-in (its `qrImage`), drawn over the whole item without
 // smoothing (nearest-neighbour scaling): every module stays a sharp square at any size. No
 // image draws nothing.
 class QRCodePicture : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvel::LoginViewModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
+    Q_PROPERTY(quorvel::LoginQR *model READ model WRITE setModel NOTIFY modelChanged FINAL)
 public:
     explicit QRCodePicture(QQuickItem *parent = nullptr);
 
-    LoginViewModel *model() const { return m_model; }
-    void setModel(LoginViewModel *model);
+    LoginQR *model() const { return m_model; }
+    void setModel(LoginQR *model);
     QImage image() const;
 
     void paint(QPainter *painter) override;
@@ -29,7 +29,7 @@ signals:
     void modelChanged();
 
 private:
-    QPointer<LoginViewModel> m_model;
+    QPointer<LoginQR> m_model;
     QMetaObject::Connection m_imageChanged;
 };
 

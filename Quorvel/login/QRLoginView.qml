@@ -12,12 +12,12 @@ Item {
 
     required property LoginViewModel model
     // LoginViewModel.QRPhase.Kind.
-    readonly property int phase: root.model.qrPhase
+    readonly property int phase: root.model.qr.qrPhase
     readonly property bool failed: root.phase === 0
     readonly property bool loading: root.phase === 1
     readonly property bool scanned: root.phase === 3
     readonly property bool expired: root.phase === 4
-    readonly property bool showsCode: root.model.hasQRImage && (root.phase === 2 || root.scanned)
+    readonly property bool showsCode: root.model.qr.hasQRImage && (root.phase === 2 || root.scanned)
 
     implicitWidth: 380
     implicitHeight: column.implicitHeight
@@ -58,7 +58,7 @@ Item {
                 width: 158
                 height: 158
                 visible: root.showsCode
-                model: root.model
+                model: root.model.qr
             }
             Rectangle {
                 anchors.centerIn: parent
@@ -110,7 +110,7 @@ Item {
                         objectName: "qrStatusTitle"
                         width: parent.width - 24
                         wrapMode: Text.Wrap
-                        text: root.scanned ? qsTr("扫码成功") : (root.expired ? qsTr("二维码失效") : root.model.qrFailureMessage)
+                        text: root.scanned ? qsTr("扫码成功") : (root.expired ? qsTr("二维码失效") : root.model.qr.qrFailureMessage)
                         color: root.expired ? Colors.textPrimary : Colors.textSecondary
                         font.weight: root.expired ? Font.Medium : Font.Normal
                         FontScaled.size: root.expired ? 14 : 13
@@ -129,7 +129,7 @@ Item {
                 cursorShape: root.expired || root.failed ? Qt.PointingHandCursor : Qt.ArrowCursor
                 onClicked: {
                     if (root.expired || root.failed)
-                        root.model.startQRLogin();
+                        root.model.qr.startQRLogin();
                 }
             }
         }
@@ -172,7 +172,7 @@ Item {
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("刷新二维码")
-            onClicked: root.model.startQRLogin()
+            onClicked: root.model.qr.startQRLogin()
 
             contentItem: Row {
                 spacing: 4
@@ -201,8 +201,8 @@ Item {
             objectName: "qrAutoLogin"
             anchors.horizontalCenter: parent.horizontalCenter
             title: "自动登录"
-            value: root.model.autoLogin
-            onFlipped: value => root.model.autoLogin = value
+            value: root.model.password.autoLogin
+            onFlipped: value => root.model.password.autoLogin = value
         }
         RegisterEntry {
             width: parent.width

@@ -24,7 +24,7 @@ Item {
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Link
         Accessible.name: qsTr("注册账号")
-        onClicked: root.model.openRegister()
+        onClicked: root.model.registration.openRegister()
 
         contentItem: Text {
             text: qsTr("注册账号")
@@ -45,7 +45,7 @@ Item {
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Link
         Accessible.name: qsTr("无法登录")
-        onClicked: root.model.openInfoPage(qsTr("无法登录"), root.model.accountSecurityURL)
+        onClicked: root.model.consent.openInfoPage(qsTr("无法登录"), root.model.accountSecurityURL)
 
         contentItem: Text {
             text: qsTr("无法登录")

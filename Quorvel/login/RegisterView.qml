@@ -26,7 +26,7 @@ Column {
             implicitHeight: implicitContentHeight
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("返回登录")
-            onClicked: root.model.showRegister = false
+            onClicked: root.model.registration.showRegister = false
 
             background: FocusFrame {}
             contentItem: Row {
@@ -77,8 +77,8 @@ Column {
         objectName: "registerMobileField"
         width: root.width
         placeholder: "请输入手机号码"
-        text: root.model.regMobile
-        onEdited: value => root.model.regMobile = value
+        text: root.model.registration.regMobile
+        onEdited: value => root.model.registration.regMobile = value
         leading: [
             MobileFieldPrefix {
                 model: root.model
@@ -93,17 +93,17 @@ Column {
         objectName: "registerCodeField"
         width: root.width
         placeholder: "请输入短信验证码"
-        text: root.model.regCode
-        onEdited: value => root.model.regCode = value
+        text: root.model.registration.regCode
+        onEdited: value => root.model.registration.regCode = value
         leading: [
             CodeFieldIcon {}
         ]
         trailing: [
             CodeRequestButton {
                 objectName: "registerCodeRequest"
-                countdown: root.model.regCountdown
+                countdown: root.model.registration.regCountdown
                 busy: root.model.isBusy
-                onClicked: root.model.runSendRegisterCode()
+                onClicked: root.model.registration.runSendRegisterCode()
             }
         ]
     }
@@ -115,9 +115,9 @@ Column {
         objectName: "registerPasswordField"
         width: root.width
         placeholder: "请设置登录密码（至少6位）"
-        text: root.model.regPassword
+        text: root.model.registration.regPassword
         secure: !root.showPassword
-        onEdited: value => root.model.regPassword = value
+        onEdited: value => root.model.registration.regPassword = value
         leading: [
             BundleImage {
                 name: "login_input_pwd"
@@ -165,8 +165,8 @@ Column {
         width: root.width
         title: "注 册"
         busy: root.model.isBusy
-        disabled: !LoginFormRules.registerEnabled(root.model.regMobile, root.model.regCode, root.model.regPassword,
+        disabled: !LoginFormRules.registerEnabled(root.model.registration.regMobile, root.model.registration.regCode, root.model.registration.regPassword,
                                                   root.model.isBusy)
-        onClicked: root.model.runRegister()
+        onClicked: root.model.registration.runRegister()
     }
 }

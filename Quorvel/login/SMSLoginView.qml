@@ -10,7 +10,7 @@ Item {
     id: root
 
     required property LoginViewModel model
-    readonly property bool codeButtonEnabled: root.model.smsCountdown <= 0 && !root.model.isBusy
+    readonly property bool codeButtonEnabled: root.model.sms.smsCountdown <= 0 && !root.model.isBusy
 
     implicitWidth: 380
     implicitHeight: column.implicitHeight
@@ -25,8 +25,8 @@ Item {
             objectName: "smsMobileField"
             width: parent.width
             placeholder: "请输入手机号码"
-            text: root.model.smsMobile
-            onEdited: text => root.model.smsMobile = text
+            text: root.model.sms.smsMobile
+            onEdited: text => root.model.sms.smsMobile = text
             leading: [
                 Item {
                     width: 18
@@ -55,8 +55,8 @@ Item {
             objectName: "smsCodeField"
             width: parent.width
             placeholder: "请输入短信验证码"
-            text: root.model.smsCode
-            onEdited: text => root.model.smsCode = text
+            text: root.model.sms.smsCode
+            onEdited: text => root.model.sms.smsCode = text
             leading: [
                 Item {
                     width: 18
@@ -74,14 +74,14 @@ Item {
                 AbstractButton {
                     id: sendCode
 
-                    readonly property string title: root.model.smsCodeButtonTitle
+                    readonly property string title: root.model.sms.smsCodeButtonTitle
 
                     objectName: "smsSendCode"
                     enabled: root.codeButtonEnabled
                     focusPolicy: Qt.StrongFocus
                     Accessible.role: Accessible.Button
                     Accessible.name: sendCode.title
-                    onClicked: root.model.runRequestSMSCode()
+                    onClicked: root.model.sms.runRequestSMSCode()
 
                     contentItem: Text {
                         text: sendCode.title
@@ -100,8 +100,8 @@ Item {
             CheckOption {
                 objectName: "smsAutoLogin"
                 title: "自动登录"
-                value: root.model.autoLogin
-                onFlipped: value => root.model.autoLogin = value
+                value: root.model.password.autoLogin
+                onFlipped: value => root.model.password.autoLogin = value
             }
         }
         Item {
@@ -112,9 +112,9 @@ Item {
             objectName: "smsSubmit"
             width: parent.width
             title: "登 录"
-            disabled: root.model.smsMobile.length === 0 || root.model.smsCode.length === 0
+            disabled: root.model.sms.smsMobile.length === 0 || root.model.sms.smsCode.length === 0
             busy: root.model.isBusy
-            onClicked: root.model.runSMSLogin()
+            onClicked: root.model.sms.runSMSLogin()
         }
         RegisterEntry {
             width: parent.width

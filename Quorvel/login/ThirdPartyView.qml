@@ -50,19 +50,19 @@ Column {
             objectName: "channel.wechat"
             name: qsTr("微信")
             asset: "login_wechat"
-            onClicked: root.model.startThirdParty(0)
+            onClicked: root.model.thirdParty.startThirdParty(0)
         }
         ChannelButton {
             objectName: "channel.qq"
             name: "QQ"
             asset: "login_zarn_qq"
-            onClicked: root.model.startThirdParty(1)
+            onClicked: root.model.thirdParty.startThirdParty(1)
         }
         ChannelButton {
             objectName: "channel.alipay"
             name: qsTr("支付宝")
             asset: "login_alipay"
-            onClicked: root.model.startThirdParty(2)
+            onClicked: root.model.thirdParty.startThirdParty(2)
         }
     }
 }

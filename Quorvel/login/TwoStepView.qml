@@ -18,7 +18,7 @@ Rectangle {
     implicitHeight: column.implicitHeight + 2 * 28
     color: Colors.windowBackground
 
-    Component.onDestruction: if (root.model) root.model.dismissTwoStep()
+    Component.onDestruction: if (root.model) root.model.twoStep.dismissTwoStep()
 
     Column {
         id: column
@@ -45,7 +45,7 @@ Rectangle {
             objectName: "twoStepMobile"
             anchors.horizontalCenter: parent.horizontalCenter
             topPadding: 6
-            text: root.model.twoStepMobile.length > 0 ? root.model.twoStepMobile : "--"
+            text: root.model.twoStep.twoStepMobile.length > 0 ? root.model.twoStep.twoStepMobile : "--"
             color: Colors.textPrimary
             font.weight: Font.DemiBold
             FontScaled.size: 18
@@ -60,17 +60,17 @@ Rectangle {
             objectName: "twoStepCodeField"
             width: parent.width
             placeholder: "请输入短信验证码"
-            text: root.model.twoStepCode
-            onEdited: value => root.model.twoStepCode = value
+            text: root.model.twoStep.twoStepCode
+            onEdited: value => root.model.twoStep.twoStepCode = value
             leading: [
                 CodeFieldIcon {}
             ]
             trailing: [
                 CodeRequestButton {
                     objectName: "twoStepCodeRequest"
-                    countdown: root.model.twoStepCountdown
+                    countdown: root.model.twoStep.twoStepCountdown
                     busy: root.model.isBusy
-                    onClicked: root.model.requestTwoStepCode()
+                    onClicked: root.model.twoStep.requestTwoStepCode()
                 }
             ]
         }
@@ -89,7 +89,7 @@ Rectangle {
                 width: (parent.width - 12) / 2
                 text: qsTr("取消")
                 Accessible.name: text
-                onClicked: root.model.dismissTwoStep()
+                onClicked: root.model.twoStep.dismissTwoStep()
 
                 contentItem: Text {
                     horizontalAlignment: Text.AlignHCenter
@@ -112,9 +112,9 @@ Rectangle {
                 objectName: "twoStepVerify"
                 width: (parent.width - 12) / 2
                 text: qsTr("验证并登录")
-                enabled: LoginFormRules.twoStepVerifyEnabled(root.model.twoStepCode, root.model.isBusy)
+                enabled: LoginFormRules.twoStepVerifyEnabled(root.model.twoStep.twoStepCode, root.model.isBusy)
                 Accessible.name: text
-                onClicked: root.model.runSubmitTwoStep()
+                onClicked: root.model.twoStep.runSubmitTwoStep()
 
                 contentItem: Text {
                     horizontalAlignment: Text.AlignHCenter
@@ -143,9 +143,9 @@ Rectangle {
         anchors.centerIn: parent
         modal: true
         padding: 0
-        visible: root.model.twoStepError.length > 0
+        visible: root.model.twoStep.twoStepError.length > 0
         closePolicy: Popup.CloseOnEscape
-        onClosed: root.model.clearTwoStepError()
+        onClosed: root.model.twoStep.clearTwoStepError()
 
         background: Rectangle {
             radius: 10
@@ -155,11 +155,11 @@ Rectangle {
         }
         contentItem: AlertSheet {
             title: qsTr("提示")
-            message: qsTr(root.model.twoStepError)
+            message: qsTr(root.model.twoStep.twoStepError)
             buttons: [{ "title": qsTr("好"), "primary": true }]
             primaryIndex: 0
-            onAnswered: root.model.clearTwoStepError()
-            onCancelled: root.model.clearTwoStepError()
+            onAnswered: root.model.twoStep.clearTwoStepError()
+            onCancelled: root.model.twoStep.clearTwoStepError()
         }
     }
 }

@@ -113,15 +113,11 @@ Item {
             width: 1
             color: Colors.divider
         }
+        // The route's page: each page below shows while the route names it by its object name
+        // (routePage, from the routes' table); a route that names none shows this placeholder.
         PlaceholderPage {
             objectName: "detailScreen"
-            visible: root.model.route !== "allFiles" && root.model.route !== "recycleBin" && root.model.route !== "transfer"
-                     && root.model.route !== "uploadTest" && root.model.route !== "recentOperation"
-                     && root.model.route !== "cloudDownload" && root.model.route !== "tags"
-                     && root.model.route !== "familyShare" && root.model.route !== "share"
-                     && root.model.route !== "settings" && root.model.route !== "listen"
-                     && root.model.route !== "watch"
-                     && root.model.currentFileList === null
+            visible: root.model.routePage === objectName
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -132,7 +128,7 @@ Item {
         // The audio library's home; its model is the window's, so the shelves survive route switches.
         Loader {
             objectName: "listenScreen"
-            active: root.model.route === "listen"
+            active: root.model.routePage === objectName
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -147,7 +143,7 @@ Item {
         // The video library's home, over the window's model as the audio library's is.
         Loader {
             objectName: "watchScreen"
-            active: root.model.route === "watch"
+            active: root.model.routePage === objectName
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -161,7 +157,7 @@ Item {
         }
         Loader {
             objectName: "transferScreen"
-            active: root.model.route === "transfer"
+            active: root.model.routePage === objectName
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -175,7 +171,7 @@ Item {
         }
         Loader {
             objectName: "uploadTestScreen"
-            active: root.model.route === "uploadTest"
+            active: root.model.routePage === objectName
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -190,7 +186,7 @@ Item {
         // Made anew each time the destination is chosen: its sheets and confirmations start closed.
         Loader {
             objectName: "cloudDownloadScreen"
-            active: root.model.route === "cloudDownload"
+            active: root.model.routePage === objectName
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -205,7 +201,7 @@ Item {
         // A new screen over a new model for every visit.
         Loader {
             objectName: "settingsScreen"
-            active: root.model.settingsModel !== null
+            active: root.model.routePage === objectName
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -222,7 +218,7 @@ Item {
         // qmllint disable unqualified
         Loader {
             objectName: "detailFileList"
-            active: root.model.currentFileList !== null
+            active: root.model.routePage === objectName
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -241,7 +237,7 @@ Item {
         // open, since the label's file list keeps it.
         Loader {
             objectName: "tagsPage"
-            active: root.model.route === "tags"
+            active: root.model.routePage === objectName
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -255,7 +251,7 @@ Item {
         // when the page first shows.
         Loader {
             objectName: "shareListPage"
-            active: root.model.route === "share"
+            active: root.model.routePage === objectName
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -267,7 +263,7 @@ Item {
         }
         Loader {
             objectName: "familySharePage"
-            active: root.model.route === "familyShare"
+            active: root.model.routePage === objectName
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -279,7 +275,7 @@ Item {
         }
         Loader {
             objectName: "recycleBinPage"
-            active: root.model.route === "recycleBin"
+            active: root.model.routePage === objectName
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -291,7 +287,7 @@ Item {
         }
         Loader {
             objectName: "recentOperationPage"
-            active: root.model.route === "recentOperation"
+            active: root.model.routePage === objectName
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -304,7 +300,7 @@ Item {
         // The all-files page: its panes, each a file list screen.
         Loader {
             objectName: "filesWorkspace"
-            active: root.model.route === "allFiles"
+            active: root.model.routePage === objectName
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right

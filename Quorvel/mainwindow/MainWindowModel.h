@@ -88,8 +88,10 @@ class MainWindowModel : public QObject {
     QML_UNCREATABLE("made by the root view")
     Q_PROPERTY(QString route READ routeRaw WRITE selectRoute NOTIFY routeChanged FINAL)
     Q_PROPERTY(QString routeTitle READ routeTitle NOTIFY routeChanged FINAL)
-    // The screen state of the current route: a PlaceholderScreenModel, or a FilesViewModel for
-    // the file routes.
+    // The page that shows the current route (pageName): the window shows that one alone.
+    Q_PROPERTY(QString routePage READ routePage NOTIFY routeChanged FINAL)
+    // The screen state of the current route: its screen's model, or a FilesViewModel for the
+    // file routes.
     Q_PROPERTY(QObject *currentScreen READ currentScreen NOTIFY routeChanged FINAL)
     // The pane the detail area shows as one file list (starred, the two histories); none for
     // the other routes (all files shows the workspace).
@@ -208,6 +210,7 @@ public:
     // A row of the sidebar was chosen (an unknown raw value is ignored).
     void selectRoute(const QString &raw);
     QString routeTitle() const { return title(m_route); }
+    QString routePage() const { return pageName(m_route); }
     QObject *currentScreen() const;
     QVariantList sidebarSections() const;
     bool showAccountMenu() const { return m_showAccountMenu; }

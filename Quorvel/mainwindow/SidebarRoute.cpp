@@ -8,25 +8,27 @@ struct RouteInfo {
     const char *raw;
     const char *title;
     const char *icon;
+    // The page of the main window that shows the route; none shows the placeholder page.
+    const char *page = nullptr;
 };
 
 // In declaration order.
 constexpr std::array<RouteInfo, 15> kRoutes = {{
-    {"listen", "我听", "client_woting"},
-    {"watch", "我看", "client_video"},
-    {"allFiles", "全部文件", "client_folder"},
-    {"starred", "星标文件", "client_star"},
-    {"recentUpload", "最近上传", "client_recent_upload"},
-    {"recentReceive", "最近接收", "client_receive"},
-    {"recentOperation", "最近操作", "client_recently"},
-    {"tags", "文件标签", "client_file_tags"},
-    {"recycleBin", "回收站", "client_delete"},
-    {"transfer", "传输管理", "client_transmission"},
-    {"cloudDownload", "云下载", "client_cloud_download"},
-    {"share", "链接分享", "client_link"},
-    {"familyShare", "家庭共享", "client_family_share"},
-    {"uploadTest", "上传测试", "client_upload_cloud"},
-    {"settings", "设置", "client_setting"},
+    {"listen", "我听", "client_woting", "listenScreen"},
+    {"watch", "我看", "client_video", "watchScreen"},
+    {"allFiles", "全部文件", "client_folder", "filesWorkspace"},
+    {"starred", "星标文件", "client_star", "detailFileList"},
+    {"recentUpload", "最近上传", "client_recent_upload", "detailFileList"},
+    {"recentReceive", "最近接收", "client_receive", "detailFileList"},
+    {"recentOperation", "最近操作", "client_recently", "recentOperationPage"},
+    {"tags", "文件标签", "client_file_tags", "tagsPage"},
+    {"recycleBin", "回收站", "client_delete", "recycleBinPage"},
+    {"transfer", "传输管理", "client_transmission", "transferScreen"},
+    {"cloudDownload", "云下载", "client_cloud_download", "cloudDownloadScreen"},
+    {"share", "链接分享", "client_link", "shareListPage"},
+    {"familyShare", "家庭共享", "client_family_share", "familySharePage"},
+    {"uploadTest", "上传测试", "client_upload_cloud", "uploadTestScreen"},
+    {"settings", "设置", "client_setting", "settingsScreen"},
 }};
 
 const RouteInfo &info(SidebarRoute route)
@@ -58,6 +60,12 @@ QString title(SidebarRoute route)
 QString iconAsset(SidebarRoute route)
 {
     return QString::fromLatin1(info(route).icon);
+}
+
+QString pageName(SidebarRoute route)
+{
+    const char *page = info(route).page;
+    return page ? QString::fromLatin1(page) : kPlaceholderPage;
 }
 
 } // namespace quorvel

@@ -28,5 +28,10 @@ std::optional<SidebarRoute> sidebarRouteFromRaw(QStringView raw);
 QString title(SidebarRoute route);
 // The icon asset of the route's sidebar row ("client_folder").
 QString iconAsset(SidebarRoute route);
+// The page of the main window that shows the route (its object name, "transferScreen"): each
+// route declares its own, and a route that declares none shows the placeholder page. Several
+// routes may share one page (the file lists).
+QString pageName(SidebarRoute route);
+inline const QString kPlaceholderPage = QStringLiteral("detailScreen");
 
 } // namespace quorvel

@@ -1,6 +1,6 @@
 // The About page: the version, the update check, the version page, the acknowledgements, the
 // site's pages and the hidden diagnostics section with its log and environment switches.
-#include "Quorvel/settings/SettingsViewModel.h"
+#include "Quorvel/settings/SettingsAbout.h"
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/log/RollingTextLogger.h"
@@ -10,12 +10,15 @@
 #include "Quorvel/chrome/AcknowledgementsModel.h"
 #include "Quorvel/chrome/AppLogs.h"
 #include "Quorvel/login/EnvironmentSwitchPanelModel.h"
+#include "Quorvel/settings/SettingsHost.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/ui/Workspace.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 
 #ifndef QUORVEL_BUILD_VERSION
 #define QUORVEL_BUILD_VERSION ""
@@ -42,24 +45,48 @@ QVariantMap logRow(const QString &id, const QString &title, bool on, const QStri
 
 } // namespace
 
-EnvironmentSwitchPanelModel &SettingsViewModel::environmentPanel() const
+SettingsAbout::SettingsAbout(SettingsHost &host, QObject *parent) : QObject(parent), m_host(host)
 {
-    if (!m_environmentPanel)
-        m_environmentPanel = std::make_unique<EnvironmentSwitchPanelModel>(m_env, *m_env.workspace(), *m_deps.isReleaseBuild);
+    connect(&host.environment(), &AppEnvironment::environmentChanged, this, &SettingsAbout::aboutChanged);
+    // The screens' language, which the language manager forwards to (the screen relays the
+    // manager's own change) and which a test switches alone.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &SettingsAbout::languageDidChange);
+}
+
+SettingsAbout::~SettingsAbout() = default;
+
+void SettingsAbout::languageDidChange()
+{
+    emit languageChanged();
+    emit aboutChanged();
+}
+
+platform::UserDefaults &SettingsAbout::defaults() const
+{
+    return m_host.environment().defaults();
+}
+
+EnvironmentSwitchPanelModel &SettingsAbout::environmentPanel() const
+{
+    if (!m_environmentPanel) {
+        AppEnvironment &env = m_host.environment();
+        m_environmentPanel =
+            std::make_unique<EnvironmentSwitchPanelModel>(env, *env.workspace(), *m_host.dependencies().isReleaseBuild);
+    }
     return *m_environmentPanel;
 }
 
-QString SettingsViewModel::versionLine() const
+QString SettingsAbout::versionLine() const
 {
-    const QString version = m_deps.version.value_or(QCoreApplication::applicationVersion());
-    const QString build = m_deps.build.value_or(QStringLiteral(QUORVEL_BUILD_VERSION));
+    const QString version = m_host.dependencies().version.value_or(QCoreApplication::applicationVersion());
+    const QString build = m_host.dependencies().build.value_or(QStringLiteral(QUORVEL_BUILD_VERSION));
     const QString shown = version.isEmpty() ? QStringLiteral("1.0.0") : version;
     if (build.isEmpty())
         return czk::AppLanguageBundle::localizedFormat(QStringLiteral("版本 %@"), shown);
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("版本 %@ (Build %@)"), shown, build);
 }
 
-void SettingsViewModel::registerLogoTap()
+void SettingsAbout::registerLogoTap()
 {
     ++m_logoTaps;
     if (m_logoTaps >= kLogoTapsToReveal && !m_showEnvSwitch) {
@@ -70,7 +97,7 @@ void SettingsViewModel::registerLogoTap()
 
 // The login screen's environment rows and failure log, then the players' two logs; every log
 // row has its "打开".
-QVariantList SettingsViewModel::diagnosticRows() const
+QVariantList SettingsAbout::diagnosticRows() const
 {
     QVariantList rows = environmentPanel().rows();
     rows << logRow(kVideoLogRow, QStringLiteral("视频播放日志"), defaults().boolValue(kPlayerDiagLogKey),
@@ -88,7 +115,7 @@ QVariantList SettingsViewModel::diagnosticRows() const
 
 // The client reads its environment flags as it builds each request: the next one goes to the
 // chosen environment and the session stays; the next start reads the keys again.
-void SettingsViewModel::setDiagnosticSwitch(const QString &id, bool on)
+void SettingsAbout::setDiagnosticSwitch(const QString &id, bool on)
 {
     if (id == kVideoLogRow || id == kAudioLogRow) {
         defaults().set(id == kVideoLogRow ? kPlayerDiagLogKey : kAudioDebugLogKey, on);
@@ -98,9 +125,9 @@ void SettingsViewModel::setDiagnosticSwitch(const QString &id, bool on)
     environmentPanel().setRow(id, on);
 }
 
-void SettingsViewModel::revealLog(const QString &id)
+void SettingsAbout::revealLog(const QString &id)
 {
-    Workspace *workspace = m_env.workspace().get();
+    Workspace *workspace = m_host.environment().workspace().get();
     if (!workspace)
         return;
     QString path;
@@ -114,10 +141,10 @@ void SettingsViewModel::revealLog(const QString &id)
         path = audioDiagnosticLog().filePath();
     else
         return;
-    revealInFileManager(path, *workspace, m_env.applicationSupportDirectory());
+    revealInFileManager(path, *workspace, m_host.environment().applicationSupportDirectory());
 }
 
-void SettingsViewModel::showVersionAbout()
+void SettingsAbout::showVersionAbout()
 {
     if (m_loadingVersionAbout)
         return;
@@ -126,12 +153,12 @@ void SettingsViewModel::showVersionAbout()
     runVersionAbout();
 }
 
-QCoro::Task<void> SettingsViewModel::runVersionAbout()
+QCoro::Task<void> SettingsAbout::runVersionAbout()
 {
-    QPointer<SettingsViewModel> self = this;
-    beginWork();
-    const QString version = m_deps.version.value_or(QCoreApplication::applicationVersion());
-    czk::VersionAboutService service(m_env.apiClient(), version.isEmpty() ? QStringLiteral("1.0") : version,
+    QPointer<SettingsAbout> self = this;
+    m_host.beginWork();
+    const QString version = m_host.dependencies().version.value_or(QCoreApplication::applicationVersion());
+    czk::VersionAboutService service(m_host.environment().apiClient(), version.isEmpty() ? QStringLiteral("1.0") : version,
                                      QStringLiteral("pc"), QStringLiteral("mac_intel"));
     std::optional<QUrl> page;
     QString failure;
@@ -144,51 +171,51 @@ QCoro::Task<void> SettingsViewModel::runVersionAbout()
         co_return;
     m_loadingVersionAbout = false;
     emit aboutChanged();
-    endWork();
+    m_host.endWork();
     if (page) {
         openWebPage(page->toString(), QStringLiteral("版本介绍"));
         co_return;
     }
-    co_await alert({UiText::key(QStringLiteral("版本介绍")), UiText::verbatim(failure), {{UiText::key(QStringLiteral("好")), true}}});
+    co_await m_host.alert({UiText::key(QStringLiteral("版本介绍")), UiText::verbatim(failure), {{UiText::key(QStringLiteral("好")), true}}});
 }
 
-QString SettingsViewModel::siteURL(const QString &path) const
+QString SettingsAbout::siteURL(const QString &path) const
 {
-    return QStringLiteral("https://") + m_env.apiClient().hosts().mainSite + path;
+    return QStringLiteral("https://") + m_host.environment().apiClient().hosts().mainSite + path;
 }
 
-void SettingsViewModel::openSitePage(const QString &path, const QString &title)
+void SettingsAbout::openSitePage(const QString &path, const QString &title)
 {
     openWebPage(siteURL(path), title);
 }
 
-void SettingsViewModel::openWebPage(const QString &url, const QString &title)
+void SettingsAbout::openWebPage(const QString &url, const QString &title)
 {
     const QUrl address(url, QUrl::StrictMode);
-    if (!address.isValid() || address.scheme().isEmpty() || address.host().isEmpty() || !m_deps.openWebWindow)
+    if (!address.isValid() || address.scheme().isEmpty() || address.host().isEmpty() || !m_host.dependencies().openWebWindow)
         return;
     std::map<QString, QString> cookies;
-    if (m_env.session())
-        cookies = m_env.session()->cookies;
-    m_deps.openWebWindow(czk::AppLanguageBundle::localized(title), address, cookies);
+    if (m_host.environment().session())
+        cookies = m_host.environment().session()->cookies;
+    m_host.dependencies().openWebWindow(czk::AppLanguageBundle::localized(title), address, cookies);
 }
 
-void SettingsViewModel::checkForUpdate()
+void SettingsAbout::checkForUpdate()
 {
-    if (m_deps.checkForUpdate)
-        m_deps.checkForUpdate();
+    if (m_host.dependencies().checkForUpdate)
+        m_host.dependencies().checkForUpdate();
 }
 
-void SettingsViewModel::showAcknowledgements()
+void SettingsAbout::showAcknowledgements()
 {
     runAcknowledgements();
 }
 
-QCoro::Task<void> SettingsViewModel::runAcknowledgements()
+QCoro::Task<void> SettingsAbout::runAcknowledgements()
 {
     AcknowledgementsModel model;
-    co_await sheet(QUrl(QStringLiteral("qrc:/Quorvel/chrome/AcknowledgementsView.qml")),
-                   {{QStringLiteral("model"), QVariant::fromValue(&model)}});
+    co_await m_host.sheet(QUrl(QStringLiteral("qrc:/Quorvel/chrome/AcknowledgementsView.qml")),
+                          {{QStringLiteral("model"), QVariant::fromValue(&model)}});
 }
 
 } // namespace quorvel

@@ -7,7 +7,7 @@ import Quorvel
 Column {
     id: root
 
-    required property SettingsViewModel model
+    required property SettingsAbout model
 
     SettingsPageTitle { text: "关于" }
     SettingsCard {

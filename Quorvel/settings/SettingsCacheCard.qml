@@ -5,7 +5,7 @@ import Quorvel
 SettingsCard {
     id: root
 
-    required property SettingsViewModel model
+    required property SettingsCaches model
 
     // qmllint disable unqualified
     Repeater {

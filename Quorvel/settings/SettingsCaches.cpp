@@ -1,5 +1,7 @@
 // The cache card of the General page: measuring the three kinds of cache and clearing them.
-#include "Quorvel/settings/SettingsViewModel.h"
+#include "Quorvel/settings/SettingsCaches.h"
+
+#include "Quorvel/settings/SettingsHost.h"
 
 #include "CoreZarnKit/playback/StreamCacheMaintenance.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -10,6 +12,7 @@
 #include "Quorvel/webwindow/WebProfile.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
@@ -40,9 +43,9 @@ struct Kinds {
     bool tmp = false;
 };
 
-Kinds kindsOf(SettingsViewModel::CacheClearScope scope)
+Kinds kindsOf(SettingsCaches::CacheClearScope scope)
 {
-    using Scope = SettingsViewModel::CacheClearScope;
+    using Scope = SettingsCaches::CacheClearScope;
     return {.video = scope == Scope::video || scope == Scope::all,
             .web = scope == Scope::web || scope == Scope::all,
             .tmp = scope == Scope::tmp || scope == Scope::all};
@@ -70,7 +73,9 @@ void clearProgramWebCaches()
 
 } // namespace
 
-QString SettingsViewModel::toRaw(CacheClearScope scope)
+SettingsCaches::SettingsCaches(SettingsHost &host, QObject *parent) : QObject(parent), m_host(host) {}
+
+QString SettingsCaches::toRaw(CacheClearScope scope)
 {
     switch (scope) {
     case CacheClearScope::video:
@@ -85,7 +90,7 @@ QString SettingsViewModel::toRaw(CacheClearScope scope)
     return {};
 }
 
-std::optional<SettingsViewModel::CacheClearScope> SettingsViewModel::cacheClearScopeFromRaw(const QString &raw)
+std::optional<SettingsCaches::CacheClearScope> SettingsCaches::cacheClearScopeFromRaw(const QString &raw)
 {
     for (const CacheClearScope scope : {CacheClearScope::video, CacheClearScope::web, CacheClearScope::tmp, CacheClearScope::all}) {
         if (toRaw(scope) == raw)
@@ -94,45 +99,45 @@ std::optional<SettingsViewModel::CacheClearScope> SettingsViewModel::cacheClearS
     return std::nullopt;
 }
 
-QString SettingsViewModel::sizeText(std::optional<qint64> bytes)
+QString SettingsCaches::sizeText(std::optional<qint64> bytes)
 {
     if (!bytes)
         return QStringLiteral("计算中…");
     return *bytes >= 1 ? formatFileSize(*bytes) : QStringLiteral("0B");
 }
 
-std::optional<qint64> SettingsViewModel::videoCacheBytes() const
+std::optional<qint64> SettingsCaches::videoCacheBytes() const
 {
     return m_sizes ? std::optional<qint64>(m_sizes->video) : std::nullopt;
 }
 
-std::optional<qint64> SettingsViewModel::webCacheBytes() const
+std::optional<qint64> SettingsCaches::webCacheBytes() const
 {
     return m_sizes ? std::optional<qint64>(m_sizes->web) : std::nullopt;
 }
 
-std::optional<qint64> SettingsViewModel::tmpCacheBytes() const
+std::optional<qint64> SettingsCaches::tmpCacheBytes() const
 {
     return m_sizes ? std::optional<qint64>(m_sizes->tmp) : std::nullopt;
 }
 
-QString SettingsViewModel::totalCacheText() const
+QString SettingsCaches::totalCacheText() const
 {
     return sizeText(m_sizes ? std::optional<qint64>(m_sizes->video + m_sizes->web + m_sizes->tmp) : std::nullopt);
 }
 
-QString SettingsViewModel::clearingScopeRaw() const
+QString SettingsCaches::clearingScopeRaw() const
 {
     return m_clearingScope ? toRaw(*m_clearingScope) : QString();
 }
 
-void SettingsViewModel::refreshCacheSizes()
+void SettingsCaches::refreshCacheSizes()
 {
     const quint64 generation = ++m_measureGeneration;
-    beginWork();
-    QPointer<SettingsViewModel> self = this;
-    const CacheFolders folders = *m_deps.cacheFolders;
-    [](QPointer<SettingsViewModel> self, CacheFolders folders, quint64 generation) -> QCoro::Task<void> {
+    m_host.beginWork();
+    QPointer<SettingsCaches> self = this;
+    const CacheFolders folders = *m_host.dependencies().cacheFolders;
+    [](QPointer<SettingsCaches> self, CacheFolders folders, quint64 generation) -> QCoro::Task<void> {
         const CacheSizes sizes = co_await onPool<CacheSizes>([folders] { return measureCacheSizes(folders); });
         if (!self)
             co_return;
@@ -141,11 +146,11 @@ void SettingsViewModel::refreshCacheSizes()
             self->m_sizes = sizes;
             emit self->cachesChanged();
         }
-        self->endWork();
+        self->m_host.endWork();
     }(self, folders, generation);
 }
 
-void SettingsViewModel::requestCacheClear(const QString &raw)
+void SettingsCaches::requestCacheClear(const QString &raw)
 {
     const auto scope = cacheClearScopeFromRaw(raw);
     if (!scope || m_clearingScope || m_pendingClearScope)
@@ -155,7 +160,7 @@ void SettingsViewModel::requestCacheClear(const QString &raw)
     confirmCacheClear(*scope);
 }
 
-QCoro::Task<void> SettingsViewModel::confirmCacheClear(CacheClearScope scope)
+QCoro::Task<void> SettingsCaches::confirmCacheClear(CacheClearScope scope)
 {
     struct Texts {
         const char *title;
@@ -168,8 +173,8 @@ QCoro::Task<void> SettingsViewModel::confirmCacheClear(CacheClearScope scope)
         {"清理全部缓存？", "包含以上全部缓存；不影响账号登录状态与正在播放的视频"},
     };
     const Texts &texts = kTexts[int(scope)];
-    QPointer<SettingsViewModel> self = this;
-    const std::optional<int> answer = co_await alert(
+    QPointer<SettingsCaches> self = this;
+    const std::optional<int> answer = co_await m_host.alert(
         {UiText::key(texts.title), UiText::key(texts.message),
          {{UiText::key(QStringLiteral("取消"))}, {UiText::key(QStringLiteral("确认清理")), true}}});
     if (!self)
@@ -180,19 +185,19 @@ QCoro::Task<void> SettingsViewModel::confirmCacheClear(CacheClearScope scope)
         co_await clearCaches(scope);
 }
 
-QCoro::Task<void> SettingsViewModel::clearCaches(CacheClearScope scope)
+QCoro::Task<void> SettingsCaches::clearCaches(CacheClearScope scope)
 {
     if (m_clearingScope)
         co_return;
     m_clearingScope = scope;
     emit cachesChanged();
-    beginWork();
+    m_host.beginWork();
     const Kinds kinds = kindsOf(scope);
     const qint64 before = m_sizes ? includedBytes(kinds, *m_sizes) : 0;
-    const CacheFolders folders = *m_deps.cacheFolders;
-    QPointer<SettingsViewModel> self = this;
+    const CacheFolders folders = *m_host.dependencies().cacheFolders;
+    QPointer<SettingsCaches> self = this;
     // Qt WebEngine not open: its caches on disk are only files, removed here without opening it.
-    const bool webFilesOnly = kinds.web && !m_deps.clearWebCaches && !weblink::isLoaded();
+    const bool webFilesOnly = kinds.web && !m_host.dependencies().clearWebCaches && !weblink::isLoaded();
 
     co_await onPool<bool>([kinds, webFilesOnly, folders] {
         if (webFilesOnly) {
@@ -208,8 +213,8 @@ QCoro::Task<void> SettingsViewModel::clearCaches(CacheClearScope scope)
     if (!self)
         co_return;
     if (kinds.web) {
-        if (m_deps.clearWebCaches)
-            m_deps.clearWebCaches();
+        if (m_host.dependencies().clearWebCaches)
+            m_host.dependencies().clearWebCaches();
         else
             clearProgramWebCaches();
     }
@@ -227,14 +232,14 @@ QCoro::Task<void> SettingsViewModel::clearCaches(CacheClearScope scope)
     });
     m_cacheClearedMessage = cleared.text();
     emit cachesChanged();
-    endWork();
+    m_host.endWork();
     co_await showClearedMessage(cleared);
 }
 
-QCoro::Task<void> SettingsViewModel::showClearedMessage(UiText cleared)
+QCoro::Task<void> SettingsCaches::showClearedMessage(UiText cleared)
 {
-    QPointer<SettingsViewModel> self = this;
-    co_await alert({UiText::key(QStringLiteral("清理完成")), std::move(cleared), {{UiText::key(QStringLiteral("好")), true}}});
+    QPointer<SettingsCaches> self = this;
+    co_await m_host.alert({UiText::key(QStringLiteral("清理完成")), std::move(cleared), {{UiText::key(QStringLiteral("好")), true}}});
     if (!self)
         co_return;
     m_cacheClearedMessage.reset();

@@ -7,9 +7,9 @@ import Quorvel
 Column {
     id: root
 
-    required property SettingsViewModel model
+    required property SettingsGeneral model
 
-    Component.onCompleted: root.model.generalPageShown()
+    Component.onCompleted: root.model.pageShown()
 
     SettingsPageTitle { text: "基础设置" }
 
@@ -253,6 +253,6 @@ Column {
     SettingsSectionHeading { text: "缓存管理" }
     SettingsCacheCard {
         width: root.width
-        model: root.model
+        model: root.model.caches
     }
 }

@@ -10,7 +10,7 @@ Item {
 
     required property AppLockManager lock
     required property bool enabling
-    required property SettingsViewModel settings
+    required property SettingsNotifySecurity settings
 
     signal answered(var answer)
     signal cancelled()

@@ -5,7 +5,7 @@ import Quorvel
 Column {
     id: root
 
-    required property SettingsViewModel model
+    required property SettingsNotifySecurity model
 
     SettingsPageTitle { text: "通知提醒" }
     SettingsCard {

@@ -1,11 +1,12 @@
 // The Notify page's switches with their check of the desktop's notification settings, and the
 // Security page's lock switch and idle time.
-#include "Quorvel/settings/SettingsViewModel.h"
+#include "Quorvel/settings/SettingsNotifySecurity.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/security/AppLockManager.h"
 #include "Quorvel/security/ForgotLockPasswordModel.h"
+#include "Quorvel/settings/SettingsHost.h"
 #include "platform/defaults/UserDefaults.h"
 
 namespace quorvel {
@@ -28,13 +29,25 @@ constexpr AutoLockChoice kAutoLockChoices[] = {
 
 } // namespace
 
-bool SettingsViewModel::notifyDone() const
+SettingsNotifySecurity::SettingsNotifySecurity(SettingsHost &host, QObject *parent) : QObject(parent), m_host(host)
+{
+    connect(&host.environment().defaults(), &platform::UserDefaults::valueChanged, this, [this](const QString &) {
+        emit preferencesChanged();
+    });
+}
+
+platform::UserDefaults &SettingsNotifySecurity::defaults() const
+{
+    return m_host.environment().defaults();
+}
+
+bool SettingsNotifySecurity::notifyDone() const
 {
     const QVariant value = defaults().object(kNotifyDoneKey);
     return !value.isValid() || defaults().boolValue(kNotifyDoneKey);
 }
 
-void SettingsViewModel::setNotifyDone(bool on)
+void SettingsNotifySecurity::setNotifyDone(bool on)
 {
     if (on == notifyDone())
         return;
@@ -43,12 +56,12 @@ void SettingsViewModel::setNotifyDone(bool on)
         checkNotificationSettings(notifySound());
 }
 
-bool SettingsViewModel::notifySound() const
+bool SettingsNotifySecurity::notifySound() const
 {
     return defaults().boolValue(kNotifySoundKey);
 }
 
-void SettingsViewModel::setNotifySound(bool on)
+void SettingsNotifySecurity::setNotifySound(bool on)
 {
     if (on == notifySound())
         return;
@@ -58,28 +71,28 @@ void SettingsViewModel::setNotifySound(bool on)
 }
 
 // The switches keep their new values whatever the check finds.
-void SettingsViewModel::checkNotificationSettings(bool soundTest)
+void SettingsNotifySecurity::checkNotificationSettings(bool soundTest)
 {
-    beginWork();
-    QPointer<SettingsViewModel> self = this;
-    m_deps.notificationSettings->read([self, soundTest](NotificationSettings settings) {
+    m_host.beginWork();
+    QPointer<SettingsNotifySecurity> self = this;
+    m_host.dependencies().notificationSettings->read([self, soundTest](NotificationSettings settings) {
         if (!self)
             return;
-        self->endWork();
+        self->m_host.endWork();
         const NotificationGuide guide = notificationGuide(settings, soundTest);
         if (guide != NotificationGuide::none)
             self->showNotificationGuide(notificationGuideText(guide));
     });
 }
 
-QCoro::Task<void> SettingsViewModel::showNotificationGuide(QString messageKey)
+QCoro::Task<void> SettingsNotifySecurity::showNotificationGuide(QString messageKey)
 {
-    QPointer<SettingsViewModel> self = this;
+    QPointer<SettingsNotifySecurity> self = this;
     m_notificationGuideMessage = czk::AppLanguageBundle::localized(messageKey);
     m_showNotificationGuide = true;
     const std::optional<int> answer =
-        co_await alert({UiText::key(QStringLiteral("开启系统通知")), UiText::key(messageKey),
-                        {{UiText::key(QStringLiteral("稍后"))}, {UiText::key(QStringLiteral("打开系统设置")), true}}});
+        co_await m_host.alert({UiText::key(QStringLiteral("开启系统通知")), UiText::key(messageKey),
+                               {{UiText::key(QStringLiteral("稍后"))}, {UiText::key(QStringLiteral("打开系统设置")), true}}});
     if (!self)
         co_return;
     m_showNotificationGuide = false;
@@ -87,73 +100,74 @@ QCoro::Task<void> SettingsViewModel::showNotificationGuide(QString messageKey)
         openNotificationSettings();
 }
 
-void SettingsViewModel::openNotificationSettings()
+void SettingsNotifySecurity::openNotificationSettings()
 {
-    quorvel::openNotificationSettings(*m_deps.currentDesktop, m_deps.startProgram);
+    quorvel::openNotificationSettings(*m_host.dependencies().currentDesktop, m_host.dependencies().startProgram);
 }
 
-bool SettingsViewModel::appLock() const
+bool SettingsNotifySecurity::appLock() const
 {
     return defaults().boolValue(AppLockManager::kEnabledKey);
 }
 
-void SettingsViewModel::requestAppLock(bool on)
+void SettingsNotifySecurity::requestAppLock(bool on)
 {
-    if (on == appLock() || !m_deps.lock)
+    if (on == appLock() || !m_host.dependencies().lock)
         return;
     runLockSheet(on);
 }
 
-QCoro::Task<void> SettingsViewModel::runLockSheet(bool enabling)
+QCoro::Task<void> SettingsNotifySecurity::runLockSheet(bool enabling)
 {
-    QPointer<SettingsViewModel> self = this;
-    const std::optional<QVariant> answer = co_await sheet(
+    QPointer<SettingsNotifySecurity> self = this;
+    const std::optional<QVariant> answer = co_await m_host.sheet(
         QUrl(QStringLiteral("qrc:/Quorvel/settings/SettingsLockSheet.qml")),
-        {{QStringLiteral("lock"), QVariant::fromValue(m_deps.lock)}, {QStringLiteral("enabling"), enabling},
+        {{QStringLiteral("lock"), QVariant::fromValue(m_host.dependencies().lock)}, {QStringLiteral("enabling"), enabling},
          {QStringLiteral("settings"), QVariant::fromValue(this)}});
     // Only the sheet's success changes the switch: it stored or removed the password.
     if (!self || !answer || !answer->toBool())
         co_return;
     defaults().set(AppLockManager::kEnabledKey, enabling);
-    m_deps.lock->restartIdleMonitor();
+    m_host.dependencies().lock->restartIdleMonitor();
 }
 
-void SettingsViewModel::forgotLockPassword(QObject *sheet)
+void SettingsNotifySecurity::forgotLockPassword(QObject *sheet)
 {
     runForgotSheet(sheet);
 }
 
-QCoro::Task<void> SettingsViewModel::runForgotSheet(QPointer<QObject> over)
+QCoro::Task<void> SettingsNotifySecurity::runForgotSheet(QPointer<QObject> over)
 {
-    if (!m_deps.lock)
+    if (!m_host.dependencies().lock)
         co_return;
-    QPointer<SettingsViewModel> self = this;
+    QPointer<SettingsNotifySecurity> self = this;
+    AppEnvironment &env = m_host.environment();
     auto model = std::make_unique<ForgotLockPasswordModel>(
-        ForgotLockPasswordServices{m_env.screenServices(), m_env.savedLoginStore(), m_env.authService()}, *m_deps.lock,
-        ForgotLockPasswordModel::Purpose::disable);
+        ForgotLockPasswordServices{env.screenServices(), env.savedLoginStore(), env.authService()},
+        *m_host.dependencies().lock, ForgotLockPasswordModel::Purpose::disable);
     const std::optional<QVariant> answer =
-        co_await sheet(QUrl(QStringLiteral("qrc:/Quorvel/settings/SettingsForgotLockSheet.qml")),
-                       {{QStringLiteral("model"), QVariant::fromValue(model.get())}}, SheetHost::Over(over.data()));
+        co_await m_host.sheet(QUrl(QStringLiteral("qrc:/Quorvel/settings/SettingsForgotLockSheet.qml")),
+                              {{QStringLiteral("model"), QVariant::fromValue(model.get())}}, SheetHost::Over(over.data()));
     // The forgotten-password flow removed the password: the sheet below reports success.
     if (self && over && answer && answer->toBool())
         QMetaObject::invokeMethod(over.data(), "succeed");
 }
 
-QString SettingsViewModel::autoLock() const
+QString SettingsNotifySecurity::autoLock() const
 {
     return defaults().string(AppLockManager::kAutoLockKey).value_or(QStringLiteral("never"));
 }
 
-void SettingsViewModel::setAutoLock(const QString &value)
+void SettingsNotifySecurity::setAutoLock(const QString &value)
 {
     if (!appLock() || value == autoLock())
         return;
     defaults().set(AppLockManager::kAutoLockKey, value);
-    if (m_deps.lock)
-        m_deps.lock->restartIdleMonitor();
+    if (m_host.dependencies().lock)
+        m_host.dependencies().lock->restartIdleMonitor();
 }
 
-QVariantList SettingsViewModel::autoLockChoices()
+QVariantList SettingsNotifySecurity::autoLockChoices()
 {
     QVariantList choices;
     for (const AutoLockChoice &choice : kAutoLockChoices) {

@@ -1,6 +1,6 @@
 // The Transfer page: the engines' preferences, the ball, the download folder, the upload filter
 // and the shutdown switches.
-#include "Quorvel/settings/SettingsViewModel.h"
+#include "Quorvel/settings/SettingsTransfer.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -8,13 +8,17 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/intake/UploadFilterPatterns.h"
+#include "Quorvel/settings/SettingsHost.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/ShutdownScheduler.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/notify/NotificationCenter.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -43,182 +47,199 @@ FloatingBallDisplayMode storedBallMode(const platform::UserDefaults &defaults)
 
 } // namespace
 
-int SettingsViewModel::clampSpeedCap(qint64 cap)
+SettingsTransfer::SettingsTransfer(SettingsHost &host, QObject *parent) : QObject(parent), m_host(host)
+{
+    AppEnvironment &env = host.environment();
+    connect(&env.defaults(), &platform::UserDefaults::valueChanged, this, [this](const QString &) {
+        emit preferencesChanged();
+    });
+    connect(&env, &AppEnvironment::downloadDirectoryChanged, this, &SettingsTransfer::downloadDirectoryChanged);
+    // The ball's own menu turned it off: the picker follows.
+    host.dependencies().center->observe(FloatingUploadBallController::kPreferenceDidChange, this,
+                                        [this](const platform::Notification &) { emit preferencesChanged(); });
+}
+
+platform::UserDefaults &SettingsTransfer::defaults() const
+{
+    return m_host.environment().defaults();
+}
+
+int SettingsTransfer::clampSpeedCap(qint64 cap)
 {
     return int(std::clamp(cap, TransferPreferences::speedCapMinMB, TransferPreferences::speedCapMaxMB));
 }
 
-void SettingsViewModel::applyTransferPreferences()
+void SettingsTransfer::applyTransferPreferences()
 {
-    TransferPreferences::load(defaults()).apply(m_env.downloadEngine(), m_env.uploadEngine());
-    FloatingUploadBallController &ball = m_env.floatingUploadBall();
+    TransferPreferences::load(defaults()).apply(m_host.environment().downloadEngine(), m_host.environment().uploadEngine());
+    FloatingUploadBallController &ball = m_host.environment().floatingUploadBall();
     ball.setMode(storedBallMode(defaults()));
     ball.configureDragMonitor();
     ball.updateVisibility();
 }
 
-void SettingsViewModel::applySpeedLimits()
+void SettingsTransfer::applySpeedLimits()
 {
-    m_env.downloadEngine().setSpeedLimitBytesPerSec(TransferPreferences::speedLimit(
+    m_host.environment().downloadEngine().setSpeedLimitBytesPerSec(TransferPreferences::speedLimit(
         defaults().boolValue(TransferPreferences::kDownloadSpeedLimitedKey),
         defaults().integer(TransferPreferences::kDownloadSpeedCapMBKey)));
-    m_env.uploadEngine().setSpeedLimitBytesPerSec(TransferPreferences::speedLimit(
+    m_host.environment().uploadEngine().setSpeedLimitBytesPerSec(TransferPreferences::speedLimit(
         defaults().boolValue(TransferPreferences::kUploadSpeedLimitedKey),
         defaults().integer(TransferPreferences::kUploadSpeedCapMBKey)));
 }
 
-QString SettingsViewModel::floatingUploadBallMode() const
+QString SettingsTransfer::floatingUploadBallMode() const
 {
     return quorvel::toRaw(storedBallMode(defaults()));
 }
 
-void SettingsViewModel::setFloatingUploadBallMode(const QString &raw)
+void SettingsTransfer::setFloatingUploadBallMode(const QString &raw)
 {
     const auto mode = floatingBallDisplayModeFromRaw(raw);
     if (!mode)
         return;
-    m_env.floatingUploadBall().applyMode(*mode);
+    m_host.environment().floatingUploadBall().applyMode(*mode);
 }
 
-QString SettingsViewModel::downloadDirectory() const
+QString SettingsTransfer::downloadDirectory() const
 {
-    const QString path = m_env.downloadDirectory();
+    const QString path = m_host.environment().downloadDirectory();
     const QString resolved = QFileInfo(path).canonicalFilePath();
     return QDir::toNativeSeparators(resolved.isEmpty() ? path : resolved);
 }
 
-bool SettingsViewModel::hasChosenDownloadDirectory() const
+bool SettingsTransfer::hasChosenDownloadDirectory() const
 {
-    return m_env.downloadDirAccess().has_value();
+    return m_host.environment().downloadDirAccess().has_value();
 }
 
-void SettingsViewModel::chooseDownloadDirectory()
+void SettingsTransfer::chooseDownloadDirectory()
 {
     runDownloadChooser();
 }
 
-QCoro::Task<void> SettingsViewModel::runDownloadChooser()
+QCoro::Task<void> SettingsTransfer::runDownloadChooser()
 {
-    std::shared_ptr<FileChooser> chooser = m_deps.fileChooser;
-    if (!chooser && m_view && m_view->window())
-        chooser = std::make_shared<QuickFileChooser>(m_view->window());
+    std::shared_ptr<FileChooser> chooser = m_host.dependencies().fileChooser;
+    if (!chooser && m_host.view() && m_host.view()->window())
+        chooser = std::make_shared<QuickFileChooser>(m_host.view()->window());
     if (!chooser)
         co_return;
-    QPointer<SettingsViewModel> self = this;
-    beginWork();
+    QPointer<SettingsTransfer> self = this;
+    m_host.beginWork();
     FileChooserRequest request;
     request.mode = FileChooserRequest::Mode::openFolder;
     request.title = czk::AppLanguageBundle::localized(QStringLiteral("选择下载文件的保存位置"));
-    request.folder = QUrl::fromLocalFile(m_env.downloadDirectory());
-    const std::optional<QList<QUrl>> chosen = co_await chooser->choose(request, m_lifetime);
+    request.folder = QUrl::fromLocalFile(m_host.environment().downloadDirectory());
+    const std::optional<QList<QUrl>> chosen = co_await chooser->choose(request, m_host.lifetime());
     if (!self)
         co_return;
-    endWork();
+    m_host.endWork();
     if (chosen && !chosen->isEmpty() && chosen->first().isLocalFile())
-        m_env.setDownloadDirectory(chosen->first().toLocalFile());
+        m_host.environment().setDownloadDirectory(chosen->first().toLocalFile());
 }
 
-void SettingsViewModel::resetDownloadDirectory()
+void SettingsTransfer::resetDownloadDirectory()
 {
-    m_env.resetDownloadDirectory();
+    m_host.environment().resetDownloadDirectory();
 }
 
-bool SettingsViewModel::askDownloadPath() const
+bool SettingsTransfer::askDownloadPath() const
 {
     return storedBool(defaults(), kAskDownloadPathKey, false);
 }
 
-void SettingsViewModel::setAskDownloadPath(bool on)
+void SettingsTransfer::setAskDownloadPath(bool on)
 {
     defaults().set(kAskDownloadPathKey, on);
 }
 
-int SettingsViewModel::maxDownload() const
+int SettingsTransfer::maxDownload() const
 {
     return int(TransferPreferences::clampConcurrency(defaults().integer(TransferPreferences::kMaxConcurrentDownloadsKey)));
 }
 
-void SettingsViewModel::setMaxDownload(int count)
+void SettingsTransfer::setMaxDownload(int count)
 {
     const qint64 value = TransferPreferences::clampConcurrency(count);
     defaults().set(TransferPreferences::kMaxConcurrentDownloadsKey, value);
-    m_env.downloadEngine().setMaxConcurrent(value);
+    m_host.environment().downloadEngine().setMaxConcurrent(value);
 }
 
-bool SettingsViewModel::speedLimited() const
+bool SettingsTransfer::speedLimited() const
 {
     return defaults().boolValue(TransferPreferences::kDownloadSpeedLimitedKey);
 }
 
-void SettingsViewModel::setSpeedLimited(bool on)
+void SettingsTransfer::setSpeedLimited(bool on)
 {
     defaults().set(TransferPreferences::kDownloadSpeedLimitedKey, on);
     applySpeedLimits();
 }
 
-int SettingsViewModel::speedCapMB() const
+int SettingsTransfer::speedCapMB() const
 {
     return clampSpeedCap(defaults().integer(TransferPreferences::kDownloadSpeedCapMBKey));
 }
 
-void SettingsViewModel::setSpeedCapMB(int cap)
+void SettingsTransfer::setSpeedCapMB(int cap)
 {
     defaults().set(TransferPreferences::kDownloadSpeedCapMBKey, qint64(clampSpeedCap(cap)));
     applySpeedLimits();
 }
 
-bool SettingsViewModel::autoOpenAfterDownload() const
+bool SettingsTransfer::autoOpenAfterDownload() const
 {
     return storedBool(defaults(), kAutoOpenAfterDownloadKey, false);
 }
 
-void SettingsViewModel::setAutoOpenAfterDownload(bool on)
+void SettingsTransfer::setAutoOpenAfterDownload(bool on)
 {
     defaults().set(kAutoOpenAfterDownloadKey, on);
 }
 
-bool SettingsViewModel::downloadIntegrityCheckEnabled() const
+bool SettingsTransfer::downloadIntegrityCheckEnabled() const
 {
     return storedBool(defaults(), TransferPreferences::kDownloadIntegrityCheckEnabledKey, true);
 }
 
-void SettingsViewModel::setDownloadIntegrityCheckEnabled(bool on)
+void SettingsTransfer::setDownloadIntegrityCheckEnabled(bool on)
 {
     defaults().set(TransferPreferences::kDownloadIntegrityCheckEnabledKey, on);
-    m_env.downloadEngine().setIntegrityCheckEnabled(on);
+    m_host.environment().downloadEngine().setIntegrityCheckEnabled(on);
 }
 
-int SettingsViewModel::maxUpload() const
+int SettingsTransfer::maxUpload() const
 {
     return int(TransferPreferences::clampConcurrency(defaults().integer(TransferPreferences::kMaxConcurrentUploadsKey)));
 }
 
-void SettingsViewModel::setMaxUpload(int count)
+void SettingsTransfer::setMaxUpload(int count)
 {
     const qint64 value = TransferPreferences::clampConcurrency(count);
     defaults().set(TransferPreferences::kMaxConcurrentUploadsKey, value);
-    m_env.uploadEngine().setMaxConcurrent(value);
+    m_host.environment().uploadEngine().setMaxConcurrent(value);
 }
 
-QString SettingsViewModel::uploadFilter() const
+QString SettingsTransfer::uploadFilter() const
 {
     return defaults().string(kUploadFilterKey).value_or(kDefaultUploadFilter);
 }
 
-void SettingsViewModel::setUploadFilter(const QString &text)
+void SettingsTransfer::setUploadFilter(const QString &text)
 {
     defaults().set(kUploadFilterKey, text);
 }
 
-void SettingsViewModel::editUploadFilter()
+void SettingsTransfer::editUploadFilter()
 {
     runFilterEditor();
 }
 
-QCoro::Task<void> SettingsViewModel::runFilterEditor()
+QCoro::Task<void> SettingsTransfer::runFilterEditor()
 {
-    QPointer<SettingsViewModel> self = this;
-    const std::optional<QVariant> saved = co_await sheet(
+    QPointer<SettingsTransfer> self = this;
+    const std::optional<QVariant> saved = co_await m_host.sheet(
         QUrl(QStringLiteral("qrc:/Quorvel/settings/UploadFilterEditor.qml")),
         {{QStringLiteral("text"), uploadFilter()}, {QStringLiteral("defaultFilter"), kDefaultUploadFilter}});
     // Stored exactly as typed; the intake trims and splits it where it reads it.
@@ -226,53 +247,53 @@ QCoro::Task<void> SettingsViewModel::runFilterEditor()
         setUploadFilter(saved->toString());
 }
 
-bool SettingsViewModel::uploadSpeedLimited() const
+bool SettingsTransfer::uploadSpeedLimited() const
 {
     return defaults().boolValue(TransferPreferences::kUploadSpeedLimitedKey);
 }
 
-void SettingsViewModel::setUploadSpeedLimited(bool on)
+void SettingsTransfer::setUploadSpeedLimited(bool on)
 {
     defaults().set(TransferPreferences::kUploadSpeedLimitedKey, on);
     applySpeedLimits();
 }
 
-int SettingsViewModel::uploadSpeedCapMB() const
+int SettingsTransfer::uploadSpeedCapMB() const
 {
     return clampSpeedCap(defaults().integer(TransferPreferences::kUploadSpeedCapMBKey));
 }
 
-void SettingsViewModel::setUploadSpeedCapMB(int cap)
+void SettingsTransfer::setUploadSpeedCapMB(int cap)
 {
     defaults().set(TransferPreferences::kUploadSpeedCapMBKey, qint64(clampSpeedCap(cap)));
     applySpeedLimits();
 }
 
-bool SettingsViewModel::resumeUnfinishedTransfersOnLaunch() const
+bool SettingsTransfer::resumeUnfinishedTransfersOnLaunch() const
 {
     return defaults().boolValue(TransferPreferences::kResumeUnfinishedTransfersOnLaunchKey);
 }
 
-void SettingsViewModel::setResumeUnfinishedTransfersOnLaunch(bool on)
+void SettingsTransfer::setResumeUnfinishedTransfersOnLaunch(bool on)
 {
     defaults().set(TransferPreferences::kResumeUnfinishedTransfersOnLaunchKey, on);
 }
 
-bool SettingsViewModel::shutdownOnce() const
+bool SettingsTransfer::shutdownOnce() const
 {
     return defaults().boolValue(ShutdownScheduler::kOnceKey);
 }
 
-bool SettingsViewModel::shutdownAlways() const
+bool SettingsTransfer::shutdownAlways() const
 {
     return defaults().boolValue(ShutdownScheduler::kAlwaysKey);
 }
 
-void SettingsViewModel::setShutdownSwitch(bool always, bool on)
+void SettingsTransfer::setShutdownSwitch(bool always, bool on)
 {
     const QString key = always ? ShutdownScheduler::kAlwaysKey : ShutdownScheduler::kOnceKey;
     const QString other = always ? ShutdownScheduler::kOnceKey : ShutdownScheduler::kAlwaysKey;
-    ShutdownScheduler &scheduler = m_env.shutdownScheduler();
+    ShutdownScheduler &scheduler = m_host.environment().shutdownScheduler();
     auto store = [this, key, other, on, &scheduler] {
         defaults().set(key, on);
         if (on)
@@ -284,13 +305,13 @@ void SettingsViewModel::setShutdownSwitch(bool always, bool on)
         return;
     }
     // Only a system that agrees to power off may get the switch; the answer comes later.
-    beginWork();
-    QPointer<SettingsViewModel> self = this;
+    m_host.beginWork();
+    QPointer<SettingsTransfer> self = this;
     scheduler.runSystemRequest(ShutdownScheduler::SystemRequest::probe, QStringLiteral("自动化授权"),
                                [self, store](bool allowed) {
                                    if (!self)
                                        return;
-                                   self->endWork();
+                                   self->m_host.endWork();
                                    if (allowed)
                                        store();
                                    else
@@ -298,16 +319,16 @@ void SettingsViewModel::setShutdownSwitch(bool always, bool on)
                                });
 }
 
-QCoro::Task<void> SettingsViewModel::showAutomationGuide()
+QCoro::Task<void> SettingsTransfer::showAutomationGuide()
 {
-    QPointer<SettingsViewModel> self = this;
-    const std::optional<int> answer = co_await alert(
+    QPointer<SettingsTransfer> self = this;
+    const std::optional<int> answer = co_await m_host.alert(
         {UiText::key(QStringLiteral("无法自动关机")),
          UiText::key(QStringLiteral(
              "Quorvel 需要「自动化」权限才能关机。请在系统设置 → 隐私与安全性 → 自动化中，找到「Quorvel」并打开它下面的「系统事件」开关。")),
          {{UiText::key(QStringLiteral("去设置"))}, {UiText::key(QStringLiteral("好")), true}}});
     if (self && answer == 0)
-        m_env.shutdownScheduler().openAutomationSettings();
+        m_host.environment().shutdownScheduler().openAutomationSettings();
 }
 
 } // namespace quorvel

@@ -7,7 +7,7 @@ import Quorvel
 Column {
     id: root
 
-    required property SettingsViewModel model
+    required property SettingsTransfer model
     readonly property var counts: [{ "value": 1, "label": "1" }, { "value": 2, "label": "2" }, { "value": 3, "label": "3" },
                                    { "value": 4, "label": "4" }, { "value": 5, "label": "5" }]
 

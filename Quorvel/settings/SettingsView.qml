@@ -111,23 +111,23 @@ Rectangle {
     // qmllint disable unqualified
     Component {
         id: generalPage
-        SettingsGeneralPage { model: root.model }
+        SettingsGeneralPage { model: root.model.general }
     }
     Component {
         id: transferPage
-        SettingsTransferPage { model: root.model }
+        SettingsTransferPage { model: root.model.transfer }
     }
     Component {
         id: notifyPage
-        SettingsNotifyPage { model: root.model }
+        SettingsNotifyPage { model: root.model.notifySecurity }
     }
     Component {
         id: securityPage
-        SettingsSecurityPage { model: root.model }
+        SettingsSecurityPage { model: root.model.notifySecurity }
     }
     Component {
         id: aboutPage
-        SettingsAboutPage { model: root.model }
+        SettingsAboutPage { model: root.model.about }
     }
     // qmllint enable unqualified
 }

@@ -51,7 +51,7 @@ int compareBy(const TransferViewModel::SortKey &key, const TransferItem &a, cons
 } // namespace
 
 TransferViewModel::TransferViewModel(std::shared_ptr<platform::Clock> clock, QObject *parent)
-    : PlaceholderScreenModel(QStringLiteral("传输管理"), std::move(clock), parent),
+    : ScreenModel(QStringLiteral("传输管理"), std::move(clock), parent),
       m_rows(new TransferListModel(this))
 {
     connect(this, &TransferViewModel::itemsChanged, this, &TransferViewModel::scheduleRowSync);
@@ -405,7 +405,7 @@ void TransferViewModel::scheduleRefresh()
         return;
     m_refreshScheduled = true;
     const qint64 pending = uploads().pendingTotal() + downloads().pendingTotal();
-    runRefresh(this, m_clock, refreshDelay(pending), m_lifetime);
+    runRefresh(this, clock(), refreshDelay(pending), m_lifetime);
 }
 
 QCoro::Task<void> TransferViewModel::runRefresh(QPointer<TransferViewModel> self,
@@ -450,7 +450,7 @@ QList<TransferItem> TransferViewModel::uploadItems(TransferGroup group)
 {
     QList<TransferItem> rows;
     const czk::UploadEngine &engine = uploads();
-    const czk::ReferenceDate now(m_clock->now());
+    const czk::ReferenceDate now(clock()->now());
     for (const auto &[id, stats] : engine.groupStats()) {
         if (transferGroupOf(stats) == group)
             rows.append(uploadGroupItem(id, stats, engine.speeds().value(id, 0), now));
@@ -473,7 +473,7 @@ QList<TransferItem> TransferViewModel::downloadItems(TransferGroup group)
 {
     QList<TransferItem> rows;
     czk::DownloadEngine &engine = downloads();
-    const czk::ReferenceDate now(m_clock->now());
+    const czk::ReferenceDate now(clock()->now());
     for (const auto &[id, stats] : engine.groupStats()) {
         if (transferGroupOf(stats) != group)
             continue;
@@ -582,7 +582,7 @@ std::optional<TransferItem> TransferViewModel::item(const QString &id, TransferK
 {
     if (!m_services)
         return std::nullopt;
-    const czk::ReferenceDate now(m_clock->now());
+    const czk::ReferenceDate now(clock()->now());
     if (kind == TransferKind::upload) {
         const czk::UploadEngine &engine = uploads();
         auto stats = engine.groupStats().find(id);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/mainwindow/PlaceholderScreenModel.h"
+#include "Quorvel/ui/ScreenModel.h"
 #include "Quorvel/transfers/TransferListModel.h"
 #include "Quorvel/transfers/TransferRows.h"
 #include "Quorvel/ui/ScreenServices.h"
@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <map>
@@ -45,7 +47,7 @@ struct TransferServices {
 // coalesced refresh; the counts, speeds and badge numbers; and the user's actions on the engine
 // of the current tab. Engine notices only arm one delayed refresh, whose delay grows with the
 // work queued. Main thread.
-class TransferViewModel : public PlaceholderScreenModel {
+class TransferViewModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")

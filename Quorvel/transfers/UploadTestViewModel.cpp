@@ -43,7 +43,7 @@ QFuture<std::pair<QString, QString>> hashOnPool(const QString &path)
 } // namespace
 
 UploadTestViewModel::UploadTestViewModel(std::shared_ptr<platform::Clock> clock, QObject *parent)
-    : PlaceholderScreenModel(QStringLiteral("上传测试"), std::move(clock), parent)
+    : ScreenModel(QStringLiteral("上传测试"), std::move(clock), parent)
 {
 }
 
@@ -89,7 +89,7 @@ void UploadTestViewModel::setProgress(double progress)
 
 void UploadTestViewModel::appendLog(const QString &text, LogKind kind)
 {
-    m_logs.append({m_clock->now().toLocalTime().time().toString(QStringLiteral("HH:mm:ss")), text, kind});
+    m_logs.append({clock()->now().toLocalTime().time().toString(QStringLiteral("HH:mm:ss")), text, kind});
     emit logsChanged();
 }
 
@@ -127,7 +127,7 @@ QCoro::Task<void> UploadTestViewModel::run(QPointer<UploadTestViewModel> self, Q
     } else {
         self->appendLog(QStringLiteral("文件大小：") + formatFileSize(info.size()) + QStringLiteral("，计算 SHA1…"),
                         LogKind::info);
-        const auto started = self->m_clock->monotonic();
+        const auto started = self->clock()->monotonic();
         const auto [sha1, hashError] = co_await hashOnPool(path);
         if (!self)
             co_return;
@@ -149,7 +149,7 @@ QCoro::Task<void> UploadTestViewModel::run(QPointer<UploadTestViewModel> self, Q
                     if (!self)
                         co_return;
                     const double seconds =
-                        std::chrono::duration<double>(self->m_clock->monotonic() - started).count();
+                        std::chrono::duration<double>(self->clock()->monotonic() - started).count();
                     const QString elapsed = QString::asprintf("%.1fs", seconds);
                     self->appendLog((outcome.kind == czk::UploadOutcome::Kind::uploaded
                                          ? QStringLiteral("✅ 上传完成（走 OSS）pickCode=")

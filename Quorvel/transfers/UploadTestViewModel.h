@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Quorvel/mainwindow/PlaceholderScreenModel.h"
+#include "Quorvel/ui/ScreenModel.h"
 
 #include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
 #include <QVariantList>
+
+#include <qcoro/qcorotask.h>
 
 #include <memory>
 
@@ -20,7 +22,7 @@ class FileChooser;
 // The upload test page's state: one chosen or dropped file goes straight through the upload
 // protocol's whole-file upload (no engine, no queue), and each step is written to a log with
 // its local time. At most one upload runs at a time; there is no cancelling it. Main thread.
-class UploadTestViewModel : public PlaceholderScreenModel {
+class UploadTestViewModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")

@@ -125,10 +125,10 @@ protected:
         app.completeOnboarding();
         ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("loginWindow")) != nullptr; }));
         LoginViewModel *login = app.loginWindowModel()->model();
-        login->setAgreedToTerms(true);
-        login->setAccount(QStringLiteral("demo"));
-        login->setPassword(QStringLiteral("demo-password"));
-        platform::runSync(login->passwordLogin(), std::chrono::seconds(10));
+        login->consent()->setAgreedToTerms(true);
+        login->password()->setAccount(QStringLiteral("demo"));
+        login->password()->setPassword(QStringLiteral("demo-password"));
+        platform::runSync(login->password()->passwordLogin(), std::chrono::seconds(10));
         ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("mainSidebar")) != nullptr; }));
     }
     // The root window of the app's QML, shown; null (with a failure) when it does not come up.
@@ -379,14 +379,14 @@ TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
     LoginViewModel *login = app.loginWindowModel()->model();
 
     // A wrong password shows the service's text; the demo account's signs in.
-    login->setAgreedToTerms(true);
-    login->setAccount(QStringLiteral("demo"));
-    login->setPassword(QStringLiteral("wrong"));
-    platform::runSync(login->passwordLogin(), std::chrono::seconds(10));
+    login->consent()->setAgreedToTerms(true);
+    login->password()->setAccount(QStringLiteral("demo"));
+    login->password()->setPassword(QStringLiteral("wrong"));
+    platform::runSync(login->password()->passwordLogin(), std::chrono::seconds(10));
     EXPECT_FALSE(login->errorMessageText().isEmpty());
     login->clearErrorMessage();
-    login->setPassword(QStringLiteral("demo-password"));
-    platform::runSync(login->passwordLogin(), std::chrono::seconds(10));
+    login->password()->setPassword(QStringLiteral("demo-password"));
+    platform::runSync(login->password()->passwordLogin(), std::chrono::seconds(10));
     ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("mainSidebar")) != nullptr; }));
     EXPECT_EQ(findNamed(window, QStringLiteral("loginWindow")), nullptr);
     EXPECT_EQ(app.loginWindowModel(), nullptr);

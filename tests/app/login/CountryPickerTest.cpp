@@ -4,6 +4,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppLoginServices.h"
 #include "Quorvel/components/WatchCountryRegion.h"
 #include "Quorvel/login/CountryPickerSheetModel.h"
 #include "Quorvel/login/LoginViewModel.h"
@@ -45,7 +46,7 @@ protected:
     {
         AppEnvironmentTest::SetUp();
         makeEnvironment();
-        m_model = std::make_unique<LoginViewModel>(env(), m_clock);
+        m_model = std::make_unique<LoginViewModel>(loginServices(env()), m_clock);
     }
     void TearDown() override
     {
@@ -57,12 +58,12 @@ protected:
     CountryPickerSheetModel &load(const QByteArray &answer = kCountries)
     {
         service().scriptJson(kCountriesPath, answer);
-        run(m_model->loadCountries());
+        run(m_model->countries()->loadCountries());
         return picker();
     }
     CountryPickerSheetModel &picker()
     {
-        m_picker = std::make_unique<CountryPickerSheetModel>(*m_model, *m_defaults);
+        m_picker = std::make_unique<CountryPickerSheetModel>(*m_model->countries(), *m_defaults);
         return *m_picker;
     }
     QStringList letters() { return m_picker->sectionLetters(); }
@@ -121,17 +122,17 @@ TEST_F(CountryPickerTest, TabsSectionsAndSearch)
 TEST_F(CountryPickerTest, RecentsAndTheChoice)
 {
     auto &p = load();
-    const auto all = m_model->countryList()->all;
+    const auto all = m_model->countries()->countryList()->all;
     EXPECT_EQ(p.selectedCountry(), czk::Country::defaultCountry());
     p.confirmSelection();
     EXPECT_EQ(m_defaults->string(CountryPickerSheetModel::kRecentKey), QStringLiteral("CN-86-中国"))
         << "confirming without a click keeps the country and records it";
-    EXPECT_FALSE(m_model->showCountryPicker());
+    EXPECT_FALSE(m_model->countries()->showCountryPicker());
 
     auto &second = picker();
     second.selectId(QStringLiteral("JP-81-日本"));
     second.close();
-    EXPECT_EQ(m_model->smsCountry(), czk::Country::defaultCountry()) << "closing drops the choice";
+    EXPECT_EQ(m_model->countries()->smsCountry(), czk::Country::defaultCountry()) << "closing drops the choice";
     EXPECT_EQ(second.recentRaw(), QStringLiteral("CN-86-中国"));
 
     for (const auto &country : all) {
@@ -139,7 +140,7 @@ TEST_F(CountryPickerTest, RecentsAndTheChoice)
         next.select(country);
         next.confirmSelection();
     }
-    EXPECT_EQ(m_model->smsCountry().ios2, QStringLiteral("GB"));
+    EXPECT_EQ(m_model->countries()->smsCountry().ios2, QStringLiteral("GB"));
     const QStringList stored = picker().recentRaw().split(QLatin1Char(','));
     EXPECT_EQ(stored.size(), 8);
     EXPECT_EQ(stored.first(), QStringLiteral("GB-44-英国"));
@@ -225,7 +226,7 @@ TEST_F(CountryPickerTest, TheSheetLoadingFailedAndListed)
     h.writeVariants(QStringLiteral("CountryPicker-loading"));
 
     service().script(ScriptedAnswer{"GET", kCountriesPath, {}, 500, {}, {}, {}, {}, false, {}, 1});
-    run(m_model->loadCountries());
+    run(m_model->countries()->loadCountries());
     h.settle();
     EXPECT_EQ(h.takeWarnings().size(), 3) << "the failure's log lines";
     EXPECT_TRUE(h.require(QStringLiteral("countryLoadFailed"))->isVisible());
@@ -234,7 +235,7 @@ TEST_F(CountryPickerTest, TheSheetLoadingFailedAndListed)
 
     service().scriptJson(kCountriesPath, kCountries);
     h.click(h.require(QStringLiteral("countryRetry")));
-    ASSERT_TRUE(waitUntil([&] { return m_model->hasCountryList(); }));
+    ASSERT_TRUE(waitUntil([&] { return m_model->countries()->hasCountryList(); }));
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("countryList"))->isVisible());
     EXPECT_TRUE(h.require(QStringLiteral("countryIndex"))->isVisible());
@@ -263,7 +264,7 @@ TEST_F(CountryPickerTest, TheSheetLoadingFailedAndListed)
     EXPECT_EQ(p.tab(), QStringLiteral("常用"));
     EXPECT_FALSE(h.require(QStringLiteral("countryIndex"))->isVisible()) << "one section: no index";
     h.click(h.require(QStringLiteral("countryConfirm")));
-    EXPECT_EQ(m_model->smsCountry().ios2, QStringLiteral("JP"));
+    EXPECT_EQ(m_model->countries()->smsCountry().ios2, QStringLiteral("JP"));
 }
 
 } // namespace

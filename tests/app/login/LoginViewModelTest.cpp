@@ -7,6 +7,7 @@
 #include "CoreZarnKit/auth/ThirdPartyOAuth.h"
 #include "platform/net/HttpExchange.h"
 #include "platform/net/NetworkAccess.h"
+#include "Quorvel/app/AppLoginServices.h"
 #include "Quorvel/login/LoginViewModel.h"
 
 #include <QSignalSpy>
@@ -44,12 +45,12 @@ protected:
         if (!m_env)
             makeEnvironment();
         if (!m_model)
-            m_model = std::make_unique<LoginViewModel>(env(), m_clock);
+            m_model = std::make_unique<LoginViewModel>(loginServices(env()), m_clock);
         return *m_model;
     }
     LoginViewModel &agreedModel()
     {
-        model().setAgreedToTerms(true);
+        model().consent()->setAgreedToTerms(true);
         return model();
     }
     void wait(const std::function<bool()> &condition, const char *what)
@@ -85,8 +86,8 @@ protected:
     // The finishing step of the window's two-step captcha.
     void answerTwoStepCaptcha(const QString &ticket)
     {
-        model().setShowTwoStepCaptcha(false);
-        run(model().sendTwoStepCode(ticket));
+        model().twoStep()->setShowTwoStepCaptcha(false);
+        run(model().twoStep()->sendTwoStepCode(ticket));
     }
     std::optional<czk::SavedLoginCredential> savedLogin() { return env().savedLoginStore().load(); }
 
@@ -99,12 +100,12 @@ TEST_F(LoginViewModelTest, StartsFromTheSavedLoginAndMirrorsAutoLogin)
 {
     {
         auto &fresh = model();
-        EXPECT_TRUE(fresh.account().isEmpty());
-        EXPECT_TRUE(fresh.password().isEmpty());
-        EXPECT_TRUE(fresh.rememberPassword());
-        EXPECT_TRUE(fresh.autoLogin());
-        EXPECT_EQ(fresh.smsCountry().id(), QStringLiteral("CN-86-中国"));
-        EXPECT_EQ(fresh.qrPhase().kind, Phase::loading);
+        EXPECT_TRUE(fresh.password()->account().isEmpty());
+        EXPECT_TRUE(fresh.password()->password().isEmpty());
+        EXPECT_TRUE(fresh.password()->rememberPassword());
+        EXPECT_TRUE(fresh.password()->autoLogin());
+        EXPECT_EQ(fresh.countries()->smsCountry().id(), QStringLiteral("CN-86-中国"));
+        EXPECT_EQ(fresh.qr()->qrPhase().kind, Phase::loading);
         EXPECT_EQ(fresh.captchaURL(), QUrl(QStringLiteral("https://captcha.zarn.example/?ac=ali_captcha&client=os_mac")));
     }
     m_model.reset();
@@ -112,15 +113,15 @@ TEST_F(LoginViewModelTest, StartsFromTheSavedLoginAndMirrorsAutoLogin)
     storeSavedLogin(kDemoUserId);
     m_defaults->set(QStringLiteral("autoLoginEnabled"), false);
     auto &restored = model();
-    wait([&] { return restored.hasLoadedSavedLogin(); }, "the keychain answers");
-    EXPECT_EQ(restored.account(), QStringLiteral("demo"));
-    EXPECT_EQ(restored.password(), QStringLiteral("demo-password"));
-    EXPECT_FALSE(restored.autoLogin()) << "the environment's flag, not the credential's";
+    wait([&] { return restored.password()->hasLoadedSavedLogin(); }, "the keychain answers");
+    EXPECT_EQ(restored.password()->account(), QStringLiteral("demo"));
+    EXPECT_EQ(restored.password()->password(), QStringLiteral("demo-password"));
+    EXPECT_FALSE(restored.password()->autoLogin()) << "the environment's flag, not the credential's";
 
     QSignalSpy flag(&env(), &AppEnvironment::autoLoginEnabledChanged);
-    restored.setAutoLogin(false);
+    restored.password()->setAutoLogin(false);
     EXPECT_EQ(flag.count(), 0) << "the same value writes nothing";
-    restored.setAutoLogin(true);
+    restored.password()->setAutoLogin(true);
     EXPECT_EQ(flag.count(), 1);
     EXPECT_TRUE(env().autoLoginEnabled());
     EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("autoLoginEnabled")));
@@ -139,22 +140,22 @@ TEST_F(LoginViewModelTest, TheSavedLoginArrivesFromAKeychainThatMayWaitForTheUse
     bool timerFired = false;
     QTimer::singleShot(10, [&] { timerFired = true; });
     wait([&] { return timerFired; }, "the main loop turns while the keychain is held");
-    EXPECT_FALSE(held.hasLoadedSavedLogin());
-    EXPECT_TRUE(held.account().isEmpty());
+    EXPECT_FALSE(held.password()->hasLoadedSavedLogin());
+    EXPECT_TRUE(held.password()->account().isEmpty());
     gate.open();
-    wait([&] { return held.hasLoadedSavedLogin(); }, "the keychain answers");
-    EXPECT_EQ(held.account(), QStringLiteral("demo"));
-    EXPECT_EQ(held.password(), QStringLiteral("demo-password"));
+    wait([&] { return held.password()->hasLoadedSavedLogin(); }, "the keychain answers");
+    EXPECT_EQ(held.password()->account(), QStringLiteral("demo"));
+    EXPECT_EQ(held.password()->password(), QStringLiteral("demo-password"));
 
     // Typed before the answer came: kept.
     m_model.reset();
     gate.close();
     auto &typed = model();
-    typed.setAccount(QStringLiteral("other"));
+    typed.password()->setAccount(QStringLiteral("other"));
     gate.open();
-    wait([&] { return typed.hasLoadedSavedLogin(); }, "the keychain answers");
-    EXPECT_EQ(typed.account(), QStringLiteral("other"));
-    EXPECT_TRUE(typed.password().isEmpty());
+    wait([&] { return typed.password()->hasLoadedSavedLogin(); }, "the keychain answers");
+    EXPECT_EQ(typed.password()->account(), QStringLiteral("other"));
+    EXPECT_TRUE(typed.password()->password().isEmpty());
 }
 
 TEST_F(LoginViewModelTest, CaptchaCodesGatesAndSmallOperations)
@@ -174,23 +175,23 @@ TEST_F(LoginViewModelTest, CaptchaCodesGatesAndSmallOperations)
 
     auto &m = model();
     int first = 0, second = 0;
-    EXPECT_FALSE(m.ensureAgreed([&] { ++first; }));
-    EXPECT_TRUE(m.showAgreementPrompt());
-    EXPECT_FALSE(m.ensureAgreed([&] { ++second; }));
-    m.acceptAgreement();
-    m.acceptAgreement();
+    EXPECT_FALSE(m.consent()->ensureAgreed([&] { ++first; }));
+    EXPECT_TRUE(m.consent()->showAgreementPrompt());
+    EXPECT_FALSE(m.consent()->ensureAgreed([&] { ++second; }));
+    m.consent()->acceptAgreement();
+    m.consent()->acceptAgreement();
     EXPECT_EQ(std::pair(first, second), std::pair(0, 1)) << "only the last parked action runs, once";
-    EXPECT_FALSE(m.showAgreementPrompt());
-    EXPECT_TRUE(m.ensureAgreed([] {}));
+    EXPECT_FALSE(m.consent()->showAgreementPrompt());
+    EXPECT_TRUE(m.consent()->ensureAgreed([] {}));
 
-    m.openInfoPage(QStringLiteral("服务协议"), QStringLiteral("https://www.zarn.example/terms"));
-    ASSERT_TRUE(m.infoPage());
-    const auto page = *m.infoPage();
-    m.openInfoPage(QStringLiteral("坏地址"), QStringLiteral("http://[::1"));
-    EXPECT_EQ(m.infoPage(), page) << "an address that does not parse changes nothing";
+    m.consent()->openInfoPage(QStringLiteral("服务协议"), QStringLiteral("https://www.zarn.example/terms"));
+    ASSERT_TRUE(m.consent()->infoPage());
+    const auto page = *m.consent()->infoPage();
+    m.consent()->openInfoPage(QStringLiteral("坏地址"), QStringLiteral("http://[::1"));
+    EXPECT_EQ(m.consent()->infoPage(), page) << "an address that does not parse changes nothing";
 
-    m.setBindMobileNumber(QStringLiteral("138"));
-    run(m.sendBindCode());
+    m.binding()->setBindMobileNumber(QStringLiteral("138"));
+    run(m.binding()->sendBindCode());
     EXPECT_EQ(m.errorMessage(), QStringLiteral("请输入正确的手机号"));
     m.finishCaptcha(std::nullopt);
     EXPECT_FALSE(m.showCaptcha());
@@ -199,44 +200,44 @@ TEST_F(LoginViewModelTest, CaptchaCodesGatesAndSmallOperations)
 TEST_F(LoginViewModelTest, CountdownsRestartFromSixtyAndResetsRunOutAtMinusOne)
 {
     auto &m = model();
-    m.startSMSCountdown();
-    EXPECT_EQ(m.smsCountdown(), 60);
+    m.sms()->startSMSCountdown();
+    EXPECT_EQ(m.sms()->smsCountdown(), 60);
     advance(1);
-    EXPECT_EQ(m.smsCountdown(), 59);
-    m.startSMSCountdown();
+    EXPECT_EQ(m.sms()->smsCountdown(), 59);
+    m.sms()->startSMSCountdown();
     advance(0.5);
-    EXPECT_EQ(m.smsCountdown(), 60) << "the first second after a restart still shows 60";
+    EXPECT_EQ(m.sms()->smsCountdown(), 60) << "the first second after a restart still shows 60";
     advance(0.5);
-    EXPECT_EQ(m.smsCountdown(), 59);
+    EXPECT_EQ(m.sms()->smsCountdown(), 59);
     for (int second = 0; second < 59; ++second)
         advance(1);
-    EXPECT_EQ(m.smsCountdown(), 0);
+    EXPECT_EQ(m.sms()->smsCountdown(), 0);
     EXPECT_EQ(m_clock->pendingSleepers(), 0);
 
-    m.startBindCountdown();
+    m.binding()->startBindCountdown();
     advance(1);
-    m.beginBindMobile(QStringLiteral("tok"));
-    EXPECT_EQ(m.bindCountdown(), 0) << "reset at once";
+    m.binding()->beginBindMobile(QStringLiteral("tok"));
+    EXPECT_EQ(m.binding()->bindCountdown(), 0) << "reset at once";
     advance(1);
-    EXPECT_EQ(m.bindCountdown(), -1) << "the running second lowers it once more";
+    EXPECT_EQ(m.binding()->bindCountdown(), -1) << "the running second lowers it once more";
     advance(5);
-    EXPECT_EQ(m.bindCountdown(), -1);
+    EXPECT_EQ(m.binding()->bindCountdown(), -1);
 
-    m.startRegisterCountdown();
+    m.registration()->startRegisterCountdown();
     advance(1);
-    m.openRegister();
-    EXPECT_EQ(m.regCountdown(), 0);
+    m.registration()->openRegister();
+    EXPECT_EQ(m.registration()->regCountdown(), 0);
     advance(1);
-    EXPECT_EQ(m.regCountdown(), -1);
+    EXPECT_EQ(m.registration()->regCountdown(), -1);
 
-    m.enterTwoStep(5, std::nullopt, false, true);
-    m.startTwoStepCountdown();
+    m.twoStep()->enterTwoStep(5, std::nullopt, false, true);
+    m.twoStep()->startTwoStepCountdown();
     for (int second = 0; second < 3; ++second)
         advance(1);
-    EXPECT_EQ(m.twoStepCountdown(), 57);
-    m.dismissTwoStep();
+    EXPECT_EQ(m.twoStep()->twoStepCountdown(), 57);
+    m.twoStep()->dismissTwoStep();
     advance(2);
-    EXPECT_EQ(m.twoStepCountdown(), 0) << "a dismissed sheet stops its countdown";
+    EXPECT_EQ(m.twoStep()->twoStepCountdown(), 0) << "a dismissed sheet stops its countdown";
 }
 
 // ---- QR code
@@ -261,8 +262,8 @@ protected:
     void startAndWaitReady()
     {
         const QString earlier = uid();
-        model().startQRLogin();
-        wait([&] { return model().qrPhase().kind == Phase::ready && !uid().isEmpty() && uid() != earlier; },
+        model().qr()->startQRLogin();
+        wait([&] { return model().qr()->qrPhase().kind == Phase::ready && !uid().isEmpty() && uid() != earlier; },
              "the code shows and is polled");
     }
     static QByteArray status(int value) { return QByteArray(R"({"state":true,"data":{"status":)") + QByteArray::number(value) + "}}"; }
@@ -275,11 +276,11 @@ protected:
 TEST_F(QRLoginTest, ScannedThenConfirmedSignsIn)
 {
     startAndWaitReady();
-    ASSERT_TRUE(model().qrImage());
-    EXPECT_EQ(model().qrImage()->width(), 316);
-    EXPECT_TRUE(model().hasPollTask());
+    ASSERT_TRUE(model().qr()->qrImage());
+    EXPECT_EQ(model().qr()->qrImage()->width(), 316);
+    EXPECT_TRUE(model().qr()->hasPollTask());
     phone(1);
-    wait([&] { return model().qrPhase().kind == Phase::scanned; }, "scanned");
+    wait([&] { return model().qr()->qrPhase().kind == Phase::scanned; }, "scanned");
     // The poll after the scan is sent as the phase changes and may still be on its way.
     wait([&] {
         const auto calls = requestsTo(QStringLiteral("/get/status/"));
@@ -289,7 +290,7 @@ TEST_F(QRLoginTest, ScannedThenConfirmedSignsIn)
     phone(2, kDemoUserId);
     wait([&] { return env().hasSession(); }, "signed in");
     EXPECT_EQ(env().session()->userId, kDemoUserId);
-    EXPECT_EQ(model().qrPhase().kind, Phase::scanned) << "the phase stays as it was";
+    EXPECT_EQ(model().qr()->qrPhase().kind, Phase::scanned) << "the phase stays as it was";
     EXPECT_EQ(requestsTo(QStringLiteral("/get/status/")).size(), before) << "the held request saw the confirmation";
     EXPECT_FALSE(model().isBusy());
     EXPECT_FALSE(model().errorMessage());
@@ -305,8 +306,8 @@ TEST_F(QRLoginTest, ExpiredCanceledAndRefusalsOfferAFreshCode)
     };
     for (const auto &[answer, what] : cases) {
         scriptStatus(answer);
-        model().startQRLogin();
-        wait([&] { return model().qrPhase().kind == Phase::expired; }, what);
+        model().qr()->startQRLogin();
+        wait([&] { return model().qr()->qrPhase().kind == Phase::expired; }, what);
         EXPECT_EQ(m_clock->sleepLog().size(), 0u) << what << ": no retry";
     }
     // A token that lives too long expires on the service's side.
@@ -314,20 +315,20 @@ TEST_F(QRLoginTest, ExpiredCanceledAndRefusalsOfferAFreshCode)
     scriptStatus(status(0), 3);
     startAndWaitReady();
     phone(-1);
-    wait([&] { return model().qrPhase().kind == Phase::expired; }, "expired by the phone");
+    wait([&] { return model().qr()->qrPhase().kind == Phase::expired; }, "expired by the phone");
 }
 
 TEST_F(QRLoginTest, TransientFailuresAreRetriedTwiceTwoSecondsApart)
 {
     scriptStatus("{}", 3, 500);
-    model().startQRLogin();
+    model().qr()->startQRLogin();
     wait([&] { return m_clock->pendingSleepers() == 1; }, "first pause");
     advance(2);
     wait([&] { return m_clock->pendingSleepers() == 1 && requestsTo(QStringLiteral("/get/status/")).size() == 2; },
          "second pause");
     advance(2);
-    wait([&] { return model().qrPhase().kind == Phase::failed; }, "failed");
-    EXPECT_EQ(model().qrPhase().message, QStringLiteral("服务暂不可用（HTTP 500）"));
+    wait([&] { return model().qr()->qrPhase().kind == Phase::failed; }, "failed");
+    EXPECT_EQ(model().qr()->qrPhase().message, QStringLiteral("服务暂不可用（HTTP 500）"));
     EXPECT_EQ(m_clock->sleepLog(), (std::vector<double>{2, 2}));
 
     // A successful answer between the failures resets the count.
@@ -338,8 +339,8 @@ TEST_F(QRLoginTest, TransientFailuresAreRetriedTwiceTwoSecondsApart)
     scriptStatus(status(0));
     scriptStatus("{}", 3, 500);
     m_clock->setAutoAdvance(true);
-    model().startQRLogin();
-    wait([&] { return model().qrPhase().kind == Phase::failed; }, "failed after five failures");
+    model().qr()->startQRLogin();
+    wait([&] { return model().qr()->qrPhase().kind == Phase::failed; }, "failed after five failures");
     EXPECT_EQ(m_clock->sleepLog(), (std::vector<double>{2, 2, 2, 2}));
     EXPECT_EQ(requestsTo(QStringLiteral("/get/status/")).size(), earlier + 6);
 }
@@ -347,29 +348,29 @@ TEST_F(QRLoginTest, TransientFailuresAreRetriedTwiceTwoSecondsApart)
 TEST_F(QRLoginTest, CancellingDuringThePauseEndsSilently)
 {
     scriptStatus("{}", 1, 500);
-    model().startQRLogin();
+    model().qr()->startQRLogin();
     wait([&] { return m_clock->pendingSleepers() == 1; }, "pause");
-    model().cancelPollTask();
-    EXPECT_FALSE(model().hasPollTask());
+    model().qr()->cancelPollTask();
+    EXPECT_FALSE(model().qr()->hasPollTask());
     settle();
     advance(5);
-    EXPECT_EQ(model().qrPhase().kind, Phase::ready);
+    EXPECT_EQ(model().qr()->qrPhase().kind, Phase::ready);
     EXPECT_EQ(requestsTo(QStringLiteral("/get/status/")).size(), 1u);
 }
 
 TEST_F(QRLoginTest, AFailedTokenAndTheBindAnswer)
 {
     service().script(ScriptedAnswer{"GET", QStringLiteral("/api/1.0/os_mac/2.3.1/token"), kQRHost, 502, {}, {}, {}, {}, false, {}, 1});
-    model().startQRLogin();
-    wait([&] { return model().qrPhase().kind == Phase::failed; }, "token failed");
-    EXPECT_EQ(model().qrPhase().message, QStringLiteral("服务暂不可用（HTTP 502）"));
-    EXPECT_FALSE(model().qrImage());
+    model().qr()->startQRLogin();
+    wait([&] { return model().qr()->qrPhase().kind == Phase::failed; }, "token failed");
+    EXPECT_EQ(model().qr()->qrPhase().message, QStringLiteral("服务暂不可用（HTTP 502）"));
+    EXPECT_FALSE(model().qr()->qrImage());
 
     startAndWaitReady();
     phone(2, kBindUserId);
-    wait([&] { return model().showBindMobile(); }, "binding sheet");
-    EXPECT_EQ(model().bindMode(), LoginViewModel::BindMode::account);
-    EXPECT_TRUE(model().bindToken() && !model().bindToken()->isEmpty());
+    wait([&] { return model().binding()->showBindMobile(); }, "binding sheet");
+    EXPECT_EQ(model().binding()->bindMode(), LoginViewModel::BindMode::account);
+    EXPECT_TRUE(model().binding()->bindToken() && !model().binding()->bindToken()->isEmpty());
     EXPECT_FALSE(env().hasSession());
 }
 
@@ -388,10 +389,10 @@ TEST_F(QRLoginTest, ConfirmedButTheLoginFailsPollsAgainAfterTwoSeconds)
     const auto statusCalls = requestsTo(QStringLiteral("/get/status/")).size();
     advance(2);
     wait([&] { return requestsTo(QStringLiteral("/get/status/")).size() == statusCalls + 1; }, "polls again");
-    EXPECT_EQ(model().qrPhase().kind, Phase::ready);
+    EXPECT_EQ(model().qr()->qrPhase().kind, Phase::ready);
     // The flow goes on polling: a later scan and confirmation still sign in.
     phone(1);
-    wait([&] { return model().qrPhase().kind == Phase::scanned; }, "scanned again");
+    wait([&] { return model().qr()->qrPhase().kind == Phase::scanned; }, "scanned again");
     phone(2, kDemoUserId);
     wait([&] { return env().hasSession(); }, "signed in after the failed login");
     EXPECT_EQ(env().session()->userId, kDemoUserId);
@@ -404,18 +405,18 @@ class PasswordLoginTest : public LoginViewModelTest {};
 TEST_F(PasswordLoginTest, EmptyFieldsAndTheAgreementGate)
 {
     auto &m = model();
-    m.setAccount(QStringLiteral("demo"));
-    run(m.passwordLogin());
+    m.password()->setAccount(QStringLiteral("demo"));
+    run(m.password()->passwordLogin());
     EXPECT_EQ(m.errorMessage(), QStringLiteral("请输入账号和密码"));
     EXPECT_TRUE(passportCalls(QStringLiteral("login/login")).empty());
     m.clearErrorMessage();
 
-    m.setPassword(QStringLiteral("demo-password"));
-    run(m.passwordLogin());
-    EXPECT_TRUE(m.showAgreementPrompt());
+    m.password()->setPassword(QStringLiteral("demo-password"));
+    run(m.password()->passwordLogin());
+    EXPECT_TRUE(m.consent()->showAgreementPrompt());
     EXPECT_FALSE(m.isBusy());
     EXPECT_TRUE(passportCalls(QStringLiteral("login/login")).empty());
-    m.acceptAgreement();
+    m.consent()->acceptAgreement();
     wait([&] { return env().hasSession(); }, "the parked login runs");
     EXPECT_EQ(env().session()->userId, kDemoUserId);
     EXPECT_FALSE(m.isBusy());
@@ -429,9 +430,9 @@ TEST_F(PasswordLoginTest, EmptyFieldsAndTheAgreementGate)
 TEST_F(PasswordLoginTest, TheCaptchaHandOffAndASecondRefusal)
 {
     auto &m = agreedModel();
-    m.setAccount(QStringLiteral("needscaptcha"));
-    m.setPassword(QStringLiteral("captcha-password"));
-    run(m.passwordLogin());
+    m.password()->setAccount(QStringLiteral("needscaptcha"));
+    m.password()->setPassword(QStringLiteral("captcha-password"));
+    run(m.password()->passwordLogin());
     EXPECT_TRUE(m.showCaptcha());
     EXPECT_FALSE(m.errorMessage()) << "no error text before the captcha";
     EXPECT_FALSE(m.isBusy());
@@ -447,7 +448,7 @@ TEST_F(PasswordLoginTest, TheCaptchaHandOffAndASecondRefusal)
     m.clearErrorMessage();
 
     // Closing the sheet ends the attempt silently.
-    run(m.passwordLogin());
+    run(m.password()->passwordLogin());
     ASSERT_TRUE(m.showCaptcha());
     const auto calls = passportCalls(QStringLiteral("login/login")).size();
     m.cancelCaptcha();
@@ -455,7 +456,7 @@ TEST_F(PasswordLoginTest, TheCaptchaHandOffAndASecondRefusal)
     EXPECT_EQ(passportCalls(QStringLiteral("login/login")).size(), calls);
     EXPECT_FALSE(m.errorMessage());
 
-    run(m.passwordLogin());
+    run(m.password()->passwordLogin());
     const QString solved = ticket();
     m.finishCaptcha(solved);
     wait([&] { return env().hasSession(); }, "signed in with the ticket");
@@ -470,27 +471,27 @@ TEST_F(PasswordLoginTest, TheSavedLoginIsKeptOrDeleted)
     storeSavedLogin(1);
     auto &m = agreedModel();
     // The fields are filled from the saved login once the keychain's worker answers.
-    wait([&] { return m.hasLoadedSavedLogin(); }, "the keychain answers");
-    m.setRememberPassword(false);
-    run(m.passwordLogin());
+    wait([&] { return m.password()->hasLoadedSavedLogin(); }, "the keychain answers");
+    m.password()->setRememberPassword(false);
+    run(m.password()->passwordLogin());
     EXPECT_TRUE(env().hasSession());
     EXPECT_FALSE(savedLogin()) << "not remembered: the earlier credential goes";
 
     env().logout();
     settle();
-    m.setRememberPassword(true);
-    m.setAutoLogin(false);
-    run(m.passwordLogin());
+    m.password()->setRememberPassword(true);
+    m.password()->setAutoLogin(false);
+    run(m.password()->passwordLogin());
     EXPECT_EQ(savedLogin(), (czk::SavedLoginCredential{"demo", "demo-password", false, kDemoUserId}));
 
     // SMS logins never touch it.
     env().logout();
     settle();
-    m.setRememberPassword(false);
-    m.setSmsMobile(kDemoMobile);
-    run(m.sendSMSCode(ticket()));
-    m.setSmsCode(smsCode(QStringLiteral("login_from_sms"), kDemoMobile));
-    run(m.smsLogin());
+    m.password()->setRememberPassword(false);
+    m.sms()->setSmsMobile(kDemoMobile);
+    run(m.sms()->sendSMSCode(ticket()));
+    m.sms()->setSmsCode(smsCode(QStringLiteral("login_from_sms"), kDemoMobile));
+    run(m.sms()->smsLogin());
     EXPECT_TRUE(env().hasSession());
     EXPECT_TRUE(savedLogin());
 }
@@ -498,36 +499,36 @@ TEST_F(PasswordLoginTest, TheSavedLoginIsKeptOrDeleted)
 TEST_F(PasswordLoginTest, TwoStepWithItsCaptchaAndCountdown)
 {
     auto &m = agreedModel();
-    m.setAccount(QStringLiteral("twostep"));
-    m.setPassword(QStringLiteral("two-step-password"));
-    run(m.passwordLogin());
-    ASSERT_TRUE(m.showTwoStep());
-    EXPECT_EQ(m.twoStepUserId(), kTwoStepUserId);
-    EXPECT_EQ(m.twoStepMobile(), QStringLiteral("139****9000"));
-    EXPECT_TRUE(m.twoStepFromPassword());
-    EXPECT_FALSE(m.twoStepIsOLogin());
+    m.password()->setAccount(QStringLiteral("twostep"));
+    m.password()->setPassword(QStringLiteral("two-step-password"));
+    run(m.password()->passwordLogin());
+    ASSERT_TRUE(m.twoStep()->showTwoStep());
+    EXPECT_EQ(m.twoStep()->twoStepUserId(), kTwoStepUserId);
+    EXPECT_EQ(m.twoStep()->twoStepMobile(), QStringLiteral("139****9000"));
+    EXPECT_TRUE(m.twoStep()->twoStepFromPassword());
+    EXPECT_FALSE(m.twoStep()->twoStepIsOLogin());
 
-    m.requestTwoStepCode();
-    EXPECT_TRUE(m.showTwoStepCaptcha());
+    m.twoStep()->requestTwoStepCode();
+    EXPECT_TRUE(m.twoStep()->showTwoStepCaptcha());
     answerTwoStepCaptcha(ticket());
-    EXPECT_EQ(m.twoStepCountdown(), 60);
-    m.requestTwoStepCode();
-    EXPECT_FALSE(m.showTwoStepCaptcha()) << "ignored while the countdown runs";
+    EXPECT_EQ(m.twoStep()->twoStepCountdown(), 60);
+    m.twoStep()->requestTwoStepCode();
+    EXPECT_FALSE(m.twoStep()->showTwoStepCaptcha()) << "ignored while the countdown runs";
     advance(1);
-    EXPECT_EQ(m.twoStepCountdown(), 59);
+    EXPECT_EQ(m.twoStep()->twoStepCountdown(), 59);
 
-    m.setTwoStepCode(QStringLiteral("123"));
-    run(m.submitTwoStep());
+    m.twoStep()->setTwoStepCode(QStringLiteral("123"));
+    run(m.twoStep()->submitTwoStep());
     EXPECT_TRUE(passportCalls(QStringLiteral("login/vip")).empty()) << "three characters are not sent";
-    m.setTwoStepCode(QStringLiteral("000000") == smsCode(QStringLiteral("login_from_two_step")) ? QStringLiteral("111111")
+    m.twoStep()->setTwoStepCode(QStringLiteral("000000") == smsCode(QStringLiteral("login_from_two_step")) ? QStringLiteral("111111")
                                                                                                  : QStringLiteral("000000"));
-    run(m.submitTwoStep());
-    EXPECT_EQ(m.twoStepError(), QStringLiteral("验证码错误"));
-    EXPECT_TRUE(m.showTwoStep());
+    run(m.twoStep()->submitTwoStep());
+    EXPECT_EQ(m.twoStep()->twoStepError(), QStringLiteral("验证码错误"));
+    EXPECT_TRUE(m.twoStep()->showTwoStep());
 
-    m.setTwoStepCode(smsCode(QStringLiteral("login_from_two_step")));
-    run(m.submitTwoStep());
-    EXPECT_FALSE(m.showTwoStep());
+    m.twoStep()->setTwoStepCode(smsCode(QStringLiteral("login_from_two_step")));
+    run(m.twoStep()->submitTwoStep());
+    EXPECT_FALSE(m.twoStep()->showTwoStep());
     ASSERT_TRUE(env().hasSession());
     EXPECT_EQ(env().session()->userId, kTwoStepUserId);
     const auto sent = passportCalls(QStringLiteral("login/vip")).back().formItems();
@@ -539,16 +540,16 @@ TEST_F(PasswordLoginTest, TwoStepWithItsCaptchaAndCountdown)
 TEST_F(PasswordLoginTest, TwoStepWithoutAUserAndAFailedCode)
 {
     auto &m = model();
-    m.enterTwoStep(0, std::nullopt, false, true);
-    m.requestTwoStepCode();
-    EXPECT_FALSE(m.showTwoStep());
+    m.twoStep()->enterTwoStep(0, std::nullopt, false, true);
+    m.twoStep()->requestTwoStepCode();
+    EXPECT_FALSE(m.twoStep()->showTwoStep());
     EXPECT_EQ(m.errorMessage(), QStringLiteral("无法获取验证账号，请重新登录"));
 
-    m.enterTwoStep(kTwoStepUserId, std::nullopt, false, true);
+    m.twoStep()->enterTwoStep(kTwoStepUserId, std::nullopt, false, true);
     scriptPassport(QStringLiteral("code/sms/login"), R"({"state":false,"code":40101099,"message":"发送太频繁"})");
     answerTwoStepCaptcha(ticket());
-    EXPECT_EQ(m.twoStepError(), QStringLiteral("发送太频繁"));
-    EXPECT_EQ(m.twoStepCountdown(), 0);
+    EXPECT_EQ(m.twoStep()->twoStepError(), QStringLiteral("发送太频繁"));
+    EXPECT_EQ(m.twoStep()->twoStepCountdown(), 0);
     EXPECT_FALSE(m.isBusy());
 }
 
@@ -565,11 +566,11 @@ TEST_F(LoginViewModelTest, SMSNumberRules)
         {true, QStringLiteral("1380013800👍🏽"), true},
     };
     for (const auto &[china, number, valid] : cases) {
-        m.setSmsCountry(china ? czk::Country::defaultCountry() : us);
-        m.setSmsMobile(number);
+        m.countries()->setSmsCountry(china ? czk::Country::defaultCountry() : us);
+        m.sms()->setSmsMobile(number);
         m.clearErrorMessage();
-        run(m.requestSMSCode());
-        EXPECT_EQ(m.isSMSMobileValid(), valid) << qPrintable(number);
+        run(m.sms()->requestSMSCode());
+        EXPECT_EQ(m.sms()->isSMSMobileValid(), valid) << qPrintable(number);
         EXPECT_EQ(m.showCaptcha(), valid) << qPrintable(number) << ": every code request shows the captcha first";
         EXPECT_EQ(m.errorMessage().value_or(QString()), valid ? QString() : QStringLiteral("请输入正确的手机号"));
         m.cancelCaptcha();
@@ -580,29 +581,29 @@ TEST_F(LoginViewModelTest, SMSNumberRules)
 TEST_F(LoginViewModelTest, SMSCodeAndLogin)
 {
     auto &m = agreedModel();
-    m.setSmsMobile(kDemoMobile);
-    run(m.smsLogin());
+    m.sms()->setSmsMobile(kDemoMobile);
+    run(m.sms()->smsLogin());
     EXPECT_EQ(m.errorMessage(), QStringLiteral("请输入手机号和验证码"));
 
-    run(m.requestSMSCode());
+    run(m.sms()->requestSMSCode());
     ASSERT_TRUE(m.showCaptcha());
     scriptPassport(QStringLiteral("code/sms/mobile"), R"({"state":false,"code":20026,"message":"需要验证"})");
     m.finishCaptcha(ticket());
     waitIdle();
     EXPECT_EQ(m.errorMessage(), kCaptchaRetry);
-    EXPECT_EQ(m.smsCountdown(), 0);
+    EXPECT_EQ(m.sms()->smsCountdown(), 0);
     m.clearErrorMessage();
 
-    run(m.requestSMSCode());
+    run(m.sms()->requestSMSCode());
     m.finishCaptcha(ticket());
-    wait([&] { return m.smsCountdown() == 60; }, "code sent");
+    wait([&] { return m.sms()->smsCountdown() == 60; }, "code sent");
     EXPECT_FALSE(m.isBusy());
     EXPECT_EQ(passportCalls(QStringLiteral("code/sms/mobile")).back().formItems().value(QStringLiteral("country")),
               QStringLiteral("CN"));
 
-    m.setSmsCode(smsCode(QStringLiteral("login_from_sms"), kDemoMobile));
+    m.sms()->setSmsCode(smsCode(QStringLiteral("login_from_sms"), kDemoMobile));
     scriptPassport(QStringLiteral("login/sms"), R"({"state":false,"code":40103000,"message":"需要验证"})");
-    run(m.smsLogin());
+    run(m.sms()->smsLogin());
     EXPECT_TRUE(m.showCaptcha()) << "a login without a ticket asks for the captcha";
     EXPECT_FALSE(m.errorMessage());
     m.finishCaptcha(ticket());
@@ -616,18 +617,18 @@ TEST_F(LoginViewModelTest, SMSCodeAndLogin)
 TEST_F(LoginViewModelTest, RegistrationChecksInOrder)
 {
     auto &m = model();
-    m.openRegister();
-    EXPECT_TRUE(m.showRegister());
+    m.registration()->openRegister();
+    EXPECT_TRUE(m.registration()->showRegister());
     const std::tuple<QString, QString, QString, QString> cases[] = {
         {QStringLiteral("1390013900"), QStringLiteral("1234"), QStringLiteral("secret1"), QStringLiteral("请输入正确的手机号")},
         {QStringLiteral(" 1390013900"), QStringLiteral("123"), QStringLiteral("12345"), QStringLiteral("请输入短信验证码")},
         {QStringLiteral("13900139001"), QStringLiteral("1234"), QStringLiteral("12345"), QStringLiteral("请设置至少 6 位密码")},
     };
     for (const auto &[mobile, code, password, message] : cases) {
-        m.setRegMobile(mobile);
-        m.setRegCode(code);
-        m.setRegPassword(password);
-        run(m.registerAccount());
+        m.registration()->setRegMobile(mobile);
+        m.registration()->setRegCode(code);
+        m.registration()->setRegPassword(password);
+        run(m.registration()->registerAccount());
         EXPECT_EQ(m.errorMessage(), message) << qPrintable(mobile);
     }
     EXPECT_TRUE(passportCalls(QStringLiteral("register/index")).empty());
@@ -637,27 +638,27 @@ TEST_F(LoginViewModelTest, RegistrationSendsTheCodeBehindACaptchaAndSignsIn)
 {
     auto &m = model();
     const QString mobile = QStringLiteral("13900139001");
-    m.openRegister();
-    m.setRegMobile(mobile);
-    run(m.sendRegisterCode());
-    EXPECT_TRUE(m.showAgreementPrompt());
-    m.acceptAgreement();
+    m.registration()->openRegister();
+    m.registration()->setRegMobile(mobile);
+    run(m.registration()->sendRegisterCode());
+    EXPECT_TRUE(m.consent()->showAgreementPrompt());
+    m.consent()->acceptAgreement();
     ASSERT_TRUE(m.showCaptcha()) << "accepting reruns the request";
     m.cancelCaptcha();
     settle();
     EXPECT_FALSE(m.isBusy());
     EXPECT_FALSE(m.errorMessage());
 
-    run(m.sendRegisterCode());
+    run(m.registration()->sendRegisterCode());
     m.finishCaptcha(ticket());
-    wait([&] { return m.regCountdown() == 60; }, "code sent");
-    m.setRegCode(smsCode(QStringLiteral("register_mobile"), mobile));
-    m.setRegPassword(QStringLiteral("new-password"));
+    wait([&] { return m.registration()->regCountdown() == 60; }, "code sent");
+    m.registration()->setRegCode(smsCode(QStringLiteral("register_mobile"), mobile));
+    m.registration()->setRegPassword(QStringLiteral("new-password"));
     scriptPassport(QStringLiteral("register/index"), R"({"state":false,"code":20026,"message":"请完成验证"})");
-    run(m.registerAccount());
+    run(m.registration()->registerAccount());
     EXPECT_EQ(m.errorMessage(), QStringLiteral("请完成验证")) << "no captcha test on the registration itself";
-    run(m.registerAccount());
-    EXPECT_FALSE(m.showRegister());
+    run(m.registration()->registerAccount());
+    EXPECT_FALSE(m.registration()->showRegister());
     ASSERT_TRUE(env().hasSession());
     EXPECT_TRUE(loginLog().contains(QStringLiteral("register success, userId=%1").arg(env().session()->userId)));
 }
@@ -667,60 +668,60 @@ TEST_F(LoginViewModelTest, RegistrationSendsTheCodeBehindACaptchaAndSignsIn)
 TEST_F(LoginViewModelTest, AccountModeBinding)
 {
     auto &m = agreedModel();
-    m.setAccount(QStringLiteral("nomobile"));
-    m.setPassword(QStringLiteral("bind-password"));
-    run(m.passwordLogin());
-    ASSERT_TRUE(m.showBindMobile());
-    EXPECT_EQ(m.bindMode(), LoginViewModel::BindMode::account);
+    m.password()->setAccount(QStringLiteral("nomobile"));
+    m.password()->setPassword(QStringLiteral("bind-password"));
+    run(m.password()->passwordLogin());
+    ASSERT_TRUE(m.binding()->showBindMobile());
+    EXPECT_EQ(m.binding()->bindMode(), LoginViewModel::BindMode::account);
     EXPECT_TRUE(loginLog().contains(QStringLiteral("passwordLogin needsBindMobile")));
 
-    m.setBindMobileNumber(QStringLiteral(" 12345\u3000"));
-    run(m.sendBindCode());
+    m.binding()->setBindMobileNumber(QStringLiteral(" 12345\u3000"));
+    run(m.binding()->sendBindCode());
     EXPECT_EQ(m.errorMessage(), QStringLiteral("请输入正确的手机号")) << "five digits after trimming";
     m.clearErrorMessage();
 
-    m.setBindMobileNumber(kDemoMobile);
-    run(m.sendBindCode());
-    EXPECT_TRUE(m.bindRegisteredError());
+    m.binding()->setBindMobileNumber(kDemoMobile);
+    run(m.binding()->sendBindCode());
+    EXPECT_TRUE(m.binding()->bindRegisteredError());
     EXPECT_FALSE(m.showCaptcha());
-    m.setBindMobileNumber(kDemoMobile);
-    EXPECT_TRUE(m.bindRegisteredError()) << "the same text changes nothing";
+    m.binding()->setBindMobileNumber(kDemoMobile);
+    EXPECT_TRUE(m.binding()->bindRegisteredError()) << "the same text changes nothing";
     const QString number = QStringLiteral("13600136000");
-    m.setBindMobileNumber(number);
-    EXPECT_FALSE(m.bindRegisteredError());
+    m.binding()->setBindMobileNumber(number);
+    EXPECT_FALSE(m.binding()->bindRegisteredError());
 
     service().script(ScriptedAnswer{"POST", kPrefix + QStringLiteral("check/account"), kPassport, 200, {}, {}, {}, {},
                                     true, {}, 2});
-    run(m.sendBindCode());
+    run(m.binding()->sendBindCode());
     EXPECT_TRUE(m.showCaptcha()) << "a failed check still leads to the captcha";
     EXPECT_FALSE(m.errorMessage());
     m.finishCaptcha(ticket());
-    wait([&] { return m.bindCountdown() == 60; }, "code sent");
+    wait([&] { return m.binding()->bindCountdown() == 60; }, "code sent");
 
-    m.setBindCode(QString());
-    run(m.submitBindMobile());
+    m.binding()->setBindCode(QString());
+    run(m.binding()->submitBindMobile());
     EXPECT_EQ(m.errorMessage(), QStringLiteral("请输入手机号和验证码"));
-    m.setBindCode(smsCode(QStringLiteral("bind_mobile"), number));
-    run(m.submitBindMobile());
-    EXPECT_FALSE(m.showBindMobile());
+    m.binding()->setBindCode(smsCode(QStringLiteral("bind_mobile"), number));
+    run(m.binding()->submitBindMobile());
+    EXPECT_FALSE(m.binding()->showBindMobile());
     EXPECT_EQ(m.errorMessage(), QStringLiteral("手机绑定成功，请重新登录"));
     EXPECT_FALSE(env().hasSession());
-    EXPECT_TRUE(m.hasPollTask()) << "a fresh QR code";
+    EXPECT_TRUE(m.qr()->hasPollTask()) << "a fresh QR code";
     EXPECT_FALSE(passportCalls(QStringLiteral("user/bind_mobile")).back().formItems().value(QStringLiteral("token")).isEmpty());
 
     m.clearErrorMessage();
-    m.setAccount(QStringLiteral("nomobile"));
-    run(m.passwordLogin());
+    m.password()->setAccount(QStringLiteral("nomobile"));
+    run(m.password()->passwordLogin());
     EXPECT_TRUE(env().hasSession()) << "the account now has its number";
 }
 
 TEST_F(LoginViewModelTest, SixDigitsInBlanksAreSentAsTyped)
 {
     auto &m = model();
-    m.beginBindMobile(std::nullopt);
+    m.binding()->beginBindMobile(std::nullopt);
     const QString typed = QStringLiteral(" 123456 ");
-    m.setBindMobileNumber(typed);
-    run(m.sendBindCode());
+    m.binding()->setBindMobileNumber(typed);
+    run(m.binding()->sendBindCode());
     ASSERT_TRUE(m.showCaptcha());
     EXPECT_EQ(passportCalls(QStringLiteral("check/account")).back().formItems().value(QStringLiteral("account")), typed);
 }
@@ -746,15 +747,15 @@ protected:
     // view model, as the sheet does.
     void authorise(czk::ThirdPartyProvider provider)
     {
-        model().startThirdParty(provider);
-        ASSERT_TRUE(model().showThirdPartyAuth());
+        model().thirdParty()->startThirdParty(provider);
+        ASSERT_TRUE(model().thirdParty()->showThirdPartyAuth());
         auto network = platform::makeNetworkAccessManager();
         platform::HttpRequest request;
-        request.url = *model().thirdPartyURL();
+        request.url = *model().thirdParty()->thirdPartyURL();
         const auto response = platform::runSync(platform::exchange(*network, request), std::chrono::seconds(10));
         ASSERT_EQ(response.status, 302);
         const QUrl callback(QString::fromUtf8(response.header("location")));
-        model().handleThirdPartyResult(czk::ThirdPartyOAuth::parseCallback(callback, provider));
+        model().thirdParty()->handleThirdPartyResult(czk::ThirdPartyOAuth::parseCallback(callback, provider));
     }
 };
 
@@ -767,32 +768,32 @@ TEST_F(ThirdPartyTest, MissingTokenTextNamesTheProvider)
         {czk::ThirdPartyProvider::qq, {std::nullopt, std::nullopt}, QStringLiteral("未获取到QQ授权令牌，请重试")},
     };
     for (const auto &[provider, credential, text] : cases) {
-        m.startThirdParty(provider);
-        m.handleThirdPartyResult(credential);
-        EXPECT_FALSE(m.showThirdPartyAuth());
+        m.thirdParty()->startThirdParty(provider);
+        m.thirdParty()->handleThirdPartyResult(credential);
+        EXPECT_FALSE(m.thirdParty()->showThirdPartyAuth());
         EXPECT_EQ(m.errorMessage(), text);
-        EXPECT_FALSE(m.pendingCredential());
+        EXPECT_FALSE(m.thirdParty()->pendingCredential());
     }
     m.clearErrorMessage();
-    m.startThirdParty(czk::ThirdPartyProvider::wechat);
-    m.handleThirdPartyResult(std::nullopt);
+    m.thirdParty()->startThirdParty(czk::ThirdPartyProvider::wechat);
+    m.thirdParty()->handleThirdPartyResult(std::nullopt);
     EXPECT_FALSE(m.errorMessage()) << "a closed sheet reports nothing";
     EXPECT_FALSE(m.isBusy());
 
     const std::pair<QString, qint64> ids[] = {{"+42", 42}, {"-7", -7}, {"42a", 0}, {"", 0}, {"99999999999999999999", 0}};
     for (const auto &[text, id] : ids)
-        EXPECT_EQ(LoginViewModel::userIdFromAccountText(text), id) << qPrintable(text);
+        EXPECT_EQ(LoginThirdParty::userIdFromAccountText(text), id) << qPrintable(text);
 }
 
 TEST_F(ThirdPartyTest, TheAgreementGateRestartsWithTheSameProvider)
 {
     auto &m = model();
-    m.startThirdParty(czk::ThirdPartyProvider::qq);
-    EXPECT_FALSE(m.showThirdPartyAuth());
-    m.acceptAgreement();
-    EXPECT_TRUE(m.showThirdPartyAuth());
-    EXPECT_EQ(m.thirdPartyProvider(), czk::ThirdPartyProvider::qq);
-    EXPECT_EQ(*m.thirdPartyURL(), QUrl(QStringLiteral("https://passportapi.zarn.example/third_party_login/qq?service=desktop")));
+    m.thirdParty()->startThirdParty(czk::ThirdPartyProvider::qq);
+    EXPECT_FALSE(m.thirdParty()->showThirdPartyAuth());
+    m.consent()->acceptAgreement();
+    EXPECT_TRUE(m.thirdParty()->showThirdPartyAuth());
+    EXPECT_EQ(m.thirdParty()->thirdPartyProvider(), czk::ThirdPartyProvider::qq);
+    EXPECT_EQ(*m.thirdParty()->thirdPartyURL(), QUrl(QStringLiteral("https://passportapi.zarn.example/third_party_login/qq?service=desktop")));
 }
 
 TEST_F(ThirdPartyTest, SignsInOrTakesTheTwoStepDetour)
@@ -803,8 +804,8 @@ TEST_F(ThirdPartyTest, SignsInOrTakesTheTwoStepDetour)
     authorise(czk::ThirdPartyProvider::wechat);
     wait([&] { return env().hasSession(); }, "signed in");
     EXPECT_EQ(env().session()->userId, kDemoUserId);
-    EXPECT_FALSE(m.pendingCredential());
-    run(m.thirdPartyLogin());
+    EXPECT_FALSE(m.thirdParty()->pendingCredential());
+    run(m.thirdParty()->thirdPartyLogin());
     EXPECT_EQ(passportCalls(QStringLiteral("login/authWechat")).size(), 1u) << "nothing pending any more";
 
     env().logout();
@@ -812,14 +813,14 @@ TEST_F(ThirdPartyTest, SignsInOrTakesTheTwoStepDetour)
     nextIdentity(QStringLiteral("qq-two-step"));
     bindIdentity(QStringLiteral("qq"), QStringLiteral("qq-two-step"), kTwoStepUserId);
     authorise(czk::ThirdPartyProvider::qq);
-    wait([&] { return m.showTwoStep(); }, "two-step");
+    wait([&] { return m.twoStep()->showTwoStep(); }, "two-step");
     waitIdle();
-    EXPECT_EQ(m.twoStepUserId(), kTwoStepUserId);
-    EXPECT_TRUE(m.twoStepIsOLogin());
-    EXPECT_FALSE(m.twoStepFromPassword());
+    EXPECT_EQ(m.twoStep()->twoStepUserId(), kTwoStepUserId);
+    EXPECT_TRUE(m.twoStep()->twoStepIsOLogin());
+    EXPECT_FALSE(m.twoStep()->twoStepFromPassword());
     answerTwoStepCaptcha(ticket());
-    m.setTwoStepCode(smsCode(QStringLiteral("login_from_two_step")));
-    run(m.submitTwoStep());
+    m.twoStep()->setTwoStepCode(smsCode(QStringLiteral("login_from_two_step")));
+    run(m.twoStep()->submitTwoStep());
     ASSERT_TRUE(env().hasSession());
     EXPECT_EQ(env().session()->userId, kTwoStepUserId);
     EXPECT_EQ(passportCalls(QStringLiteral("login/vip")).back().formItems().value(QStringLiteral("is_ologin")),
@@ -832,31 +833,31 @@ TEST_F(ThirdPartyTest, BindingAMobileThenRebindOrNot)
     auto &m = agreedModel();
     nextIdentity(QStringLiteral("alipay-new"));
     authorise(czk::ThirdPartyProvider::alipay);
-    wait([&] { return m.showBindMobile(); }, "binding sheet");
+    wait([&] { return m.binding()->showBindMobile(); }, "binding sheet");
     waitIdle();
-    EXPECT_EQ(m.bindMode(), LoginViewModel::BindMode::thirdParty);
+    EXPECT_EQ(m.binding()->bindMode(), LoginViewModel::BindMode::thirdParty);
     EXPECT_TRUE(loginLog().contains(QStringLiteral("thirdParty needs bind mobile")));
 
     const QString number = QStringLiteral("13500135000");
-    m.setBindMobileNumber(number);
-    run(m.sendBindCode());
+    m.binding()->setBindMobileNumber(number);
+    run(m.binding()->sendBindCode());
     EXPECT_TRUE(passportCalls(QStringLiteral("check/account")).empty()) << "no registration check for a provider";
     m.finishCaptcha(ticket());
-    wait([&] { return m.bindCountdown() == 60; }, "code sent");
+    wait([&] { return m.binding()->bindCountdown() == 60; }, "code sent");
     EXPECT_EQ(passportCalls(QStringLiteral("code/sms/mobile")).back().formItems().value(QStringLiteral("tpl")),
               QStringLiteral("bind_alipay"));
 
-    m.setBindCode(QStringLiteral("000000") == smsCode(QStringLiteral("bind_alipay")) ? QStringLiteral("111111")
+    m.binding()->setBindCode(QStringLiteral("000000") == smsCode(QStringLiteral("bind_alipay")) ? QStringLiteral("111111")
                                                                                     : QStringLiteral("000000"));
-    run(m.submitBindMobile());
-    EXPECT_FALSE(m.showBindMobile()) << "closed before the result";
+    run(m.binding()->submitBindMobile());
+    EXPECT_FALSE(m.binding()->showBindMobile()) << "closed before the result";
     EXPECT_EQ(m.errorMessage(), QStringLiteral("验证码错误"));
-    EXPECT_TRUE(m.pendingCredential()) << "kept for another attempt";
+    EXPECT_TRUE(m.thirdParty()->pendingCredential()) << "kept for another attempt";
     EXPECT_TRUE(loginLog().contains(QStringLiteral("thirdParty(alipay) login start, binding=true")));
 
-    run(m.sendBindCode(ticket()));
-    m.setBindCode(smsCode(QStringLiteral("bind_alipay"), number));
-    run(m.submitBindMobile());
+    run(m.binding()->sendBindCode(ticket()));
+    m.binding()->setBindCode(smsCode(QStringLiteral("bind_alipay"), number));
+    run(m.binding()->submitBindMobile());
     ASSERT_TRUE(env().hasSession());
     const qint64 created = env().session()->userId;
 
@@ -867,23 +868,23 @@ TEST_F(ThirdPartyTest, BindingAMobileThenRebindOrNot)
         settle();
         nextIdentity(QStringLiteral("alipay-other-%1").arg(rebind));
         authorise(czk::ThirdPartyProvider::alipay);
-        wait([&] { return m.showBindMobile(); }, "binding sheet");
+        wait([&] { return m.binding()->showBindMobile(); }, "binding sheet");
         waitIdle();
-        m.setBindMobileNumber(number);
-        run(m.sendBindCode(ticket()));
-        m.setBindCode(smsCode(QStringLiteral("bind_alipay"), number));
-        run(m.submitBindMobile());
-        ASSERT_TRUE(m.showRebindConfirm());
+        m.binding()->setBindMobileNumber(number);
+        run(m.binding()->sendBindCode(ticket()));
+        m.binding()->setBindCode(smsCode(QStringLiteral("bind_alipay"), number));
+        run(m.binding()->submitBindMobile());
+        ASSERT_TRUE(m.thirdParty()->showRebindConfirm());
         EXPECT_FALSE(env().hasSession());
-        run(m.resolveRebind(rebind));
+        run(m.thirdParty()->resolveRebind(rebind));
         EXPECT_EQ(passportCalls(QStringLiteral("open/rebind")).back().formItems().value(QStringLiteral("rebind")),
                   rebind ? QStringLiteral("1") : QStringLiteral("0"));
         ASSERT_TRUE(env().hasSession());
         EXPECT_EQ(env().session()->userId, created);
-        EXPECT_FALSE(m.pendingCredential());
+        EXPECT_FALSE(m.thirdParty()->pendingCredential());
     }
     scriptPassport(QStringLiteral("open/rebind"), R"({"state":false,"code":40101062,"message":"没有需要换绑的账号"})");
-    run(m.resolveRebind(true));
+    run(m.thirdParty()->resolveRebind(true));
     EXPECT_EQ(m.errorMessage(), QStringLiteral("没有需要换绑的账号"));
     EXPECT_FALSE(m.isBusy());
 }

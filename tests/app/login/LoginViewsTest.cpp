@@ -5,6 +5,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
+#include "Quorvel/app/AppLoginServices.h"
 #include "Quorvel/login/LoginFormRules.h"
 #include "Quorvel/login/LoginPages.h"
 #include "Quorvel/login/LoginViewModel.h"
@@ -36,16 +37,16 @@ Rectangle {
     }
     Rectangle {
         anchors.fill: parent
-        visible: root.model.showAgreementPrompt
+        visible: root.model.consent.showAgreementPrompt
         color: Qt.rgba(0, 0, 0, 0.35)
         AgreementPromptView {
             objectName: "agreementPrompt"
             anchors.centerIn: parent
             width: implicitWidth
             height: implicitHeight
-            onAgree: root.model.acceptAgreement()
-            onDecline: root.model.declineAgreement()
-            onOpenPage: url => root.model.openAgreementLink(url)
+            onAgree: root.model.consent.acceptAgreement()
+            onDecline: root.model.consent.declineAgreement()
+            onOpenPage: url => root.model.consent.openAgreementLink(url)
         }
     }
 }
@@ -77,7 +78,7 @@ protected:
     {
         AppEnvironmentTest::SetUp();
         makeEnvironment();
-        m_model = std::make_unique<LoginViewModel>(env(), m_clock);
+        m_model = std::make_unique<LoginViewModel>(loginServices(env()), m_clock);
         AppWebWindowController::setBrowserOpener([this](const QUrl &url) { m_opened.append(url); });
     }
     void TearDown() override
@@ -152,41 +153,41 @@ TEST_F(LoginViewsTest, ConsentCardDeclinedClosedAndAccepted)
 
     // Unticked: a channel shows the card and no authorisation sheet.
     h.click(h.require(QStringLiteral("channel.qq")));
-    ASSERT_TRUE(model().showAgreementPrompt());
-    EXPECT_FALSE(model().showThirdPartyAuth());
+    ASSERT_TRUE(model().consent()->showAgreementPrompt());
+    EXPECT_FALSE(model().thirdParty()->showThirdPartyAuth());
     h.writeVariants(QStringLiteral("AgreementPromptView"));
 
     // "不同意" and the close button: the card goes, nothing starts, the next click asks again.
     for (const QString &button : {QStringLiteral("agreementDecline"), QStringLiteral("agreementPromptClose")}) {
         h.click(h.require(button));
-        EXPECT_FALSE(model().showAgreementPrompt()) << qPrintable(button);
-        EXPECT_FALSE(model().agreedToTerms()) << qPrintable(button);
-        model().acceptAgreement();
-        EXPECT_FALSE(model().showThirdPartyAuth()) << qPrintable(button) << ": the declined sign-in was dropped";
-        model().setAgreedToTerms(false);
+        EXPECT_FALSE(model().consent()->showAgreementPrompt()) << qPrintable(button);
+        EXPECT_FALSE(model().consent()->agreedToTerms()) << qPrintable(button);
+        model().consent()->acceptAgreement();
+        EXPECT_FALSE(model().thirdParty()->showThirdPartyAuth()) << qPrintable(button) << ": the declined sign-in was dropped";
+        model().consent()->setAgreedToTerms(false);
         h.click(h.require(QStringLiteral("channel.alipay")));
-        EXPECT_TRUE(model().showAgreementPrompt()) << qPrintable(button);
+        EXPECT_TRUE(model().consent()->showAgreementPrompt()) << qPrintable(button);
     }
 
     // "同意并继续": ticked, closed, and the interrupted sign-in goes on with its provider.
     h.click(h.require(QStringLiteral("agreementAgree")));
-    EXPECT_TRUE(model().agreedToTerms());
-    EXPECT_FALSE(model().showAgreementPrompt());
-    EXPECT_TRUE(model().showThirdPartyAuth());
-    EXPECT_EQ(model().thirdPartyProvider(), czk::ThirdPartyProvider::alipay);
-    EXPECT_EQ(model().thirdPartyURL()->path(), QStringLiteral("/third_party_login/alipay"));
+    EXPECT_TRUE(model().consent()->agreedToTerms());
+    EXPECT_FALSE(model().consent()->showAgreementPrompt());
+    EXPECT_TRUE(model().thirdParty()->showThirdPartyAuth());
+    EXPECT_EQ(model().thirdParty()->thirdPartyProvider(), czk::ThirdPartyProvider::alipay);
+    EXPECT_EQ(model().thirdParty()->thirdPartyURL()->path(), QStringLiteral("/third_party_login/alipay"));
 
     // Ticked: a channel opens the sheet at once; unticking brings the card back.
-    model().setShowThirdPartyAuth(false);
+    model().thirdParty()->setShowThirdPartyAuth(false);
     h.click(h.require(QStringLiteral("channel.wechat")));
-    EXPECT_TRUE(model().showThirdPartyAuth());
-    EXPECT_FALSE(model().showAgreementPrompt());
-    model().setShowThirdPartyAuth(false);
+    EXPECT_TRUE(model().thirdParty()->showThirdPartyAuth());
+    EXPECT_FALSE(model().consent()->showAgreementPrompt());
+    model().thirdParty()->setShowThirdPartyAuth(false);
     h.click(h.require(QStringLiteral("agreementCheckbox")));
-    EXPECT_FALSE(model().agreedToTerms());
+    EXPECT_FALSE(model().consent()->agreedToTerms());
     h.click(h.require(QStringLiteral("channel.wechat")));
-    EXPECT_TRUE(model().showAgreementPrompt());
-    EXPECT_FALSE(model().showThirdPartyAuth());
+    EXPECT_TRUE(model().consent()->showAgreementPrompt());
+    EXPECT_FALSE(model().thirdParty()->showThirdPartyAuth());
     EXPECT_TRUE(m_opened.isEmpty());
 }
 
@@ -206,12 +207,12 @@ TEST_F(LoginViewsTest, LinksOpenTheInformationSheetWithItsTitle)
     QUuid previous;
     for (const auto &[link, page] : lineLinks) {
         h.click(h.require(link));
-        ASSERT_TRUE(model().infoPage()) << qPrintable(link);
-        EXPECT_EQ(model().infoPage()->title, page.first);
-        EXPECT_EQ(model().infoPage()->url, page.second);
-        EXPECT_NE(model().infoPage()->id, previous) << "every opening is a new page";
-        previous = model().infoPage()->id;
-        model().closeInfoPage();
+        ASSERT_TRUE(model().consent()->infoPage()) << qPrintable(link);
+        EXPECT_EQ(model().consent()->infoPage()->title, page.first);
+        EXPECT_EQ(model().consent()->infoPage()->url, page.second);
+        EXPECT_NE(model().consent()->infoPage()->id, previous) << "every opening is a new page";
+        previous = model().consent()->infoPage()->id;
+        model().consent()->closeInfoPage();
     }
 
     // The card's text: its links become information pages, never the browser; the card stays.
@@ -231,11 +232,11 @@ TEST_F(LoginViewsTest, LinksOpenTheInformationSheetWithItsTitle)
     };
     for (const auto &[url, title] : cardLinks) {
         QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, url.toString()));
-        ASSERT_TRUE(model().infoPage()) << qPrintable(url.toString());
-        EXPECT_EQ(model().infoPage()->title, title) << qPrintable(url.toString());
-        EXPECT_EQ(model().infoPage()->url, url);
+        ASSERT_TRUE(model().consent()->infoPage()) << qPrintable(url.toString());
+        EXPECT_EQ(model().consent()->infoPage()->title, title) << qPrintable(url.toString());
+        EXPECT_EQ(model().consent()->infoPage()->url, url);
     }
-    EXPECT_TRUE(model().showAgreementPrompt());
+    EXPECT_TRUE(model().consent()->showAgreementPrompt());
     EXPECT_TRUE(m_opened.isEmpty());
 }
 
@@ -275,15 +276,15 @@ TEST_F(LoginViewsTest, SubmitButtonsEnableByLength)
     h.type(QStringLiteral("123"));
     h.click(h.require(QStringLiteral("registerPasswordField")));
     h.type(QStringLiteral("12345"));
-    EXPECT_EQ(model().regPassword(), QStringLiteral("12345"));
+    EXPECT_EQ(model().registration()->regPassword(), QStringLiteral("12345"));
     EXPECT_FALSE(enabled(QStringLiteral("registerSubmit")));
     h.key(Qt::Key_Return);
     EXPECT_FALSE(model().errorMessage()) << "Return does nothing while it is disabled";
-    model().setRegCode(QStringLiteral("1234"));
+    model().registration()->setRegCode(QStringLiteral("1234"));
     EXPECT_FALSE(enabled(QStringLiteral("registerSubmit")));
-    model().setRegPassword(QStringLiteral("123456"));
+    model().registration()->setRegPassword(QStringLiteral("123456"));
     EXPECT_TRUE(enabled(QStringLiteral("registerSubmit"))) << "a ten-digit CN number enables it";
-    model().setAgreedToTerms(true);
+    model().consent()->setAgreedToTerms(true);
     h.click(h.require(QStringLiteral("registerSubmit")));
     EXPECT_EQ(model().errorMessage(), QStringLiteral("请输入正确的手机号")) << "the model checks the number";
     model().clearErrorMessage();
@@ -293,34 +294,34 @@ TEST_F(LoginViewsTest, SubmitButtonsEnableByLength)
 
 TEST_F(LoginViewsTest, RegistrationView)
 {
-    model().openRegister();
-    model().setRegMobile(kDemoMobile);
+    model().registration()->openRegister();
+    model().registration()->setRegMobile(kDemoMobile);
     auto &h = show(hosted("RegisterView"));
     h.writeVariants(QStringLiteral("RegisterView"));
     EXPECT_EQ(requestTitle(QStringLiteral("registerCodeRequest")), QStringLiteral("获取验证码"));
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("countryEntry"))), QStringLiteral("中国大陆 +86"));
 
     // The eye changes only the secure mode.
-    model().setRegPassword(QStringLiteral("secret1"));
+    model().registration()->setRegPassword(QStringLiteral("secret1"));
     QQuickItem *password = h.require(QStringLiteral("registerPasswordField"));
     auto echo = [&] { return password->property("field").value<QObject *>()->property("echoMode").toInt(); };
     EXPECT_EQ(echo(), 2) << "hidden at first (TextInput.Password)";
     h.click(h.require(QStringLiteral("registerShowPassword")));
     EXPECT_EQ(echo(), 0);
-    EXPECT_EQ(model().regPassword(), QStringLiteral("secret1"));
+    EXPECT_EQ(model().registration()->regPassword(), QStringLiteral("secret1"));
 
     // "返回登录" keeps what was typed.
     h.click(h.require(QStringLiteral("registerBack")));
-    EXPECT_FALSE(model().showRegister());
-    EXPECT_EQ(model().regMobile(), kDemoMobile);
-    EXPECT_EQ(model().regPassword(), QStringLiteral("secret1"));
+    EXPECT_FALSE(model().registration()->showRegister());
+    EXPECT_EQ(model().registration()->regMobile(), kDemoMobile);
+    EXPECT_EQ(model().registration()->regPassword(), QStringLiteral("secret1"));
 }
 
 TEST_F(LoginViewsTest, TwoStepCard)
 {
     auto &h = showView(QStringLiteral("TwoStepView"));
     EXPECT_EQ(textOf(QStringLiteral("twoStepMobile")), QStringLiteral("--"));
-    model().enterTwoStep(kDemoUserId, QStringLiteral("138****8000"), false, true);
+    model().twoStep()->enterTwoStep(kDemoUserId, QStringLiteral("138****8000"), false, true);
     EXPECT_EQ(textOf(QStringLiteral("twoStepMobile")), QStringLiteral("138****8000"));
     EXPECT_EQ(h.root()->width(), 360);
     h.writeVariants(QStringLiteral("TwoStepView"));
@@ -330,50 +331,50 @@ TEST_F(LoginViewsTest, TwoStepCard)
     h.type(QStringLiteral("123"));
     EXPECT_FALSE(enabled(QStringLiteral("twoStepVerify")));
     h.type(QStringLiteral("4"));
-    EXPECT_EQ(model().twoStepCode(), QStringLiteral("1234"));
+    EXPECT_EQ(model().twoStep()->twoStepCode(), QStringLiteral("1234"));
     EXPECT_TRUE(enabled(QStringLiteral("twoStepVerify")));
 
     // A captcha closed without a ticket sends nothing; the countdown reads 重新获取(60s).
-    model().finishTwoStepCaptcha(QString());
-    EXPECT_EQ(model().twoStepCountdown(), 0);
-    model().startTwoStepCountdown();
+    model().twoStep()->finishTwoStepCaptcha(QString());
+    EXPECT_EQ(model().twoStep()->twoStepCountdown(), 0);
+    model().twoStep()->startTwoStepCountdown();
     EXPECT_EQ(requestTitle(QStringLiteral("twoStepCodeRequest")), QStringLiteral("重新获取(60s)"));
     EXPECT_FALSE(enabled(QStringLiteral("twoStepCodeRequest")));
     h.writeVariants(QStringLiteral("TwoStepView-countdown"));
 
     // "取消" resets the two-step state; so does the card going away.
     h.click(h.require(QStringLiteral("twoStepCancel")));
-    EXPECT_FALSE(model().showTwoStep());
-    EXPECT_EQ(model().twoStepCode(), QString());
-    EXPECT_EQ(model().twoStepCountdown(), 0);
-    model().enterTwoStep(kDemoUserId, std::nullopt, false, true);
-    model().setTwoStepCode(QStringLiteral("9999"));
+    EXPECT_FALSE(model().twoStep()->showTwoStep());
+    EXPECT_EQ(model().twoStep()->twoStepCode(), QString());
+    EXPECT_EQ(model().twoStep()->twoStepCountdown(), 0);
+    model().twoStep()->enterTwoStep(kDemoUserId, std::nullopt, false, true);
+    model().twoStep()->setTwoStepCode(QStringLiteral("9999"));
     m_harness.reset();
-    EXPECT_FALSE(model().showTwoStep());
-    EXPECT_EQ(model().twoStepCode(), QString());
+    EXPECT_FALSE(model().twoStep()->showTwoStep());
+    EXPECT_EQ(model().twoStep()->twoStepCode(), QString());
 }
 
 TEST_F(LoginViewsTest, TwoStepErrorShowsInTheCardsAlert)
 {
     auto &h = showView(QStringLiteral("TwoStepView"));
-    model().enterTwoStep(kDemoUserId, kDemoMobile, false, true);
-    model().setTwoStepCode(QStringLiteral("0000"));
-    run(model().submitTwoStep());
-    ASSERT_TRUE(model().twoStepError());
+    model().twoStep()->enterTwoStep(kDemoUserId, kDemoMobile, false, true);
+    model().twoStep()->setTwoStepCode(QStringLiteral("0000"));
+    run(model().twoStep()->submitTwoStep());
+    ASSERT_TRUE(model().twoStep()->twoStepError());
     h.takeWarnings(); // the failure's own log lines
     h.settle();
     ASSERT_NE(h.object(QStringLiteral("twoStepAlert")), nullptr);
     EXPECT_TRUE(h.object(QStringLiteral("twoStepAlert"))->property("opened").toBool());
     h.writeVariants(QStringLiteral("TwoStepView-error"));
     h.click(h.require(QStringLiteral("alertButton0")));
-    EXPECT_FALSE(model().twoStepError());
-    EXPECT_TRUE(model().showTwoStep()) << "the card stays";
+    EXPECT_FALSE(model().twoStep()->twoStepError());
+    EXPECT_TRUE(model().twoStep()->showTwoStep()) << "the card stays";
 }
 
 TEST_F(LoginViewsTest, BindingInBothModesAndTheRegisteredNotice)
 {
-    model().setAgreedToTerms(true);
-    model().beginBindMobile(QStringLiteral("tok"));
+    model().consent()->setAgreedToTerms(true);
+    model().binding()->beginBindMobile(QStringLiteral("tok"));
     auto &h = show(hosted("BindMobileView"));
     EXPECT_EQ(textOf(QStringLiteral("bindExplanation")), QStringLiteral("该账号尚未绑定手机号，绑定后即可登录"));
     EXPECT_FALSE(h.require(QStringLiteral("bindRegisteredNotice"))->isVisible());
@@ -381,16 +382,16 @@ TEST_F(LoginViewsTest, BindingInBothModesAndTheRegisteredNotice)
 
     // "绑 定": a number and a code of four.
     EXPECT_FALSE(enabled(QStringLiteral("bindSubmit")));
-    model().setBindCode(QStringLiteral("1234"));
+    model().binding()->setBindCode(QStringLiteral("1234"));
     EXPECT_FALSE(enabled(QStringLiteral("bindSubmit"))) << "no number";
-    model().setBindMobileNumber(kDemoMobile);
+    model().binding()->setBindMobileNumber(kDemoMobile);
     EXPECT_TRUE(enabled(QStringLiteral("bindSubmit")));
-    model().setBindCode(QStringLiteral("123"));
+    model().binding()->setBindCode(QStringLiteral("123"));
     EXPECT_FALSE(enabled(QStringLiteral("bindSubmit")));
 
     // A registered number: the notice with its reset link (the browser, https only).
     h.click(h.require(QStringLiteral("bindCodeRequest")));
-    ASSERT_TRUE(waitUntil([&] { return model().bindRegisteredError(); }));
+    ASSERT_TRUE(waitUntil([&] { return model().binding()->bindRegisteredError(); }));
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("bindRegisteredNotice"))->isVisible());
     h.writeVariants(QStringLiteral("BindMobileView-registered"));
@@ -407,39 +408,39 @@ TEST_F(LoginViewsTest, BindingInBothModesAndTheRegisteredNotice)
     h.settle();
     h.click(h.require(QStringLiteral("bindResetPassword")));
     EXPECT_EQ(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://safe.zarn.example/"))});
-    model().setBindMobileNumber(QStringLiteral("13600136000"));
+    model().binding()->setBindMobileNumber(QStringLiteral("13600136000"));
     h.settle();
     EXPECT_FALSE(h.require(QStringLiteral("bindRegisteredNotice"))->isVisible());
 
     // Third-party mode names the provider; the close button keeps what was typed.
-    model().beginThirdPartyBind();
-    model().startThirdParty(czk::ThirdPartyProvider::qq);
-    model().setBindMobileNumber(QStringLiteral("13600136000"));
+    model().binding()->beginThirdPartyBind();
+    model().thirdParty()->startThirdParty(czk::ThirdPartyProvider::qq);
+    model().binding()->setBindMobileNumber(QStringLiteral("13600136000"));
     EXPECT_EQ(textOf(QStringLiteral("bindExplanation")), QStringLiteral("首次使用QQ登录，请绑定手机号完成登录"));
     h.writeVariants(QStringLiteral("BindMobileView-thirdParty"));
     h.click(h.require(QStringLiteral("bindClose")));
-    EXPECT_FALSE(model().showBindMobile());
-    EXPECT_EQ(model().bindMobileNumber(), QStringLiteral("13600136000"));
+    EXPECT_FALSE(model().binding()->showBindMobile());
+    EXPECT_EQ(model().binding()->bindMobileNumber(), QStringLiteral("13600136000"));
 }
 
 TEST_F(LoginViewsTest, TheAuthorisationSheetsResultReachesTheModel)
 {
-    model().setAgreedToTerms(true);
-    model().startThirdParty(czk::ThirdPartyProvider::alipay);
-    ASSERT_TRUE(model().showThirdPartyAuth());
-    EXPECT_EQ(model().thirdPartyURLValue(),
+    model().consent()->setAgreedToTerms(true);
+    model().thirdParty()->startThirdParty(czk::ThirdPartyProvider::alipay);
+    ASSERT_TRUE(model().thirdParty()->showThirdPartyAuth());
+    EXPECT_EQ(model().thirdParty()->thirdPartyURLValue(),
               QUrl(QStringLiteral("https://passportapi.zarn.example/third_party_login/alipay?service=desktop")));
 
     // No credential: the sheet closes without a message.
-    model().finishThirdPartyAuth(QVariant());
-    EXPECT_FALSE(model().showThirdPartyAuth());
+    model().thirdParty()->finishThirdPartyAuth(QVariant());
+    EXPECT_FALSE(model().thirdParty()->showThirdPartyAuth());
     EXPECT_FALSE(model().errorMessage());
     EXPECT_FALSE(model().isBusy());
 
     // A credential without the provider's value: closed, and the model names the provider.
-    model().startThirdParty(czk::ThirdPartyProvider::alipay);
-    model().finishThirdPartyAuth(QVariantMap{{QStringLiteral("code"), QStringLiteral("abc")}});
-    EXPECT_FALSE(model().showThirdPartyAuth());
+    model().thirdParty()->startThirdParty(czk::ThirdPartyProvider::alipay);
+    model().thirdParty()->finishThirdPartyAuth(QVariantMap{{QStringLiteral("code"), QStringLiteral("abc")}});
+    EXPECT_FALSE(model().thirdParty()->showThirdPartyAuth());
     EXPECT_EQ(model().errorMessage(), QStringLiteral("未获取到支付宝授权令牌，请重试"));
 }
 

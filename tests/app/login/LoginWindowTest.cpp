@@ -6,6 +6,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "CoreZarnKit/api/APIClient.h"
+#include "Quorvel/app/AppLoginServices.h"
 #include "Quorvel/login/LoginWindowModel.h"
 #include "Quorvel/ui/SheetHost.h"
 
@@ -40,7 +41,7 @@ protected:
             dependencies.clock = m_clock;
             dependencies.releaseBuild = releaseBuild;
             dependencies.workspace = m_workspace.get();
-            m_shell = std::make_unique<LoginWindowModel>(env(), std::move(dependencies));
+            m_shell = std::make_unique<LoginWindowModel>(env(), loginServices(env()), std::move(dependencies));
         }
         return *m_shell;
     }
@@ -59,7 +60,7 @@ protected:
     }
     void waitReady()
     {
-        wait([&] { return model().qrPhase().kind == Phase::ready && !uid().isEmpty(); }, "the code shows");
+        wait([&] { return model().qr()->qrPhase().kind == Phase::ready && !uid().isEmpty(); }, "the code shows");
     }
     QString uid()
     {
@@ -136,7 +137,7 @@ TEST_F(LoginWindowTest, LeavingTheQRTabStopsTheStatusRequestsAndComingBackFetche
 
     h().click(tab(QStringLiteral("账号登录")));
     EXPECT_EQ(shell().tab(), LoginWindowModel::Tab::password);
-    EXPECT_FALSE(model().hasPollTask());
+    EXPECT_FALSE(model().qr()->hasPollTask());
     EXPECT_TRUE(h().item(QStringLiteral("passwordSubmit")));
     const size_t statusRequests = requestsTo(kStatusPath).size();
     // The phone scans: a running poll would ask again and show it.
@@ -145,7 +146,7 @@ TEST_F(LoginWindowTest, LeavingTheQRTabStopsTheStatusRequestsAndComingBackFetche
     h().click(tab(QStringLiteral("短信登录")));
     settle(20);
     EXPECT_EQ(requestsTo(kStatusPath).size(), statusRequests) << "no status request after leaving the tab";
-    EXPECT_NE(model().qrPhase().kind, Phase::scanned);
+    EXPECT_NE(model().qr()->qrPhase().kind, Phase::scanned);
 
     h().click(tab(QStringLiteral("扫码登录")));
     wait([&] { return requestsTo(kTokenPath).size() == 2; }, "a new code is fetched");
@@ -161,9 +162,9 @@ TEST_F(LoginWindowTest, AutomaticSignInRunsOncePerStart)
     ASSERT_TRUE(env().pendingAutoLogin());
     show();
     wait([&] { return shell().tab() == LoginWindowModel::Tab::password; }, "the saved login read, the sign-in starts");
-    EXPECT_TRUE(model().agreedToTerms()) << "no consent card";
+    EXPECT_TRUE(model().consent()->agreedToTerms()) << "no consent card";
     wait([&] { return env().hasSession(); }, "signed in with the saved login");
-    EXPECT_FALSE(model().showAgreementPrompt());
+    EXPECT_FALSE(model().consent()->showAgreementPrompt());
     EXPECT_FALSE(env().pendingAutoLogin());
 
     // After a sign-out the next login screen of the run stays on the QR tab.
@@ -174,8 +175,8 @@ TEST_F(LoginWindowTest, AutomaticSignInRunsOncePerStart)
     const size_t logins = requestsTo(QStringLiteral("login/login")).size();
     show();
     EXPECT_EQ(shell().tab(), LoginWindowModel::Tab::qr);
-    wait([&] { return model().hasLoadedSavedLogin(); }, "the keychain answers");
-    EXPECT_EQ(model().account(), QStringLiteral("demo")) << "the saved login is filled in";
+    wait([&] { return model().password()->hasLoadedSavedLogin(); }, "the keychain answers");
+    EXPECT_EQ(model().password()->account(), QStringLiteral("demo")) << "the saved login is filled in";
     settle(20);
     EXPECT_EQ(requestsTo(QStringLiteral("login/login")).size(), logins);
     EXPECT_FALSE(env().hasSession());
@@ -187,8 +188,8 @@ TEST_F(LoginWindowTest, TheConsentCardTakesTheKeyboard)
 {
     show();
     h().click(tab(QStringLiteral("账号登录")));
-    model().setAccount(QStringLiteral("demo"));
-    model().setPassword(QStringLiteral("demo-password"));
+    model().password()->setAccount(QStringLiteral("demo"));
+    model().password()->setPassword(QStringLiteral("demo-password"));
     QQuickItem *field = h().require(QStringLiteral("passwordPasswordField"));
     h().click(field, QPointF(4, 22));
     const auto focusInCard = [&] {
@@ -196,7 +197,7 @@ TEST_F(LoginWindowTest, TheConsentCardTakesTheKeyboard)
     };
     for (const bool agree : {false, true}) {
         h().key(Qt::Key_Return);
-        wait([&] { return model().showAgreementPrompt(); }, "Return signs in and the card asks first");
+        wait([&] { return model().consent()->showAgreementPrompt(); }, "Return signs in and the card asks first");
         wait([&] { return focusInCard(); }, "the card takes the focus");
         EXPECT_EQ(h().window()->activeFocusItem()->objectName(), QStringLiteral("agreementAgree"));
         for (int i = 0; i < 4; ++i) {
@@ -206,8 +207,8 @@ TEST_F(LoginWindowTest, TheConsentCardTakesTheKeyboard)
         }
         if (!agree) {
             h().key(Qt::Key_Escape);
-            wait([&] { return !model().showAgreementPrompt(); }, "Escape closes the card");
-            EXPECT_FALSE(model().agreedToTerms());
+            wait([&] { return !model().consent()->showAgreementPrompt(); }, "Escape closes the card");
+            EXPECT_FALSE(model().consent()->agreedToTerms());
             wait([&] { return !h().require(QStringLiteral("consentOverlay"))->isVisible(); }, "the card fades out");
             h().click(field, QPointF(4, 22));
             continue;
@@ -217,16 +218,16 @@ TEST_F(LoginWindowTest, TheConsentCardTakesTheKeyboard)
             h().key(Qt::Key_Tab);
         h().key(Qt::Key_Return);
         wait([&] { return env().hasSession(); }, "agreed and signed in");
-        EXPECT_TRUE(model().agreedToTerms());
+        EXPECT_TRUE(model().consent()->agreedToTerms());
     }
 }
 
 TEST_F(LoginWindowTest, TheErrorAlertShowsTheServicesTextAndClosingItClearsIt)
 {
     show();
-    model().setAgreedToTerms(true);
-    model().setAccount(QStringLiteral("demo"));
-    model().setPassword(QStringLiteral("wrong"));
+    model().consent()->setAgreedToTerms(true);
+    model().password()->setAccount(QStringLiteral("demo"));
+    model().password()->setPassword(QStringLiteral("wrong"));
     h().click(tab(QStringLiteral("账号登录")));
     h().click(h().require(QStringLiteral("passwordSubmit")));
     wait([&] { return currentSheet() != nullptr; }, "the alert shows");
@@ -260,7 +261,7 @@ TEST_F(LoginWindowTest, TheConsoleScansAndConfirmsTheShownCode)
     EXPECT_TRUE(page.contains(QStringLiteral("demo-password")));
     const QByteArray scan = QStringLiteral(R"({"uid":"%1","action":"scan"})").arg(uid()).toUtf8();
     service().testControl("POST", console, QStringLiteral("/console/qrcode"), scan);
-    wait([&] { return model().qrPhase().kind == Phase::scanned; }, "scanned from the console");
+    wait([&] { return model().qr()->qrPhase().kind == Phase::scanned; }, "scanned from the console");
     const QByteArray confirm =
         QStringLiteral(R"({"uid":"%1","action":"confirm","user_id":%2})").arg(uid()).arg(kDemoUserId).toUtf8();
     service().testControl("POST", console, QStringLiteral("/console/qrcode"), confirm);
@@ -289,12 +290,12 @@ TEST_F(LoginWindowTest, TheGreySwitchCookieAndTheIntranetHostTakeEffectOnTheNext
               QStringLiteral("当前环境：灰度"));
     EXPECT_EQ(panelRow(QStringLiteral("gray")).value(QStringLiteral("symbol")), QStringLiteral("testtube.2"));
     // The next request carries the opt-in cookie after the others.
-    model().startQRLogin();
+    model().qr()->startQRLogin();
     wait([&] { return requestsTo(kTokenPath).size() == 2; }, "the next request");
     const QByteArray cookie = requestsTo(kTokenPath).back().header("Cookie");
     EXPECT_TRUE(cookie.endsWith("PLANKTORUS=1")) << cookie.toStdString();
     h().click(h().require(QStringLiteral("envRowSwitch-gray")));
-    model().startQRLogin();
+    model().qr()->startQRLogin();
     wait([&] { return requestsTo(kTokenPath).size() == 3; }, "the request after");
     EXPECT_FALSE(requestsTo(kTokenPath).back().header("Cookie").contains("PLANKTORUS"));
 
@@ -303,10 +304,10 @@ TEST_F(LoginWindowTest, TheGreySwitchCookieAndTheIntranetHostTakeEffectOnTheNext
     EXPECT_TRUE(env().apiClient().intranetEnvironment());
     EXPECT_EQ(panelRow(QStringLiteral("intranet")).value(QStringLiteral("subtitle")),
               QStringLiteral("当前网络：内网（.zarn-intranet.example）"));
-    model().startQRLogin();
+    model().qr()->startQRLogin();
     wait([&] { return requestsTo(kTokenPath).size() == 4; }, "the intranet request");
     EXPECT_EQ(requestsTo(kTokenPath).back().host, QStringLiteral("qrcodeapi.zarn-intranet.example"));
-    wait([&] { return model().qrPhase().kind == Phase::failed; }, "the stand-in has no intranet host");
+    wait([&] { return model().qr()->qrPhase().kind == Phase::failed; }, "the stand-in has no intranet host");
     EXPECT_FALSE(h().takeWarnings().filter(QStringLiteral("zarn-intranet.example")).isEmpty());
     h().click(h().require(QStringLiteral("envRowSwitch-intranet")));
     EXPECT_EQ(panelRow(QStringLiteral("intranet")).value(QStringLiteral("subtitle")),
@@ -365,13 +366,13 @@ TEST_F(LoginWindowTest, ButtonsEnableByTheFormsRules)
     };
     const Case cases[] = {{"", "", false}, {"a", "", false}, {"", "b", false}, {"a", "b", true}, {"a", "   ", true}};
     for (const auto &c : cases) {
-        model().setAccount(c.account);
-        model().setPassword(c.password);
+        model().password()->setAccount(c.account);
+        model().password()->setPassword(c.password);
         h().settle();
         EXPECT_EQ(submit->isEnabled(), c.enabled) << c.account.toStdString() << "/" << c.password.toStdString();
     }
     EXPECT_EQ(h().pixel(submit, QPointF(20, 21)).name(), QStringLiteral("#2777f8"));
-    model().setPassword({});
+    model().password()->setPassword({});
     h().settle();
     EXPECT_EQ(h().pixel(submit, QPointF(20, 21)).name(), QStringLiteral("#98bfff")) << "the disabled blue";
     // Return does nothing while disabled.
@@ -380,7 +381,7 @@ TEST_F(LoginWindowTest, ButtonsEnableByTheFormsRules)
     EXPECT_FALSE(model().errorMessage());
 
     // The eye shows the password without changing it.
-    model().setPassword(QStringLiteral("secret"));
+    model().password()->setPassword(QStringLiteral("secret"));
     QQuickItem *field = h().require(QStringLiteral("passwordPasswordField"));
     QQuickItem *input = field->findChild<QQuickItem *>(QStringLiteral("underlineFieldInput"));
     ASSERT_TRUE(input);
@@ -394,7 +395,7 @@ TEST_F(LoginWindowTest, ButtonsEnableByTheFormsRules)
     EXPECT_EQ(field->findChild<QQuickItem *>(QStringLiteral("underlineFieldLine"))->property("color").value<QColor>().name(),
               QStringLiteral("#2777f8"));
     h().type(QStringLiteral("!"));
-    EXPECT_EQ(model().password(), QStringLiteral("secret!"));
+    EXPECT_EQ(model().password()->password(), QStringLiteral("secret!"));
     h().writeVariants(QStringLiteral("LoginWindow-password"));
 
     // SMS: both fields; the country does not count; the code button counts down.
@@ -402,10 +403,10 @@ TEST_F(LoginWindowTest, ButtonsEnableByTheFormsRules)
     QQuickItem *smsSubmit = h().require(QStringLiteral("smsSubmit"));
     QQuickItem *send = h().require(QStringLiteral("smsSendCode"));
     EXPECT_FALSE(smsSubmit->isEnabled());
-    model().setSmsMobile(QStringLiteral("1"));
+    model().sms()->setSmsMobile(QStringLiteral("1"));
     h().settle();
     EXPECT_FALSE(smsSubmit->isEnabled());
-    model().setSmsCode(QStringLiteral(" "));
+    model().sms()->setSmsCode(QStringLiteral(" "));
     h().settle();
     EXPECT_TRUE(smsSubmit->isEnabled());
     EXPECT_TRUE(send->isEnabled());
@@ -415,7 +416,7 @@ TEST_F(LoginWindowTest, ButtonsEnableByTheFormsRules)
     h().setLanguage(QStringLiteral("en"));
     EXPECT_EQ(h().accessibleName(h().require(QStringLiteral("smsCountryButton"))), QStringLiteral("Chinese Mainland +86"));
     h().setLanguage(QStringLiteral("zh-Hans"));
-    model().startSMSCountdown();
+    model().sms()->startSMSCountdown();
     h().settle();
     EXPECT_FALSE(send->isEnabled());
     EXPECT_EQ(h().accessibleName(send), QStringLiteral("重新获取(60s)"));
@@ -430,10 +431,10 @@ TEST_F(LoginWindowTest, ButtonsEnableByTheFormsRules)
     EXPECT_TRUE(send->isEnabled());
     // The country button opens the picker.
     h().click(h().require(QStringLiteral("smsCountryButton")));
-    EXPECT_TRUE(model().showCountryPicker());
+    EXPECT_TRUE(model().countries()->showCountryPicker());
     wait([&] { return currentSheet() != nullptr; }, "the country picker shows");
     h().key(Qt::Key_Escape);
-    wait([&] { return !model().showCountryPicker(); }, "closing it lowers the flag");
+    wait([&] { return !model().countries()->showCountryPicker(); }, "closing it lowers the flag");
 }
 
 // ---- the QR view
@@ -446,19 +447,19 @@ TEST_F(LoginWindowTest, TheQRViewInEachPhase)
                                     {}, 1});
     show();
     // The first token call failed (the empty answer), the second is held: spinner only.
-    wait([&] { return model().qrPhase().kind == Phase::failed; }, "a failed code");
+    wait([&] { return model().qr()->qrPhase().kind == Phase::failed; }, "a failed code");
     EXPECT_TRUE(h().require(QStringLiteral("qrStatusCard"))->isVisible());
     EXPECT_EQ(h().require(QStringLiteral("qrStatusHint"))->property("text").toString(), QStringLiteral("点击重试"));
     h().writeVariants(QStringLiteral("LoginWindow-qr-failed"));
     // A click on the square retries at once.
     h().click(h().require(QStringLiteral("qrCodeBox")));
-    EXPECT_EQ(model().qrPhase().kind, Phase::loading);
+    EXPECT_EQ(model().qr()->qrPhase().kind, Phase::loading);
     h().settle();
     EXPECT_TRUE(h().require(QStringLiteral("qrSpinner"))->isVisible());
     EXPECT_FALSE(h().require(QStringLiteral("qrStatusCard"))->isVisible());
     EXPECT_FALSE(h().require(QStringLiteral("qrCodePicture"))->isVisible());
     h().writeVariants(QStringLiteral("LoginWindow-qr-loading"));
-    wait([&] { return model().qrPhase().kind == Phase::failed; }, "the held call fails");
+    wait([&] { return model().qr()->qrPhase().kind == Phase::failed; }, "the held call fails");
 
     h().click(h().require(QStringLiteral("qrRefresh")));
     waitReady();
@@ -474,13 +475,13 @@ TEST_F(LoginWindowTest, TheQRViewInEachPhase)
     h().writeVariants(QStringLiteral("LoginWindow-qr-ready"));
 
     phone(1);
-    wait([&] { return model().qrPhase().kind == Phase::scanned; }, "scanned");
+    wait([&] { return model().qr()->qrPhase().kind == Phase::scanned; }, "scanned");
     h().settle();
     EXPECT_EQ(h().require(QStringLiteral("qrStatusTitle"))->property("text").toString(), QStringLiteral("扫码成功"));
     h().writeVariants(QStringLiteral("LoginWindow-qr-scanned"));
 
     phone(-1);
-    wait([&] { return model().qrPhase().kind == Phase::expired; }, "expired");
+    wait([&] { return model().qr()->qrPhase().kind == Phase::expired; }, "expired");
     h().settle();
     EXPECT_EQ(h().require(QStringLiteral("qrStatusTitle"))->property("text").toString(), QStringLiteral("二维码失效"));
     EXPECT_FALSE(h().require(QStringLiteral("qrCodePicture"))->isVisible());
@@ -504,16 +505,16 @@ TEST_F(LoginWindowTest, TheTabsArePageTabsAndTheConsentBoxACheckBox)
     QQuickItem *box = h().require(QStringLiteral("agreementCheckbox"));
     EXPECT_EQ(ScreenHarness::accessibleRole(box), QAccessible::CheckBox);
     const auto toldChecked = [&] { return QAccessible::queryAccessibleInterface(box)->state().checked != 0; };
-    ASSERT_FALSE(model().agreedToTerms());
+    ASSERT_FALSE(model().consent()->agreedToTerms());
     EXPECT_FALSE(toldChecked());
     box->forceActiveFocus(Qt::TabFocusReason);
     for (const bool agreed : {true, false}) {
         h().key(Qt::Key_Space);
         h().settle();
-        EXPECT_EQ(model().agreedToTerms(), agreed);
+        EXPECT_EQ(model().consent()->agreedToTerms(), agreed);
         EXPECT_EQ(toldChecked(), agreed);
     }
-    model().setAgreedToTerms(true);
+    model().consent()->setAgreedToTerms(true);
     h().settle();
     EXPECT_TRUE(toldChecked()) << "the box follows the model";
 }

@@ -358,6 +358,33 @@ TEST_F(MainWindowTest, TheWindowsLayersMenuAndPlayerFrame)
     EXPECT_TRUE(env().hasSession());
 }
 
+// Each route shows the page it names and no other; the placeholder shows for none of today's
+// routes, which all name a page.
+TEST_F(MainWindowTest, EachRouteShowsThePageItNamesAlone)
+{
+    MainWindowModel &w = makeWindow();
+    ScreenHarness h;
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
+                       {.size = QSize(1280, 720)}));
+    QSet<QString> pages{kPlaceholderPage};
+    for (SidebarRoute route : kAllSidebarRoutes)
+        pages.insert(pageName(route));
+    // A page loader is shown with its item; the placeholder page by its visibility.
+    const auto shown = [&](const QString &page) {
+        QQuickItem *item = h.require(page);
+        const QVariant loaded = item->property("item");
+        return item->isVisible() && (!loaded.isValid() || loaded.value<QQuickItem *>() != nullptr);
+    };
+    for (SidebarRoute route : kAllSidebarRoutes) {
+        w.setRoute(route);
+        h.settle();
+        EXPECT_EQ(w.routePage(), pageName(route));
+        EXPECT_NE(pageName(route), kPlaceholderPage) << toRaw(route).toStdString();
+        for (const QString &page : pages)
+            EXPECT_EQ(shown(page), page == pageName(route)) << toRaw(route).toStdString() << " " << page.toStdString();
+    }
+}
+
 TEST(ForceLogoutOverlay, ShowsTheServersTextOrTheDefault)
 {
     ScreenHarness h;

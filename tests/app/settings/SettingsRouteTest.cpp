@@ -19,7 +19,7 @@ TEST_F(SettingsRouteTest, EveryVisitStartsOnTheGeneralPage)
     QPointer<SettingsViewModel> first = window().settingsModel();
     ASSERT_NE(first, nullptr);
     first->selectPanel(QStringLiteral("about"));
-    first->registerLogoTap();
+    first->about()->registerLogoTap();
     window().selectRoute(QStringLiteral("allFiles"));
     EXPECT_EQ(window().settingsModel(), nullptr);
     settle();
@@ -28,9 +28,9 @@ TEST_F(SettingsRouteTest, EveryVisitStartsOnTheGeneralPage)
     window().selectRoute(QStringLiteral("settings"));
     ASSERT_NE(window().settingsModel(), nullptr);
     EXPECT_EQ(window().settingsModel()->panelRaw(), QStringLiteral("general"));
-    EXPECT_EQ(window().settingsModel()->logoTaps(), 0);
+    EXPECT_EQ(window().settingsModel()->about()->logoTaps(), 0);
     // "检查更新" opens the main window's update window.
-    window().settingsModel()->checkForUpdate();
+    window().settingsModel()->about()->checkForUpdate();
     EXPECT_TRUE(window().showAutoUpdate());
 }
 
@@ -48,17 +48,17 @@ TEST_F(SettingsRouteTest, TheLinkSwitchGivesUpOnlyWhatTheProgramHolds)
     window().selectRoute(QStringLiteral("settings"));
     SettingsViewModel &settings = *window().settingsModel();
 
-    settings.setAssociateDownloadLinks(false);
+    settings.general()->setAssociateDownloadLinks(false);
     EXPECT_EQ(handlers->defaultHandler(QStringLiteral("x-scheme-handler/magnet")), QStringLiteral("other.desktop"));
-    settings.setAssociateDownloadLinks(true);
+    settings.general()->setAssociateDownloadLinks(true);
     EXPECT_EQ(handlers->defaultHandler(QStringLiteral("x-scheme-handler/ed2k")), DesktopEntry::kDesktopId);
-    settings.setAssociateDownloadLinks(false);
+    settings.general()->setAssociateDownloadLinks(false);
     EXPECT_EQ(handlers->defaultHandler(QStringLiteral("x-scheme-handler/ed2k")), std::nullopt);
-    EXPECT_FALSE(m_defaults->boolValue(SettingsViewModel::kAssociateDownloadLinksKey));
+    EXPECT_FALSE(m_defaults->boolValue(SettingsGeneral::kAssociateDownloadLinksKey));
 
-    settings.setAssociateTorrentFiles(true);
+    settings.general()->setAssociateTorrentFiles(true);
     EXPECT_EQ(handlers->defaultHandler(QStringLiteral("application/x-bittorrent")), DesktopEntry::kDesktopId);
-    settings.setAssociateTorrentFiles(false);
+    settings.general()->setAssociateTorrentFiles(false);
     EXPECT_EQ(handlers->defaultHandler(QStringLiteral("application/x-bittorrent")), std::nullopt);
 }
 

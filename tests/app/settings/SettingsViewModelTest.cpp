@@ -48,7 +48,7 @@ TEST_F(SettingsTest, ThePreferenceTableReadsForeignValuesAsItsDefaults)
         {"cap while not limited", {{"downloadSpeedLimited", false}, {"downloadSpeedCapMB", 50}},
          [&] { EXPECT_EQ(TransferPreferences::load(*m_defaults).downloadSpeedLimitBytesPerSec, 0); }},
         {"ball mode x", {{"floatingUploadBallMode", "x"}},
-         [&] { EXPECT_EQ(model().floatingUploadBallMode(), QStringLiteral("drag")); }},
+         [&] { EXPECT_EQ(model().transfer()->floatingUploadBallMode(), QStringLiteral("drag")); }},
         {"upload filter with blanks", {{"uploadFilter", " *.tmp ,, a"}},
          [&] { EXPECT_EQ(uploadFilterPatterns(*m_defaults), (QStringList{"*.tmp", "a"})); }},
         {"upload filter empty", {{"uploadFilter", ""}}, [&] { EXPECT_TRUE(uploadFilterPatterns(*m_defaults).isEmpty()); }},
@@ -83,33 +83,33 @@ TEST_F(SettingsTest, TheAccountRowAndTheForgetRowFollowTheSession)
 {
     makeModel();
     EXPECT_EQ(model().panelRaw(), QStringLiteral("general"));
-    EXPECT_EQ(model().userName(), QStringLiteral("加载中…"));
-    EXPECT_TRUE(model().accountNumber().isEmpty()) << "no session, no account line";
-    model().generalPageShown();
+    EXPECT_EQ(model().general()->userName(), QStringLiteral("加载中…"));
+    EXPECT_TRUE(model().general()->accountNumber().isEmpty()) << "no session, no account line";
+    model().general()->pageShown();
     ASSERT_TRUE(idle());
-    EXPECT_FALSE(model().canForgetSavedLogin());
+    EXPECT_FALSE(model().general()->canForgetSavedLogin());
 
     storeSavedLogin(kDemoUserId + 1);
     logIn();
-    EXPECT_EQ(model().accountNumber(), QString::number(kDemoUserId));
-    model().generalPageShown();
+    EXPECT_EQ(model().general()->accountNumber(), QString::number(kDemoUserId));
+    model().general()->pageShown();
     ASSERT_TRUE(idle());
-    EXPECT_FALSE(model().canForgetSavedLogin()) << "another user's saved login";
+    EXPECT_FALSE(model().general()->canForgetSavedLogin()) << "another user's saved login";
     storeSavedLogin(kDemoUserId);
-    model().generalPageShown();
+    model().general()->pageShown();
     ASSERT_TRUE(idle());
-    EXPECT_TRUE(model().canForgetSavedLogin());
+    EXPECT_TRUE(model().general()->canForgetSavedLogin());
 
     // With the check box on, the confirmation comes first; "取消" keeps everything.
-    model().setForgetSavedLogin(true);
+    model().general()->setForgetSavedLogin(true);
     alertAnswers = {0};
-    model().logout();
+    model().general()->logout();
     ASSERT_TRUE(idle());
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title.text(), QStringLiteral("退出登录并删除本机登录信息？"));
     EXPECT_TRUE(env().hasSession());
     alertAnswers = {1};
-    model().logout();
+    model().general()->logout();
     ASSERT_TRUE(idle());
     EXPECT_TRUE(waitUntil([&] { return !env().hasSession(); }));
     settleKeychain();
@@ -122,7 +122,7 @@ TEST_F(SettingsTest, LogoutWithoutTheCheckBoxKeepsTheSavedLogin)
     makeSettingsEnvironment();
     logIn();
     makeModel();
-    model().logout();
+    model().general()->logout();
     EXPECT_TRUE(waitUntil([&] { return !env().hasSession(); }));
     EXPECT_TRUE(alerts.empty());
     settleKeychain();
@@ -134,26 +134,26 @@ TEST_F(SettingsTest, GeneralSwitchesActAtOnce)
     makeModel();
     // A refused login item turns back off, without a message.
     m_loginItem->refuses = true;
-    QSignalSpy launch(&model(), &SettingsViewModel::launchAtLoginChanged);
-    model().setLaunchAtLogin(true);
-    EXPECT_FALSE(model().launchAtLogin());
+    QSignalSpy launch(model().general(), &SettingsGeneral::launchAtLoginChanged);
+    model().general()->setLaunchAtLogin(true);
+    EXPECT_FALSE(model().general()->launchAtLogin());
     EXPECT_EQ(m_loginItem->requests, QList<bool>{true});
     EXPECT_TRUE(alerts.empty());
     m_loginItem->refuses = false;
-    model().setLaunchAtLogin(true);
-    EXPECT_TRUE(model().launchAtLogin());
-    EXPECT_TRUE(m_defaults->boolValue(SettingsViewModel::kLaunchAtLoginKey));
+    model().general()->setLaunchAtLogin(true);
+    EXPECT_TRUE(model().general()->launchAtLogin());
+    EXPECT_TRUE(m_defaults->boolValue(SettingsGeneral::kLaunchAtLoginKey));
 
     // Choosing 30 stores it and announces the paging change once.
     int notices = 0;
     auto observation = platform::NotificationCenter::defaultCenter().addObserver(
         QStringLiteral("Quorvel.filesPagingSettingsDidChange"), [&](const platform::Notification &) { ++notices; });
-    model().setFilesPageSize(30);
+    model().general()->setFilesPageSize(30);
     EXPECT_EQ(m_defaults->integer(FileListPreferences::kPageSizeKey), 30);
     EXPECT_EQ(notices, 1);
     m_defaults->set(FileListPreferences::kPageSizeKey, 100);
-    EXPECT_EQ(model().filesPageSize(), 200) << "shown as 默认（200）";
-    EXPECT_EQ(model().pageSizeChoices().first().toMap().value("label"), QStringLiteral("默认（200）"));
+    EXPECT_EQ(model().general()->filesPageSize(), 200) << "shown as 默认（200）";
+    EXPECT_EQ(model().general()->pageSizeChoices().first().toMap().value("label"), QStringLiteral("默认（200）"));
 }
 
 TEST_F(SettingsTest, EnglishChangesTheLanguageCookieBeforeTheLanguage)
@@ -165,7 +165,7 @@ TEST_F(SettingsTest, EnglishChangesTheLanguageCookieBeforeTheLanguage)
     QObject::connect(m_localization.get(), &LocalizationManager::languageChanged, &model(), [&] {
         cookieWhenSwitched = env().session()->cookies.at(QStringLiteral("zarn_lang"));
     });
-    model().setLanguage(QStringLiteral("en"));
+    model().general()->setLanguage(QStringLiteral("en"));
     EXPECT_EQ(m_localization->language(), QStringLiteral("en"));
     EXPECT_EQ(cookieWhenSwitched, QStringLiteral("en"));
 }
@@ -179,56 +179,56 @@ TEST_F(SettingsTest, TransferPreferencesReachTheEnginesAndTheBall)
     EXPECT_EQ(env().downloadEngine().maxConcurrent(), 5);
     EXPECT_EQ(env().floatingUploadBall().mode(), FloatingBallDisplayMode::whileDragging);
 
-    model().setMaxDownload(4);
+    model().transfer()->setMaxDownload(4);
     EXPECT_EQ(env().downloadEngine().maxConcurrent(), 4);
-    model().setMaxUpload(2);
+    model().transfer()->setMaxUpload(2);
     EXPECT_EQ(env().uploadEngine().maxConcurrent(), 2);
-    model().setDownloadIntegrityCheckEnabled(false);
+    model().transfer()->setDownloadIntegrityCheckEnabled(false);
     EXPECT_FALSE(env().downloadEngine().integrityCheckEnabled());
 
     // A cap typed 0 stores 1, 350 stores 200; while unlimited the engines get no limit.
-    model().setSpeedCapMB(0);
+    model().transfer()->setSpeedCapMB(0);
     EXPECT_EQ(m_defaults->integer(QStringLiteral("downloadSpeedCapMB")), 1);
     EXPECT_EQ(env().downloadEngine().speedLimitBytesPerSec(), 0);
-    model().setSpeedLimited(true);
+    model().transfer()->setSpeedLimited(true);
     EXPECT_EQ(env().downloadEngine().speedLimitBytesPerSec(), 1'048'576);
-    model().setUploadSpeedCapMB(350);
-    model().setUploadSpeedLimited(true);
+    model().transfer()->setUploadSpeedCapMB(350);
+    model().transfer()->setUploadSpeedLimited(true);
     EXPECT_EQ(m_defaults->integer(QStringLiteral("uploadSpeedCapMB")), 200);
     EXPECT_EQ(env().uploadEngine().speedLimitBytesPerSec(), 200 * 1'048'576);
     m_defaults->set(QStringLiteral("downloadSpeedCapMB"), 0);
-    EXPECT_EQ(model().speedCapMB(), 1) << "another writer's 0 shows as 1";
-    model().applySpeedLimits();
+    EXPECT_EQ(model().transfer()->speedCapMB(), 1) << "another writer's 0 shows as 1";
+    model().transfer()->applySpeedLimits();
     EXPECT_EQ(env().downloadEngine().speedLimitBytesPerSec(), 10'485'760);
 
     // The ball's own menu turns it off: the picker shows "不显示".
-    model().setFloatingUploadBallMode(QStringLiteral("always"));
+    model().transfer()->setFloatingUploadBallMode(QStringLiteral("always"));
     EXPECT_EQ(m_defaults->string(FloatingUploadBallController::kModeKey), QStringLiteral("always"));
-    QSignalSpy changed(&model(), &SettingsViewModel::preferencesChanged);
+    QSignalSpy changed(model().transfer(), &SettingsTransfer::preferencesChanged);
     env().floatingUploadBall().hidePermanently();
-    EXPECT_EQ(model().floatingUploadBallMode(), QStringLiteral("off"));
+    EXPECT_EQ(model().transfer()->floatingUploadBallMode(), QStringLiteral("off"));
     EXPECT_GE(changed.count(), 1);
 }
 
 TEST_F(SettingsTest, TheShutdownSwitchesExcludeEachOtherAndNeedTheSystem)
 {
     makeModel();
-    model().setShutdownSwitch(true, true);
+    model().transfer()->setShutdownSwitch(true, true);
     ASSERT_TRUE(idle());
-    EXPECT_TRUE(model().shutdownAlways());
-    model().setShutdownSwitch(false, true);
+    EXPECT_TRUE(model().transfer()->shutdownAlways());
+    model().transfer()->setShutdownSwitch(false, true);
     ASSERT_TRUE(idle());
-    EXPECT_TRUE(model().shutdownOnce());
-    EXPECT_FALSE(model().shutdownAlways()) << "one on turns the other off";
-    model().setShutdownSwitch(false, false);
-    EXPECT_FALSE(model().shutdownOnce());
+    EXPECT_TRUE(model().transfer()->shutdownOnce());
+    EXPECT_FALSE(model().transfer()->shutdownAlways()) << "one on turns the other off";
+    model().transfer()->setShutdownSwitch(false, false);
+    EXPECT_FALSE(model().transfer()->shutdownOnce());
     EXPECT_EQ(m_power->probes, 2) << "turning off asks nothing";
 
     m_power->allows = false;
-    model().setShutdownSwitch(true, true);
+    model().transfer()->setShutdownSwitch(true, true);
     ASSERT_TRUE(idle());
-    EXPECT_FALSE(model().shutdownAlways());
-    EXPECT_FALSE(model().shutdownOnce());
+    EXPECT_FALSE(model().transfer()->shutdownAlways());
+    EXPECT_FALSE(model().transfer()->shutdownOnce());
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title.text(), QStringLiteral("无法自动关机"));
 }
@@ -255,39 +255,39 @@ TEST_F(SettingsTest, TheDownloadFolderAndItsRestore)
     d.fileChooser = chooser;
     d.presentAlert = [](Alert, SheetHost::Over) -> QCoro::Task<std::optional<int>> { co_return std::nullopt; };
     SettingsViewModel settings(env(), std::move(d));
-    EXPECT_FALSE(settings.hasChosenDownloadDirectory());
+    EXPECT_FALSE(settings.transfer()->hasChosenDownloadDirectory());
 
-    settings.chooseDownloadDirectory(); // cancelled
+    settings.transfer()->chooseDownloadDirectory(); // cancelled
     ASSERT_TRUE(waitUntil([&] { return settings.isIdle(); }));
-    EXPECT_FALSE(settings.hasChosenDownloadDirectory());
+    EXPECT_FALSE(settings.transfer()->hasChosenDownloadDirectory());
 
     const QString chosen = m_folder.filePath(QStringLiteral("chosen"));
     QDir().mkpath(chosen);
     chooser->answer = QList<QUrl>{QUrl::fromLocalFile(chosen)};
-    settings.chooseDownloadDirectory();
+    settings.transfer()->chooseDownloadDirectory();
     ASSERT_TRUE(waitUntil([&] { return settings.isIdle(); }));
-    EXPECT_TRUE(settings.hasChosenDownloadDirectory());
-    EXPECT_EQ(settings.downloadDirectory(), QFileInfo(chosen).canonicalFilePath());
-    settings.resetDownloadDirectory();
-    EXPECT_FALSE(settings.hasChosenDownloadDirectory());
-    EXPECT_EQ(settings.downloadDirectory(), QFileInfo(m_downloads).canonicalFilePath());
+    EXPECT_TRUE(settings.transfer()->hasChosenDownloadDirectory());
+    EXPECT_EQ(settings.transfer()->downloadDirectory(), QFileInfo(chosen).canonicalFilePath());
+    settings.transfer()->resetDownloadDirectory();
+    EXPECT_FALSE(settings.transfer()->hasChosenDownloadDirectory());
+    EXPECT_EQ(settings.transfer()->downloadDirectory(), QFileInfo(m_downloads).canonicalFilePath());
 }
 
 TEST_F(SettingsTest, TheFilterEditorStoresWhatWasTyped)
 {
     makeModel();
-    EXPECT_EQ(model().uploadFilter(), QStringLiteral(".DS_Store,Thumbs.db,Desktop.ini"));
+    EXPECT_EQ(model().transfer()->uploadFilter(), QStringLiteral(".DS_Store,Thumbs.db,Desktop.ini"));
     sheetAnswers = {std::nullopt};
-    model().editUploadFilter();
+    model().transfer()->editUploadFilter();
     ASSERT_TRUE(idle());
-    EXPECT_FALSE(m_defaults->hasStoredValue(SettingsViewModel::kUploadFilterKey)) << "cancelled";
+    EXPECT_FALSE(m_defaults->hasStoredValue(SettingsTransfer::kUploadFilterKey)) << "cancelled";
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].properties.value("text"), QStringLiteral(".DS_Store,Thumbs.db,Desktop.ini"));
 
     sheetAnswers = {QVariant(QStringLiteral(" .ds_store ,, *.log\nx"))};
-    model().editUploadFilter();
+    model().transfer()->editUploadFilter();
     ASSERT_TRUE(idle());
-    EXPECT_EQ(m_defaults->string(SettingsViewModel::kUploadFilterKey), QStringLiteral(" .ds_store ,, *.log\nx"));
+    EXPECT_EQ(m_defaults->string(SettingsTransfer::kUploadFilterKey), QStringLiteral(" .ds_store ,, *.log\nx"));
     const QStringList patterns = uploadFilterPatterns(*m_defaults);
     EXPECT_FALSE(matchesUploadFilter(QStringLiteral("/a/.DS_Store"), patterns)) << "case matters";
     EXPECT_FALSE(matchesUploadFilter(QStringLiteral("/a/b.log"), patterns)) << "a line break joins two entries";
@@ -318,19 +318,19 @@ TEST_F(SettingsTest, TheNotificationCheckShowsOneGuide)
     makeModel();
     m_defaults->set(QStringLiteral("notifyDone"), false);
     m_notificationSettings->answer = {.soundEnabled = false};
-    model().setNotifyDone(true);
+    model().notifySecurity()->setNotifyDone(true);
     ASSERT_TRUE(idle());
     EXPECT_TRUE(alerts.empty()) << "the sound is looked at only while it is on";
     alertAnswers = {1};
-    model().setNotifySound(true);
+    model().notifySecurity()->setNotifySound(true);
     ASSERT_TRUE(idle());
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title.text(), QStringLiteral("开启系统通知"));
     EXPECT_EQ(alerts[0].message.text(), notificationGuideText(NotificationGuide::sound));
     EXPECT_EQ(started, QStringList{QStringLiteral("gnome-control-center notifications")});
-    model().setNotifySound(false);
+    model().notifySecurity()->setNotifySound(false);
     EXPECT_EQ(m_notificationSettings->reads, 2) << "turning off checks nothing";
-    EXPECT_FALSE(model().notifySound());
+    EXPECT_FALSE(model().notifySecurity()->notifySound());
 }
 
 TEST_F(SettingsTest, NotificationSettingsOpenTheDesktopsPane)
@@ -374,32 +374,32 @@ TEST_F(SettingsTest, TheLockSwitchGoesThroughItsSheets)
     SettingsViewModel settings(env(), std::move(d));
 
     // A cancelled set sheet leaves the lock off and the idle monitor as it was.
-    settings.requestAppLock(true);
+    settings.notifySecurity()->requestAppLock(true);
     ASSERT_TRUE(waitUntil([&] { return settings.isIdle(); }));
-    EXPECT_FALSE(settings.appLock());
+    EXPECT_FALSE(settings.notifySecurity()->appLock());
     // The auto-lock picker is inert while the lock is off.
-    settings.setAutoLock(QStringLiteral("5"));
-    EXPECT_EQ(settings.autoLock(), QStringLiteral("never"));
+    settings.notifySecurity()->setAutoLock(QStringLiteral("5"));
+    EXPECT_EQ(settings.notifySecurity()->autoLock(), QStringLiteral("never"));
 
     ASSERT_TRUE(run(lock.setPassword(QStringLiteral("1234"))));
-    settings.requestAppLock(true);
+    settings.notifySecurity()->requestAppLock(true);
     ASSERT_TRUE(waitUntil([&] { return settings.isIdle(); }));
-    EXPECT_TRUE(settings.appLock());
-    settings.setAutoLock(QStringLiteral("5"));
-    EXPECT_EQ(settings.autoLock(), QStringLiteral("5"));
+    EXPECT_TRUE(settings.notifySecurity()->appLock());
+    settings.notifySecurity()->setAutoLock(QStringLiteral("5"));
+    EXPECT_EQ(settings.notifySecurity()->autoLock(), QStringLiteral("5"));
     EXPECT_TRUE(lock.isIdleMonitorRunning());
-    settings.setAutoLock(QStringLiteral("never"));
+    settings.notifySecurity()->setAutoLock(QStringLiteral("never"));
     EXPECT_FALSE(lock.isIdleMonitorRunning());
 
     // Turning it off asks for the current password: a failed sheet keeps the lock on.
-    settings.requestAppLock(false);
+    settings.notifySecurity()->requestAppLock(false);
     ASSERT_TRUE(waitUntil([&] { return settings.isIdle(); }));
-    EXPECT_TRUE(settings.appLock());
-    settings.requestAppLock(false);
+    EXPECT_TRUE(settings.notifySecurity()->appLock());
+    settings.notifySecurity()->requestAppLock(false);
     ASSERT_TRUE(waitUntil([&] { return settings.isIdle(); }));
-    EXPECT_FALSE(settings.appLock());
+    EXPECT_FALSE(settings.notifySecurity()->appLock());
     EXPECT_EQ(enabling, (QList<bool>{true, true, false, false}));
-    EXPECT_EQ(settings.autoLockChoices().size(), 13);
+    EXPECT_EQ(settings.notifySecurity()->autoLockChoices().size(), 13);
 }
 
 TEST_F(SettingsTest, TheHiddenSectionAndTheEnvironmentSwitches)
@@ -407,13 +407,13 @@ TEST_F(SettingsTest, TheHiddenSectionAndTheEnvironmentSwitches)
     makeSettingsEnvironment();
     logIn();
     makeModel();
-    EXPECT_EQ(model().versionLine(), QStringLiteral("版本 2.3.1 (Build 77)"));
+    EXPECT_EQ(model().about()->versionLine(), QStringLiteral("版本 2.3.1 (Build 77)"));
     for (int tap = 0; tap < 4; ++tap)
-        model().registerLogoTap();
-    EXPECT_FALSE(model().showEnvSwitch());
-    model().registerLogoTap();
-    EXPECT_TRUE(model().showEnvSwitch());
-    const QVariantList rows = model().diagnosticRows();
+        model().about()->registerLogoTap();
+    EXPECT_FALSE(model().about()->showEnvSwitch());
+    model().about()->registerLogoTap();
+    EXPECT_TRUE(model().about()->showEnvSwitch());
+    const QVariantList rows = model().about()->diagnosticRows();
     ASSERT_EQ(rows.size(), 6);
     EXPECT_EQ(rows[0].toMap().value("subtitle"), QStringLiteral("当前环境：生产"));
     EXPECT_EQ(rows[2].toMap().value("subtitle"), QStringLiteral("当前网络：外网（.zarn.example）"));
@@ -421,10 +421,10 @@ TEST_F(SettingsTest, TheHiddenSectionAndTheEnvironmentSwitches)
     EXPECT_TRUE(rows[5].toMap().value("reveals").toBool());
     EXPECT_FALSE(rows[0].toMap().value("reveals").toBool());
 
-    model().setDiagnosticSwitch(QStringLiteral("gray"), true);
+    model().about()->setDiagnosticSwitch(QStringLiteral("gray"), true);
     EXPECT_TRUE(m_defaults->boolValue(AppEnvironment::kGrayEnvironmentKey));
-    EXPECT_EQ(model().diagnosticRows()[0].toMap().value("subtitle"), QStringLiteral("当前环境：灰度"));
-    EXPECT_EQ(model().diagnosticRows()[0].toMap().value("tone"), QStringLiteral("orange"));
+    EXPECT_EQ(model().about()->diagnosticRows()[0].toMap().value("subtitle"), QStringLiteral("当前环境：灰度"));
+    EXPECT_EQ(model().about()->diagnosticRows()[0].toMap().value("tone"), QStringLiteral("orange"));
     // The next request carries the grey cookie, in the same session.
     const size_t before = service().requests().size();
     run(env().refreshUserInfo());
@@ -438,12 +438,12 @@ TEST_F(SettingsTest, TheHiddenSectionAndTheEnvironmentSwitches)
     EXPECT_TRUE(grey) << seen.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(env().hasSession());
 
-    model().setDiagnosticSwitch(QStringLiteral("eczarn"), false);
+    model().about()->setDiagnosticSwitch(QStringLiteral("eczarn"), false);
     EXPECT_FALSE(env().apiClient().eczarnEnabled());
     EXPECT_EQ(m_defaults->object(AppEnvironment::kEczarnEnabledKey), QVariant(false));
-    model().setDiagnosticSwitch(QStringLiteral("videoLog"), true);
-    EXPECT_TRUE(m_defaults->boolValue(SettingsViewModel::kPlayerDiagLogKey));
-    model().revealLog(QStringLiteral("videoLog"));
+    model().about()->setDiagnosticSwitch(QStringLiteral("videoLog"), true);
+    EXPECT_TRUE(m_defaults->boolValue(SettingsAbout::kPlayerDiagLogKey));
+    model().about()->revealLog(QStringLiteral("videoLog"));
     ASSERT_EQ(m_workspace->opened.size() + m_workspace->revealed.size(), 1) << "a log not yet written opens its folder";
 }
 
@@ -451,11 +451,11 @@ TEST_F(SettingsTest, AReleaseBuildShowsNoEnvironmentRows)
 {
     makeModel(true);
     for (int tap = 0; tap < 5; ++tap)
-        model().registerLogoTap();
-    const QVariantList rows = model().diagnosticRows();
+        model().about()->registerLogoTap();
+    const QVariantList rows = model().about()->diagnosticRows();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].toMap().value("id"), QStringLiteral("failureLog"));
-    model().setDiagnosticSwitch(QStringLiteral("gray"), true);
+    model().about()->setDiagnosticSwitch(QStringLiteral("gray"), true);
     EXPECT_FALSE(env().apiClient().grayEnvironment());
 }
 
@@ -465,9 +465,9 @@ TEST_F(SettingsTest, TheVersionPageIsAskedForOnceAtATime)
     logIn();
     makeModel();
     const auto asked = [&] { return requestsTo(QStringLiteral("/api/getVersionAbout")).size(); };
-    model().showVersionAbout();
-    model().showVersionAbout();
-    EXPECT_TRUE(model().loadingVersionAbout());
+    model().about()->showVersionAbout();
+    model().about()->showVersionAbout();
+    EXPECT_TRUE(model().about()->loadingVersionAbout());
     ASSERT_TRUE(idle());
     EXPECT_EQ(asked(), 1u);
     ASSERT_EQ(webWindows.size(), 1u);
@@ -475,15 +475,15 @@ TEST_F(SettingsTest, TheVersionPageIsAskedForOnceAtATime)
     EXPECT_FALSE(webWindows[0].cookies.empty()) << "the session's cookies go with it";
 
     script(QStringLiteral("/1/pc/2.3.1/api/getVersionAbout"), R"({"state":1,"data":{"go_url":""}})");
-    model().showVersionAbout();
+    model().about()->showVersionAbout();
     ASSERT_TRUE(idle());
-    EXPECT_FALSE(model().loadingVersionAbout()) << "the button is enabled again";
+    EXPECT_FALSE(model().about()->loadingVersionAbout()) << "the button is enabled again";
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title.text(), QStringLiteral("版本介绍"));
     EXPECT_EQ(alerts[0].message.text(), QStringLiteral("获取版本介绍失败"));
 
-    model().openWebPage(QStringLiteral("not a link"), QStringLiteral("x"));
-    model().openSitePage(QStringLiteral("/privacy.html"), QStringLiteral("隐私政策"));
+    model().about()->openWebPage(QStringLiteral("not a link"), QStringLiteral("x"));
+    model().about()->openSitePage(QStringLiteral("/privacy.html"), QStringLiteral("隐私政策"));
     ASSERT_EQ(webWindows.size(), 2u);
     EXPECT_EQ(webWindows[1].url, QUrl(QStringLiteral("https://www.zarn.example/privacy.html")));
 }
@@ -491,12 +491,12 @@ TEST_F(SettingsTest, TheVersionPageIsAskedForOnceAtATime)
 TEST_F(SettingsTest, CachesAreMeasuredOnDiskAndClearedButTheVideoInUse)
 {
     makeModel();
-    EXPECT_EQ(model().videoCacheText(), QStringLiteral("计算中…"));
-    EXPECT_EQ(model().totalCacheText(), QStringLiteral("计算中…"));
-    model().generalPageShown();
+    EXPECT_EQ(model().caches()->videoCacheText(), QStringLiteral("计算中…"));
+    EXPECT_EQ(model().caches()->totalCacheText(), QStringLiteral("计算中…"));
+    model().general()->pageShown();
     ASSERT_TRUE(idle());
-    EXPECT_EQ(model().videoCacheText(), QStringLiteral("0B")) << "missing folders";
-    EXPECT_EQ(model().totalCacheText(), QStringLiteral("0B"));
+    EXPECT_EQ(model().caches()->videoCacheText(), QStringLiteral("0B")) << "missing folders";
+    EXPECT_EQ(model().caches()->totalCacheText(), QStringLiteral("0B"));
 
     const QString playing = writeFile(QStringLiteral("VideoStreamCache/aaaaaaaaaaaaaaaa.cache"), 65536);
     writeFile(QStringLiteral("VideoStreamCache/aaaaaaaaaaaaaaaa.cache.map"), 4096);
@@ -505,21 +505,21 @@ TEST_F(SettingsTest, CachesAreMeasuredOnDiskAndClearedButTheVideoInUse)
     writeFile(QStringLiteral("tmp/unpacked/book.xhtml"), 131072);
     writeFile(QStringLiteral("PlayerZarn/old.bin"), 8192);
     ASSERT_TRUE(czk::StreamCacheMaintenance::claimSessionCache(playing).has_value());
-    model().generalPageShown();
+    model().general()->pageShown();
     ASSERT_TRUE(idle());
-    const qint64 video = *model().videoCacheBytes();
+    const qint64 video = *model().caches()->videoCacheBytes();
     EXPECT_GE(video, 65536 + 4096 + 262144);
     EXPECT_LT(video, 65536 + 4096 + 262144 * 2) << "hidden files do not count";
-    EXPECT_GE(*model().tmpCacheBytes(), 131072 + 8192);
+    EXPECT_GE(*model().caches()->tmpCacheBytes(), 131072 + 8192);
 
     alertAnswers = {1, 0};
     // Pressed while the confirmation is up: nothing. (The clearing itself may end before this
     // call returns on a busy machine, so a press after it proves nothing.)
     whileAlertShows = [&](const Alert &shown) {
         if (shown.title.text() == QStringLiteral("清理视频播放缓存？"))
-            model().requestCacheClear(QStringLiteral("all"));
+            model().caches()->requestCacheClear(QStringLiteral("all"));
     };
-    model().requestCacheClear(QStringLiteral("video"));
+    model().caches()->requestCacheClear(QStringLiteral("video"));
     whileAlertShows = {};
     ASSERT_TRUE(idle());
     ASSERT_EQ(alerts.size(), 2u);
@@ -530,17 +530,17 @@ TEST_F(SettingsTest, CachesAreMeasuredOnDiskAndClearedButTheVideoInUse)
     EXPECT_TRUE(QFile::exists(playing + QStringLiteral(".map")));
     EXPECT_FALSE(QFile::exists(QDir(m_caches).filePath(QStringLiteral("VideoStreamCache/bbbbbbbbbbbbbbbb.cache"))));
     EXPECT_FALSE(QFile::exists(QDir(m_caches).filePath(QStringLiteral("VideoStreamCache/.hidden"))));
-    EXPECT_GE(*model().videoCacheBytes(), 65536) << "the playing video's size remains";
-    EXPECT_FALSE(model().cacheClearedMessage().has_value()) << "\"好\" dismissed it";
+    EXPECT_GE(*model().caches()->videoCacheBytes(), 65536) << "the playing video's size remains";
+    EXPECT_FALSE(model().caches()->cacheClearedMessage().has_value()) << "\"好\" dismissed it";
     EXPECT_EQ(webClears, 0);
 
     // Nothing left to free: the clearing says so; "取消" measures nothing again.
     alertAnswers = {1, 0};
-    model().requestCacheClear(QStringLiteral("video"));
+    model().caches()->requestCacheClear(QStringLiteral("video"));
     ASSERT_TRUE(idle());
     EXPECT_EQ(alerts.back().message.text(), QStringLiteral("没有可清理的缓存"));
     alertAnswers = {0};
-    model().requestCacheClear(QStringLiteral("tmp"));
+    model().caches()->requestCacheClear(QStringLiteral("tmp"));
     ASSERT_TRUE(idle());
     EXPECT_TRUE(QFile::exists(QDir(m_caches).filePath(QStringLiteral("PlayerZarn/old.bin"))));
 
@@ -549,7 +549,7 @@ TEST_F(SettingsTest, CachesAreMeasuredOnDiskAndClearedButTheVideoInUse)
     const QString shared = QDir::temp().filePath(QStringLiteral("quorvel-settings-test-shared"));
     QFile(shared).open(QIODevice::WriteOnly);
     alertAnswers = {1, 0};
-    model().requestCacheClear(QStringLiteral("all"));
+    model().caches()->requestCacheClear(QStringLiteral("all"));
     ASSERT_TRUE(idle());
     EXPECT_EQ(webClears, 1);
     EXPECT_FALSE(QFile::exists(QDir(m_caches).filePath(QStringLiteral("tmp/unpacked"))));
@@ -568,17 +568,17 @@ TEST_F(SettingsTest, APressDuringAClearingDoesNothing)
     // Pressed while the clearing runs (its web step is on the main thread, mid-way).
     QString scopeDuring;
     duringWebClear = [&] {
-        scopeDuring = model().clearingScopeRaw();
-        model().requestCacheClear(QStringLiteral("video"));
-        model().requestCacheClear(QStringLiteral("all"));
+        scopeDuring = model().caches()->clearingScopeRaw();
+        model().caches()->requestCacheClear(QStringLiteral("video"));
+        model().caches()->requestCacheClear(QStringLiteral("all"));
     };
     alertAnswers = {1, 0};
-    model().requestCacheClear(QStringLiteral("all"));
+    model().caches()->requestCacheClear(QStringLiteral("all"));
     ASSERT_TRUE(idle());
     EXPECT_EQ(scopeDuring, QStringLiteral("all"));
     ASSERT_EQ(alerts.size(), 2u) << "one confirmation, one result";
     EXPECT_EQ(alerts[0].title.text(), QStringLiteral("清理全部缓存？"));
-    EXPECT_EQ(model().clearingScopeRaw(), QString());
+    EXPECT_EQ(model().caches()->clearingScopeRaw(), QString());
 }
 
 } // namespace

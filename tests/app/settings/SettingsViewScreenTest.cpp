@@ -99,10 +99,10 @@ TEST_F(SettingsViewScreenTest, AClearingWithItsConfirmationAndResult)
     m_harness->click(confirm);
     QQuickItem *ok = waitFor(QStringLiteral("好"));
     ASSERT_NE(ok, nullptr);
-    EXPECT_TRUE(model().cacheClearedMessage()->startsWith(QStringLiteral("已释放 ")));
+    EXPECT_TRUE(model().caches()->cacheClearedMessage()->startsWith(QStringLiteral("已释放 ")));
     m_harness->writeVariants(QStringLiteral("settings-cache-result"), {}, {QStringLiteral("zh-Hans")});
     m_harness->click(ok);
-    EXPECT_TRUE(waitUntil([&] { return !model().cacheClearedMessage(); }));
+    EXPECT_TRUE(waitUntil([&] { return !model().caches()->cacheClearedMessage(); }));
     EXPECT_EQ(textOf("cacheSize-video"), QStringLiteral("0B"));
 }
 
@@ -116,7 +116,7 @@ TEST_F(SettingsViewScreenTest, TheTransferPageWithBothSpeedLimitStates)
 
     m_harness->click(m_harness->require("downloadLimitLimited"));
     m_harness->settle();
-    EXPECT_TRUE(model().speedLimited());
+    EXPECT_TRUE(model().transfer()->speedLimited());
     QQuickItem *cap = m_harness->require("downloadLimitCap");
     EXPECT_TRUE(cap->isEnabled());
     m_harness->click(cap);
@@ -139,12 +139,12 @@ TEST_F(SettingsViewScreenTest, TheTransferPageWithBothSpeedLimitStates)
     EXPECT_FALSE(toldChecked(unlimited));
     m_harness->click(limited);
     m_harness->settle();
-    EXPECT_TRUE(model().speedLimited());
+    EXPECT_TRUE(model().transfer()->speedLimited());
     EXPECT_TRUE(toldChecked(limited)) << "a click on the chosen one keeps it";
     unlimited->forceActiveFocus(Qt::TabFocusReason);
     m_harness->key(Qt::Key_Space);
     m_harness->settle();
-    EXPECT_FALSE(model().speedLimited());
+    EXPECT_FALSE(model().transfer()->speedLimited());
     EXPECT_TRUE(toldChecked(unlimited));
     EXPECT_FALSE(toldChecked(limited));
 }
@@ -162,7 +162,7 @@ TEST_F(SettingsViewScreenTest, TheFilterEditorSavesAsTypedAndRestoresOnlyTheDraf
     m_harness->click(m_harness->require("filterRestore"));
     m_harness->click(m_harness->require("filterCancel"));
     EXPECT_TRUE(waitUntil([&] { return m_harness->item("filterDraft") == nullptr; }));
-    EXPECT_FALSE(m_defaults->hasStoredValue(SettingsViewModel::kUploadFilterKey));
+    EXPECT_FALSE(m_defaults->hasStoredValue(SettingsTransfer::kUploadFilterKey));
 
     // Return in the text breaks the line; Ctrl+Return saves.
     m_harness->click(m_harness->require("editUploadFilter"));
@@ -174,7 +174,7 @@ TEST_F(SettingsViewScreenTest, TheFilterEditorSavesAsTypedAndRestoresOnlyTheDraf
     m_harness->type(QStringLiteral("x"));
     m_harness->key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(waitUntil([&] { return m_harness->item("filterDraft") == nullptr; }));
-    EXPECT_EQ(m_defaults->string(SettingsViewModel::kUploadFilterKey),
+    EXPECT_EQ(m_defaults->string(SettingsTransfer::kUploadFilterKey),
               QStringLiteral(".DS_Store,Thumbs.db,Desktop.ini, *.tmp\nx"));
     m_harness->settle();
     QQuickItem *row = m_harness->require("uploadFilterRow");
@@ -193,7 +193,7 @@ TEST_F(SettingsViewScreenTest, TheNotifyPageAndItsGuide)
     m_harness->click(m_harness->require("notifyDoneSwitch"));
     QQuickItem *later = waitFor(QStringLiteral("稍后"));
     ASSERT_NE(later, nullptr);
-    EXPECT_TRUE(model().notifyDone()) << "the switch keeps its value";
+    EXPECT_TRUE(model().notifySecurity()->notifyDone()) << "the switch keeps its value";
     // A check box to screen readers, still told on after the click its owner did not take.
     QQuickItem *toggle = m_harness->require("notifyDoneSwitch");
     EXPECT_EQ(ScreenHarness::accessibleRole(toggle), QAccessible::CheckBox);

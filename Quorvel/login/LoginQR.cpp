@@ -1,11 +1,13 @@
 // QR-code login: a token, its picture, then status requests one after another until the phone
 // confirms; server refusals expire the code, transient failures are retried twice.
-#include "Quorvel/login/LoginViewModel.h"
+#include "Quorvel/login/LoginQR.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/auth/QRLoginService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/QRCodeImage.h"
+#include "Quorvel/login/LoginFlow.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
 
@@ -25,42 +27,74 @@ bool isRefusal(const std::exception_ptr &error)
 
 } // namespace
 
-void LoginViewModel::startQRLogin()
+LoginQRPhase LoginQRPhase::failed(std::exception_ptr failure)
+{
+    return {Kind::failed, loginErrorText(failure), failure};
+}
+
+LoginQR::LoginQR(LoginFlowHost &host, QObject *parent) : QObject(parent), m_host(host)
+{
+    // A failed code's message is read again in the new language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        if (m_qrPhase.kind == LoginQRPhase::Kind::failed)
+            emit qrPhaseChanged();
+    });
+}
+
+QString LoginQR::qrFailureMessage() const
+{
+    return m_qrPhase.failure ? loginErrorText(m_qrPhase.failure) : m_qrPhase.message;
+}
+
+void LoginQR::setQrPhase(LoginQRPhase phase)
+{
+    assignField(*this, m_qrPhase, std::move(phase), &LoginQR::qrPhaseChanged);
+}
+
+void LoginQR::setQrImage(std::optional<QImage> image)
+{
+    const bool same = (!image && !m_qrImage) || (image && m_qrImage && *image == *m_qrImage);
+    m_qrImage = std::move(image);
+    if (!same)
+        emit qrImageChanged();
+}
+
+void LoginQR::startQRLogin()
 {
     if (m_pollTask)
         m_pollTask->cancel();
-    setQrPhase(QRPhase{QRPhase::Kind::loading, {}, {}});
+    setQrPhase(LoginQRPhase{LoginQRPhase::Kind::loading, {}, {}});
     setQrImage(std::nullopt);
-    platform::CancelToken token = m_lifetime.child();
+    platform::CancelToken token = m_host.lifetime().child();
     m_pollTask = token;
-    detach(runQRLogin(this, token));
+    detachLoginFlow(runQRLogin(this, token));
 }
 
-void LoginViewModel::cancelPollTask()
+void LoginQR::cancelPollTask()
 {
     if (m_pollTask)
         m_pollTask->cancel();
     m_pollTask.reset();
 }
 
-QCoro::Task<void> LoginViewModel::runQRLogin(QPointer<LoginViewModel> self, platform::CancelToken token)
+QCoro::Task<void> LoginQR::runQRLogin(QPointer<LoginQR> self, platform::CancelToken token)
 {
     const auto gone = [&] { return !self || token.isCancelled(); };
-    czk::QRLoginService &service = self->m_env.qrLoginService();
-    const std::shared_ptr<platform::Clock> clock = self->m_clock;
+    czk::QRLoginService &service = self->m_host.services().qrLogin;
+    const std::shared_ptr<platform::Clock> clock = self->m_host.clock();
 
     czk::QRToken qrToken;
     try {
         qrToken = co_await service.fetchToken(token);
     } catch (...) {
         if (!gone())
-            self->setQrPhase(QRPhase::failed(std::current_exception()));
+            self->setQrPhase(LoginQRPhase::failed(std::current_exception()));
         co_return;
     }
     if (gone())
         co_return;
     self->setQrImage(makeQRCodeImage(qrToken.qrcode, kQRCodeSide));
-    self->setQrPhase(QRPhase{QRPhase::Kind::ready, {}, {}});
+    self->setQrPhase(LoginQRPhase{LoginQRPhase::Kind::ready, {}, {}});
     if (gone())
         co_return;
 
@@ -72,11 +106,11 @@ QCoro::Task<void> LoginViewModel::runQRLogin(QPointer<LoginViewModel> self, plat
         if (gone())
             co_return false;
         if (isRefusal(failure)) {
-            self->setQrPhase(QRPhase{QRPhase::Kind::expired, {}, {}});
+            self->setQrPhase(LoginQRPhase{LoginQRPhase::Kind::expired, {}, {}});
             co_return false;
         }
         if (!loginCall && failures >= kQRMaxConsecutiveFailures - 1) {
-            self->setQrPhase(QRPhase::failed(failure));
+            self->setQrPhase(LoginQRPhase::failed(failure));
             co_return false;
         }
         failures = loginCall ? 1 : failures + 1;
@@ -103,7 +137,7 @@ QCoro::Task<void> LoginViewModel::runQRLogin(QPointer<LoginViewModel> self, plat
             co_return;
         switch (*status) {
         case czk::QRStatus::scanned:
-            self->setQrPhase(QRPhase{QRPhase::Kind::scanned, {}, {}});
+            self->setQrPhase(LoginQRPhase{LoginQRPhase::Kind::scanned, {}, {}});
             [[fallthrough]];
         case czk::QRStatus::waiting:
         case czk::QRStatus::noChange:
@@ -113,7 +147,7 @@ QCoro::Task<void> LoginViewModel::runQRLogin(QPointer<LoginViewModel> self, plat
             continue;
         case czk::QRStatus::expired:
         case czk::QRStatus::canceled:
-            self->setQrPhase(QRPhase{QRPhase::Kind::expired, {}, {}});
+            self->setQrPhase(LoginQRPhase{LoginQRPhase::Kind::expired, {}, {}});
             co_return;
         case czk::QRStatus::confirmed:
             break;
@@ -133,9 +167,9 @@ QCoro::Task<void> LoginViewModel::runQRLogin(QPointer<LoginViewModel> self, plat
         if (!self)
             co_return;
         if (const auto *success = outcome->as<czk::LoginOutcome::Success>()) {
-            self->completeLogin(success->session.cookies, success->session.userId);
+            self->m_host.completeLogin(success->session.cookies, success->session.userId);
         } else if (const auto *bind = outcome->as<czk::LoginOutcome::NeedsBindMobile>()) {
-            self->beginBindMobile(bind->token);
+            self->m_host.beginBindMobile(bind->token);
         }
         co_return;
     }
