@@ -2,6 +2,7 @@
 // balance, the cash discount, opening and closing the checkout), the account a purchase is made
 // for, and the rules that decide whether the choice may be bought, with their texts.
 #include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "Quorvel/purchase/PurchasePayment.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/ServiceHosts.h"
@@ -337,8 +338,7 @@ void PurchaseCenterModel::cancelConfirm()
         m_discountTask->cancel();
     if (m_targetTask)
         m_targetTask->cancel();
-    resumeKey(std::nullopt);
-    setKeyPrompt(std::nullopt);
+    m_payment->endKeyWait();
     setPhase({Phase::browsing, {}});
 }
 
