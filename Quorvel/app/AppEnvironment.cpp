@@ -29,11 +29,12 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadService.h"
 #include "Quorvel/app/APIClientHooks.h"
+#include "Quorvel/app/AppDestinations.h"
+#include "Quorvel/membership/InsufficientSpaceError.h"
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/app/DownloadAutoOpen.h"
 #include "Quorvel/app/FolderChoicePrompt.h"
-#include "Quorvel/app/InsufficientSpaceError.h"
 #include "Quorvel/app/QuickUploadHandOff.h"
 #include "Quorvel/app/TransferNotifier.h"
 #include "Quorvel/app/Workspace.h"
@@ -133,7 +134,6 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_webLoginBridge = std::make_unique<WebLoginAuthBridge>(
         dependencies.webLoginPorts.empty() ? WebLoginAuthBridge::defaultCandidatePorts() : dependencies.webLoginPorts,
         m_clock, dependencies.hosts);
-    m_lastSpaceGuideAt = czk::DownloadEngineDefaults::distantPast();
     // 10: the download folder.
     const DownloadDirectory directory = loadDownloadDirectory();
     m_downloadDirectory = directory.directory;
@@ -169,6 +169,16 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_apiClient = std::make_unique<czk::APIClient>(m_sessionStore, clientInfo,
                                                    czk::RequestThrottle::makeDefault(m_clock), dependencies.hosts);
     m_apiClient->setLanguageCookie(languageCookie);
+    // The account's published state and the membership prompt, whose changes are the
+    // environment's too.
+    m_account = std::make_unique<AccountState>(*m_apiClient, m_lifetime);
+    m_membership = std::make_unique<MembershipPrompts>(*m_account, *m_apiClient, m_clock, m_lifetime);
+    m_destinations = std::make_unique<AppDestinations>(*this);
+    connect(m_account.get(), &AccountState::sessionChanged, this, &AppEnvironment::sessionChanged);
+    connect(m_account.get(), &AccountState::userInfoChanged, this, &AppEnvironment::userInfoChanged);
+    connect(m_account.get(), &AccountState::spaceInfoChanged, this, &AppEnvironment::spaceInfoChanged);
+    connect(m_membership.get(), &MembershipPrompts::membershipGuideChanged, this,
+            &AppEnvironment::membershipGuideChanged);
     // 18: a release build always talks to production.
     if (dependencies.isReleaseBuild) {
         m_apiClient->setGrayEnvironment(false);
@@ -225,10 +235,10 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_updateService = std::make_unique<czk::UpdateService>(*m_apiClient, czk::AppVersion(version), kUpdateAppOS,
                                                            systemMajorMinorVersion(), kUpdatePlatformSegment,
                                                            [clock] { return clock->now(); });
-    setSession(restored);
+    m_account->setSession(restored);
     // 30: the login screen signs in by itself only with auto-login on, no session and a saved
     // login.
-    m_pendingAutoLogin = m_autoLoginEnabled && !m_session && m_savedLoginStore->load().has_value();
+    m_pendingAutoLogin = m_autoLoginEnabled && !m_account->session() && m_savedLoginStore->load().has_value();
     // What start-up read ahead and nobody took (a saved login not needed) is not kept.
     m_keychainQueue->dropPrefetched();
     // 31 to 33: cipher self-test, network, shutdown switches; last the web-login bridge's
@@ -243,6 +253,16 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
 AppEnvironment::~AppEnvironment()
 {
     shutdown();
+}
+
+ScreenServices AppEnvironment::screenServices() const
+{
+    return ScreenServices{*m_apiClient, *m_defaults, m_clock, m_lifetime, *m_account, *m_membership, *m_destinations};
+}
+
+Destinations &AppEnvironment::destinations() const
+{
+    return *m_destinations;
 }
 
 void AppEnvironment::shutdown()
@@ -290,38 +310,6 @@ void AppEnvironment::runCipherSelfTest(const QString &version)
 }
 
 // ---- published state
-
-void AppEnvironment::setSession(std::optional<czk::Session> session)
-{
-    if (m_session == session)
-        return;
-    m_session = std::move(session);
-    emit sessionChanged();
-}
-
-void AppEnvironment::setUserInfo(std::optional<czk::UserInfo> info)
-{
-    if (m_userInfo == info)
-        return;
-    m_userInfo = std::move(info);
-    emit userInfoChanged();
-}
-
-void AppEnvironment::setSpaceInfo(std::optional<czk::SpaceInfo> info)
-{
-    if (m_spaceInfo == info)
-        return;
-    m_spaceInfo = std::move(info);
-    emit spaceInfoChanged();
-}
-
-void AppEnvironment::setMembershipGuide(std::optional<MembershipGuideConfig> guide)
-{
-    if (m_membershipGuide == guide)
-        return;
-    m_membershipGuide = std::move(guide);
-    emit membershipGuideChanged();
-}
 
 void AppEnvironment::setFilesClipboard(std::optional<FilesClipboardContent> content, QSet<QString> cutPendingIds)
 {
@@ -512,7 +500,7 @@ void AppEnvironment::enqueueExternalUploads(const QList<QUrl> &urls)
     }
     if (files.isEmpty())
         return;
-    if (!m_session) {
+    if (!m_account->session()) {
         m_pendingExternalUploads << files;
         return;
     }
@@ -563,9 +551,9 @@ AppEnvironment::applyUploadSizeLimit(const QList<czk::UploadEngine::UploadItem> 
 {
     // No user information, or a level from experience up: no limit.
     std::optional<std::pair<qint64, const MembershipGuideConfig *>> limit;
-    if (m_userInfo && m_userInfo->vipLevel() == czk::VIPLevel::stone)
+    if (m_account->userInfo() && m_account->userInfo()->vipLevel() == czk::VIPLevel::stone)
         limit = std::make_pair(kStoneUploadLimit, &MembershipGuideConfig::uploadOver5GB());
-    else if (m_userInfo && m_userInfo->vipLevel() == czk::VIPLevel::trial)
+    else if (m_account->userInfo() && m_account->userInfo()->vipLevel() == czk::VIPLevel::trial)
         limit = std::make_pair(kTrialUploadLimit, &MembershipGuideConfig::uploadOver15GB());
     QList<czk::UploadEngine::UploadItem> accepted;
     for (const auto &item : items) {
@@ -585,7 +573,7 @@ AppEnvironment::applyUploadSizeLimit(const QList<czk::UploadEngine::UploadItem> 
 
 void AppEnvironment::flushPendingExternalUploads()
 {
-    if (!m_session || m_pendingExternalUploads.isEmpty())
+    if (!m_account->session() || m_pendingExternalUploads.isEmpty())
         return;
     const QList<QUrl> pending = std::exchange(m_pendingExternalUploads, {});
     enqueueFilteredExternalUploads(pending);

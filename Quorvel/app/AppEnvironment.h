@@ -11,7 +11,11 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/FilesClipboardContent.h"
 #include "Quorvel/app/WebLoginAuthRequest.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
+#include "Quorvel/membership/MembershipPrompts.h"
+#include "Quorvel/ui/AppKeychain.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/webbridge/WebLoginAuthBridge.h"
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
 #include "platform/async/CancelToken.h"
@@ -66,7 +70,9 @@ struct DownloadRequest;
 
 namespace quorvel {
 
+class AppDestinations;
 class AudioPlayerCoordinator;
+class Destinations;
 class FloatingUploadBallController;
 class FolderChooser;
 class SecurityVerificationPanel;
@@ -94,7 +100,7 @@ class AppEnvironment : public QObject {
     Q_PROPERTY(bool isVIP READ isVIP NOTIFY userInfoChanged)
     Q_PROPERTY(QString extractCompletedToast READ extractCompletedToastText NOTIFY extractCompletedToastChanged)
 public:
-    static inline const QString kKeychainService = QStringLiteral("com.zarn.quorvel.mac");
+    static inline const QString kKeychainService = kAppKeychainService;
     static inline const QString kSessionAccount = QStringLiteral("session");
     static inline const QString kSavedLoginAccount = QStringLiteral("savedLogin");
     static inline const QString kDownloadDirKey = QStringLiteral("downloadDirBookmark");
@@ -107,7 +113,7 @@ public:
     // The renewal period of a signed-in session.
     static constexpr double kRenewalInterval = 21'600;
     // Space prompts raised by upload failures are at least this far apart.
-    static constexpr double kSpaceGuideInterval = 3;
+    static constexpr double kSpaceGuideInterval = MembershipPrompts::kSpaceGuideInterval;
     static constexpr double kExtractStatusInterval = 1.5;
     static constexpr double kExtractProgressInterval = 2;
     static constexpr qint64 kExtractPageSize = 100;
@@ -186,6 +192,13 @@ public:
     // Cancelled by shutdown(): the screens' models make their own lifetimes children of it, so
     // that their timers and waits end with the program's last turns of the event loop.
     const platform::CancelToken &lifetime() const { return m_lifetime; }
+    // What the screens' models are given in place of the environment (ui/ScreenServices.h).
+    ScreenServices screenServices() const;
+    // The signed-in account, the membership prompt and the hand-offs between screens, which
+    // the environment's own getters, setters and signals below forward to.
+    AccountState &account() const { return *m_account; }
+    MembershipPrompts &membership() const { return *m_membership; }
+    Destinations &destinations() const;
 
     // ---- services (owned; alive as long as the environment)
     czk::SessionStore &sessionStore() const { return *m_sessionStore; }
@@ -227,15 +240,18 @@ public:
     const QString &applicationSupportDirectory() const { return m_applicationSupportDirectory; }
 
     // ---- published state
-    const std::optional<czk::Session> &session() const { return m_session; }
-    bool hasSession() const { return m_session.has_value(); }
-    const std::optional<czk::UserInfo> &userInfo() const { return m_userInfo; }
-    const std::optional<czk::SpaceInfo> &spaceInfo() const { return m_spaceInfo; }
+    const std::optional<czk::Session> &session() const { return m_account->session(); }
+    bool hasSession() const { return m_account->hasSession(); }
+    const std::optional<czk::UserInfo> &userInfo() const { return m_account->userInfo(); }
+    const std::optional<czk::SpaceInfo> &spaceInfo() const { return m_account->spaceInfo(); }
     // The account view model publishes every space value it fetches here.
-    void setSpaceInfo(std::optional<czk::SpaceInfo> info);
-    const std::optional<MembershipGuideConfig> &membershipGuide() const { return m_membershipGuide; }
+    void setSpaceInfo(std::optional<czk::SpaceInfo> info) { m_account->setSpaceInfo(std::move(info)); }
+    const std::optional<MembershipGuideConfig> &membershipGuide() const { return m_membership->membershipGuide(); }
     // Screens set it to show a prompt and clear it when the prompt closes.
-    void setMembershipGuide(std::optional<MembershipGuideConfig> guide);
+    void setMembershipGuide(std::optional<MembershipGuideConfig> guide)
+    {
+        m_membership->setMembershipGuide(std::move(guide));
+    }
     Q_INVOKABLE void dismissMembershipGuide() { setMembershipGuide(std::nullopt); }
     const std::optional<FilesClipboardContent> &filesClipboard() const { return m_filesClipboard; }
     const QSet<QString> &filesCutPendingIds() const { return m_filesCutPendingIds; }
@@ -268,19 +284,22 @@ public:
     QPointer<AudioPlayerCoordinator> audioPlayer;
 
     // ---- membership predicates and space prompts
-    bool isVIP() const;
-    bool isMonthlyVIPOrAbove() const;
-    bool isAnnualVIPOrAbove() const;
-    bool isLongTermVIP() const;
-    QCoro::Task<void> refreshUserInfo();
+    bool isVIP() const { return m_account->isVIP(); }
+    bool isMonthlyVIPOrAbove() const { return m_account->isMonthlyVIPOrAbove(); }
+    bool isAnnualVIPOrAbove() const { return m_account->isAnnualVIPOrAbove(); }
+    bool isLongTermVIP() const { return m_account->isLongTermVIP(); }
+    QCoro::Task<void> refreshUserInfo() { return m_account->refreshUserInfo(); }
     // The space prompt for an upload of that many bytes, when the space does not suffice; it is
     // not published here.
-    QCoro::Task<std::optional<MembershipGuideConfig>> spaceGuide(qint64 bytes);
+    QCoro::Task<std::optional<MembershipGuideConfig>> spaceGuide(qint64 bytes) { return m_membership->spaceGuide(bytes); }
     // Publishes the space prompt when the error says the space ran out.
-    bool presentSpaceGuideIfNeeded(const std::exception_ptr &error);
-    bool presentSpaceGuideIfNeeded(const std::exception &error);
+    bool presentSpaceGuideIfNeeded(const std::exception_ptr &error)
+    {
+        return m_membership->presentSpaceGuideIfNeeded(error);
+    }
+    bool presentSpaceGuideIfNeeded(const std::exception &error) { return m_membership->presentSpaceGuideIfNeeded(error); }
     // The same for upload failures: only while no prompt is shown and once per 3 s.
-    void presentInsufficientSpaceGuide();
+    void presentInsufficientSpaceGuide() { m_membership->presentInsufficientSpaceGuide(); }
 
     // ---- login completion, session services and logout
     void completeLogin(std::map<QString, QString> cookies, qint64 userId);
@@ -395,8 +414,6 @@ private:
     void installWebLoginHandlers();
     void setWebLoginAuthRequest(std::optional<WebLoginAuthRequest> request);
     void runCipherSelfTest(const QString &version);
-    void setSession(std::optional<czk::Session> session);
-    void setUserInfo(std::optional<czk::UserInfo> info);
     void setBackgroundExtract(std::optional<BackgroundExtract> extract);
     void clearUserState();
     static QCoro::Task<void> clearCredentialsAfterLogout(QPointer<AppEnvironment> self, bool deleteSavedLogin);
@@ -447,6 +464,9 @@ private:
     std::shared_ptr<czk::SessionStore> m_sessionStore;
     std::unique_ptr<czk::SavedLoginStore> m_savedLoginStore;
     std::unique_ptr<czk::APIClient> m_apiClient;
+    std::unique_ptr<AccountState> m_account;
+    std::unique_ptr<MembershipPrompts> m_membership;
+    std::unique_ptr<AppDestinations> m_destinations;
     std::unique_ptr<czk::AuthService> m_authService;
     std::unique_ptr<czk::QRLoginService> m_qrLoginService;
     std::unique_ptr<czk::WebAuthService> m_webAuthService;
@@ -480,11 +500,6 @@ private:
     std::optional<QString> m_downloadDirAccess;
     std::map<QString, FolderEnumeration> m_folderEnumerations;
     quint64 m_nextEnumerationTask = 0;
-    std::optional<czk::Session> m_session;
-    std::optional<czk::UserInfo> m_userInfo;
-    std::optional<czk::SpaceInfo> m_spaceInfo;
-    QDateTime m_lastSpaceGuideAt;
-    std::optional<MembershipGuideConfig> m_membershipGuide;
     std::optional<BackgroundExtract> m_backgroundExtract;
     std::optional<QString> m_extractCompletedToast;
     std::optional<czk::FileItem> m_pendingArchiveReopen;

@@ -29,7 +29,7 @@ void AppEnvironment::completeLogin(std::map<QString, QString> cookies, qint64 us
     cookies[czk::SessionStore::kLanguageCookieName] = czk::APIClient::toRaw(m_apiClient->languageCookie());
     const czk::Session session{cookies, userId};
     m_sessionStore->setSession(session);
-    setSession(session);
+    m_account->setSession(session);
     switchStores(userId);
     resumeTransfersAfterLogin();
     startSessionServices();
@@ -51,18 +51,20 @@ void AppEnvironment::switchStores(std::optional<qint64> userId)
 
 QCoro::Task<void> AppEnvironment::validateSessionAtLaunch()
 {
-    if (!m_session)
+    if (!m_account->session())
         co_return;
     QPointer<AppEnvironment> self = this;
-    const qint64 userId = m_session->userId;
-    const auto sameUser = [self, userId] { return self && self->m_session && self->m_session->userId == userId; };
+    const qint64 userId = m_account->session()->userId;
+    const auto sameUser = [self, userId] {
+        return self && self->session() && self->session()->userId == userId;
+    };
     std::exception_ptr failure;
     try {
         czk::UserService users(*m_apiClient);
         const czk::UserInfo info = co_await users.fetchUserInfo(m_lifetime);
         if (!sameUser())
             co_return;
-        self->setUserInfo(info);
+        self->m_account->setUserInfo(info);
         if (sameUser())
             self->resumeTransfersAfterLogin();
         co_return;
@@ -86,13 +88,13 @@ QCoro::Task<void> AppEnvironment::validateSessionAtLaunch()
 
 void AppEnvironment::resumeTransfersAfterLogin()
 {
-    m_transferLaunchResumer.resumeIfNeeded(m_session.has_value(), czk::TransferPreferences::load(*m_defaults),
+    m_transferLaunchResumer.resumeIfNeeded(m_account->session().has_value(), czk::TransferPreferences::load(*m_defaults),
                                            *m_downloadEngine, *m_uploadEngine);
 }
 
 void AppEnvironment::startSessionServices()
 {
-    if (!m_session)
+    if (!m_account->session())
         return;
     QPointer<AppEnvironment> self = this;
     [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
@@ -153,7 +155,7 @@ QCoro::Task<void> AppEnvironment::runRenewalLoop(QPointer<AppEnvironment> self, 
 
 QCoro::Task<void> AppEnvironment::renewSession()
 {
-    if (!m_session)
+    if (!m_account->session())
         co_return;
     try {
         co_await m_authService->renewSession(m_lifetime);
@@ -164,20 +166,20 @@ QCoro::Task<void> AppEnvironment::renewSession()
 
 std::optional<QString> AppEnvironment::currentCookieHeader() const
 {
-    if (!m_session)
+    if (!m_account->session())
         return std::nullopt;
-    return czk::SessionStore::cookieHeader(*m_session);
+    return czk::SessionStore::cookieHeader(*m_account->session());
 }
 
 QCoro::Task<void> AppEnvironment::recheckLogin()
 {
-    if (!m_session || m_sessionKicked)
+    if (!m_account->session() || m_sessionKicked)
         co_return;
     QPointer<AppEnvironment> self = this;
-    const qint64 userId = m_session->userId;
+    const qint64 userId = m_account->session()->userId;
     try {
         const czk::LoginStatus status = co_await m_pushService->checkLogin(m_lifetime);
-        if (!self || !self->m_session || self->m_session->userId != userId || status.isOnline)
+        if (!self || !self->session() || self->session()->userId != userId || status.isOnline)
             co_return;
         self->m_sessionKickedMessage = status.message;
         self->setSessionKicked(true);
@@ -234,9 +236,9 @@ void AppEnvironment::logout(bool deleteSavedLogin)
 
 void AppEnvironment::clearUserState()
 {
-    setSession(std::nullopt);
-    setUserInfo(std::nullopt);
-    setSpaceInfo(std::nullopt);
+    m_account->setSession(std::nullopt);
+    m_account->setUserInfo(std::nullopt);
+    m_account->setSpaceInfo(std::nullopt);
 }
 
 QCoro::Task<void> AppEnvironment::clearCredentialsAfterLogout(QPointer<AppEnvironment> self, bool deleteSavedLogin)
@@ -270,11 +272,11 @@ void AppEnvironment::setAutoLoginEnabled(bool enabled)
 
 QCoro::Task<bool> AppEnvironment::hasSavedLoginForSession()
 {
-    if (!m_session)
+    if (!m_account->session())
         co_return false;
     QPointer<AppEnvironment> self = this;
     const auto credential = co_await m_savedLoginStore->loadAsync();
-    co_return self && self->m_session && credential && credential->belongs(self->m_session->userId);
+    co_return self && self->session() && credential && credential->belongs(self->session()->userId);
 }
 
 void AppEnvironment::applyLanguageCookie(const QString &languageCode)
@@ -286,7 +288,7 @@ void AppEnvironment::applyLanguageCookie(const QString &languageCode)
         return;
     stored->cookies[czk::SessionStore::kLanguageCookieName] = czk::APIClient::toRaw(language);
     m_sessionStore->setSession(*stored);
-    setSession(*stored);
+    m_account->setSession(*stored);
 }
 
 } // namespace quorvel

@@ -91,13 +91,13 @@ void AppEnvironment::updateWebLoginListener(bool sessionPresent)
 
 std::optional<czk::WebLoginBridge::StatusPayload> AppEnvironment::webLoginBridgeStatus() const
 {
-    if (!m_session)
+    if (!m_account->session())
         return std::nullopt;
     czk::WebLoginBridge::StatusPayload::User user;
-    user.userId = m_session->userId;
-    user.nickname = m_userInfo ? m_userInfo->name : QString::number(m_session->userId);
-    if (m_userInfo && m_userInfo->avatarURL)
-        user.avatar = m_userInfo->avatarURL->toString();
+    user.userId = m_account->session()->userId;
+    user.nickname = userInfo() ? userInfo()->name : QString::number(session()->userId);
+    if (m_account->userInfo() && m_account->userInfo()->avatarURL)
+        user.avatar = m_account->userInfo()->avatarURL->toString();
     return czk::WebLoginBridge::StatusPayload(m_apiClient->clientInfo().clientVersion, user);
 }
 
@@ -113,7 +113,7 @@ WebLoginAuthBridge::AuthorizeOutcome AppEnvironment::handleWebLoginAuthorize(con
                                                                              const QString &sign,
                                                                              const std::optional<QString> &origin)
 {
-    if (!m_session)
+    if (!m_account->session())
         return WebLoginAuthBridge::AuthorizeOutcome::busy;
     const QDateTime now = m_clock->now();
     if (m_webLoginAuthRequest) {

@@ -146,7 +146,8 @@ AppLockManager &QuorvelApp::lockManager()
 
 ForgotLockPasswordModel *QuorvelApp::makeForgotModel(bool disable)
 {
-    return new ForgotLockPasswordModel(environment(), lockManager(),
+    AppEnvironment &env = environment();
+    return new ForgotLockPasswordModel({env.screenServices(), env.savedLoginStore(), env.authService()}, lockManager(),
                                        disable ? ForgotLockPasswordModel::Purpose::disable
                                                : ForgotLockPasswordModel::Purpose::reset);
 }

@@ -5,7 +5,7 @@
 #include "CoreZarnKit/support/SpaceTrim.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/app/InsufficientSpaceError.h"
+#include "Quorvel/membership/InsufficientSpaceError.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QPointer>

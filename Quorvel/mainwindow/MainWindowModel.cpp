@@ -115,7 +115,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_recentReceiveModel->setIsHistoryList(true);
     m_recentOperationModel = new RecentOperationsViewModel(m_env, this);
     m_recentPage = new RecentOperationsPageModel(*m_recentOperationModel, m_env, this);
-    m_tagsModel = new TagsViewModel(m_env, this);
+    m_tagsModel = new TagsViewModel(m_env.screenServices(), this);
     m_tagFilesModel = new FilesViewModel(m_env, false, std::nullopt, false, false, this);
     m_tagsPage = new TagsPageModel(*m_tagsModel, *m_tagFilesModel, this);
     m_accountModel = new AccountViewModel(m_env, clock, m_center, this);

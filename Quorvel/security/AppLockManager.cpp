@@ -1,6 +1,6 @@
 #include "Quorvel/security/AppLockManager.h"
 
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/AppKeychain.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/KeychainQueue.h"
@@ -87,7 +87,7 @@ void AppLockManager::loadStored()
     m_loaded = true;
     if (!m_keychain)
         return;
-    const QString service = AppEnvironment::kKeychainService;
+    const QString service = kAppKeychainService;
     auto prefetched = m_keychain->takePrefetched(service, kKeychainAccount);
     const std::optional<QByteArray> item = prefetched ? *prefetched : m_keychain->readAndWait(service, kKeychainAccount);
     if (!item)
@@ -199,7 +199,7 @@ QCoro::Task<bool> AppLockManager::setPassword(QString password)
     Stored stored{salt, passwordHash(password, salt)};
     password.fill(QChar(u'\0'));
     const QJsonObject object{{saltKey, stored.salt}, {hashKey, stored.hash}};
-    const bool written = co_await m_keychain->write(AppEnvironment::kKeychainService, kKeychainAccount,
+    const bool written = co_await m_keychain->write(kAppKeychainService, kKeychainAccount,
                                                    QJsonDocument(object).toJson(QJsonDocument::Compact));
     if (!written || !self)
         co_return false;
@@ -213,7 +213,7 @@ void AppLockManager::clearPassword()
     m_loaded = true;
     m_stored.reset();
     if (m_keychain)
-        m_keychain->remove(AppEnvironment::kKeychainService, kKeychainAccount);
+        m_keychain->remove(kAppKeychainService, kKeychainAccount);
 }
 
 qint64 AppLockManager::autoLockMinutes(const platform::UserDefaults &defaults)

@@ -5,7 +5,7 @@
 #include "CoreZarnKit/auth/AuthService.h"
 #include "CoreZarnKit/auth/SavedLoginStore.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/security/AppLockManager.h"
 #include "Quorvel/security/LockPasswordSheetModel.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -14,9 +14,9 @@
 
 namespace quorvel {
 
-ForgotLockPasswordModel::ForgotLockPasswordModel(AppEnvironment &env, AppLockManager &lock, Purpose purpose,
-                                                 QObject *parent)
-    : QObject(parent), m_env(env), m_lock(&lock), m_purpose(purpose), m_newPassword(new LockPasswordSheetModel(this))
+ForgotLockPasswordModel::ForgotLockPasswordModel(ForgotLockPasswordServices services, AppLockManager &lock,
+                                                 Purpose purpose, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_lock(&lock), m_purpose(purpose), m_newPassword(new LockPasswordSheetModel(this))
 {
     m_newPassword->setLock(&lock);
     connect(m_newPassword, &LockPasswordSheetModel::done, this, &ForgotLockPasswordModel::done);
@@ -32,7 +32,7 @@ ForgotLockPasswordModel::ForgotLockPasswordModel(AppEnvironment &env, AppLockMan
 QCoro::Task<void> ForgotLockPasswordModel::loadSavedLogin()
 {
     QPointer<ForgotLockPasswordModel> self = this;
-    const std::optional<czk::SavedLoginCredential> saved = co_await m_env.savedLoginStore().loadAsync();
+    const std::optional<czk::SavedLoginCredential> saved = co_await m_services.savedLogins.loadAsync();
     if (!self)
         co_return;
     if (saved && !saved->account.isEmpty()) {
@@ -48,24 +48,24 @@ QCoro::Task<void> ForgotLockPasswordModel::loadSavedLogin()
 
 bool ForgotLockPasswordModel::signedIn() const
 {
-    return m_env.session().has_value();
+    return m_services.screen.account.session().has_value();
 }
 
 QString ForgotLockPasswordModel::cardName() const
 {
-    const auto &info = m_env.userInfo();
+    const auto &info = m_services.screen.account.userInfo();
     return info ? info->name : czk::AppLanguageBundle::localized(QStringLiteral("当前账号"));
 }
 
 QString ForgotLockPasswordModel::cardAccountLine() const
 {
-    const auto &session = m_env.session();
+    const auto &session = m_services.screen.account.session();
     return czk::AppLanguageBundle::localized(QStringLiteral("Zarn账号：")) + (session ? QString::number(session->userId) : QString());
 }
 
 QUrl ForgotLockPasswordModel::avatarURL() const
 {
-    const auto &info = m_env.userInfo();
+    const auto &info = m_services.screen.account.userInfo();
     return info && info->avatarURL ? *info->avatarURL : QUrl();
 }
 
@@ -79,7 +79,7 @@ void ForgotLockPasswordModel::setAccount(const QString &account)
 
 QString ForgotLockPasswordModel::accountForVerification() const
 {
-    if (const auto &session = m_env.session()) {
+    if (const auto &session = m_services.screen.account.session()) {
         if (m_savedAccount && m_savedUserId == session->userId)
             return *m_savedAccount;
         return QString::number(session->userId);
@@ -100,7 +100,7 @@ QString ForgotLockPasswordModel::explanation() const
 
 QUrl ForgotLockPasswordModel::captchaURL() const
 {
-    const czk::APIClient &client = m_env.apiClient();
+    const czk::APIClient &client = m_services.screen.api;
     return QUrl(QStringLiteral("https://") + client.hosts().captcha + QStringLiteral("/?ac=ali_captcha&client=")
                 + client.clientInfo().clientType);
 }
@@ -137,13 +137,13 @@ QCoro::Task<void> ForgotLockPasswordModel::check(QString account, QString passwo
 {
     QPointer<ForgotLockPasswordModel> self = this;
     std::optional<qint64> expected;
-    if (const auto &session = m_env.session())
+    if (const auto &session = m_services.screen.account.session())
         expected = session->userId;
     else if (m_savedAccountFixed)
         expected = m_savedUserId;
     std::exception_ptr failure;
     try {
-        co_await m_env.authService().verifyPassword(std::move(account), std::move(password), expected, ticket);
+        co_await m_services.auth.verifyPassword(std::move(account), std::move(password), expected, ticket);
     } catch (...) {
         failure = std::current_exception();
     }

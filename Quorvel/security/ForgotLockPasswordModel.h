@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quorvel/ui/ScreenServices.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,11 +12,23 @@
 
 #include <optional>
 
+namespace czk {
+class AuthService;
+class SavedLoginStore;
+} // namespace czk
+
 namespace quorvel {
 
-class AppEnvironment;
 class AppLockManager;
 class LockPasswordSheetModel;
+
+// What the forgotten-password check uses: the screens' services, the saved login it may be
+// bound to and the passport's password check.
+struct ForgotLockPasswordServices {
+    ScreenServices screen;
+    czk::SavedLoginStore &savedLogins;
+    czk::AuthService &auth;
+};
 
 // `ForgotAppLockPasswordSheet`'s model: the way out for a user who forgot the lock password,
 // who proves the account with its service password instead; then the lock password is removed
@@ -53,7 +67,8 @@ public:
     // Passport codes that ask for a human check before the password is judged.
     static constexpr qint64 kCaptchaCodes[] = {20026, 40103000, 40101064};
 
-    ForgotLockPasswordModel(AppEnvironment &env, AppLockManager &lock, Purpose purpose, QObject *parent = nullptr);
+    ForgotLockPasswordModel(ForgotLockPasswordServices services, AppLockManager &lock, Purpose purpose,
+                            QObject *parent = nullptr);
 
     Purpose purpose() const { return m_purpose; }
     bool signedIn() const;
@@ -94,7 +109,7 @@ private:
     QCoro::Task<void> check(QString account, QString password, std::optional<QString> ticket);
     void setError(const QString &error);
 
-    AppEnvironment &m_env;
+    ForgotLockPasswordServices m_services;
     QPointer<AppLockManager> m_lock;
     Purpose m_purpose;
     QString m_account;

@@ -128,7 +128,9 @@ QCoro::Task<void> SettingsViewModel::runForgotSheet(QPointer<QObject> over)
     if (!m_deps.lock)
         co_return;
     QPointer<SettingsViewModel> self = this;
-    auto model = std::make_unique<ForgotLockPasswordModel>(m_env, *m_deps.lock, ForgotLockPasswordModel::Purpose::disable);
+    auto model = std::make_unique<ForgotLockPasswordModel>(
+        ForgotLockPasswordServices{m_env.screenServices(), m_env.savedLoginStore(), m_env.authService()}, *m_deps.lock,
+        ForgotLockPasswordModel::Purpose::disable);
     const std::optional<QVariant> answer =
         co_await sheet(QUrl(QStringLiteral("qrc:/Quorvel/settings/SettingsForgotLockSheet.qml")),
                        {{QStringLiteral("model"), QVariant::fromValue(model.get())}}, SheetHost::Over(over.data()));

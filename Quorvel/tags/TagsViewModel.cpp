@@ -3,9 +3,9 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/Palette.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/CancelToken.h"
 
@@ -29,10 +29,10 @@ QColor dotColor(const QString &color)
 
 } // namespace
 
-TagsViewModel::TagsViewModel(AppEnvironment &env, QObject *parent)
+TagsViewModel::TagsViewModel(ScreenServices services, QObject *parent)
     : QObject(parent)
-    , m_env(env)
-    , m_fileService(env.apiClient())
+    , m_services(std::move(services))
+    , m_fileService(m_services.api)
 {
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &TagsViewModel::labelsChanged);
 }
@@ -219,7 +219,7 @@ void TagsViewModel::handleError(const std::exception_ptr &error)
         if (e.kind() == czk::APIError::Case::cancelled)
             return;
         if (e.kind() == czk::APIError::Case::notLoggedIn) {
-            m_env.logout(false);
+            m_services.destinations.logout(false);
             return;
         }
     } catch (...) {

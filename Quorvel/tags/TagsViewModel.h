@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/fileops/FileLabel.h"
 #include "CoreZarnKit/files/FileService.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QList>
 #include <QObject>
@@ -15,8 +16,6 @@
 #include <optional>
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // The tags page's labels: every label of the user with its file count, the order the page shows
 // them in, making and deleting labels, and the text of the last failure. The main window keeps
@@ -38,7 +37,7 @@ class TagsViewModel : public QObject {
 public:
     enum class SortMode { time, name };
 
-    explicit TagsViewModel(AppEnvironment &env, QObject *parent = nullptr);
+    explicit TagsViewModel(ScreenServices services, QObject *parent = nullptr);
 
     const QList<czk::FileLabel> &labels() const { return m_labels; }
     // A copy of the labels in the sort mode's order; labels that compare equal keep the
@@ -88,7 +87,7 @@ signals:
 private:
     void setErrorMessage(std::optional<QString> text);
 
-    AppEnvironment &m_env;
+    ScreenServices m_services;
     czk::FileService m_fileService;
     QList<czk::FileLabel> m_labels;
     SortMode m_sortMode = SortMode::time;

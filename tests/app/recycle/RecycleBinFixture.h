@@ -9,8 +9,11 @@
 #include "Quorvel/recycle/RecycleBinPageModel.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
 #include "Quorvel/security/SecurityVerifyViewModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <nlohmann/json.hpp>
+
+#include <type_traits>
 
 namespace quorvel::test {
 
@@ -35,8 +38,13 @@ protected:
     }
     Model &model()
     {
-        if (!m_model)
-            m_model = std::make_unique<Model>(env());
+        if (!m_model) {
+            // A model that takes its services in a struct is given the one the environment makes.
+            if constexpr (std::is_constructible_v<Model, ScreenServices>)
+                m_model = std::make_unique<Model>(env().screenServices());
+            else
+                m_model = std::make_unique<Model>(env());
+        }
         return *m_model;
     }
 

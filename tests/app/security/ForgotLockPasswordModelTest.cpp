@@ -32,7 +32,9 @@ protected:
     }
     std::unique_ptr<ForgotLockPasswordModel> makeModel(Purpose purpose)
     {
-        auto model = std::make_unique<ForgotLockPasswordModel>(env(), *m_lock, purpose);
+        auto model = std::make_unique<ForgotLockPasswordModel>(
+            ForgotLockPasswordServices{env().screenServices(), env().savedLoginStore(), env().authService()}, *m_lock,
+            purpose);
         settleKeychain();
         settle();
         return model;

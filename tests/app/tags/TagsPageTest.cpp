@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         FilesPaneTest::SetUp();
-        m_tags = std::make_unique<TagsViewModel>(env());
+        m_tags = std::make_unique<TagsViewModel>(env().screenServices());
         m_files = makePane(false, std::nullopt, false, false);
         m_page = std::make_unique<TagsPageModel>(*m_tags, *m_files);
     }

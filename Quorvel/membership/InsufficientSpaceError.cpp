@@ -1,4 +1,4 @@
-#include "Quorvel/app/InsufficientSpaceError.h"
+#include "Quorvel/membership/InsufficientSpaceError.h"
 
 #include "CoreZarnKit/api/APIError.h"
 

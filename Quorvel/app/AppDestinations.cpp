@@ -1,0 +1,67 @@
+#include "Quorvel/app/AppDestinations.h"
+
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/player/AudioPlayerCoordinator.h"
+#include "Quorvel/player/VideoPlayerCoordinator.h"
+
+namespace quorvel {
+
+void AppDestinations::logout(bool deleteSavedLogin)
+{
+    m_env.logout(deleteSavedLogin);
+}
+
+bool AppDestinations::openVideo(const czk::FileItem &item, std::optional<czk::FileSort> listSort)
+{
+    if (!m_env.videoPlayer)
+        return false;
+    m_env.videoPlayer->open(&m_env, item, listSort);
+    return true;
+}
+
+bool AppDestinations::openSharedVideo(const czk::ShareDetailFile &file, const QString &shareId)
+{
+    if (!m_env.videoPlayer)
+        return false;
+    m_env.videoPlayer->openShared(&m_env, file, shareId);
+    return true;
+}
+
+bool AppDestinations::openAudio(const czk::FileItem &item, const QList<czk::FileItem> &tracks)
+{
+    if (!m_env.audioPlayer)
+        return false;
+    m_env.audioPlayer->open(&m_env, item, tracks);
+    return true;
+}
+
+bool AppDestinations::openSharedAudio(const QList<czk::ShareDetailFile> &files, const czk::ShareDetailFile &start,
+                                      const QString &shareId)
+{
+    if (!m_env.audioPlayer)
+        return false;
+    m_env.audioPlayer->openShared(&m_env, files, start, shareId);
+    return true;
+}
+
+void AppDestinations::download(const czk::FileItem &item)
+{
+    m_env.download(item);
+}
+
+void AppDestinations::downloadItems(const QList<czk::FileItem> &items)
+{
+    m_env.downloadItems(items);
+}
+
+void AppDestinations::enqueueDownload(const czk::FileItem &item, const QString &destination)
+{
+    m_env.enqueueDownload(item, destination);
+}
+
+void AppDestinations::startWebDownload(const czk::WebDownloadScheme::Request &request)
+{
+    m_env.startWebDownload(request);
+}
+
+} // namespace quorvel

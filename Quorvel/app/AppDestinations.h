@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Quorvel/ui/Destinations.h"
+
+namespace quorvel {
+
+class AppEnvironment;
+
+// The program's hand-offs: the main window's players, the environment's downloads and logout.
+// Owned by the environment. Main thread.
+class AppDestinations final : public Destinations {
+public:
+    explicit AppDestinations(AppEnvironment &env) : m_env(env) {}
+
+    void logout(bool deleteSavedLogin) override;
+
+    bool openVideo(const czk::FileItem &item, std::optional<czk::FileSort> listSort) override;
+    bool openSharedVideo(const czk::ShareDetailFile &file, const QString &shareId) override;
+    bool openAudio(const czk::FileItem &item, const QList<czk::FileItem> &tracks) override;
+    bool openSharedAudio(const QList<czk::ShareDetailFile> &files, const czk::ShareDetailFile &start,
+                         const QString &shareId) override;
+
+    void download(const czk::FileItem &item) override;
+    void downloadItems(const QList<czk::FileItem> &items) override;
+    void enqueueDownload(const czk::FileItem &item, const QString &destination) override;
+    void startWebDownload(const czk::WebDownloadScheme::Request &request) override;
+
+private:
+    AppEnvironment &m_env;
+};
+
+} // namespace quorvel

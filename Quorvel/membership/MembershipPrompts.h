@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Quorvel/membership/MembershipGuideConfig.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace czk {
+class APIClient;
+} // namespace czk
+
+namespace quorvel {
+
+class AccountState;
+
+// The membership prompt the main window shows over every screen (one at a time), and the
+// storage-space questions that raise it. Screens set the prompt to show it and clear it when it
+// closes. Owned by the composition root. Main thread.
+class MembershipPrompts : public QObject {
+    Q_OBJECT
+public:
+    // Space prompts raised by upload failures are at least this far apart (seconds).
+    static constexpr double kSpaceGuideInterval = 3;
+
+    MembershipPrompts(AccountState &account, czk::APIClient &client, std::shared_ptr<platform::Clock> clock,
+                      platform::CancelToken lifetime, QObject *parent = nullptr);
+
+    const std::optional<MembershipGuideConfig> &membershipGuide() const { return m_membershipGuide; }
+    void setMembershipGuide(std::optional<MembershipGuideConfig> guide);
+    void dismissMembershipGuide() { setMembershipGuide(std::nullopt); }
+
+    // The space prompt for an upload of that many bytes, when the space does not suffice; it is
+    // not published here.
+    QCoro::Task<std::optional<MembershipGuideConfig>> spaceGuide(qint64 bytes);
+    // Publishes the space prompt when the error says the space ran out.
+    bool presentSpaceGuideIfNeeded(const std::exception_ptr &error);
+    bool presentSpaceGuideIfNeeded(const std::exception &error);
+    // The same for upload failures: only while no prompt is shown and once per 3 s.
+    void presentInsufficientSpaceGuide();
+
+signals:
+    void membershipGuideChanged();
+
+private:
+    AccountState &m_account;
+    czk::APIClient &m_client;
+    std::shared_ptr<platform::Clock> m_clock;
+    platform::CancelToken m_lifetime;
+    std::optional<MembershipGuideConfig> m_membershipGuide;
+    QDateTime m_lastSpaceGuideAt;
+};
+
+} // namespace quorvel

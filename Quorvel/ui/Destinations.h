@@ -1,0 +1,52 @@
+#pragma once
+
+#include "CoreZarnKit/files/FileItem.h"
+#include "CoreZarnKit/files/FileSort.h"
+#include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
+#include "CoreZarnKit/webbridge/WebDownloadScheme.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+// Where a screen hands the user on to another part of the program: a player, the downloads,
+// the signed-out state. Screens reach the rest of the program only through here; the shell
+// implements it over the windows and services it owns. Grouped by concern: a new hand-off goes
+// into its group (or a new one), not at the end. Main thread.
+class Destinations {
+public:
+    // ---- account
+    // Forgets the signed-in user's state and shows the login screen; with deleteSavedLogin the
+    // remembered login goes too.
+    virtual void logout(bool deleteSavedLogin) = 0;
+
+    // ---- media players
+    // Each open answers whether a player took it (false before the main window exists). The
+    // players apply the membership gate and the double-click rule themselves.
+    // A drive video, or a disc image by its "iso" extension; `listSort` orders the playlist.
+    virtual bool openVideo(const czk::FileItem &item, std::optional<czk::FileSort> listSort) = 0;
+    // A video of a shared folder, through its direct link.
+    virtual bool openSharedVideo(const czk::ShareDetailFile &file, const QString &shareId) = 0;
+    // The tracks from the item (the first one when it is not among them).
+    virtual bool openAudio(const czk::FileItem &item, const QList<czk::FileItem> &tracks) = 0;
+    // The files of a shared folder from the clicked one.
+    virtual bool openSharedAudio(const QList<czk::ShareDetailFile> &files, const czk::ShareDetailFile &start,
+                                 const QString &shareId) = 0;
+
+    // ---- downloads
+    // Into the download folder (or the folder the user is asked for); a folder downloads its tree.
+    virtual void download(const czk::FileItem &item) = 0;
+    virtual void downloadItems(const QList<czk::FileItem> &items) = 0;
+    // One file into a folder already chosen.
+    virtual void enqueueDownload(const czk::FileItem &item, const QString &destination) = 0;
+    // The files and folders a web page's download link names.
+    virtual void startWebDownload(const czk::WebDownloadScheme::Request &request) = 0;
+
+protected:
+    ~Destinations() = default;
+};
+
+} // namespace quorvel
