@@ -74,7 +74,6 @@ PurchaseCenterModel::PurchaseCenterModel(AppEnvironment &env, czk::PurchaseTab t
     czk::APIClient &client = env.apiClient();
     m_purchaseService = std::make_shared<czk::PurchaseService>(client, env.clock());
     m_couponService = std::make_shared<czk::CouponService>(client);
-    m_targetAccountService = std::make_shared<czk::TargetAccountService>(client);
     m_renewalService = std::make_shared<czk::RenewalService>(client);
     if (!m_hooks.openWebPage)
         m_hooks.openWebPage = &AppWebWindowController::show;
@@ -102,6 +101,11 @@ PurchaseCenterModel::PurchaseCenterModel(AppEnvironment &env, czk::PurchaseTab t
     relay(&PurchasePayment::renewalAlreadySignedChanged, &PurchaseCenterModel::renewalAlreadySignedChanged);
     relay(&PurchasePayment::pollCheckingChanged, &PurchaseCenterModel::pollCheckingChanged);
     relay(&PurchasePayment::paidAtChanged, &PurchaseCenterModel::paidAtChanged);
+    m_targetAccount =
+        new PurchaseTargetAccount(*this, std::make_shared<czk::TargetAccountService>(client), env.clock(), this);
+    connect(m_targetAccount, &PurchaseTargetAccount::inputChanged, this, &PurchaseCenterModel::targetInputChanged);
+    connect(m_targetAccount, &PurchaseTargetAccount::accountChanged, this, &PurchaseCenterModel::targetChanged);
+    connect(m_targetAccount, &PurchaseTargetAccount::stateChanged, this, &PurchaseCenterModel::targetStateChanged);
     currentModel() = this;
 }
 
@@ -211,10 +215,11 @@ void PurchaseCenterModel::cancelCatalogLoad()
 
 void PurchaseCenterModel::shutdown()
 {
-    for (auto *task : {&m_loadTask, &m_discountTask, &m_targetTask}) {
+    for (auto *task : {&m_loadTask, &m_discountTask}) {
         if (*task)
             (*task)->cancel();
     }
+    m_targetAccount->cancel();
     m_payment->shutdown();
     setPhase({Phase::browsing, {}});
 }
@@ -376,10 +381,7 @@ void PurchaseCenterModel::setKorrinGift(bool on)
 
 void PurchaseCenterModel::setTargetInput(const QString &text)
 {
-    if (m_targetInput == text)
-        return;
-    m_targetInput = text;
-    emit targetInputChanged();
+    m_targetAccount->setInput(text);
 }
 
 void PurchaseCenterModel::setUseCoupon(bool on)
@@ -446,8 +448,6 @@ QUORVEL_PURCHASE_SETTER(setIsLoadingCatalog, m_isLoadingCatalog, bool, isLoading
 QUORVEL_PURCHASE_SETTER(setCountValue, m_count, int, countChanged)
 QUORVEL_PURCHASE_SETTER(setMethod, m_method, czk::PaymentMethod, methodChanged)
 QUORVEL_PURCHASE_SETTER(setPhase, m_phase, PurchasePhase, phaseChanged)
-QUORVEL_PURCHASE_SETTER(setTarget, m_target, std::optional<czk::TargetAccount>, targetChanged)
-QUORVEL_PURCHASE_SETTER(setTargetState, m_targetState, TargetState, targetStateChanged)
 QUORVEL_PURCHASE_SETTER(setCoupons, m_coupons, QList<czk::Coupon>, couponsChanged)
 QUORVEL_PURCHASE_SETTER(setSelectedCoupon, m_selectedCoupon, std::optional<czk::Coupon>, selectedCouponChanged)
 QUORVEL_PURCHASE_SETTER(setDiscount, m_discount, std::optional<czk::CashDiscount>, discountChanged)
@@ -552,14 +552,14 @@ QVariant PurchaseCenterModel::selectedBankValue() const
 
 QVariant PurchaseCenterModel::targetValue() const
 {
-    return m_target ? QVariant(toVariant(*m_target)) : QVariant();
+    return target() ? QVariant(toVariant(*target())) : QVariant();
 }
 
 QVariantMap PurchaseCenterModel::targetStateValue() const
 {
     static const char *const names[] = {"failed", "idle", "checking", "ok"};
-    return {{QStringLiteral("kind"), QString::fromLatin1(names[int(m_targetState.kind)])},
-            {QStringLiteral("message"), m_targetState.message}};
+    return {{QStringLiteral("kind"), QString::fromLatin1(names[int(targetState().kind)])},
+            {QStringLiteral("message"), targetState().message}};
 }
 
 QVariantList PurchaseCenterModel::couponsValue() const

@@ -5,7 +5,8 @@
 #include "CoreZarnKit/purchase/OrderPoller.h"
 #include "CoreZarnKit/purchase/PurchaseService.h"
 #include "CoreZarnKit/purchase/RenewalService.h"
-#include "CoreZarnKit/purchase/TargetAccountService.h"
+#include "Quorvel/purchase/PurchaseCenterHooks.h"
+#include "Quorvel/purchase/PurchaseTargetAccount.h"
 #include "platform/async/CancelToken.h"
 #include "platform/log/Logger.h"
 
@@ -33,27 +34,15 @@ namespace quorvel {
 class AppEnvironment;
 class PurchasePayment;
 
-// The cashier page's window as the purchase centre uses it (CashierWebWindow in the program).
-class CashierWindow {
-public:
-    virtual ~CashierWindow() = default;
-    // Places the window over `parent` (centred on the screen without one) and starts the page.
-    virtual void show(QWindow *parent) = 0;
-    // Closes once the page flow has come to rest, at the latest `timeout` seconds from now.
-    virtual void closeWhenSettled(double timeout) = 0;
-    virtual void close() = 0;
-    // Called once when the window closes, by whoever closes it.
-    std::function<void()> onClosed;
-};
-
 // The observable state and the actions of one purchase centre window: the catalog and the
 // choice of product, count, payment method, coupon and wallet balance; buying for another
 // account; the rules of the checkout and their texts; the order, the security key, the QR code
 // or web cashier, the order's polling and the pushes; auto-renew signing. Rules and texts are
 // computed on every read. Tasks hold the model weakly and drop late answers; every wait runs on
 // the environment's clock. The pay action and what follows it (the order, the security key, the
-// QR code or web cashier, the polling, auto-renew signing) are its part `payment`, whose fields
-// the model publishes as its own. Main thread.
+// QR code or web cashier, the polling, auto-renew signing) are its part `payment`, the account
+// bought for and its lookup its part `targetAccount`; the model publishes their fields as its
+// own. Main thread.
 class PurchaseCenterModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -120,29 +109,14 @@ public:
         QString message;
         bool operator==(const PurchasePhase &) const = default;
     };
-    struct TargetState {
-        enum class Kind { failed, idle, checking, ok };
-        Kind kind = Kind::idle;
-        QString message;
-        bool operator==(const TargetState &) const = default;
-        static TargetState failed(QString text) { return {Kind::failed, std::move(text)}; }
-    };
+    // Where the lookup of the account bought for stands.
+    using TargetState = PurchaseTargetState;
 
-    // What the model opens outside itself; the program's by default, doubles in tests.
-    struct Hooks {
-        // The cashier page's window: address, form, cookies and title.
-        std::function<std::unique_ptr<CashierWindow>(const QUrl &, const QMap<QString, QString> &,
-                                                     const std::map<QString, QString> &, const QString &)>
-            makeCashierWindow;
-        // A service page in the in-app web window: title, address, cookies.
-        std::function<void(const QString &, const QUrl &, const std::map<QString, QString> &)> openWebPage;
-        // An address in the desktop's browser.
-        std::function<void(const QUrl &)> openExternally;
-    };
+    // What the model opens outside itself.
+    using Hooks = PurchaseCenterHooks;
 
     static constexpr double kCatalogMaxAge = 300;
     static constexpr double kDiscountPause = 0.15;
-    static constexpr double kTargetPause = 0.6;
     static constexpr int kQRValidity = 900;
     static constexpr int kQRRefreshAt = 300;
     static constexpr double kQRSide = 220;
@@ -183,9 +157,9 @@ public:
     const std::optional<czk::Bank> &selectedBank() const { return m_selectedBank; }
     const PurchasePhase &phase() const { return m_phase; }
     bool korrinGift() const { return m_korrinGift; }
-    const QString &targetInput() const { return m_targetInput; }
-    const std::optional<czk::TargetAccount> &target() const { return m_target; }
-    const TargetState &targetState() const { return m_targetState; }
+    const QString &targetInput() const { return m_targetAccount->input(); }
+    const std::optional<czk::TargetAccount> &target() const { return m_targetAccount->account(); }
+    const TargetState &targetState() const { return m_targetAccount->state(); }
     const QList<czk::Coupon> &coupons() const { return m_coupons; }
     const std::optional<czk::Coupon> &selectedCoupon() const { return m_selectedCoupon; }
     bool useCoupon() const { return m_useCoupon; }
@@ -222,6 +196,8 @@ public:
     czk::OrderPoller *poller() const;
     CashierWindow *cashierWindow() const;
     PurchasePayment &payment() const { return *m_payment; }
+    // The account bought for.
+    PurchaseTargetAccount &targetAccount() const { return *m_targetAccount; }
 
     // Fields the views write through their bindings.
     void setKorrinGift(bool on);
@@ -424,8 +400,6 @@ private:
     void setIsLoadingCatalog(bool value);
     void setCountValue(int value);
     void setMethod(czk::PaymentMethod value);
-    void setTarget(std::optional<czk::TargetAccount> value);
-    void setTargetState(TargetState value);
     void setCoupons(QList<czk::Coupon> value);
     void setSelectedCoupon(std::optional<czk::Coupon> value);
     void setDiscount(std::optional<czk::CashDiscount> value);
@@ -437,10 +411,6 @@ private:
     static QCoro::Task<void> runCheckoutLoads(QPointer<PurchaseCenterModel> self);
     static QCoro::Task<void> runDiscount(QPointer<PurchaseCenterModel> self, platform::CancelToken token, czk::Money cash,
                                          czk::Money money);
-    static QCoro::Task<void> runTargetPause(QPointer<PurchaseCenterModel> self, platform::CancelToken token, quint64 seq);
-    static QCoro::Task<void> runTargetCheck(QPointer<PurchaseCenterModel> self, platform::CancelToken token, quint64 seq,
-                                            QString input);
-    QCoro::Task<czk::TargetAccount> lookUpTarget(QString input);
 
     // 1 to 9
     platform::Logger m_log;
@@ -448,7 +418,6 @@ private:
     Hooks m_hooks;
     std::shared_ptr<czk::PurchaseService> m_purchaseService;
     std::shared_ptr<czk::CouponService> m_couponService;
-    std::shared_ptr<czk::TargetAccountService> m_targetAccountService;
     std::shared_ptr<czk::RenewalService> m_renewalService;
     // 10 to 38
     std::optional<czk::PurchaseCatalog> m_catalog;
@@ -464,9 +433,6 @@ private:
     std::optional<czk::Bank> m_selectedBank;
     PurchasePhase m_phase;
     bool m_korrinGift = false;
-    QString m_targetInput;
-    std::optional<czk::TargetAccount> m_target;
-    TargetState m_targetState;
     QList<czk::Coupon> m_coupons;
     std::optional<czk::Coupon> m_selectedCoupon;
     bool m_useCoupon = false;
@@ -476,10 +442,8 @@ private:
     bool m_discountLoading = false;
     bool m_agreementAccepted = false;
     std::optional<QString> m_checkoutError;
-    // 40 to 42: the discount and lookup tasks (their cancellation).
+    // 40 to 42: the discount task (its cancellation).
     std::optional<platform::CancelToken> m_discountTask;
-    std::optional<platform::CancelToken> m_targetTask;
-    quint64 m_targetRequestSeq = 0;
     // 57 to 62
     std::optional<qint64> m_korrinBalance;
     std::optional<czk::WalletBalance> m_walletBalance;
@@ -493,6 +457,7 @@ private:
     QPointer<QWindow> m_window;
     // The pay action and its result, with their fields.
     PurchasePayment *m_payment = nullptr;
+    PurchaseTargetAccount *m_targetAccount = nullptr;
 };
 
 } // namespace quorvel
