@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "Quorvel/purchase/CashierWindow.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
 
 #include <QList>

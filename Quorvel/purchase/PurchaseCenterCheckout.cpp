@@ -2,6 +2,7 @@
 // balance, the cash discount, opening and closing the checkout), the account a purchase is made
 // for, and the rules that decide whether the choice may be bought, with their texts.
 #include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "Quorvel/purchase/PurchasePayment.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/ServiceHosts.h"
@@ -30,20 +31,6 @@ bool isVIPMark(qint64 mark)
 QString trimmed(const QString &text)
 {
     return text.trimmed();
-}
-
-// A lookup's failure as the account field shows it: the lookup's own reasons ("请输入正确的手机号")
-// travel as decoding errors, whose general text would hide them.
-QString lookupFailureText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        if (e.kind() == czk::APIError::Case::decoding && !e.text().isEmpty())
-            return e.text();
-    } catch (...) {
-    }
-    return errorText(error);
 }
 
 QUrl hostURL(const QString &host, const QString &path, const QString &query = {})
@@ -336,10 +323,8 @@ void PurchaseCenterModel::cancelConfirm()
 {
     if (m_discountTask)
         m_discountTask->cancel();
-    if (m_targetTask)
-        m_targetTask->cancel();
-    resumeKey(std::nullopt);
-    setKeyPrompt(std::nullopt);
+    m_targetAccount->cancel();
+    m_payment->endKeyWait();
     setPhase({Phase::browsing, {}});
 }
 
@@ -372,147 +357,49 @@ bool PurchaseCenterModel::showsTargetField() const
 
 bool PurchaseCenterModel::isBuyingForOther() const
 {
-    return m_target && m_target->userId != userIdText();
+    return target() && target()->userId != userIdText();
 }
 
 bool PurchaseCenterModel::isBuyingForSelf() const
 {
-    if (trimmed(m_targetInput).isEmpty())
+    if (trimmed(targetInput()).isEmpty())
         return true;
-    if (!m_target)
+    if (!target())
         return false;
     return !isBuyingForOther();
 }
 
 QString PurchaseCenterModel::targetUserId() const
 {
-    return m_target ? m_target->userId : userIdText();
+    return target() ? target()->userId : userIdText();
 }
 
 qint64 PurchaseCenterModel::beneficiaryVIPMark() const
 {
-    if (m_target)
-        return m_target->vipMark;
+    if (target())
+        return target()->vipMark;
     const auto &user = m_env.userInfo();
     return user ? user->vipMark : 0;
 }
 
-QCoro::Task<czk::TargetAccount> PurchaseCenterModel::lookUpTarget(QString input)
-{
-    auto accounts = m_targetAccountService;
-    const platform::CancelToken lifetime = m_lifetime;
-    if (m_activeTab == PurchaseTab::korrin)
-        co_return co_await accounts->lookupKorrinAccount(input, lifetime);
-    co_return co_await accounts->resolve(input, isXiaomiCoBranded(), lifetime);
-}
-
 void PurchaseCenterModel::targetInputDidChange()
 {
-    setTarget(std::nullopt);
-    setTargetState({});
-    setCheckoutError(std::nullopt);
-    if (m_targetTask)
-        m_targetTask->cancel();
-    const quint64 seq = ++m_targetRequestSeq;
-    if (trimmed(m_targetInput).isEmpty())
-        return;
-    platform::CancelToken token = m_lifetime.child();
-    m_targetTask = token;
-    runTargetPause(this, token, seq);
-}
-
-QCoro::Task<void> PurchaseCenterModel::runTargetPause(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
-                                                      quint64 seq)
-{
-    auto clock = self->m_env.clock();
-    try {
-        co_await clock->sleep(kTargetPause, token);
-    } catch (const platform::CancellationError &) {
-    }
-    if (self && !token.isCancelled() && self->m_targetRequestSeq == seq)
-        self->checkTargetAccount();
+    m_targetAccount->inputDidChange();
 }
 
 void PurchaseCenterModel::checkTargetAccount()
 {
-    const QString input = trimmed(m_targetInput);
-    if (!input.isEmpty() && m_target && m_targetState.kind == TargetState::Kind::ok)
-        return;
-    if (m_targetTask)
-        m_targetTask->cancel();
-    const quint64 seq = ++m_targetRequestSeq;
-    if (input.isEmpty()) {
-        setTarget(std::nullopt);
-        setTargetState({});
-        refreshDiscount();
-        return;
-    }
-    setTargetState({TargetState::Kind::checking, {}});
-    platform::CancelToken token = m_lifetime.child();
-    m_targetTask = token;
-    runTargetCheck(this, token, seq, input);
-}
-
-QCoro::Task<void> PurchaseCenterModel::runTargetCheck(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
-                                                      quint64 seq, QString input)
-{
-    std::optional<czk::TargetAccount> found;
-    std::exception_ptr failure;
-    try {
-        found = co_await self->lookUpTarget(input);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || token.isCancelled() || self->m_targetRequestSeq != seq)
-        co_return;
-    if (found) {
-        self->setTarget(found);
-        self->setTargetState({TargetState::Kind::ok, {}});
-    } else {
-        self->setTarget(std::nullopt);
-        self->setTargetState(TargetState::failed(lookupFailureText(failure)));
-    }
+    m_targetAccount->check();
 }
 
 QCoro::Task<bool> PurchaseCenterModel::ensureTargetResolved()
 {
-    QPointer<PurchaseCenterModel> self = this;
-    const QString input = trimmed(m_targetInput);
-    if (input.isEmpty() || (m_target && m_targetState.kind == TargetState::Kind::ok))
-        co_return true;
-    if (m_targetTask)
-        m_targetTask->cancel();
-    const quint64 seq = ++m_targetRequestSeq;
-    setTargetState({TargetState::Kind::checking, {}});
-    std::optional<czk::TargetAccount> found;
-    std::exception_ptr failure;
-    try {
-        found = co_await lookUpTarget(input);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || self->m_targetRequestSeq != seq)
-        co_return false;
-    if (found) {
-        self->setTarget(found);
-        self->setTargetState({TargetState::Kind::ok, {}});
-        co_return true;
-    }
-    self->setTarget(std::nullopt);
-    self->setTargetState(TargetState::failed(lookupFailureText(failure)));
-    co_return false;
+    return m_targetAccount->ensureResolved();
 }
 
 void PurchaseCenterModel::resetTarget()
 {
-    if (m_targetTask) {
-        m_targetTask->cancel();
-        m_targetTask.reset();
-    }
-    ++m_targetRequestSeq;
-    setTargetInput(QString());
-    setTarget(std::nullopt);
-    setTargetState({});
+    m_targetAccount->reset();
 }
 
 // ---- the rules
@@ -583,24 +470,24 @@ std::optional<QString> PurchaseCenterModel::payBlockReason() const
     const auto text = [](const char *key) { return AppLanguageBundle::localized(QString::fromUtf8(key)); };
     using S = TargetState::Kind;
     if (m_activeTab == PurchaseTab::korrin && m_korrinGift) {
-        if (m_targetState.kind == S::checking)
+        if (targetState().kind == S::checking)
             return text("账号校验中，请稍候");
-        if (m_targetState.kind == S::failed)
-            return m_targetState.message;
-        if (!m_target && trimmed(m_targetInput).isEmpty())
+        if (targetState().kind == S::failed)
+            return targetState().message;
+        if (!target() && trimmed(targetInput()).isEmpty())
             return text("请输入要赠送的老乡账号");
     }
     const auto product = selectedProduct();
     if (m_activeTab != PurchaseTab::korrin && product) {
-        if (isXiaomiCoBranded() && !m_target)
+        if (isXiaomiCoBranded() && !target())
             return text("请输入充值手机号并完成校验");
-        if (m_targetState.kind == S::checking)
+        if (targetState().kind == S::checking)
             return text("账号校验中，请稍候");
-        if (m_targetState.kind == S::failed)
-            return m_targetState.message;
+        if (targetState().kind == S::failed)
+            return targetState().message;
         if (product->tab == PurchaseTab::nld && !product->nonVIPCanBuy && !isVIPMark(beneficiaryVIPMark()))
             return isBuyingForOther() ? text("该账号不是VIP老乡，无法购买免登录下载配额") : text("开通VIP后才可购买免登录下载流量");
-        if (!(m_target && m_target->isUnregisteredMobile) && isBlockedForLongTermVIP(*product, beneficiaryVIPMark()))
+        if (!(target() && target()->isUnregisteredMobile) && isBlockedForLongTermVIP(*product, beneficiaryVIPMark()))
             return isBuyingForOther() ? text("该账号已是长期VIP，不能购买该套餐")
                                       : text("你已是长期VIP，无法为自己购买该套餐（可赠送他人）");
         if (const auto coupon = appliedCoupon()) {
@@ -620,9 +507,9 @@ std::optional<QString> PurchaseCenterModel::displayedPayBlockReason() const
     const auto reason = payBlockReason();
     if (!reason)
         return std::nullopt;
-    if (m_targetState.kind == TargetState::Kind::failed && *reason == m_targetState.message)
+    if (targetState().kind == TargetState::Kind::failed && *reason == targetState().message)
         return std::nullopt;
-    if (m_targetState.kind == TargetState::Kind::checking
+    if (targetState().kind == TargetState::Kind::checking
         && *reason == AppLanguageBundle::localized(QStringLiteral("账号校验中，请稍候")))
         return std::nullopt;
     return reason;

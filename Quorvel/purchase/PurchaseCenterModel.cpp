@@ -7,6 +7,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/VipBadgeImages.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
+#include "Quorvel/purchase/PurchasePayment.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 
@@ -56,10 +57,6 @@ PurchaseCenterModel::PurchaseCenterModel(AppEnvironment &env, czk::PurchaseTab t
     czk::APIClient &client = env.apiClient();
     m_purchaseService = std::make_shared<czk::PurchaseService>(client, env.clock());
     m_couponService = std::make_shared<czk::CouponService>(client);
-    m_paymentService = std::make_shared<czk::PaymentService>(client);
-    m_cashKeyService = std::make_shared<czk::CashKeyService>(client);
-    m_safepayService = std::make_shared<czk::SafepayService>(client);
-    m_targetAccountService = std::make_shared<czk::TargetAccountService>(client);
     m_renewalService = std::make_shared<czk::RenewalService>(client);
     if (!m_hooks.openWebPage)
         m_hooks.openWebPage = &AppWebWindowController::show;
@@ -67,6 +64,31 @@ PurchaseCenterModel::PurchaseCenterModel(AppEnvironment &env, czk::PurchaseTab t
         m_hooks.openExternally = [](const QUrl &url) { AppWebWindowController::openExternally(url); };
     if (!m_hooks.makeCashierWindow)
         m_hooks.makeCashierWindow = &makeCashierWebWindow;
+    m_payment = new PurchasePayment(*this, env, m_renewalService);
+    // The part's fields are the model's for the views.
+    const auto relay = [this](void (PurchasePayment::*from)(), void (PurchaseCenterModel::*to)()) {
+        connect(m_payment, from, this, to);
+    };
+    relay(&PurchasePayment::isSubmittingChanged, &PurchaseCenterModel::isSubmittingChanged);
+    relay(&PurchasePayment::keyPromptChanged, &PurchaseCenterModel::keyPromptChanged);
+    relay(&PurchasePayment::keyPromptErrorChanged, &PurchaseCenterModel::keyPromptErrorChanged);
+    relay(&PurchasePayment::keyVerifyingChanged, &PurchaseCenterModel::keyVerifyingChanged);
+    relay(&PurchasePayment::preOrderChanged, &PurchaseCenterModel::preOrderChanged);
+    relay(&PurchasePayment::cashierChanged, &PurchaseCenterModel::cashierChanged);
+    relay(&PurchasePayment::pollStateChanged, &PurchaseCenterModel::pollStateChanged);
+    relay(&PurchasePayment::qrImageChanged, &PurchaseCenterModel::qrImageChanged);
+    relay(&PurchasePayment::qrSecondsLeftChanged, &PurchaseCenterModel::qrSecondsLeftChanged);
+    relay(&PurchasePayment::qrRefreshingChanged, &PurchaseCenterModel::qrRefreshingChanged);
+    relay(&PurchasePayment::qrScannedChanged, &PurchaseCenterModel::qrScannedChanged);
+    relay(&PurchasePayment::payNetworkFailuresChanged, &PurchaseCenterModel::payNetworkFailuresChanged);
+    relay(&PurchasePayment::renewalAlreadySignedChanged, &PurchaseCenterModel::renewalAlreadySignedChanged);
+    relay(&PurchasePayment::pollCheckingChanged, &PurchaseCenterModel::pollCheckingChanged);
+    relay(&PurchasePayment::paidAtChanged, &PurchaseCenterModel::paidAtChanged);
+    m_targetAccount =
+        new PurchaseTargetAccount(*this, std::make_shared<czk::TargetAccountService>(client), env.clock(), this);
+    connect(m_targetAccount, &PurchaseTargetAccount::inputChanged, this, &PurchaseCenterModel::targetInputChanged);
+    connect(m_targetAccount, &PurchaseTargetAccount::accountChanged, this, &PurchaseCenterModel::targetChanged);
+    connect(m_targetAccount, &PurchaseTargetAccount::stateChanged, this, &PurchaseCenterModel::targetStateChanged);
     currentModel() = this;
 }
 
@@ -75,14 +97,7 @@ PurchaseCenterModel::~PurchaseCenterModel()
     if (currentModel() == this)
         currentModel() = nullptr;
     m_lifetime.cancel();
-    // A payment still waiting for its key ends (it finds the model gone).
-    resumeKey(std::nullopt);
-    if (m_poller)
-        m_poller->cancel();
-    if (m_cashierWindow) {
-        m_cashierWindow->onClosed = nullptr;
-        m_cashierWindow->close();
-    }
+    m_payment->endWithModel();
 }
 
 PurchaseCenterModel *PurchaseCenterModel::current()
@@ -183,20 +198,12 @@ void PurchaseCenterModel::cancelCatalogLoad()
 
 void PurchaseCenterModel::shutdown()
 {
-    for (auto *task : {&m_loadTask, &m_discountTask, &m_targetTask}) {
+    for (auto *task : {&m_loadTask, &m_discountTask}) {
         if (*task)
             (*task)->cancel();
     }
-    resumeKey(std::nullopt);
-    setKeyPrompt(std::nullopt);
-    stopQRCountdown();
-    m_qrTimer.reset();
-    cancelPoll();
-    if (m_lateRecheckTask) {
-        m_lateRecheckTask->cancel();
-        m_lateRecheckTask.reset();
-    }
-    closeCashierWindow();
+    m_targetAccount->cancel();
+    m_payment->shutdown();
     setPhase({Phase::browsing, {}});
 }
 
@@ -357,10 +364,7 @@ void PurchaseCenterModel::setKorrinGift(bool on)
 
 void PurchaseCenterModel::setTargetInput(const QString &text)
 {
-    if (m_targetInput == text)
-        return;
-    m_targetInput = text;
-    emit targetInputChanged();
+    m_targetAccount->setInput(text);
 }
 
 void PurchaseCenterModel::setUseCoupon(bool on)
@@ -427,28 +431,11 @@ QUORVEL_PURCHASE_SETTER(setIsLoadingCatalog, m_isLoadingCatalog, bool, isLoading
 QUORVEL_PURCHASE_SETTER(setCountValue, m_count, int, countChanged)
 QUORVEL_PURCHASE_SETTER(setMethod, m_method, czk::PaymentMethod, methodChanged)
 QUORVEL_PURCHASE_SETTER(setPhase, m_phase, PurchasePhase, phaseChanged)
-QUORVEL_PURCHASE_SETTER(setTarget, m_target, std::optional<czk::TargetAccount>, targetChanged)
-QUORVEL_PURCHASE_SETTER(setTargetState, m_targetState, TargetState, targetStateChanged)
 QUORVEL_PURCHASE_SETTER(setCoupons, m_coupons, QList<czk::Coupon>, couponsChanged)
 QUORVEL_PURCHASE_SETTER(setSelectedCoupon, m_selectedCoupon, std::optional<czk::Coupon>, selectedCouponChanged)
 QUORVEL_PURCHASE_SETTER(setDiscount, m_discount, std::optional<czk::CashDiscount>, discountChanged)
 QUORVEL_PURCHASE_SETTER(setDiscountLoading, m_discountLoading, bool, discountLoadingChanged)
 QUORVEL_PURCHASE_SETTER(setCheckoutError, m_checkoutError, std::optional<QString>, checkoutErrorChanged)
-QUORVEL_PURCHASE_SETTER(setIsSubmitting, m_isSubmitting, bool, isSubmittingChanged)
-QUORVEL_PURCHASE_SETTER(setKeyPrompt, m_keyPrompt, std::optional<KeyPromptKind>, keyPromptChanged)
-QUORVEL_PURCHASE_SETTER(setKeyPromptError, m_keyPromptError, std::optional<QString>, keyPromptErrorChanged)
-QUORVEL_PURCHASE_SETTER(setKeyVerifying, m_keyVerifying, bool, keyVerifyingChanged)
-QUORVEL_PURCHASE_SETTER(setPreOrder, m_preOrder, std::optional<czk::PreOrder>, preOrderChanged)
-QUORVEL_PURCHASE_SETTER(setCashier, m_cashier, std::optional<czk::CashierSurface>, cashierChanged)
-QUORVEL_PURCHASE_SETTER(setPollState, m_pollState, czk::OrderPollState, pollStateChanged)
-QUORVEL_PURCHASE_SETTER(setQRImage, m_qrImage, QImage, qrImageChanged)
-QUORVEL_PURCHASE_SETTER(setQRSecondsLeft, m_qrSecondsLeft, int, qrSecondsLeftChanged)
-QUORVEL_PURCHASE_SETTER(setQRRefreshing, m_qrRefreshing, bool, qrRefreshingChanged)
-QUORVEL_PURCHASE_SETTER(setQRScanned, m_qrScanned, bool, qrScannedChanged)
-QUORVEL_PURCHASE_SETTER(setPayNetworkFailures, m_payNetworkFailures, int, payNetworkFailuresChanged)
-QUORVEL_PURCHASE_SETTER(setRenewalAlreadySigned, m_renewalAlreadySigned, bool, renewalAlreadySignedChanged)
-QUORVEL_PURCHASE_SETTER(setPollChecking, m_pollChecking, bool, pollCheckingChanged)
-QUORVEL_PURCHASE_SETTER(setPaidAt, m_paidAt, std::optional<QDateTime>, paidAtChanged)
 QUORVEL_PURCHASE_SETTER(setGiveSpaceInfo, m_giveSpaceInfo, std::optional<czk::VipGiveSpaceInfo>, giveSpaceInfoChanged)
 
 #undef QUORVEL_PURCHASE_SETTER
@@ -548,14 +535,14 @@ QVariant PurchaseCenterModel::selectedBankValue() const
 
 QVariant PurchaseCenterModel::targetValue() const
 {
-    return m_target ? QVariant(toVariant(*m_target)) : QVariant();
+    return target() ? QVariant(toVariant(*target())) : QVariant();
 }
 
 QVariantMap PurchaseCenterModel::targetStateValue() const
 {
     static const char *const names[] = {"failed", "idle", "checking", "ok"};
-    return {{QStringLiteral("kind"), QString::fromLatin1(names[int(m_targetState.kind)])},
-            {QStringLiteral("message"), m_targetState.message}};
+    return {{QStringLiteral("kind"), QString::fromLatin1(names[int(targetState().kind)])},
+            {QStringLiteral("message"), targetState().message}};
 }
 
 QVariantList PurchaseCenterModel::couponsValue() const
@@ -582,17 +569,19 @@ QVariant PurchaseCenterModel::discountValue() const
 
 QVariant PurchaseCenterModel::preOrderValue() const
 {
-    if (!m_preOrder)
+    const std::optional<czk::PreOrder> &preOrder = m_payment->preOrder();
+    if (!preOrder)
         return {};
-    return QVariantMap{{QStringLiteral("orderId"), m_preOrder->orderId},
-                       {QStringLiteral("amountCNY"), m_preOrder->amountCNY},
-                       {QStringLiteral("subject"), m_preOrder->subject},
-                       {QStringLiteral("payment"), m_preOrder->payment}};
+    return QVariantMap{{QStringLiteral("orderId"), preOrder->orderId},
+                       {QStringLiteral("amountCNY"), preOrder->amountCNY},
+                       {QStringLiteral("subject"), preOrder->subject},
+                       {QStringLiteral("payment"), preOrder->payment}};
 }
 
 QVariant PurchaseCenterModel::cashierValue() const
 {
-    return m_cashier ? QVariant(toVariant(*m_cashier)) : QVariant();
+    const std::optional<czk::CashierSurface> &cashier = m_payment->cashier();
+    return cashier ? QVariant(toVariant(*cashier)) : QVariant();
 }
 
 QVariant PurchaseCenterModel::korrinBalanceValue() const
@@ -627,5 +616,54 @@ QVariant PurchaseCenterModel::giveSpaceInfoValue() const
                        {QStringLiteral("usedMonths"), m_giveSpaceInfo->usedMonths},
                        {QStringLiteral("usedGiveSpaceGB"), m_giveSpaceInfo->usedGiveSpaceGB}};
 }
+
+// ---- the payment part's
+
+bool PurchaseCenterModel::isSubmitting() const { return m_payment->isSubmitting(); }
+const std::optional<PurchaseCenterModel::KeyPromptKind> &PurchaseCenterModel::keyPrompt() const
+{
+    return m_payment->keyPrompt();
+}
+QString PurchaseCenterModel::keyPromptError() const { return m_payment->keyPromptError().value_or(QString()); }
+bool PurchaseCenterModel::keyVerifying() const { return m_payment->keyVerifying(); }
+const std::optional<czk::PreOrder> &PurchaseCenterModel::preOrder() const { return m_payment->preOrder(); }
+const std::optional<czk::CashierSurface> &PurchaseCenterModel::cashier() const { return m_payment->cashier(); }
+const czk::OrderPollState &PurchaseCenterModel::pollState() const { return m_payment->pollState(); }
+const QImage &PurchaseCenterModel::qrImage() const { return m_payment->qrImage(); }
+int PurchaseCenterModel::qrSecondsLeft() const { return m_payment->qrSecondsLeft(); }
+bool PurchaseCenterModel::qrRefreshing() const { return m_payment->qrRefreshing(); }
+bool PurchaseCenterModel::qrScanned() const { return m_payment->qrScanned(); }
+int PurchaseCenterModel::payNetworkFailures() const { return m_payment->payNetworkFailures(); }
+bool PurchaseCenterModel::renewalAlreadySigned() const { return m_payment->renewalAlreadySigned(); }
+bool PurchaseCenterModel::pollChecking() const { return m_payment->pollChecking(); }
+const std::optional<QDateTime> &PurchaseCenterModel::paidAt() const { return m_payment->paidAt(); }
+czk::OrderPoller *PurchaseCenterModel::poller() const { return m_payment->poller(); }
+CashierWindow *PurchaseCenterModel::cashierWindow() const { return m_payment->cashierWindow(); }
+
+bool PurchaseCenterModel::canPay() const { return m_payment->canPay(); }
+void PurchaseCenterModel::confirmPayment() { m_payment->confirmPayment(); }
+void PurchaseCenterModel::submitSecurityKey(const QString &key) { m_payment->submitSecurityKey(key); }
+void PurchaseCenterModel::cancelKeyPrompt() { m_payment->cancelKeyPrompt(); }
+QCoro::Task<std::optional<QString>> PurchaseCenterModel::promptKey(KeyPromptKind kind)
+{
+    return m_payment->promptKey(kind);
+}
+void PurchaseCenterModel::resetPayment() { m_payment->resetPayment(); }
+void PurchaseCenterModel::openKeySettings() { m_payment->openKeySettings(); }
+bool PurchaseCenterModel::isSixDigitKey(const QString &key) { return PurchasePayment::isSixDigitKey(key); }
+QString PurchaseCenterModel::keyValue(const QString &key) { return PurchasePayment::keyValue(key); }
+QString PurchaseCenterModel::keyDigits(const QString &text) { return PurchasePayment::keyDigits(text); }
+QUrl PurchaseCenterModel::keySettingsURL() { return PurchasePayment::keySettingsURL(); }
+void PurchaseCenterModel::handlePaymentPush(const QString &event, const QString &productId)
+{
+    m_payment->handlePaymentPush(event, productId);
+}
+void PurchaseCenterModel::refreshQRCode() { m_payment->refreshQRCode(); }
+void PurchaseCenterModel::reopenCashierWindow() { m_payment->reopenCashierWindow(); }
+void PurchaseCenterModel::dismissPayment() { m_payment->dismissPayment(); }
+void PurchaseCenterModel::checkPaymentNow() { m_payment->checkPaymentNow(); }
+QCoro::Task<void> PurchaseCenterModel::refreshAfterPurchase() { return m_payment->refreshAfterPurchase(); }
+QString PurchaseCenterModel::paymentStatusText() const { return m_payment->paymentStatusText(); }
+std::optional<QString> PurchaseCenterModel::orderNumberText() const { return m_payment->orderNumberText(); }
 
 } // namespace quorvel

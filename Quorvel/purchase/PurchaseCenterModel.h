@@ -1,14 +1,12 @@
 #pragma once
 
 #include "CoreZarnKit/purchase/BankCatalog.h"
-#include "CoreZarnKit/purchase/CashKeyService.h"
 #include "CoreZarnKit/purchase/CouponService.h"
 #include "CoreZarnKit/purchase/OrderPoller.h"
-#include "CoreZarnKit/purchase/PaymentService.h"
 #include "CoreZarnKit/purchase/PurchaseService.h"
 #include "CoreZarnKit/purchase/RenewalService.h"
-#include "CoreZarnKit/purchase/SafepayService.h"
-#include "CoreZarnKit/purchase/TargetAccountService.h"
+#include "Quorvel/purchase/PurchaseCenterHooks.h"
+#include "Quorvel/purchase/PurchaseTargetAccount.h"
 #include "platform/async/CancelToken.h"
 #include "platform/log/Logger.h"
 
@@ -34,26 +32,17 @@
 namespace quorvel {
 
 class AppEnvironment;
-
-// The cashier page's window as the purchase centre uses it (CashierWebWindow in the program).
-class CashierWindow {
-public:
-    virtual ~CashierWindow() = default;
-    // Places the window over `parent` (centred on the screen without one) and starts the page.
-    virtual void show(QWindow *parent) = 0;
-    // Closes once the page flow has come to rest, at the latest `timeout` seconds from now.
-    virtual void closeWhenSettled(double timeout) = 0;
-    virtual void close() = 0;
-    // Called once when the window closes, by whoever closes it.
-    std::function<void()> onClosed;
-};
+class PurchasePayment;
 
 // The observable state and the actions of one purchase centre window: the catalog and the
 // choice of product, count, payment method, coupon and wallet balance; buying for another
 // account; the rules of the checkout and their texts; the order, the security key, the QR code
 // or web cashier, the order's polling and the pushes; auto-renew signing. Rules and texts are
 // computed on every read. Tasks hold the model weakly and drop late answers; every wait runs on
-// the environment's clock. Main thread.
+// the environment's clock. The pay action and what follows it (the order, the security key, the
+// QR code or web cashier, the polling, auto-renew signing) are its part `payment`, the account
+// bought for and its lookup its part `targetAccount`; the model publishes their fields as its
+// own. Main thread.
 class PurchaseCenterModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -120,29 +109,14 @@ public:
         QString message;
         bool operator==(const PurchasePhase &) const = default;
     };
-    struct TargetState {
-        enum class Kind { failed, idle, checking, ok };
-        Kind kind = Kind::idle;
-        QString message;
-        bool operator==(const TargetState &) const = default;
-        static TargetState failed(QString text) { return {Kind::failed, std::move(text)}; }
-    };
+    // Where the lookup of the account bought for stands.
+    using TargetState = PurchaseTargetState;
 
-    // What the model opens outside itself; the program's by default, doubles in tests.
-    struct Hooks {
-        // The cashier page's window: address, form, cookies and title.
-        std::function<std::unique_ptr<CashierWindow>(const QUrl &, const QMap<QString, QString> &,
-                                                     const std::map<QString, QString> &, const QString &)>
-            makeCashierWindow;
-        // A service page in the in-app web window: title, address, cookies.
-        std::function<void(const QString &, const QUrl &, const std::map<QString, QString> &)> openWebPage;
-        // An address in the desktop's browser.
-        std::function<void(const QUrl &)> openExternally;
-    };
+    // What the model opens outside itself.
+    using Hooks = PurchaseCenterHooks;
 
     static constexpr double kCatalogMaxAge = 300;
     static constexpr double kDiscountPause = 0.15;
-    static constexpr double kTargetPause = 0.6;
     static constexpr int kQRValidity = 900;
     static constexpr int kQRRefreshAt = 300;
     static constexpr double kQRSide = 220;
@@ -183,9 +157,9 @@ public:
     const std::optional<czk::Bank> &selectedBank() const { return m_selectedBank; }
     const PurchasePhase &phase() const { return m_phase; }
     bool korrinGift() const { return m_korrinGift; }
-    const QString &targetInput() const { return m_targetInput; }
-    const std::optional<czk::TargetAccount> &target() const { return m_target; }
-    const TargetState &targetState() const { return m_targetState; }
+    const QString &targetInput() const { return m_targetAccount->input(); }
+    const std::optional<czk::TargetAccount> &target() const { return m_targetAccount->account(); }
+    const TargetState &targetState() const { return m_targetAccount->state(); }
     const QList<czk::Coupon> &coupons() const { return m_coupons; }
     const std::optional<czk::Coupon> &selectedCoupon() const { return m_selectedCoupon; }
     bool useCoupon() const { return m_useCoupon; }
@@ -195,31 +169,35 @@ public:
     bool discountLoading() const { return m_discountLoading; }
     bool agreementAccepted() const { return m_agreementAccepted; }
     const std::optional<QString> &checkoutError() const { return m_checkoutError; }
-    bool isSubmitting() const { return m_isSubmitting; }
-    const std::optional<KeyPromptKind> &keyPrompt() const { return m_keyPrompt; }
-    bool hasKeyPrompt() const { return m_keyPrompt.has_value(); }
-    KeyPromptKind keyPromptKind() const { return m_keyPrompt.value_or(KeyPromptKind::balance); }
-    QString keyPromptError() const { return m_keyPromptError.value_or(QString()); }
-    bool keyVerifying() const { return m_keyVerifying; }
-    const std::optional<czk::PreOrder> &preOrder() const { return m_preOrder; }
-    const std::optional<czk::CashierSurface> &cashier() const { return m_cashier; }
-    const czk::OrderPollState &pollState() const { return m_pollState; }
-    const QImage &qrImage() const { return m_qrImage; }
-    int qrSecondsLeft() const { return m_qrSecondsLeft; }
-    bool qrRefreshing() const { return m_qrRefreshing; }
-    bool qrScanned() const { return m_qrScanned; }
-    int payNetworkFailures() const { return m_payNetworkFailures; }
-    bool renewalAlreadySigned() const { return m_renewalAlreadySigned; }
-    bool pollChecking() const { return m_pollChecking; }
-    const std::optional<QDateTime> &paidAt() const { return m_paidAt; }
+    // The payment part's fields.
+    bool isSubmitting() const;
+    const std::optional<KeyPromptKind> &keyPrompt() const;
+    bool hasKeyPrompt() const { return keyPrompt().has_value(); }
+    KeyPromptKind keyPromptKind() const { return keyPrompt().value_or(KeyPromptKind::balance); }
+    QString keyPromptError() const;
+    bool keyVerifying() const;
+    const std::optional<czk::PreOrder> &preOrder() const;
+    const std::optional<czk::CashierSurface> &cashier() const;
+    const czk::OrderPollState &pollState() const;
+    const QImage &qrImage() const;
+    int qrSecondsLeft() const;
+    bool qrRefreshing() const;
+    bool qrScanned() const;
+    int payNetworkFailures() const;
+    bool renewalAlreadySigned() const;
+    bool pollChecking() const;
+    const std::optional<QDateTime> &paidAt() const;
     const std::optional<qint64> &korrinBalance() const { return m_korrinBalance; }
     const std::optional<czk::WalletBalance> &walletBalance() const { return m_walletBalance; }
     const std::optional<czk::RenewalInfo> &renewalInfo() const { return m_renewalInfo; }
     const std::optional<czk::VipGiveSpaceInfo> &giveSpaceInfo() const { return m_giveSpaceInfo; }
     int korrinAmount() const { return m_korrinAmount; }
     // Held while a payment runs: the poller, the cashier window.
-    czk::OrderPoller *poller() const { return m_poller.get(); }
-    CashierWindow *cashierWindow() const { return m_cashierWindow.get(); }
+    czk::OrderPoller *poller() const;
+    CashierWindow *cashierWindow() const;
+    PurchasePayment &payment() const { return *m_payment; }
+    // The account bought for.
+    PurchaseTargetAccount &targetAccount() const { return *m_targetAccount; }
 
     // Fields the views write through their bindings.
     void setKorrinGift(bool on);
@@ -230,6 +208,16 @@ public:
     void setCheckoutErrorText(const QString &text);
     void setKorrinAmount(int amount);
     void setWalletBalance(std::optional<czk::WalletBalance> balance);
+    // What the payment part sets and reads of the window's state.
+    void setPhase(PurchasePhase value);
+    void setCheckoutError(std::optional<QString> value);
+    AppEnvironment &env() const { return m_env; }
+    const Hooks &hooks() const { return m_hooks; }
+    QWindow *window() const { return m_window; }
+    const platform::CancelToken &lifetime() const { return m_lifetime; }
+    QString userIdText() const;
+    std::map<QString, QString> sessionCookies() const;
+    void openPage(const QString &title, const QUrl &url);
 
     std::optional<czk::PurchaseProduct> selectedProduct() const;
     QList<PaymentMethodOption> methodOptions() const;
@@ -383,9 +371,6 @@ signals:
     void korrinAmountChanged();
 
 private:
-    // The suspended payment waiting for the security key: resumed exactly once.
-    class KeyWait;
-
     QVariant catalogValue() const;
     int activeTabValue() const { return int(m_activeTab); }
     QVariantMap selectionByTabValue() const;
@@ -402,8 +387,8 @@ private:
     QString checkoutErrorText() const { return m_checkoutError.value_or(QString()); }
     QVariant preOrderValue() const;
     QVariant cashierValue() const;
-    QVariantMap pollStateValue() const { return toVariant(m_pollState); }
-    QDateTime paidAtValue() const { return m_paidAt.value_or(QDateTime()); }
+    QVariantMap pollStateValue() const { return toVariant(pollState()); }
+    QDateTime paidAtValue() const { return paidAt().value_or(QDateTime()); }
     QVariant korrinBalanceValue() const;
     QVariant walletBalanceValue() const;
     QVariant renewalInfoValue() const;
@@ -415,78 +400,17 @@ private:
     void setIsLoadingCatalog(bool value);
     void setCountValue(int value);
     void setMethod(czk::PaymentMethod value);
-    void setPhase(PurchasePhase value);
-    void setTarget(std::optional<czk::TargetAccount> value);
-    void setTargetState(TargetState value);
     void setCoupons(QList<czk::Coupon> value);
     void setSelectedCoupon(std::optional<czk::Coupon> value);
     void setDiscount(std::optional<czk::CashDiscount> value);
     void setDiscountLoading(bool value);
-    void setCheckoutError(std::optional<QString> value);
-    void setIsSubmitting(bool value);
-    void setKeyPrompt(std::optional<KeyPromptKind> value);
-    void setKeyPromptError(std::optional<QString> value);
-    void setKeyVerifying(bool value);
-    void setPreOrder(std::optional<czk::PreOrder> value);
-    void setCashier(std::optional<czk::CashierSurface> value);
-    void setPollState(czk::OrderPollState value);
-    void setQRImage(QImage value);
-    void setQRSecondsLeft(int value);
-    void setQRRefreshing(bool value);
-    void setQRScanned(bool value);
-    void setPayNetworkFailures(int value);
-    void setRenewalAlreadySigned(bool value);
-    void setPollChecking(bool value);
-    void setPaidAt(std::optional<QDateTime> value);
     void setGiveSpaceInfo(std::optional<czk::VipGiveSpaceInfo> value);
-
-    QString userIdText() const;
-    std::map<QString, QString> sessionCookies() const;
-    void openPage(const QString &title, const QUrl &url);
 
     // Tasks; each holds the model weakly.
     static QCoro::Task<void> runCatalogLoad(QPointer<PurchaseCenterModel> self, platform::CancelToken token);
     static QCoro::Task<void> runCheckoutLoads(QPointer<PurchaseCenterModel> self);
     static QCoro::Task<void> runDiscount(QPointer<PurchaseCenterModel> self, platform::CancelToken token, czk::Money cash,
                                          czk::Money money);
-    static QCoro::Task<void> runTargetPause(QPointer<PurchaseCenterModel> self, platform::CancelToken token, quint64 seq);
-    static QCoro::Task<void> runTargetCheck(QPointer<PurchaseCenterModel> self, platform::CancelToken token, quint64 seq,
-                                            QString input);
-    QCoro::Task<czk::TargetAccount> lookUpTarget(QString input);
-    static QCoro::Task<void> runPayment(QPointer<PurchaseCenterModel> self);
-    void handlePaymentFailure(const std::exception_ptr &error);
-    QCoro::Task<void> submitPreOrder(czk::PreOrder order);
-    QCoro::Task<void> beginAutoRenew(czk::PurchaseProduct product);
-    QCoro::Task<std::optional<czk::CashKeyPayload>> obtainCashKey();
-    QCoro::Task<std::optional<czk::SafepayForm>> safepayForm(czk::Money amount);
-    void openSecurityKeySetup(const czk::SecurityKeyStatus &status);
-    static QCoro::Task<void> runKeyVerification(QPointer<PurchaseCenterModel> self, KeyPromptKind kind, QString key);
-    void resumeKey(std::optional<QString> key);
-
-    void presentCashier();
-    void showWeChatQRCode(const czk::WeChatQRPayload &payload);
-    static QCoro::Task<void> runQRDownload(QPointer<PurchaseCenterModel> self, QUrl url);
-    void startQRCountdown();
-    void stopQRCountdown();
-    static QCoro::Task<void> runQRCountdown(QPointer<PurchaseCenterModel> self, platform::CancelToken token);
-    void qrCountdownTick(int refreshAt);
-    static QCoro::Task<void> runQRRefresh(QPointer<PurchaseCenterModel> self, czk::PreOrder order);
-    void startPolling(const czk::PreOrder &order);
-    static QCoro::Task<void> runPoll(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
-                                     std::shared_ptr<czk::OrderPoller> poller, czk::PreOrder order, double delay);
-    czk::OrderPoller::Update pollProgress();
-    QCoro::Task<void> finishPaid();
-    void openCashierWindow(const QUrl &url, const QMap<QString, QString> &form);
-    void closeCashierWindow();
-    void cancelPoll();
-    void scheduleLateRecheck(const czk::PreOrder &order);
-    static QCoro::Task<void> runLateRecheck(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
-                                            czk::PreOrder order);
-    void startRenewalSigning(QByteArray imageData, bool isAlipay);
-    static QCoro::Task<void> runRenewalSigning(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
-                                               QByteArray imageData, bool isAlipay);
-    static QCoro::Task<bool> isRenewalSigned(std::shared_ptr<czk::RenewalService> renewal, QString userId);
-    static QCoro::Task<qint64> signingStatus(std::shared_ptr<czk::RenewalService> renewal, QString userId, bool askAlipay);
 
     // 1 to 9
     platform::Logger m_log;
@@ -494,10 +418,6 @@ private:
     Hooks m_hooks;
     std::shared_ptr<czk::PurchaseService> m_purchaseService;
     std::shared_ptr<czk::CouponService> m_couponService;
-    std::shared_ptr<czk::PaymentService> m_paymentService;
-    std::shared_ptr<czk::CashKeyService> m_cashKeyService;
-    std::shared_ptr<czk::SafepayService> m_safepayService;
-    std::shared_ptr<czk::TargetAccountService> m_targetAccountService;
     std::shared_ptr<czk::RenewalService> m_renewalService;
     // 10 to 38
     std::optional<czk::PurchaseCatalog> m_catalog;
@@ -513,9 +433,6 @@ private:
     std::optional<czk::Bank> m_selectedBank;
     PurchasePhase m_phase;
     bool m_korrinGift = false;
-    QString m_targetInput;
-    std::optional<czk::TargetAccount> m_target;
-    TargetState m_targetState;
     QList<czk::Coupon> m_coupons;
     std::optional<czk::Coupon> m_selectedCoupon;
     bool m_useCoupon = false;
@@ -525,33 +442,8 @@ private:
     bool m_discountLoading = false;
     bool m_agreementAccepted = false;
     std::optional<QString> m_checkoutError;
-    bool m_isSubmitting = false;
-    std::optional<KeyPromptKind> m_keyPrompt;
-    std::optional<QString> m_keyPromptError;
-    bool m_keyVerifying = false;
-    std::optional<czk::PreOrder> m_preOrder;
-    std::optional<czk::CashierSurface> m_cashier;
-    // 39 to 42: the waiting key request, the discount and lookup tasks (their cancellation).
-    std::shared_ptr<KeyWait> m_pendingKey;
+    // 40 to 42: the discount task (its cancellation).
     std::optional<platform::CancelToken> m_discountTask;
-    std::optional<platform::CancelToken> m_targetTask;
-    quint64 m_targetRequestSeq = 0;
-    // 43 to 51
-    czk::OrderPollState m_pollState;
-    QImage m_qrImage;
-    int m_qrSecondsLeft = 0;
-    bool m_qrRefreshing = false;
-    bool m_qrScanned = false;
-    int m_payNetworkFailures = 0;
-    bool m_renewalAlreadySigned = false;
-    bool m_pollChecking = false;
-    std::optional<QDateTime> m_paidAt;
-    // 52 to 56
-    std::shared_ptr<czk::OrderPoller> m_poller;
-    std::optional<platform::CancelToken> m_pollTask;
-    std::optional<platform::CancelToken> m_qrTimer;
-    std::shared_ptr<CashierWindow> m_cashierWindow;
-    std::optional<platform::CancelToken> m_lateRecheckTask;
     // 57 to 62
     std::optional<qint64> m_korrinBalance;
     std::optional<czk::WalletBalance> m_walletBalance;
@@ -563,6 +455,9 @@ private:
     // Cancelled when the model goes: its waits on the clock end with it.
     platform::CancelToken m_lifetime;
     QPointer<QWindow> m_window;
+    // The pay action and its result, with their fields.
+    PurchasePayment *m_payment = nullptr;
+    PurchaseTargetAccount *m_targetAccount = nullptr;
 };
 
 } // namespace quorvel

@@ -34,8 +34,10 @@ QCoro::Task<std::optional<T>> optionally(QCoro::Task<T> task)
 // A developer's description of it, for the log.
 QString purchaseErrorDescription(const std::exception_ptr &error);
 
-// Inside a task of the model: ends the task (as a cancellation) once the model is gone.
-inline void requireModel(const QPointer<PurchaseCenterModel> &model)
+// Inside a task of the model or of its payment part: ends the task (as a cancellation) once
+// that object is gone.
+template<typename Owner>
+void requireModel(const QPointer<Owner> &model)
 {
     if (!model)
         throw platform::CancellationError();

@@ -1,6 +1,5 @@
-// Bringing the dialog's fields in line with the link on the server: an existing link taken
-// over, the follow-up steps of a new link, the link's skip-login and receive settings, the
-// general update, the random code and the remembered choices.
+// The link's own settings: an existing link taken over, the validity, the access code (random,
+// custom or none) and the access accounts, the general update, and the remembered choices.
 #include "Quorvel/sharelink/ShareDialogModel.h"
 
 #include "CoreZarnKit/api/APIError.h"
@@ -50,16 +49,6 @@ QCoro::Task<QList<czk::Contact>> readAccessContacts(czk::APIClient &client, czk:
     co_return contacts;
 }
 
-QCoro::Task<std::optional<czk::ShareSkipInfo>> readSkipInfo(czk::APIClient &client, QString shareCode,
-                                                            platform::CancelToken token)
-{
-    try {
-        czk::ShareService service(client);
-        co_return co_await service.shareInfo(shareCode, token);
-    } catch (const std::exception &) {
-        co_return std::nullopt;
-    }
-}
 } // namespace
 
 qint64 ShareDialogModel::daysLeft(const std::optional<QDateTime> &expiry, const QDateTime &now)
@@ -83,22 +72,21 @@ QCoro::Task<void> ShareDialogModel::loadExisting(czk::ShareSnapshot snapshot)
     if (weak.expired())
         co_return;
     setExpiryDays(left);
-    m_persistedReceiveLimit = snapshot.receiveUserLimit;
-    if (snapshot.receiveUserLimit > 0)
-        setReceiveLimit(QString::number(snapshot.receiveUserLimit));
-    setReceivedCount(snapshot.receiveCount);
+    m_receive->takeOver(snapshot.receiveUserLimit);
+    m_receive->setReceivedCount(snapshot.receiveCount);
 
     // Both reads run at once; the accounts are taken first.
     czk::APIClient &client = m_env->apiClient();
     QCoro::Task<QList<czk::Contact>> accounts = readAccessContacts(client, snapshot, m_lifetime);
-    QCoro::Task<std::optional<czk::ShareSkipInfo>> info = readSkipInfo(client, snapshot.shareCode, m_lifetime);
+    QCoro::Task<std::optional<czk::ShareSkipInfo>> info =
+        ShareGuestDownload::readInfo(client, snapshot.shareCode, m_lifetime);
     QList<czk::Contact> contacts = co_await std::move(accounts);
     std::optional<czk::ShareSkipInfo> skipInfo = co_await std::move(info);
     if (weak.expired())
         co_return;
     setAccessContacts(contacts);
     if (skipInfo) {
-        apply(*skipInfo);
+        m_guestDownload->apply(*skipInfo);
         setExpiryDays(skipInfo->durationDays.value_or(left));
         if (!skipInfo->durationOptions.isEmpty())
             setResult(rebuilt(snapshot, skipInfo->durationOptions));
@@ -106,106 +94,85 @@ QCoro::Task<void> ShareDialogModel::loadExisting(czk::ShareSnapshot snapshot)
     setPhase(Ready{});
 }
 
-void ShareDialogModel::apply(const czk::ShareSkipInfo &info)
-{
-    setGuest(info.skipLoginOn);
-    setSkipFlowTexts(info.usedText, info.limitText);
-    if (info.receivedCount)
-        setReceivedCount(*info.receivedCount);
-}
+// ---- validity and access code
 
-QCoro::Task<bool> ShareDialogModel::reloadSkipInfo()
+void ShareDialogModel::updateExpiry(int days)
 {
-    if (!m_result)
-        co_return false;
-    std::weak_ptr<ShareDialogModel> weak = weak_from_this();
-    std::optional<czk::ShareSkipInfo> info = co_await readSkipInfo(m_env->apiClient(), m_result->shareCode, m_lifetime);
-    if (weak.expired() || !info)
-        co_return false;
-    apply(*info);
-    co_return true;
-}
-
-QCoro::Task<void> ShareDialogModel::enableSkipLoginAfterCreate()
-{
-    if (!m_result)
-        co_return;
-    std::weak_ptr<ShareDialogModel> weak = weak_from_this();
-    const QString code = m_result->shareCode;
-    czk::ShareService service(m_env->apiClient());
-    std::optional<czk::ShareSkipInfo> info = co_await readSkipInfo(m_env->apiClient(), code, m_lifetime);
-    if (weak.expired())
-        co_return;
-    if (info) {
-        apply(*info);
-        if (info->skipLoginOn)
-            co_return;
-    }
-    czk::SkipLoginQuota quota;
-    bool switched = true;
-    try {
-        quota = co_await service.setSkipLogin(code, true, m_lifetime);
-    } catch (const std::exception &) {
-        switched = false;
-    }
-    if (weak.expired())
-        co_return;
-    if (!switched) {
-        co_await reloadSkipInfo();
-        co_return;
-    }
-    qint64 shared = 0;
-    for (const czk::FileItem &item : m_items)
-        shared += item.size;
-    if (!quota.enabled) {
-        setGuest(false);
-        co_return;
-    }
-    if (quota.surplus > 0 && (shared <= 0 || shared <= quota.surplus)) {
-        setGuest(true);
-        co_await reloadSkipInfo();
-        co_return;
-    }
-    try {
-        co_await service.setSkipLogin(code, false, m_lifetime);
-    } catch (const std::exception &) {
-    }
-    if (!weak.expired())
-        setGuest(false);
-}
-
-QCoro::Task<void> ShareDialogModel::refreshReceivedCount()
-{
-    if (!m_result)
-        co_return;
-    std::weak_ptr<ShareDialogModel> weak = weak_from_this();
-    std::optional<czk::ShareSkipInfo> info = co_await readSkipInfo(m_env->apiClient(), m_result->shareCode, m_lifetime);
-    if (!weak.expired() && info && info->receivedCount)
-        setReceivedCount(*info->receivedCount);
-}
-
-void ShareDialogModel::resetReceivedCount()
-{
-    if (!m_result)
+    if (days < 0 && guest() && !m_env->isAnnualVIPOrAbove()) {
+        setVipGuide(MembershipGuideConfig::longTermSkipLogin());
         return;
-    auto run = [](std::weak_ptr<ShareDialogModel> weak, czk::APIClient &client, QString code,
-                  platform::CancelToken token) -> QCoro::Task<void> {
-        try {
-            czk::ShareService service(client);
-            co_await service.resetReceiveCount(code, token);
-        } catch (const std::exception &error) {
-            if (std::shared_ptr<ShareDialogModel> self = weak.lock())
-                self->reportFailure(error, QStringLiteral("重置失败，请重试"), true);
-            co_return;
-        }
-        if (std::shared_ptr<ShareDialogModel> self = weak.lock()) {
-            self->setReceivedCount(0);
-            self->showToast(UiText::key(QStringLiteral("接收次数已重置")), false);
-        }
-    };
-    auto task = run(weak_from_this(), m_env->apiClient(), m_result->shareCode, m_lifetime);
-    Q_UNUSED(task);
+    }
+    setExpiryDays(days);
+    if (m_result)
+        startLinkUpdate(m_result->shareCode, qint64(days), std::nullopt, std::nullopt,
+                        UiText::key(QStringLiteral("有效期已更新")));
 }
+
+void ShareDialogModel::selectCodeType(ShareCodeType type)
+{
+    switch (type) {
+    case ShareCodeType::custom:
+        requestCustomCode();
+        return;
+    case ShareCodeType::random:
+        if (m_codeType == ShareCodeType::random && !m_currentCode.isEmpty())
+            return;
+        regenerateRandomCode(std::nullopt);
+        return;
+    case ShareCodeType::none:
+        if (m_result && m_result->bindReceiveCode)
+            return;
+        setCode(ShareCodeType::none, m_currentCode);
+        rememberCodeType(m_env->defaults(), ShareCodeType::none);
+        if (m_result)
+            startLinkUpdate(m_result->shareCode, std::nullopt, QString(), std::nullopt,
+                            UiText::key(QStringLiteral("已设为无需访问码")));
+        return;
+    }
+}
+
+void ShareDialogModel::selectCodeType(const QString &raw)
+{
+    if (const std::optional<ShareCodeType> type = sharecodetype::fromRaw(raw))
+        selectCodeType(*type);
+}
+
+void ShareDialogModel::requestCustomCode()
+{
+    if (m_env->isAnnualVIPOrAbove())
+        setShowCustomCode(true);
+    else
+        setVipGuide(MembershipGuideConfig::customAccessCode());
+}
+
+void ShareDialogModel::applyCustomCode(const QString &code)
+{
+    setCode(ShareCodeType::custom, code);
+    rememberCodeType(m_env->defaults(), ShareCodeType::custom);
+    rememberCustomCode(code);
+    setShowCustomCode(false);
+    if (m_result)
+        startLinkUpdate(m_result->shareCode, std::nullopt, code, std::nullopt,
+                        UiText::format(QStringLiteral("访问码已设为 %@"), code));
+}
+
+// ---- access accounts
+
+void ShareDialogModel::applyAccessContacts(const QList<czk::Contact> &contacts)
+{
+    setAccessContacts(contacts);
+    setShowAccessAccounts(false);
+    QStringList ids;
+    for (const czk::Contact &contact : contacts)
+        ids << contact.id;
+    const UiText text = contacts.isEmpty()
+                            ? UiText::key(QStringLiteral("已取消访问账号限制"))
+                            : UiText::format(QStringLiteral("已限制 %lld 个访问账号"), qint64(ids.size()));
+    if (m_result)
+        startLinkUpdate(m_result->shareCode, std::nullopt, std::nullopt, ids, text);
+}
+
+// ---- the general update, the random code and the remembered choices
 
 void ShareDialogModel::startLinkUpdate(QString shareCode, std::optional<qint64> days, std::optional<QString> code,
                                        std::optional<QStringList> accountIds, std::optional<UiText> successText)

@@ -13,9 +13,6 @@
 #include "Quorvel/webwindow/AppWebWindowController.h"
 #include "platform/keychain/KeychainQueue.h"
 
-#include <QClipboard>
-#include <QDesktopServices>
-#include <QGuiApplication>
 
 namespace quorvel {
 
@@ -66,31 +63,28 @@ std::shared_ptr<ShareDialogModel> ShareDialogModel::forExisting(AppEnvironment &
 ShareDialogModel::ShareDialogModel(AppEnvironment &env, QList<czk::FileItem> items,
                                    std::optional<czk::ShareSnapshot> existing)
     : m_env(&env), m_items(std::move(items)), m_existing(std::move(existing)),
-      m_phase(NeedAgreement{kBuiltInAgreementTitle, kBuiltInAgreementContent}), m_lifetime(env.lifetime().child())
+      m_phase(NeedAgreement{kBuiltInAgreementTitle, kBuiltInAgreementContent}), m_lifetime(env.lifetime().child()),
+      m_channels(*this), m_texts(*this)
 {
     if (m_existing)
         m_phase = Loading{};
     std::shared_ptr<platform::Clock> clock = env.clock();
     m_toast = new FilesToast([clock] { return clock; }, m_lifetime, this);
     connect(m_toast, &FilesToast::changed, this, &ShareDialogModel::toastChanged);
-    m_flowLimit = new FlowLimitModel(this);
+    m_receive = new ShareReceiveLimit(*this);
+    connect(m_receive, &ShareReceiveLimit::changed, this, &ShareDialogModel::receiveChanged);
+    m_guestDownload = new ShareGuestDownload(*this);
+    connect(m_guestDownload, &ShareGuestDownload::changed, this, &ShareDialogModel::guestChanged);
+    connect(m_guestDownload, &ShareGuestDownload::detailsChanged, this, &ShareDialogModel::flowDetailsChanged);
     // The composed texts follow the interface language.
     for (auto signal : {&ShareDialogModel::linkChanged, &ShareDialogModel::receiveChanged, &ShareDialogModel::accessChanged,
                         &ShareDialogModel::flowDetailsChanged})
         connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, signal);
-    m_openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    m_writeClipboard = [](const QString &text) {
-        if (QClipboard *clipboard = QGuiApplication::clipboard()) {
-            clipboard->clear();
-            clipboard->setText(text);
-        }
-    };
 }
 
 ShareDialogModel::~ShareDialogModel()
 {
     m_lifetime.cancel();
-    m_receiveLimitTask.cancel();
 }
 
 AppEnvironment &ShareDialogModel::env() const
@@ -151,78 +145,6 @@ void ShareDialogModel::setAutofillFromView(bool on)
 {
     setAutofill(on);
     saveAutofill();
-}
-
-void ShareDialogModel::setReceiveLimit(const QString &text)
-{
-    if (m_receiveLimit == text)
-        return;
-    m_receiveLimit = text;
-    emit receiveChanged();
-}
-
-void ShareDialogModel::setReceivedCount(qint64 count)
-{
-    if (m_receivedCount == count)
-        return;
-    m_receivedCount = count;
-    emit receiveChanged();
-}
-
-void ShareDialogModel::setGuest(bool on)
-{
-    if (m_guest == on)
-        return;
-    m_guest = on;
-    emit guestChanged();
-}
-
-void ShareDialogModel::setGuestToggling(bool toggling)
-{
-    if (m_guestToggling == toggling)
-        return;
-    m_guestToggling = toggling;
-    emit guestChanged();
-}
-
-void ShareDialogModel::setSkipFlowTexts(const QString &used, const QString &limit)
-{
-    if (m_skipFlowUsedText == used && m_skipFlowLimitText == limit)
-        return;
-    m_skipFlowUsedText = used;
-    m_skipFlowLimitText = limit;
-    emit guestChanged();
-}
-
-void ShareDialogModel::setGuestTrafficPrompt(std::optional<GuestTrafficPrompt> prompt)
-{
-    if (m_guestTrafficPrompt == prompt)
-        return;
-    m_guestTrafficPrompt = std::move(prompt);
-    emit guestChanged();
-}
-
-void ShareDialogModel::clearGuestTrafficPrompt()
-{
-    setGuestTrafficPrompt(std::nullopt);
-}
-
-void ShareDialogModel::setShowFlowLimitDialog(bool show)
-{
-    if (m_showFlowLimitDialog == show)
-        return;
-    if (show)
-        m_flowLimit->open(m_skipFlowUsedText, m_skipFlowLimitText);
-    m_showFlowLimitDialog = show;
-    emit guestChanged();
-}
-
-void ShareDialogModel::setShowFlowDetails(bool show)
-{
-    if (m_showFlowDetails == show)
-        return;
-    m_showFlowDetails = show;
-    emit flowDetailsChanged();
 }
 
 void ShareDialogModel::setAccessContacts(QList<czk::Contact> contacts)
@@ -371,15 +293,13 @@ QCoro::Task<void> ShareDialogModel::createShare()
     co_await applyCode(created.receiveCode, created.bindReceiveCode, true);
     if (weak.expired())
         co_return;
-    if (const std::optional<qint64> days = durationDays(created.durationText))
+    if (const std::optional<qint64> days = m_texts.durationDays(created.durationText))
         setExpiryDays(*days);
-    m_persistedReceiveLimit = created.receiveCount;
-    if (created.receiveCount > 0)
-        setReceiveLimit(QString::number(created.receiveCount));
-    co_await enableSkipLoginAfterCreate();
+    m_receive->takeOver(created.receiveCount);
+    co_await m_guestDownload->enableAfterCreate();
     if (weak.expired())
         co_return;
-    co_await refreshReceivedCount();
+    co_await m_receive->refreshReceivedCount();
     if (weak.expired())
         co_return;
     setPhase(Ready{});
@@ -483,17 +403,6 @@ void ShareDialogModel::reportFailure(const std::exception &error, const QString 
     }
     const QString message = api ? api->userMessage() : QString();
     showToast(message.isEmpty() ? UiText::key(fallback) : UiText::verbatim(message), true);
-}
-
-void ShareDialogModel::copyToClipboard(const QString &text)
-{
-    m_writeClipboard(text);
-    ownPasteboardChangeCount() = PasteboardChangeCounter::general().changeCount();
-}
-
-void ShareDialogModel::confirmFlowLimit()
-{
-    setFlowLimit(m_flowLimit->confirmedBytes());
 }
 
 QUrl ShareDialogModel::agreementPageUrl()

@@ -7,6 +7,10 @@
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/share/ShareChannel.h"
 #include "Quorvel/sharelink/FlowLimitModel.h"
+#include "Quorvel/sharelink/ShareGuestDownload.h"
+#include "Quorvel/sharelink/ShareLinkChannels.h"
+#include "Quorvel/sharelink/ShareLinkTexts.h"
+#include "Quorvel/sharelink/ShareReceiveLimit.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -44,6 +48,11 @@ std::optional<ShareCodeType> fromRaw(const QString &raw);
 // option change goes to the service at once (validity, access code, autofill, receive limit,
 // access accounts, download without login with its traffic limit), and the link leaves through
 // the channels (copies, web shares, WeChat QR, messages to fellows).
+//
+// The model keeps the phases, the link and its code, validity and access accounts, the sheets
+// and the toast; its parts own the rest: the receive limit and count (`receive`), download
+// without login (`guestDownload`), the channels (`channels`) and the texts (`texts`). The
+// views read all of it here.
 //
 // Owned by a shared_ptr (the dialog's presenter holds one while the dialog shows). The work the
 // user may let run past the dialog (messages to fellows, a committed receive limit) holds the
@@ -123,19 +132,13 @@ public:
     using Phase = std::variant<NeedAgreement, Failed, Loading, Ready>;
 
     // The traffic prompt of download without login; each one shown has an id of its own.
-    struct GuestTrafficPrompt {
-        QUuid id = QUuid::createUuid();
-        bool exhausted = false;
-        bool operator==(const GuestTrafficPrompt &) const = default;
-    };
+    using GuestTrafficPrompt = ShareGuestDownload::TrafficPrompt;
 
     // Below annual VIP a share holds at most this many chosen entries.
     static constexpr qsizetype kEntryLimit = 10'000;
-    // The receive limit is sent after a pause in typing of this long.
-    static constexpr double kReceiveLimitDelay = 0.4;
-    static constexpr qint64 kFlowDetailsLimit = 50;
-    // The hand-over of a purchase waits this long after the prompt went.
-    static constexpr double kPurchaseDelay = 0.3;
+    static constexpr double kReceiveLimitDelay = ShareReceiveLimit::kDelay;
+    static constexpr qint64 kFlowDetailsLimit = ShareGuestDownload::kFlowDetailsLimit;
+    static constexpr double kPurchaseDelay = ShareGuestDownload::kPurchaseDelay;
 
     static const QString kLastCodeTypeKey;
     static const QString kLastCustomCodeKey;
@@ -150,8 +153,17 @@ public:
 
     // Where the web share pages open (the desktop's browser unless replaced) and how texts
     // reach the clipboard (the application's clipboard unless replaced).
-    void setUrlOpener(std::function<void(const QUrl &)> opener) { m_openUrl = std::move(opener); }
-    void setClipboardWriter(std::function<void(const QString &)> writer) { m_writeClipboard = std::move(writer); }
+    void setUrlOpener(std::function<void(const QUrl &)> opener) { m_channels.setUrlOpener(std::move(opener)); }
+    void setClipboardWriter(std::function<void(const QString &)> writer)
+    {
+        m_channels.setClipboardWriter(std::move(writer));
+    }
+
+    // The parts.
+    ShareReceiveLimit &receive() const { return *m_receive; }
+    ShareGuestDownload &guestDownload() const { return *m_guestDownload; }
+    ShareLinkChannels &channels() { return m_channels; }
+    const ShareLinkTexts &texts() const { return m_texts; }
 
     // ---- state
     const Phase &phase() const { return m_phase; }
@@ -164,22 +176,22 @@ public:
     const QString &currentCode() const { return m_currentCode; }
     bool autofill() const { return m_autofill; }
     void setAutofill(bool on);
-    const QString &receiveLimit() const { return m_receiveLimit; }
-    qint64 persistedReceiveLimit() const { return m_persistedReceiveLimit; }
-    qint64 receivedCount() const { return m_receivedCount; }
-    bool guest() const { return m_guest; }
-    bool guestToggling() const { return m_guestToggling; }
-    const std::optional<GuestTrafficPrompt> &guestTrafficPrompt() const { return m_guestTrafficPrompt; }
-    Q_INVOKABLE void clearGuestTrafficPrompt();
-    const QString &skipFlowUsedText() const { return m_skipFlowUsedText; }
-    const QString &skipFlowLimitText() const { return m_skipFlowLimitText; }
-    bool showFlowLimitDialog() const { return m_showFlowLimitDialog; }
-    void setShowFlowLimitDialog(bool show);
-    bool showFlowDetails() const { return m_showFlowDetails; }
-    void setShowFlowDetails(bool show);
-    const QList<czk::SkipDownRecord> &flowDetails() const { return m_flowDetails; }
-    const QString &flowDetailsTotalSize() const { return m_flowDetailsTotalSize; }
-    bool flowDetailsLoading() const { return m_flowDetailsLoading; }
+    const QString &receiveLimit() const { return m_receive->text(); }
+    qint64 persistedReceiveLimit() const { return m_receive->persisted(); }
+    qint64 receivedCount() const { return m_receive->receivedCount(); }
+    bool guest() const { return m_guestDownload->guest(); }
+    bool guestToggling() const { return m_guestDownload->toggling(); }
+    const std::optional<GuestTrafficPrompt> &guestTrafficPrompt() const { return m_guestDownload->trafficPrompt(); }
+    Q_INVOKABLE void clearGuestTrafficPrompt() { m_guestDownload->clearTrafficPrompt(); }
+    const QString &skipFlowUsedText() const { return m_guestDownload->usedText(); }
+    const QString &skipFlowLimitText() const { return m_guestDownload->limitText(); }
+    bool showFlowLimitDialog() const { return m_guestDownload->showsLimitDialog(); }
+    void setShowFlowLimitDialog(bool show) { m_guestDownload->setShowLimitDialog(show); }
+    bool showFlowDetails() const { return m_guestDownload->showsDetails(); }
+    void setShowFlowDetails(bool show) { m_guestDownload->setShowDetails(show); }
+    const QList<czk::SkipDownRecord> &flowDetails() const { return m_guestDownload->details(); }
+    const QString &flowDetailsTotalSize() const { return m_guestDownload->detailsTotalSize(); }
+    bool flowDetailsLoading() const { return m_guestDownload->detailsLoading(); }
     const QList<czk::Contact> &accessContacts() const { return m_accessContacts; }
     bool showAccessAccounts() const { return m_showAccessAccounts; }
     void setShowAccessAccounts(bool show);
@@ -195,34 +207,33 @@ public:
     const std::optional<MembershipGuideConfig> &countLimitGuide() const { return m_countLimitGuide; }
     void setCountLimitGuide(std::optional<MembershipGuideConfig> guide);
     AppEnvironment &env() const;
+    // Whether the environment is still there (the texts read its clock).
+    bool hasEnv() const { return !m_env.isNull(); }
+    // Cancelled when the model goes: the parts' tasks run under it.
+    const platform::CancelToken &lifetime() const { return m_lifetime; }
+    // A failure of a link call: silence for a cancellation, logout for an expired login when
+    // `logsOut`, else the error toast (the fallback when the error says nothing).
+    void reportFailure(const std::exception &error, const QString &fallback, bool logsOut);
 
     // ---- phases and creation
     QCoro::Task<void> start();
     Q_INVOKABLE void agreeAndCreate();
     void showToast(UiText text, bool isError);
 
-    // ---- link texts
-    QString shareTitle() const;
-    QString iconName() const;
-    // The type icon of one of the user's links: "folder", "multiple_files", the type of the
-    // title's extension, or "unknow" without one.
-    static QString iconName(const czk::ShareSnapshot &link);
-    QString sizeText() const;
-    qint64 itemCount() const;
-    QList<czk::ShareDurationOption> durationOptions() const;
-    std::optional<qint64> durationDays(const QString &label) const;
-    QString expiryText() const;
-    QString effectiveCode() const;
-    QString shareLink() const;
-    QString textLink() const;
-    QString shareText() const;
-    QString fellowText() const;
-    QString commandText() const;
-    QString webShareText() const;
+    // ---- link texts (the texts part's)
+    QString shareTitle() const { return m_texts.shareTitle(); }
+    QString iconName() const { return m_texts.iconName(); }
+    static QString iconName(const czk::ShareSnapshot &link) { return ShareLinkTexts::iconName(link); }
+    QString expiryText() const { return m_texts.expiryText(); }
+    QString effectiveCode() const { return m_texts.effectiveCode(); }
+    QString shareLink() const { return m_texts.shareLink(); }
+    QString textLink() const { return m_texts.textLink(); }
+    QString shareText() const { return m_texts.shareText(); }
+    QString fellowText() const { return m_texts.fellowText(); }
+    QString commandText() const { return m_texts.commandText(); }
 
     // ---- loading, updates, remembered settings
-    QCoro::Task<bool> reloadSkipInfo();
-    Q_INVOKABLE void resetReceivedCount();
+    Q_INVOKABLE void resetReceivedCount() { m_receive->resetReceivedCount(); }
     // The change-code button's request passes the localised "访问码已更换为".
     void regenerateRandomCode(std::optional<UiText> toastPrefix);
     Q_INVOKABLE void changeRandomCode();
@@ -238,31 +249,22 @@ public:
     Q_INVOKABLE void selectCodeType(const QString &raw);
     Q_INVOKABLE void requestCustomCode();
     void applyCustomCode(const QString &code);
-    // The view's field: keeps the characters that are decimal digits of any script and hands
-    // the text on (scheduleReceiveLimitUpdate).
-    Q_INVOKABLE void receiveLimitEdited(const QString &text);
-    void setReceiveLimit(const QString &text);
-    void scheduleReceiveLimitUpdate();
-    Q_INVOKABLE void commitReceiveLimit();
-    QCoro::Task<void> flushReceiveLimit();
+    Q_INVOKABLE void receiveLimitEdited(const QString &text) { m_receive->edited(text); }
+    Q_INVOKABLE void commitReceiveLimit() { m_receive->commit(); }
+    QCoro::Task<void> flushReceiveLimit() { return m_receive->flush(); }
     void applyAccessContacts(const QList<czk::Contact> &contacts);
-    Q_INVOKABLE void toggleGuest();
-    void setFlowLimit(qint64 bytes);
-    FlowLimitModel *flowLimit() const { return m_flowLimit; }
-    // The traffic-limit overlay's "确定".
-    Q_INVOKABLE void confirmFlowLimit();
-    Q_INVOKABLE void openFlowDetails();
-    void openPurchase(std::optional<QString> anchor);
-    Q_INVOKABLE void buyTraffic();
+    Q_INVOKABLE void toggleGuest() { m_guestDownload->toggle(); }
+    FlowLimitModel *flowLimit() const { return m_guestDownload->limit(); }
+    Q_INVOKABLE void confirmFlowLimit() { m_guestDownload->confirmFlowLimit(); }
+    Q_INVOKABLE void openFlowDetails() { m_guestDownload->openDetails(); }
+    Q_INVOKABLE void buyTraffic() { m_guestDownload->buyTraffic(); }
 
-    // ---- channels
-    void share(ShareChannel channel);
-    Q_INVOKABLE void shareVia(const QString &channelId);
-    Q_INVOKABLE void copyLink();
-    // The footer's primary button: commits a pending limit, copies the link with its code.
-    Q_INVOKABLE void copyLinkAndCode();
-    void openWebShare(ShareChannel channel);
-    void sendToFellows(const QList<czk::Contact> &contacts);
+    // ---- channels (the channels part's)
+    void share(ShareChannel channel) { m_channels.share(channel); }
+    Q_INVOKABLE void shareVia(const QString &channelId) { m_channels.shareVia(channelId); }
+    Q_INVOKABLE void copyLink() { m_channels.copyLink(); }
+    Q_INVOKABLE void copyLinkAndCode() { m_channels.copyLinkAndCode(); }
+    void sendToFellows(const QList<czk::Contact> &contacts) { m_channels.sendToFellows(contacts); }
     // A link clicked in the dialog: the agreement page opens in its sheet (agreementPageRequested),
     // other http and https addresses in the browser, anything else nowhere.
     Q_INVOKABLE void openLink(const QUrl &url);
@@ -272,11 +274,8 @@ public:
     // the agreement page in the colour.
     Q_INVOKABLE static QString linkedAgreementHtml(const QString &text, const QString &linkColor);
 
-    // The text reading of the receive limit: a decimal integer with an optional sign, 0 when
-    // empty, unreadable or beyond 64 bits. Decimal digits of every script count by their value.
-    static qint64 parseReceiveLimit(const QString &text);
-    // The characters of the text that are decimal digits (any script), in order.
-    static QString digitsOnly(const QString &text);
+    static qint64 parseReceiveLimit(const QString &text) { return ShareReceiveLimit::parse(text); }
+    static QString digitsOnly(const QString &text) { return ShareReceiveLimit::digitsOnly(text); }
     // Days left until the instant: -1 without one, 0 once passed, else rounded, at least 1.
     static qint64 daysLeft(const std::optional<QDateTime> &expiry, const QDateTime &now);
 
@@ -291,24 +290,25 @@ public:
     int expiryDaysValue() const { return int(m_expiryDays); }
     QString codeTypeName() const { return sharecodetype::toRaw(m_codeType); }
     void setAutofillFromView(bool on);
-    int receivedCountValue() const { return int(m_receivedCount); }
-    bool hasGuestTrafficPrompt() const { return m_guestTrafficPrompt.has_value(); }
-    bool guestTrafficExhausted() const { return m_guestTrafficPrompt && m_guestTrafficPrompt->exhausted; }
-    QVariantList flowDetailRows() const { return flowDetailRows(m_flowDetails); }
-    QString flowDetailsTotalText() const { return flowDetailsTotalText(m_flowDetailsTotalSize); }
-    // The records sheet's rows, {fileName, fileType, link, downloadTime, fileSize} each, and its
-    // total ("共消耗 " and the size; empty without one): the share-link page shows the same sheet.
-    static QVariantList flowDetailRows(const QList<czk::SkipDownRecord> &records);
-    static QString flowDetailsTotalText(const QString &totalSize);
+    int receivedCountValue() const { return int(receivedCount()); }
+    bool hasGuestTrafficPrompt() const { return guestTrafficPrompt().has_value(); }
+    bool guestTrafficExhausted() const { return guestTrafficPrompt() && guestTrafficPrompt()->exhausted; }
+    QVariantList flowDetailRows() const { return flowDetailRows(flowDetails()); }
+    QString flowDetailsTotalText() const { return flowDetailsTotalText(flowDetailsTotalSize()); }
+    static QVariantList flowDetailRows(const QList<czk::SkipDownRecord> &records)
+    {
+        return ShareGuestDownload::detailRows(records);
+    }
+    static QString flowDetailsTotalText(const QString &totalSize) { return ShareGuestDownload::detailsTotalText(totalSize); }
     QVariantList accessAvatars() const;
     int accessContactCount() const { return int(m_accessContacts.size()); }
     QString accessCountText() const;
     bool hasToast() const { return toast().has_value(); }
     QString toastText() const { return toast() ? toast()->text() : QString(); }
     bool toastIsError() const { return toast() && toast()->isError; }
-    QString summaryLine() const;
-    QVariantList durationOptionRows() const;
-    QString receivedCountLine() const;
+    QString summaryLine() const { return m_texts.summaryLine(); }
+    QVariantList durationOptionRows() const { return m_texts.durationOptionRows(); }
+    QString receivedCountLine() const { return m_receive->receivedCountLine(); }
 
 signals:
     void phaseChanged();
@@ -331,15 +331,8 @@ private:
     void setResult(std::optional<czk::ShareResult> result);
     void setExpiryDays(qint64 days);
     void setCode(ShareCodeType type, const QString &code);
-    void setReceivedCount(qint64 count);
-    void setGuest(bool on);
-    void setGuestToggling(bool toggling);
-    void setSkipFlowTexts(const QString &used, const QString &limit);
-    void setGuestTrafficPrompt(std::optional<GuestTrafficPrompt> prompt);
     void setAccessContacts(QList<czk::Contact> contacts);
-    void apply(const czk::ShareSkipInfo &info);
     void handleCreateError(const std::exception &error);
-    void copyToClipboard(const QString &text);
 
     // The remembered custom code, read from the keychain once.
     QCoro::Task<QString> rememberedCustomCode();
@@ -348,19 +341,9 @@ private:
     QCoro::Task<void> runAgreement();
     QCoro::Task<void> createShare();
     QCoro::Task<void> loadExisting(czk::ShareSnapshot snapshot);
-    QCoro::Task<void> enableSkipLoginAfterCreate();
-    QCoro::Task<void> refreshReceivedCount();
     // The general update; holds the model weakly.
     void startLinkUpdate(QString shareCode, std::optional<qint64> days, std::optional<QString> code,
                          std::optional<QStringList> accountIds, std::optional<UiText> successText);
-    QCoro::Task<void> applyReceiveLimit(qint64 value, platform::CancelToken token);
-    QCoro::Task<void> switchSkipLogin(bool on, QString shareCode);
-    QCoro::Task<void> sendShareText(QString text, QList<czk::Contact> contacts);
-    // Cancels the pending limit task; true when the text differs from what the server has.
-    bool receiveLimitPending(qint64 &value);
-    // A failure of a link call: silence for a cancellation, logout for an expired login when
-    // `logsOut`, else the error toast (the fallback when the error says nothing).
-    void reportFailure(const std::exception &error, const QString &fallback, bool logsOut);
 
     QPointer<AppEnvironment> m_env;
     QList<czk::FileItem> m_items;
@@ -372,19 +355,6 @@ private:
     ShareCodeType m_codeType = ShareCodeType::random;
     QString m_currentCode;
     bool m_autofill = true;
-    QString m_receiveLimit;
-    qint64 m_persistedReceiveLimit = 0;
-    qint64 m_receivedCount = 0;
-    bool m_guest = false;
-    bool m_guestToggling = false;
-    std::optional<GuestTrafficPrompt> m_guestTrafficPrompt;
-    QString m_skipFlowUsedText;
-    QString m_skipFlowLimitText;
-    bool m_showFlowLimitDialog = false;
-    bool m_showFlowDetails = false;
-    QList<czk::SkipDownRecord> m_flowDetails;
-    QString m_flowDetailsTotalSize;
-    bool m_flowDetailsLoading = false;
     QList<czk::Contact> m_accessContacts;
     bool m_showAccessAccounts = false;
     bool m_showCustomCode = false;
@@ -393,13 +363,12 @@ private:
     std::optional<MembershipGuideConfig> m_vipGuide;
     std::optional<MembershipGuideConfig> m_countLimitGuide;
     FilesToast *m_toast = nullptr;
-    FlowLimitModel *m_flowLimit = nullptr;
     platform::CancelToken m_lifetime;
-    // The pending receive-limit task (replaced, and cancelled, by every edit).
-    platform::CancelToken m_receiveLimitTask;
     std::optional<QString> m_rememberedCustomCode;
-    std::function<void(const QUrl &)> m_openUrl;
-    std::function<void(const QString &)> m_writeClipboard;
+    ShareReceiveLimit *m_receive = nullptr;
+    ShareGuestDownload *m_guestDownload = nullptr;
+    ShareLinkChannels m_channels;
+    ShareLinkTexts m_texts;
 };
 
 } // namespace quorvel

@@ -2,12 +2,18 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/SessionStore.h"
+#include "CoreZarnKit/download/DownloadAddressSource.h"
+#include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/files/FileListCache.h"
 #include "CoreZarnKit/fileops/FileService.h"
+#include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/files/model/FilesSearchReturnState.h"
+#include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -50,7 +56,7 @@ FilesViewModel::FilesViewModel(AppEnvironment &env, bool starredOnly, std::optio
         m_sorting->setTimeColumn(FilesSorting::TimeColumn::created);
         m_sorting->setSort({czk::FileSort::Field::createTime, false});
     }
-    startUploadCalibration();
+    m_uploads->startCalibration();
 }
 
 void FilesViewModel::makeParts()
@@ -64,6 +70,23 @@ void FilesViewModel::makeParts()
         searchHost, std::make_unique<FilesSearchHistory>([this] { return defaults(); },
                                                          [this] { return userScopedKey(QStringLiteral("searchHistory_")); }));
     m_folderNames = std::make_unique<FilesFolderNames>(m_fileService);
+    m_history = std::make_unique<FilesHistoryLists>(*this);
+    m_fileText = std::make_unique<FilesFileText>(
+        *this,
+        [this] {
+            if (downloadAddressSource)
+                return downloadAddressSource;
+            // The environment's download service, borrowed for the call.
+            czk::DownloadService *service = &m_env->downloadService();
+            return std::shared_ptr<czk::DownloadAddressSource>(service, [](czk::DownloadAddressSource *) {});
+        },
+        [this]() -> QNetworkAccessManager & { return m_env->apiClient().network(); });
+    m_uploads = std::make_unique<FilesUploads>(
+        *this,
+        [this](const QString &folder) -> qint64 {
+            return activeUploadCount ? activeUploadCount(folder) : m_env->uploadEngine().activeCount(folder);
+        },
+        [this] { return clock(); }, m_lifetime);
     FilesPaneHost &host = *this;
     m_operations = std::make_unique<FilesOperationRunner>(host, m_fileService, m_lifetime);
     FilesItemEditsHost &editsHost = *this;
@@ -478,6 +501,299 @@ void FilesViewModel::resortSearchResults(bool resetPage, qint64 visibleCount, bo
         return;
     m_search->results()->resort(m_sorting->folderPin(), m_sorting->sort());
     showSearchPage(visibleCount, firstChunk);
+}
+
+// ---- last folder
+
+void FilesViewModel::restoreLastDirectory()
+{
+    if (!m_env || !m_remembersLastDirectory || m_starredOnly || m_historyKind)
+        return;
+    const auto stored = defaults()->string(userScopedKey(QStringLiteral("lastDirectory_")));
+    if (stored && !stored->isEmpty() && *stored != kRoot) {
+        setCurrentDirectoryId(*stored);
+        m_restoringLastDirectory = true;
+    }
+}
+
+void FilesViewModel::saveLastDirectory()
+{
+    if (!m_env || !m_remembersLastDirectory || m_starredOnly || m_historyKind)
+        return;
+    defaults()->set(userScopedKey(QStringLiteral("lastDirectory_")), m_currentDirectoryId);
+}
+
+QCoro::Task<void> FilesViewModel::recoverFromGoneDirectory(QString directoryId)
+{
+    invalidate(directoryId);
+    m_restoringLastDirectory = false;
+    setCurrentDirectoryId(kRoot);
+    saveLastDirectory();
+    m_sorting->applyRememberedSort(kRoot);
+    selectNothing();
+    co_await reload(false);
+}
+
+// ---- folder creation and rename
+
+QCoro::Task<void> FilesViewModel::createFolder(QString name)
+{
+    const QString parent = m_currentDirectoryId;
+    QString created;
+    if (!co_await changeFiles([&](czk::FileService &service) -> QCoro::Task<void> {
+            created = co_await service.createFolder(parent, name);
+        }))
+        co_return;
+    invalidate(parent);
+    navigate(created);
+}
+
+QCoro::Task<void> FilesViewModel::rename(czk::FileItem item, QString newName)
+{
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.rename(item.id, newName); }))
+        co_return;
+    QPointer<FilesViewModel> self(this);
+    co_await refresh({item.parentId});
+    if (!self)
+        co_return;
+    platform::NotificationCenter::defaultCenter().post(AppNotification::fileDidRename,
+                                                       {{AppNotification::kDirIdKey, item.parentId}}, this);
+}
+
+// ---- moves and files landing
+
+QCoro::Task<void> FilesViewModel::movesDidLand(QStringList folders, QStringList ids)
+{
+    QPointer<FilesViewModel> self(this);
+    setSelection({});
+    co_await refresh(folders);
+    if (!self)
+        co_return;
+    platform::NotificationCenter::defaultCenter().post(
+        AppNotification::filesDidMove, {{QStringLiteral("dirIds"), folders}, {QStringLiteral("ids"), ids}}, this);
+}
+
+QCoro::Task<void> FilesViewModel::fileDidLand(QString folderId)
+{
+    invalidate(folderId);
+    if (!isSpecialListing() && m_currentDirectoryId == folderId)
+        co_await reload(false);
+}
+
+// ---- directory-tree export
+
+bool FilesViewModel::isSpecialListing() const
+{
+    return m_starredOnly || m_search->isSearchResult() || m_isHistoryList || m_labels->filter().has_value();
+}
+
+void FilesViewModel::requestTreeExport(const QList<czk::FileItem> &items)
+{
+    if (m_operations->exportingTree() || items.isEmpty() || (items.size() == 1 && !items.first().isFolder))
+        return;
+    if (!isSpecialListing()) {
+        m_operations->setTreeExportRequest(TreeExportRequest{QUuid::createUuid(), items, m_currentDirectoryId, currentFolderName()});
+        return;
+    }
+    QSet<QString> parents;
+    for (const auto &item : items) {
+        if (!item.parentId.isEmpty())
+            parents.insert(item.parentId);
+    }
+    if (parents.size() != 1) {
+        showToast(UiText::key(QStringLiteral("请选择同一目录下的项目导出")), true);
+        return;
+    }
+    const QString folder = *parents.cbegin();
+    QString name;
+    if (folder == kRoot)
+        name = czk::AppLanguageBundle::localized(QStringLiteral("根目录"));
+    else
+        name = m_folderNames->name(folder).value_or(czk::AppLanguageBundle::localized(QStringLiteral("所在目录")));
+    m_operations->setTreeExportRequest(TreeExportRequest{QUuid::createUuid(), items, folder, name});
+}
+
+// ---- blank documents, shared folders, the way up
+
+QCoro::Task<std::optional<CreatedDocument>> FilesViewModel::createBlankDocument(czk::BlankDocType kind)
+{
+    if (!m_fileService)
+        co_return std::nullopt;
+    QString name, ext;
+    switch (kind) {
+    case czk::BlankDocType::word:
+        name = QStringLiteral("新建文档");
+        ext = QStringLiteral("docx");
+        break;
+    case czk::BlankDocType::excel:
+        name = QStringLiteral("新建表格");
+        ext = QStringLiteral("xlsx");
+        break;
+    case czk::BlankDocType::ppt:
+        name = QStringLiteral("新建演示");
+        ext = QStringLiteral("pptx");
+        break;
+    }
+    czk::FileService::BlankDocument document;
+    if (!co_await changeFiles(
+            [&](czk::FileService &service) -> QCoro::Task<void> {
+                document = co_await service.createBlankDocument(m_currentDirectoryId, name, kind);
+            },
+            QStringLiteral("新建失败：")))
+        co_return std::nullopt;
+    QPointer<FilesViewModel> self(this);
+    co_await refresh({});
+    if (!self)
+        co_return std::nullopt;
+    showToast(UiText::format(QStringLiteral("已新建「%@」"), document.fileName), false);
+    co_return CreatedDocument{document.fileId, document.pickCode, ext, document.fileName};
+}
+
+void FilesViewModel::shareFolderWithFamily(const czk::FileItem &folder)
+{
+    if (!m_env)
+        return;
+    if (!m_env->isVIP()) {
+        m_env->setMembershipGuide(MembershipGuideConfig::sharedFolder());
+        return;
+    }
+    startTask([this, folder]() -> QCoro::Task<void> {
+        QPointer<FilesViewModel> self(this);
+        czk::FamilyShareService service(m_env->apiClient());
+        std::exception_ptr failure;
+        QString shareId;
+        try {
+            shareId = co_await service.createShare(folder.id, czk::FamilyShareService::kShareFolder, true);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure) {
+            if (self)
+                setManageShareRequest(ManageShareRequest{shareId, folder.name, folder.id});
+            co_return;
+        }
+        // The folder may be shared already: open the share it has.
+        QString existing;
+        try {
+            existing = (co_await service.fetchShareInfo(std::nullopt, folder.id)).shareId;
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+        if (!existing.isEmpty())
+            setManageShareRequest(ManageShareRequest{existing, folder.name, folder.id});
+        else
+            handleError(failure);
+    });
+}
+
+std::optional<QString> FilesViewModel::parentDirectoryId() const
+{
+    if (m_search->isSearchResult() || m_isHistoryList || m_currentDirectoryId == kRoot)
+        return std::nullopt;
+    if (m_path.size() < 2)
+        return kRoot;
+    return m_path[m_path.size() - 2].id;
+}
+
+QString FilesViewModel::currentFolderName() const
+{
+    if (m_path.isEmpty())
+        return czk::AppLanguageBundle::localized(QStringLiteral("根目录"));
+    return m_path.last().name;
+}
+
+QCoro::Task<void> FilesViewModel::refresh(QStringList invalidating)
+{
+    invalidate(m_currentDirectoryId);
+    for (const auto &id : invalidating) {
+        if (id != m_currentDirectoryId)
+            invalidate(id);
+    }
+    co_await reload(false);
+}
+
+// ---- the label's listing
+
+void FilesViewModel::showLabel(const QString &id, const QString &name)
+{
+    m_labels->setFilter(LabelFilter{id, name});
+    setCurrentDirectoryId(kRoot);
+    setSelection({});
+    m_search->leave();
+    startReloadTask();
+}
+
+void FilesViewModel::clearLabelFilter()
+{
+    m_labels->setFilter(std::nullopt);
+    setCurrentDirectoryId(kRoot);
+    m_sorting->applyRememberedSort(kRoot);
+    selectNothing();
+    startReloadTask();
+}
+
+// ---- family share
+
+QCoro::Task<void> FilesViewModel::cancelFamilyShare(czk::FileItem folder)
+{
+    if (!m_env)
+        co_return;
+    QPointer<FilesViewModel> self(this);
+    czk::FamilyShareService service(m_env->apiClient());
+    std::exception_ptr failure;
+    try {
+        co_await service.createShare(folder.id, czk::FamilyShareService::kEndShare, true);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        handleError(failure);
+        co_return;
+    }
+    showToast(UiText::key(QStringLiteral("已取消家庭共享")), false);
+    co_await refresh(folder.parentId.isEmpty() ? QStringList() : QStringList{folder.parentId});
+}
+
+// ---- rows changed in place
+
+QString FilesViewModel::itemDirectory(const czk::FileItem &item) const
+{
+    return item.parentId.isEmpty() ? m_currentDirectoryId : item.parentId;
+}
+
+void FilesViewModel::updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change)
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).id == item.id) {
+            czk::FileItem changed = m_items.at(i);
+            change(changed);
+            updateItemAt(i, changed);
+            break;
+        }
+    }
+    if (auto *cache = listingCache())
+        cache->updateItem(itemDirectory(item), item.id, change);
+}
+
+void FilesViewModel::playDurationShownDidChange(const QString &folderId, bool shown)
+{
+    if (shown) {
+        refreshFolderDurations();
+        return;
+    }
+    QMap<QString, qint64> durations = m_folderDurations;
+    durations.remove(folderId);
+    publish(m_folderDurations, durations, &FilesViewModel::folderDurationsChanged);
+}
+
+// ---- the text of a file
+
+QCoro::Task<std::optional<QString>> FilesViewModel::downloadText(QString pickCode, bool *tooLarge)
+{
+    return m_fileText->download(std::move(pickCode), tooLarge);
 }
 
 } // namespace quorvel

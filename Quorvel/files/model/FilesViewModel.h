@@ -16,8 +16,10 @@
 #include "Quorvel/components/FilesToast.h"
 #include "Quorvel/files/model/FileItemListModel.h"
 #include "Quorvel/files/model/FilesDeletion.h"
+#include "Quorvel/files/model/FilesFileText.h"
 #include "Quorvel/files/model/FilesFolderNames.h"
 #include "Quorvel/files/model/FilesHiddenMode.h"
+#include "Quorvel/files/model/FilesHistoryLists.h"
 #include "Quorvel/files/model/FilesItemEdits.h"
 #include "Quorvel/files/model/FilesLabels.h"
 #include "Quorvel/files/model/FilesListingRecords.h"
@@ -27,6 +29,8 @@
 #include "Quorvel/files/model/FilesPaneRequests.h"
 #include "Quorvel/files/model/FilesSearch.h"
 #include "Quorvel/files/model/FilesSorting.h"
+#include "Quorvel/components/FilesToast.h"
+#include "Quorvel/files/model/FilesUploads.h"
 #include "Quorvel/files/model/LabelDialogHost.h"
 #include "platform/async/CancelToken.h"
 
@@ -67,8 +71,9 @@ class AppEnvironment;
 // The model of one file-list pane: the folder it shows and its path, the listing in paged or
 // scroll mode with the per-user listing cache and its revalidation, selection, the history
 // lists, and the parts it owns: the order and filters (sorting), the search (search), toasts,
-// hidden mode, item edits, labels, deletion, moves, and the reactions to changes made
-// elsewhere. Main thread only.
+// hidden mode, item edits, labels, deletion, moves, the history lists (history), the text of
+// files (fileText), uploads (uploads), and the reactions to changes made elsewhere. Main
+// thread only.
 //
 // Every published field announces every assignment. Answers are applied only while `reloadEpoch` still has
 // the value their load took; later loads, navigation and search runs move it on. Every wait
@@ -111,7 +116,6 @@ public:
 
     // Requests of scroll mode, revalidations and background refreshes.
     static constexpr qint64 kChunkSize = 200;
-    static constexpr double kUploadCalibrationInterval = 30;
 
     // A detached pane (no environment).
     explicit FilesViewModel(QObject *parent = nullptr);
@@ -154,6 +158,12 @@ public:
     FilesLabels *labels() const { return m_labels.get(); }
     // Deleting items with the shared-file warning, and duplicate copies.
     FilesDeletion *deletion() const { return m_deletion.get(); }
+    // The upload and receive history lists: their pages, records and clearing.
+    FilesHistoryLists *history() const { return m_history.get(); }
+    // The text of a cloud file, for previews and exported trees.
+    FilesFileText *fileText() const { return m_fileText.get(); }
+    // Where the pane takes uploads, the local items handed to it, and the re-reads while they run.
+    FilesUploads *uploads() const { return m_uploads.get(); }
 
     // ---- plain state
     bool starredOnly() const { return m_starredOnly; }
@@ -174,7 +184,6 @@ public:
     czk::FileService *fileService() const { return m_fileService.get(); }
     // For a request that may outlive the pane: the coroutine holds the service it runs on.
     std::shared_ptr<czk::FileService> sharedFileService() const { return m_fileService; }
-    double uploadCalibrationInterval() const { return m_uploadCalibrationInterval; }
 
     // Set by the screen while it shows the pane: the folder about to be left, and a folder
     // whose revalidated content differs from what was shown.
@@ -230,7 +239,6 @@ public:
     void resortSearchResults(bool resetPage, qint64 visibleCount, bool firstChunk);
 
     // ---- opening files and pane actions
-    QCoro::Task<std::optional<QString>> fetchFileText(czk::FileItem item);
     QCoro::Task<std::optional<CreatedDocument>> createBlankDocument(czk::BlankDocType kind);
     void shareFolderWithFamily(const czk::FileItem &folder);
     std::optional<QString> parentDirectoryId() const;
@@ -243,31 +251,17 @@ public:
     void returnToSearchResult();
     QString userScopedKey(const QString &prefix) const;
 
-    // ---- directory events, last folder, calibration, folder creation and rename
-    bool canUploadHere() const;
-    QCoro::Task<void> calibrateUploads();
+    // ---- directory events, last folder, folder creation and rename; uploads (the uploads part's)
+    bool canUploadHere() const { return m_uploads->canUploadHere(); }
     void restoreLastDirectory();
     void saveLastDirectory();
     QCoro::Task<void> recoverFromGoneDirectory(QString directoryId);
-    // Local files and folders dropped or picked for upload into the folder (the shown one when
-    // none is given).
-    void uploadLocalItems(const QList<QUrl> &urls, std::optional<QString> directoryId = std::nullopt);
-    void uploadFiles(const QList<QUrl> &files, const QString &directoryId);
-    QCoro::Task<void> uploadFolder(QUrl folder, QString directoryId);
+    void uploadLocalItems(const QList<QUrl> &urls, std::optional<QString> directoryId = std::nullopt)
+    {
+        m_uploads->uploadLocalItems(urls, std::move(directoryId));
+    }
     QCoro::Task<void> createFolder(QString name);
     QCoro::Task<void> rename(czk::FileItem item, QString newName);
-
-    // ---- history lists
-    QCoro::Task<HistoryPage> fetchHistoryPage(qint64 offset);
-    QList<czk::FileItem> filterHistoryItems(const QList<czk::FileItem> &items) const;
-    void resolveHistoryParentNames();
-    void returnToHistoryList();
-    static QString historyEmptyText(bool isReceive);
-
-    // ---- delete
-    void deleteHistoryRecords(const QList<czk::FileItem> &items);
-    QCoro::Task<void> clearHistory(bool deletingSourceFiles);
-    void showOperationError(const std::exception_ptr &error);
 
     // ---- the label's listing, family share
     void showLabel(const QString &id, const QString &name);
@@ -295,6 +289,9 @@ signals:
 private:
     // The benchmark's way to hand a pane a page without the service.
     friend struct FilesViewModelBenchAccess;
+    // Parts that read and move the pane's listing.
+    friend class FilesHistoryLists;
+    friend class FilesFileText;
 
     template<typename T>
     void publish(T &field, T value, void (FilesViewModel::*signal)())
@@ -365,7 +362,6 @@ private:
     void updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change) override;
     void playDurationShownDidChange(const QString &folderId, bool shown) override;
     QString itemDirectory(const czk::FileItem &item) const;
-    void startUploadCalibration();
 
     QPointer<AppEnvironment> m_env;
     std::shared_ptr<czk::FileService> m_fileService;
@@ -392,8 +388,6 @@ private:
     QDateTime m_lastLoadedAt;
     int m_revalidatingCount = 0;
     qint64 m_reloadEpoch = 0;
-    double m_uploadCalibrationInterval = kUploadCalibrationInterval;
-    bool m_isCalibrating = false;
     bool m_restoringLastDirectory = false;
     QMap<QString, qint64> m_folderDurations;
     std::optional<QString> m_selectionAnchorId;
@@ -411,6 +405,9 @@ private:
     std::unique_ptr<FilesItemEdits> m_edits;
     std::unique_ptr<FilesLabels> m_labels;
     std::unique_ptr<FilesDeletion> m_deletion;
+    std::unique_ptr<FilesHistoryLists> m_history;
+    std::unique_ptr<FilesFileText> m_fileText;
+    std::unique_ptr<FilesUploads> m_uploads;
     std::unique_ptr<FilesPaneEvents> m_events;
 };
 

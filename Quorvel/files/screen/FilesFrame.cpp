@@ -133,7 +133,7 @@ QString FilesFrame::emptyStateTitle() const
         return AppLanguageBundle::localized(QStringLiteral("没有找到相关文件"));
     if (m_pane->isHistoryList()) {
         if (const auto kind = m_pane->historyKind())
-            return FilesViewModel::historyEmptyText(*kind == FilesViewModel::HistoryKind::receive);
+            return FilesHistoryLists::emptyText(*kind == FilesViewModel::HistoryKind::receive);
         return AppLanguageBundle::localized(QStringLiteral("暂无记录"));
     }
     return AppLanguageBundle::localized(QStringLiteral("此文件夹为空"));
@@ -177,7 +177,7 @@ QString FilesFrame::historyReturnText() const
 void FilesFrame::returnToHistory()
 {
     if (m_pane)
-        m_pane->returnToHistoryList();
+        m_pane->history()->returnToList();
 }
 
 void FilesFrame::dismissHistoryReturn()

@@ -337,7 +337,7 @@ QString FilesNaming::recordDeleteTitle() const
 void FilesNaming::confirmRecordDelete()
 {
     if (m_pane)
-        m_pane->deleteHistoryRecords(m_recentRecordDeleteTargets);
+        m_pane->history()->deleteRecords(m_recentRecordDeleteTargets);
     setRecentRecordDeleteTargets({});
 }
 
@@ -357,7 +357,7 @@ void FilesNaming::clearHistory(bool deleteSources)
     setShowClearUploadHistory(false);
     if (!m_pane)
         return;
-    auto task = m_pane->clearHistory(deleteSources);
+    auto task = m_pane->history()->clear(deleteSources);
     Q_UNUSED(task);
 }
 

@@ -200,7 +200,7 @@ QCoro::Task<void> FilesOpener::openHTMLFile(czk::FileItem item)
     QPointer<FilesViewModel> pane(m_pane);
     if (!pane)
         co_return;
-    const std::optional<QString> text = co_await pane->fetchFileText(item);
+    const std::optional<QString> text = co_await pane->fileText()->fetch(item);
     if (!self || !pane || !text)
         co_return;
     const QString mainSite = czk::ServiceHosts::current().mainSite;

@@ -21,7 +21,8 @@ FilesView::FilesView(QObject *parent)
     m_bodies = new FilesBodies(*m_scroll, this);
     m_selection = new FilesSelection(*m_bodies, this);
     m_drops = new FilesDrops(this);
-    m_menus = new FilesRowMenus(*this, this);
+    m_operations = new FilesOperations(*this, this);
+    m_menus = new FilesRowMenus(*m_operations, this);
     m_opener = new FilesOpener(this);
     m_commands = new FilesCommands(*this, *m_bodies, *m_shortcuts, this);
     m_status = new FilesStatus(this);
@@ -40,8 +41,8 @@ FilesView::FilesView(QObject *parent)
     connect(m_drops, &FilesDrops::rowsChanged, m_bodies, &FilesBodies::bodySettingsChanged);
     connect(this, &FilesView::chromeChanged, m_drops, &FilesDrops::dropOverlayChanged);
     // The bar follows the shortcuts, the embedder's values and a duplicate lookup.
-    for (auto notice : {&FilesView::embedderChanged, &FilesView::operationsStateChanged})
-        connect(this, notice, m_menus, &FilesRowMenus::selectionBarChanged);
+    connect(this, &FilesView::embedderChanged, m_menus, &FilesRowMenus::selectionBarChanged);
+    connect(m_operations, &FilesOperations::stateChanged, m_menus, &FilesRowMenus::selectionBarChanged);
     connect(m_shortcuts.get(), &ShortcutStore::itemsChanged, m_menus, &FilesRowMenus::selectionBarChanged);
     // An archive opens its sheet here; a prepared torrent asks the embedder for its screen.
     connect(m_opener, &FilesOpener::archiveRequested, this, [this](const czk::FileItem &item) { setArchivePreview(item); });
@@ -60,6 +61,16 @@ FilesView::~FilesView()
 FilesViewModel &FilesView::model() const
 {
     return *m_model;
+}
+
+void FilesView::connectOperations()
+{
+    if (!onShareItem)
+        onShareItem = [this](const czk::FileItem &item) { m_operations->shareItem(item); };
+    if (!onRemarkItem)
+        onRemarkItem = [this](const czk::FileItem &item) { showRemarkEditor(item); };
+    if (!onRowMoreMenu)
+        onRowMoreMenu = [this](const czk::FileItem &item) { m_menus->showRowMoreMenu(item); };
 }
 
 // ---- rows and cells
@@ -288,7 +299,7 @@ void FilesView::setViewMode(bool grid)
 
 void FilesView::pickFolderFor(bool copy, const QList<czk::FileItem> &items)
 {
-    presentFolderPicker(copy ? FolderPickerMode::copy : FolderPickerMode::move, items);
+    m_operations->presentFolderPicker(copy ? FolderPickerMode::copy : FolderPickerMode::move, items);
 }
 
 void FilesView::requestHide(const QList<czk::FileItem> &items, bool toHidden)

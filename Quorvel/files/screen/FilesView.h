@@ -16,9 +16,9 @@
 #include "Quorvel/files/screen/FilesDrops.h"
 #include "Quorvel/files/screen/FilesFrame.h"
 #include "Quorvel/files/screen/FilesHostedSheets.h"
-#include "Quorvel/files/screen/FilesMenuSource.h"
 #include "Quorvel/files/screen/FilesNaming.h"
 #include "Quorvel/files/screen/FilesOpener.h"
+#include "Quorvel/files/screen/FilesOperations.h"
 #include "Quorvel/files/screen/FilesRowMenus.h"
 #include "Quorvel/files/screen/FilesScrollMemory.h"
 #include "Quorvel/files/screen/FilesSelection.h"
@@ -50,12 +50,12 @@ class FilesViewModel;
 // row window (`bodies`), the selection by pointer and the marquee (`selection`), drops, drags
 // and the clipboard (`drops`), the toolbar, content state and bars (`frame`), the row menus and
 // the selection bar (`menus`), opening files and the upload picker (`opener`), the status texts
-// (`status`), the naming, delete and hidden-mode dialogs (`naming`) and the hosted sheets
-// (`sheets`). The screen itself keeps the pane, the embedder's values, its dialog flags and the
-// search field, builds the rows and cells with the parts' handlers, runs the keys and the
-// file-menu commands, and holds the operations and what the menus offer (FilesMenuSource).
-// Main thread.
-class FilesView : public QObject, public FilesMenuSource, public FilesCommandTarget {
+// (`status`), the naming, delete and hidden-mode dialogs (`naming`), the hosted sheets
+// (`sheets`) and the row and selection operations with what the menus offer (`operations`).
+// The screen itself keeps the pane, the embedder's values, its dialog flags and the search
+// field, builds the rows and cells with the parts' handlers and runs the keys and the
+// file-menu commands. Main thread.
+class FilesView : public QObject, public FilesCommandTarget {
     Q_OBJECT
     // "FilesScreen" in QML: FilesView.qml (which takes the name FilesView) makes one and gives
     // it the pane model and the embedder's values.
@@ -83,6 +83,7 @@ public:
     FilesRowMenus *menus() const { return m_menus; }
     FilesOpener *opener() const { return m_opener; }
     FilesCommands *commands() const { return m_commands; }
+    FilesOperations *operations() const { return m_operations; }
 
     // ---- screen state and chrome
     // The screen's presentation state: the pane model it shows (replaceable), what the embedder
@@ -118,6 +119,7 @@ public:
     Q_PROPERTY(quorvel::FilesRowMenus *menus READ menus CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesOpener *opener READ opener CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesCommands *commands READ commands CONSTANT FINAL)
+    Q_PROPERTY(quorvel::FilesOperations *operations READ operations CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesStatus *status READ status CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesNaming *naming READ naming CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesHostedSheets *sheets READ sheets CONSTANT FINAL)
@@ -220,9 +222,6 @@ public:
     FilesStatus *status() const { return m_status; }
 
     // ---- selection helpers
-    // The selection bar's duplicate-lookup candidate: the one selected item when the embedder
-    // allows the lookup and it is a file; nothing otherwise.
-    std::optional<czk::FileItem> duplicateLookupCandidate() const override;
     // Whether every item is a folder or previews as video or audio (true for none): the row
     // menu offers cover generation then.
     static bool canGenerateCovers(const QList<czk::FileItem> &items);
@@ -249,6 +248,8 @@ signals:
 
 private:
     void connectChrome();
+    // The row actions the embedder left unset go to the operations and the menus.
+    void connectOperations();
 
     bool m_handlesGlobalCommands = false;
     bool m_onScreen = false;
@@ -318,73 +319,6 @@ public:
     void showRemarkEditor(const czk::FileItem &item) override { m_sheets->setRemarkTarget(item); }
     void showCoverPicker(const czk::FileItem &item) { m_sheets->setCoverPickerTarget(item); }
 
-    // ---- row and selection operations
-    // The operations a file's context menu, a row's more button, the selection bar and its
-    // "更多" menu offer (the keys and the file menu call them too), and what those menus and
-    // the bar hold (the menus part shows them). Each operation sets the state that opens its
-    // sheet or confirmation, or asks the pane, which reports the outcome as a toast;
-    // operations given no items do nothing.
-    Q_PROPERTY(QString duplicateLookupTargetId READ duplicateLookupTargetIdText NOTIFY operationsStateChanged FINAL)
-    // The folder whose family share is asked to end ({name}), null while none is.
-    Q_PROPERTY(QVariant cancelShareTarget READ cancelShareTargetValue NOTIFY operationsStateChanged FINAL)
-public:
-    // The operations.
-    void openFolder(const czk::FileItem &item);
-    void openEnclosingFolder(const czk::FileItem &item);
-    void share(const QList<czk::FileItem> &items) override;
-    void shareItem(const czk::FileItem &item) { share({item}); }
-    void download(const QList<czk::FileItem> &items) override;
-    // Stars the items unless all are starred, which unstars them.
-    void toggleStar(const QList<czk::FileItem> &items, bool allStarred) override;
-    void togglePin(const QList<czk::FileItem> &items, bool allPinned) override;
-    void createSharedFolder(const czk::FileItem &folder) override;
-    void requestCancelFamilyShare(const czk::FileItem &folder);
-    const std::optional<czk::FileItem> &cancelShareConfirm() const { return m_cancelShareConfirm; }
-    Q_INVOKABLE void confirmCancelFamilyShare();
-    Q_INVOKABLE void dismissCancelFamilyShare();
-    void presentFolderPicker(FolderPickerMode mode, const QList<czk::FileItem> &items);
-    void showRating(const QList<czk::FileItem> &items) override;
-    void showLabels(const QList<czk::FileItem> &items) override;
-    void showProperties(const czk::FileItem &item) override;
-    void addShortcut(const czk::FileItem &folder);
-    // Only while the store can reach the service; the entry goes at once.
-    void removeShortcut(const czk::FileItem &folder);
-    // Adds the folders that are not shortcuts yet, or removes all when all are.
-    void toggleShortcuts(const QList<czk::FileItem> &folders, bool allShortcuts) override;
-    void enableCovers(const QList<czk::FileItem> &items);
-    void togglePlayDurationDisplay(const czk::FileItem &folder);
-    // One lookup at a time per screen, for files only and where the embedder allows it: the
-    // copies open the duplicates sheet; an expired login signs out, a cancellation shows
-    // nothing, other failures the alert "查找重复文件失败".
-    void lookUpDuplicates(const czk::FileItem &item) override;
-    bool looksUpDuplicatesOf(const QString &id) const override { return m_duplicateLookupTargetID == id; }
-    const std::optional<QString> &duplicateLookupTargetID() const { return m_duplicateLookupTargetID; }
-    QString duplicateLookupTargetIdText() const { return m_duplicateLookupTargetID.value_or(QString()); }
-    void requestDelete(const QList<czk::FileItem> &items);
-    void requestRecordDelete(const QList<czk::FileItem> &items);
-    // The bar's delete: records in a history list, else files; whether a delete runs or not.
-    void requestBarDelete(const QList<czk::FileItem> &items) override;
-
-    // What the menus hold (FilesMenuSource).
-    QList<RowMenuEntry> rowContextMenu(const czk::FileItem &item) override;
-    QList<SelOp> selectionOperations(const QList<czk::FileItem> &items) override;
-    QList<RowMenuEntry> selectionMoreMenu(const QList<SelOp> &core, const QList<SelOp> &info,
-                                          const QList<czk::FileItem> &items) override;
-
-Q_SIGNALS:
-    void operationsStateChanged();
-
-private:
-    void connectOperations();
-    void setDuplicateLookupTargetID(std::optional<QString> id);
-    QCoro::Task<void> runDuplicateLookup(czk::FileItem item);
-    QVariant cancelShareTargetValue() const;
-    std::optional<QString> m_duplicateLookupTargetID;
-    std::optional<czk::FileItem> m_cancelShareConfirm;
-
-public:
-    // ---- end of row and selection operations
-
 private:
     QPointer<FilesViewModel> m_model;
     FilesFrame *m_frame = nullptr;
@@ -395,6 +329,7 @@ private:
     FilesRowMenus *m_menus = nullptr;
     FilesOpener *m_opener = nullptr;
     FilesCommands *m_commands = nullptr;
+    FilesOperations *m_operations = nullptr;
 
     // What the keys and the file-menu commands reach in the other parts (FilesCommandTarget).
     void copySelection(bool cut) override;
@@ -412,6 +347,27 @@ private:
     void setViewMode(bool grid) override;
     void pickFolderFor(bool copy, const QList<czk::FileItem> &items) override;
     void requestHide(const QList<czk::FileItem> &items, bool toHidden) override;
+
+public:
+    // The operations part's, for the keys and the file menu.
+    void share(const QList<czk::FileItem> &items) override { m_operations->share(items); }
+    void download(const QList<czk::FileItem> &items) override { m_operations->download(items); }
+    void toggleStar(const QList<czk::FileItem> &items, bool allStarred) override
+    {
+        m_operations->toggleStar(items, allStarred);
+    }
+    void togglePin(const QList<czk::FileItem> &items, bool allPinned) override
+    {
+        m_operations->togglePin(items, allPinned);
+    }
+    void createSharedFolder(const czk::FileItem &folder) override { m_operations->createSharedFolder(folder); }
+    void showRating(const QList<czk::FileItem> &items) override { m_operations->showRating(items); }
+    void showLabels(const QList<czk::FileItem> &items) override { m_operations->showLabels(items); }
+    void showProperties(const czk::FileItem &item) override { m_operations->showProperties(item); }
+    void toggleShortcuts(const QList<czk::FileItem> &folders, bool allShortcuts) override
+    {
+        m_operations->toggleShortcuts(folders, allShortcuts);
+    }
 };
 
 } // namespace quorvel

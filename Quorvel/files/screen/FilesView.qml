@@ -378,8 +378,8 @@ Item {
         view: screen
     }
     CancelFamilyShareConfirm {
-        target: screen.cancelShareTarget
-        onConfirmed: screen.confirmCancelFamilyShare()
-        onDismissed: screen.dismissCancelFamilyShare()
+        target: screen.operations.cancelShareTarget
+        onConfirmed: screen.operations.confirmCancelFamilyShare()
+        onDismissed: screen.operations.dismissCancelFamilyShare()
     }
 }

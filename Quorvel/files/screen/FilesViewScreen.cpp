@@ -56,6 +56,7 @@ void FilesView::setModel(FilesViewModel *model)
     m_frame->setPane(model);
     m_drops->setPane(model);
     m_menus->setPane(model);
+    m_operations->setPane(model);
     m_opener->setPane(model);
     m_commands->setPane(model);
     if (model) {
@@ -385,16 +386,6 @@ void FilesView::endSearchEditing()
 }
 
 // ---- selection helpers
-
-std::optional<czk::FileItem> FilesView::duplicateLookupCandidate() const
-{
-    if (!m_model || !m_allowsDuplicateLookup || m_model->selection().size() != 1)
-        return std::nullopt;
-    const QList<czk::FileItem> selected = m_model->selectedItems();
-    if (selected.size() != 1 || selected.first().isFolder)
-        return std::nullopt;
-    return selected.first();
-}
 
 bool FilesView::canGenerateCovers(const QList<czk::FileItem> &items)
 {

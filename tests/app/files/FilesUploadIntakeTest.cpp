@@ -114,7 +114,7 @@ protected:
     }
     static QCoro::Task<void> uploadTask(FilesViewModel *pane, QUrl folder, QString target, bool *done)
     {
-        co_await pane->uploadFolder(folder, target);
+        co_await pane->uploads()->uploadFolder(folder, target);
         *done = true;
     }
     // Spins the event loop, moving the environment's clock on by quarter seconds, until the

@@ -79,7 +79,7 @@ TEST_F(FilesFoldersTest, AnUploadHistoryNamesTheRecordsFoldersAndLeadsBackFromOn
     EXPECT_EQ(pane->folderNames()->location(inRoot), QStringLiteral("根目录"));
     ASSERT_FALSE(inFolder.id.isEmpty());
     EXPECT_FALSE(pane->folderNames()->location(inFolder)->isEmpty());
-    EXPECT_EQ(FilesViewModel::historyEmptyText(false), QStringLiteral("还没有上传记录"));
+    EXPECT_EQ(FilesHistoryLists::emptyText(false), QStringLiteral("还没有上传记录"));
 
     pane->navigate(inFolder.parentId);
     EXPECT_FALSE(pane->isHistoryList());
@@ -87,7 +87,7 @@ TEST_F(FilesFoldersTest, AnUploadHistoryNamesTheRecordsFoldersAndLeadsBackFromOn
     ASSERT_TRUE(loaded(*pane, inFolder.parentId));
     pane->sorting()->applyExtFilter(QStringLiteral("txt"));
     pane->setSelection({inFolder.id});
-    pane->returnToHistoryList();
+    pane->history()->returnToList();
     EXPECT_TRUE(pane->isHistoryList());
     EXPECT_FALSE(pane->historyReturnPending());
     EXPECT_TRUE(pane->sorting()->extFilter().isEmpty());
@@ -98,7 +98,7 @@ TEST_F(FilesFoldersTest, AnUploadHistoryNamesTheRecordsFoldersAndLeadsBackFromOn
     QList<czk::FileItem> records = pane->items().mid(0, 3);
     records[1].historyId.reset();
     markRequests();
-    pane->deleteHistoryRecords(records);
+    pane->history()->deleteRecords(records);
     ASSERT_TRUE(waitUntil([&] { return pane->toasts()->current().has_value(); }));
     EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已删除 2 条记录"));
     EXPECT_EQ(forms(QStringLiteral("/history/delete")).back().value("id").split(u',').size(), 2);
@@ -151,7 +151,7 @@ TEST_F(FilesFoldersTest, APaneDeletedWhileItsCoroutinesWaitIsNotTouchedAfter)
     file.id = QStringLiteral("1pcgone");
     file.name = QStringLiteral("gone.txt");
     file.pickCode = QStringLiteral("pcgone");
-    auto text = pane->fetchFileText(file);
+    auto text = pane->fileText()->fetch(file);
     pane.reset();
     EXPECT_EQ(run(std::move(text)), std::nullopt);
     EXPECT_EQ(source->requests, 1);

@@ -98,7 +98,7 @@ TEST_F(FilesOperationsTest, ClearingAHistoryOf450RecordsDeletesThemInBatchesOf20
     auto pane = makePane(false, FilesViewModel::HistoryKind::upload, false, false);
     ASSERT_TRUE(waitUntil([&] { return pane->thumbnailReloadToken() > 0 && !pane->isLoading(); }));
     markRequests();
-    run(pane->clearHistory(false));
+    run(pane->history()->clear(false));
     const auto batches = forms(QStringLiteral("/history/delete"));
     ASSERT_EQ(batches.size(), 3u);
     EXPECT_EQ(batches[0].value("id").split(u',').size(), 200);
@@ -112,7 +112,7 @@ TEST_F(FilesOperationsTest, ClearingAHistoryOf450RecordsDeletesThemInBatchesOf20
     // Nothing left: "没有记录" and no delete.
     script(QStringLiteral("/history/list"), R"({"state": true, "code": 0, "data": {"total": 0, "list": []}})");
     markRequests();
-    run(pane->clearHistory(true));
+    run(pane->history()->clear(true));
     EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("没有记录"));
     EXPECT_TRUE(requestsAt(QStringLiteral("/history/delete")).empty());
 }
@@ -302,7 +302,7 @@ TEST_F(FilesOperationsTest, AFilesTextIsReadAsUtf8OrGb18030UpToItsLimit)
     czk::FileItem file = named(*pane, QStringLiteral("file2.txt"));
     czk::FileItem noCode = file;
     noCode.pickCode.reset();
-    EXPECT_FALSE(run(pane->fetchFileText(noCode)));
+    EXPECT_FALSE(run(pane->fileText()->fetch(noCode)));
     EXPECT_EQ(source->requests, 0);
 
     struct Case {
@@ -329,7 +329,7 @@ TEST_F(FilesOperationsTest, AFilesTextIsReadAsUtf8OrGb18030UpToItsLimit)
         entry.insert("pick_code", *file.pickCode);
         setText(entry);
         pane->showToast(quorvel::UiText(), false);
-        EXPECT_EQ(run(pane->fetchFileText(file)), c.expected);
+        EXPECT_EQ(run(pane->fileText()->fetch(file)), c.expected);
         if (c.toast)
             EXPECT_EQ(pane->toasts()->current()->text(), *c.toast);
         else

@@ -112,31 +112,31 @@ TEST_F(FilesViewOperationsTest, RowMenuEntriesFollowTheClickedItemAndTheTargets)
     FilesView &view = screenWith({folder, pdf, txt, torrent, video});
 
     // One file alone: single-target entries, no folder entries.
-    EXPECT_EQ(titles(view.rowContextMenu(pdf)),
+    EXPECT_EQ(titles(view.operations()->rowContextMenu(pdf)),
               (QStringList{"打开预览", "电子书预览", "分享", "下载", "—", "星标", "置顶", "加密隐藏", "重命名", "移动到…",
                            "复制到…", "—", "评分", "标签", "备注…", "—", "属性", "删除"}));
     // A txt file reads as an ebook and edits online; a pdf only the first.
-    EXPECT_TRUE(titles(view.rowContextMenu(txt)).contains(QStringLiteral("电子书预览")));
-    EXPECT_TRUE(titles(view.rowContextMenu(txt)).contains(QStringLiteral("编辑")));
-    EXPECT_FALSE(titles(view.rowContextMenu(pdf)).contains(QStringLiteral("编辑")));
+    EXPECT_TRUE(titles(view.operations()->rowContextMenu(txt)).contains(QStringLiteral("电子书预览")));
+    EXPECT_TRUE(titles(view.operations()->rowContextMenu(txt)).contains(QStringLiteral("编辑")));
+    EXPECT_FALSE(titles(view.operations()->rowContextMenu(pdf)).contains(QStringLiteral("编辑")));
     // A video with a cover changes it; covers can be made for it.
-    EXPECT_TRUE(titles(view.rowContextMenu(video)).contains(QStringLiteral("修改封面")));
-    EXPECT_TRUE(titles(view.rowContextMenu(video)).contains(QStringLiteral("生成封面")));
+    EXPECT_TRUE(titles(view.operations()->rowContextMenu(video)).contains(QStringLiteral("修改封面")));
+    EXPECT_TRUE(titles(view.operations()->rowContextMenu(video)).contains(QStringLiteral("生成封面")));
 
     // A torrent is a cloud download only where the screen has the cloud-download model.
-    EXPECT_TRUE(titles(view.rowContextMenu(torrent)).contains(QStringLiteral("打开预览")));
+    EXPECT_TRUE(titles(view.operations()->rowContextMenu(torrent)).contains(QStringLiteral("打开预览")));
     QObject cloud;
     view.setCloudModel(&cloud);
-    EXPECT_EQ(titles(view.rowContextMenu(torrent)).mid(0, 2), (QStringList{"云下载", "分享"}));
+    EXPECT_EQ(titles(view.operations()->rowContextMenu(torrent)).mid(0, 2), (QStringList{"云下载", "分享"}));
 
     // A folder in a selection of several: "打开" for it and the batch entries, no single-target one.
     m_pane->setSelection({folder.id, pdf.id, txt.id});
-    EXPECT_EQ(titles(view.rowContextMenu(folder)),
+    EXPECT_EQ(titles(view.operations()->rowContextMenu(folder)),
               (QStringList{"打开", "分享", "下载", "—", "星标", "置顶", "加密隐藏", "重命名", "移动到…", "复制到…", "—",
                            "评分", "标签", "—", "导出目录树", "删除"}));
     // The same folder alone has its single-target entries.
     m_pane->setSelection({});
-    EXPECT_EQ(titles(view.rowContextMenu(folder)),
+    EXPECT_EQ(titles(view.operations()->rowContextMenu(folder)),
               (QStringList{"打开", "分享", "下载", "—", "星标", "置顶", "加密隐藏", "设置共享", "重命名", "移动到…",
                            "复制到…", "—", "评分", "标签", "备注…", "—", "设为快捷入口", "导出目录树", "生成封面",
                            "设置封面", "显示视频时长", "属性", "删除"}));
@@ -150,16 +150,16 @@ TEST_F(FilesViewOperationsTest, RowMenuActsOnTheSelectionOnlyWhenTheClickedItemI
     FilesView &view = screenWith(items);
     m_pane->setSelection({QStringLiteral("1"), QStringLiteral("2")});
 
-    choose(view.rowContextMenu(items[2]), QStringLiteral("分享"));
+    choose(view.operations()->rowContextMenu(items[2]), QStringLiteral("分享"));
     ASSERT_TRUE(view.shareRequest());
     EXPECT_EQ(view.shareRequest()->size(), 1) << "an item outside the selection acts alone";
     EXPECT_EQ(view.shareRequest()->first().id, QStringLiteral("3"));
 
-    choose(view.rowContextMenu(items[0]), QStringLiteral("删除"));
+    choose(view.operations()->rowContextMenu(items[0]), QStringLiteral("删除"));
     EXPECT_EQ(view.naming()->deleteTargets().size(), 2) << "a selected item acts for the whole selection";
     EXPECT_TRUE(view.naming()->recentRecordDeleteTargets().isEmpty());
 
-    choose(view.rowContextMenu(items[1]), QStringLiteral("移动到…"));
+    choose(view.operations()->rowContextMenu(items[1]), QStringLiteral("移动到…"));
     ASSERT_TRUE(view.sheets()->folderPicker());
     EXPECT_EQ(view.sheets()->folderPicker()->mode, FilesView::FolderPickerMode::move);
     EXPECT_EQ(view.sheets()->folderPicker()->items.size(), 2);
@@ -182,12 +182,12 @@ TEST_F(FilesViewOperationsTest, HistoryListsOpenTheEnclosingFolderAndDeleteRecor
     const czk::FileItem unplaced = entry(QStringLiteral("2"), QStringLiteral("b.txt"));
     FilesView &view = screenWith({placed, unplaced}, FilesViewModel::HistoryKind::upload);
 
-    EXPECT_TRUE(titles(view.rowContextMenu(placed)).contains(QStringLiteral("打开所在文件夹")));
-    EXPECT_FALSE(titles(view.rowContextMenu(unplaced)).contains(QStringLiteral("打开所在文件夹")));
-    EXPECT_EQ(titles(view.rowContextMenu(placed)).last(), QStringLiteral("删除记录"));
-    EXPECT_TRUE(view.rowContextMenu(placed).last().destructive);
+    EXPECT_TRUE(titles(view.operations()->rowContextMenu(placed)).contains(QStringLiteral("打开所在文件夹")));
+    EXPECT_FALSE(titles(view.operations()->rowContextMenu(unplaced)).contains(QStringLiteral("打开所在文件夹")));
+    EXPECT_EQ(titles(view.operations()->rowContextMenu(placed)).last(), QStringLiteral("删除记录"));
+    EXPECT_TRUE(view.operations()->rowContextMenu(placed).last().destructive);
 
-    choose(view.rowContextMenu(placed), QStringLiteral("删除记录"));
+    choose(view.operations()->rowContextMenu(placed), QStringLiteral("删除记录"));
     EXPECT_EQ(view.naming()->recentRecordDeleteTargets().size(), 1);
     EXPECT_TRUE(view.naming()->deleteTargets().isEmpty()) << "records, never the files";
 
@@ -202,7 +202,7 @@ TEST_F(FilesViewOperationsTest, HistoryListsOpenTheEnclosingFolderAndDeleteRecor
 
     // Outside history lists "打开所在文件夹" never shows, whatever the parent.
     FilesView &plain = screenWith({placed});
-    EXPECT_FALSE(titles(plain.rowContextMenu(placed)).contains(QStringLiteral("打开所在文件夹")));
+    EXPECT_FALSE(titles(plain.operations()->rowContextMenu(placed)).contains(QStringLiteral("打开所在文件夹")));
 }
 
 TEST_F(FilesViewOperationsTest, SelectionOperationsByKindAndCount)
@@ -230,17 +230,17 @@ TEST_F(FilesViewOperationsTest, SelectionOperationsByKindAndCount)
          {"share", "download", "move", "batchRename", "star", "hide", "copyto", "top", "label"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ids(view.selectionOperations(c.items)), c.ids) << c.what;
+        EXPECT_EQ(ids(view.operations()->selectionOperations(c.items)), c.ids) << c.what;
 
     // The "更多" menu of a folder with a file: the tree export; covers only when the file plays;
     // never the one item's cover.
-    EXPECT_EQ(titles(view.selectionMoreMenu({}, {}, {folderA, file})), (QStringList{"评分", "—", "导出目录树"}));
-    EXPECT_EQ(titles(view.selectionMoreMenu({}, {}, {folderA, song})),
+    EXPECT_EQ(titles(view.operations()->selectionMoreMenu({}, {}, {folderA, file})), (QStringList{"评分", "—", "导出目录树"}));
+    EXPECT_EQ(titles(view.operations()->selectionMoreMenu({}, {}, {folderA, song})),
               (QStringList{"评分", "—", "生成封面", "—", "导出目录树"}));
     // One file: its duplicates (where allowed) and properties.
     view.setAllowsDuplicateLookup(true);
-    EXPECT_EQ(titles(view.selectionMoreMenu({}, {}, {file})), (QStringList{"评分", "—", "查找重复文件", "属性"}));
-    EXPECT_EQ(titles(view.selectionMoreMenu({}, {}, {})), (QStringList{"评分"}));
+    EXPECT_EQ(titles(view.operations()->selectionMoreMenu({}, {}, {file})), (QStringList{"评分", "—", "查找重复文件", "属性"}));
+    EXPECT_EQ(titles(view.operations()->selectionMoreMenu({}, {}, {})), (QStringList{"评分"}));
 }
 
 TEST_F(FilesViewOperationsTest, TheBarMovesWhatDoesNotFitIntoMore)
@@ -307,9 +307,9 @@ TEST_F(FilesViewOperationsTest, StarAndPinAMixedSelectionAllOneWay)
 
     // Two of three unstarred: "星标" stars all three; then "取消星标" unstars all three.
     const czk::FileItem clicked = shown(names[1]);
-    choose(view.rowContextMenu(clicked), QStringLiteral("星标"));
+    choose(view.operations()->rowContextMenu(clicked), QStringLiteral("星标"));
     ASSERT_TRUE(waitUntil([&] { return flags(&czk::FileItem::isStarred) == QList<bool>{true, true, true}; }));
-    choose(view.rowContextMenu(shown(names[1])), QStringLiteral("取消星标"));
+    choose(view.operations()->rowContextMenu(shown(names[1])), QStringLiteral("取消星标"));
     ASSERT_TRUE(waitUntil([&] { return flags(&czk::FileItem::isStarred) == QList<bool>{false, false, false}; }));
 
     // Pinning from the bar: one of three pinned pins all.
@@ -332,14 +332,14 @@ TEST_F(FilesViewOperationsTest, OneDuplicateLookupAtATimeAndItsFailures)
     // While one runs, its entry reads "查找中…" and no other lookup starts.
     markRequests();
     service().holdAnswers(QStringLiteral("/files/get_repeat_sha"), std::chrono::milliseconds(400));
-    view.lookUpDuplicates(report);
-    EXPECT_EQ(view.duplicateLookupTargetID(), report.id);
-    EXPECT_TRUE(titles(view.rowContextMenu(report)).contains(QStringLiteral("查找中…")));
-    EXPECT_TRUE(titles(view.rowContextMenu(other)).contains(QStringLiteral("查找重复文件")));
-    view.lookUpDuplicates(other);
+    view.operations()->lookUpDuplicates(report);
+    EXPECT_EQ(view.operations()->duplicateLookupTargetID(), report.id);
+    EXPECT_TRUE(titles(view.operations()->rowContextMenu(report)).contains(QStringLiteral("查找中…")));
+    EXPECT_TRUE(titles(view.operations()->rowContextMenu(other)).contains(QStringLiteral("查找重复文件")));
+    view.operations()->lookUpDuplicates(other);
     ASSERT_TRUE(waitUntil([&] { return view.sheets()->duplicateLookup().has_value(); }));
     EXPECT_EQ(view.sheets()->duplicateLookup()->source.id, report.id);
-    EXPECT_FALSE(view.duplicateLookupTargetID());
+    EXPECT_FALSE(view.operations()->duplicateLookupTargetID());
     EXPECT_EQ(requestsAt(QStringLiteral("/files/get_repeat_sha")).size(), 1u) << "the second lookup was refused";
     // The sheet names the file, then each copy found with its folder.
     const QStringList lines = view.sheets()->sheetItemNames().split(u'\n');
@@ -351,25 +351,25 @@ TEST_F(FilesViewOperationsTest, OneDuplicateLookupAtATimeAndItsFailures)
     view.sheets()->closeDuplicatesSheet();
 
     // Folders are never looked up.
-    view.lookUpDuplicates(shown(QStringLiteral("项目 Project")));
-    EXPECT_FALSE(view.duplicateLookupTargetID());
+    view.operations()->lookUpDuplicates(shown(QStringLiteral("项目 Project")));
+    EXPECT_FALSE(view.operations()->duplicateLookupTargetID());
 
     // A refusal shows its text; the lookup may run again afterwards.
     script(QStringLiteral("/files/get_repeat_sha"), R"({"state": false, "errno": 20018, "error": "文件不存在或已删除"})");
-    view.lookUpDuplicates(other);
+    view.operations()->lookUpDuplicates(other);
     ASSERT_TRUE(waitUntil([&] { return view.sheets()->duplicateLookupError().has_value(); }));
     EXPECT_EQ(*view.sheets()->duplicateLookupError(), QStringLiteral("文件不存在或已删除"));
-    EXPECT_FALSE(view.duplicateLookupTargetID());
+    EXPECT_FALSE(view.operations()->duplicateLookupTargetID());
     EXPECT_FALSE(view.sheets()->duplicateLookup());
     view.sheets()->setDuplicateLookupError(std::nullopt);
 
     // An expired login signs out and shows nothing.
     script(QStringLiteral("/files/get_repeat_sha"), R"({"state": false, "errno": 40101032, "error": "请重新登录"})");
-    view.lookUpDuplicates(other);
+    view.operations()->lookUpDuplicates(other);
     ASSERT_TRUE(waitUntil([&] { return !env().hasSession(); }));
     settle();
     EXPECT_FALSE(view.sheets()->duplicateLookupError());
-    EXPECT_FALSE(view.duplicateLookupTargetID());
+    EXPECT_FALSE(view.operations()->duplicateLookupTargetID());
 }
 
 TEST_F(FilesViewOperationsTest, ShortcutsFromTheMenuAndTheBar)
@@ -391,19 +391,19 @@ TEST_F(FilesViewOperationsTest, ShortcutsFromTheMenuAndTheBar)
     }
     ASSERT_FALSE(view.shortcuts()->contains(project.id));
 
-    choose(view.rowContextMenu(project), QStringLiteral("设为快捷入口"));
+    choose(view.operations()->rowContextMenu(project), QStringLiteral("设为快捷入口"));
     EXPECT_TRUE(view.shortcuts()->contains(project.id)) << "shown at once";
     ASSERT_TRUE(waitUntil([&] { return shortcutIdsOnService().contains(project.id); }));
-    EXPECT_TRUE(titles(view.rowContextMenu(project)).contains(QStringLiteral("取消快捷入口")));
+    EXPECT_TRUE(titles(view.operations()->rowContextMenu(project)).contains(QStringLiteral("取消快捷入口")));
 
     // Two folders of which one is a shortcut: the bar adds the other.
-    QList<SelOp> ops = view.selectionOperations({project, photos});
+    QList<SelOp> ops = view.operations()->selectionOperations({project, photos});
     ASSERT_EQ(ops[ids(ops).indexOf(QStringLiteral("shortcut"))].title, QStringLiteral("设为快捷入口"));
     ops[ids(ops).indexOf(QStringLiteral("shortcut"))].action();
     ASSERT_TRUE(waitUntil([&] { return shortcutIdsOnService().contains(kPhotos); }));
 
     // Both shortcuts: "取消快捷入口" takes both off the list before the service answers.
-    ops = view.selectionOperations({project, photos});
+    ops = view.operations()->selectionOperations({project, photos});
     ASSERT_EQ(ops[ids(ops).indexOf(QStringLiteral("shortcut"))].title, QStringLiteral("取消快捷入口"));
     ops[ids(ops).indexOf(QStringLiteral("shortcut"))].action();
     EXPECT_FALSE(view.shortcuts()->contains(project.id));

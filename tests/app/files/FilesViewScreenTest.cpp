@@ -332,14 +332,14 @@ TEST_F(FilesViewScreenTest, OneSelectedFileIsTheDuplicateLookupCandidateWhereThe
 {
     FilesViewModelBenchAccess::setItems(*m_pane, entries(2, 1), 3);
     m_pane->setSelection({QStringLiteral("f0")});
-    EXPECT_FALSE(m_view->duplicateLookupCandidate()) << "not allowed by this embedder";
+    EXPECT_FALSE(m_view->operations()->duplicateLookupCandidate()) << "not allowed by this embedder";
     m_view->setAllowsDuplicateLookup(true);
-    ASSERT_TRUE(m_view->duplicateLookupCandidate());
-    EXPECT_EQ(m_view->duplicateLookupCandidate()->id, QStringLiteral("f0"));
+    ASSERT_TRUE(m_view->operations()->duplicateLookupCandidate());
+    EXPECT_EQ(m_view->operations()->duplicateLookupCandidate()->id, QStringLiteral("f0"));
     m_pane->setSelection({QStringLiteral("d0")});
-    EXPECT_FALSE(m_view->duplicateLookupCandidate()) << "a folder";
+    EXPECT_FALSE(m_view->operations()->duplicateLookupCandidate()) << "a folder";
     m_pane->setSelection({QStringLiteral("f0"), QStringLiteral("f1")});
-    EXPECT_FALSE(m_view->duplicateLookupCandidate()) << "two files";
+    EXPECT_FALSE(m_view->operations()->duplicateLookupCandidate()) << "two files";
 }
 
 TEST_F(FilesViewScreenTest, AnUnknownPagingModeMeansScrolling)

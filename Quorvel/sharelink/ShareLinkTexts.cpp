@@ -1,11 +1,12 @@
 // The texts the share dialog shows, copies and sends, computed from the model's fields on
 // every read.
-#include "Quorvel/sharelink/ShareDialogModel.h"
+#include "Quorvel/sharelink/ShareLinkTexts.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
+#include "Quorvel/sharelink/ShareDialogModel.h"
 #include "Quorvel/sharelink/ShareLinkCopy.h"
 
 #include <QFileInfo>
@@ -32,19 +33,19 @@ QString codeLine(const QString &code)
 }
 } // namespace
 
-QString ShareDialogModel::shareTitle() const
+QString ShareLinkTexts::shareTitle() const
 {
-    if (m_existing)
-        return m_existing->title.isEmpty() ? AppLanguageBundle::localized(QStringLiteral("未命名分享")) : m_existing->title;
-    if (m_items.isEmpty())
+    if (m_dialog.existing())
+        return m_dialog.existing()->title.isEmpty() ? AppLanguageBundle::localized(QStringLiteral("未命名分享")) : m_dialog.existing()->title;
+    if (m_dialog.items().isEmpty())
         return {};
-    if (m_items.size() == 1)
-        return m_items.first().name;
-    return AppLanguageBundle::localizedFormat(QStringLiteral("%@ 等 %lld 个文件"), m_items.first().name,
-                                              qint64(m_items.size()));
+    if (m_dialog.items().size() == 1)
+        return m_dialog.items().first().name;
+    return AppLanguageBundle::localizedFormat(QStringLiteral("%@ 等 %lld 个文件"), m_dialog.items().first().name,
+                                              qint64(m_dialog.items().size()));
 }
 
-QString ShareDialogModel::iconName(const czk::ShareSnapshot &link)
+QString ShareLinkTexts::iconName(const czk::ShareSnapshot &link)
 {
     if (link.fileCategory == 0)
         return QStringLiteral("folder");
@@ -54,45 +55,45 @@ QString ShareDialogModel::iconName(const czk::ShareSnapshot &link)
     return ext.isEmpty() ? QStringLiteral("unknow") : FileTypeIcon::assetName(false, ext);
 }
 
-QString ShareDialogModel::iconName() const
+QString ShareLinkTexts::iconName() const
 {
-    if (m_existing)
-        return iconName(*m_existing);
-    if (m_items.size() > 1)
+    if (m_dialog.existing())
+        return iconName(*m_dialog.existing());
+    if (m_dialog.items().size() > 1)
         return QStringLiteral("multiple_files");
-    if (m_items.isEmpty())
+    if (m_dialog.items().isEmpty())
         return QStringLiteral("unknow");
-    return FileTypeIcon::assetName(m_items.first());
+    return FileTypeIcon::assetName(m_dialog.items().first());
 }
 
-QString ShareDialogModel::sizeText() const
+QString ShareLinkTexts::sizeText() const
 {
     const QString folder = AppLanguageBundle::localized(QStringLiteral("文件夹"));
-    if (m_existing)
-        return m_existing->fileCategory == 0 ? folder : formatFileSize(m_existing->fileSize);
-    if (m_items.size() == 1 && m_items.first().isFolder)
+    if (m_dialog.existing())
+        return m_dialog.existing()->fileCategory == 0 ? folder : formatFileSize(m_dialog.existing()->fileSize);
+    if (m_dialog.items().size() == 1 && m_dialog.items().first().isFolder)
         return folder;
     qint64 total = 0;
-    for (const czk::FileItem &item : m_items)
+    for (const czk::FileItem &item : m_dialog.items())
         total += item.size;
     return formatFileSize(total);
 }
 
-qint64 ShareDialogModel::itemCount() const
+qint64 ShareLinkTexts::itemCount() const
 {
-    if (m_existing)
-        return m_existing->folderCount + m_existing->fileCount;
-    return m_items.size();
+    if (m_dialog.existing())
+        return m_dialog.existing()->folderCount + m_dialog.existing()->fileCount;
+    return m_dialog.items().size();
 }
 
-QList<czk::ShareDurationOption> ShareDialogModel::durationOptions() const
+QList<czk::ShareDurationOption> ShareLinkTexts::durationOptions() const
 {
-    if (m_result && !m_result->durationOptions.isEmpty())
-        return m_result->durationOptions;
+    if (m_dialog.result() && !m_dialog.result()->durationOptions.isEmpty())
+        return m_dialog.result()->durationOptions;
     return builtInDurations();
 }
 
-std::optional<qint64> ShareDialogModel::durationDays(const QString &label) const
+std::optional<qint64> ShareLinkTexts::durationDays(const QString &label) const
 {
     for (const czk::ShareDurationOption &option : durationOptions())
         if (option.label == label)
@@ -100,12 +101,12 @@ std::optional<qint64> ShareDialogModel::durationDays(const QString &label) const
     return std::nullopt;
 }
 
-QString ShareDialogModel::expiryText() const
+QString ShareLinkTexts::expiryText() const
 {
-    if (m_expiryDays < 0)
+    if (m_dialog.expiryDays() < 0)
         return AppLanguageBundle::localized(QStringLiteral("永久有效"));
-    const QDateTime now = m_env ? m_env->clock()->now() : QDateTime::currentDateTimeUtc();
-    const QDate date = now.addSecs(m_expiryDays * 86'400).toLocalTime().date();
+    const QDateTime now = m_dialog.hasEnv() ? m_dialog.env().clock()->now() : QDateTime::currentDateTimeUtc();
+    const QDate date = now.addSecs(m_dialog.expiryDays() * 86'400).toLocalTime().date();
     // The date in the interface's language: "2023年11月21日周二" in Chinese, "Tue, Nov 21, 2023" in
     // English (a Chinese date stood in the English sentence).
     const QString language = AppLanguageBundle::currentLanguage();
@@ -118,26 +119,26 @@ QString ShareDialogModel::expiryText() const
     return AppLanguageBundle::localizedFormat(QStringLiteral("%@到期"), day);
 }
 
-QString ShareDialogModel::effectiveCode() const
+QString ShareLinkTexts::effectiveCode() const
 {
-    return m_codeType == ShareCodeType::none ? QString() : m_currentCode;
+    return m_dialog.codeType() == ShareCodeType::none ? QString() : m_dialog.currentCode();
 }
 
-QString ShareDialogModel::shareLink() const
+QString ShareLinkTexts::shareLink() const
 {
-    if (!m_result)
+    if (!m_dialog.result())
         return {};
     const QString code = effectiveCode();
-    return m_autofill && !code.isEmpty() ? sharelinkcopy::withPassword(m_result->shareURL, code) : m_result->shareURL;
+    return m_dialog.autofill() && !code.isEmpty() ? sharelinkcopy::withPassword(m_dialog.result()->shareURL, code) : m_dialog.result()->shareURL;
 }
 
-QString ShareDialogModel::textLink() const
+QString ShareLinkTexts::textLink() const
 {
     const QString link = shareLink();
     return link.isEmpty() ? QString() : sharelinkcopy::withEndMark(link);
 }
 
-QString ShareDialogModel::shareText() const
+QString ShareLinkTexts::shareText() const
 {
     const QString code = effectiveCode();
     if (code.isEmpty())
@@ -150,7 +151,7 @@ QString ShareDialogModel::shareText() const
     return lines.join(QLatin1Char('\n'));
 }
 
-QString ShareDialogModel::fellowText() const
+QString ShareLinkTexts::fellowText() const
 {
     QStringList lines{textLink(), shareTitle()};
     const QString code = effectiveCode();
@@ -160,11 +161,11 @@ QString ShareDialogModel::fellowText() const
     return lines.join(QLatin1Char('\n'));
 }
 
-QString ShareDialogModel::commandText() const
+QString ShareLinkTexts::commandText() const
 {
-    if (!m_result)
+    if (!m_dialog.result())
         return {};
-    QString token = QStringLiteral("/") + m_result->shareCode;
+    QString token = QStringLiteral("/") + m_dialog.result()->shareCode;
     const QString code = effectiveCode();
     if (!code.isEmpty())
         token += QStringLiteral("-") + code;
@@ -172,7 +173,7 @@ QString ShareDialogModel::commandText() const
     return AppLanguageBundle::localizedFormat(QStringLiteral("复制这段口令，可在QuorvelApp直接打开查看\n%@"), token);
 }
 
-QString ShareDialogModel::webShareText() const
+QString ShareLinkTexts::webShareText() const
 {
     QString text = AppLanguageBundle::localizedFormat(QStringLiteral("我用Quorvel分享了「%@」"), shareTitle());
     const QString code = effectiveCode();
@@ -181,22 +182,17 @@ QString ShareDialogModel::webShareText() const
     return text;
 }
 
-QString ShareDialogModel::summaryLine() const
+QString ShareLinkTexts::summaryLine() const
 {
     return AppLanguageBundle::localizedFormat(QStringLiteral("%lld 个项目 · %@"), itemCount(), sizeText());
 }
 
-QVariantList ShareDialogModel::durationOptionRows() const
+QVariantList ShareLinkTexts::durationOptionRows() const
 {
     QVariantList rows;
     for (const czk::ShareDurationOption &option : durationOptions())
         rows << QVariantMap{{QStringLiteral("days"), int(option.days)}, {QStringLiteral("label"), option.label}};
     return rows;
-}
-
-QString ShareDialogModel::receivedCountLine() const
-{
-    return AppLanguageBundle::localizedFormat(QStringLiteral("当前已接收次数：%lld次"), m_receivedCount);
 }
 
 } // namespace quorvel

@@ -1,10 +1,11 @@
-// FilesView: what the context menu of a row or cell (also its more button's), the selection bar
-// and its "更多" menu offer. The menus are entry lists rebuilt for each showing (by the menus
-// part); their buttons run the screen's operations.
-#include "Quorvel/files/screen/FilesView.h"
+// FilesOperations: what the context menu of a row or cell (also its more button's), the
+// selection bar and its "更多" menu offer. The menus are entry lists rebuilt for each showing
+// (by the menus part); their buttons run the operations.
+#include "Quorvel/files/screen/FilesOperations.h"
 
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/files/screen/FilesView.h"
 
 #include <algorithm>
 
@@ -60,9 +61,9 @@ SharedFlags sharedFlags(const QList<czk::FileItem> &items)
 
 // An entry's action on the items, which does nothing once the screen is gone.
 template<typename Op>
-std::function<void()> onItems(FilesView *view, const QList<czk::FileItem> &items, Op op)
+std::function<void()> onItems(FilesOperations *operations, const QList<czk::FileItem> &items, Op op)
 {
-    return [self = QPointer<FilesView>(view), items, op] {
+    return [self = QPointer<FilesOperations>(operations), items, op] {
         if (self)
             op(*self, items);
     };
@@ -72,10 +73,10 @@ std::function<void()> onItems(FilesView *view, const QList<czk::FileItem> &items
 
 // ---- the row menu
 
-QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
+QList<RowMenuEntry> FilesOperations::rowContextMenu(const czk::FileItem &item)
 {
     using Entry = RowMenuEntry;
-    const QList<czk::FileItem> targets = contextTargets(item);
+    const QList<czk::FileItem> targets = m_screen.contextTargets(item);
     const bool one = targets.size() == 1;
     const bool folder = item.isFolder;
     const QString ext = item.ext.toLower();
@@ -83,33 +84,40 @@ QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
     const bool allStarred = flags.starred;
     const bool allPinned = flags.pinned;
     const bool allHidden = flags.hidden;
-    const bool history = m_model && m_model->isHistoryList();
+    const bool history = m_pane && m_pane->isHistoryList();
 
     // Every action acts on the item or targets of this moment, and only while the screen lives.
-    QPointer<FilesView> self(this);
-    const auto onItem = [self, item](void (FilesView::*op)(const czk::FileItem &)) {
+    QPointer<FilesOperations> self(this);
+    const auto onItem = [self, item](void (FilesOperations::*op)(const czk::FileItem &)) {
         return [self, item, op] {
             if (self)
                 (self.data()->*op)(item);
         };
     };
+    QPointer<FilesView> screen(&m_screen);
+    const auto onScreen = [screen, item](auto op) {
+        return [screen, item, op] {
+            if (screen)
+                (screen.data()->*op)(item);
+        };
+    };
     const auto onTargets = [this, &targets](auto op) { return onItems(this, targets, op); };
-    const auto onOpener = [self, item](void (FilesOpener::*op)(const czk::FileItem &)) {
-        return [self, item, op] {
-            if (self)
-                (self->opener()->*op)(item);
+    const auto onOpener = [screen, item](void (FilesOpener::*op)(const czk::FileItem &)) {
+        return [screen, item, op] {
+            if (screen)
+                (screen->opener()->*op)(item);
         };
     };
 
     QList<Entry> menu;
     if (folder)
-        menu << Entry::button(QStringLiteral("打开"), QStringLiteral("client_open_file"), onItem(&FilesView::openFolder));
-    const bool cloudDownload = !folder && m_cloudModel && ext == QLatin1String("torrent");
+        menu << Entry::button(QStringLiteral("打开"), QStringLiteral("client_open_file"), onItem(&FilesOperations::openFolder));
+    const bool cloudDownload = !folder && m_screen.cloudModel() && ext == QLatin1String("torrent");
     if (cloudDownload)
         menu << Entry::button(QStringLiteral("云下载"), QStringLiteral("client_cloud_download"),
-                              onItem(&FilesView::openItem));
+                              onScreen(&FilesView::openItem));
     if (!folder && !cloudDownload)
-        menu << Entry::button(QStringLiteral("打开预览"), QStringLiteral("client_open_file"), onItem(&FilesView::openItem));
+        menu << Entry::button(QStringLiteral("打开预览"), QStringLiteral("client_open_file"), onScreen(&FilesView::openItem));
     if (!folder && one && kEbookExtensions.contains(ext))
         menu << Entry::button(QStringLiteral("电子书预览"), QStringLiteral("client_open_file"),
                               onOpener(&FilesOpener::openEbook));
@@ -118,65 +126,65 @@ QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
                               onOpener(&FilesOpener::openArchive));
     if (!folder && one && history && !item.parentId.isEmpty())
         menu << Entry::button(QStringLiteral("打开所在文件夹"), QStringLiteral("client_open_file"),
-                              onItem(&FilesView::openEnclosingFolder));
+                              onItem(&FilesOperations::openEnclosingFolder));
     menu << Entry::button(QStringLiteral("分享"), QStringLiteral("client_share"),
-                          onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.share(t); }));
+                          onTargets([](FilesOperations &v, const QList<czk::FileItem> &t) { v.share(t); }));
     menu << Entry::button(QStringLiteral("下载"), QStringLiteral("client_download"),
-                          onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.download(t); }));
+                          onTargets([](FilesOperations &v, const QList<czk::FileItem> &t) { v.download(t); }));
     menu << Entry::divider();
     menu << Entry::button(allStarred ? QStringLiteral("取消星标") : QStringLiteral("星标"),
                           allStarred ? QStringLiteral("client_star_cancel") : QStringLiteral("client_star"),
-                          onTargets([allStarred](FilesView &v, const QList<czk::FileItem> &t) {
+                          onTargets([allStarred](FilesOperations &v, const QList<czk::FileItem> &t) {
                               v.toggleStar(t, allStarred);
                           }));
     menu << Entry::button(allPinned ? QStringLiteral("取消置顶") : QStringLiteral("置顶"),
                           allPinned ? QStringLiteral("client_top_list_cancel") : QStringLiteral("client_top_list"),
-                          onTargets([allPinned](FilesView &v, const QList<czk::FileItem> &t) {
+                          onTargets([allPinned](FilesOperations &v, const QList<czk::FileItem> &t) {
                               v.togglePin(t, allPinned);
                           }));
     menu << Entry::button(allHidden ? QStringLiteral("取消加密") : QStringLiteral("加密隐藏"), QStringLiteral("client_lock"),
-                          onTargets([allHidden](FilesView &v, const QList<czk::FileItem> &t) {
-                              v.naming()->requestHide(t, !allHidden);
+                          onTargets([allHidden](FilesOperations &v, const QList<czk::FileItem> &t) {
+                              v.m_screen.naming()->requestHide(t, !allHidden);
                           }));
     if (!one)
         menu << Entry::button(QStringLiteral("重命名"), QStringLiteral("client_rename"),
-                              onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.naming()->beginBatchRename(t); }));
+                              onTargets([](FilesOperations &v, const QList<czk::FileItem> &t) { v.m_screen.naming()->beginBatchRename(t); }));
     if (one && folder)
         menu << Entry::button(QStringLiteral("设置共享"), QStringLiteral("client_family_share"),
-                              onItem(&FilesView::createSharedFolder));
+                              onItem(&FilesOperations::createSharedFolder));
     if (one && folder && item.isShared)
         menu << Entry::button(QStringLiteral("取消家庭共享"), QStringLiteral("client_family_share_cancel"),
-                              onItem(&FilesView::requestCancelFamilyShare));
+                              onItem(&FilesOperations::requestCancelFamilyShare));
     if (one)
-        menu << Entry::button(QStringLiteral("重命名"), QStringLiteral("client_rename"), [self, item] {
-                                  if (self)
-                                      self->naming()->beginRename(item);
+        menu << Entry::button(QStringLiteral("重命名"), QStringLiteral("client_rename"), [screen, item] {
+                                  if (screen)
+                                      screen->naming()->beginRename(item);
                               });
     if (one && !folder && kEditableExtensions.contains(ext))
         menu << Entry::button(QStringLiteral("编辑"), QStringLiteral("client_edit"), onOpener(&FilesOpener::openWebEditor));
     menu << Entry::button(QStringLiteral("移动到…"), QStringLiteral("client_move"),
-                          onTargets([](FilesView &v, const QList<czk::FileItem> &t) {
+                          onTargets([](FilesOperations &v, const QList<czk::FileItem> &t) {
                               v.presentFolderPicker(FolderPickerMode::move, t);
                           }));
     menu << Entry::button(QStringLiteral("复制到…"), QStringLiteral("client_move_to"),
-                          onTargets([](FilesView &v, const QList<czk::FileItem> &t) {
+                          onTargets([](FilesOperations &v, const QList<czk::FileItem> &t) {
                               v.presentFolderPicker(FolderPickerMode::copy, t);
                           }));
     menu << Entry::divider();
     menu << Entry::button(QStringLiteral("评分"), QStringLiteral("client_file_rating"),
-                          onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.showRating(t); }));
+                          onTargets([](FilesOperations &v, const QList<czk::FileItem> &t) { v.showRating(t); }));
     menu << Entry::button(QStringLiteral("标签"), QStringLiteral("client_label"),
-                          onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.showLabels(t); }));
+                          onTargets([](FilesOperations &v, const QList<czk::FileItem> &t) { v.showLabels(t); }));
     if (one)
         menu << Entry::button(QStringLiteral("备注…"), QStringLiteral("client_edit"),
-                              onItem(&FilesView::showRemarkEditor));
+                              onScreen(&FilesView::showRemarkEditor));
     menu << Entry::divider();
     if (one && folder) {
         // The title says which way the entry goes, as decided now.
-        const bool isShortcut = m_shortcuts->contains(item.id);
-        void (FilesView::*toggle)(const czk::FileItem &) = &FilesView::addShortcut;
+        const bool isShortcut = m_screen.shortcuts()->contains(item.id);
+        void (FilesOperations::*toggle)(const czk::FileItem &) = &FilesOperations::addShortcut;
         if (isShortcut)
-            toggle = &FilesView::removeShortcut;
+            toggle = &FilesOperations::removeShortcut;
         menu << Entry::button(isShortcut ? QStringLiteral("取消快捷入口") : QStringLiteral("设为快捷入口"),
                               isShortcut ? QStringLiteral("client_quick_access_cancel")
                                          : QStringLiteral("client_quick_access"),
@@ -184,35 +192,35 @@ QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
     }
     if (!one || folder)
         menu << Entry::button(QStringLiteral("导出目录树"), QStringLiteral("client_file_tree"),
-                              onTargets([](FilesView &v, const QList<czk::FileItem> &t) {
-                                  if (v.m_model)
-                                      v.m_model->requestTreeExport(t);
+                              onTargets([](FilesOperations &v, const QList<czk::FileItem> &t) {
+                                  if (v.m_pane)
+                                      v.m_pane->requestTreeExport(t);
                               }));
-    if (canGenerateCovers(targets))
+    if (FilesView::canGenerateCovers(targets))
         menu << Entry::button(QStringLiteral("生成封面"), QStringLiteral("client_cover_generation"),
-                              onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.enableCovers(t); }));
+                              onTargets([](FilesOperations &v, const QList<czk::FileItem> &t) { v.enableCovers(t); }));
     if (one && takesCover(item))
-        menu << Entry::button(coverTitle(item), QStringLiteral("client_cover"), onItem(&FilesView::showCoverPicker));
+        menu << Entry::button(coverTitle(item), QStringLiteral("client_cover"), onScreen(&FilesView::showCoverPicker));
     if (one && folder)
         menu << Entry::button(item.showsPlayDuration ? QStringLiteral("取消显示时长") : QStringLiteral("显示视频时长"),
-                              QStringLiteral("client_time"), onItem(&FilesView::togglePlayDurationDisplay));
-    if (one && !folder && m_allowsDuplicateLookup)
+                              QStringLiteral("client_time"), onItem(&FilesOperations::togglePlayDurationDisplay));
+    if (one && !folder && m_screen.allowsDuplicateLookup())
         menu << Entry::button(m_duplicateLookupTargetID == item.id ? QStringLiteral("查找中…")
                                                                    : QStringLiteral("查找重复文件"),
-                              QStringLiteral("client_search"), onItem(&FilesView::lookUpDuplicates));
+                              QStringLiteral("client_search"), onItem(&FilesOperations::lookUpDuplicates));
     if (one)
-        menu << Entry::button(QStringLiteral("属性"), QStringLiteral("client_info"), onItem(&FilesView::showProperties));
+        menu << Entry::button(QStringLiteral("属性"), QStringLiteral("client_info"), onItem(&FilesOperations::showProperties));
     if (history)
         menu << Entry::button(QStringLiteral("删除记录"), QStringLiteral("client_delete"),
-                              onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.requestRecordDelete(t); }),
+                              onTargets([](FilesOperations &v, const QList<czk::FileItem> &t) { v.requestRecordDelete(t); }),
                               true);
     else
         menu << Entry::button(QStringLiteral("删除"), QStringLiteral("client_delete"),
-                              onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.requestDelete(t); }), true);
+                              onTargets([](FilesOperations &v, const QList<czk::FileItem> &t) { v.requestDelete(t); }), true);
     return menu;
 }
 
-QList<SelOp> FilesView::selectionOperations(const QList<czk::FileItem> &items)
+QList<SelOp> FilesOperations::selectionOperations(const QList<czk::FileItem> &items)
 {
     const bool allFolders = !items.isEmpty() && allOf(items, [](const czk::FileItem &t) { return t.isFolder; });
     const SharedFlags flags = sharedFlags(items);
@@ -220,7 +228,7 @@ QList<SelOp> FilesView::selectionOperations(const QList<czk::FileItem> &items)
     const bool allPinned = flags.pinned;
     const bool allHidden = flags.hidden;
     const bool allShortcuts =
-        allFolders && allOf(items, [this](const czk::FileItem &t) { return m_shortcuts->contains(t.id); });
+        allFolders && allOf(items, [this](const czk::FileItem &t) { return m_screen.shortcuts()->contains(t.id); });
 
     const auto run = [this, &items](auto op) { return onItems(this, items, op); };
     using Items = const QList<czk::FileItem> &;
@@ -229,44 +237,44 @@ QList<SelOp> FilesView::selectionOperations(const QList<czk::FileItem> &items)
         ops << SelOp{std::move(id), std::move(title), std::move(icon), group, std::move(action)};
     };
     add(QStringLiteral("share"), QStringLiteral("分享"), QStringLiteral("client_share"), SelOpGroup::core,
-        run([](FilesView &v, Items t) { v.share(t); }));
+        run([](FilesOperations &v, Items t) { v.share(t); }));
     add(QStringLiteral("download"), QStringLiteral("下载"), QStringLiteral("client_download"), SelOpGroup::core,
-        run([](FilesView &v, Items t) { v.download(t); }));
+        run([](FilesOperations &v, Items t) { v.download(t); }));
     add(QStringLiteral("move"), QStringLiteral("移动"), QStringLiteral("client_move"), SelOpGroup::core,
-        run([](FilesView &v, Items t) { v.presentFolderPicker(FolderPickerMode::move, t); }));
+        run([](FilesOperations &v, Items t) { v.presentFolderPicker(FolderPickerMode::move, t); }));
     if (items.size() == 1)
         add(QStringLiteral("rename"), QStringLiteral("重命名"), QStringLiteral("client_rename"), SelOpGroup::core,
-            run([](FilesView &v, Items t) { v.naming()->beginRename(t.first()); }));
+            run([](FilesOperations &v, Items t) { v.m_screen.naming()->beginRename(t.first()); }));
     if (items.size() > 1)
         add(QStringLiteral("batchRename"), QStringLiteral("重命名"), QStringLiteral("client_rename"), SelOpGroup::core,
-            run([](FilesView &v, Items t) { v.naming()->beginBatchRename(t); }));
+            run([](FilesOperations &v, Items t) { v.m_screen.naming()->beginBatchRename(t); }));
     add(QStringLiteral("star"), allStarred ? QStringLiteral("取消星标") : QStringLiteral("星标"),
         allStarred ? QStringLiteral("client_star_cancel") : QStringLiteral("client_star"), SelOpGroup::core,
-        run([allStarred](FilesView &v, Items t) { v.toggleStar(t, allStarred); }));
+        run([allStarred](FilesOperations &v, Items t) { v.toggleStar(t, allStarred); }));
     add(QStringLiteral("hide"), allHidden ? QStringLiteral("取消加密") : QStringLiteral("加密隐藏"),
         QStringLiteral("client_lock"), SelOpGroup::core,
-        run([allHidden](FilesView &v, Items t) { v.naming()->requestHide(t, !allHidden); }));
+        run([allHidden](FilesOperations &v, Items t) { v.m_screen.naming()->requestHide(t, !allHidden); }));
     if (items.size() == 1 && allFolders)
         add(QStringLiteral("familyshare"), QStringLiteral("设置共享"), QStringLiteral("client_family_share"),
-            SelOpGroup::core, run([](FilesView &v, Items t) { v.createSharedFolder(t.first()); }));
+            SelOpGroup::core, run([](FilesOperations &v, Items t) { v.createSharedFolder(t.first()); }));
     add(QStringLiteral("copyto"), QStringLiteral("复制到"), QStringLiteral("client_move_to"), SelOpGroup::core,
-        run([](FilesView &v, Items t) { v.presentFolderPicker(FolderPickerMode::copy, t); }));
+        run([](FilesOperations &v, Items t) { v.presentFolderPicker(FolderPickerMode::copy, t); }));
     add(QStringLiteral("top"), allPinned ? QStringLiteral("取消置顶") : QStringLiteral("置顶"),
         allPinned ? QStringLiteral("client_top_list_cancel") : QStringLiteral("client_top_list"), SelOpGroup::core,
-        run([allPinned](FilesView &v, Items t) { v.togglePin(t, allPinned); }));
+        run([allPinned](FilesOperations &v, Items t) { v.togglePin(t, allPinned); }));
     if (allFolders)
         add(QStringLiteral("shortcut"), allShortcuts ? QStringLiteral("取消快捷入口") : QStringLiteral("设为快捷入口"),
             allShortcuts ? QStringLiteral("client_quick_access_cancel") : QStringLiteral("client_quick_access"),
-            SelOpGroup::core, run([allShortcuts](FilesView &v, Items t) { v.toggleShortcuts(t, allShortcuts); }));
+            SelOpGroup::core, run([allShortcuts](FilesOperations &v, Items t) { v.toggleShortcuts(t, allShortcuts); }));
     add(QStringLiteral("label"), QStringLiteral("标签"), QStringLiteral("client_label"), SelOpGroup::info,
-        run([](FilesView &v, Items t) { v.showLabels(t); }));
+        run([](FilesOperations &v, Items t) { v.showLabels(t); }));
     if (items.size() == 1)
         add(QStringLiteral("remark"), QStringLiteral("备注"), QStringLiteral("client_edit"), SelOpGroup::info,
-            run([](FilesView &v, Items t) { v.showRemarkEditor(t.first()); }));
+            run([](FilesOperations &v, Items t) { v.m_screen.showRemarkEditor(t.first()); }));
     return ops;
 }
 
-QList<RowMenuEntry> FilesView::selectionMoreMenu(const QList<SelOp> &core, const QList<SelOp> &info,
+QList<RowMenuEntry> FilesOperations::selectionMoreMenu(const QList<SelOp> &core, const QList<SelOp> &info,
                                                  const QList<czk::FileItem> &items)
 {
     using Entry = RowMenuEntry;
@@ -281,33 +289,33 @@ QList<RowMenuEntry> FilesView::selectionMoreMenu(const QList<SelOp> &core, const
     for (const SelOp &op : info)
         menu << Entry::button(op.title, op.icon, op.action);
     menu << Entry::button(QStringLiteral("评分"), QStringLiteral("client_file_rating"),
-                          run([](FilesView &v, Items t) { v.showRating(t); }));
-    if (!items.isEmpty() && canGenerateCovers(items)) {
+                          run([](FilesOperations &v, Items t) { v.showRating(t); }));
+    if (!items.isEmpty() && FilesView::canGenerateCovers(items)) {
         menu << Entry::divider();
         menu << Entry::button(QStringLiteral("生成封面"), QStringLiteral("client_cover_generation"),
-                              run([](FilesView &v, Items t) { v.enableCovers(t); }));
+                              run([](FilesOperations &v, Items t) { v.enableCovers(t); }));
     }
     if (items.size() == 1 && takesCover(items.first()))
         menu << Entry::button(coverTitle(items.first()), QStringLiteral("client_cover"),
-                              run([](FilesView &v, Items t) { v.showCoverPicker(t.first()); }));
+                              run([](FilesOperations &v, Items t) { v.m_screen.showCoverPicker(t.first()); }));
     if (items.isEmpty())
         return menu;
     menu << Entry::divider();
     if (items.size() > 1 || items.first().isFolder)
         menu << Entry::button(QStringLiteral("导出目录树"), QStringLiteral("client_file_tree"),
-                              run([](FilesView &v, Items t) {
-                                  if (v.m_model)
-                                      v.m_model->requestTreeExport(t);
+                              run([](FilesOperations &v, Items t) {
+                                  if (v.m_pane)
+                                      v.m_pane->requestTreeExport(t);
                               }));
     if (items.size() == 1) {
         const czk::FileItem &item = items.first();
-        if (m_allowsDuplicateLookup && !item.isFolder)
+        if (m_screen.allowsDuplicateLookup() && !item.isFolder)
             menu << Entry::button(m_duplicateLookupTargetID == item.id ? QStringLiteral("查找中…")
                                                                        : QStringLiteral("查找重复文件"),
                                   QStringLiteral("client_search"),
-                                  run([](FilesView &v, Items t) { v.lookUpDuplicates(t.first()); }));
+                                  run([](FilesOperations &v, Items t) { v.lookUpDuplicates(t.first()); }));
         menu << Entry::button(QStringLiteral("属性"), QStringLiteral("client_info"),
-                              run([](FilesView &v, Items t) { v.showProperties(t.first()); }));
+                              run([](FilesOperations &v, Items t) { v.showProperties(t.first()); }));
     }
     return menu;
 }

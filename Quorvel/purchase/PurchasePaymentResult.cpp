@@ -1,8 +1,8 @@
-// The purchase centre model's follow-up of a submitted payment: the WeChat QR code and its
+// The purchase centre's follow-up of a submitted payment: the WeChat QR code and its
 // countdown, the web cashier window, the order's polling and the pushes that hurry it, the
 // status texts, the late re-check of an order left unpaid, the refresh after a paid order, and
 // the signing flow of auto-renew products.
-#include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "Quorvel/purchase/PurchasePayment.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/Endpoint.h"
@@ -30,7 +30,7 @@ bool isWaiting(const czk::OrderPollState &state)
 }
 } // namespace
 
-void PurchaseCenterModel::presentCashier()
+void PurchasePayment::presentCashier()
 {
     if (!m_preOrder || !m_cashier)
         return;
@@ -59,10 +59,10 @@ void PurchaseCenterModel::presentCashier()
 
 // ---- the QR code
 
-void PurchaseCenterModel::showWeChatQRCode(const czk::WeChatQRPayload &payload)
+void PurchasePayment::showWeChatQRCode(const czk::WeChatQRPayload &payload)
 {
     if (payload.bizPayURL) {
-        if (auto image = makeQRCodeImage(*payload.bizPayURL, kQRSide)) {
+        if (auto image = makeQRCodeImage(*payload.bizPayURL, PurchaseCenterModel::kQRSide)) {
             setQRImage(*image);
             return;
         }
@@ -71,10 +71,10 @@ void PurchaseCenterModel::showWeChatQRCode(const czk::WeChatQRPayload &payload)
     runQRDownload(this, payload.qrcodeURL);
 }
 
-QCoro::Task<void> PurchaseCenterModel::runQRDownload(QPointer<PurchaseCenterModel> self, QUrl url)
+QCoro::Task<void> PurchasePayment::runQRDownload(QPointer<PurchasePayment> self, QUrl url)
 {
     czk::APIClient &client = self->m_env.apiClient();
-    const platform::CancelToken lifetime = self->m_lifetime;
+    const platform::CancelToken lifetime = self->m_center.lifetime();
     const auto bytes = co_await optionally(client.requestData(czk::Endpoint::get(url.toString(QUrl::FullyEncoded)), lifetime));
     if (!self || !bytes)
         co_return;
@@ -83,22 +83,22 @@ QCoro::Task<void> PurchaseCenterModel::runQRDownload(QPointer<PurchaseCenterMode
         self->setQRImage(image);
 }
 
-void PurchaseCenterModel::startQRCountdown()
+void PurchasePayment::startQRCountdown()
 {
     stopQRCountdown();
-    setQRSecondsLeft(kQRValidity);
-    platform::CancelToken token = m_lifetime.child();
+    setQRSecondsLeft(PurchaseCenterModel::kQRValidity);
+    platform::CancelToken token = m_center.lifetime().child();
     m_qrTimer = token;
     runQRCountdown(this, token);
 }
 
-void PurchaseCenterModel::stopQRCountdown()
+void PurchasePayment::stopQRCountdown()
 {
     if (m_qrTimer)
         m_qrTimer->cancel();
 }
 
-QCoro::Task<void> PurchaseCenterModel::runQRCountdown(QPointer<PurchaseCenterModel> self, platform::CancelToken token)
+QCoro::Task<void> PurchasePayment::runQRCountdown(QPointer<PurchasePayment> self, platform::CancelToken token)
 {
     auto clock = self->m_env.clock();
     for (;;) {
@@ -109,11 +109,11 @@ QCoro::Task<void> PurchaseCenterModel::runQRCountdown(QPointer<PurchaseCenterMod
         }
         if (!self || token.isCancelled())
             co_return;
-        self->qrCountdownTick(kQRRefreshAt);
+        self->qrCountdownTick(PurchaseCenterModel::kQRRefreshAt);
     }
 }
 
-void PurchaseCenterModel::qrCountdownTick(int refreshAt)
+void PurchasePayment::qrCountdownTick(int refreshAt)
 {
     if (!isWaiting(m_pollState))
         return;
@@ -123,7 +123,7 @@ void PurchaseCenterModel::qrCountdownTick(int refreshAt)
         refreshQRCode();
 }
 
-void PurchaseCenterModel::refreshQRCode()
+void PurchasePayment::refreshQRCode()
 {
     if (!m_preOrder || m_qrRefreshing || !isWaiting(m_pollState))
         return;
@@ -131,22 +131,22 @@ void PurchaseCenterModel::refreshQRCode()
     runQRRefresh(this, *m_preOrder);
 }
 
-QCoro::Task<void> PurchaseCenterModel::runQRRefresh(QPointer<PurchaseCenterModel> self, czk::PreOrder order)
+QCoro::Task<void> PurchasePayment::runQRRefresh(QPointer<PurchasePayment> self, czk::PreOrder order)
 {
     try {
         const auto *renewal = self->m_cashier ? std::get_if<czk::CashierSurface::RenewalQR>(&self->m_cashier->value) : nullptr;
-        const auto product = self->selectedProduct();
+        const auto product = self->m_center.selectedProduct();
         if (renewal && product) {
             const bool alipay = renewal->alipay;
             auto service = self->m_renewalService;
-            const QString userId = self->userIdText();
+            const QString userId = self->m_center.userIdText();
             const QByteArray image = alipay ? co_await service->fetchAlipaySignQRCode(product->id, userId)
                                             : co_await service->fetchWeChatSignQRCode(product->id, userId);
             requireModel(self);
             self->setCashier(czk::CashierSurface{czk::CashierSurface::RenewalQR{image, alipay}});
             self->setQRImage(QImage::fromData(image));
             self->setQRScanned(false);
-            self->setQRSecondsLeft(kQRValidity);
+            self->setQRSecondsLeft(PurchaseCenterModel::kQRValidity);
             self->setQRRefreshing(false);
             co_return;
         }
@@ -157,7 +157,7 @@ QCoro::Task<void> PurchaseCenterModel::runQRRefresh(QPointer<PurchaseCenterModel
             self->setCashier(surface);
             self->showWeChatQRCode(qr->payload);
             self->setQRScanned(false);
-            self->setQRSecondsLeft(kQRValidity);
+            self->setQRSecondsLeft(PurchaseCenterModel::kQRValidity);
         }
         self->setQRRefreshing(false);
     } catch (...) {
@@ -168,9 +168,9 @@ QCoro::Task<void> PurchaseCenterModel::runQRRefresh(QPointer<PurchaseCenterModel
 
 // ---- polling
 
-czk::OrderPoller::Update PurchaseCenterModel::pollProgress()
+czk::OrderPoller::Update PurchasePayment::pollProgress()
 {
-    QPointer<PurchaseCenterModel> self = this;
+    QPointer<PurchasePayment> self = this;
     return [self](const czk::OrderPollState &, int failures) {
         if (!self)
             return;
@@ -179,7 +179,7 @@ czk::OrderPoller::Update PurchaseCenterModel::pollProgress()
     };
 }
 
-void PurchaseCenterModel::startPolling(const czk::PreOrder &order)
+void PurchasePayment::startPolling(const czk::PreOrder &order)
 {
     if (m_pollTask)
         m_pollTask->cancel();
@@ -187,12 +187,12 @@ void PurchaseCenterModel::startPolling(const czk::PreOrder &order)
     m_poller = std::make_shared<czk::OrderPoller>(
         [payments](qint64 appId, qint64 orderId) { return payments->fetchOrderStatus(appId, orderId); }, m_env.clock());
     const bool web = m_cashier && std::holds_alternative<czk::CashierSurface::ExternalWeb>(m_cashier->value);
-    platform::CancelToken token = m_lifetime.child();
+    platform::CancelToken token = m_center.lifetime().child();
     m_pollTask = token;
-    runPoll(this, token, m_poller, order, web ? kWebCashierFirstQuery : 0);
+    runPoll(this, token, m_poller, order, web ? PurchaseCenterModel::kWebCashierFirstQuery : 0);
 }
 
-QCoro::Task<void> PurchaseCenterModel::runPoll(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
+QCoro::Task<void> PurchasePayment::runPoll(QPointer<PurchasePayment> self, platform::CancelToken token,
                                                std::shared_ptr<czk::OrderPoller> poller, czk::PreOrder order, double delay)
 {
     auto clock = self->m_env.clock();
@@ -215,17 +215,17 @@ QCoro::Task<void> PurchaseCenterModel::runPoll(QPointer<PurchaseCenterModel> sel
         co_await self->finishPaid();
 }
 
-QCoro::Task<void> PurchaseCenterModel::finishPaid()
+QCoro::Task<void> PurchasePayment::finishPaid()
 {
     setPaidAt(m_env.clock()->now());
     if (m_cashierWindow)
-        m_cashierWindow->closeWhenSettled(kCashierSettleWait);
+        m_cashierWindow->closeWhenSettled(PurchaseCenterModel::kCashierSettleWait);
     stopQRCountdown();
-    setPhase({Phase::paid, {}});
+    m_center.setPhase({Phase::paid, {}});
     co_await refreshAfterPurchase();
 }
 
-void PurchaseCenterModel::cancelPoll()
+void PurchasePayment::cancelPoll()
 {
     if (m_pollTask)
         m_pollTask->cancel();
@@ -233,7 +233,7 @@ void PurchaseCenterModel::cancelPoll()
         poller->cancel();
 }
 
-void PurchaseCenterModel::checkPaymentNow()
+void PurchasePayment::checkPaymentNow()
 {
     if (!m_poller)
         return;
@@ -248,12 +248,12 @@ void PurchaseCenterModel::checkPaymentNow()
         Qt::QueuedConnection);
 }
 
-void PurchaseCenterModel::handlePaymentPush(const QString &event, const QString &productId)
+void PurchasePayment::handlePaymentPush(const QString &event, const QString &productId)
 {
-    if (m_phase.kind != Phase::paying || !isWaiting(m_pollState))
+    if (m_center.phase().kind != Phase::paying || !isWaiting(m_pollState))
         return;
-    const auto product = selectedProduct();
-    if (!productId.isEmpty() && product && product->id != productId && m_activeTab != czk::PurchaseTab::korrin)
+    const auto product = m_center.selectedProduct();
+    if (!productId.isEmpty() && product && product->id != productId && m_center.activeTab() != czk::PurchaseTab::korrin)
         return;
     if (event == QStringLiteral("dpm_qrcode_success")) {
         setQRScanned(true);
@@ -271,13 +271,13 @@ void PurchaseCenterModel::handlePaymentPush(const QString &event, const QString 
 
 // ---- the cashier window
 
-void PurchaseCenterModel::openCashierWindow(const QUrl &url, const QMap<QString, QString> &form)
+void PurchasePayment::openCashierWindow(const QUrl &url, const QMap<QString, QString> &form)
 {
     std::shared_ptr<CashierWindow> window =
-        m_hooks.makeCashierWindow(url, form, sessionCookies(), AppLanguageBundle::localized(QStringLiteral("收银台")));
+        m_center.hooks().makeCashierWindow(url, form, m_center.sessionCookies(), AppLanguageBundle::localized(QStringLiteral("收银台")));
     if (!window)
         return;
-    QPointer<PurchaseCenterModel> self = this;
+    QPointer<PurchasePayment> self = this;
     CashierWindow *raw = window.get();
     window->onClosed = [self, raw] {
         if (!self || self->m_cashierWindow.get() != raw)
@@ -287,10 +287,10 @@ void PurchaseCenterModel::openCashierWindow(const QUrl &url, const QMap<QString,
                                   Qt::QueuedConnection);
     };
     m_cashierWindow = window;
-    window->show(m_window);
+    window->show(m_center.window());
 }
 
-void PurchaseCenterModel::closeCashierWindow()
+void PurchasePayment::closeCashierWindow()
 {
     std::shared_ptr<CashierWindow> window = std::move(m_cashierWindow);
     if (!window)
@@ -299,7 +299,7 @@ void PurchaseCenterModel::closeCashierWindow()
     QMetaObject::invokeMethod(QCoreApplication::instance(), [window] {}, Qt::QueuedConnection);
 }
 
-void PurchaseCenterModel::reopenCashierWindow()
+void PurchasePayment::reopenCashierWindow()
 {
     const auto *web = m_cashier ? std::get_if<czk::CashierSurface::ExternalWeb>(&m_cashier->value) : nullptr;
     if (!web)
@@ -312,7 +312,7 @@ void PurchaseCenterModel::reopenCashierWindow()
 
 // ---- closing the payment
 
-void PurchaseCenterModel::dismissPayment()
+void PurchasePayment::dismissPayment()
 {
     stopQRCountdown();
     m_qrTimer.reset();
@@ -323,26 +323,26 @@ void PurchaseCenterModel::dismissPayment()
     if (isWaiting(noted) && m_preOrder)
         scheduleLateRecheck(*m_preOrder);
     if (taken)
-        resetTarget();
+        m_center.resetTarget();
     resetPayment();
 }
 
-void PurchaseCenterModel::scheduleLateRecheck(const czk::PreOrder &order)
+void PurchasePayment::scheduleLateRecheck(const czk::PreOrder &order)
 {
     if (m_lateRecheckTask)
         m_lateRecheckTask->cancel();
-    platform::CancelToken token = m_lifetime.child();
+    platform::CancelToken token = m_center.lifetime().child();
     m_lateRecheckTask = token;
     runLateRecheck(this, token, order);
 }
 
-QCoro::Task<void> PurchaseCenterModel::runLateRecheck(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
+QCoro::Task<void> PurchasePayment::runLateRecheck(QPointer<PurchasePayment> self, platform::CancelToken token,
                                                       czk::PreOrder order)
 {
     auto clock = self->m_env.clock();
     auto payments = self->m_paymentService;
     try {
-        co_await clock->sleep(kLateRecheckDelay, token);
+        co_await clock->sleep(PurchaseCenterModel::kLateRecheckDelay, token);
     } catch (const platform::CancellationError &) {
         co_return;
     }
@@ -363,19 +363,19 @@ QCoro::Task<void> PurchaseCenterModel::runLateRecheck(QPointer<PurchaseCenterMod
     }
 }
 
-QCoro::Task<void> PurchaseCenterModel::refreshAfterPurchase()
+QCoro::Task<void> PurchasePayment::refreshAfterPurchase()
 {
-    QPointer<PurchaseCenterModel> self = this;
+    QPointer<PurchasePayment> self = this;
     co_await m_env.refreshUserInfo();
     if (!self)
         co_return;
-    co_await self->refreshBalances();
+    co_await self->m_center.refreshBalances();
     if (!self)
         co_return;
-    co_await self->refreshSpaceInfo();
+    co_await self->m_center.refreshSpaceInfo();
     if (!self)
         co_return;
-    self->loadCatalog(true);
+    self->m_center.loadCatalog(true);
     auto &center = platform::NotificationCenter::defaultCenter();
     center.post(AppNotification::userProfileDidChange);
     center.post(AppNotification::spaceUsageDidChange);
@@ -384,7 +384,7 @@ QCoro::Task<void> PurchaseCenterModel::refreshAfterPurchase()
 
 // ---- texts of the payment sheet
 
-QString PurchaseCenterModel::paymentStatusText() const
+QString PurchasePayment::paymentStatusText() const
 {
     const auto text = [](const char *key) { return AppLanguageBundle::localized(QString::fromUtf8(key)); };
     switch (m_pollState.kind) {
@@ -412,7 +412,7 @@ QString PurchaseCenterModel::paymentStatusText() const
     return {};
 }
 
-std::optional<QString> PurchaseCenterModel::orderNumberText() const
+std::optional<QString> PurchasePayment::orderNumberText() const
 {
     if (m_cashier) {
         if (const auto *qr = std::get_if<czk::CashierSurface::WeChatQR>(&m_cashier->value); qr && qr->payload.payOrderId)
@@ -425,16 +425,16 @@ std::optional<QString> PurchaseCenterModel::orderNumberText() const
 
 // ---- auto-renew signing
 
-void PurchaseCenterModel::startRenewalSigning(QByteArray imageData, bool isAlipay)
+void PurchasePayment::startRenewalSigning(QByteArray imageData, bool isAlipay)
 {
     if (m_pollTask)
         m_pollTask->cancel();
-    platform::CancelToken token = m_lifetime.child();
+    platform::CancelToken token = m_center.lifetime().child();
     m_pollTask = token;
     runRenewalSigning(this, token, std::move(imageData), isAlipay);
 }
 
-QCoro::Task<bool> PurchaseCenterModel::isRenewalSigned(std::shared_ptr<czk::RenewalService> renewal, QString userId)
+QCoro::Task<bool> PurchasePayment::isRenewalSigned(std::shared_ptr<czk::RenewalService> renewal, QString userId)
 {
     if (co_await renewal->fetchSignStatus(userId))
         co_return true;
@@ -442,7 +442,7 @@ QCoro::Task<bool> PurchaseCenterModel::isRenewalSigned(std::shared_ptr<czk::Rene
     co_return info.isSigned();
 }
 
-QCoro::Task<qint64> PurchaseCenterModel::signingStatus(std::shared_ptr<czk::RenewalService> renewal, QString userId,
+QCoro::Task<qint64> PurchasePayment::signingStatus(std::shared_ptr<czk::RenewalService> renewal, QString userId,
                                                        bool askAlipay)
 {
     if (askAlipay && co_await renewal->fetchAlipaySignResult())
@@ -450,12 +450,12 @@ QCoro::Task<qint64> PurchaseCenterModel::signingStatus(std::shared_ptr<czk::Rene
     co_return (co_await isRenewalSigned(renewal, userId)) ? 1 : 0;
 }
 
-QCoro::Task<void> PurchaseCenterModel::runRenewalSigning(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
+QCoro::Task<void> PurchasePayment::runRenewalSigning(QPointer<PurchasePayment> self, platform::CancelToken token,
                                                          QByteArray imageData, bool isAlipay)
 {
     auto renewal = self->m_renewalService;
     auto clock = self->m_env.clock();
-    const QString userId = self->userIdText();
+    const QString userId = self->m_center.userIdText();
     const auto progress = self->pollProgress();
     bool alreadySigned = co_await optionally(renewal->fetchSignStatus(userId)) == true;
     if (!alreadySigned) {
@@ -483,7 +483,7 @@ QCoro::Task<void> PurchaseCenterModel::runRenewalSigning(QPointer<PurchaseCenter
     auto poller = std::make_shared<czk::OrderPoller>(
         [renewal, userId, askAlipay](qint64, qint64) { return signingStatus(renewal, userId, askAlipay); }, clock);
     self->m_poller = poller;
-    const czk::OrderPollState state = co_await poller->poll(0, 0, kRenewalTimeout, progress);
+    const czk::OrderPollState state = co_await poller->poll(0, 0, PurchaseCenterModel::kRenewalTimeout, progress);
     if (!self || token.isCancelled())
         co_return;
     self->setPollState(state);

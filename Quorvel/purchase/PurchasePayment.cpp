@@ -1,8 +1,8 @@
-// The purchase centre model's pay action: the order for the confirmed checkout, the direct
+// The purchase centre's pay action: the order for the confirmed checkout, the direct
 // deductions guarded by the security key, the safe-payment form of Korrin payments, the start
 // of an auto-renew signing and the failure texts of that road. The typed key lives only in the
 // tasks that submit and verify it: it is never published, stored or logged.
-#include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "Quorvel/purchase/PurchasePayment.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/ServiceHosts.h"
@@ -23,7 +23,7 @@ using czk::Money;
 // One suspension of the payment until the key prompt answers. resume() hands over the key (or
 // none) once; a second call does nothing. The waiting coroutine resumes on a later turn of the
 // event loop, never inside the call that answered.
-class PurchaseCenterModel::KeyWait {
+class PurchasePayment::KeyWait {
 public:
     void resume(std::optional<QString> key)
     {
@@ -48,47 +48,114 @@ private:
     std::coroutine_handle<> m_waiter;
 };
 
-bool PurchaseCenterModel::canPay() const
+PurchasePayment::PurchasePayment(PurchaseCenterModel &center, AppEnvironment &env,
+                                 std::shared_ptr<czk::RenewalService> renewal)
+    : QObject(&center), m_center(center), m_env(env),
+      m_log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("purchase")),
+      m_paymentService(std::make_shared<czk::PaymentService>(env.apiClient())),
+      m_cashKeyService(std::make_shared<czk::CashKeyService>(env.apiClient())),
+      m_safepayService(std::make_shared<czk::SafepayService>(env.apiClient())), m_renewalService(std::move(renewal))
 {
-    return !payBlockReason() && m_agreementAccepted && !m_isSubmitting;
 }
 
-void PurchaseCenterModel::confirmPayment()
+PurchasePayment::~PurchasePayment() = default;
+
+void PurchasePayment::endWithModel()
+{
+    resumeKey(std::nullopt);
+    if (m_poller)
+        m_poller->cancel();
+    if (m_cashierWindow) {
+        m_cashierWindow->onClosed = nullptr;
+        m_cashierWindow->close();
+    }
+}
+
+void PurchasePayment::shutdown()
+{
+    endKeyWait();
+    stopQRCountdown();
+    m_qrTimer.reset();
+    cancelPoll();
+    if (m_lateRecheckTask) {
+        m_lateRecheckTask->cancel();
+        m_lateRecheckTask.reset();
+    }
+    closeCashierWindow();
+}
+
+// ---- published fields
+
+#define QUORVEL_PAYMENT_SETTER(name, field, type, signal)                                                              \
+    void PurchasePayment::name(type value)                                                                             \
+    {                                                                                                                  \
+        if (field == value)                                                                                            \
+            return;                                                                                                    \
+        field = std::move(value);                                                                                      \
+        emit signal();                                                                                                 \
+    }
+
+QUORVEL_PAYMENT_SETTER(setIsSubmitting, m_isSubmitting, bool, isSubmittingChanged)
+QUORVEL_PAYMENT_SETTER(setKeyPrompt, m_keyPrompt, std::optional<KeyPromptKind>, keyPromptChanged)
+QUORVEL_PAYMENT_SETTER(setKeyPromptError, m_keyPromptError, std::optional<QString>, keyPromptErrorChanged)
+QUORVEL_PAYMENT_SETTER(setKeyVerifying, m_keyVerifying, bool, keyVerifyingChanged)
+QUORVEL_PAYMENT_SETTER(setPreOrder, m_preOrder, std::optional<czk::PreOrder>, preOrderChanged)
+QUORVEL_PAYMENT_SETTER(setCashier, m_cashier, std::optional<czk::CashierSurface>, cashierChanged)
+QUORVEL_PAYMENT_SETTER(setPollState, m_pollState, czk::OrderPollState, pollStateChanged)
+QUORVEL_PAYMENT_SETTER(setQRImage, m_qrImage, QImage, qrImageChanged)
+QUORVEL_PAYMENT_SETTER(setQRSecondsLeft, m_qrSecondsLeft, int, qrSecondsLeftChanged)
+QUORVEL_PAYMENT_SETTER(setQRRefreshing, m_qrRefreshing, bool, qrRefreshingChanged)
+QUORVEL_PAYMENT_SETTER(setQRScanned, m_qrScanned, bool, qrScannedChanged)
+QUORVEL_PAYMENT_SETTER(setPayNetworkFailures, m_payNetworkFailures, int, payNetworkFailuresChanged)
+QUORVEL_PAYMENT_SETTER(setRenewalAlreadySigned, m_renewalAlreadySigned, bool, renewalAlreadySignedChanged)
+QUORVEL_PAYMENT_SETTER(setPollChecking, m_pollChecking, bool, pollCheckingChanged)
+QUORVEL_PAYMENT_SETTER(setPaidAt, m_paidAt, std::optional<QDateTime>, paidAtChanged)
+
+#undef QUORVEL_PAYMENT_SETTER
+
+// ---- the pay action
+
+bool PurchasePayment::canPay() const
+{
+    return !m_center.payBlockReason() && m_center.agreementAccepted() && !m_isSubmitting;
+}
+
+void PurchasePayment::confirmPayment()
 {
     if (!canPay())
         return;
     setIsSubmitting(true);
-    setCheckoutError(std::nullopt);
+    m_center.setCheckoutError(std::nullopt);
     runPayment(this);
 }
 
-QCoro::Task<void> PurchaseCenterModel::runPayment(QPointer<PurchaseCenterModel> self)
+QCoro::Task<void> PurchasePayment::runPayment(QPointer<PurchasePayment> self)
 {
     try {
-        const bool resolved = co_await self->ensureTargetResolved();
+        const bool resolved = co_await self->m_center.ensureTargetResolved();
         requireModel(self);
         if (!resolved) {
             self->setIsSubmitting(false);
             co_return;
         }
-        if (auto reason = self->payBlockReason()) {
-            self->setCheckoutError(reason);
+        if (auto reason = self->m_center.payBlockReason()) {
+            self->m_center.setCheckoutError(reason);
             self->setIsSubmitting(false);
             co_return;
         }
         auto payments = self->m_paymentService;
-        if (self->m_activeTab == czk::PurchaseTab::korrin) {
+        if (self->m_center.activeTab() == czk::PurchaseTab::korrin) {
             std::optional<QString> recipient;
-            if (self->m_korrinGift && self->m_target)
-                recipient = self->m_target->userId;
-            czk::PreOrder order = co_await payments->createKorrinOrder(self->m_korrinAmount, self->m_method, recipient);
+            if (self->m_center.korrinGift() && self->m_center.target())
+                recipient = self->m_center.target()->userId;
+            czk::PreOrder order = co_await payments->createKorrinOrder(self->m_center.korrinAmount(), self->m_center.method(), recipient);
             requireModel(self);
             co_await self->submitPreOrder(order);
             requireModel(self);
             self->setIsSubmitting(false);
             co_return;
         }
-        const auto product = self->selectedProduct();
+        const auto product = self->m_center.selectedProduct();
         if (!product) {
             self->setIsSubmitting(false);
             co_return;
@@ -99,30 +166,30 @@ QCoro::Task<void> PurchaseCenterModel::runPayment(QPointer<PurchaseCenterModel> 
             self->setIsSubmitting(false);
             co_return;
         }
-        czk::PaymentMethod method = self->m_method;
+        czk::PaymentMethod method = self->m_center.method();
         std::optional<czk::BalanceUse> balance;
         std::optional<czk::SafepayForm> safepay;
-        if (self->canUseBalance() && self->m_useBalance && self->balanceDeduction() > Money()) {
+        if (self->m_center.canUseBalance() && self->m_center.useBalance() && self->m_center.balanceDeduction() > Money()) {
             const auto cashKey = co_await self->obtainCashKey();
             requireModel(self);
             if (!cashKey) {
                 self->setIsSubmitting(false);
                 co_return;
             }
-            if (!(self->amountDue() > Money()))
+            if (!(self->m_center.amountDue() > Money()))
                 method = czk::PaymentMethod::balanceFull();
-            balance = czk::BalanceUse{self->balanceDeduction(), *cashKey};
+            balance = czk::BalanceUse{self->m_center.balanceDeduction(), *cashKey};
         }
         if (method.isKorrin()) {
-            safepay = co_await self->safepayForm(self->amountDue());
+            safepay = co_await self->safepayForm(self->m_center.amountDue());
             requireModel(self);
             if (!safepay) {
                 self->setIsSubmitting(false);
                 co_return;
             }
         }
-        const auto coupon = self->appliedCoupon();
-        czk::OrderDraft draft(*product, std::max(self->m_count, 1), self->targetUserId(), method,
+        const auto coupon = self->m_center.appliedCoupon();
+        czk::OrderDraft draft(*product, std::max(self->m_center.count(), 1), self->m_center.targetUserId(), method,
                               coupon ? std::optional(coupon->id) : std::nullopt, balance, safepay);
         const QString orderKey = czk::OrderKeyGenerator::makeKey(self->m_env.clock()->now());
         czk::PreOrder order = co_await payments->createPreOrder(draft, orderKey);
@@ -136,56 +203,56 @@ QCoro::Task<void> PurchaseCenterModel::runPayment(QPointer<PurchaseCenterModel> 
     }
 }
 
-void PurchaseCenterModel::handlePaymentFailure(const std::exception_ptr &error)
+void PurchasePayment::handlePaymentFailure(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const czk::SafepayError &e) {
-        setCheckoutError(AppLanguageBundle::localized(e.kind() == czk::SafepayError::Case::mobileCodeRequired
+        m_center.setCheckoutError(AppLanguageBundle::localized(e.kind() == czk::SafepayError::Case::mobileCodeRequired
                                                           ? QStringLiteral("该金额需要手机验证码，请换用其他支付方式")
                                                           : QStringLiteral("请输入安全密钥")));
     } catch (const czk::APIError &e) {
         if (e.isLoginExpired()) {
-            cancelConfirm();
+            m_center.cancelConfirm();
         } else {
-            m_log.error(QStringLiteral("确认支付失败 tab=%{public}s payment=%{public}s %{public}s"), czk::toRaw(m_activeTab),
-                        m_method.channelCode(), e.description());
+            m_log.error(QStringLiteral("确认支付失败 tab=%{public}s payment=%{public}s %{public}s"), czk::toRaw(m_center.activeTab()),
+                        m_center.method().channelCode(), e.description());
             if (e.kind() == czk::APIError::Case::decoding && !e.text().isEmpty())
-                setCheckoutError(AppLanguageBundle::localizedFormat(QStringLiteral("数据解析失败（%@）"), e.text()));
+                m_center.setCheckoutError(AppLanguageBundle::localizedFormat(QStringLiteral("数据解析失败（%@）"), e.text()));
             else
-                setCheckoutError(e.userMessage());
+                m_center.setCheckoutError(e.userMessage());
         }
     } catch (...) {
-        m_log.error(QStringLiteral("确认支付失败 tab=%{public}s payment=%{public}s %{public}s"), czk::toRaw(m_activeTab),
-                    m_method.channelCode(), purchaseErrorDescription(error));
-        setCheckoutError(errorText(error));
+        m_log.error(QStringLiteral("确认支付失败 tab=%{public}s payment=%{public}s %{public}s"), czk::toRaw(m_center.activeTab()),
+                    m_center.method().channelCode(), purchaseErrorDescription(error));
+        m_center.setCheckoutError(errorText(error));
     }
     setIsSubmitting(false);
 }
 
-QCoro::Task<void> PurchaseCenterModel::submitPreOrder(czk::PreOrder order)
+QCoro::Task<void> PurchasePayment::submitPreOrder(czk::PreOrder order)
 {
-    QPointer<PurchaseCenterModel> self = this;
+    QPointer<PurchasePayment> self = this;
     auto payments = m_paymentService;
     const czk::CashierSurface surface = co_await payments->submit(order);
     requireModel(self);
     self->setPreOrder(order);
     self->setCashier(surface);
     self->setKeyPrompt(std::nullopt);
-    self->setPhase({Phase::paying, {}});
+    self->m_center.setPhase({Phase::paying, {}});
     self->presentCashier();
     if (std::holds_alternative<czk::CashierSurface::DirectDone>(surface.value)) {
-        self->setPhase({Phase::paid, {}});
+        self->m_center.setPhase({Phase::paid, {}});
         co_await self->refreshAfterPurchase();
     }
 }
 
-QCoro::Task<void> PurchaseCenterModel::beginAutoRenew(czk::PurchaseProduct product)
+QCoro::Task<void> PurchasePayment::beginAutoRenew(czk::PurchaseProduct product)
 {
-    QPointer<PurchaseCenterModel> self = this;
+    QPointer<PurchasePayment> self = this;
     auto renewal = m_renewalService;
-    const QString userId = userIdText();
-    const bool alipay = m_method.kind == czk::PaymentMethod::Kind::alipay;
+    const QString userId = m_center.userIdText();
+    const bool alipay = m_center.method().kind == czk::PaymentMethod::Kind::alipay;
     const QByteArray image = alipay ? co_await renewal->fetchAlipaySignQRCode(product.id, userId)
                                     : co_await renewal->fetchWeChatSignQRCode(product.id, userId);
     requireModel(self);
@@ -201,15 +268,15 @@ QCoro::Task<void> PurchaseCenterModel::beginAutoRenew(czk::PurchaseProduct produ
     self->setPreOrder(order);
     self->setCashier(czk::CashierSurface{czk::CashierSurface::RenewalQR{image, alipay}});
     self->setKeyPrompt(std::nullopt);
-    self->setPhase({Phase::paying, {}});
+    self->m_center.setPhase({Phase::paying, {}});
     self->presentCashier();
 }
 
-QCoro::Task<std::optional<czk::CashKeyPayload>> PurchaseCenterModel::obtainCashKey()
+QCoro::Task<std::optional<czk::CashKeyPayload>> PurchasePayment::obtainCashKey()
 {
-    QPointer<PurchaseCenterModel> self = this;
+    QPointer<PurchasePayment> self = this;
     auto cashKeys = m_cashKeyService;
-    const std::optional<bool> wanted = co_await cashKeys->checkSecretToken(kSecretTokenColumn);
+    const std::optional<bool> wanted = co_await cashKeys->checkSecretToken(PurchaseCenterModel::kSecretTokenColumn);
     requireModel(self);
     if (!wanted)
         throw czk::APIError::decoding(AppLanguageBundle::localized(QStringLiteral("安全验证失败，请稍后重试")));
@@ -225,12 +292,12 @@ QCoro::Task<std::optional<czk::CashKeyPayload>> PurchaseCenterModel::obtainCashK
     requireModel(self);
     if (!key)
         co_return std::nullopt;
-    co_return czk::CashKeyService::makePayload(*key, self->userIdText(), self->m_env.clock()->now());
+    co_return czk::CashKeyService::makePayload(*key, self->m_center.userIdText(), self->m_env.clock()->now());
 }
 
-QCoro::Task<std::optional<czk::SafepayForm>> PurchaseCenterModel::safepayForm(Money amount)
+QCoro::Task<std::optional<czk::SafepayForm>> PurchasePayment::safepayForm(Money amount)
 {
-    QPointer<PurchaseCenterModel> self = this;
+    QPointer<PurchasePayment> self = this;
     auto safepay = m_safepayService;
     auto cashKeys = m_cashKeyService;
     const czk::SafepaySettings settings = co_await safepay->fetchSettings();
@@ -252,19 +319,19 @@ QCoro::Task<std::optional<czk::SafepayForm>> PurchaseCenterModel::safepayForm(Mo
     co_return settings.form(amount, key);
 }
 
-void PurchaseCenterModel::openSecurityKeySetup(const czk::SecurityKeyStatus &status)
+void PurchasePayment::openSecurityKeySetup(const czk::SecurityKeyStatus &status)
 {
-    setCheckoutError(AppLanguageBundle::localized(status.isSet ? QStringLiteral("安全升级，请先重置安全密钥，再进行操作")
+    m_center.setCheckoutError(AppLanguageBundle::localized(status.isSet ? QStringLiteral("安全升级，请先重置安全密钥，再进行操作")
                                                                : QStringLiteral("请先设置安全密钥再进行操作")));
     openKeySettings();
 }
 
-void PurchaseCenterModel::openKeySettings()
+void PurchasePayment::openKeySettings()
 {
-    openPage(QStringLiteral("安全密钥设置"), keySettingsURL());
+    m_center.openPage(QStringLiteral("安全密钥设置"), keySettingsURL());
 }
 
-QCoro::Task<std::optional<QString>> PurchaseCenterModel::promptKey(KeyPromptKind kind)
+QCoro::Task<std::optional<QString>> PurchasePayment::promptKey(KeyPromptKind kind)
 {
     setKeyPromptError(std::nullopt);
     setKeyPrompt(kind);
@@ -275,13 +342,13 @@ QCoro::Task<std::optional<QString>> PurchaseCenterModel::promptKey(KeyPromptKind
     co_return co_await KeyWait::Awaiter{wait};
 }
 
-void PurchaseCenterModel::resumeKey(std::optional<QString> key)
+void PurchasePayment::resumeKey(std::optional<QString> key)
 {
     if (auto wait = std::exchange(m_pendingKey, nullptr))
         wait->resume(std::move(key));
 }
 
-bool PurchaseCenterModel::isSixDigitKey(const QString &key)
+bool PurchasePayment::isSixDigitKey(const QString &key)
 {
     const QList<uint> characters = key.toUcs4();
     if (characters.size() != 6)
@@ -294,7 +361,7 @@ bool PurchaseCenterModel::isSixDigitKey(const QString &key)
     return true;
 }
 
-QString PurchaseCenterModel::keyValue(const QString &key)
+QString PurchasePayment::keyValue(const QString &key)
 {
     if (!isSixDigitKey(key))
         return {};
@@ -304,7 +371,7 @@ QString PurchaseCenterModel::keyValue(const QString &key)
     return digits;
 }
 
-QString PurchaseCenterModel::keyDigits(const QString &text)
+QString PurchasePayment::keyDigits(const QString &text)
 {
     QList<uint> kept;
     for (uint c : text.toUcs4()) {
@@ -316,7 +383,7 @@ QString PurchaseCenterModel::keyDigits(const QString &text)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size());
 }
 
-QUrl PurchaseCenterModel::keySettingsURL()
+QUrl PurchasePayment::keySettingsURL()
 {
     QUrl url;
     url.setScheme(QStringLiteral("https"));
@@ -326,7 +393,7 @@ QUrl PurchaseCenterModel::keySettingsURL()
     return url;
 }
 
-void PurchaseCenterModel::submitSecurityKey(const QString &key)
+void PurchasePayment::submitSecurityKey(const QString &key)
 {
     if (!m_keyPrompt || !isSixDigitKey(key)) {
         setKeyPromptError(AppLanguageBundle::localized(QStringLiteral("请输入 6 位数字安全密钥")));
@@ -336,7 +403,7 @@ void PurchaseCenterModel::submitSecurityKey(const QString &key)
     runKeyVerification(this, *m_keyPrompt, keyValue(key));
 }
 
-QCoro::Task<void> PurchaseCenterModel::runKeyVerification(QPointer<PurchaseCenterModel> self, KeyPromptKind kind,
+QCoro::Task<void> PurchasePayment::runKeyVerification(QPointer<PurchasePayment> self, KeyPromptKind kind,
                                                           QString key)
 {
     if (kind == KeyPromptKind::balance) {
@@ -362,17 +429,23 @@ QCoro::Task<void> PurchaseCenterModel::runKeyVerification(QPointer<PurchaseCente
     self->setKeyVerifying(false);
 }
 
-void PurchaseCenterModel::cancelKeyPrompt()
+void PurchasePayment::cancelKeyPrompt()
 {
     setKeyPrompt(std::nullopt);
     resumeKey(std::nullopt);
 }
 
-void PurchaseCenterModel::resetPayment()
+void PurchasePayment::endKeyWait()
+{
+    resumeKey(std::nullopt);
+    setKeyPrompt(std::nullopt);
+}
+
+void PurchasePayment::resetPayment()
 {
     setPreOrder(std::nullopt);
     setCashier(std::nullopt);
-    setPhase({Phase::browsing, {}});
+    m_center.setPhase({Phase::browsing, {}});
 }
 
 } // namespace quorvel
