@@ -73,7 +73,7 @@ void SubtitlePictureItem::setModel(VideoPlayerModel *model)
     disconnect(m_connection);
     m_model = model;
     if (model)
-        m_connection = connect(model, &VideoPlayerModel::externalSubtitleImageChanged, this, &SubtitlePictureItem::takePicture);
+        m_connection = connect(model->subtitles(), &VideoSubtitles::externalSubtitleImageChanged, this, &SubtitlePictureItem::takePicture);
     emit modelChanged();
     takePicture();
 }
@@ -90,7 +90,7 @@ void SubtitlePictureItem::setFitted(bool fitted)
 void SubtitlePictureItem::takePicture()
 {
     const bool had = !m_image.isNull();
-    const czk::PixelBufferRef picture = m_model ? m_model->externalSubtitleImage() : czk::PixelBufferRef();
+    const czk::PixelBufferRef picture = m_model ? m_model->subtitles()->externalSubtitleImage() : czk::PixelBufferRef();
     // The renderers draw premultiplied BGRA canvases.
     if (picture && picture->format == FF_PIXFMT_BGRA && picture->planes[0])
         m_image = QImage(picture->planes[0], picture->width, picture->height, picture->strides[0],

@@ -119,8 +119,8 @@ Item {
                     objectName: "miniMuteButton"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    asset: root.model.volume <= 0 ? "client_audio_volume_mute" : "client_volume"
-                    help: qsTr(PlayerViewRules.muteHelp(root.model.volume))
+                    asset: root.model.sound.volume <= 0 ? "client_audio_volume_mute" : "client_volume"
+                    help: qsTr(PlayerViewRules.muteHelp(root.model.sound.volume))
                     size: 14
                     onClicked: { root.toggleMute(); root.userInteraction() }
                 }

@@ -25,18 +25,20 @@ void PlayerControlsState::setModel(VideoPlayerModel *model)
     m_model = model;
     if (model) {
         const auto changed = [this] { emit stateChanged(); };
-        for (auto signal : {&VideoPlayerModel::engineStateChanged, &VideoPlayerModel::playlistChanged,
-                            &VideoPlayerModel::chaptersChanged, &VideoPlayerModel::subtitlesChanged,
-                            &VideoPlayerModel::audioTrackTitlesChanged, &VideoPlayerModel::definitionsChanged,
-                            &VideoPlayerModel::rateChanged})
+        for (auto signal : {&VideoPlayerModel::engineStateChanged, &VideoPlayerModel::definitionsChanged})
             m_connections << connect(model, signal, this, changed);
+        m_connections << connect(model->subtitles(), &VideoSubtitles::subtitlesChanged, this, changed);
+        for (auto signal : {&VideoPlaylist::playlistChanged, &VideoPlaylist::chaptersChanged})
+            m_connections << connect(model->playlist(), signal, this, changed);
+        for (auto signal : {&VideoSound::audioTrackTitlesChanged, &VideoSound::rateChanged})
+            m_connections << connect(model->sound(), signal, this, changed);
         // A new file or source marks the first audio track again.
         const auto reset = [this] { setAudioSelectedIndex(0); };
         m_connections << connect(model, &VideoPlayerModel::fileNameChanged, this, reset);
         m_connections << connect(model, &VideoPlayerModel::streamChosen, this, reset);
-        m_connections << connect(model, &VideoPlayerModel::seekThumbnailChanged, this, [this] { updatePreview(); });
-        m_connections << connect(model, &VideoPlayerModel::controlsVisibleChanged, this, [this] {
-            if (m_model && !m_model->controlsVisible()) {
+        m_connections << connect(model->seekThumbnails(), &VideoSeekThumbnails::seekThumbnailChanged, this, [this] { updatePreview(); });
+        m_connections << connect(model->panels(), &VideoPanels::controlsVisibleChanged, this, [this] {
+            if (m_model && !m_model->panels()->controlsVisible()) {
                 m_buckets.reset();
                 setHover(std::nullopt, 0);
             }
@@ -64,22 +66,22 @@ QString PlayerControlsState::playHelp() const
 
 bool PlayerControlsState::navigationEnabled() const
 {
-    return m_model && m_model->playlist().size() >= 2;
+    return m_model && m_model->playlist()->playlist().size() >= 2;
 }
 
 bool PlayerControlsState::showsChapters() const
 {
-    return m_model && !m_model->chapters().isEmpty();
+    return m_model && !m_model->playlist()->chapters().isEmpty();
 }
 
 bool PlayerControlsState::showsSubtitles() const
 {
-    return m_model && !m_model->subtitles().isEmpty();
+    return m_model && !m_model->subtitles()->subtitles().isEmpty();
 }
 
 bool PlayerControlsState::showsAudioTracks() const
 {
-    return m_model && m_model->audioTrackTitles().size() >= 2;
+    return m_model && m_model->sound()->audioTrackTitles().size() >= 2;
 }
 
 QString PlayerControlsState::definitionText() const
@@ -94,12 +96,12 @@ QColor PlayerControlsState::definitionColor() const
 
 QString PlayerControlsState::rateButtonText() const
 {
-    return R::rateButtonText(m_model ? m_model->rate() : 1);
+    return R::rateButtonText(m_model ? m_model->sound()->rate() : 1);
 }
 
 bool PlayerControlsState::rateAccented() const
 {
-    return m_model && R::isRateAccented(m_model->rate());
+    return m_model && R::isRateAccented(m_model->sound()->rate());
 }
 
 QVariantList PlayerControlsState::chapterRows() const
@@ -107,7 +109,7 @@ QVariantList PlayerControlsState::chapterRows() const
     QVariantList rows;
     if (!m_model)
         return rows;
-    const QList<VideoChapter> &chapters = m_model->chapters();
+    const QList<VideoChapter> &chapters = m_model->playlist()->chapters();
     for (qsizetype i = 0; i < chapters.size(); ++i)
         rows << QVariantMap{{QStringLiteral("start"), chapters[i].start},
                             {QStringLiteral("time"), R::formatPlaybackTime(chapters[i].start)},
@@ -120,7 +122,7 @@ QStringList PlayerControlsState::audioRows() const
     QStringList rows;
     if (!m_model)
         return rows;
-    const QStringList &titles = m_model->audioTrackTitles();
+    const QStringList &titles = m_model->sound()->audioTrackTitles();
     for (qsizetype i = 0; i < titles.size(); ++i)
         rows << R::audioTrackRowText(titles[i], i);
     return rows;
@@ -136,9 +138,9 @@ QVariantList PlayerControlsState::rateCells() const
 
 bool PlayerControlsState::isChapterCurrent(int index, double time) const
 {
-    if (!m_model || index < 0 || index >= m_model->chapters().size())
+    if (!m_model || index < 0 || index >= m_model->playlist()->chapters().size())
         return false;
-    const VideoChapter &chapter = m_model->chapters()[index];
+    const VideoChapter &chapter = m_model->playlist()->chapters()[index];
     return R::isChapterCurrent(chapter.start, chapter.end, time);
 }
 
@@ -157,33 +159,33 @@ void PlayerControlsState::toggleSubtitlePanel()
 {
     if (!m_model)
         return;
-    m_model->setActivePanel(m_model->activePanel() == PlayerSidePanel::subtitle ? std::nullopt
+    m_model->panels()->setActivePanel(m_model->panels()->activePanel() == PlayerSidePanel::subtitle ? std::nullopt
                                                                                  : std::optional(PlayerSidePanel::subtitle));
 }
 
 void PlayerControlsState::chooseChapter(int index)
 {
-    if (m_model && index >= 0 && index < m_model->chapters().size())
-        m_model->seek(m_model->chapters()[index].start);
+    if (m_model && index >= 0 && index < m_model->playlist()->chapters().size())
+        m_model->seek(m_model->playlist()->chapters()[index].start);
 }
 
 void PlayerControlsState::chooseAudioTrack(int index)
 {
     setAudioSelectedIndex(index);
     if (m_model)
-        m_model->selectAudioTrack(index);
+        m_model->sound()->selectAudioTrack(index);
 }
 
 void PlayerControlsState::chooseRate(int cell)
 {
     if (m_model && cell >= 0 && cell < int(R::kPlaybackRates.size()))
-        m_model->setRate(R::kPlaybackRates[cell]);
+        m_model->sound()->setRate(R::kPlaybackRates[cell]);
 }
 
 void PlayerControlsState::setVolume(double volume)
 {
     if (m_model)
-        m_model->setVolume(float(volume));
+        m_model->sound()->setVolume(float(volume));
 }
 
 void PlayerControlsState::setAudioSelectedIndex(int index)
@@ -201,7 +203,7 @@ bool PlayerControlsState::hoverAt(double seconds, double x)
     setProgressBarHovering(true);
     const R::SeekPreviewHover::Outcome outcome = m_buckets.hover(seconds, duration);
     if (outcome == R::SeekPreviewHover::Outcome::request && m_model)
-        m_model->hoverSeekThumbnail(seconds);
+        m_model->seekThumbnails()->hoverSeekThumbnail(seconds);
     return outcome != R::SeekPreviewHover::Outcome::none;
 }
 
@@ -238,8 +240,8 @@ void PlayerControlsState::setHover(std::optional<double> seconds, double x)
 
 void PlayerControlsState::updatePreview()
 {
-    const QImage image = m_model && m_hoverSeconds ? m_model->seekPreviewImage(*m_hoverSeconds) : QImage();
-    const bool pictureArea = !image.isNull() || (m_model && m_model->seekPreviewHasSource());
+    const QImage image = m_model && m_hoverSeconds ? m_model->seekThumbnails()->seekPreviewImage(*m_hoverSeconds) : QImage();
+    const bool pictureArea = !image.isNull() || (m_model && m_model->seekThumbnails()->seekPreviewHasSource());
     QString address;
     if (!image.isNull()) {
         address = image.cacheKey() == m_previewImageKey ? m_previewImage : SeekThumbnailImageProvider::publishPreview(image);

@@ -164,7 +164,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         asset: "client_video_previous"; help: qsTr("上一集"); size: 16
                         disabled: !controls.navigationEnabled
-                        onClicked: { root.model.playPrevious(); root.userInteraction() }
+                        onClicked: { root.model.playlist.playPrevious(); root.userInteraction() }
                     }
                     ControlIconButton {
                         objectName: "playButton"
@@ -177,7 +177,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         asset: "client_video_next"; help: qsTr("下一集"); size: 16
                         disabled: !controls.navigationEnabled
-                        onClicked: { root.model.playNext(); root.userInteraction() }
+                        onClicked: { root.model.playlist.playNext(); root.userInteraction() }
                     }
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
@@ -188,7 +188,7 @@ Item {
                             ClientIcon {
                                 objectName: "volumeIcon"
                                 anchors.centerIn: parent
-                                asset: root.model.volume <= 0 ? "client_audio_volume_mute" : "client_volume"
+                                asset: root.model.sound.volume <= 0 ? "client_audio_volume_mute" : "client_volume"
                                 size: 15
                                 color: Colors.white
                             }
@@ -197,7 +197,7 @@ Item {
                             objectName: "volumeSlider"
                             anchors.verticalCenter: parent.verticalCenter
                             width: 80; height: 16
-                            value: root.model.volume
+                            value: root.model.sound.volume
                             onMoved: (value) => { controls.setVolume(value); root.userInteraction() }
                         }
                     }
@@ -391,7 +391,7 @@ Item {
                                         id: rateCell
                                         required property var modelData
                                         required property int index
-                                        readonly property bool chosen: controls.isRateChosen(index, root.model.rate)
+                                        readonly property bool chosen: controls.isRateChosen(index, root.model.sound.rate)
                                         objectName: "rateCell" + index
                                         width: 52; height: 36
                                         Accessible.role: Accessible.Button

@@ -60,7 +60,7 @@ QCoro::Task<void> PlayerLabelHost::applyLabels(QStringList labelIds, QList<czk::
         co_return;
     }
     self->toast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已添加 %lld 个标签"), qint64(labelIds.size())));
-    self->m_player->refreshFileProps();
+    self->m_player->fileActions()->refreshFileProps();
 }
 
 QCoro::Task<bool> PlayerLabelHost::removeLabel(QString labelId, czk::FileItem item)
@@ -75,7 +75,7 @@ QCoro::Task<bool> PlayerLabelHost::removeLabel(QString labelId, czk::FileItem it
     }
     if (self && self->m_player) {
         if (ok)
-            self->m_player->refreshFileProps();
+            self->m_player->fileActions()->refreshFileProps();
         else
             self->toast(czk::AppLanguageBundle::localized(QStringLiteral("移除标签失败")));
     }

@@ -441,8 +441,8 @@ Item {
                     OptionLabel { id: outroMeasure; text: qsTr("跳过片尾:") }
                 }
                 Repeater {
-                    model: [{ outro: false, label: qsTr("跳过片头:"), value: root.model.skipIntroSeconds },
-                            { outro: true, label: qsTr("跳过片尾:"), value: root.model.skipOutroSeconds }]
+                    model: [{ outro: false, label: qsTr("跳过片头:"), value: root.model.skips.skipIntroSeconds },
+                            { outro: true, label: qsTr("跳过片尾:"), value: root.model.skips.skipOutroSeconds }]
                     delegate: Row {
                         id: skipRow
                         required property var modelData
@@ -505,12 +505,12 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: root.width - 32 - 52 - 38 - 40 - 24
                         from: 0; to: 2
-                        value: root.model.audioGain
+                        value: root.model.sound.audioGain
                         Accessible.name: qsTr("增益:")
-                        onMoved: root.model.audioGain = value
+                        onMoved: root.model.sound.audioGain = value
                     }
-                    Text { objectName: "gainText"; width: 38; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: PlayerViewRules.gainText(root.model.audioGain); color: Qt.rgba(1, 1, 1, 0.75); font.family: "monospace"; FontScaled.size: 11 }
-                    SmallButton { objectName: "gainReset"; anchors.verticalCenter: parent.verticalCenter; title: qsTr("重置"); enabled: root.model.audioGain !== 1; onClicked: root.model.audioGain = 1 }
+                    Text { objectName: "gainText"; width: 38; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: PlayerViewRules.gainText(root.model.sound.audioGain); color: Qt.rgba(1, 1, 1, 0.75); font.family: "monospace"; FontScaled.size: 11 }
+                    SmallButton { objectName: "gainReset"; anchors.verticalCenter: parent.verticalCenter; title: qsTr("重置"); enabled: root.model.sound.audioGain !== 1; onClicked: root.model.sound.audioGain = 1 }
                 }
                 Item {
                   width: delayRow.width
@@ -528,7 +528,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: root.width - 32 - 52 - 40 - 30 - 40 - 32
                         from: -5; to: 5
-                        value: root.model.audioDelay
+                        value: root.model.sound.audioDelay
                         Accessible.name: qsTr("延迟:")
                         onMoved: panel.commitDelay(value)
                     }
@@ -537,7 +537,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 40
                         topPadding: 3; bottomPadding: 3
-                        text: PlayerViewRules.delayText(root.model.audioDelay)
+                        text: PlayerViewRules.delayText(root.model.sound.audioDelay)
                         placeholderText: "0"
                         horizontalAlignment: Text.AlignHCenter
                         color: Qt.rgba(1, 1, 1, 0.9)
@@ -545,10 +545,10 @@ Item {
                         FontScaled.size: 12
                         Accessible.name: qsTr("延迟:")
                         background: Rectangle { radius: 5; color: Qt.rgba(1, 1, 1, 0.08) }
-                        onEditingFinished: { const n = Number.fromLocaleString(Qt.locale(), text); if (!isNaN(n)) panel.commitDelay(n); text = Qt.binding(() => PlayerViewRules.delayText(root.model.audioDelay)) }
+                        onEditingFinished: { const n = Number.fromLocaleString(Qt.locale(), text); if (!isNaN(n)) panel.commitDelay(n); text = Qt.binding(() => PlayerViewRules.delayText(root.model.sound.audioDelay)) }
                     }
                     OptionLabel { anchors.verticalCenter: parent.verticalCenter; text: qsTr("秒") }
-                    SmallButton { objectName: "delayReset"; anchors.verticalCenter: parent.verticalCenter; title: qsTr("重置"); enabled: root.model.audioDelay !== 0; onClicked: root.model.audioDelay = 0 }
+                    SmallButton { objectName: "delayReset"; anchors.verticalCenter: parent.verticalCenter; title: qsTr("重置"); enabled: root.model.sound.audioDelay !== 0; onClicked: root.model.sound.audioDelay = 0 }
                   }
                 }
                 Row {
@@ -615,7 +615,7 @@ Item {
                             Row {
                                 height: 14
                                 Repeater {
-                                    model: root.model.eqGains
+                                    model: root.model.sound.eqGains
                                     delegate: Text {
                                         required property real modelData
                                         required property int index
@@ -646,7 +646,7 @@ Item {
                                 Row {
                                     anchors.fill: parent
                                     Repeater {
-                                        model: root.model.eqGains
+                                        model: root.model.sound.eqGains
                                         delegate: Item {
                                             id: band
                                             required property real modelData
@@ -664,8 +664,8 @@ Item {
                                             activeFocusOnTab: true
                                             Accessible.role: Accessible.Slider
                                             Accessible.name: root.panel.bandFrequencies[index]
-                                            Keys.onUpPressed: root.model.setCustomEQGain(Math.min(12, modelData + 0.5), index)
-                                            Keys.onDownPressed: root.model.setCustomEQGain(Math.max(-12, modelData - 0.5), index)
+                                            Keys.onUpPressed: root.model.sound.setCustomEQGain(Math.min(12, modelData + 0.5), index)
+                                            Keys.onDownPressed: root.model.sound.setCustomEQGain(Math.max(-12, modelData - 0.5), index)
                                             Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 4; height: parent.height; radius: 2; color: Qt.rgba(1, 1, 1, 0.18) }
                                             Rectangle { anchors.horizontalCenter: parent.horizontalCenter; y: band.knobY; width: 13; height: 18; radius: 6.5; color: Colors.white; border.width: band.activeFocus ? 1 : 0; border.color: Colors.accent }
                                             Rectangle {
@@ -680,8 +680,8 @@ Item {
                                             }
                                             MouseArea {
                                                 anchors.fill: parent
-                                                onPressed: (mouse) => { band.dragging = true; root.model.setCustomEQGain(PlayerViewRules.bandGainAt(mouse.y, band.height), band.index) }
-                                                onPositionChanged: (mouse) => { if (pressed) root.model.setCustomEQGain(PlayerViewRules.bandGainAt(mouse.y, band.height), band.index) }
+                                                onPressed: (mouse) => { band.dragging = true; root.model.sound.setCustomEQGain(PlayerViewRules.bandGainAt(mouse.y, band.height), band.index) }
+                                                onPositionChanged: (mouse) => { if (pressed) root.model.sound.setCustomEQGain(PlayerViewRules.bandGainAt(mouse.y, band.height), band.index) }
                                                 onReleased: band.dragging = false
                                                 onCanceled: band.dragging = false
                                             }

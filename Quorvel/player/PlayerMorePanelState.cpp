@@ -85,22 +85,24 @@ void PlayerMorePanelState::setModel(VideoPlayerModel *model)
             if (id != m_shownFileId) {
                 m_shownFileId = id;
                 if (!id.isEmpty())
-                    m_model->refreshFileProps();
+                    m_model->fileActions()->refreshFileProps();
             }
             emit fileChanged();
         };
         m_connections << connect(model, &VideoPlayerModel::currentItemChanged, this, file);
-        m_connections << connect(model, &VideoPlayerModel::filePropsChanged, this, &PlayerMorePanelState::fileChanged);
+        m_connections << connect(model->fileActions(), &VideoFileActions::filePropsChanged, this, &PlayerMorePanelState::fileChanged);
         const auto settings = [this] { emit settingsChanged(); };
-        for (auto signal : {&VideoPlayerModel::playModeChanged, &VideoPlayerModel::aspectModeChanged,
-                            &VideoPlayerModel::rotationDegreesChanged, &VideoPlayerModel::colorEQChanged,
-                            &VideoPlayerModel::eqPresetChanged, &VideoPlayerModel::streamChosen,
-                            &VideoPlayerModel::skipSecondsChanged})
-            m_connections << connect(model, signal, this, settings);
+        m_connections << connect(model, &VideoPlayerModel::streamChosen, this, settings);
+        m_connections << connect(model->playlist(), &VideoPlaylist::playModeChanged, this, settings);
+        m_connections << connect(model->skips(), &VideoSkips::skipSecondsChanged, this, settings);
+        for (auto signal : {&VideoPicture::aspectModeChanged, &VideoPicture::rotationDegreesChanged,
+                            &VideoPicture::colorEQChanged})
+            m_connections << connect(model->picture(), signal, this, settings);
+        m_connections << connect(model->sound(), &VideoSound::eqPresetChanged, this, settings);
         if (AppEnvironment *env = model->env())
             m_connections << connect(&env->defaults(), &platform::UserDefaults::valueChanged, this,
                                      [this](const QString &key) {
-                                         if (key == VideoPlayerModel::kPlayModeKey || key == kBottomProgressKey)
+                                         if (key == VideoPlaylist::kPlayModeKey || key == kBottomProgressKey)
                                              emit settingsChanged();
                                      });
         m_shownFileId = model->currentItem ? model->currentItem->id : QString();
@@ -162,8 +164,8 @@ QString PlayerMorePanelState::locationText() const
 {
     if (libraryMode())
         return localized(QStringLiteral("我看"));
-    if (m_model && m_model->fileProps())
-        return m_model->fileProps()->pathText;
+    if (m_model && m_model->fileActions()->fileProps())
+        return m_model->fileActions()->fileProps()->pathText;
     return QStringLiteral("…");
 }
 
@@ -190,15 +192,15 @@ void PlayerMorePanelState::triggerCell(const QString &key)
     if (!hasFile())
         return;
     if (key == QLatin1String("star")) {
-        m_model->toggleStar();
+        m_model->fileActions()->toggleStar();
         emit fileChanged();
     } else if (key == QLatin1String("move") || key == QLatin1String("copy")) {
         runFolderPicker(this, key == QLatin1String("move") ? 0 : 1);
     } else if (key == QLatin1String("pin")) {
-        m_model->togglePin();
+        m_model->fileActions()->togglePin();
     } else if (key == QLatin1String("hide")) {
         if (m_model->currentItem->isHidden)
-            m_model->encryptCurrentFile(false);
+            m_model->fileActions()->encryptCurrentFile(false);
         else
             runHideConfirm(this);
     } else if (key == QLatin1String("delete")) {
@@ -227,7 +229,7 @@ QCoro::Task<void> PlayerMorePanelState::runHideConfirm(QPointer<PlayerMorePanelS
                       {{UiText::key(QStringLiteral("取消"))}, {UiText::key(QStringLiteral("加密隐藏")), true}}};
     const std::optional<int> answer = co_await presentAlert(*sheets, alert);
     if (self && self->m_model && answer == 1)
-        self->m_model->encryptCurrentFile(true);
+        self->m_model->fileActions()->encryptCurrentFile(true);
 }
 
 QCoro::Task<void> PlayerMorePanelState::runDelete(QPointer<PlayerMorePanelState> self, bool confirmed, QString warning)
@@ -246,12 +248,12 @@ QCoro::Task<void> PlayerMorePanelState::runDelete(QPointer<PlayerMorePanelState>
     const std::optional<int> answer = co_await presentAlert(*sheets, alert);
     if (!self || !self->m_model || answer != 1)
         co_return;
-    const VideoPlayerModel::DeleteOutcome outcome = co_await self->m_model->deleteCurrentFile(confirmed);
+    const VideoFileActions::DeleteOutcome outcome = co_await self->m_model->fileActions()->deleteCurrentFile(confirmed);
     if (!self)
         co_return;
-    if (outcome.kind == VideoPlayerModel::DeleteOutcome::Kind::deleted)
+    if (outcome.kind == VideoFileActions::DeleteOutcome::Kind::deleted)
         emit self->closeWindowRequested();
-    else if (outcome.kind == VideoPlayerModel::DeleteOutcome::Kind::needsConfirmation)
+    else if (outcome.kind == VideoFileActions::DeleteOutcome::Kind::needsConfirmation)
         co_await runDelete(self, true, outcome.message);
 }
 
@@ -269,9 +271,9 @@ QCoro::Task<void> PlayerMorePanelState::runFolderPicker(QPointer<PlayerMorePanel
     if (!self || !self->m_model || !folder || folder->isEmpty())
         co_return;
     if (mode == 1)
-        self->m_model->copyCurrentFile(*folder);
+        self->m_model->fileActions()->copyCurrentFile(*folder);
     else
-        self->m_model->moveCurrentFile(*folder);
+        self->m_model->fileActions()->moveCurrentFile(*folder);
 }
 
 QCoro::Task<void> PlayerMorePanelState::runLibraryShare(QPointer<PlayerMorePanelState> self)
@@ -297,7 +299,7 @@ QCoro::Task<void> PlayerMorePanelState::runLibraryShare(QPointer<PlayerMorePanel
     // The sending goes on even when the panel has closed meanwhile.
     if (!confirmed || contacts.isEmpty() || !self || !self->m_model)
         co_return;
-    co_await self->m_model->shareDetailToContacts(contacts, *related);
+    co_await self->m_model->fileActions()->shareDetailToContacts(contacts, *related);
 }
 
 void PlayerMorePanelState::openLocation()
@@ -349,14 +351,14 @@ void PlayerMorePanelState::openRemarkEditor()
 
 QString PlayerMorePanelState::remarkInitialText() const
 {
-    return m_model && m_model->fileProps() ? m_model->fileProps()->desc : QString();
+    return m_model && m_model->fileActions()->fileProps() ? m_model->fileActions()->fileProps()->desc : QString();
 }
 
 void PlayerMorePanelState::saveRemark(const QString &text)
 {
     closeRemarkEditor();
     if (m_model)
-        m_model->saveRemark(text);
+        m_model->fileActions()->saveRemark(text);
 }
 
 void PlayerMorePanelState::closeRemarkEditor()
@@ -384,18 +386,18 @@ void PlayerMorePanelState::showShortcuts()
 {
     if (!m_model)
         return;
-    m_model->setActivePanel(std::nullopt);
-    m_model->setShowShortcutHelp(true);
+    m_model->panels()->setActivePanel(std::nullopt);
+    m_model->panels()->setShowShortcutHelp(true);
 }
 
 void PlayerMorePanelState::appeared()
 {
     if (!m_model)
         return;
-    m_model->setPlayModeText(storedPlayMode());
+    m_model->playlist()->setPlayModeText(storedPlayMode());
     if (m_model->currentItem)
-        m_model->refreshFileProps();
-    m_model->reapplyColorFilters();
+        m_model->fileActions()->refreshFileProps();
+    m_model->picture()->reapplyColorFilters();
 }
 
 QString PlayerMorePanelState::storedPlayMode() const
@@ -403,7 +405,7 @@ QString PlayerMorePanelState::storedPlayMode() const
     AppEnvironment *env = m_model ? m_model->env() : nullptr;
     if (!env)
         return rawValue(PlayMode::listSequential);
-    return env->defaults().string(VideoPlayerModel::kPlayModeKey).value_or(rawValue(PlayMode::listSequential));
+    return env->defaults().string(VideoPlaylist::kPlayModeKey).value_or(rawValue(PlayMode::listSequential));
 }
 
 bool PlayerMorePanelState::bottomProgressOn() const
@@ -431,7 +433,7 @@ QVariantList PlayerMorePanelState::aspectChips() const
 {
     QVariantList chips;
     for (AspectMode mode : kAspects)
-        chips << chip(localized(aspectLabel(mode)), m_model && m_model->aspectMode() == mode);
+        chips << chip(localized(aspectLabel(mode)), m_model && m_model->picture()->aspectMode() == mode);
     return chips;
 }
 
@@ -439,7 +441,7 @@ QVariantList PlayerMorePanelState::rotationChips() const
 {
     QVariantList chips;
     for (int degrees : kRotations)
-        chips << chip(QString::number(degrees) + QStringLiteral("°"), m_model && m_model->rotationDegrees() == degrees);
+        chips << chip(QString::number(degrees) + QStringLiteral("°"), m_model && m_model->picture()->rotationDegrees() == degrees);
     return chips;
 }
 
@@ -448,28 +450,28 @@ void PlayerMorePanelState::choosePlayMode(int index)
     if (!m_model || index < 0 || index >= int(kPlayModes.size()))
         return;
     if (AppEnvironment *env = m_model->env())
-        env->defaults().set(VideoPlayerModel::kPlayModeKey, rawValue(kPlayModes[index]));
-    m_model->setMode(kPlayModes[index]);
-    if (m_model->autoNextCountdown())
-        m_model->cancelAutoNext();
+        env->defaults().set(VideoPlaylist::kPlayModeKey, rawValue(kPlayModes[index]));
+    m_model->playlist()->setMode(kPlayModes[index]);
+    if (m_model->playlist()->autoNextCountdown())
+        m_model->playlist()->cancelAutoNext();
     emit settingsChanged();
 }
 
 void PlayerMorePanelState::chooseAspect(int index)
 {
     if (m_model && index >= 0 && index < int(kAspects.size()))
-        m_model->setAspectMode(kAspects[index]);
+        m_model->picture()->setAspectMode(kAspects[index]);
 }
 
 void PlayerMorePanelState::chooseRotation(int index)
 {
     if (m_model && index >= 0 && index < int(kRotations.size()))
-        m_model->setRotation(kRotations[index]);
+        m_model->picture()->setRotation(kRotations[index]);
 }
 
 QVariantList PlayerMorePanelState::colorRows() const
 {
-    const ColorEQ eq = m_model ? m_model->colorEQ() : ColorEQ{};
+    const ColorEQ eq = m_model ? m_model->picture()->colorEQ() : ColorEQ{};
     const auto row = [](const char16_t *label, int value) {
         return QVariantMap{{QStringLiteral("label"), localized(QString::fromUtf16(label))}, {QStringLiteral("value"), value}};
     };
@@ -479,14 +481,14 @@ QVariantList PlayerMorePanelState::colorRows() const
 
 bool PlayerMorePanelState::colorAtDefaults() const
 {
-    return !m_model || m_model->colorEQ() == ColorEQ{};
+    return !m_model || m_model->picture()->colorEQ() == ColorEQ{};
 }
 
 void PlayerMorePanelState::setColorValue(int row, double position)
 {
     if (!m_model)
         return;
-    ColorEQ eq = m_model->colorEQ();
+    ColorEQ eq = m_model->picture()->colorEQ();
     const int value = R::colorSliderValue(position);
     switch (row) {
     case 0: eq.brightness = value; break;
@@ -496,19 +498,19 @@ void PlayerMorePanelState::setColorValue(int row, double position)
     case 4: eq.gamma = value; break;
     default: return;
     }
-    m_model->setColorEQ(eq);
+    m_model->picture()->setColorEQ(eq);
 }
 
 void PlayerMorePanelState::resetColors()
 {
     if (m_model)
-        m_model->setColorEQ(ColorEQ{});
+        m_model->picture()->setColorEQ(ColorEQ{});
 }
 
 void PlayerMorePanelState::applyHDRPreset()
 {
     if (m_model)
-        m_model->setColorEQ(R::kHDRColorPreset);
+        m_model->picture()->setColorEQ(R::kHDRColorPreset);
 }
 
 void PlayerMorePanelState::setSkip(bool outro, int seconds)
@@ -516,18 +518,18 @@ void PlayerMorePanelState::setSkip(bool outro, int seconds)
     if (!m_model)
         return;
     if (outro)
-        m_model->setSkipOutroSeconds(seconds);
+        m_model->skips()->setSkipOutroSeconds(seconds);
     else
-        m_model->setSkipIntroSeconds(seconds);
-    m_model->storeFolderSkipSeconds(outro ? VideoPlayerModel::kSkipOutroKey : VideoPlayerModel::kSkipIntroKey,
-                                    outro ? m_model->skipOutroSeconds() : m_model->skipIntroSeconds());
+        m_model->skips()->setSkipIntroSeconds(seconds);
+    m_model->skips()->storeFolderSkipSeconds(outro ? VideoSkips::kSkipOutroKey : VideoSkips::kSkipIntroKey,
+                                    outro ? m_model->skips()->skipOutroSeconds() : m_model->skips()->skipIntroSeconds());
 }
 
 void PlayerMorePanelState::stepSkip(bool outro, bool longer)
 {
     if (!m_model)
         return;
-    const int now = outro ? m_model->skipOutroSeconds() : m_model->skipIntroSeconds();
+    const int now = outro ? m_model->skips()->skipOutroSeconds() : m_model->skips()->skipIntroSeconds();
     setSkip(outro, R::skipLengthStepped(now, longer));
 }
 
@@ -546,12 +548,12 @@ bool PlayerMorePanelState::delayAvailable() const
 void PlayerMorePanelState::commitDelay(double typed)
 {
     if (m_model && std::isfinite(typed))
-        m_model->setAudioDelay(R::committedAudioDelay(std::clamp(typed, -1e6, 1e6)));
+        m_model->sound()->setAudioDelay(R::committedAudioDelay(std::clamp(typed, -1e6, 1e6)));
 }
 
 bool PlayerMorePanelState::presetSelected(const QString &raw) const
 {
-    return m_model && !m_model->eqCustomGains() && m_model->eqPresetText() == raw;
+    return m_model && !m_model->sound()->eqCustomGains() && m_model->sound()->eqPresetText() == raw;
 }
 
 QVariantList PlayerMorePanelState::quickPresets() const
@@ -587,7 +589,7 @@ void PlayerMorePanelState::choosePreset(const QString &raw)
     const std::optional<AudioEQPreset> preset = audioEQPresetFromRaw(raw);
     if (!m_model || !preset)
         return;
-    m_model->selectEQPreset(*preset);
+    m_model->sound()->selectEQPreset(*preset);
     const QString presetName = displayName(*preset);
     m_model->showToast(UiText::composed([presetName] {
         return czk::AppLanguageBundle::localizedFormat(QStringLiteral("均衡器：%@"), localized(presetName));

@@ -21,14 +21,14 @@ void PlaylistPanelState::setModel(VideoPlayerModel *model)
     disconnect(m_connection);
     m_model = model;
     if (model)
-        m_connection = connect(model, &VideoPlayerModel::playlistChanged, this, &PlaylistPanelState::rebuild);
+        m_connection = connect(model->playlist(), &VideoPlaylist::playlistChanged, this, &PlaylistPanelState::rebuild);
     emit modelChanged();
     rebuild();
 }
 
 void PlaylistPanelState::rebuild()
 {
-    const qsizetype count = m_model ? m_model->playlist().size() : 0;
+    const qsizetype count = m_model ? m_model->playlist()->playlist().size() : 0;
     // The same number of entries (the playing one moved, progress read again): the rows change
     // in place, so the list keeps where it is scrolled to.
     if (count == m_count && count > 0) {
@@ -48,9 +48,9 @@ int PlaylistPanelState::rowCount(const QModelIndex &parent) const
 
 QVariant PlaylistPanelState::data(const QModelIndex &index, int role) const
 {
-    if (!m_model || !index.isValid() || index.row() >= m_model->playlist().size())
+    if (!m_model || !index.isValid() || index.row() >= m_model->playlist()->playlist().size())
         return {};
-    const czk::MediaListItem &e = m_model->playlist()[index.row()];
+    const czk::MediaListItem &e = m_model->playlist()->playlist()[index.row()];
     switch (role) {
     case nameRole:
         return e.name;
@@ -83,8 +83,8 @@ int PlaylistPanelState::currentIndex() const
 {
     if (!m_model)
         return -1;
-    const int index = m_model->playlistIndex();
-    return index >= 0 && index < m_model->playlist().size() ? index : -1;
+    const int index = m_model->playlist()->playlistIndex();
+    return index >= 0 && index < m_model->playlist()->playlist().size() ? index : -1;
 }
 
 QString PlaylistPanelState::countText() const
@@ -96,8 +96,8 @@ void PlaylistPanelState::play(int index)
 {
     if (!m_model)
         return;
-    m_model->playPlaylistItem(index);
-    m_model->setActivePanel(std::nullopt);
+    m_model->playlist()->playPlaylistItem(index);
+    m_model->panels()->setActivePanel(std::nullopt);
 }
 
 } // namespace quorvel

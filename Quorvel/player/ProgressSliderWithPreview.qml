@@ -22,7 +22,7 @@ Item {
         current: root.model.currentTime
         duration: root.model.duration
         cachedRanges: root.model.cachedRanges
-        chapters: root.model.chapters
+        chapters: root.model.playlist.chapters
         onSeeked: (seconds) => root.seeked(seconds)
         onScrubbed: (seconds) => root.scrubbed(seconds)
         onHovered: (seconds, x) => { if (root.controls.hoverAt(seconds, x)) root.userInteraction() }

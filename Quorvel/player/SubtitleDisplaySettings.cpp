@@ -108,7 +108,7 @@ void SubtitleDisplaySettings::chooseEncoding(const QString &value, VideoPlayerMo
         return;
     m_defaults->set(kEncodingKey, value);
     if (model)
-        model->reloadSubtitleWithEncoding();
+        model->subtitles()->reloadSubtitleWithEncoding();
 }
 
 void SubtitleDisplaySettings::resetToDefaults(VideoPlayerModel *model)

@@ -21,9 +21,9 @@ Item {
     readonly property color textColor: root.look.color
     readonly property color outlineColor: root.look.outline
     readonly property real fontSize: root.look.fontSize
-    readonly property bool controlsShowing: root.viewState.controlsVisible && root.model.activePanel === ""
+    readonly property bool controlsShowing: root.viewState.controlsVisible && root.model.panels.activePanel === ""
     readonly property bool shown: root.cueText.length > 0 && root.position >= 0 && root.position <= 2
-    readonly property real bottomInset: VideoPlayerWindowRules.bottomInset(root.height, root.model.isMiniPlayer, root.controlsShowing)
+    readonly property real bottomInset: VideoPlayerWindowRules.bottomInset(root.height, root.model.panels.isMiniPlayer, root.controlsShowing)
 
     Accessible.ignored: !root.shown
 
@@ -36,7 +36,7 @@ Item {
         width: Math.min(root.width - 48, Math.ceil(natural.implicitWidth) + 1 + (root.effect === 3 ? 24 : 0))
         height: cueLabel.implicitHeight + 12
         anchors.horizontalCenter: parent.horizontalCenter
-        y: root.position === 2 ? VideoPlayerWindowRules.topInset(root.model.isMiniPlayer)
+        y: root.position === 2 ? VideoPlayerWindowRules.topInset(root.model.panels.isMiniPlayer)
            : root.position === 1 ? (root.height - height) / 2
            : root.height - root.bottomInset - height
         Behavior on y { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }

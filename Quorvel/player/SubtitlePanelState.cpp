@@ -37,14 +37,14 @@ void SubtitlePanelState::setModel(VideoPlayerModel *model)
     m_connections.clear();
     m_model = model;
     if (model) {
-        m_connections << connect(model, &VideoPlayerModel::subtitlesChanged, this, [this] { followCurrentTrack(); });
+        m_connections << connect(model->subtitles(), &VideoSubtitles::subtitlesChanged, this, [this] { followCurrentTrack(); });
         m_connections << connect(model, &VideoPlayerModel::fileNameChanged, this, &SubtitlePanelState::tracksChanged);
     }
     m_currentIdentity.reset();
     emit modelChanged();
     // The list shown on opening is the current track's.
-    m_external = R::prefersExternalList(model ? model->currentSubtitle() : std::nullopt,
-                                        model ? model->subtitles() : QList<czk::SubtitleTrack>());
+    m_external = R::prefersExternalList(model ? model->subtitles()->currentSubtitle() : std::nullopt,
+                                        model ? model->subtitles()->subtitles() : QList<czk::SubtitleTrack>());
     followCurrentTrack();
     emit tracksChanged();
 }
@@ -59,18 +59,18 @@ void SubtitlePanelState::setHost(QQuickItem *host)
 
 SubtitleDisplaySettings *SubtitlePanelState::settings() const
 {
-    return m_model ? m_model->subtitleSettings() : nullptr;
+    return m_model ? m_model->subtitles()->subtitleSettings() : nullptr;
 }
 
 void SubtitlePanelState::followCurrentTrack()
 {
     if (!m_model)
         return;
-    const std::optional<czk::SubtitleTrack> &current = m_model->currentSubtitle();
+    const std::optional<czk::SubtitleTrack> &current = m_model->subtitles()->currentSubtitle();
     const std::optional<QString> identity = current ? std::optional(current->identity()) : std::nullopt;
     if (identity != m_currentIdentity) {
         m_currentIdentity = identity;
-        m_external = R::prefersExternalList(current, m_model->subtitles());
+        m_external = R::prefersExternalList(current, m_model->subtitles()->subtitles());
     }
     emit tracksChanged();
 }
@@ -94,7 +94,7 @@ void SubtitlePanelState::showList(bool external)
 QString SubtitlePanelState::countText() const
 {
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("共 %lld 个"),
-                                                  qint64(m_model ? m_model->subtitles().size() : 0));
+                                                  qint64(m_model ? m_model->subtitles()->subtitles().size() : 0));
 }
 
 QString SubtitlePanelState::fileLine() const
@@ -106,13 +106,13 @@ QString SubtitlePanelState::fileLine() const
 QString SubtitlePanelState::builtinFilterText() const
 {
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("视频自带字幕 %lld"),
-                                                  qint64(m_model ? R::builtinTracks(m_model->subtitles()).size() : 0));
+                                                  qint64(m_model ? R::builtinTracks(m_model->subtitles()->subtitles()).size() : 0));
 }
 
 QString SubtitlePanelState::externalFilterText() const
 {
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("外挂字幕 %lld"),
-                                                  qint64(m_model ? R::externalTracks(m_model->subtitles()).size() : 0));
+                                                  qint64(m_model ? R::externalTracks(m_model->subtitles()->subtitles()).size() : 0));
 }
 
 QVariantList SubtitlePanelState::rows() const
@@ -120,8 +120,8 @@ QVariantList SubtitlePanelState::rows() const
     QVariantList rows;
     if (!m_model)
         return rows;
-    const QList<czk::SubtitleTrack> &tracks = m_model->subtitles();
-    const std::optional<czk::SubtitleTrack> &current = m_model->currentSubtitle();
+    const QList<czk::SubtitleTrack> &tracks = m_model->subtitles()->subtitles();
+    const std::optional<czk::SubtitleTrack> &current = m_model->subtitles()->currentSubtitle();
     for (qsizetype i = 0; i < tracks.size(); ++i) {
         const czk::SubtitleTrack &t = tracks[i];
         const bool builtin = t.source == czk::SubtitleTrack::Source::builtin;
@@ -131,7 +131,7 @@ QVariantList SubtitlePanelState::rows() const
             {QStringLiteral("index"), int(i)},
             {QStringLiteral("title"), R::subtitleDisplayTitle(t)},
             {QStringLiteral("detail"), R::subtitleTrackName(t) + QStringLiteral(" · ")
-                                           + R::subtitleSourceLabel(t, m_model->driveAddedSubtitles())},
+                                           + R::subtitleSourceLabel(t, m_model->subtitles()->driveAddedSubtitles())},
             {QStringLiteral("current"), current && current->identity() == t.identity()},
             {QStringLiteral("builtin"), builtin},
             {QStringLiteral("downloadable"), t.isDownloadable()},
@@ -147,22 +147,22 @@ QString SubtitlePanelState::emptyText() const
 
 QString SubtitlePanelState::currentTrackName() const
 {
-    if (!m_model || !m_model->currentSubtitle())
+    if (!m_model || !m_model->subtitles()->currentSubtitle())
         return localized(QStringLiteral("未选择字幕"));
-    return R::subtitleTrackName(*m_model->currentSubtitle());
+    return R::subtitleTrackName(*m_model->subtitles()->currentSubtitle());
 }
 
 QString SubtitlePanelState::styleWarning() const
 {
-    const std::optional<czk::SubtitleTrack> current = m_model ? m_model->currentSubtitle() : std::nullopt;
+    const std::optional<czk::SubtitleTrack> current = m_model ? m_model->subtitles()->currentSubtitle() : std::nullopt;
     return SubtitleDisplaySettings::styleWarning(current ? std::optional(current->type) : std::nullopt);
 }
 
 void SubtitlePanelState::selectTrack(int index)
 {
-    if (!m_model || index < 0 || index >= m_model->subtitles().size())
+    if (!m_model || index < 0 || index >= m_model->subtitles()->subtitles().size())
         return;
-    m_model->selectSubtitleAt(index);
+    m_model->subtitles()->selectSubtitleAt(index);
     dismiss();
 }
 
@@ -170,23 +170,23 @@ void SubtitlePanelState::selectNone()
 {
     if (!m_model)
         return;
-    m_model->selectSubtitleAt(-1);
+    m_model->subtitles()->selectSubtitleAt(-1);
     dismiss();
 }
 
 void SubtitlePanelState::downloadTrack(int index)
 {
-    if (!m_model || index < 0 || index >= m_model->subtitles().size())
+    if (!m_model || index < 0 || index >= m_model->subtitles()->subtitles().size())
         return;
     if (FileChooser *c = chooser())
-        m_model->downloadSubtitle(m_model->subtitles()[index], *c);
+        m_model->subtitles()->downloadSubtitle(m_model->subtitles()->subtitles()[index], *c);
 }
 
 void SubtitlePanelState::addFromDrive()
 {
     if (!m_model)
         return;
-    m_model->setShowAddSubtitlePicker(true);
+    m_model->subtitles()->setShowAddSubtitlePicker(true);
     dismiss();
 }
 
@@ -196,7 +196,7 @@ void SubtitlePanelState::addFromComputer()
     FileChooser *c = chooser();
     dismiss();
     if (model && c)
-        model->chooseLocalSubtitle(*c);
+        model->subtitles()->chooseLocalSubtitle(*c);
 }
 
 void SubtitlePanelState::markHeard()
@@ -237,7 +237,7 @@ void SubtitlePanelState::finishSync()
 void SubtitlePanelState::dismiss()
 {
     if (m_model)
-        m_model->setActivePanel(std::nullopt);
+        m_model->panels()->setActivePanel(std::nullopt);
 }
 
 FileChooser *SubtitlePanelState::chooser()
@@ -245,9 +245,9 @@ FileChooser *SubtitlePanelState::chooser()
     if (!m_model)
         return nullptr;
     // The window's chooser, made once for the player; it outlives this panel.
-    if (!m_model->fileChooser())
-        m_model->setFileChooser(std::make_shared<QuickFileChooser>(m_host ? m_host->window() : nullptr));
-    return m_model->fileChooser().get();
+    if (!m_model->subtitles()->fileChooser())
+        m_model->subtitles()->setFileChooser(std::make_shared<QuickFileChooser>(m_host ? m_host->window() : nullptr));
+    return m_model->subtitles()->fileChooser().get();
 }
 
 } // namespace quorvel

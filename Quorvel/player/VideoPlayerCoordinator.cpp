@@ -125,7 +125,7 @@ VideoPlayerModel *VideoPlayerCoordinator::begin(AppEnvironment *env, bool disc)
     close();
     if (disc && m_audioPlayerRef)
         m_audioPlayerRef->close();
-    const PlayMode mode = VideoPlayerModel::playMode(env->defaults().string(VideoPlayerModel::kPlayModeKey).value_or(QString()));
+    const PlayMode mode = VideoPlaylist::playMode(env->defaults().string(VideoPlaylist::kPlayModeKey).value_or(QString()));
     return new VideoPlayerModel(env, mode, inhibitor, engineEnvironment);
 }
 

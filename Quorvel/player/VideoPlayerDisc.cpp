@@ -59,7 +59,7 @@ void VideoPlayerModel::openDisc(const czk::FileItem &item, const std::optional<c
     const qint64 generation = beginLoad();
     m_isDiscMode = true;
     m_isShareMode = false;
-    loadFolderSkipSeconds();
+    m_skips->loadFolderSkipSeconds();
     m_discRetries = 0;
     m_discCdnCookies.clear();
     listCid = item.parentId;
@@ -70,12 +70,10 @@ void VideoPlayerModel::openDisc(const czk::FileItem &item, const std::optional<c
     setFileName(item.name);
     m_currentExt = QFileInfo(item.name).suffix();
     resetForOpen();
-    clearSubtitleSources();
-    setCurrentSubtitle(loadLocalSubtitles());
-    m_playlist.clear();
-    m_playlistIndex = 0;
-    emit playlistChanged();
-    setChapters({});
+    m_subtitles->clearSubtitleSources();
+    m_subtitles->setCurrentSubtitle(m_subtitles->loadLocalSubtitles());
+    m_playlist->setPlaylist({}, 0);
+    m_playlist->setChapters({});
     m_definitions.clear();
     m_supportsOriginFile = true;
     m_currentDefinition = DefinitionChoice::original();
@@ -195,12 +193,11 @@ QCoro::Task<void> VideoPlayerModel::loadDiscPlaylist(QPointer<VideoPlayerModel> 
     }
     const auto here = std::find_if(entries.cbegin(), entries.cend(),
                                    [&](const czk::MediaListItem &entry) { return entry.fileId == item.id; });
-    self->m_playlist = std::move(entries);
-    self->m_playlistIndex = here == self->m_playlist.cend() ? 0 : int(here - self->m_playlist.cbegin());
-    emit self->playlistChanged();
+    const int index = here == entries.cend() ? 0 : int(here - entries.cbegin());
+    self->m_playlist->setPlaylist(std::move(entries), index);
     czk::playerDiagLog(QStringLiteral("disc playlist count=%1 index=%2 cid=%3")
-                           .arg(self->m_playlist.size())
-                           .arg(self->m_playlistIndex)
+                           .arg(self->m_playlist->playlist().size())
+                           .arg(self->m_playlist->playlistIndex())
                            .arg(item.parentId));
 }
 

@@ -110,44 +110,26 @@ VideoPlayerModel *VideoPlayerModel::current()
     return currentModel();
 }
 
-PlayMode VideoPlayerModel::playMode(const QString &raw)
-{
-    if (raw == QLatin1String("singleLoop"))
-        return PlayMode::singleLoop;
-    if (raw == QLatin1String("listLoop"))
-        return PlayMode::listLoop;
-    if (raw == QLatin1String("singleOnce"))
-        return PlayMode::singleOnce;
-    return PlayMode::listSequential;
-}
-
-VideoPlayerModel::VideoPlayerModel(QObject *parent) : QObject(parent)
+VideoPlayerModel::VideoPlayerModel(QObject *parent)
+    : QObject(parent), m_playlist(std::make_unique<VideoPlaylist>(*this, PlayMode::listSequential))
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
-    m_thumbnailSources = std::make_shared<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>>(this, nullptr);
     currentModel() = this;
 }
 
 VideoPlayerModel::VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shared_ptr<ScreenSaverInhibitor> inhibitor,
                                    EngineEnvironment engineEnvironment, QObject *parent)
-    : QObject(parent), m_env(env), m_mode(mode), m_engineEnvironment(std::move(engineEnvironment))
+    : QObject(parent), m_env(env), m_engineEnvironment(std::move(engineEnvironment)),
+      m_playlist(std::make_unique<VideoPlaylist>(*this, mode))
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
-    m_thumbnailSources = std::make_shared<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>>(this, nullptr);
     m_sleepBlocker = std::make_unique<DisplaySleepBlocker>(kSleepBlockReason, std::move(inhibitor),
                                                            env ? env->clock() : nullptr);
     if (env) {
         // Through the setters, so a value brought into range is stored back; no engine yet.
         const StoredVideoSettings stored = StoredVideoSettings::read(env->defaults());
-        if (stored.volume)
-            setVolume(*stored.volume);
-        if (stored.audioGain)
-            setAudioGain(*stored.audioGain);
-        if (stored.eqPreset)
-            setEqPreset(*stored.eqPreset);
-        m_eqCustomGains = stored.eqCustomGains;
-        m_colorEQ = stored.colorEQ;
-        m_subtitleSettings = new SubtitleDisplaySettings(env->defaults(), this);
+        m_sound->restore(stored);
+        m_picture->restoreColorEQ(stored.colorEQ);
     }
     currentModel() = this;
 }
@@ -159,15 +141,12 @@ VideoPlayerModel::~VideoPlayerModel()
     // The periodic history report, the seek-thumbnail warm-up, the loading timers (the disc's
     // too) and the buffer poll wait on the clock: they end with the model.
     m_reportToken.cancel();
-    m_seekThumbnailToken.cancel();
     m_loadingTimerToken.cancel();
     m_discTimerToken.cancel();
     m_bufferPollToken.cancel();
     // A reader waiting for an address is let go before the engine waits for it.
     m_freshURLs->close();
-    m_thumbnailSources->close();
-    if (m_seekThumbnailProvider)
-        m_seekThumbnailProvider->close();
+    m_seekThumbnails->close();
     if (m_ffmpegEngine)
         m_ffmpegEngine->stop();
     if (m_sleepBlocker)
@@ -185,8 +164,8 @@ void VideoPlayerModel::stop()
     cancelTasks();
     m_stopped = true;
     stopDiscTimer();
-    resetSeekThumbnails();
-    clearSubtitleContent();
+    m_seekThumbnails->reset();
+    m_subtitles->clearSubtitleContent();
     m_bufferPollToken.cancel();
     m_bufferPollRunning = false;
     if (m_ffmpegEngine)
@@ -203,7 +182,7 @@ void VideoPlayerModel::cancelTasks()
     m_freshURLs->close();
     m_transcodeToken.cancel();
     setTranscodeState(false, false, std::nullopt);
-    cancelAutoNext();
+    m_playlist->cancelAutoNext();
     stopCachedRangesPolling();
     m_loadToken.cancel();
     m_loadToken = platform::CancelToken();
@@ -238,7 +217,7 @@ AppEnvironment *VideoPlayerModel::env() const
 
 QCoro::Task<void> VideoPlayerModel::reportPlayHistory()
 {
-    refreshPlaylistProgress(true, false);
+    m_playlist->refreshPlaylistProgress(true, false);
     if (m_currentPickCode.isEmpty() || m_currentTime <= 0)
         co_return;
     co_await sendPosition(m_env, m_currentPickCode, qint64(m_currentTime),
@@ -248,7 +227,7 @@ QCoro::Task<void> VideoPlayerModel::reportPlayHistory()
 void VideoPlayerModel::reportHistoryNow()
 {
     // The playlist entry of the playing file shows the position reported.
-    refreshPlaylistProgress(true, false);
+    m_playlist->refreshPlaylistProgress(true, false);
     if (m_currentPickCode.isEmpty() || m_currentTime <= 0)
         return;
     sendPosition(m_env, m_currentPickCode, qint64(m_currentTime), QStringLiteral("历史上报失败（忽略）："));
@@ -305,26 +284,26 @@ void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, q
     m_currentExt = QFileInfo(name).suffix();
     setFileName(name);
     resetForOpen();
-    clearSubtitleSources();
-    setCurrentSubtitle(std::nullopt);
-    m_userPickedSubtitle = false;
-    loadFolderSkipSeconds();
-    const std::optional<czk::SubtitleTrack> remembered = loadLocalSubtitles();
+    m_subtitles->clearSubtitleSources();
+    m_subtitles->setCurrentSubtitle(std::nullopt);
+    m_subtitles->forgetUserPick();
+    m_skips->loadFolderSkipSeconds();
+    const std::optional<czk::SubtitleTrack> remembered = m_subtitles->loadLocalSubtitles();
     runOpen(this, generation, m_loadToken, pickCode, name, startSeconds, remembered);
 }
 
 void VideoPlayerModel::resetForOpen()
 {
     m_stopped = false;
-    m_serverAudioTracks.clear();
+    m_sound->setServerAudioTracks({});
     m_currentInfo.reset();
-    m_pendingIntroSkip = false;
+    m_skips->setPendingIntroSkip(false);
     m_streamLoad.reset();
     m_currentKind.reset();
     m_originRefreshed = false;
     m_hlsRefreshTried = false;
     m_lastKnownTime = 0;
-    m_lastPlaylistProgressSecond = -1;
+    m_playlist->forgetProgressSecond();
     setCurrentTime(0);
     setDuration(0);
     setEngineState(czk::EngineState::loading());
@@ -353,9 +332,9 @@ void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QStrin
     setFileName(file.name);
     m_currentExt = file.ext.isEmpty() ? QFileInfo(file.name).suffix() : file.ext;
     resetForOpen();
-    clearSubtitleSources();
-    setCurrentSubtitle(loadLocalSubtitles());
-    setChapters({});
+    m_subtitles->clearSubtitleSources();
+    m_subtitles->setCurrentSubtitle(m_subtitles->loadLocalSubtitles());
+    m_playlist->setChapters({});
     m_definitions.clear();
     m_supportsOriginFile = true;
     m_currentDefinition = DefinitionChoice::original();
@@ -448,41 +427,33 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
     }
 
     self->m_currentInfo = *info;
-    self->m_serverAudioTracks = info->multitracks;
+    self->m_sound->setServerAudioTracks(info->multitracks);
     self->setFileName(info->fileName.isEmpty() ? name : info->fileName);
     self->m_currentExt = QFileInfo(self->m_fileName).suffix();
     self->m_definitions = info->definitions;
     self->m_supportsOriginFile = info->originFileURL.has_value();
     self->m_currentDefinition = initialDefinition(*info);
     emit self->definitionsChanged();
-    if (const int rotation = normalizedRotation(info->userRotate); rotation != self->m_rotationDegrees) {
-        self->m_rotationDegrees = rotation;
-        emit self->rotationDegreesChanged();
-    }
-    self->applyServerSubtitles(subtitles, rememberedSubtitle, generation);
+    self->m_picture->takeRotation(info->userRotate);
+    self->m_subtitles->applyServerSubtitles(subtitles, rememberedSubtitle, generation);
     std::optional<QList<czk::MediaListItem>> playlist = self->presetPlaylist;
     if (!playlist && provided && !provided->isEmpty())
         playlist = provided;
     if (!playlist && page)
         playlist = page->items;
     if (playlist) {
-        self->m_playlist = *playlist;
-        self->m_playlistIndex = 0;
-        for (qsizetype i = 0; i < playlist->size(); ++i)
-            if ((*playlist)[i].pickCode == pickCode) {
-                self->m_playlistIndex = int(i);
-                break;
-            }
-        emit self->playlistChanged();
+        self->m_playlist->setPlaylist(*playlist, 0, true);
+        self->m_playlist->placeAt(pickCode);
+        emit self->m_playlist->playlistChanged();
     }
     qint64 entrySeconds = 0;
     bool entryEnded = false;
-    if (self->m_playlistIndex >= 0 && self->m_playlistIndex < self->m_playlist.size()) {
-        entrySeconds = self->m_playlist[self->m_playlistIndex].currentPlayTime;
-        entryEnded = self->m_playlist[self->m_playlistIndex].isPlayedEnd;
+    if (const std::optional<czk::MediaListItem> entry = self->m_playlist->playingEntry()) {
+        entrySeconds = entry->currentPlayTime;
+        entryEnded = entry->isPlayedEnd;
     }
     const StartPosition start = startPosition(saved, requested, entrySeconds, entryEnded, info->duration);
-    self->m_pendingIntroSkip = start.fromBeginning;
+    self->m_skips->setPendingIntroSkip(start.fromBeginning);
     if (!start.fromBeginning)
         self->setResumeToast(resumeMessage(start.seconds));
     self->startPlayback(*info, self->m_currentDefinition.origin, generation, start.seconds);
@@ -526,27 +497,28 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     m_speedSampleBytes = 0;
     m_speedSampleAt = 0;
     setDownloadBytesPerSec(-1);
-    m_outroTriggered = false;
+    m_skips->rearmOutroSkip();
     setTranscodeState(false, false, std::nullopt);
     if (load.startAt > 0.5)
         m_pendingSeekTarget = PendingSeek{double(load.startAt), now()};
     else
         m_pendingSeekTarget.reset();
-    resetSeekThumbnails();
+    m_seekThumbnails->reset();
     if (!m_isShareMode) {
         // A disc image has no play information of its own: its thumbnails come from its pick code.
+        std::optional<VideoSeekThumbnails::SeekThumbnailHLSSource> hls;
         if (!m_isDiscMode && m_currentInfo && m_currentInfo->videoURL
             && m_currentInfo->hdrType != QLatin1String("dolby_vision")) {
             // The headers of the stream's own address: the session's cookies go only to the
             // service's hosts, also while the file as uploaded plays.
             const QUrl &master = *m_currentInfo->videoURL;
-            m_seekThumbnailHLSSource =
-                SeekThumbnailHLSSource{master, playbackHeaders(m_env->apiClient(), master, m_currentInfo->cdnCookies)};
+            hls = VideoSeekThumbnails::SeekThumbnailHLSSource{
+                master, playbackHeaders(m_env->apiClient(), master, m_currentInfo->cdnCookies)};
         }
+        std::optional<QString> pickCode;
         if (!m_currentPickCode.isEmpty())
-            m_seekThumbnailPickCode = m_currentPickCode;
-        if (m_seekThumbnailHLSSource || m_seekThumbnailPickCode)
-            warmUpSeekThumbnails(generation);
+            pickCode = m_currentPickCode;
+        m_seekThumbnails->beginLoad(std::move(hls), std::move(pickCode), generation);
     }
     std::map<QString, QString> headers;
     for (auto it = load.headers.cbegin(); it != load.headers.cend(); ++it)
@@ -560,10 +532,8 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     m_freshURLs->close();
     engine->open(load.url.isLocalFile() ? load.url.toLocalFile() : load.url.toString(), headers, double(load.startAt));
     m_freshURLs->open();
-    applyRate();
-    applyVolume();
-    applyEqualizer();
-    loadCurrentSubtitle(generation);
+    m_sound->applyToEngine();
+    m_subtitles->loadCurrentSubtitle(generation);
     engine->play();
     startPeriodicHistoryReport();
 }
@@ -588,7 +558,8 @@ void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 gene
     engine->onRequestFreshURL = [broker = m_freshURLs](const QString &) { return broker->request(); };
     const bool another = engine != m_currentEngine;
     m_currentEngine = engine;
-    applyPictureSettings(engine);
+    m_picture->applyTo(*engine);
+    m_sound->applyDelay(*engine);
     // The picture's host re-attaches when the token moves: only once the new engine is current.
     if (another) {
         ++m_videoViewToken;

@@ -17,7 +17,15 @@
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/player/SubtitleDisplaySettings.h"
 #include "Quorvel/player/VideoOpenRules.h"
+#include "Quorvel/player/VideoFileActions.h"
+#include "Quorvel/player/VideoPanels.h"
+#include "Quorvel/player/VideoPicture.h"
 #include "Quorvel/player/VideoPlayerSettings.h"
+#include "Quorvel/player/VideoPlaylist.h"
+#include "Quorvel/player/VideoSeekThumbnails.h"
+#include "Quorvel/player/VideoSkips.h"
+#include "Quorvel/player/VideoSound.h"
+#include "Quorvel/player/VideoSubtitles.h"
 #include "Quorvel/ui/UiText.h"
 #include "Quorvel/player/PlayerToast.h"
 #include "platform/async/CancelToken.h"
@@ -45,22 +53,6 @@ template <typename T>
 class BlockingFetchBroker;
 using FreshURLBroker = BlockingFetchBroker<QString>;
 
-// How the player goes on after an item: the raw values are the case names, stored as the
-// user default "player.playMode".
-enum class PlayMode { listSequential, singleLoop, listLoop, singleOnce };
-QString rawValue(PlayMode mode);
-
-// The side panel shown beside the picture; the raw values are the case names.
-enum class PlayerSidePanel { subtitle, playlist, more };
-
-// One chapter of the playing video, as the media lists it (the title may be empty).
-struct VideoChapter {
-    double start = 0;
-    double end = 0;
-    QString title;
-    bool operator==(const VideoChapter &) const = default;
-};
-
 // The video-library entry a video was opened from, for sharing it from the player.
 struct DetailShareContext {
     qint64 multimediaId = 0;
@@ -80,23 +72,20 @@ class VideoPlayerModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the video player's coordinator")
+    Q_PROPERTY(quorvel::VideoSound *sound READ sound CONSTANT FINAL)
+    Q_PROPERTY(quorvel::VideoPicture *picture READ picture CONSTANT FINAL)
+    Q_PROPERTY(quorvel::VideoPlaylist *playlist READ playlist CONSTANT FINAL)
+    Q_PROPERTY(quorvel::VideoPanels *panels READ panels CONSTANT FINAL)
+    Q_PROPERTY(quorvel::VideoSkips *skips READ skips CONSTANT FINAL)
+    Q_PROPERTY(quorvel::VideoSeekThumbnails *seekThumbnails READ seekThumbnails CONSTANT FINAL)
+    Q_PROPERTY(quorvel::VideoSubtitles *subtitles READ subtitles CONSTANT FINAL)
     Q_PROPERTY(QString engineState READ engineStateText NOTIFY engineStateChanged FINAL)
-    Q_PROPERTY(float volume READ volume WRITE setVolume NOTIFY volumeChanged FINAL)
-    Q_PROPERTY(float audioGain READ audioGain WRITE setAudioGain NOTIFY audioGainChanged FINAL)
-    Q_PROPERTY(float rate READ rate WRITE setRate NOTIFY rateChanged FINAL)
-    Q_PROPERTY(double audioDelay READ audioDelay WRITE setAudioDelay NOTIFY audioDelayChanged FINAL)
-    Q_PROPERTY(QString eqPreset READ eqPresetText NOTIFY eqPresetChanged FINAL)
-    Q_PROPERTY(QVariantList eqGains READ eqGainsList NOTIFY eqPresetChanged FINAL)
-    Q_PROPERTY(QVariantMap colorEQ READ colorEQMap NOTIFY colorEQChanged FINAL)
-    Q_PROPERTY(QString aspectMode READ aspectModeText NOTIFY aspectModeChanged FINAL)
-    Q_PROPERTY(QStringList audioTrackTitles READ audioTrackTitles NOTIFY audioTrackTitlesChanged FINAL)
     Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged FINAL)
     Q_PROPERTY(QString fileName READ fileName NOTIFY fileNameChanged FINAL)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged FINAL)
     Q_PROPERTY(QString resumeToast READ resumeToastText NOTIFY resumeToastChanged FINAL)
     Q_PROPERTY(bool needsUpgrade READ needsUpgrade NOTIFY needsUpgradeChanged FINAL)
     Q_PROPERTY(bool supportsOriginFile READ supportsOriginFile NOTIFY definitionsChanged FINAL)
-    Q_PROPERTY(int rotationDegrees READ rotationDegrees NOTIFY rotationDegreesChanged FINAL)
     Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged FINAL)
     Q_PROPERTY(double duration READ duration NOTIFY durationChanged FINAL)
     Q_PROPERTY(int loadingElapsed READ loadingElapsed NOTIFY loadingElapsedChanged FINAL)
@@ -104,33 +93,18 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(double bufferProgress READ bufferProgressValue NOTIFY bufferProgressChanged FINAL)
     Q_PROPERTY(double downloadBytesPerSec READ downloadBytesPerSec NOTIFY downloadBytesPerSecChanged FINAL)
     Q_PROPERTY(QVariantList cachedRanges READ cachedRangesList NOTIFY cachedRangesChanged FINAL)
-    Q_PROPERTY(int playlistIndex READ playlistIndex NOTIFY playlistChanged FINAL)
-    Q_PROPERTY(int autoNextCountdown READ autoNextCountdownValue NOTIFY autoNextCountdownChanged FINAL)
-    Q_PROPERTY(QVariantList chapters READ chaptersList NOTIFY chaptersChanged FINAL)
     Q_PROPERTY(bool transcodeWaiting READ transcodeWaiting NOTIFY transcodeChanged FINAL)
     Q_PROPERTY(bool transcodeFailed READ transcodeFailed NOTIFY transcodeChanged FINAL)
     Q_PROPERTY(QString originFallbackNote READ originFallbackNoteText NOTIFY transcodeChanged FINAL)
     Q_PROPERTY(bool isDiscLoading READ isDiscLoading NOTIFY discLoadingChanged FINAL)
     Q_PROPERTY(int discElapsed READ discElapsed NOTIFY discLoadingChanged FINAL)
     Q_PROPERTY(double discProgress READ discProgress NOTIFY discLoadingChanged FINAL)
-    Q_PROPERTY(int seekThumbnailBucket READ seekThumbnailBucket NOTIFY seekThumbnailChanged FINAL)
-    Q_PROPERTY(QVariantList subtitles READ subtitlesList NOTIFY subtitlesChanged FINAL)
-    Q_PROPERTY(bool showAddSubtitlePicker READ showAddSubtitlePicker WRITE setShowAddSubtitlePicker NOTIFY showAddSubtitlePickerChanged FINAL)
-    Q_PROPERTY(quorvel::SubtitleDisplaySettings *subtitleSettings READ subtitleSettings CONSTANT FINAL)
-    Q_PROPERTY(QString activePanel READ activePanelText WRITE setActivePanelText NOTIFY activePanelChanged FINAL)
-    Q_PROPERTY(bool controlsVisible READ controlsVisible WRITE setControlsVisible NOTIFY controlsVisibleChanged FINAL)
-    Q_PROPERTY(bool isMiniPlayer READ isMiniPlayer WRITE setMiniPlayer NOTIFY isMiniPlayerChanged FINAL)
-    Q_PROPERTY(bool showShortcutHelp READ showShortcutHelp WRITE setShowShortcutHelp NOTIFY showShortcutHelpChanged FINAL)
     Q_PROPERTY(int videoViewToken READ videoViewToken NOTIFY streamChosen FINAL)
-    Q_PROPERTY(QString playMode READ playModeText WRITE setPlayModeText NOTIFY playModeChanged FINAL)
-    Q_PROPERTY(int skipIntroSeconds READ skipIntroSeconds WRITE setSkipIntroSeconds NOTIFY skipSecondsChanged FINAL)
-    Q_PROPERTY(int skipOutroSeconds READ skipOutroSeconds WRITE setSkipOutroSeconds NOTIFY skipSecondsChanged FINAL)
 public:
     // The transcoding queue is read this often while a video waits for it.
     static constexpr double kTranscodePollSeconds = 10;
     // The stream cache is looked at this often while a stream plays.
     static constexpr double kCachedRangesSeconds = 2;
-    static inline const QString kPlayModeKey = QStringLiteral("player.playMode");
     static constexpr double kToastSeconds = 2;
     // The reason the desktop is given for keeping the display awake.
     static inline const QString kSleepBlockReason = QStringLiteral("Zarn 视频播放中");
@@ -178,8 +152,6 @@ public:
     // The open model, or none. Set when a model is made; cleared when it goes, unless another
     // one has taken its place meanwhile.
     static VideoPlayerModel *current();
-    // A raw value that names no mode is listSequential.
-    static PlayMode playMode(const QString &raw);
 
     explicit VideoPlayerModel(QObject *parent = nullptr);
     // Reads the stored sound settings; opens nothing. `inhibitor` is the desktop's switch for
@@ -213,49 +185,21 @@ public:
     // changes.
     void setEngineState(const czk::EngineState &state);
 
+    // The parts, each owning its share of the player's state.
+    VideoSound *sound() const { return m_sound.get(); }
+    VideoPicture *picture() const { return m_picture.get(); }
+    VideoPlaylist *playlist() const { return m_playlist.get(); }
+    VideoPanels *panels() const { return m_panels.get(); }
+    VideoSkips *skips() const { return m_skips.get(); }
+    VideoSeekThumbnails *seekThumbnails() const { return m_seekThumbnails.get(); }
+    VideoFileActions *fileActions() const { return m_fileActions.get(); }
+    VideoSubtitles *subtitles() const { return m_subtitles.get(); }
+    // The model's one engine, made when first needed.
+    czk::FFmpegPlayerEngine *engine();
+
     const czk::EngineState &engineState() const { return m_engineState; }
     QString engineStateText() const { return m_engineState.description(); }
-    float volume() const { return m_volume; }
-    float audioGain() const { return m_audioGain; }
-    AudioEQPreset eqPreset() const { return m_eqPreset; }
-    QString eqPresetText() const { return rawValue(m_eqPreset); }
-    const std::optional<QList<float>> &eqCustomGains() const { return m_eqCustomGains; }
 
-    // Sound and picture settings. Volume, gain, equaliser and colours are kept in the user
-    // defaults; rate, delay, aspect and rotation belong to this player. Every change goes to
-    // the engine at once, and every load gives the engine all of them again. Unchanged
-    // assignments do nothing.
-    float rate() const { return m_rate; }
-    void setRate(float rate);
-    void setVolume(float volume);
-    void setAudioGain(float gain);
-    double audioDelay() const { return m_audioDelay; }
-    // Kept within -5...5 s.
-    void setAudioDelay(double seconds);
-    // The preset drops custom gains (and their stored copy); the same preset again brings its
-    // own curve back.
-    void selectEQPreset(AudioEQPreset preset);
-    Q_INVOKABLE void selectEQPreset(const QString &raw);
-    // One band (0...9) moved to `gain` dB (kept within -12...12), starting from the gains in
-    // force; custom gains keep the equaliser on even with the preset off.
-    Q_INVOKABLE void setCustomEQGain(float gain, int band);
-    // The custom gains when set, else the preset's.
-    QList<float> effectiveEQGains() const;
-    QVariantList eqGainsList() const;
-    const ColorEQ &colorEQ() const { return m_colorEQ; }
-    void setColorEQ(const ColorEQ &eq);
-    QVariantMap colorEQMap() const;
-    Q_INVOKABLE void setColorEQ(int brightness, int contrast, int saturation, int hue, int gamma);
-    AspectMode aspectMode() const { return m_aspectMode; }
-    QString aspectModeText() const { return rawValue(m_aspectMode); }
-    void setAspectMode(AspectMode mode);
-    Q_INVOKABLE void setAspectMode(const QString &raw);
-    // Any degrees, brought into 0...359; a change shows "旋转：N°".
-    Q_INVOKABLE void setRotation(int degrees);
-    // The audio tracks as shown: the service's names merged with the engine's titles.
-    const QStringList &audioTrackTitles() const { return m_audioTrackTitles; }
-    // Switches the engine to track `index` (when it knows that many) and names it in a toast.
-    Q_INVOKABLE void selectAudioTrack(int index);
     // The toast on show, in the interface language of this moment.
     std::optional<QString> toast() const { return m_toast.text(); }
     QString toastText() const { return m_toast.text().value_or(QString()); }
@@ -272,134 +216,13 @@ public:
     const QList<czk::VideoDefinition> &definitions() const { return m_definitions; }
     const DefinitionChoice &currentDefinition() const { return m_currentDefinition; }
     bool supportsOriginFile() const { return m_supportsOriginFile; }
-    int rotationDegrees() const { return m_rotationDegrees; }
     const QString &currentPickCode() const { return m_currentPickCode; }
     const std::optional<czk::VideoPlayInfo> &currentInfo() const { return m_currentInfo; }
-    bool pendingIntroSkip() const { return m_pendingIntroSkip; }
+    // The kind of stream in the engine; none before the first load of an open.
+    const std::optional<czk::PlaybackSource::Kind> &currentKind() const { return m_currentKind; }
+    const EngineEnvironment &engineEnvironment() const { return m_engineEnvironment; }
     // The stream handed to the engine by the latest open, none before and while waiting.
     const std::optional<StreamLoad> &streamLoad() const { return m_streamLoad; }
-    // Subtitle tracks: the local files attached to the video (newest first), drive files added
-    // while it is open, the service's list (without the copies of drive-added files, and
-    // without its built-in entries once the media's own streams are known), files of the
-    // video's folder, and the media's own streams, in that order.
-    const QList<czk::SubtitleTrack> &subtitles() const { return m_subtitles; }
-    QVariantList subtitlesList() const;
-    // The track shown; none: subtitles off.
-    const std::optional<czk::SubtitleTrack> &currentSubtitle() const { return m_currentSubtitle; }
-    // The user chose a track (or none) for this video: automatic choices stay away.
-    bool userPickedSubtitle() const { return m_userPickedSubtitle; }
-    // Shows `track` (none: off) and remembers the choice: on the service (nothing for the
-    // media's own streams; deleted for local files and none), as the video's local file, and
-    // for picture subtitles of the drive or the service, as the video's remembered file.
-    void selectSubtitle(const std::optional<czk::SubtitleTrack> &track, bool userPicked);
-    // The panel: track `index` of subtitles(), or off for -1.
-    Q_INVOKABLE void selectSubtitleAt(int index);
-    // The subtitle key: off ("字幕已关闭"), or back on with the track shown before, else the
-    // best by language, else the first ("字幕：…"); "暂无可用字幕" without tracks.
-    Q_INVOKABLE void selectNextSubtitle();
-    // 2 for a Chinese mark in the title, plus 1 for an English one.
-    static int subtitleLanguageScore(const QString &title);
-    // The track with the highest score of at least 1, the earliest on a tie.
-    static std::optional<czk::SubtitleTrack> bestSubtitle(const QList<czk::SubtitleTrack> &tracks);
-    // A service entry that stands for a stream of the media itself.
-    static bool isServerBuiltinSubtitle(const czk::SubtitleTrack &track);
-    // A PGS picture subtitle by its type or its address's extension.
-    static bool isPictureSubtitle(const QString &type, const std::optional<QUrl> &url);
-    // Takes the media's subtitle streams as the engine knows them (after its reports).
-    void refreshEmbeddedSubtitles();
-
-    // The user default naming the text encoding of subtitle files ("auto" or absent: guessed).
-    static inline const QString kSubtitleEncodingKey = SubtitleDisplaySettings::kEncodingKey;
-    // The current track's content: cues in media time (text tracks and the media's own text
-    // streams), or a picture from one of the external renderers (ASS, PGS, VobSub), never both.
-    const QList<czk::SubtitleCue> &currentCues() const { return m_currentCues; }
-    const czk::PixelBufferRef &externalSubtitleImage() const { return m_externalSubtitleImage; }
-    bool externalASSRunning() const { return bool(m_externalASS); }
-    // The running picture renderer's kind; none without one.
-    std::optional<czk::ExternalPGSRenderer::Source> externalPictureSource() const;
-    // The bytes and type of the external track as loaded, kept for another encoding.
-    const std::optional<std::pair<QByteArray, QString>> &currentSubtitleRaw() const { return m_currentSubtitleRaw; }
-    // Clears what the previous track showed and, for a drive, service or local file, starts
-    // fetching it; `generation` voids the result once another video loads.
-    void loadCurrentSubtitle(qint64 generation);
-    // Decodes the current text track again in the encoding now chosen; pictures stay as they are.
-    Q_INVOKABLE void reloadSubtitleWithEncoding();
-    // Gives the running renderer the current time, at the rate only while playing.
-    void syncExternalSubtitleClock();
-    void stopExternalSubtitleRenderers();
-    // MPEG program-stream bytes (a VobSub ".sub"), told from the MicroDVD text form.
-    static bool looksLikeVobSub(const QByteArray &bytes);
-    std::optional<QString> preferredSubtitleEncoding() const;
-
-    // Adding subtitle files: a local file (chosen, read and applied, kept for the video), a
-    // file of the drive (fetched and applied while this video is open, copied next to the
-    // video when it lies elsewhere), and saving a listed track through the transfer list.
-    void chooseLocalSubtitle(FileChooser &chooser);
-    void addLocalSubtitle(const QUrl &url);
-    void addCloudSubtitle(const czk::FileItem &file);
-    // Straight to the download folder, or to a folder the user chooses when asked to.
-    void downloadSubtitle(const czk::SubtitleTrack &track, FileChooser &chooser);
-    void addSubtitleDownloadToTransfers(const czk::SubtitleTrack &track, const QString &folder, const QString &videoPickCode);
-    // The drive files added while this video is open, newest first.
-    const QList<czk::SubtitleTrack> &driveAddedSubtitles() const { return m_driveAddedSubtitles; }
-    // The file and folder chooser of the player's window, for the subtitle panel's actions; it
-    // outlives the panel that asked.
-    const std::shared_ptr<FileChooser> &fileChooser() const { return m_fileChooser; }
-    void setFileChooser(std::shared_ptr<FileChooser> chooser) { m_fileChooser = std::move(chooser); }
-    // How text subtitles look, over the environment's defaults (the panel and the overlay share
-    // it); none without an environment.
-    SubtitleDisplaySettings *subtitleSettings() const { return m_subtitleSettings; }
-    // Identities of the tracks whose folder chooser is open.
-    const QSet<QString> &pendingSubtitleDownloadIDs() const { return m_pendingSubtitleDownloadIDs; }
-    bool showAddSubtitlePicker() const { return m_showAddSubtitlePicker; }
-    void setShowAddSubtitlePicker(bool shown);
-
-    // Where the seek thumbnails of the current load come from: the transcoded stream with its
-    // request headers (none for Dolby Vision, whose stream pictures are not shown as such),
-    // and the pick code whose file as uploaded can serve them. Neither in share mode; both
-    // dropped by every load and the stop.
-    struct SeekThumbnailHLSSource {
-        QUrl master;
-        QMap<QString, QString> headers;
-        bool operator==(const SeekThumbnailHLSSource &) const = default;
-    };
-    const std::optional<SeekThumbnailHLSSource> &seekThumbnailHLSSource() const { return m_seekThumbnailHLSSource; }
-    const std::optional<QString> &seekThumbnailPickCode() const { return m_seekThumbnailPickCode; }
-    // Nothing is decoded before this long after a load (unless the bar is hovered), and only
-    // once the duration is known: it is looked for every half second, 60 times.
-    static constexpr double kSeekThumbnailWarmUpDelay = 3;
-    static constexpr double kSeekThumbnailWarmUpStep = 0.5;
-    static constexpr int kSeekThumbnailWarmUpChecks = 60;
-    // The picture above the progress bar: the latest one the provider delivered.
-    struct SeekThumbnail {
-        qint64 bucket = 0;
-        QImage image;
-    };
-    const std::optional<SeekThumbnail> &seekThumbnail() const { return m_seekThumbnail; }
-    int seekThumbnailBucket() const { return m_seekThumbnail ? int(m_seekThumbnail->bucket) : -1; }
-    // The provider of the current load, made at most once per load; it stays, disabled or not,
-    // until the next load or the stop.
-    const std::shared_ptr<czk::SeekThumbnailProvider> &seekThumbnailProvider() const { return m_seekThumbnailProvider; }
-    // The preview's picture for a moment: the provider's own of its bucket, else the one shown
-    // when it is of that bucket, else the provider's nearest within this many buckets.
-    static constexpr qint64 kSeekPreviewNearestBuckets = 8;
-    QImage seekPreviewImage(double time) const;
-    // The preview has room for a picture: one is there, or a source of them is known.
-    bool seekPreviewHasSource() const { return m_seekThumbnailPickCode || m_seekThumbnailHLSSource; }
-    // The progress bar's hover at `seconds`: asks the provider, or keeps the time for the
-    // provider this makes.
-    Q_INVOKABLE void hoverSeekThumbnail(double seconds);
-    // Makes the provider of the current load from its sources, when none exists yet.
-    void prepareSeekThumbnails();
-    // The provider's callbacks on its own queue: a download address of the file as uploaded,
-    // fetched on the main thread while they wait. None on the main thread, in share mode, for
-    // a pick code the load no longer serves, and once the model stops or loads another stream.
-    std::optional<czk::SeekThumbnailProvider::OriginAddress> originThumbnailSourceBlocking(const QString &pickCode);
-    std::optional<std::pair<QString, std::optional<QString>>> refreshThumbnailURL();
-    // A download address of the file as uploaded, of its own (not the playing stream's), with
-    // its request headers; none when the service gives none. Main thread.
-    static QCoro::Task<std::optional<czk::SeekThumbnailProvider::OriginAddress>>
-    fetchOriginThumbnailSource(QPointer<VideoPlayerModel> self, QString pickCode);
     // The engine that plays, none before the first load and after the stop. One engine serves
     // every video the model opens.
     czk::FFmpegPlayerEngine *currentEngine() const { return m_currentEngine; }
@@ -418,47 +241,6 @@ public:
     // Bytes per second the stream arrives at; -1 until measured.
     double downloadBytesPerSec() const { return m_downloadBytesPerSec; }
 
-    // The videos of the folder or list the video was opened from, and the playing one's place.
-    const QList<czk::MediaListItem> &playlist() const { return m_playlist; }
-    int playlistIndex() const { return m_playlistIndex; }
-    // Seconds left before the next video starts; none without a countdown.
-    const std::optional<int> &autoNextCountdown() const { return m_autoNextCountdown; }
-    int autoNextCountdownValue() const { return m_autoNextCountdown.value_or(-1); }
-    // Plays entry `index` of the playlist from where it was watched to; the entry being left
-    // gets its watched position first.
-    void playPlaylistItem(int index);
-    // What writing the playing video's position into its playlist entry changes: the whole
-    // second taken (none: nothing happened, the last second stays) and the entry's index with
-    // its new copy (none: the entry already says so).
-    struct PlaylistProgressUpdate {
-        std::optional<qint64> second;
-        std::optional<std::pair<int, czk::MediaListItem>> entry;
-    };
-    // The entry is the one at `index` when it has `pickCode`, else the first that has it. Its
-    // watched position becomes the whole second of `time`, kept within its length (the
-    // entry's, else the whole seconds of `duration`), or the whole length when `markEnded`; an
-    // entry without a length takes that one. Unforced calls in the second last taken
-    // (`lastSecond`) do nothing.
-    static PlaylistProgressUpdate playlistProgressUpdate(const QList<czk::MediaListItem> &playlist, int index,
-                                                         const QString &pickCode, double time, double duration,
-                                                         qint64 lastSecond, bool force, bool markEnded);
-    // Writes the playing video's position into its playlist entry (publishing the playlist
-    // only when the entry changed): forced by seeks, reports, the playlist panel's opening and
-    // another entry's start; each second at most once from the time reports; `markEnded` at
-    // the end of the video.
-    void refreshPlaylistProgress(bool force, bool markEnded);
-    // The next entry; past the last one only the list loop goes on (from the first).
-    void playNextByMode();
-    // The engine reached the end: by the play mode, play again, stay, or count down to the next.
-    void advanceAfterEnd();
-    // The countdown's cancel button.
-    void cancelAutoNext();
-
-    // The playing video's chapters: replaced by every duration report of the current load (kept
-    // across a drive video's open until then), emptied at once by a shared file's open.
-    const QList<VideoChapter> &chapters() const { return m_chapters; }
-    // The same as {start, end, title} maps.
-    QVariantList chaptersList() const;
     bool transcodeWaiting() const { return m_transcodeWaiting; }
     bool transcodeFailed() const { return m_transcodeFailed; }
     // The last queue state read while waiting.
@@ -503,56 +285,9 @@ public:
     platform::CancelToken loadToken() const { return m_loadToken; }
 
     AppEnvironment *env() const;
-    PlayMode mode() const { return m_mode; }
-    void setMode(PlayMode mode);
-    QString playModeText() const { return rawValue(m_mode); }
-    // A text that names no mode changes nothing.
-    void setPlayModeText(const QString &raw);
-
-    // What the player window shows beside the picture: one side panel at most, the controls,
-    // the mini player, the keyboard help. The views set them; the window follows.
-    const std::optional<PlayerSidePanel> &activePanel() const { return m_activePanel; }
-    void setActivePanel(std::optional<PlayerSidePanel> panel);
-    QString activePanelText() const;
-    // Empty for none; a text that names no panel is none too.
-    void setActivePanelText(const QString &raw);
-    bool controlsVisible() const { return m_controlsVisible; }
-    void setControlsVisible(bool visible);
-    bool isMiniPlayer() const { return m_isMiniPlayer; }
-    void setMiniPlayer(bool mini);
-    bool showShortcutHelp() const { return m_showShortcutHelp; }
-    void setShowShortcutHelp(bool shown);
+    bool stopped() const { return m_stopped; }
     // Raised by one whenever a different engine becomes current (the picture view re-attaches).
     int videoViewToken() const { return m_videoViewToken; }
-    // The previous playlist entry; nothing on the first one.
-    Q_INVOKABLE void playPrevious();
-    Q_INVOKABLE void playPlaylistEntry(int index) { playPlaylistItem(index); }
-    Q_INVOKABLE void playNext() { playNextByMode(); }
-
-    // Intro and outro skip lengths, whole seconds, remembered per folder of the playing file
-    // under these keys (folder id to seconds); read back for the folder of every file opened.
-    static inline const QString kSkipIntroKey = QStringLiteral("player.skipIntroByFolder");
-    static inline const QString kSkipOutroKey = QStringLiteral("player.skipOutroByFolder");
-    int skipIntroSeconds() const { return m_skipIntroSeconds; }
-    int skipOutroSeconds() const { return m_skipOutroSeconds; }
-    void setSkipIntroSeconds(int seconds);
-    void setSkipOutroSeconds(int seconds);
-    // Below 1 the folder's entry goes; nothing is stored without a file or its folder id.
-    void storeFolderSkipSeconds(const QString &key, int seconds);
-    void loadFolderSkipSeconds();
-    // The skips act only on a video longer than both of them and another minute.
-    bool skipSettingsApply() const;
-    // A start from the beginning jumps over the intro once the duration is known; the pending
-    // skip is used up by the first known duration whether it jumps or not.
-    void applyIntroSkip();
-    // Reaching the outro while playing ends the video there, once until a time well before the
-    // outro or the next load re-arms it.
-    void checkOutroSkip(double seconds);
-    bool outroTriggered() const { return m_outroTriggered; }
-    // The colour filters given to the engine again (made when there is none yet).
-    void reapplyColorFilters();
-    bool stopped() const { return m_stopped; }
-
     // Set by the file list before opening.
     QString currentFileId;
     bool isStarred = false;
@@ -562,33 +297,6 @@ public:
     std::optional<czk::FileSort> listSort;
     QString listCid;
     std::optional<DetailShareContext> detailShare;
-    // Actions on the playing file from the player's panel; each reports in a toast ("…失败"
-    // without detail on failure) and none changes what plays. The star shows at once and is
-    // taken back on failure; the others change the model's copy after success.
-    void toggleStar();
-    void togglePin();
-    // Hides the file in the hidden space, or brings it back.
-    void encryptCurrentFile(bool hidden);
-    void moveCurrentFile(const QString &targetFolderId);
-    void copyCurrentFile(const QString &targetFolderId);
-    // Then reads the properties again.
-    void saveRemark(const QString &text);
-    // Properties of a file the player has left meanwhile are dropped.
-    void refreshFileProps();
-    const std::optional<czk::FileProperties> &fileProps() const { return m_fileProps; }
-    struct DeleteOutcome {
-        enum class Kind { none, deleted, needsConfirmation };
-        Kind kind = Kind::none;
-        // The service's warning to confirm.
-        QString message;
-    };
-    // To the recycle bin. A warning the user must confirm comes back without a toast; other
-    // failures show "删除失败：" and the service's message.
-    QCoro::Task<DeleteOutcome> deleteCurrentFile(bool confirmed);
-    // Sends the video-library entry as a card to each contact in turn; the first failure
-    // shows "分享失败" and the rest are not tried.
-    QCoro::Task<void> shareDetailToContacts(QList<czk::Contact> contacts, bool subLevel);
-
     // Set by the coordinator: an opened disc image turned out to be an audio disc.
     std::function<void(const czk::FileItem &, const std::optional<czk::VideoPlayInfo> &)> onAudioDiscDetected;
 
@@ -617,21 +325,12 @@ public:
 
 signals:
     void engineStateChanged();
-    void volumeChanged();
-    void rateChanged();
-    void audioDelayChanged();
-    void colorEQChanged();
-    void aspectModeChanged();
-    void audioTrackTitlesChanged();
-    void audioGainChanged();
-    void eqPresetChanged();
     void toastChanged();
     void fileNameChanged();
     void errorMessageChanged();
     void resumeToastChanged();
     void needsUpgradeChanged();
     void definitionsChanged();
-    void rotationDegreesChanged();
     void currentTimeChanged();
     void durationChanged();
     void loadingElapsedChanged();
@@ -640,30 +339,15 @@ signals:
     void downloadBytesPerSecChanged();
     void cachedRangesChanged();
     void transcodeChanged();
-    void chaptersChanged();
-    void playlistChanged();
-    void autoNextCountdownChanged();
     void transcodeStatusChanged();
     // A stream was chosen for the engine (streamLoad()).
     void streamChosen();
     void discLoadingChanged();
-    void seekThumbnailChanged();
-    void subtitlesChanged();
-    void currentCuesChanged();
-    void externalSubtitleImageChanged();
-    void pendingSubtitleDownloadsChanged();
-    void showAddSubtitlePickerChanged();
     // currentItem or isStarred changed.
     void currentItemChanged();
-    void filePropsChanged();
-    void activePanelChanged();
-    void controlsVisibleChanged();
-    void isMiniPlayerChanged();
-    void showShortcutHelpChanged();
-    void playModeChanged();
-    void skipSecondsChanged();
 
 private:
+    friend class VideoPlaylist;
     static QCoro::Task<void> runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
                                      QString pickCode, QString name, qint64 requested,
                                      std::optional<czk::SubtitleTrack> rememberedSubtitle);
@@ -708,9 +392,6 @@ private:
     static QCoro::Task<void> pollTranscode(QPointer<VideoPlayerModel> self, QUrl queueURL, QString pickCode,
                                            QString fileName, qint64 generation, platform::CancelToken token);
     void setTranscodeStatus(std::optional<czk::TranscodeStatus> status);
-    void setChapters(QList<VideoChapter> chapters);
-    void startAutoNextCountdown();
-    void setAutoNextCountdown(std::optional<int> seconds);
     // transcodeWaiting, transcodeFailed and originFallbackNote at once.
     void setTranscodeState(bool waiting, bool failed, std::optional<QString> note);
     static QCoro::Task<std::optional<QString>> fetchFreshURL(QPointer<VideoPlayerModel> self);
@@ -724,122 +405,15 @@ private:
     void leaveDiscMode();
     void startDiscTimer();
     void stopDiscTimer();
-    void resetSeekThumbnails();
-    void setCurrentItemFields(const std::function<void(czk::FileItem &)> &change);
-    void setFileProps(std::optional<czk::FileProperties> props);
-    void rebuildSubtitleList();
-    void clearSubtitleSources();
-    void setCurrentSubtitle(std::optional<czk::SubtitleTrack> track);
-    // Reads the video's local files; the one selected for it, or none.
-    std::optional<czk::SubtitleTrack> loadLocalSubtitles();
-    // The open's subtitle list (none when it failed) and the local file remembered for it.
-    void applyServerSubtitles(const std::optional<czk::VideoSubtitleService::Subtitles> &answer,
-                              const std::optional<czk::SubtitleTrack> &remembered, qint64 generation);
-    static QCoro::Task<void> scanFolderSubtitles(QPointer<VideoPlayerModel> self, QString parentId, bool hasAutoload,
-                                                 qint64 generation, QString pickCode);
-    std::optional<qint64> signedInUserId() const;
-    void setCurrentCues(QList<czk::SubtitleCue> cues);
-    // The engine shows none of the media's own subtitle streams and hands over no more cues.
-    void switchOffEmbeddedSubtitle();
-    void setExternalSubtitleImage(czk::PixelBufferRef image);
-    // Cancels the running subtitle load and clears the cues, the kept bytes and the renderers.
-    void clearSubtitleContent();
-    // Bytes of a drive file and the address they came from.
-    struct FetchedFile {
-        QByteArray bytes;
-        QUrl address;
-    };
-    static QCoro::Task<FetchedFile> fetchCloudFileData(QPointer<VideoPlayerModel> self, QString pickCode,
-                                                       platform::CancelToken token);
-    static QCoro::Task<void> loadExternalSubtitle(QPointer<VideoPlayerModel> self, czk::SubtitleTrack track,
-                                                  qint64 generation, platform::CancelToken token);
-    // The index file of a VobSub ".sub" in a drive folder: its bytes and the file; none without.
-    static QCoro::Task<std::optional<std::pair<QByteArray, czk::FileItem>>>
-    findVobSubIndex(QPointer<VideoPlayerModel> self, QString subName, QString parentId, platform::CancelToken token);
-    void handleLocalSubtitleReadFailure(const czk::SubtitleTrack &track);
-    // Text subtitles: the ASS renderer for ASS and SSA text it accepts, else cues; false when
-    // a text of the loading road gave no cue (the caller reports it).
-    bool applySubtitleText(const QString &text, const QString &type);
-    bool startExternalASS(const QString &text, const QString &type);
-    bool startExternalPGS(const QByteArray &bytes);
-    bool startExternalVobSub(const QByteArray &sub, const std::optional<QByteArray> &idx);
-    bool startPictureRenderer(std::unique_ptr<czk::ExternalPGSRenderer> renderer);
-    // Publishes the renderers' pictures while the model lives.
-    std::function<void(czk::PixelBufferRef)> subtitleImageSink();
-    std::shared_ptr<platform::Clock> subtitleClock() const;
-    static QCoro::Task<void> syncUserSubtitleChoice(QPointer<AppEnvironment> env, std::optional<czk::SubtitleTrack> track,
-                                                    QString pickCode);
-    static QCoro::Task<void> runAddCloudSubtitle(QPointer<VideoPlayerModel> self, czk::FileItem file, qint64 generation);
-    void warmUpSeekThumbnails(qint64 generation);
-    static QCoro::Task<void> fetchThumbnailSourceTask(QPointer<VideoPlayerModel> self, QString pickCode, qint64 generation);
-    std::optional<czk::SeekThumbnailProvider::LocalOriginSource> localOriginSource();
-    // The block map's path of the playing session's stream cache without ".map"; none without.
-    std::optional<QString> streamCachePath() const;
-    void installSeekThumbnailProvider(std::shared_ptr<czk::SeekThumbnailProvider> provider, bool hls);
-    void setSeekThumbnail(std::optional<SeekThumbnail> thumbnail);
-    // The model's one engine, made when first needed.
-    czk::FFmpegPlayerEngine *engine();
-    void applyVolume();
-    void applyEqualizer();
-    void applyRate();
-    // Aspect, colour filters and audio delay: what the engine keeps across loads.
-    void applyPictureSettings(czk::FFmpegPlayerEngine *engine);
-    void setEqPreset(AudioEQPreset preset);
-    void rebuildAudioTrackTitles();
     // Later reconnects of the engine's stream carry the cookies of its new address.
     void refreshSessionCookie(const QUrl &url, const QMap<QString, QString> &cdnCookies);
 
     QPointer<AppEnvironment> m_env;
-    PlayMode m_mode = PlayMode::listSequential;
-    std::optional<PlayerSidePanel> m_activePanel;
-    bool m_controlsVisible = true;
-    bool m_isMiniPlayer = false;
-    bool m_showShortcutHelp = false;
     int m_videoViewToken = 0;
-    int m_skipIntroSeconds = 0;
-    int m_skipOutroSeconds = 0;
     bool m_stopped = false;
     std::unique_ptr<DisplaySleepBlocker> m_sleepBlocker;
     bool m_sleepBlockWanted = false;
     czk::EngineState m_engineState;
-    float m_volume = 1;
-    float m_audioGain = 1;
-    AudioEQPreset m_eqPreset = AudioEQPreset::off;
-    std::optional<QList<float>> m_eqCustomGains;
-    float m_rate = 1;
-    double m_audioDelay = 0;
-    ColorEQ m_colorEQ;
-    AspectMode m_aspectMode = AspectMode::fit;
-    QStringList m_audioTrackTitles;
-    QStringList m_serverAudioTracks;
-    std::optional<SeekThumbnailHLSSource> m_seekThumbnailHLSSource;
-    std::optional<QString> m_seekThumbnailPickCode;
-    QList<czk::SubtitleTrack> m_subtitles;
-    std::optional<czk::SubtitleTrack> m_currentSubtitle;
-    QList<czk::SubtitleTrack> m_serverSubtitles;
-    QList<czk::SubtitleTrack> m_derivedExternalSubtitles;
-    QList<czk::SubtitleTrack> m_embeddedSubtitles;
-    QList<czk::SubtitleTrack> m_localSubtitles;
-    QList<czk::SubtitleTrack> m_driveAddedSubtitles;
-    std::optional<czk::SubtitleTrack> m_lastSubtitleBeforeOff;
-    QList<czk::SubtitleCue> m_currentCues;
-    czk::PixelBufferRef m_externalSubtitleImage;
-    std::unique_ptr<czk::ExternalASSRenderer> m_externalASS;
-    std::unique_ptr<czk::ExternalPGSRenderer> m_externalPGS;
-    platform::CancelToken m_subtitleToken;
-    std::optional<std::pair<QByteArray, QString>> m_currentSubtitleRaw;
-    QSet<QString> m_pendingSubtitleDownloadIDs;
-    bool m_showAddSubtitlePicker = false;
-    std::shared_ptr<FileChooser> m_fileChooser;
-    SubtitleDisplaySettings *m_subtitleSettings = nullptr;
-    bool m_userPickedSubtitle = false;
-    std::optional<czk::FileProperties> m_fileProps;
-    std::shared_ptr<czk::SeekThumbnailProvider> m_seekThumbnailProvider;
-    bool m_seekThumbnailPreparing = false;
-    std::optional<double> m_seekThumbnailPendingSeconds;
-    std::optional<SeekThumbnail> m_seekThumbnail;
-    platform::CancelToken m_seekThumbnailToken;
-    std::shared_ptr<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>> m_thumbnailSources;
     PlayerToast m_toast{this, kToastSeconds, [this] { emit toastChanged(); }};
     qint64 m_loadGeneration = 0;
     platform::CancelToken m_loadToken;
@@ -850,12 +424,9 @@ private:
     QList<czk::VideoDefinition> m_definitions;
     DefinitionChoice m_currentDefinition;
     bool m_supportsOriginFile = false;
-    int m_rotationDegrees = 0;
     QString m_currentPickCode;
     QString m_currentExt;
     std::optional<czk::VideoPlayInfo> m_currentInfo;
-    bool m_pendingIntroSkip = false;
-    bool m_outroTriggered = false;
     std::optional<StreamLoad> m_streamLoad;
     EngineEnvironment m_engineEnvironment;
     std::unique_ptr<czk::FFmpegPlayerEngine> m_ffmpegEngine;
@@ -866,13 +437,6 @@ private:
     std::optional<czk::FileItem> m_openedDisc;
     platform::CancelToken m_reportToken;
     std::shared_ptr<FreshURLBroker> m_freshURLs;
-    QList<VideoChapter> m_chapters;
-    QList<czk::MediaListItem> m_playlist;
-    int m_playlistIndex = 0;
-    // The last whole second written into the playing entry; -1 before any since the open.
-    qint64 m_lastPlaylistProgressSecond = -1;
-    std::optional<int> m_autoNextCountdown;
-    platform::CancelToken m_autoNextToken;
     bool m_transcodeWaiting = false;
     bool m_transcodeFailed = false;
     std::optional<QString> m_originFallbackNote;
@@ -915,6 +479,15 @@ private:
     QMap<QString, QString> m_shareCdnCookies;
     QString m_sharePickCode;
     QString m_shareId;
+    // Last, so they go first: their work ends before the state they read.
+    std::unique_ptr<VideoSound> m_sound = std::make_unique<VideoSound>(*this);
+    std::unique_ptr<VideoPicture> m_picture = std::make_unique<VideoPicture>(*this);
+    std::unique_ptr<VideoPlaylist> m_playlist;
+    std::unique_ptr<VideoPanels> m_panels = std::make_unique<VideoPanels>(*this);
+    std::unique_ptr<VideoSkips> m_skips = std::make_unique<VideoSkips>(*this);
+    std::unique_ptr<VideoSeekThumbnails> m_seekThumbnails = std::make_unique<VideoSeekThumbnails>(*this);
+    std::unique_ptr<VideoFileActions> m_fileActions = std::make_unique<VideoFileActions>(*this);
+    std::unique_ptr<VideoSubtitles> m_subtitles = std::make_unique<VideoSubtitles>(*this);
 };
 
 } // namespace quorvel

@@ -43,6 +43,13 @@ QString kindName(const std::optional<czk::PlaybackSource::Kind> &kind)
 
 } // namespace
 
+czk::FFmpegPlayerEngine *VideoPlayerModel::engine()
+{
+    if (!m_ffmpegEngine)
+        m_ffmpegEngine = std::make_unique<czk::FFmpegPlayerEngine>(m_engineEnvironment);
+    return m_ffmpegEngine.get();
+}
+
 double VideoPlayerModel::now() const
 {
     const std::shared_ptr<platform::Clock> clock = m_env ? m_env->clock() : platform::SystemClock::shared();
@@ -175,10 +182,10 @@ void VideoPlayerModel::handleEngineTime(double seconds, qint64 generation)
     setCurrentTime(seconds);
     if (seconds > 0)
         m_lastKnownTime = seconds;
-    if (m_activePanel == PlayerSidePanel::playlist)
-        refreshPlaylistProgress(false, false);
-    syncExternalSubtitleClock();
-    checkOutroSkip(seconds);
+    if (m_panels->activePanel() == PlayerSidePanel::playlist)
+        m_playlist->refreshPlaylistProgress(false, false);
+    m_subtitles->syncExternalSubtitleClock();
+    m_skips->checkOutroSkip(seconds);
     sampleDownloadSpeed();
 }
 
@@ -188,31 +195,13 @@ void VideoPlayerModel::handleEngineDuration(double seconds, qint64 generation)
         return;
     if (seconds > 0)
         setDuration(seconds);
-    applyIntroSkip();
+    m_skips->applyIntroSkip();
     QList<VideoChapter> chapters;
     if (m_currentEngine)
         for (const czk::FFChapter &chapter : m_currentEngine->chapters())
             chapters.append({chapter.start, chapter.end, chapter.title});
-    setChapters(std::move(chapters));
-    refreshEmbeddedSubtitles();
-}
-
-void VideoPlayerModel::setChapters(QList<VideoChapter> chapters)
-{
-    if (chapters == m_chapters)
-        return;
-    m_chapters = std::move(chapters);
-    emit chaptersChanged();
-}
-
-QVariantList VideoPlayerModel::chaptersList() const
-{
-    QVariantList out;
-    for (const VideoChapter &chapter : m_chapters)
-        out.append(QVariantMap{{QStringLiteral("start"), chapter.start},
-                               {QStringLiteral("end"), chapter.end},
-                               {QStringLiteral("title"), chapter.title}});
-    return out;
+    m_playlist->setChapters(std::move(chapters));
+    m_subtitles->refreshEmbeddedSubtitles();
 }
 
 void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint64 generation)
@@ -221,11 +210,12 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint6
         return;
     czk::EngineState state = reported;
     czk::playerDiagLog(QStringLiteral("engineState → %1 (kind=%2)").arg(state.description(), kindName(m_currentKind)));
-    rebuildAudioTrackTitles();
-    refreshEmbeddedSubtitles();
+    m_sound->rebuildAudioTrackTitles();
+    m_subtitles->refreshEmbeddedSubtitles();
     // The seek thumbnails give way to the stream while it buffers.
-    if (m_seekThumbnailProvider && (state.kind == Kind::buffering || state.kind == Kind::playing))
-        m_seekThumbnailProvider->setNetworkPaused(state.kind == Kind::buffering);
+    if (const auto &provider = m_seekThumbnails->seekThumbnailProvider();
+        provider && (state.kind == Kind::buffering || state.kind == Kind::playing))
+        provider->setNetworkPaused(state.kind == Kind::buffering);
     switch (state.kind) {
     case Kind::playing:
         if (!m_originFailedAt || now() - *m_originFailedAt > kOriginFailureWindow)
@@ -247,7 +237,7 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint6
         break;
     }
     setEngineState(state);
-    syncExternalSubtitleClock();
+    m_subtitles->syncExternalSubtitleClock();
     // A disc's progress shows until the engine reports anything but loading.
     if (!(m_isDiscLoading && state.kind == Kind::loading))
         stopDiscTimer();
@@ -260,7 +250,7 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint6
     m_bufferPollRunning = false;
     setBufferProgress(std::nullopt);
     if (state.kind == Kind::ended)
-        advanceAfterEnd();
+        m_playlist->advanceAfterEnd();
 }
 
 std::optional<double> VideoPlayerModel::bufferFill() const
@@ -561,7 +551,7 @@ void VideoPlayerModel::seek(double seconds)
     if (m_currentEngine)
         m_currentEngine->seek(seconds);
     setCurrentTime(seconds);
-    syncExternalSubtitleClock();
+    m_subtitles->syncExternalSubtitleClock();
     // The report writes the new position into the playlist entry as well.
     reportHistoryNow();
 }

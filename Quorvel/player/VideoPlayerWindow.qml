@@ -16,8 +16,8 @@ Item {
 
     required property VideoPlayerModel model
     required property VideoPlayerWindowState viewState
-    readonly property bool mini: root.model.isMiniPlayer
-    readonly property bool panelOpen: root.model.activePanel !== ""
+    readonly property bool mini: root.model.panels.isMiniPlayer
+    readonly property bool panelOpen: root.model.panels.activePanel !== ""
     readonly property int revision: root.viewState.revision
     readonly property bool controlsShown: root.viewState.controlsVisible && !root.panelOpen
 
@@ -49,7 +49,7 @@ Item {
     Item {
         id: pictureLayer
         anchors.fill: parent
-        readonly property size box: VideoPlayerWindowRules.pictureBox(pictureLayer.width, pictureLayer.height, root.model.aspectMode)
+        readonly property size box: VideoPlayerWindowRules.pictureBox(pictureLayer.width, pictureLayer.height, root.model.picture.aspectMode)
 
         Item {
             id: pictureBox
@@ -57,7 +57,7 @@ Item {
             anchors.centerIn: parent
             width: pictureLayer.box.width
             height: pictureLayer.box.height
-            rotation: root.model.rotationDegrees
+            rotation: root.model.picture.rotationDegrees
             Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
 
             EngineVideoView {
@@ -69,7 +69,7 @@ Item {
                 objectName: "subtitlePicture"
                 anchors.fill: parent
                 model: root.model
-                fitted: root.model.aspectMode === "fit"
+                fitted: root.model.picture.aspectMode === "fit"
             }
         }
     }
@@ -243,7 +243,7 @@ Item {
     AutoNextCountdownCard {
         objectName: "autoNextCard"
         anchors { bottom: parent.bottom; bottomMargin: 80; horizontalCenter: parent.horizontalCenter }
-        shown: root.model.autoNextCountdown >= 0
+        shown: root.model.playlist.autoNextCountdown >= 0
         text: root.revision >= 0 ? root.viewState.countdownText() : ""
         onCancelled: root.viewState.cancelAutoNext()
     }
@@ -282,9 +282,9 @@ Item {
     Loader {
         objectName: "shortcutHelpLayer"
         anchors.fill: parent
-        active: root.model.showShortcutHelp && !root.mini
+        active: root.model.panels.showShortcutHelp && !root.mini
         sourceComponent: ShortcutHelpPanel {
-            onDismissed: root.model.showShortcutHelp = false
+            onDismissed: root.model.panels.showShortcutHelp = false
         }
     }
 

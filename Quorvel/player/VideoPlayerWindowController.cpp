@@ -132,7 +132,7 @@ void VideoPlayerWindowController::toggleMiniPlayer()
 {
     if (!m_window || m_didNotifyClose || !m_model)
         return;
-    if (m_model->isMiniPlayer()) {
+    if (m_model->panels()->isMiniPlayer()) {
         exitMiniPlayer();
         return;
     }
@@ -234,16 +234,16 @@ void VideoPlayerWindowController::windowDidFailToExitFullScreen()
 
 void VideoPlayerWindowController::enterMiniPlayer()
 {
-    if (!m_window || m_didNotifyClose || !m_model || m_model->isMiniPlayer())
+    if (!m_window || m_didNotifyClose || !m_model || m_model->panels()->isMiniPlayer())
         return;
     // Leaving full screen for the mini player, the desktop may not have restored the frame yet:
     // the one from before full screen is the one to come back to.
     m_regularFrame = m_frameBeforeFullScreen.value_or(m_window->geometry());
     m_frameBeforeFullScreen.reset();
     const QRect visible = visibleArea();
-    m_model->setActivePanel(std::nullopt);
-    m_model->setShowShortcutHelp(false);
-    m_model->setMiniPlayer(true);
+    m_model->panels()->setActivePanel(std::nullopt);
+    m_model->panels()->setShowShortcutHelp(false);
+    m_model->panels()->setMiniPlayer(true);
     m_window->setMinimumSize(Rules::kMiniMinimumSize);
     m_window->setFlags(kMiniFlags);
     m_window->setGeometry(Rules::miniFrame(visible));
@@ -257,7 +257,7 @@ void VideoPlayerWindowController::exitMiniPlayer()
 {
     if (!m_window || !m_model)
         return;
-    m_model->setMiniPlayer(false);
+    m_model->panels()->setMiniPlayer(false);
     m_window->setFlags(kRegularFlags);
     m_window->setMinimumSize(Rules::kMinimumSize);
     if (m_regularFrame)
@@ -270,7 +270,7 @@ void VideoPlayerWindowController::exitMiniPlayer()
 
 void VideoPlayerWindowController::keepMiniAspect()
 {
-    if (!m_window || !m_model || !m_model->isMiniPlayer())
+    if (!m_window || !m_model || !m_model->panels()->isMiniPlayer())
         return;
     const int height = Rules::miniHeight(m_window->width());
     if (std::abs(m_window->height() - height) > 1)

@@ -123,12 +123,12 @@ void VideoPlayerWindowState::setModel(VideoPlayerModel *model)
         m_modelConnections.append(
             connect(model, &VideoPlayerModel::engineStateChanged, this, &VideoPlayerWindowState::onEngineStateChanged));
         m_modelConnections.append(
-            connect(model, &VideoPlayerModel::isMiniPlayerChanged, this, &VideoPlayerWindowState::onMiniPlayerChanged));
+            connect(model->panels(), &VideoPanels::isMiniPlayerChanged, this, &VideoPlayerWindowState::onMiniPlayerChanged));
         m_modelConnections.append(
             connect(model, &VideoPlayerModel::resumeToastChanged, this, &VideoPlayerWindowState::onResumeToastChanged));
-        m_modelConnections.append(connect(model, &VideoPlayerModel::showAddSubtitlePickerChanged, this,
+        m_modelConnections.append(connect(model->subtitles(), &VideoSubtitles::showAddSubtitlePickerChanged, this,
                                           &VideoPlayerWindowState::onSubtitlePickerChanged));
-        if (SubtitleDisplaySettings *settings = model->subtitleSettings())
+        if (SubtitleDisplaySettings *settings = model->subtitles()->subtitleSettings())
             m_modelConnections.append(
                 connect(settings, &SubtitleDisplaySettings::changed, this, &VideoPlayerWindowState::bumpRevision));
         if (model->env())
@@ -137,7 +137,7 @@ void VideoPlayerWindowState::setModel(VideoPlayerModel *model)
                                                   if (key == kBottomProgressKey)
                                                       bumpRevision();
                                               }));
-        model->setControlsVisible(m_controlsVisible);
+        model->panels()->setControlsVisible(m_controlsVisible);
     }
     emit modelChanged();
     bumpRevision();
@@ -233,7 +233,7 @@ void VideoPlayerWindowState::setControlsVisible(bool visible)
         return;
     m_controlsVisible = visible;
     if (m_model)
-        m_model->setControlsVisible(visible);
+        m_model->panels()->setControlsVisible(visible);
     emit controlsVisibleChanged();
 }
 
@@ -309,7 +309,7 @@ void VideoPlayerWindowState::scheduleControlsHide()
         if (!self || token.isCancelled())
             co_return;
         self->setControlsVisible(false);
-        const bool mini = self->m_model && self->m_model->isMiniPlayer();
+        const bool mini = self->m_model && self->m_model->panels()->isMiniPlayer();
         if (!mini && self->m_hostWindow && self->m_hostWindow->isActive())
             self->hidePointer();
     }(QPointer<VideoPlayerWindowState>(this), clock(), m_hideToken);
@@ -326,12 +326,12 @@ void VideoPlayerWindowState::pauseFromUser()
 
 void VideoPlayerWindowState::togglePlaybackFromClick()
 {
-    if (!m_model || m_model->isMiniPlayer())
+    if (!m_model || m_model->panels()->isMiniPlayer())
         return;
     const Kind kind = m_model->engineState().kind;
     if (kind != Kind::playing && kind != Kind::paused)
         return;
-    if (m_model->activePanel() || m_model->showShortcutHelp() || m_model->showAddSubtitlePicker() || anyPopupOpen())
+    if (m_model->panels()->activePanel() || m_model->panels()->showShortcutHelp() || m_model->subtitles()->showAddSubtitlePicker() || anyPopupOpen())
         return;
     if (kind == Kind::playing)
         pauseFromUser();
@@ -342,7 +342,7 @@ void VideoPlayerWindowState::togglePlaybackFromClick()
 
 void VideoPlayerWindowState::toggleFullScreen()
 {
-    if (m_model && m_model->isMiniPlayer()) {
+    if (m_model && m_model->panels()->isMiniPlayer()) {
         emit toggleMiniPlayerRequested();
         return;
     }
@@ -354,12 +354,12 @@ void VideoPlayerWindowState::toggleMute()
 {
     if (!m_model)
         return;
-    const float volume = m_model->volume();
+    const float volume = m_model->sound()->volume();
     if (volume > 0) {
         m_volumeBeforeMute = volume;
-        m_model->setVolume(0);
+        m_model->sound()->setVolume(0);
     } else {
-        m_model->setVolume(m_volumeBeforeMute > 0 ? m_volumeBeforeMute : 1.0f);
+        m_model->sound()->setVolume(m_volumeBeforeMute > 0 ? m_volumeBeforeMute : 1.0f);
     }
 }
 
@@ -408,7 +408,7 @@ void VideoPlayerWindowState::miniPressed()
 
 bool VideoPlayerWindowState::subtitleSelected() const
 {
-    return m_model && m_model->currentSubtitle().has_value();
+    return m_model && m_model->subtitles()->currentSubtitle().has_value();
 }
 
 void VideoPlayerWindowState::chooseDefinition(qint64 bitrate)
@@ -432,7 +432,7 @@ void VideoPlayerWindowState::accelerateTranscode()
 void VideoPlayerWindowState::cancelAutoNext()
 {
     if (m_model)
-        m_model->cancelAutoNext();
+        m_model->playlist()->cancelAutoNext();
 }
 
 void VideoPlayerWindowState::dismissUpgrade()
@@ -500,7 +500,7 @@ bool VideoPlayerWindowState::focusWithinKeyRoot() const
 
 bool VideoPlayerWindowState::handleKeyPress(const KeyPressInput &input)
 {
-    if (textInputFocused() || !m_model || m_model->showAddSubtitlePicker())
+    if (textInputFocused() || !m_model || m_model->subtitles()->showAddSubtitlePicker())
         return false;
     return handleKey(input);
 }
@@ -521,7 +521,7 @@ bool VideoPlayerWindowState::eventFilter(QObject *watched, QEvent *event)
     // screen, then closing the window that is no longer full screen).
     if (focusWithinKeyRoot())
         return false;
-    if (textInputFocused() || !m_model || m_model->showAddSubtitlePicker())
+    if (textInputFocused() || !m_model || m_model->subtitles()->showAddSubtitlePicker())
         return false;
     // A sheet over the player keeps its keys.
     if (SheetHost::of(m_hostWindow)->shownCount() > 0)
@@ -538,7 +538,7 @@ void VideoPlayerWindowState::seekBy(double seconds)
 
 void VideoPlayerWindowState::changeVolume(float delta)
 {
-    m_model->setVolume(std::clamp(m_model->volume() + delta, 0.0f, 1.0f));
+    m_model->sound()->setVolume(std::clamp(m_model->sound()->volume() + delta, 0.0f, 1.0f));
 }
 
 void VideoPlayerWindowState::stepRate(int steps)
@@ -547,13 +547,13 @@ void VideoPlayerWindowState::stepRate(int steps)
         return;
     int index = 2;
     for (int i = 0; i < int(kRates.size()); ++i) {
-        if (std::abs(kRates[size_t(i)] - m_model->rate()) < 0.001f) {
+        if (std::abs(kRates[size_t(i)] - m_model->sound()->rate()) < 0.001f) {
             index = i;
             break;
         }
     }
     const int next = std::clamp(index + steps, 0, int(kRates.size()) - 1);
-    m_model->setRate(kRates[size_t(next)]);
+    m_model->sound()->setRate(kRates[size_t(next)]);
 }
 
 bool VideoPlayerWindowState::handleKey(const KeyPressInput &input)
@@ -569,11 +569,11 @@ bool VideoPlayerWindowState::handleKey(const KeyPressInput &input)
         model.togglePlayPause();
         break;
     case K::escape:
-        if (model.showShortcutHelp())
-            model.setShowShortcutHelp(false);
-        else if (model.activePanel())
-            model.setActivePanel(std::nullopt);
-        else if (model.isMiniPlayer())
+        if (model.panels()->showShortcutHelp())
+            model.panels()->setShowShortcutHelp(false);
+        else if (model.panels()->activePanel())
+            model.panels()->setActivePanel(std::nullopt);
+        else if (model.panels()->isMiniPlayer())
             emit toggleMiniPlayerRequested();
         else if (fullScreen())
             toggleFullScreen();
@@ -598,9 +598,9 @@ bool VideoPlayerWindowState::handleKey(const KeyPressInput &input)
         break;
     case K::home:
     case K::end:
-        if (model.playlist().isEmpty())
+        if (model.playlist()->playlist().isEmpty())
             return false;
-        model.playPlaylistItem(input.kind == K::home ? 0 : int(model.playlist().size()) - 1);
+        model.playlist()->playPlaylistItem(input.kind == K::home ? 0 : int(model.playlist()->playlist().size()) - 1);
         break;
     case K::shiftLeft:
         stepRate(-1);
@@ -618,9 +618,9 @@ bool VideoPlayerWindowState::handleKey(const KeyPressInput &input)
             break;
         }
         if (text == QStringLiteral("?")) {
-            if (model.isMiniPlayer())
+            if (model.panels()->isMiniPlayer())
                 emit toggleMiniPlayerRequested();
-            model.setShowShortcutHelp(!model.showShortcutHelp());
+            model.panels()->setShowShortcutHelp(!model.panels()->showShortcutHelp());
             break;
         }
         if (text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')) {
@@ -642,14 +642,14 @@ bool VideoPlayerWindowState::handleKey(const KeyPressInput &input)
         } else if (lower == QStringLiteral("m")) {
             toggleMute();
         } else if (lower == QStringLiteral("n") || lower == QStringLiteral("p")) {
-            if (model.playlist().isEmpty())
+            if (model.playlist()->playlist().isEmpty())
                 return false;
             if (lower == QStringLiteral("n"))
-                model.playNextByMode();
+                model.playlist()->playNextByMode();
             else
-                model.playPrevious();
+                model.playlist()->playPrevious();
         } else if (lower == QStringLiteral("c")) {
-            model.selectNextSubtitle();
+            model.subtitles()->selectNextSubtitle();
         } else {
             return false;
         }
@@ -692,7 +692,7 @@ void VideoPlayerWindowState::onResumeToastChanged()
 
 void VideoPlayerWindowState::onSubtitlePickerChanged()
 {
-    const bool wanted = m_model && m_model->showAddSubtitlePicker() && m_hostWindow;
+    const bool wanted = m_model && m_model->subtitles()->showAddSubtitlePicker() && m_hostWindow;
     if (wanted == m_pickerShown)
         return;
     if (!wanted) {
@@ -710,7 +710,7 @@ QCoro::Task<void> VideoPlayerWindowState::runSubtitlePicker(QPointer<VideoPlayer
     AppEnvironment *env = self->m_model ? self->m_model->env() : nullptr;
     if (!env) {
         self->m_pickerShown = false;
-        self->m_model->setShowAddSubtitlePicker(false);
+        self->m_model->subtitles()->setShowAddSubtitlePicker(false);
         co_return;
     }
     SubtitleFilePickerModel picker(*env);
@@ -726,9 +726,9 @@ QCoro::Task<void> VideoPlayerWindowState::runSubtitlePicker(QPointer<VideoPlayer
     if (token.isCancelled() || !self->m_model)
         co_return;
     if (confirmed && picker.chosen())
-        self->m_model->addCloudSubtitle(*picker.chosen());
+        self->m_model->subtitles()->addCloudSubtitle(*picker.chosen());
     else
-        self->m_model->setShowAddSubtitlePicker(false);
+        self->m_model->subtitles()->setShowAddSubtitlePicker(false);
 }
 
 // ---- Texts
@@ -789,7 +789,7 @@ QString VideoPlayerWindowState::loadingWaitText() const
 
 QString VideoPlayerWindowState::countdownText() const
 {
-    return m_model && m_model->autoNextCountdown() ? Rules::countdownText(*m_model->autoNextCountdown()) : QString();
+    return m_model && m_model->playlist()->autoNextCountdown() ? Rules::countdownText(*m_model->playlist()->autoNextCountdown()) : QString();
 }
 
 QString VideoPlayerWindowState::speedText() const
@@ -852,14 +852,14 @@ QString VideoPlayerWindowState::overlayCueText() const
 {
     if (!m_model)
         return QString();
-    const double offset = m_model->subtitleSettings() ? m_model->subtitleSettings()->syncOffset() : 0;
-    const std::optional<czk::SubtitleCue> cue = Rules::overlayCue(m_model->currentCues(), m_model->currentTime(), offset);
+    const double offset = m_model->subtitles()->subtitleSettings() ? m_model->subtitles()->subtitleSettings()->syncOffset() : 0;
+    const std::optional<czk::SubtitleCue> cue = Rules::overlayCue(m_model->subtitles()->currentCues(), m_model->currentTime(), offset);
     return cue ? cue->text : QString();
 }
 
 QVariantMap VideoPlayerWindowState::overlayLook() const
 {
-    const SubtitleDisplaySettings *settings = m_model ? m_model->subtitleSettings() : nullptr;
+    const SubtitleDisplaySettings *settings = m_model ? m_model->subtitles()->subtitleSettings() : nullptr;
     const int color = settings ? settings->colorHex() : SubtitleDisplaySettings::kDefaultColor;
     return {{QStringLiteral("position"), settings ? settings->position() : 0},
             {QStringLiteral("effect"), settings ? settings->effectStyle() : SubtitleDisplaySettings::kDefaultEffect},
@@ -867,7 +867,7 @@ QVariantMap VideoPlayerWindowState::overlayLook() const
             {QStringLiteral("outline"), SubtitleDisplaySettings::outlineColor(color)},
             {QStringLiteral("fontSize"),
              SubtitleDisplaySettings::drawnFontSize(settings ? settings->fontSizeRaw() : SubtitleDisplaySettings::kDefaultFontSize,
-                                                    m_model && m_model->isMiniPlayer())}};
+                                                    m_model && m_model->panels()->isMiniPlayer())}};
 }
 
 QVariantList VideoPlayerWindowState::definitionTiles() const
@@ -882,7 +882,7 @@ bool VideoPlayerWindowState::originSelected() const
 
 bool VideoPlayerWindowState::controlsShowing() const
 {
-    return m_controlsVisible && m_model && !m_model->activePanel();
+    return m_controlsVisible && m_model && !m_model->panels()->activePanel();
 }
 
 } // namespace quorvel

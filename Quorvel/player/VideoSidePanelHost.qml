@@ -14,12 +14,12 @@ Item {
 
     required property VideoPlayerModel model
     required property VideoPlayerWindowState viewState
-    readonly property string panel: root.model.activePanel
+    readonly property string panel: root.model.panels.activePanel
 
     MouseArea {
         objectName: "sidePanelScrim"
         anchors.fill: parent
-        onClicked: root.model.activePanel = ""
+        onClicked: root.model.panels.activePanel = ""
         Rectangle {
             anchors.fill: parent
             color: Qt.rgba(0, 0, 0, 0.25)

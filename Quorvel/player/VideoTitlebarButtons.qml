@@ -13,7 +13,7 @@ Item {
 
     required property VideoPlayerModel model
     required property VideoPlayerWindowState viewState
-    readonly property bool shown: root.model.controlsVisible || root.model.activePanel !== ""
+    readonly property bool shown: root.model.panels.controlsVisible || root.model.panels.activePanel !== ""
 
     implicitWidth: row.implicitWidth + 12
     implicitHeight: 28
@@ -53,7 +53,7 @@ Item {
             AbstractButton {
                 id: toggle
                 required property var modelData
-                readonly property bool lit: root.model.activePanel === toggle.modelData.panel
+                readonly property bool lit: root.model.panels.activePanel === toggle.modelData.panel
                                             || (toggle.modelData.panel === "subtitle" && root.viewState.revision >= 0
                                                 && root.viewState.subtitleSelected())
                 objectName: "titlebar_" + toggle.modelData.panel
@@ -62,7 +62,7 @@ Item {
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr(toggle.modelData.help)
-                onClicked: root.model.activePanel = root.model.activePanel === toggle.modelData.panel ? "" : toggle.modelData.panel
+                onClicked: root.model.panels.activePanel = root.model.panels.activePanel === toggle.modelData.panel ? "" : toggle.modelData.panel
                 background: Rectangle {
                     color: "transparent"
                     radius: 4

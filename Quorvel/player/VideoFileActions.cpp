@@ -1,14 +1,11 @@
-// The video player model's actions on the playing file from the player's panel: star, pin,
-// hide, move, copy, remark, properties and delete, and sending a video-library entry to
-// contacts. Each keeps the model's copy of the file in step and reports in a toast; none
-// changes what plays.
-#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/player/VideoFileActions.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/FileService.h"
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/player/VideoPlayerModel.h"
 
 namespace quorvel {
 
@@ -58,24 +55,26 @@ std::function<void(VideoPlayerModel &, bool)> reported(std::function<void(VideoP
 
 } // namespace
 
-void VideoPlayerModel::setCurrentItemFields(const std::function<void(czk::FileItem &)> &change)
+VideoFileActions::VideoFileActions(VideoPlayerModel &player) : QObject(&player), m_player(player) {}
+
+void VideoFileActions::setCurrentItemFields(const std::function<void(czk::FileItem &)> &change)
 {
-    if (!currentItem)
+    if (!m_player.currentItem)
         return;
-    change(*currentItem);
-    emit currentItemChanged();
+    change(*m_player.currentItem);
+    emit m_player.currentItemChanged();
 }
 
-void VideoPlayerModel::toggleStar()
+void VideoFileActions::toggleStar()
 {
-    if (currentFileId.isEmpty())
+    if (m_player.currentFileId.isEmpty())
         return;
-    const bool old = isStarred;
-    isStarred = !old;
-    emit currentItemChanged();
-    const QString id = currentFileId;
+    const bool old = m_player.isStarred;
+    m_player.isStarred = !old;
+    emit m_player.currentItemChanged();
+    const QString id = m_player.currentFileId;
     runFileAction(
-        this, [id, star = !old](czk::FileService &s) { return s.setStarred({id}, star); },
+        &m_player, [id, star = !old](czk::FileService &s) { return s.setStarred({id}, star); },
         [old](VideoPlayerModel &m, bool ok) {
             if (ok) {
                 m.showToast(UiText::key(old ? QStringLiteral("已取消星标") : QStringLiteral("已星标")));
@@ -87,78 +86,78 @@ void VideoPlayerModel::toggleStar()
         });
 }
 
-void VideoPlayerModel::togglePin()
+void VideoFileActions::togglePin()
 {
-    if (!currentItem)
+    if (!m_player.currentItem)
         return;
-    const bool top = !currentItem->isTop;
+    const bool top = !m_player.currentItem->isTop;
     runFileAction(
-        this, [id = currentItem->id, top](czk::FileService &s) { return s.setTop({id}, top); },
-        reported([top](VideoPlayerModel &m) { m.setCurrentItemFields([top](czk::FileItem &item) { item.isTop = top; }); },
+        &m_player, [id = m_player.currentItem->id, top](czk::FileService &s) { return s.setTop({id}, top); },
+        reported([top](VideoPlayerModel &m) { m.fileActions()->setCurrentItemFields([top](czk::FileItem &item) { item.isTop = top; }); },
                  top ? QStringLiteral("已置顶") : QStringLiteral("已取消置顶"), QStringLiteral("置顶操作失败")));
 }
 
-void VideoPlayerModel::encryptCurrentFile(bool hidden)
+void VideoFileActions::encryptCurrentFile(bool hidden)
 {
-    if (!currentItem)
+    if (!m_player.currentItem)
         return;
     runFileAction(
-        this, [id = currentItem->id, hidden](czk::FileService &s) { return s.setHidden({id}, hidden); },
-        reported([hidden](VideoPlayerModel &m) { m.setCurrentItemFields([hidden](czk::FileItem &item) { item.isHidden = hidden; }); },
+        &m_player, [id = m_player.currentItem->id, hidden](czk::FileService &s) { return s.setHidden({id}, hidden); },
+        reported([hidden](VideoPlayerModel &m) { m.fileActions()->setCurrentItemFields([hidden](czk::FileItem &item) { item.isHidden = hidden; }); },
                  hidden ? QStringLiteral("已加密隐藏") : QStringLiteral("已取消加密"), QStringLiteral("加密操作失败")));
 }
 
-void VideoPlayerModel::moveCurrentFile(const QString &target)
+void VideoFileActions::moveCurrentFile(const QString &target)
 {
-    if (!currentItem)
+    if (!m_player.currentItem)
         return;
     runFileAction(
-        this, [id = currentItem->id, target](czk::FileService &s) { return s.move({id}, target); },
+        &m_player, [id = m_player.currentItem->id, target](czk::FileService &s) { return s.move({id}, target); },
         reported(
             [target](VideoPlayerModel &m) {
-                m.setCurrentItemFields([target](czk::FileItem &item) { item.parentId = target; });
-                m.setFileProps(std::nullopt);
+                m.fileActions()->setCurrentItemFields([target](czk::FileItem &item) { item.parentId = target; });
+                m.fileActions()->setFileProps(std::nullopt);
             },
             QStringLiteral("已移动"), QStringLiteral("移动失败")));
 }
 
-void VideoPlayerModel::copyCurrentFile(const QString &target)
+void VideoFileActions::copyCurrentFile(const QString &target)
 {
-    if (!currentItem)
+    if (!m_player.currentItem)
         return;
     runFileAction(
-        this, [id = currentItem->id, target](czk::FileService &s) { return s.copy({id}, target); },
+        &m_player, [id = m_player.currentItem->id, target](czk::FileService &s) { return s.copy({id}, target); },
         reported([](VideoPlayerModel &) {}, QStringLiteral("已复制"), QStringLiteral("复制失败")));
 }
 
-void VideoPlayerModel::saveRemark(const QString &text)
+void VideoFileActions::saveRemark(const QString &text)
 {
-    if (!currentItem)
+    if (!m_player.currentItem)
         return;
     runFileAction(
-        this, [id = currentItem->id, text](czk::FileService &s) { return s.setDescription(id, text); },
+        &m_player, [id = m_player.currentItem->id, text](czk::FileService &s) { return s.setDescription(id, text); },
         reported(
             [remark = !text.isEmpty()](VideoPlayerModel &m) {
-                m.setCurrentItemFields([remark](czk::FileItem &item) { item.hasRemark = remark; });
-                m.refreshFileProps();
+                m.fileActions()->setCurrentItemFields([remark](czk::FileItem &item) { item.hasRemark = remark; });
+                m.fileActions()->refreshFileProps();
             },
             QStringLiteral("已保存备注"), QStringLiteral("保存备注失败")));
 }
 
-void VideoPlayerModel::setFileProps(std::optional<czk::FileProperties> props)
+void VideoFileActions::setFileProps(std::optional<czk::FileProperties> props)
 {
     m_fileProps = std::move(props);
     emit filePropsChanged();
 }
 
-void VideoPlayerModel::refreshFileProps()
+void VideoFileActions::refreshFileProps()
 {
-    if (!currentItem || !m_env)
+    if (!m_player.currentItem || !m_player.env())
         return;
     [](QPointer<VideoPlayerModel> self, QString id) -> QCoro::Task<void> {
         std::optional<czk::FileProperties> props;
         try {
-            props = co_await czk::FileService(self->m_env->apiClient()).fetchProperties(id, false);
+            props = co_await czk::FileService(self->env()->apiClient()).fetchProperties(id, false);
         } catch (...) {
             co_return;
         }
@@ -166,24 +165,24 @@ void VideoPlayerModel::refreshFileProps()
         if (!self || !self->currentItem || self->currentItem->id != id)
             co_return;
         self->isStarred = props->isStarred;
-        self->setCurrentItemFields([&](czk::FileItem &item) {
+        self->fileActions()->setCurrentItemFields([&](czk::FileItem &item) {
             item.labels = props->labels;
             item.hasRemark = !props->desc.isEmpty();
         });
-        self->setFileProps(props);
-    }(this, currentItem->id);
+        self->fileActions()->setFileProps(props);
+    }(&m_player, m_player.currentItem->id);
 }
 
-QCoro::Task<VideoPlayerModel::DeleteOutcome> VideoPlayerModel::deleteCurrentFile(bool confirmed)
+QCoro::Task<VideoFileActions::DeleteOutcome> VideoFileActions::deleteCurrentFile(bool confirmed)
 {
-    if (!currentItem || !m_env)
+    if (!m_player.currentItem || !m_player.env())
         co_return DeleteOutcome{};
-    const QPointer<VideoPlayerModel> self(this);
-    czk::FileService service(m_env->apiClient());
+    const QPointer<VideoPlayerModel> self(&m_player);
+    czk::FileService service(m_player.env()->apiClient());
     QString message;
     bool needsConfirmation = false;
     try {
-        co_await service.deleteFiles({currentItem->id}, currentItem->parentId, confirmed);
+        co_await service.deleteFiles({m_player.currentItem->id}, m_player.currentItem->parentId, confirmed);
         co_return DeleteOutcome{DeleteOutcome::Kind::deleted, {}};
     } catch (const czk::APIError &error) {
         message = error.userMessage();
@@ -201,13 +200,13 @@ QCoro::Task<VideoPlayerModel::DeleteOutcome> VideoPlayerModel::deleteCurrentFile
     co_return DeleteOutcome{};
 }
 
-QCoro::Task<void> VideoPlayerModel::shareDetailToContacts(QList<czk::Contact> contacts, bool subLevel)
+QCoro::Task<void> VideoFileActions::shareDetailToContacts(QList<czk::Contact> contacts, bool subLevel)
 {
-    if (!detailShare || contacts.isEmpty() || !m_env)
+    if (!m_player.detailShare || contacts.isEmpty() || !m_player.env())
         co_return;
-    const QPointer<VideoPlayerModel> self(this);
-    const DetailShareContext share = *detailShare;
-    czk::ContactService service(m_env->apiClient());
+    const QPointer<VideoPlayerModel> self(&m_player);
+    const DetailShareContext share = *m_player.detailShare;
+    czk::ContactService service(m_player.env()->apiClient());
     for (const czk::Contact &contact : contacts) {
         try {
             co_await service.sendMultimediaCard(share.multimediaId, share.channelId, subLevel ? 1 : 0, share.title,

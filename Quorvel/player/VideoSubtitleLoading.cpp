@@ -1,7 +1,8 @@
 // The video player model's subtitle content: the current track's bytes (a local file, a service
 // address or a drive file by pick code), told apart as PGS, VobSub or text, and shown as cues or
 // through one of the external renderers; the renderers' clock; another text encoding.
-#include "Quorvel/player/VideoPlayerModel.h"
+
+#include "Quorvel/player/VideoSubtitles.h"
 
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/files/FileService.h"
@@ -10,6 +11,7 @@
 #include "CoreZarnKit/video/LocalSubtitleStore.h"
 #include "CoreZarnKit/video/SubtitleParser.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/player/PlayerLog.h"
 
 #include <QDir>
@@ -48,26 +50,26 @@ platform::HttpRequest subtitleRequest(const QUrl &url, const platform::HeaderLis
 
 } // namespace
 
-bool VideoPlayerModel::looksLikeVobSub(const QByteArray &bytes)
+bool VideoSubtitles::looksLikeVobSub(const QByteArray &bytes)
 {
     return bytes.size() >= 4 && bytes.startsWith(QByteArray("\x00\x00\x01\xBA", 4));
 }
 
-std::optional<QString> VideoPlayerModel::preferredSubtitleEncoding() const
+std::optional<QString> VideoSubtitles::preferredSubtitleEncoding() const
 {
-    if (!m_env)
+    if (!m_player.env())
         return std::nullopt;
-    return czk::SubtitleParser::encoding(m_env->defaults().string(kSubtitleEncodingKey));
+    return czk::SubtitleParser::encoding(m_player.env()->defaults().string(kSubtitleEncodingKey));
 }
 
-std::optional<czk::ExternalPGSRenderer::Source> VideoPlayerModel::externalPictureSource() const
+std::optional<czk::ExternalPGSRenderer::Source> VideoSubtitles::externalPictureSource() const
 {
     if (!m_externalPGS)
         return std::nullopt;
     return m_externalPGS->source();
 }
 
-void VideoPlayerModel::setCurrentCues(QList<czk::SubtitleCue> cues)
+void VideoSubtitles::setCurrentCues(QList<czk::SubtitleCue> cues)
 {
     if (cues == m_currentCues)
         return;
@@ -75,7 +77,7 @@ void VideoPlayerModel::setCurrentCues(QList<czk::SubtitleCue> cues)
     emit currentCuesChanged();
 }
 
-void VideoPlayerModel::setExternalSubtitleImage(czk::PixelBufferRef image)
+void VideoSubtitles::setExternalSubtitleImage(czk::PixelBufferRef image)
 {
     if (image == m_externalSubtitleImage)
         return;
@@ -83,7 +85,7 @@ void VideoPlayerModel::setExternalSubtitleImage(czk::PixelBufferRef image)
     emit externalSubtitleImageChanged();
 }
 
-void VideoPlayerModel::clearSubtitleContent()
+void VideoSubtitles::clearSubtitleContent()
 {
     m_subtitleToken.cancel();
     m_subtitleToken = platform::CancelToken();
@@ -92,7 +94,7 @@ void VideoPlayerModel::clearSubtitleContent()
     stopExternalSubtitleRenderers();
 }
 
-void VideoPlayerModel::loadCurrentSubtitle(qint64 generation)
+void VideoSubtitles::loadCurrentSubtitle(qint64 generation)
 {
     clearSubtitleContent();
     if (!m_currentSubtitle || (!m_currentSubtitle->url && m_currentSubtitle->pickCode.isEmpty()))
@@ -100,13 +102,13 @@ void VideoPlayerModel::loadCurrentSubtitle(qint64 generation)
     loadExternalSubtitle(this, *m_currentSubtitle, generation, m_subtitleToken);
 }
 
-QCoro::Task<VideoPlayerModel::FetchedFile> VideoPlayerModel::fetchCloudFileData(QPointer<VideoPlayerModel> self,
+QCoro::Task<VideoSubtitles::FetchedFile> VideoSubtitles::fetchCloudFileData(QPointer<VideoSubtitles> self,
                                                                                  QString pickCode,
                                                                                  platform::CancelToken token)
 {
-    if (!self || !self->m_env)
+    if (!self || !self->m_player.env())
         throw std::runtime_error("no player");
-    AppEnvironment *env = self->m_env;
+    AppEnvironment *env = self->m_player.env();
     czk::DownloadService &service = env->downloadService();
     czk::DownloadInfo info = co_await service.downloadInfo(pickCode, token);
     if (info.isIntermediate)
@@ -120,10 +122,10 @@ QCoro::Task<VideoPlayerModel::FetchedFile> VideoPlayerModel::fetchCloudFileData(
     co_return FetchedFile{std::move(bytes), info.url};
 }
 
-QCoro::Task<void> VideoPlayerModel::loadExternalSubtitle(QPointer<VideoPlayerModel> self, czk::SubtitleTrack track,
+QCoro::Task<void> VideoSubtitles::loadExternalSubtitle(QPointer<VideoSubtitles> self, czk::SubtitleTrack track,
                                                          qint64 generation, platform::CancelToken token)
 {
-    const auto current = [&] { return self && !token.isCancelled() && self->isCurrentLoad(generation); };
+    const auto current = [&] { return self && !token.isCancelled() && self->m_player.isCurrentLoad(generation); };
     QByteArray bytes;
     std::optional<QUrl> address = track.url;
     if (track.url && track.url->isLocalFile()) {
@@ -140,12 +142,12 @@ QCoro::Task<void> VideoPlayerModel::loadExternalSubtitle(QPointer<VideoPlayerMod
             if (track.url) {
                 // Only the service's own hosts see the session's cookies; any other address gets
                 // the user agent alone.
-                const QMap<QString, QString> headers = playbackHeaders(self->m_env->apiClient(), *track.url, {});
+                const QMap<QString, QString> headers = playbackHeaders(self->m_player.env()->apiClient(), *track.url, {});
                 platform::HeaderList list;
                 for (auto it = headers.cbegin(); it != headers.cend(); ++it)
                     list.append({it.key().toUtf8(), it.value().toUtf8()});
                 bytes = co_await czk::VideoSubtitleService::downloadData(subtitleRequest(*track.url, list),
-                                                                         self->m_env->apiClient().network(), token);
+                                                                         self->m_player.env()->apiClient().network(), token);
             } else {
                 FetchedFile fetched = co_await fetchCloudFileData(self, track.pickCode, token);
                 bytes = std::move(fetched.bytes);
@@ -167,7 +169,7 @@ QCoro::Task<void> VideoPlayerModel::loadExternalSubtitle(QPointer<VideoPlayerMod
     if (isPictureSubtitle(track.type, address)) {
         if (!self->startExternalPGS(bytes)) {
             playerLog().error(QStringLiteral("外挂 .sup 解析失败：不是有效的 PGS 数据"));
-            self->showToast(UiText::key(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
+            self->m_player.showToast(UiText::key(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
         }
         co_return;
     }
@@ -180,7 +182,7 @@ QCoro::Task<void> VideoPlayerModel::loadExternalSubtitle(QPointer<VideoPlayerMod
             if (!idx)
                 idx = readNonEmpty(base + QStringLiteral(".IDX"));
         } else {
-            const QString parentId = self->currentItem ? self->currentItem->parentId : QString();
+            const QString parentId = self->m_player.currentItem ? self->m_player.currentItem->parentId : QString();
             if (auto found = co_await findVobSubIndex(self, track.title, parentId, token))
                 idx = std::move(found->first);
         }
@@ -188,18 +190,18 @@ QCoro::Task<void> VideoPlayerModel::loadExternalSubtitle(QPointer<VideoPlayerMod
             co_return;
         if (!self->startExternalVobSub(bytes, idx)) {
             playerLog().error(QStringLiteral("外挂 VobSub 解析失败：不是有效的 DVD 图形字幕"));
-            self->showToast(UiText::key(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
+            self->m_player.showToast(UiText::key(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
         }
         co_return;
     }
     const QString text = czk::SubtitleParser::decodeText(bytes, self->preferredSubtitleEncoding());
     if (!self->applySubtitleText(text, track.type)) {
         playerLog().error(QStringLiteral("字幕解析出 0 条 cue（type=%{public}s）"), track.type);
-        self->showToast(UiText::key(QStringLiteral("字幕加载失败：不支持的字幕格式")));
+        self->m_player.showToast(UiText::key(QStringLiteral("字幕加载失败：不支持的字幕格式")));
     }
 }
 
-bool VideoPlayerModel::applySubtitleText(const QString &text, const QString &type)
+bool VideoSubtitles::applySubtitleText(const QString &text, const QString &type)
 {
     if (startExternalASS(text, type)) {
         setCurrentCues({});
@@ -212,14 +214,14 @@ bool VideoPlayerModel::applySubtitleText(const QString &text, const QString &typ
 }
 
 QCoro::Task<std::optional<std::pair<QByteArray, czk::FileItem>>>
-VideoPlayerModel::findVobSubIndex(QPointer<VideoPlayerModel> self, QString subName, QString parentId,
+VideoSubtitles::findVobSubIndex(QPointer<VideoSubtitles> self, QString subName, QString parentId,
                                   platform::CancelToken token)
 {
-    if (!self || !self->m_env || parentId.isEmpty() || self->m_isShareMode)
+    if (!self || !self->m_player.env() || parentId.isEmpty() || self->m_player.isShareMode())
         co_return std::nullopt;
     const QString wanted = QFileInfo(subName).completeBaseName() + QStringLiteral(".idx");
     try {
-        czk::FileService service(self->m_env->apiClient());
+        czk::FileService service(self->m_player.env()->apiClient());
         const czk::FilePage page = co_await service.listDirectory(
             parentId, 0, kFolderListLimit, czk::FileSort{czk::FileSort::Field::updateTime, false},
             czk::FileTypeFilter::all, QString(), false, true, false, 0, false);
@@ -235,18 +237,18 @@ VideoPlayerModel::findVobSubIndex(QPointer<VideoPlayerModel> self, QString subNa
     co_return std::nullopt;
 }
 
-void VideoPlayerModel::handleLocalSubtitleReadFailure(const czk::SubtitleTrack &track)
+void VideoSubtitles::handleLocalSubtitleReadFailure(const czk::SubtitleTrack &track)
 {
-    if (const std::optional<qint64> user = signedInUserId(); track.url && user && !m_currentPickCode.isEmpty())
-        czk::LocalSubtitleStore::remove(track.url->toLocalFile(), *user, m_currentPickCode, m_env->defaults());
+    if (const std::optional<qint64> user = signedInUserId(); track.url && user && !m_player.currentPickCode().isEmpty())
+        czk::LocalSubtitleStore::remove(track.url->toLocalFile(), *user, m_player.currentPickCode(), m_player.env()->defaults());
     m_localSubtitles.removeIf([&](const czk::SubtitleTrack &t) { return t.identity() == track.identity(); });
     if (m_currentSubtitle && m_currentSubtitle->identity() == track.identity())
         setCurrentSubtitle(std::nullopt);
     rebuildSubtitleList();
-    showToast(UiText::key(QStringLiteral("字幕读取失败")));
+    m_player.showToast(UiText::key(QStringLiteral("字幕读取失败")));
 }
 
-void VideoPlayerModel::reloadSubtitleWithEncoding()
+void VideoSubtitles::reloadSubtitleWithEncoding()
 {
     if (!m_currentSubtitleRaw)
         return;
@@ -257,31 +259,31 @@ void VideoPlayerModel::reloadSubtitleWithEncoding()
     applySubtitleText(czk::SubtitleParser::decodeText(bytes, preferredSubtitleEncoding()), type);
 }
 
-std::shared_ptr<platform::Clock> VideoPlayerModel::subtitleClock() const
+std::shared_ptr<platform::Clock> VideoSubtitles::subtitleClock() const
 {
     // The renderers run on the clock the engine's timebase runs on.
-    if (m_engineEnvironment.clock)
-        return m_engineEnvironment.clock;
-    return m_env ? m_env->clock() : nullptr;
+    if (m_player.engineEnvironment().clock)
+        return m_player.engineEnvironment().clock;
+    return m_player.env() ? m_player.env()->clock() : nullptr;
 }
 
-std::function<void(czk::PixelBufferRef)> VideoPlayerModel::subtitleImageSink()
+std::function<void(czk::PixelBufferRef)> VideoSubtitles::subtitleImageSink()
 {
-    return [self = QPointer<VideoPlayerModel>(this)](czk::PixelBufferRef image) {
+    return [self = QPointer<VideoSubtitles>(this)](czk::PixelBufferRef image) {
         if (self)
             self->setExternalSubtitleImage(std::move(image));
     };
 }
 
-bool VideoPlayerModel::startExternalASS(const QString &text, const QString &type)
+bool VideoSubtitles::startExternalASS(const QString &text, const QString &type)
 {
     stopExternalSubtitleRenderers();
     const QString lower = type.toLower();
     if (lower != QLatin1String("ass") && lower != QLatin1String("ssa"))
         return false;
     std::pair<int, int> canvas{1920, 1080};
-    if (m_currentEngine && m_currentEngine->session()) {
-        const auto [width, height] = m_currentEngine->session()->videoPixelSize();
+    if (m_player.currentEngine() && m_player.currentEngine()->session()) {
+        const auto [width, height] = m_player.currentEngine()->session()->videoPixelSize();
         if (width >= 1 && height >= 1)
             canvas = {width, height};
     }
@@ -293,7 +295,7 @@ bool VideoPlayerModel::startExternalASS(const QString &text, const QString &type
     return true;
 }
 
-bool VideoPlayerModel::startPictureRenderer(std::unique_ptr<czk::ExternalPGSRenderer> renderer)
+bool VideoSubtitles::startPictureRenderer(std::unique_ptr<czk::ExternalPGSRenderer> renderer)
 {
     if (!renderer)
         return false;
@@ -303,28 +305,28 @@ bool VideoPlayerModel::startPictureRenderer(std::unique_ptr<czk::ExternalPGSRend
     return true;
 }
 
-bool VideoPlayerModel::startExternalPGS(const QByteArray &bytes)
+bool VideoSubtitles::startExternalPGS(const QByteArray &bytes)
 {
     stopExternalSubtitleRenderers();
     return startPictureRenderer(czk::ExternalPGSRenderer::create(bytes, subtitleClock()));
 }
 
-bool VideoPlayerModel::startExternalVobSub(const QByteArray &sub, const std::optional<QByteArray> &idx)
+bool VideoSubtitles::startExternalVobSub(const QByteArray &sub, const std::optional<QByteArray> &idx)
 {
     stopExternalSubtitleRenderers();
     return startPictureRenderer(czk::ExternalPGSRenderer::createVobSub(sub, idx, subtitleClock()));
 }
 
-void VideoPlayerModel::syncExternalSubtitleClock()
+void VideoSubtitles::syncExternalSubtitleClock()
 {
-    const double rate = m_engineState.kind == czk::EngineState::Kind::playing ? double(m_rate) : 0;
+    const double rate = m_player.engineState().kind == czk::EngineState::Kind::playing ? double(m_player.sound()->rate()) : 0;
     if (m_externalASS)
-        m_externalASS->sync(m_currentTime, rate);
+        m_externalASS->sync(m_player.currentTime(), rate);
     if (m_externalPGS)
-        m_externalPGS->sync(m_currentTime, rate);
+        m_externalPGS->sync(m_player.currentTime(), rate);
 }
 
-void VideoPlayerModel::stopExternalSubtitleRenderers()
+void VideoSubtitles::stopExternalSubtitleRenderers()
 {
     if (m_externalASS)
         m_externalASS->stop();
