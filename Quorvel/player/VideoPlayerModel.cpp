@@ -215,6 +215,12 @@ AppEnvironment *VideoPlayerModel::env() const
     return m_env;
 }
 
+QList<QObject *> VideoPlayerModel::parts() const
+{
+    return {m_sound.get(),    m_picture.get(),        m_playlist.get(),    m_panels.get(),
+            m_skips.get(),    m_seekThumbnails.get(), m_fileActions.get(), m_subtitles.get()};
+}
+
 QCoro::Task<void> VideoPlayerModel::reportPlayHistory()
 {
     m_playlist->refreshPlaylistProgress(true, false);

@@ -194,6 +194,8 @@ public:
     VideoSeekThumbnails *seekThumbnails() const { return m_seekThumbnails.get(); }
     VideoFileActions *fileActions() const { return m_fileActions.get(); }
     VideoSubtitles *subtitles() const { return m_subtitles.get(); }
+    // All of them, for a view that follows every change.
+    QList<QObject *> parts() const;
     // The model's one engine, made when first needed.
     czk::FFmpegPlayerEngine *engine();
 

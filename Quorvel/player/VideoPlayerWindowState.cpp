@@ -115,10 +115,15 @@ void VideoPlayerWindowState::setModel(VideoPlayerModel *model)
     m_model = model;
     if (model) {
         const QMetaMethod bump = metaObject()->method(metaObject()->indexOfSlot("bumpRevision()"));
-        const QMetaObject *meta = model->metaObject();
-        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
-            if (meta->method(i).methodType() == QMetaMethod::Signal)
-                m_modelConnections.append(connect(model, meta->method(i), this, bump));
+        // Every change of the model or of one of its parts may change a text the view reads.
+        QList<QObject *> sources = model->parts();
+        sources.prepend(model);
+        for (QObject *source : std::as_const(sources)) {
+            const QMetaObject *meta = source->metaObject();
+            for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+                if (meta->method(i).methodType() == QMetaMethod::Signal)
+                    m_modelConnections.append(connect(source, meta->method(i), this, bump));
+            }
         }
         m_modelConnections.append(
             connect(model, &VideoPlayerModel::engineStateChanged, this, &VideoPlayerWindowState::onEngineStateChanged));
