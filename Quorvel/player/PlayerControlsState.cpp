@@ -25,8 +25,8 @@ void PlayerControlsState::setModel(VideoPlayerModel *model)
     m_model = model;
     if (model) {
         const auto changed = [this] { emit stateChanged(); };
-        for (auto signal : {&VideoPlayerModel::engineStateChanged, &VideoPlayerModel::definitionsChanged})
-            m_connections << connect(model, signal, this, changed);
+        m_connections << connect(model, &VideoPlayerModel::engineStateChanged, this, changed);
+        m_connections << connect(model->streams(), &VideoStreams::definitionsChanged, this, changed);
         m_connections << connect(model->subtitles(), &VideoSubtitles::subtitlesChanged, this, changed);
         for (auto signal : {&VideoPlaylist::playlistChanged, &VideoPlaylist::chaptersChanged})
             m_connections << connect(model->playlist(), signal, this, changed);
@@ -86,7 +86,7 @@ bool PlayerControlsState::showsAudioTracks() const
 
 QString PlayerControlsState::definitionText() const
 {
-    return m_model ? R::definitionText(m_model->currentDefinition(), m_model->definitions()) : QStringLiteral("自动");
+    return m_model ? R::definitionText(m_model->streams()->currentDefinition(), m_model->streams()->definitions()) : QStringLiteral("自动");
 }
 
 QColor PlayerControlsState::definitionColor() const

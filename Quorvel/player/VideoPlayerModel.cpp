@@ -142,7 +142,6 @@ VideoPlayerModel::~VideoPlayerModel()
     // too) and the buffer poll wait on the clock: they end with the model.
     m_reportToken.cancel();
     m_loadingTimerToken.cancel();
-    m_discTimerToken.cancel();
     m_bufferPollToken.cancel();
     // A reader waiting for an address is let go before the engine waits for it.
     m_freshURLs->close();
@@ -163,7 +162,7 @@ void VideoPlayerModel::stop()
     ++m_loadGeneration;
     cancelTasks();
     m_stopped = true;
-    stopDiscTimer();
+    m_disc->stopDiscTimer();
     m_seekThumbnails->reset();
     m_subtitles->clearSubtitleContent();
     m_bufferPollToken.cancel();
@@ -180,8 +179,7 @@ void VideoPlayerModel::stop()
 void VideoPlayerModel::cancelTasks()
 {
     m_freshURLs->close();
-    m_transcodeToken.cancel();
-    setTranscodeState(false, false, std::nullopt);
+    m_streams->cancelTranscodeWait();
     m_playlist->cancelAutoNext();
     stopCachedRangesPolling();
     m_loadToken.cancel();
@@ -217,8 +215,8 @@ AppEnvironment *VideoPlayerModel::env() const
 
 QList<QObject *> VideoPlayerModel::parts() const
 {
-    return {m_sound.get(),    m_picture.get(),        m_playlist.get(),    m_panels.get(),
-            m_skips.get(),    m_seekThumbnails.get(), m_fileActions.get(), m_subtitles.get()};
+    return {m_sound.get(),          m_picture.get(),     m_playlist.get(),  m_panels.get(), m_skips.get(),
+            m_seekThumbnails.get(), m_fileActions.get(), m_subtitles.get(), m_streams.get(), m_disc.get()};
 }
 
 QCoro::Task<void> VideoPlayerModel::reportPlayHistory()
@@ -284,7 +282,7 @@ void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, q
     // The video being left keeps where it was.
     reportHistoryNow();
     const qint64 generation = beginLoad();
-    leaveDiscMode();
+    m_disc->leave();
     m_isShareMode = false;
     m_currentPickCode = pickCode;
     m_currentExt = QFileInfo(name).suffix();
@@ -296,6 +294,14 @@ void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, q
     m_skips->loadFolderSkipSeconds();
     const std::optional<czk::SubtitleTrack> remembered = m_subtitles->loadLocalSubtitles();
     runOpen(this, generation, m_loadToken, pickCode, name, startSeconds, remembered);
+}
+
+void VideoPlayerModel::openDisc(const czk::FileItem &item, const std::optional<czk::FileSort> &sort)
+{
+    m_openedDisc = item;
+    listSort = sort;
+    if (m_env)
+        m_disc->open(item);
 }
 
 void VideoPlayerModel::resetForOpen()
@@ -317,7 +323,7 @@ void VideoPlayerModel::resetForOpen()
     setResumeToast(std::nullopt);
     m_toast.clear();
     setNeedsUpgrade(false);
-    setTranscodeStatus(std::nullopt);
+    m_streams->setTranscodeStatus(std::nullopt);
 }
 
 void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QString &shareId)
@@ -326,7 +332,7 @@ void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QStrin
         return;
     reportHistoryNow();
     const qint64 generation = beginLoad();
-    leaveDiscMode();
+    m_disc->leave();
     m_isShareMode = true;
     m_currentPickCode.clear();
     currentItem.reset();
@@ -341,10 +347,7 @@ void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QStrin
     m_subtitles->clearSubtitleSources();
     m_subtitles->setCurrentSubtitle(m_subtitles->loadLocalSubtitles());
     m_playlist->setChapters({});
-    m_definitions.clear();
-    m_supportsOriginFile = true;
-    m_currentDefinition = DefinitionChoice::original();
-    emit definitionsChanged();
+    m_streams->offerOriginOnly();
     if (m_sharePickCode.isEmpty()) {
         setEngineState(czk::EngineState::failed(czk::AppLanguageBundle::localized(QStringLiteral("缺少提取码"))));
         return;
@@ -436,10 +439,7 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
     self->m_sound->setServerAudioTracks(info->multitracks);
     self->setFileName(info->fileName.isEmpty() ? name : info->fileName);
     self->m_currentExt = QFileInfo(self->m_fileName).suffix();
-    self->m_definitions = info->definitions;
-    self->m_supportsOriginFile = info->originFileURL.has_value();
-    self->m_currentDefinition = initialDefinition(*info);
-    emit self->definitionsChanged();
+    self->m_streams->offer(info->definitions, info->originFileURL.has_value(), initialDefinition(*info));
     self->m_picture->takeRotation(info->userRotate);
     self->m_subtitles->applyServerSubtitles(subtitles, rememberedSubtitle, generation);
     std::optional<QList<czk::MediaListItem>> playlist = self->presetPlaylist;
@@ -462,7 +462,7 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
     self->m_skips->setPendingIntroSkip(start.fromBeginning);
     if (!start.fromBeginning)
         self->setResumeToast(resumeMessage(start.seconds));
-    self->startPlayback(*info, self->m_currentDefinition.origin, generation, start.seconds);
+    self->startPlayback(*info, self->m_streams->currentDefinition().origin, generation, start.seconds);
 }
 
 void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOrigin, qint64 generation, qint64 startAt)
@@ -478,7 +478,7 @@ void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOr
     switch (source.kind) {
     case Kind::needTranscodeWait:
         setEngineState(czk::EngineState::idle());
-        beginTranscodeWait(source.url, generation);
+        m_streams->beginTranscodeWait(source.url, generation);
         return;
     case Kind::upgradeRequired:
         setEngineState(czk::EngineState::idle());
@@ -504,7 +504,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     m_speedSampleAt = 0;
     setDownloadBytesPerSec(-1);
     m_skips->rearmOutroSkip();
-    setTranscodeState(false, false, std::nullopt);
+    m_streams->setTranscodeState(false, false, std::nullopt);
     if (load.startAt > 0.5)
         m_pendingSeekTarget = PendingSeek{double(load.startAt), now()};
     else
@@ -513,7 +513,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     if (!m_isShareMode) {
         // A disc image has no play information of its own: its thumbnails come from its pick code.
         std::optional<VideoSeekThumbnails::SeekThumbnailHLSSource> hls;
-        if (!m_isDiscMode && m_currentInfo && m_currentInfo->videoURL
+        if (!m_disc->isDiscMode() && m_currentInfo && m_currentInfo->videoURL
             && m_currentInfo->hdrType != QLatin1String("dolby_vision")) {
             // The headers of the stream's own address: the session's cookies go only to the
             // service's hosts, also while the file as uploaded plays.

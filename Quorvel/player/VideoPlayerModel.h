@@ -12,7 +12,6 @@
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
 #include "CoreZarnKit/video/MediaListService.h"
 #include "CoreZarnKit/video/SubtitleTrack.h"
-#include "CoreZarnKit/video/TranscodeStatus.h"
 #include "CoreZarnKit/video/VideoSubtitleService.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/player/SubtitleDisplaySettings.h"
@@ -24,6 +23,8 @@
 #include "Quorvel/player/VideoPlaylist.h"
 #include "Quorvel/player/VideoSeekThumbnails.h"
 #include "Quorvel/player/VideoSkips.h"
+#include "Quorvel/player/VideoStreams.h"
+#include "Quorvel/player/VideoDisc.h"
 #include "Quorvel/player/VideoSound.h"
 #include "Quorvel/player/VideoSubtitles.h"
 #include "Quorvel/ui/UiText.h"
@@ -79,13 +80,14 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(quorvel::VideoSkips *skips READ skips CONSTANT FINAL)
     Q_PROPERTY(quorvel::VideoSeekThumbnails *seekThumbnails READ seekThumbnails CONSTANT FINAL)
     Q_PROPERTY(quorvel::VideoSubtitles *subtitles READ subtitles CONSTANT FINAL)
+    Q_PROPERTY(quorvel::VideoStreams *streams READ streams CONSTANT FINAL)
+    Q_PROPERTY(quorvel::VideoDisc *disc READ disc CONSTANT FINAL)
     Q_PROPERTY(QString engineState READ engineStateText NOTIFY engineStateChanged FINAL)
     Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged FINAL)
     Q_PROPERTY(QString fileName READ fileName NOTIFY fileNameChanged FINAL)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged FINAL)
     Q_PROPERTY(QString resumeToast READ resumeToastText NOTIFY resumeToastChanged FINAL)
     Q_PROPERTY(bool needsUpgrade READ needsUpgrade NOTIFY needsUpgradeChanged FINAL)
-    Q_PROPERTY(bool supportsOriginFile READ supportsOriginFile NOTIFY definitionsChanged FINAL)
     Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged FINAL)
     Q_PROPERTY(double duration READ duration NOTIFY durationChanged FINAL)
     Q_PROPERTY(int loadingElapsed READ loadingElapsed NOTIFY loadingElapsedChanged FINAL)
@@ -93,12 +95,6 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(double bufferProgress READ bufferProgressValue NOTIFY bufferProgressChanged FINAL)
     Q_PROPERTY(double downloadBytesPerSec READ downloadBytesPerSec NOTIFY downloadBytesPerSecChanged FINAL)
     Q_PROPERTY(QVariantList cachedRanges READ cachedRangesList NOTIFY cachedRangesChanged FINAL)
-    Q_PROPERTY(bool transcodeWaiting READ transcodeWaiting NOTIFY transcodeChanged FINAL)
-    Q_PROPERTY(bool transcodeFailed READ transcodeFailed NOTIFY transcodeChanged FINAL)
-    Q_PROPERTY(QString originFallbackNote READ originFallbackNoteText NOTIFY transcodeChanged FINAL)
-    Q_PROPERTY(bool isDiscLoading READ isDiscLoading NOTIFY discLoadingChanged FINAL)
-    Q_PROPERTY(int discElapsed READ discElapsed NOTIFY discLoadingChanged FINAL)
-    Q_PROPERTY(double discProgress READ discProgress NOTIFY discLoadingChanged FINAL)
     Q_PROPERTY(int videoViewToken READ videoViewToken NOTIFY streamChosen FINAL)
 public:
     // The transcoding queue is read this often while a video waits for it.
@@ -121,13 +117,6 @@ public:
     // A failing original-file link is refreshed once until playback has run this long after the
     // failure.
     static constexpr double kOriginFailureWindow = 5;
-    // A failing disc image is reopened this long times the attempt after the failure...
-    static constexpr double kDiscRetryStep = 0.8;
-    // ...at most twice, or once when the CDN refused it (403).
-    static constexpr int kDiscRetries = 2;
-    static constexpr int kDiscForbiddenRetries = 1;
-    // A disc image's siblings are listed up to this many.
-    static constexpr qint64 kDiscPlaylistLimit = 500;
 
     // The stream an open chose for the engine: its kind, address, request headers and start.
     struct StreamLoad {
@@ -194,6 +183,8 @@ public:
     VideoSeekThumbnails *seekThumbnails() const { return m_seekThumbnails.get(); }
     VideoFileActions *fileActions() const { return m_fileActions.get(); }
     VideoSubtitles *subtitles() const { return m_subtitles.get(); }
+    VideoStreams *streams() const { return m_streams.get(); }
+    VideoDisc *disc() const { return m_disc.get(); }
     // All of them, for a view that follows every change.
     QList<QObject *> parts() const;
     // The model's one engine, made when first needed.
@@ -215,9 +206,6 @@ public:
     // has been shown long enough.
     void dismissUpgrade() { setNeedsUpgrade(false); }
     void clearResumeToast() { setResumeToast(std::nullopt); }
-    const QList<czk::VideoDefinition> &definitions() const { return m_definitions; }
-    const DefinitionChoice &currentDefinition() const { return m_currentDefinition; }
-    bool supportsOriginFile() const { return m_supportsOriginFile; }
     const QString &currentPickCode() const { return m_currentPickCode; }
     const std::optional<czk::VideoPlayInfo> &currentInfo() const { return m_currentInfo; }
     // The kind of stream in the engine; none before the first load of an open.
@@ -242,20 +230,6 @@ public:
     QVariantList cachedRangesList() const;
     // Bytes per second the stream arrives at; -1 until measured.
     double downloadBytesPerSec() const { return m_downloadBytesPerSec; }
-
-    bool transcodeWaiting() const { return m_transcodeWaiting; }
-    bool transcodeFailed() const { return m_transcodeFailed; }
-    // The last queue state read while waiting.
-    const std::optional<czk::TranscodeStatus> &transcodeStatus() const { return m_transcodeStatus; }
-    // Why the file as uploaded did not play after transcoding failed.
-    const std::optional<QString> &originFallbackNote() const { return m_originFallbackNote; }
-    QString originFallbackNoteText() const { return m_originFallbackNote.value_or(QString()); }
-
-    // Plays another definition from the current position; the choice is kept on the service as
-    // the user's preferred one (0 for the file as uploaded). The current choice does nothing.
-    void selectDefinition(const DefinitionChoice &choice);
-    // Moves the waiting video ahead in the transcoding queue and reads the queue once more.
-    void accelerateTranscode();
 
     // The engine's reports, each with the generation of the load it belongs to; reports of an
     // older load, or after the stop, change nothing.
@@ -312,12 +286,6 @@ public:
     // instead. The folder's other videos and images become the playlist, in the list's sort.
     // A model without an environment only records the call.
     void openDisc(const czk::FileItem &item, const std::optional<czk::FileSort> &sort);
-    bool isDiscMode() const { return m_isDiscMode; }
-    // While the engine opens a disc: seconds since the open began and a bar that passes one
-    // half after 45 s and never reaches the end by itself.
-    bool isDiscLoading() const { return m_isDiscLoading; }
-    int discElapsed() const { return m_discElapsed; }
-    double discProgress() const { return m_discProgress; }
     // A video of a shared folder, played as uploaded through the folder's direct link; no play
     // information, definitions, resume position or history.
     void openShared(const czk::ShareDetailFile &file, const QString &shareId);
@@ -332,7 +300,6 @@ signals:
     void errorMessageChanged();
     void resumeToastChanged();
     void needsUpgradeChanged();
-    void definitionsChanged();
     void currentTimeChanged();
     void durationChanged();
     void loadingElapsedChanged();
@@ -340,16 +307,15 @@ signals:
     void bufferProgressChanged();
     void downloadBytesPerSecChanged();
     void cachedRangesChanged();
-    void transcodeChanged();
-    void transcodeStatusChanged();
     // A stream was chosen for the engine (streamLoad()).
     void streamChosen();
-    void discLoadingChanged();
     // currentItem or isStarred changed.
     void currentItemChanged();
 
 private:
     friend class VideoPlaylist;
+    friend class VideoStreams;
+    friend class VideoDisc;
     static QCoro::Task<void> runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
                                      QString pickCode, QString name, qint64 requested,
                                      std::optional<czk::SubtitleTrack> rememberedSubtitle);
@@ -390,23 +356,7 @@ private:
     static QCoro::Task<czk::VideoPlayInfo> fetchOriginPlayInfo(AppEnvironment *env, QString pickCode,
                                                               platform::CancelToken token);
     double now() const;
-    void beginTranscodeWait(const std::optional<QUrl> &queueURL, qint64 generation);
-    static QCoro::Task<void> pollTranscode(QPointer<VideoPlayerModel> self, QUrl queueURL, QString pickCode,
-                                           QString fileName, qint64 generation, platform::CancelToken token);
-    void setTranscodeStatus(std::optional<czk::TranscodeStatus> status);
-    // transcodeWaiting, transcodeFailed and originFallbackNote at once.
-    void setTranscodeState(bool waiting, bool failed, std::optional<QString> note);
     static QCoro::Task<std::optional<QString>> fetchFreshURL(QPointer<VideoPlayerModel> self);
-    static QCoro::Task<void> runDiscOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
-                                         czk::FileItem item);
-    static QCoro::Task<void> loadDiscPlaylist(QPointer<VideoPlayerModel> self, qint64 generation, czk::FileItem item);
-    void retryDiscOpen(int attempt, const QString &message, qint64 generation);
-    // Hands a disc's direct address to the engine in disc mode, from its beginning.
-    void loadDisc(const QUrl &url, qint64 generation);
-    // Leaves disc mode for an open of another kind.
-    void leaveDiscMode();
-    void startDiscTimer();
-    void stopDiscTimer();
     // Later reconnects of the engine's stream carry the cookies of its new address.
     void refreshSessionCookie(const QUrl &url, const QMap<QString, QString> &cdnCookies);
 
@@ -423,9 +373,6 @@ private:
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_resumeToast;
     bool m_needsUpgrade = false;
-    QList<czk::VideoDefinition> m_definitions;
-    DefinitionChoice m_currentDefinition;
-    bool m_supportsOriginFile = false;
     QString m_currentPickCode;
     QString m_currentExt;
     std::optional<czk::VideoPlayInfo> m_currentInfo;
@@ -439,11 +386,6 @@ private:
     std::optional<czk::FileItem> m_openedDisc;
     platform::CancelToken m_reportToken;
     std::shared_ptr<FreshURLBroker> m_freshURLs;
-    bool m_transcodeWaiting = false;
-    bool m_transcodeFailed = false;
-    std::optional<QString> m_originFallbackNote;
-    std::optional<czk::TranscodeStatus> m_transcodeStatus;
-    platform::CancelToken m_transcodeToken;
     // The kind of stream in the engine; none before the first load of an open.
     std::optional<czk::PlaybackSource::Kind> m_currentKind;
     int m_loadingElapsed = 0;
@@ -470,13 +412,6 @@ private:
     bool m_originRefreshed = false;
     std::optional<double> m_originFailedAt;
     bool m_hlsRefreshTried = false;
-    bool m_isDiscMode = false;
-    bool m_isDiscLoading = false;
-    int m_discElapsed = 0;
-    double m_discProgress = 0;
-    platform::CancelToken m_discTimerToken;
-    int m_discRetries = 0;
-    QMap<QString, QString> m_discCdnCookies;
     bool m_isShareMode = false;
     QMap<QString, QString> m_shareCdnCookies;
     QString m_sharePickCode;
@@ -490,6 +425,8 @@ private:
     std::unique_ptr<VideoSeekThumbnails> m_seekThumbnails = std::make_unique<VideoSeekThumbnails>(*this);
     std::unique_ptr<VideoFileActions> m_fileActions = std::make_unique<VideoFileActions>(*this);
     std::unique_ptr<VideoSubtitles> m_subtitles = std::make_unique<VideoSubtitles>(*this);
+    std::unique_ptr<VideoStreams> m_streams = std::make_unique<VideoStreams>(*this);
+    std::unique_ptr<VideoDisc> m_disc = std::make_unique<VideoDisc>(*this);
 };
 
 } // namespace quorvel

@@ -66,7 +66,7 @@ void VideoPlayerModel::observeEngineState()
         m_sleepBlocker->setActive(wanted);
     }
     // Disc opens show their own progress instead of the loading seconds.
-    if (m_engineState.kind == Kind::loading && !m_isDiscMode) {
+    if (m_engineState.kind == Kind::loading && !m_disc->isDiscMode()) {
         if (!m_loadingTimerRunning)
             startLoadingTimer();
     } else {
@@ -239,9 +239,9 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint6
     setEngineState(state);
     m_subtitles->syncExternalSubtitleClock();
     // A disc's progress shows until the engine reports anything but loading.
-    if (!(m_isDiscLoading && state.kind == Kind::loading))
-        stopDiscTimer();
-    if (state.kind == Kind::buffering && !m_isDiscLoading) {
+    if (!(m_disc->isDiscLoading() && state.kind == Kind::loading))
+        m_disc->stopDiscTimer();
+    if (state.kind == Kind::buffering && !m_disc->isDiscLoading()) {
         setBufferProgress(bufferFill());
         startBufferPoll();
         return;
@@ -308,26 +308,8 @@ void VideoPlayerModel::sampleDownloadSpeed()
 bool VideoPlayerModel::recoverFailure(const QString &message, qint64 generation)
 {
     using StreamKind = czk::PlaybackSource::Kind;
-    if (m_isDiscMode) {
-        // A refusal by the CDN is more likely a throttle than a broken link: one retry only.
-        const bool forbidden = message.contains(QLatin1String("403")) || message.contains(QLatin1String("Forbidden"));
-        const int limit = forbidden ? kDiscForbiddenRetries : kDiscRetries;
-        if (m_discRetries < limit) {
-            ++m_discRetries;
-            czk::playerDiagLog(QStringLiteral("disc open failed(%1)→重取直链重试 %2/%3").arg(message).arg(m_discRetries).arg(limit));
-            setEngineState(czk::EngineState::loading());
-            startDiscTimer();
-            retryDiscOpen(m_discRetries, message, generation);
-            return true;
-        }
-        if (forbidden)
-            setErrorMessage(czk::AppLanguageBundle::localized(
-                                QStringLiteral("下载被 Zarn 临时限流（403 Forbidden），请稍等几分钟再试。"))
-                            + QLatin1Char('\n')
-                            + czk::AppLanguageBundle::localized(
-                                QStringLiteral("（短时间内大量获取下载链接会触发限流，与文件本身无关）")));
-        return false;
-    }
+    if (m_disc->isDiscMode())
+        return m_disc->recoverFailure(message, generation);
     if (m_currentKind == StreamKind::originFFmpeg) {
         m_originFailedAt = now();
         const double resumeAt =
@@ -404,10 +386,7 @@ void VideoPlayerModel::reloadOriginSource(qint64 generation, double startAt)
             co_return;
         }
         self->m_currentInfo = *info;
-        if (const bool origin = info->originFileURL.has_value(); origin != self->m_supportsOriginFile) {
-            self->m_supportsOriginFile = origin;
-            emit self->definitionsChanged();
-        }
+        self->m_streams->setSupportsOriginFile(info->originFileURL.has_value());
         self->startPlayback(*info, true, generation, qint64(startAt));
     }(this, generation, startAt, m_loadToken);
 }
@@ -530,8 +509,8 @@ QCoro::Task<std::optional<QString>> VideoPlayerModel::fetchFreshURL(QPointer<Vid
         if (!self || !url)
             co_return std::nullopt;
         // A disc image has no play information of its own: only its CDN cookies change.
-        if (self->m_isDiscMode)
-            self->m_discCdnCookies = info.cdnCookies;
+        if (self->m_disc->isDiscMode())
+            self->m_disc->setCdnCookies(info.cdnCookies);
         else
             self->m_currentInfo = info;
         self->refreshSessionCookie(*url, info.cdnCookies);

@@ -106,7 +106,7 @@ Item {
         visible: !root.mini
         kind: root.revision >= 0 ? root.viewState.centreStatus() : ""
         engineBuffering: root.model.engineState === "buffering"
-        discProgress: root.model.discProgress
+        discProgress: root.model.disc.discProgress
         discProgressText: root.revision >= 0 ? root.viewState.discProgressText() : ""
         discWaitText: root.revision >= 0 ? root.viewState.discWaitText() : ""
         bufferText: root.revision >= 0 ? root.viewState.bufferText() : ""
@@ -133,7 +133,7 @@ Item {
             etaLine: root.revision >= 0 ? root.viewState.etaLine() : ""
             showsEta: root.revision >= 0 && root.viewState.transcodingShowsEta()
             accelerated: root.revision >= 0 && root.viewState.transcodeAccelerated()
-            supportsOriginFile: root.model.supportsOriginFile
+            supportsOriginFile: root.model.streams.supportsOriginFile
             originFailureText: root.revision >= 0 ? root.viewState.originFailureText() : ""
             onPlayOrigin: root.viewState.chooseOrigin()
             onAccelerate: root.viewState.accelerateTranscode()
@@ -256,7 +256,7 @@ Item {
         sourceComponent: DefinitionMenu {
             tiles: root.revision >= 0 ? root.viewState.definitionTiles() : []
             originSelected: root.revision >= 0 && root.viewState.originSelected()
-            originLocked: !root.model.supportsOriginFile
+            originLocked: !root.model.streams.supportsOriginFile
             vipTitle: root.viewState.vipTitle
             vipDesc: root.viewState.vipDesc
             vipPrimary: root.viewState.vipPrimary

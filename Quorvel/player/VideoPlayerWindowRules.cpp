@@ -185,7 +185,7 @@ bool VideoPlayerWindowRules::showsTranscodePanel(bool needsUpgrade, bool transco
 
 bool VideoPlayerWindowRules::showsTranscodePanel(const VideoPlayerModel &model)
 {
-    return showsTranscodePanel(model.needsUpgrade(), model.transcodeFailed(), model.transcodeWaiting(), model.engineState(),
+    return showsTranscodePanel(model.needsUpgrade(), model.streams()->transcodeFailed(), model.streams()->transcodeWaiting(), model.engineState(),
                                model.errorMessage());
 }
 

@@ -419,19 +419,19 @@ bool VideoPlayerWindowState::subtitleSelected() const
 void VideoPlayerWindowState::chooseDefinition(qint64 bitrate)
 {
     if (m_model)
-        m_model->selectDefinition(DefinitionChoice::transcoded(bitrate));
+        m_model->streams()->selectDefinition(DefinitionChoice::transcoded(bitrate));
 }
 
 void VideoPlayerWindowState::chooseOrigin()
 {
     if (m_model)
-        m_model->selectDefinition(DefinitionChoice::original());
+        m_model->streams()->selectDefinition(DefinitionChoice::original());
 }
 
 void VideoPlayerWindowState::accelerateTranscode()
 {
     if (m_model)
-        m_model->accelerateTranscode();
+        m_model->streams()->accelerateTranscode();
 }
 
 void VideoPlayerWindowState::cancelAutoNext()
@@ -742,7 +742,7 @@ QString VideoPlayerWindowState::centreStatus() const
 {
     if (!m_model)
         return QString();
-    return centreStatusName(Rules::centreStatus(m_model->engineState(), m_model->isDiscLoading(),
+    return centreStatusName(Rules::centreStatus(m_model->engineState(), m_model->disc()->isDiscLoading(),
                                                 m_model->bufferOverlayVisible(), m_model->errorMessage(),
                                                 m_model->needsUpgrade()));
 }
@@ -751,7 +751,7 @@ QString VideoPlayerWindowState::miniStatus() const
 {
     if (!m_model)
         return QString();
-    switch (Rules::miniStatus(m_model->engineState(), Rules::showsTranscodePanel(*m_model), m_model->isDiscLoading(),
+    switch (Rules::miniStatus(m_model->engineState(), Rules::showsTranscodePanel(*m_model), m_model->disc()->isDiscLoading(),
                               m_model->bufferOverlayVisible(), m_model->errorMessage())) {
     case Rules::MiniStatus::none:
         break;
@@ -772,12 +772,12 @@ QString VideoPlayerWindowState::statusMessage() const
 
 QString VideoPlayerWindowState::discProgressText() const
 {
-    return m_model ? Rules::discProgressText(m_model->discProgress()) : QString();
+    return m_model ? Rules::discProgressText(m_model->disc()->discProgress()) : QString();
 }
 
 QString VideoPlayerWindowState::discWaitText() const
 {
-    return m_model ? Rules::discWaitText(m_model->discElapsed()) : QString();
+    return m_model ? Rules::discWaitText(m_model->disc()->discElapsed()) : QString();
 }
 
 QString VideoPlayerWindowState::bufferText() const
@@ -811,7 +811,7 @@ QString VideoPlayerWindowState::transcodeCard() const
 {
     if (!m_model)
         return QString();
-    switch (Rules::transcodeCard(m_model->needsUpgrade(), m_model->transcodeFailed(), m_model->transcodeStatus())) {
+    switch (Rules::transcodeCard(m_model->needsUpgrade(), m_model->streams()->transcodeFailed(), m_model->streams()->transcodeStatus())) {
     case Rules::TranscodeCard::upgrade:
         return QStringLiteral("upgrade");
     case Rules::TranscodeCard::failed:
@@ -830,27 +830,27 @@ QString VideoPlayerWindowState::transcodeCard() const
 
 QString VideoPlayerWindowState::queueText() const
 {
-    return m_model && m_model->transcodeStatus() ? Rules::queueText(m_model->transcodeStatus()->queueCount) : QString();
+    return m_model && m_model->streams()->transcodeStatus() ? Rules::queueText(m_model->streams()->transcodeStatus()->queueCount) : QString();
 }
 
 QString VideoPlayerWindowState::etaLine() const
 {
-    return m_model && m_model->transcodeStatus() ? Rules::etaLine(m_model->transcodeStatus()->etaSeconds) : QString();
+    return m_model && m_model->streams()->transcodeStatus() ? Rules::etaLine(m_model->streams()->transcodeStatus()->etaSeconds) : QString();
 }
 
 bool VideoPlayerWindowState::transcodingShowsEta() const
 {
-    return m_model && m_model->transcodeStatus() && m_model->transcodeStatus()->etaSeconds >= 1;
+    return m_model && m_model->streams()->transcodeStatus() && m_model->streams()->transcodeStatus()->etaSeconds >= 1;
 }
 
 bool VideoPlayerWindowState::transcodeAccelerated() const
 {
-    return m_model && m_model->transcodeStatus() && m_model->transcodeStatus()->accelerated;
+    return m_model && m_model->streams()->transcodeStatus() && m_model->streams()->transcodeStatus()->accelerated;
 }
 
 QString VideoPlayerWindowState::originFailureText() const
 {
-    return m_model && m_model->originFallbackNote() ? Rules::originFailureText(*m_model->originFallbackNote()) : QString();
+    return m_model && m_model->streams()->originFallbackNote() ? Rules::originFailureText(*m_model->streams()->originFallbackNote()) : QString();
 }
 
 QString VideoPlayerWindowState::overlayCueText() const
@@ -877,12 +877,12 @@ QVariantMap VideoPlayerWindowState::overlayLook() const
 
 QVariantList VideoPlayerWindowState::definitionTiles() const
 {
-    return m_model ? Rules::definitionTiles(m_model->definitions(), m_model->currentDefinition()) : QVariantList();
+    return m_model ? Rules::definitionTiles(m_model->streams()->definitions(), m_model->streams()->currentDefinition()) : QVariantList();
 }
 
 bool VideoPlayerWindowState::originSelected() const
 {
-    return m_model && m_model->currentDefinition().origin;
+    return m_model && m_model->streams()->currentDefinition().origin;
 }
 
 bool VideoPlayerWindowState::controlsShowing() const

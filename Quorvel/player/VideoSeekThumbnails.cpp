@@ -217,7 +217,7 @@ std::optional<czk::SeekThumbnailProvider::LocalOriginSource> VideoSeekThumbnails
     const QPointer<VideoSeekThumbnails> self(this);
     const QString pickCode = *m_pickCode;
     return czk::SeekThumbnailProvider::LocalOriginSource{
-        *cachePath, m_player.isDiscMode(), [broker, self, pickCode] { return requestOriginSource(broker, self, pickCode); }};
+        *cachePath, m_player.disc()->isDiscMode(), [broker, self, pickCode] { return requestOriginSource(broker, self, pickCode); }};
 }
 
 std::optional<czk::SeekThumbnailProvider::OriginAddress> VideoSeekThumbnails::originThumbnailSourceBlocking(const QString &pickCode)
@@ -300,7 +300,7 @@ QCoro::Task<void> VideoSeekThumbnails::fetchThumbnailSourceTask(QPointer<VideoSe
     config.userAgent = source->userAgent;
     config.cookie = source->cookie;
     config.duration = self->m_player.duration();
-    config.isISO = self->m_player.isDiscMode();
+    config.isISO = self->m_player.disc()->isDiscMode();
     config.cachePath = self->streamCachePath();
     self->installSeekThumbnailProvider(czk::SeekThumbnailProvider::makeOrigin(config), false);
 }

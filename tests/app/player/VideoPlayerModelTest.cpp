@@ -633,16 +633,16 @@ TEST_F(VideoPlayerModelTest, AnotherDefinitionReloadsAtThePositionAndIsKeptAsThe
             out << r.formItems().value(QStringLiteral("definition"));
         return out;
     };
-    ASSERT_EQ(m.currentDefinition(), DefinitionChoice::transcoded(1));
+    ASSERT_EQ(m.streams()->currentDefinition(), DefinitionChoice::transcoded(1));
     const qint64 opened = m.loadGeneration();
     m.handleEngineTime(42.5, opened);
 
     // The same choice does nothing.
-    m.selectDefinition(DefinitionChoice::transcoded(1));
+    m.streams()->selectDefinition(DefinitionChoice::transcoded(1));
     EXPECT_EQ(m.loadGeneration(), opened);
 
     // Another transcoded one: the same stream again from the position, no information asked.
-    m.selectDefinition(DefinitionChoice::transcoded(2));
+    m.streams()->selectDefinition(DefinitionChoice::transcoded(2));
     EXPECT_GT(m.loadGeneration(), opened);
     ASSERT_TRUE(m.streamLoad());
     EXPECT_EQ(m.streamLoad()->kind, czk::PlaybackSource::Kind::hls);
@@ -653,7 +653,7 @@ TEST_F(VideoPlayerModelTest, AnotherDefinitionReloadsAtThePositionAndIsKeptAsThe
 
     // The file as uploaded: 0 to the service, its address through the local information.
     m.handleEngineTime(43, m.loadGeneration());
-    m.selectDefinition(DefinitionChoice::original());
+    m.streams()->selectDefinition(DefinitionChoice::original());
     ASSERT_TRUE(waitUntil([&] { return m.streamLoad() && m.streamLoad()->kind == czk::PlaybackSource::Kind::originFFmpeg; }));
     EXPECT_EQ(m.streamLoad()->url.toString().toUtf8(), clip);
     EXPECT_EQ(m.streamLoad()->startAt, 43);
@@ -669,14 +669,14 @@ TEST_F(VideoPlayerModelTest, AWaitForTranscodingPollsEveryTenSecondsUntilItEndsO
     describe(R"({"pick_code":"pcq","play":{"state":true,"file_name":"Q.avi","play_long":0,
         "queue_url":"https://transcode.zarn.example/queue/pcq"},"queue":[3,3,3]})");
     VideoPlayerModel &m = model();
-    QSignalSpy states(&m, &VideoPlayerModel::transcodeStatusChanged);
+    QSignalSpy states(m.streams(), &VideoStreams::transcodeStatusChanged);
     const auto queueReads = [&] { return requestsTo(QStringLiteral("/queue/pcq")).size(); };
     m.openVideo(QStringLiteral("pcq"), QStringLiteral("Q.avi"), 0, false);
     states.clear();
-    ASSERT_TRUE(waitUntil([&] { return m.transcodeStatus().has_value(); }));
-    EXPECT_TRUE(m.transcodeWaiting());
+    ASSERT_TRUE(waitUntil([&] { return m.streams()->transcodeStatus().has_value(); }));
+    EXPECT_TRUE(m.streams()->transcodeWaiting());
     EXPECT_EQ(m.engineState().kind, Kind::idle);
-    EXPECT_EQ(m.transcodeStatus()->state, czk::TranscodeStatus::State::transcoding);
+    EXPECT_EQ(m.streams()->transcodeStatus()->state, czk::TranscodeStatus::State::transcoding);
     advance(9.9);
     EXPECT_EQ(queueReads(), 1u);
     advance(0.1);
@@ -692,7 +692,7 @@ TEST_F(VideoPlayerModelTest, AWaitForTranscodingPollsEveryTenSecondsUntilItEndsO
     ASSERT_TRUE(waitUntil([&] { return m.streamLoad().has_value(); }));
     EXPECT_EQ(states.size(), 4 + 1) << "four states read, and the reopen clears the last one";
     EXPECT_EQ(infoReads(), 2u) << "one reopen";
-    EXPECT_FALSE(m.transcodeWaiting());
+    EXPECT_FALSE(m.streams()->transcodeWaiting());
     EXPECT_EQ(m.streamLoad()->startAt, 0);
     m.stop();
 
@@ -700,14 +700,14 @@ TEST_F(VideoPlayerModelTest, AWaitForTranscodingPollsEveryTenSecondsUntilItEndsO
     describe(R"({"pick_code":"pcf","play":{"state":true,"file_name":"F.avi","play_long":0,
         "queue_url":"https://transcode.zarn.example/queue/pcf"},"queue":[127]})");
     m.openVideo(QStringLiteral("pcf"), QStringLiteral("F.avi"), 0, false);
-    ASSERT_TRUE(waitUntil([&] { return m.transcodeFailed(); }));
-    EXPECT_FALSE(m.transcodeWaiting());
+    ASSERT_TRUE(waitUntil([&] { return m.streams()->transcodeFailed(); }));
+    EXPECT_FALSE(m.streams()->transcodeWaiting());
     advance(30);
     EXPECT_EQ(requestsTo(QStringLiteral("/queue/pcf")).size(), 1u) << "no request after the failure";
     describe(R"({"pick_code":"pcf","play":{"state":false,"errno":50003,"error":"视频不存在"}})");
-    m.selectDefinition(DefinitionChoice::original());
-    ASSERT_TRUE(waitUntil([&] { return m.originFallbackNote().has_value(); }));
-    EXPECT_TRUE(m.transcodeFailed());
+    m.streams()->selectDefinition(DefinitionChoice::original());
+    ASSERT_TRUE(waitUntil([&] { return m.streams()->originFallbackNote().has_value(); }));
+    EXPECT_TRUE(m.streams()->transcodeFailed());
     EXPECT_FALSE(m.errorMessage()) << "the note takes the message";
     EXPECT_EQ(m.engineState().kind, Kind::idle);
 
@@ -716,7 +716,7 @@ TEST_F(VideoPlayerModelTest, AWaitForTranscodingPollsEveryTenSecondsUntilItEndsO
     m.openVideo(QStringLiteral("pcn"), QStringLiteral("N.avi"), 0, false);
     ASSERT_TRUE(waitUntil([&] { return m.errorMessage().has_value(); }));
     EXPECT_EQ(m.errorMessage(), QStringLiteral("视频尚未转码，请稍后重试"));
-    EXPECT_FALSE(m.transcodeWaiting());
+    EXPECT_FALSE(m.streams()->transcodeWaiting());
 }
 
 TEST_F(VideoPlayerModelTest, ChaptersComeWithTheDurationOfTheCurrentLoad)
@@ -1318,10 +1318,10 @@ TEST_F(VideoPlayerDiscTest, AVideoDiscPlaysAsUploadedWithTheFoldersVideosAndImag
 
     m.openDisc(discItem(QStringLiteral("802"), QStringLiteral("Disc One.iso"), QStringLiteral("pcdvd"), QStringLiteral("777")),
                std::nullopt);
-    EXPECT_TRUE(m.isDiscMode());
-    EXPECT_TRUE(m.isDiscLoading());
-    EXPECT_EQ(m.currentDefinition(), DefinitionChoice::original());
-    EXPECT_TRUE(m.supportsOriginFile());
+    EXPECT_TRUE(m.disc()->isDiscMode());
+    EXPECT_TRUE(m.disc()->isDiscLoading());
+    EXPECT_EQ(m.streams()->currentDefinition(), DefinitionChoice::original());
+    EXPECT_TRUE(m.streams()->supportsOriginFile());
 
     // The image is too small to hold an SACD's signature: the probe fails and the disc opens as
     // a video disc, from its beginning, with the image's CDN cookie.
@@ -1336,7 +1336,7 @@ TEST_F(VideoPlayerDiscTest, AVideoDiscPlaysAsUploadedWithTheFoldersVideosAndImag
     EXPECT_FALSE(m.currentInfo()) << "a disc has no play information of its own";
     ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing; }, std::chrono::seconds(10)))
         << m.engineStateText().toStdString();
-    EXPECT_FALSE(m.isDiscLoading()) << "the progress ends with the first state after loading";
+    EXPECT_FALSE(m.disc()->isDiscLoading()) << "the progress ends with the first state after loading";
 
     // Videos and images of the folder in listing order (by update time, newest first), the
     // image itself current.
@@ -1353,7 +1353,7 @@ TEST_F(VideoPlayerDiscTest, AVideoDiscPlaysAsUploadedWithTheFoldersVideosAndImag
 
     // A video opened next leaves disc mode.
     m.openVideo(QStringLiteral("pca"), QStringLiteral("A.mp4"), 0, false);
-    EXPECT_FALSE(m.isDiscMode());
+    EXPECT_FALSE(m.disc()->isDiscMode());
     EXPECT_FALSE(m.currentEngine()->discISO());
     m.stop();
 }
@@ -1404,17 +1404,17 @@ TEST_F(VideoPlayerDiscTest, TheProgressRisesWhileTheAddressIsFetchedAndFailuresE
     for (int i = 0; i < 5; ++i)
         advance(1);
     EXPECT_EQ(m.loadingElapsed(), 0);
-    EXPECT_EQ(m.discElapsed(), 5);
-    EXPECT_DOUBLE_EQ(m.discProgress(), 0.1);
+    EXPECT_EQ(m.disc()->discElapsed(), 5);
+    EXPECT_DOUBLE_EQ(m.disc()->discProgress(), 0.1);
     ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)));
     EXPECT_TRUE(m.engineState().message.startsWith(QStringLiteral("无法获取光盘直链："))) << m.engineStateText().toStdString();
-    EXPECT_FALSE(m.isDiscLoading());
+    EXPECT_FALSE(m.disc()->isDiscLoading());
 
     // An image without a pick code fails at once.
     VideoPlayerModel &bare = model();
     bare.openDisc(discItem(QStringLiteral("93"), QStringLiteral("X.iso"), QString(), QString()), std::nullopt);
     EXPECT_EQ(bare.engineState(), czk::EngineState::failed(QStringLiteral("缺少提取码")));
-    EXPECT_FALSE(bare.isDiscLoading());
+    EXPECT_FALSE(bare.disc()->isDiscLoading());
 }
 
 TEST_F(VideoPlayerDiscTest, TheProgressTimerEndsWithTheModel)
@@ -1427,7 +1427,7 @@ TEST_F(VideoPlayerDiscTest, TheProgressTimerEndsWithTheModel)
     const int before = m_clock->pendingSleepers();
     VideoPlayerModel &m = model();
     m.openDisc(discItem(QStringLiteral("91"), QStringLiteral("Movie.iso"), QStringLiteral("pcgone"), QString()), std::nullopt);
-    ASSERT_TRUE(m.isDiscLoading());
+    ASSERT_TRUE(m.disc()->isDiscLoading());
     EXPECT_GT(m_clock->pendingSleepers(), before);
     m_models.pop_back();
     EXPECT_EQ(m_clock->pendingSleepers(), before) << "no wait of the closed player is left on the clock";
@@ -1454,7 +1454,7 @@ TEST_F(VideoPlayerDiscTest, AFailedDiscIsReopenedOnAFreshAddressOnceWhenRefusedA
             QSignalSpy chosen(&m, &VideoPlayerModel::streamChosen);
             m.handleEngineState(czk::EngineState::failed(QString::fromUtf8(c.message)), g);
             EXPECT_EQ(m.engineState().kind, Kind::loading) << "attempt " << attempt;
-            EXPECT_TRUE(m.isDiscLoading());
+            EXPECT_TRUE(m.disc()->isDiscLoading());
             advance(0.8 * attempt - 0.05);
             EXPECT_EQ(playInfoReads(), reads) << "not before 0.8 s times the attempt";
             advance(0.05);
@@ -1465,7 +1465,7 @@ TEST_F(VideoPlayerDiscTest, AFailedDiscIsReopenedOnAFreshAddressOnceWhenRefusedA
         }
         m.handleEngineState(czk::EngineState::failed(QString::fromUtf8(c.message)), g);
         EXPECT_EQ(m.engineState(), czk::EngineState::failed(QString::fromUtf8(c.message)));
-        EXPECT_FALSE(m.isDiscLoading());
+        EXPECT_FALSE(m.disc()->isDiscLoading());
         if (c.throttled)
             EXPECT_EQ(m.errorMessageText(), QStringLiteral("下载被 Zarn 临时限流（403 Forbidden），请稍等几分钟再试。\n"
                                                            "（短时间内大量获取下载链接会触发限流，与文件本身无关）"));

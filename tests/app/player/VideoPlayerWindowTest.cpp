@@ -593,7 +593,7 @@ TEST_F(VideoPlayerWindowTest, PNGsOfTheWindowItsPanelsAndMiniMode)
     int purchases = 0;
     const auto observation = platform::NotificationCenter::defaultCenter().addObserver(
         AppNotification::openVIPPurchase, [&](const platform::Notification &) { ++purchases; });
-    ASSERT_FALSE(m.supportsOriginFile()) << "played as uploaded from a describe without an original";
+    ASSERT_FALSE(m.streams()->supportsOriginFile()) << "played as uploaded from a describe without an original";
     h.click(h.require(QStringLiteral("originTile")));
     ASSERT_TRUE(h.item(QStringLiteral("membershipGuidePrimary")));
     h.writeVariants(QStringLiteral("VideoPlayerWindow-definitionPrompt"), {}, {QStringLiteral("zh-Hans")});
