@@ -4,8 +4,8 @@
 // here.
 #include "Quorvel/app/AppDelegate.h"
 
-#include "Quorvel/player/AudioPlayerModel.h"
-#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/player/audio/AudioPlayerModel.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
 
 namespace quorvel {
 

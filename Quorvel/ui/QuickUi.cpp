@@ -2,7 +2,7 @@
 
 #include "Quorvel/chrome/LanguageForwardingBundle.h"
 #include "Quorvel/components/IconImageProvider.h"
-#include "Quorvel/player/SeekThumbnailImageProvider.h"
+#include "Quorvel/player/video/SeekThumbnailImageProvider.h"
 #include "Quorvel/ui/ButtonReturnKey.h"
 #include "Quorvel/ui/ServiceNetworkAccess.h"
 #include "Quorvel/ui/UiLanguage.h"

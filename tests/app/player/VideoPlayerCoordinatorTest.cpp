@@ -8,9 +8,9 @@
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
-#include "Quorvel/player/AudioPlayerCoordinator.h"
-#include "Quorvel/player/VideoPlayerCoordinator.h"
-#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/player/video/VideoPlayerCoordinator.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
 
 #include <gtest/gtest.h>
 

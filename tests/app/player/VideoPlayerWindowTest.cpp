@@ -10,12 +10,12 @@
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/app/WindowKind.h"
 #include "Quorvel/playback/FFVideoView.h"
-#include "Quorvel/player/EngineVideoView.h"
-#include "Quorvel/player/SubtitleDisplaySettings.h"
-#include "Quorvel/player/VideoPlayerModel.h"
-#include "Quorvel/player/VideoPlayerWindowController.h"
-#include "Quorvel/player/VideoPlayerWindowRules.h"
-#include "Quorvel/player/VideoPlayerWindowState.h"
+#include "Quorvel/player/window/EngineVideoView.h"
+#include "Quorvel/player/video/SubtitleDisplaySettings.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/player/window/VideoPlayerWindowController.h"
+#include "Quorvel/player/window/VideoPlayerWindowRules.h"
+#include "Quorvel/player/window/VideoPlayerWindowState.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -63,7 +63,7 @@ protected:
         ScreenOptions options;
         options.size = size;
         options.scheme = scheme;
-        EXPECT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/player/VideoPlayerWindow.qml")),
+        EXPECT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/player/window/VideoPlayerWindow.qml")),
                                     {{"model", QVariant::fromValue(&m)}, {"viewState", QVariant::fromValue(m_state.get())}}, options));
         return *m_harness;
     }

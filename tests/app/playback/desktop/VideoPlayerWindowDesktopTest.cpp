@@ -6,9 +6,9 @@
 #include "tests/kit/playback/PlaybackFixtures.h"
 
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
-#include "Quorvel/player/VideoPlayerModel.h"
-#include "Quorvel/player/VideoPlayerWindowController.h"
-#include "Quorvel/player/VideoPlayerWindowRules.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/player/window/VideoPlayerWindowController.h"
+#include "Quorvel/player/window/VideoPlayerWindowRules.h"
 
 #include <QGuiApplication>
 #include <QProcess>
