@@ -13,7 +13,7 @@
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/player/AudioPlayerModel.h"
+#include "Quorvel/player/audio/AudioPlayerModel.h"
 #include "platform/async/RunSync.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/InMemoryKeychain.h"

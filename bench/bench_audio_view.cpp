@@ -12,9 +12,9 @@
 
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/player/AudioPlayerModel.h"
-#include "Quorvel/player/AudioPlayerViewState.h"
-#include "Quorvel/player/PlaybackClock.h"
+#include "Quorvel/player/audio/AudioPlayerModel.h"
+#include "Quorvel/player/audio/AudioPlayerViewState.h"
+#include "Quorvel/player/audio/PlaybackClock.h"
 #include "Quorvel/ui/QuickUi.h"
 
 #include <QEventLoop>

@@ -17,7 +17,7 @@
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/async/RunSync.h"
 
 #include <QElapsedTimer>

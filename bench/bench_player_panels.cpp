@@ -16,7 +16,7 @@
 
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/filelist/ThumbnailCache.h"
-#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/ui/QuickUi.h"
 
 #include <QElapsedTimer>

@@ -11,9 +11,9 @@
 
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/player/VideoPlayerModel.h"
-#include "Quorvel/player/VideoPlayerWindowController.h"
-#include "Quorvel/player/VideoPlayerWindowState.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/player/window/VideoPlayerWindowController.h"
+#include "Quorvel/player/window/VideoPlayerWindowState.h"
 #include "Quorvel/ui/QuickUi.h"
 
 #include <QApplication>

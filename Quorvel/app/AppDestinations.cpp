@@ -1,8 +1,8 @@
 #include "Quorvel/app/AppDestinations.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/player/AudioPlayerCoordinator.h"
-#include "Quorvel/player/VideoPlayerCoordinator.h"
+#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/player/video/VideoPlayerCoordinator.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "Quorvel/app/AppTermination.h"
 
-#include "Quorvel/player/AudioPlayerModel.h"
-#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/player/audio/AudioPlayerModel.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
 
 namespace quorvel {
 

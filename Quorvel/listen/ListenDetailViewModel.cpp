@@ -1,7 +1,7 @@
 #include "Quorvel/listen/ListenDetailViewModel.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/player/AudioPlayerCoordinator.h"
+#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 
 #include <QVariantMap>
 

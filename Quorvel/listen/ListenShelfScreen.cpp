@@ -5,7 +5,7 @@
 #include "Quorvel/listen/ListenCreatePlaylistViewModel.h"
 #include "Quorvel/listen/ListenItemRows.h"
 #include "Quorvel/medialibrary/MediaListRules.h"
-#include "Quorvel/player/AudioPlayerCoordinator.h"
+#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/ui/SheetHost.h"
 
 #include <QQuickWindow>

@@ -3,6 +3,7 @@
 #include "Quorvel/chrome/LanguageForwardingBundle.h"
 #include "Quorvel/components/IconImageProvider.h"
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
+#include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/ui/ButtonReturnKey.h"
 #include "Quorvel/ui/ServiceNetworkAccess.h"
 #include "Quorvel/ui/UiLanguage.h"

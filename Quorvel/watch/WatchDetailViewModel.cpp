@@ -1,7 +1,7 @@
 #include "Quorvel/watch/WatchDetailViewModel.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/player/VideoPlayerCoordinator.h"
+#include "Quorvel/player/video/VideoPlayerCoordinator.h"
 #include "Quorvel/watch/WatchPlaylist.h"
 
 #include <QVariantMap>

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/medialibrary/MediaDetailModel.h"
-#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
 
 #include <QtQml/qqml.h>
 

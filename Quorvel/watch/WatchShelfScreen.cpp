@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/player/VideoPlayerCoordinator.h"
+#include "Quorvel/player/video/VideoPlayerCoordinator.h"
 #include "Quorvel/watch/WatchPlaylist.h"
 
 namespace quorvel {

@@ -5,8 +5,8 @@
 #include "Quorvel/components/CachedAvatarImage.h"
 #include "Quorvel/components/VipBadgeImages.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
-#include "Quorvel/player/AudioPlayerCoordinator.h"
-#include "Quorvel/player/AudioPlayerModel.h"
+#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/player/audio/AudioPlayerModel.h"
 #include "Quorvel/transfers/TransferViewModel.h"
 #include "Quorvel/ui/WindowCloseInterceptor.h"
 

@@ -5,7 +5,7 @@
 #include "CoreZarnKit/playback/HDRMetalToneMapper.h"
 #include "CoreZarnKit/playback/PictureConversion.h"
 #include "Quorvel/playback/FFVideoView.h"
-#include "Quorvel/player/VideoPlayerSettings.h"
+#include "Quorvel/player/video/VideoPlayerSettings.h"
 #include "ffcore/FFCore.h"
 #include "platform/async/Clock.h"
 

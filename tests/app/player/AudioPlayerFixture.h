@@ -6,7 +6,7 @@
 
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
-#include "Quorvel/player/AudioPlayerModel.h"
+#include "Quorvel/player/audio/AudioPlayerModel.h"
 
 #include <QFileInfo>
 

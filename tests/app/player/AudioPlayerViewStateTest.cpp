@@ -4,7 +4,7 @@
 #include "tests/app/player/AudioPlayerFixture.h"
 
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/player/AudioPlayerViewState.h"
+#include "Quorvel/player/audio/AudioPlayerViewState.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 

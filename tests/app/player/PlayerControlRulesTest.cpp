@@ -1,5 +1,5 @@
 // The rules of the video player's control bar and seek preview, without a window.
-#include "Quorvel/player/PlayerControlRules.h"
+#include "Quorvel/player/controls/PlayerControlRules.h"
 
 #include "CoreZarnKit/player/EngineState.h"
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"

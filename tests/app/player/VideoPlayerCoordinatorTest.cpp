@@ -8,9 +8,9 @@
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
-#include "Quorvel/player/AudioPlayerCoordinator.h"
-#include "Quorvel/player/VideoPlayerCoordinator.h"
-#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/player/video/VideoPlayerCoordinator.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
 
 #include <gtest/gtest.h>
 
@@ -147,8 +147,8 @@ TEST_F(VideoPlayerCoordinatorTest, SharedFilesPlayTheirDirectLinkWithTheCdnCooki
     EXPECT_EQ(model->streamLoad()->url.toString().toUtf8(), clip);
     EXPECT_EQ(model->streamLoad()->startAt, 0);
     EXPECT_EQ(model->streamLoad()->headers.value(QStringLiteral("Cookie")), QStringLiteral("cdn_auth=pcshare; cdn_region=cn"));
-    EXPECT_TRUE(model->supportsOriginFile());
-    EXPECT_TRUE(model->currentDefinition().origin);
+    EXPECT_TRUE(model->streams()->supportsOriginFile());
+    EXPECT_TRUE(model->streams()->currentDefinition().origin);
     const auto share = requestsTo(QStringLiteral("/usershare/download"));
     ASSERT_EQ(share.size(), 1u);
     EXPECT_EQ(share[0].formItems().value(QStringLiteral("share_id")), QStringLiteral("800001"));

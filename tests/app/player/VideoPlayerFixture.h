@@ -6,7 +6,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
-#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
 
 #include <memory>
 #include <vector>

@@ -13,9 +13,9 @@
 #include "CoreZarnKit/video/SubtitleLocalMemory.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
-#include "Quorvel/player/PlaylistPanelState.h"
-#include "Quorvel/player/VideoOpenRules.h"
-#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/player/panels/PlaylistPanelState.h"
+#include "Quorvel/player/video/VideoOpenRules.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Sleep.h"
@@ -147,10 +147,10 @@ TEST_F(VideoPlayerModelTest, StoredSoundSettingsAreClampedOrIgnored)
         for (auto it = c.stored.cbegin(); it != c.stored.cend(); ++it)
             m_defaults->set(it.key(), it.value());
         VideoPlayerModel &m = model();
-        EXPECT_FLOAT_EQ(m.volume(), c.volume);
-        EXPECT_FLOAT_EQ(m.audioGain(), c.gain);
-        EXPECT_EQ(m.eqPreset(), c.preset);
-        EXPECT_EQ(m.eqCustomGains(), c.gains);
+        EXPECT_FLOAT_EQ(m.sound()->volume(), c.volume);
+        EXPECT_FLOAT_EQ(m.sound()->audioGain(), c.gain);
+        EXPECT_EQ(m.sound()->eqPreset(), c.preset);
+        EXPECT_EQ(m.sound()->eqCustomGains(), c.gains);
         EXPECT_EQ(m.engineState().kind, Kind::idle) << "construction opens nothing";
     }
 }
@@ -170,7 +170,7 @@ TEST_F(VideoPlayerModelTest, NewerToastGetsItsOwnTwoSeconds)
 TEST_F(VideoPlayerModelTest, AToastOnShowReadsTheNewLanguage)
 {
     VideoPlayerModel &m = model();
-    m.setRotation(90);
+    m.picture()->setRotation(90);
     ASSERT_EQ(m.toast(), QStringLiteral("旋转：90°"));
     QSignalSpy told(&m, &VideoPlayerModel::toastChanged);
     UiLanguage::shared().setLanguage(QStringLiteral("en"));
@@ -259,10 +259,10 @@ TEST_F(VideoPlayerModelTest, AnOpenResumesWhereTheServiceSaysWithTheInformations
     ASSERT_TRUE(settled(m));
     ASSERT_TRUE(m.streamLoad()) << m.errorMessageText().toStdString();
     EXPECT_EQ(m.fileName(), QStringLiteral("Movie.mkv"));
-    EXPECT_EQ(m.rotationDegrees(), 270);
+    EXPECT_EQ(m.picture()->rotationDegrees(), 270);
     EXPECT_EQ(m.streamLoad()->kind, czk::PlaybackSource::Kind::hls);
     EXPECT_EQ(m.streamLoad()->startAt, 120);
-    EXPECT_FALSE(m.pendingIntroSkip());
+    EXPECT_FALSE(m.skips()->pendingIntroSkip());
     EXPECT_EQ(m.resumeToast(), resumeMessage(120));
     EXPECT_TRUE(m.streamLoad()->headers.value(QStringLiteral("Cookie")).endsWith(QStringLiteral("; cdn_auth=k1")));
 
@@ -273,7 +273,7 @@ TEST_F(VideoPlayerModelTest, AnOpenResumesWhereTheServiceSaysWithTheInformations
     ASSERT_TRUE(settled(m));
     ASSERT_TRUE(m.streamLoad());
     EXPECT_EQ(m.streamLoad()->startAt, 0);
-    EXPECT_TRUE(m.pendingIntroSkip());
+    EXPECT_TRUE(m.skips()->pendingIntroSkip());
     EXPECT_FALSE(m.resumeToast());
 }
 
@@ -633,16 +633,16 @@ TEST_F(VideoPlayerModelTest, AnotherDefinitionReloadsAtThePositionAndIsKeptAsThe
             out << r.formItems().value(QStringLiteral("definition"));
         return out;
     };
-    ASSERT_EQ(m.currentDefinition(), DefinitionChoice::transcoded(1));
+    ASSERT_EQ(m.streams()->currentDefinition(), DefinitionChoice::transcoded(1));
     const qint64 opened = m.loadGeneration();
     m.handleEngineTime(42.5, opened);
 
     // The same choice does nothing.
-    m.selectDefinition(DefinitionChoice::transcoded(1));
+    m.streams()->selectDefinition(DefinitionChoice::transcoded(1));
     EXPECT_EQ(m.loadGeneration(), opened);
 
     // Another transcoded one: the same stream again from the position, no information asked.
-    m.selectDefinition(DefinitionChoice::transcoded(2));
+    m.streams()->selectDefinition(DefinitionChoice::transcoded(2));
     EXPECT_GT(m.loadGeneration(), opened);
     ASSERT_TRUE(m.streamLoad());
     EXPECT_EQ(m.streamLoad()->kind, czk::PlaybackSource::Kind::hls);
@@ -653,7 +653,7 @@ TEST_F(VideoPlayerModelTest, AnotherDefinitionReloadsAtThePositionAndIsKeptAsThe
 
     // The file as uploaded: 0 to the service, its address through the local information.
     m.handleEngineTime(43, m.loadGeneration());
-    m.selectDefinition(DefinitionChoice::original());
+    m.streams()->selectDefinition(DefinitionChoice::original());
     ASSERT_TRUE(waitUntil([&] { return m.streamLoad() && m.streamLoad()->kind == czk::PlaybackSource::Kind::originFFmpeg; }));
     EXPECT_EQ(m.streamLoad()->url.toString().toUtf8(), clip);
     EXPECT_EQ(m.streamLoad()->startAt, 43);
@@ -669,14 +669,14 @@ TEST_F(VideoPlayerModelTest, AWaitForTranscodingPollsEveryTenSecondsUntilItEndsO
     describe(R"({"pick_code":"pcq","play":{"state":true,"file_name":"Q.avi","play_long":0,
         "queue_url":"https://transcode.zarn.example/queue/pcq"},"queue":[3,3,3]})");
     VideoPlayerModel &m = model();
-    QSignalSpy states(&m, &VideoPlayerModel::transcodeStatusChanged);
+    QSignalSpy states(m.streams(), &VideoStreams::transcodeStatusChanged);
     const auto queueReads = [&] { return requestsTo(QStringLiteral("/queue/pcq")).size(); };
     m.openVideo(QStringLiteral("pcq"), QStringLiteral("Q.avi"), 0, false);
     states.clear();
-    ASSERT_TRUE(waitUntil([&] { return m.transcodeStatus().has_value(); }));
-    EXPECT_TRUE(m.transcodeWaiting());
+    ASSERT_TRUE(waitUntil([&] { return m.streams()->transcodeStatus().has_value(); }));
+    EXPECT_TRUE(m.streams()->transcodeWaiting());
     EXPECT_EQ(m.engineState().kind, Kind::idle);
-    EXPECT_EQ(m.transcodeStatus()->state, czk::TranscodeStatus::State::transcoding);
+    EXPECT_EQ(m.streams()->transcodeStatus()->state, czk::TranscodeStatus::State::transcoding);
     advance(9.9);
     EXPECT_EQ(queueReads(), 1u);
     advance(0.1);
@@ -692,7 +692,7 @@ TEST_F(VideoPlayerModelTest, AWaitForTranscodingPollsEveryTenSecondsUntilItEndsO
     ASSERT_TRUE(waitUntil([&] { return m.streamLoad().has_value(); }));
     EXPECT_EQ(states.size(), 4 + 1) << "four states read, and the reopen clears the last one";
     EXPECT_EQ(infoReads(), 2u) << "one reopen";
-    EXPECT_FALSE(m.transcodeWaiting());
+    EXPECT_FALSE(m.streams()->transcodeWaiting());
     EXPECT_EQ(m.streamLoad()->startAt, 0);
     m.stop();
 
@@ -700,14 +700,14 @@ TEST_F(VideoPlayerModelTest, AWaitForTranscodingPollsEveryTenSecondsUntilItEndsO
     describe(R"({"pick_code":"pcf","play":{"state":true,"file_name":"F.avi","play_long":0,
         "queue_url":"https://transcode.zarn.example/queue/pcf"},"queue":[127]})");
     m.openVideo(QStringLiteral("pcf"), QStringLiteral("F.avi"), 0, false);
-    ASSERT_TRUE(waitUntil([&] { return m.transcodeFailed(); }));
-    EXPECT_FALSE(m.transcodeWaiting());
+    ASSERT_TRUE(waitUntil([&] { return m.streams()->transcodeFailed(); }));
+    EXPECT_FALSE(m.streams()->transcodeWaiting());
     advance(30);
     EXPECT_EQ(requestsTo(QStringLiteral("/queue/pcf")).size(), 1u) << "no request after the failure";
     describe(R"({"pick_code":"pcf","play":{"state":false,"errno":50003,"error":"视频不存在"}})");
-    m.selectDefinition(DefinitionChoice::original());
-    ASSERT_TRUE(waitUntil([&] { return m.originFallbackNote().has_value(); }));
-    EXPECT_TRUE(m.transcodeFailed());
+    m.streams()->selectDefinition(DefinitionChoice::original());
+    ASSERT_TRUE(waitUntil([&] { return m.streams()->originFallbackNote().has_value(); }));
+    EXPECT_TRUE(m.streams()->transcodeFailed());
     EXPECT_FALSE(m.errorMessage()) << "the note takes the message";
     EXPECT_EQ(m.engineState().kind, Kind::idle);
 
@@ -716,7 +716,7 @@ TEST_F(VideoPlayerModelTest, AWaitForTranscodingPollsEveryTenSecondsUntilItEndsO
     m.openVideo(QStringLiteral("pcn"), QStringLiteral("N.avi"), 0, false);
     ASSERT_TRUE(waitUntil([&] { return m.errorMessage().has_value(); }));
     EXPECT_EQ(m.errorMessage(), QStringLiteral("视频尚未转码，请稍后重试"));
-    EXPECT_FALSE(m.transcodeWaiting());
+    EXPECT_FALSE(m.streams()->transcodeWaiting());
 }
 
 TEST_F(VideoPlayerModelTest, ChaptersComeWithTheDurationOfTheCurrentLoad)
@@ -730,19 +730,19 @@ TEST_F(VideoPlayerModelTest, ChaptersComeWithTheDurationOfTheCurrentLoad)
     VideoPlayerModel &m = *m_models.back();
     m.openVideo(QStringLiteral("pcch"), QStringLiteral("C.mp4"), 0, false);
     ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10)));
-    ASSERT_EQ(m.chapters().size(), 2);
-    EXPECT_EQ(m.chapters()[0].title, QStringLiteral("Opening"));
-    EXPECT_EQ(m.chapters()[1].title, QString()) << "an untitled chapter is kept";
-    EXPECT_LT(m.chapters()[0].start, m.chapters()[1].start);
+    ASSERT_EQ(m.playlist()->chapters().size(), 2);
+    EXPECT_EQ(m.playlist()->chapters()[0].title, QStringLiteral("Opening"));
+    EXPECT_EQ(m.playlist()->chapters()[1].title, QString()) << "an untitled chapter is kept";
+    EXPECT_LT(m.playlist()->chapters()[0].start, m.playlist()->chapters()[1].start);
 
     // A report of an older load changes nothing; the next video's report replaces the list.
     const qint64 first = m.loadGeneration();
     m.openVideo(QStringLiteral("pcnoch"), QStringLiteral("C.mp4"), 0, false);
-    EXPECT_EQ(m.chapters().size(), 2) << "kept until the new video reports its duration";
+    EXPECT_EQ(m.playlist()->chapters().size(), 2) << "kept until the new video reports its duration";
     m.handleEngineDuration(999, first);
     EXPECT_EQ(m.duration(), 0);
     ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10)));
-    EXPECT_TRUE(m.chapters().isEmpty());
+    EXPECT_TRUE(m.playlist()->chapters().isEmpty());
     m.stop();
 }
 
@@ -793,35 +793,35 @@ TEST_F(VideoPlayerModelTest, TheEndCountsDownToTheNextEntryAndTheLastOneStaysEnd
     m.presetPlaylist = QList<czk::MediaListItem>{a, b};
     m.openVideo(QStringLiteral("pcA"), QStringLiteral("A.avi"), 0, false);
     ASSERT_TRUE(settled(m));
-    ASSERT_EQ(m.playlist().size(), 2);
-    EXPECT_EQ(m.playlistIndex(), 0);
+    ASSERT_EQ(m.playlist()->playlist().size(), 2);
+    EXPECT_EQ(m.playlist()->playlistIndex(), 0);
     EXPECT_TRUE(requestsTo(QStringLiteral("/files/medialist")).empty()) << "a given list is not fetched";
 
     m.handleEngineState(czk::EngineState::ended(), m.loadGeneration());
-    std::vector<int> shown{*m.autoNextCountdown()};
+    std::vector<int> shown{*m.playlist()->autoNextCountdown()};
     for (int i = 0; i < 4; ++i) {
         advance(1);
-        shown.push_back(m.autoNextCountdown().value_or(0));
+        shown.push_back(m.playlist()->autoNextCountdown().value_or(0));
     }
     EXPECT_EQ(shown, (std::vector<int>{5, 4, 3, 2, 1}));
     EXPECT_EQ(m.openedVideo()->pickCode, QStringLiteral("pcA"));
     advance(1);
-    EXPECT_FALSE(m.autoNextCountdown());
+    EXPECT_FALSE(m.playlist()->autoNextCountdown());
     ASSERT_EQ(m.openedVideo()->pickCode, QStringLiteral("pcB"));
     EXPECT_EQ(m.openedVideo()->startSeconds, 75) << "the entry resumes where it was watched to";
-    EXPECT_EQ(m.playlistIndex(), 1);
+    EXPECT_EQ(m.playlist()->playlistIndex(), 1);
     ASSERT_TRUE(settled(m));
 
     // The last entry in list order stays ended.
     m.handleEngineState(czk::EngineState::ended(), m.loadGeneration());
-    EXPECT_FALSE(m.autoNextCountdown());
+    EXPECT_FALSE(m.playlist()->autoNextCountdown());
     EXPECT_EQ(m.engineState().kind, Kind::ended);
 
     // A cancelled countdown starts nothing.
-    m.playPlaylistItem(0);
+    m.playlist()->playPlaylistItem(0);
     ASSERT_TRUE(settled(m));
     m.handleEngineState(czk::EngineState::ended(), m.loadGeneration());
-    m.cancelAutoNext();
+    m.playlist()->cancelAutoNext();
     advance(6);
     EXPECT_EQ(m.openedVideo()->pickCode, QStringLiteral("pcA"));
 }
@@ -859,30 +859,30 @@ TEST_F(VideoPlayerModelTest, ThePlayModesAtTheEndOfTheList)
     for (const Case &c : cases) {
         SCOPED_TRACE(rawValue(c.mode).toStdString() + " of " + std::to_string(c.list.size()));
         VideoPlayerModel &m = model();
-        m.setMode(c.mode);
+        m.playlist()->setMode(c.mode);
         m.presetPlaylist = c.list;
         m.openVideo(QStringLiteral("pcB"), QStringLiteral("B.avi"), 0, false);
         ASSERT_TRUE(settled(m));
         const qint64 generation = m.loadGeneration();
         m.handleEngineState(czk::EngineState::ended(), generation);
-        EXPECT_EQ(m.autoNextCountdown().has_value(), c.countsDown);
+        EXPECT_EQ(m.playlist()->autoNextCountdown().has_value(), c.countsDown);
         for (int i = 0; i < 5; ++i)
             advance(1);
-        EXPECT_FALSE(m.autoNextCountdown());
+        EXPECT_FALSE(m.playlist()->autoNextCountdown());
         EXPECT_EQ(m.openedVideo()->pickCode, QString::fromLatin1(c.openedAfter));
         EXPECT_EQ(m.loadGeneration() != generation, c.countsDown) << "a new open only after a countdown";
         ASSERT_TRUE(settled(m));
 
         // The next command at the last entry; the previous one at the first does nothing.
-        if (!m.playlist().isEmpty())
-            m.playPlaylistItem(int(m.playlist().size()) - 1);
-        m.playNextByMode();
+        if (!m.playlist()->playlist().isEmpty())
+            m.playlist()->playPlaylistItem(int(m.playlist()->playlist().size()) - 1);
+        m.playlist()->playNextByMode();
         EXPECT_EQ(m.openedVideo()->pickCode, QString::fromLatin1(c.nextOpens));
         ASSERT_TRUE(settled(m));
-        if (!m.playlist().isEmpty()) {
-            m.playPlaylistItem(0);
+        if (!m.playlist()->playlist().isEmpty()) {
+            m.playlist()->playPlaylistItem(0);
             const qint64 first = m.loadGeneration();
-            m.playPrevious();
+            m.playlist()->playPrevious();
             EXPECT_EQ(m.loadGeneration(), first) << "no wrap backwards";
         }
         m.stop();
@@ -948,7 +948,7 @@ TEST(VideoPlaylistProgressTest, ThePlayingEntryTakesTheWholeSecondWithinItsLengt
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const VideoPlayerModel::PlaylistProgressUpdate update = VideoPlayerModel::playlistProgressUpdate(
+        const VideoPlaylist::PlaylistProgressUpdate update = VideoPlaylist::playlistProgressUpdate(
             list, c.index, QLatin1String(c.pickCode), c.time, c.duration, c.lastSecond, c.force, c.markEnded);
         EXPECT_EQ(update.second, c.second);
         if (c.entryAt < 0) {
@@ -982,10 +982,10 @@ TEST_F(VideoPlayerModelTest, SeeksThePanelAnEndAndAnotherEntryWriteThePlayingEnt
                                                  entry(QStringLiteral("2"), QStringLiteral("pcB"), 90)};
     m.openVideo(QStringLiteral("pcA"), QStringLiteral("A.avi"), 0, false);
     ASSERT_TRUE(settled(m));
-    ASSERT_EQ(m.playlist().size(), 2);
+    ASSERT_EQ(m.playlist()->playlist().size(), 2);
     PlaylistPanelState panel;
     panel.setModel(&m);
-    const auto watched = [&](int row) { return m.playlist()[row].currentPlayTime; };
+    const auto watched = [&](int row) { return m.playlist()->playlist()[row].currentPlayTime; };
     const auto rowText = [&](int row) {
         return panel.data(panel.index(row), PlaylistPanelState::watchedTextRole).toString();
     };
@@ -996,27 +996,27 @@ TEST_F(VideoPlayerModelTest, SeeksThePanelAnEndAndAnotherEntryWriteThePlayingEnt
     EXPECT_EQ(rowText(0), QStringLiteral("已观看40%"));
     m.handleEngineTime(41.5, g);
     EXPECT_EQ(watched(0), 40) << "time reports with the panel closed";
-    m.setActivePanel(PlayerSidePanel::playlist);
+    m.panels()->setActivePanel(PlayerSidePanel::playlist);
     EXPECT_EQ(watched(0), 41) << "opening the panel";
-    QSignalSpy published(&m, &VideoPlayerModel::playlistChanged);
+    QSignalSpy published(m.playlist(), &VideoPlaylist::playlistChanged);
     m.handleEngineTime(41.9, g);
     m.handleEngineTime(43.2, g);
     EXPECT_EQ(watched(0), 43) << "time reports while the panel is open";
     EXPECT_EQ(published.size(), 1) << "a report in the same second publishes nothing";
-    m.setActivePanel(std::nullopt);
+    m.panels()->setActivePanel(std::nullopt);
     m.handleEngineTime(47.9, g);
     EXPECT_EQ(watched(0), 43);
 
-    m.playPlaylistItem(1);
+    m.playlist()->playPlaylistItem(1);
     EXPECT_EQ(watched(0), 47) << "the entry left keeps where it was";
     EXPECT_EQ(rowText(0), QStringLiteral("已观看47%"));
-    EXPECT_EQ(m.playlistIndex(), 1);
+    EXPECT_EQ(m.playlist()->playlistIndex(), 1);
     ASSERT_TRUE(settled(m));
 
     m.handleEngineTime(89.6, m.loadGeneration());
     m.handleEngineState(czk::EngineState::ended(), m.loadGeneration());
-    m.cancelAutoNext();
-    EXPECT_TRUE(m.playlist()[1].isPlayedEnd) << "the end marks the entry";
+    m.playlist()->cancelAutoNext();
+    EXPECT_TRUE(m.playlist()->playlist()[1].isPlayedEnd) << "the end marks the entry";
     EXPECT_EQ(watched(1), 89) << "and the report that follows writes the second it ended in";
     EXPECT_EQ(rowText(1), QStringLiteral("已观看100%"));
     m.stop();
@@ -1056,15 +1056,15 @@ TEST_F(VideoPlayerModelTest, AStartFromTheBeginningSkipsTheFoldersIntroOnceTheDu
         VideoPlayerModel &m = model();
         m.openVideo(pickCode, QStringLiteral("A.avi"), c.start, false);
         ASSERT_TRUE(settled(m));
-        m.setSkipIntroSeconds(c.intro);
-        m.setSkipOutroSeconds(c.outro);
-        EXPECT_EQ(m.pendingIntroSkip(), c.start == 0);
+        m.skips()->setSkipIntroSeconds(c.intro);
+        m.skips()->setSkipOutroSeconds(c.outro);
+        EXPECT_EQ(m.skips()->pendingIntroSkip(), c.start == 0);
         const qint64 g = m.loadGeneration();
         if (c.timeFirst >= 0)
             m.handleEngineTime(c.timeFirst, g);
         const double before = m.currentTime();
         m.handleEngineDuration(c.duration, g);
-        EXPECT_EQ(m.pendingIntroSkip(), c.stillPending);
+        EXPECT_EQ(m.skips()->pendingIntroSkip(), c.stillPending);
         if (c.skipped) {
             EXPECT_EQ(m.currentTime(), c.intro);
             EXPECT_EQ(m.toast(), QStringLiteral("已跳过片头"));
@@ -1100,13 +1100,13 @@ TEST_F(VideoPlayerModelTest, TheFoldersOutroEndsAPlayingVideoOnceUntilRearmed)
         QList<czk::MediaListItem>{entry(QStringLiteral("1"), QStringLiteral("pcA")), entry(QStringLiteral("2"), QStringLiteral("pcB"))};
     m.openVideo(QStringLiteral("pcA"), QStringLiteral("A.avi"), 0, false);
     ASSERT_TRUE(settled(m));
-    m.setSkipOutroSeconds(20);
+    m.skips()->setSkipOutroSeconds(20);
     czk::FileItem video;
     video.id = QStringLiteral("9007199254741010");
     video.name = QStringLiteral("A.avi");
     m.currentItem = video;
-    m.refreshFileProps();
-    ASSERT_TRUE(waitUntil([&] { return m.fileProps().has_value(); }));
+    m.fileActions()->refreshFileProps();
+    ASSERT_TRUE(waitUntil([&] { return m.fileActions()->fileProps().has_value(); }));
     const qint64 g = m.loadGeneration();
     m.handleEngineState(czk::EngineState::playing(), g);
     const auto fired = [&] { return m.engineState().kind == Kind::ended; };
@@ -1138,18 +1138,18 @@ TEST_F(VideoPlayerModelTest, TheFoldersOutroEndsAPlayingVideoOnceUntilRearmed)
         m.handleEngineState(s.state == Kind::playing ? czk::EngineState::playing() : czk::EngineState::paused(), g);
         m.handleEngineTime(s.time, g);
         EXPECT_EQ(fired(), s.ends);
-        EXPECT_EQ(m.outroTriggered(), s.armedAfter);
+        EXPECT_EQ(m.skips()->outroTriggered(), s.armedAfter);
         if (!s.ends)
             continue;
         EXPECT_EQ(m.toast(), QStringLiteral("已跳过片尾"));
-        EXPECT_EQ(m.autoNextCountdown(), 5) << "as at the end of the video";
-        EXPECT_TRUE(m.playlist()[0].isPlayedEnd);
-        m.cancelAutoNext();
+        EXPECT_EQ(m.playlist()->autoNextCountdown(), 5) << "as at the end of the video";
+        EXPECT_TRUE(m.playlist()->playlist()[0].isPlayedEnd);
+        m.playlist()->cancelAutoNext();
     }
 
     // Too short for the skips, or no outro skip: nothing ends the video.
     for (const auto &[outro, duration] : {std::pair{20, 80.0}, std::pair{0, 300.0}}) {
-        m.setSkipOutroSeconds(outro);
+        m.skips()->setSkipOutroSeconds(outro);
         m.handleEngineDuration(duration, g);
         m.handleEngineState(czk::EngineState::playing(), g);
         m.handleEngineTime(200, g);
@@ -1159,13 +1159,13 @@ TEST_F(VideoPlayerModelTest, TheFoldersOutroEndsAPlayingVideoOnceUntilRearmed)
 
     // Another entry has no properties read yet.
     m.handleEngineState(czk::EngineState::playing(), g);
-    m.setSkipOutroSeconds(20);
+    m.skips()->setSkipOutroSeconds(20);
     m.handleEngineDuration(300, g);
     m.handleEngineTime(290, g);
-    ASSERT_TRUE(m.outroTriggered());
-    QSignalSpy props(&m, &VideoPlayerModel::filePropsChanged);
-    m.playPlaylistItem(1);
-    EXPECT_FALSE(m.fileProps());
+    ASSERT_TRUE(m.skips()->outroTriggered());
+    QSignalSpy props(m.fileActions(), &VideoFileActions::filePropsChanged);
+    m.playlist()->playPlaylistItem(1);
+    EXPECT_FALSE(m.fileActions()->fileProps());
     EXPECT_GE(props.count(), 1);
     ASSERT_TRUE(settled(m));
     m.stop();
@@ -1318,10 +1318,10 @@ TEST_F(VideoPlayerDiscTest, AVideoDiscPlaysAsUploadedWithTheFoldersVideosAndImag
 
     m.openDisc(discItem(QStringLiteral("802"), QStringLiteral("Disc One.iso"), QStringLiteral("pcdvd"), QStringLiteral("777")),
                std::nullopt);
-    EXPECT_TRUE(m.isDiscMode());
-    EXPECT_TRUE(m.isDiscLoading());
-    EXPECT_EQ(m.currentDefinition(), DefinitionChoice::original());
-    EXPECT_TRUE(m.supportsOriginFile());
+    EXPECT_TRUE(m.disc()->isDiscMode());
+    EXPECT_TRUE(m.disc()->isDiscLoading());
+    EXPECT_EQ(m.streams()->currentDefinition(), DefinitionChoice::original());
+    EXPECT_TRUE(m.streams()->supportsOriginFile());
 
     // The image is too small to hold an SACD's signature: the probe fails and the disc opens as
     // a video disc, from its beginning, with the image's CDN cookie.
@@ -1336,16 +1336,16 @@ TEST_F(VideoPlayerDiscTest, AVideoDiscPlaysAsUploadedWithTheFoldersVideosAndImag
     EXPECT_FALSE(m.currentInfo()) << "a disc has no play information of its own";
     ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing; }, std::chrono::seconds(10)))
         << m.engineStateText().toStdString();
-    EXPECT_FALSE(m.isDiscLoading()) << "the progress ends with the first state after loading";
+    EXPECT_FALSE(m.disc()->isDiscLoading()) << "the progress ends with the first state after loading";
 
     // Videos and images of the folder in listing order (by update time, newest first), the
     // image itself current.
-    ASSERT_TRUE(waitUntil([&] { return m.playlist().size() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return m.playlist()->playlist().size() == 5; }));
     QStringList names;
-    for (const czk::MediaListItem &entry : m.playlist())
+    for (const czk::MediaListItem &entry : m.playlist()->playlist())
         names << entry.name;
     EXPECT_EQ(names, (QStringList{"A.mp4", "Disc One.iso", "B.mkv", "Disc Two.ISO", "C.avi"}));
-    EXPECT_EQ(m.playlistIndex(), 1);
+    EXPECT_EQ(m.playlist()->playlistIndex(), 1);
     const auto listings = requestsTo(QStringLiteral("/files"));
     ASSERT_EQ(listings.size(), 1u);
     EXPECT_TRUE(listings[0].query.contains(QStringLiteral("cid=777"))) << listings[0].query.toStdString();
@@ -1353,7 +1353,7 @@ TEST_F(VideoPlayerDiscTest, AVideoDiscPlaysAsUploadedWithTheFoldersVideosAndImag
 
     // A video opened next leaves disc mode.
     m.openVideo(QStringLiteral("pca"), QStringLiteral("A.mp4"), 0, false);
-    EXPECT_FALSE(m.isDiscMode());
+    EXPECT_FALSE(m.disc()->isDiscMode());
     EXPECT_FALSE(m.currentEngine()->discISO());
     m.stop();
 }
@@ -1404,17 +1404,17 @@ TEST_F(VideoPlayerDiscTest, TheProgressRisesWhileTheAddressIsFetchedAndFailuresE
     for (int i = 0; i < 5; ++i)
         advance(1);
     EXPECT_EQ(m.loadingElapsed(), 0);
-    EXPECT_EQ(m.discElapsed(), 5);
-    EXPECT_DOUBLE_EQ(m.discProgress(), 0.1);
+    EXPECT_EQ(m.disc()->discElapsed(), 5);
+    EXPECT_DOUBLE_EQ(m.disc()->discProgress(), 0.1);
     ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)));
     EXPECT_TRUE(m.engineState().message.startsWith(QStringLiteral("无法获取光盘直链："))) << m.engineStateText().toStdString();
-    EXPECT_FALSE(m.isDiscLoading());
+    EXPECT_FALSE(m.disc()->isDiscLoading());
 
     // An image without a pick code fails at once.
     VideoPlayerModel &bare = model();
     bare.openDisc(discItem(QStringLiteral("93"), QStringLiteral("X.iso"), QString(), QString()), std::nullopt);
     EXPECT_EQ(bare.engineState(), czk::EngineState::failed(QStringLiteral("缺少提取码")));
-    EXPECT_FALSE(bare.isDiscLoading());
+    EXPECT_FALSE(bare.disc()->isDiscLoading());
 }
 
 TEST_F(VideoPlayerDiscTest, TheProgressTimerEndsWithTheModel)
@@ -1427,7 +1427,7 @@ TEST_F(VideoPlayerDiscTest, TheProgressTimerEndsWithTheModel)
     const int before = m_clock->pendingSleepers();
     VideoPlayerModel &m = model();
     m.openDisc(discItem(QStringLiteral("91"), QStringLiteral("Movie.iso"), QStringLiteral("pcgone"), QString()), std::nullopt);
-    ASSERT_TRUE(m.isDiscLoading());
+    ASSERT_TRUE(m.disc()->isDiscLoading());
     EXPECT_GT(m_clock->pendingSleepers(), before);
     m_models.pop_back();
     EXPECT_EQ(m_clock->pendingSleepers(), before) << "no wait of the closed player is left on the clock";
@@ -1454,7 +1454,7 @@ TEST_F(VideoPlayerDiscTest, AFailedDiscIsReopenedOnAFreshAddressOnceWhenRefusedA
             QSignalSpy chosen(&m, &VideoPlayerModel::streamChosen);
             m.handleEngineState(czk::EngineState::failed(QString::fromUtf8(c.message)), g);
             EXPECT_EQ(m.engineState().kind, Kind::loading) << "attempt " << attempt;
-            EXPECT_TRUE(m.isDiscLoading());
+            EXPECT_TRUE(m.disc()->isDiscLoading());
             advance(0.8 * attempt - 0.05);
             EXPECT_EQ(playInfoReads(), reads) << "not before 0.8 s times the attempt";
             advance(0.05);
@@ -1465,7 +1465,7 @@ TEST_F(VideoPlayerDiscTest, AFailedDiscIsReopenedOnAFreshAddressOnceWhenRefusedA
         }
         m.handleEngineState(czk::EngineState::failed(QString::fromUtf8(c.message)), g);
         EXPECT_EQ(m.engineState(), czk::EngineState::failed(QString::fromUtf8(c.message)));
-        EXPECT_FALSE(m.isDiscLoading());
+        EXPECT_FALSE(m.disc()->isDiscLoading());
         if (c.throttled)
             EXPECT_EQ(m.errorMessageText(), QStringLiteral("下载被 Zarn 临时限流（403 Forbidden），请稍等几分钟再试。\n"
                                                            "（短时间内大量获取下载链接会触发限流，与文件本身无关）"));
@@ -1516,36 +1516,36 @@ TEST_F(VideoPlayerModelTest, SettingsGoToTheEngineAtOnceAndAgainWithEveryLoad)
              + R"(","multitrack_list":[{"title":"国语"},{"title":""}]}})");
     m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
-    EXPECT_FLOAT_EQ(m.audioGain(), 2);
+    EXPECT_FLOAT_EQ(m.sound()->audioGain(), 2);
     EXPECT_EQ(m_defaults->object(StoredVideoSettings::kAudioGainKey).toDouble(), 2.0) << "the clamped gain is stored back";
-    EXPECT_EQ(m.colorEQ(), (ColorEQ{0, 0, 0, 0, 50}));
+    EXPECT_EQ(m.picture()->colorEQ(), (ColorEQ{0, 0, 0, 0, 50}));
 
     // Before any load: kept by the model.
-    QSignalSpy delays(&m, &VideoPlayerModel::audioDelayChanged);
-    m.setAudioDelay(7.3);
-    m.setAudioDelay(7.3);
-    EXPECT_DOUBLE_EQ(m.audioDelay(), 5.0);
+    QSignalSpy delays(m.sound(), &VideoSound::audioDelayChanged);
+    m.sound()->setAudioDelay(7.3);
+    m.sound()->setAudioDelay(7.3);
+    EXPECT_DOUBLE_EQ(m.sound()->audioDelay(), 5.0);
     EXPECT_EQ(delays.count(), 1) << "applied once";
-    m.setRate(1.5f);
-    m.setVolume(0.4f);
-    m.selectEQPreset(AudioEQPreset::rock);
-    m.setCustomEQGain(20, 3);
+    m.sound()->setRate(1.5f);
+    m.sound()->setVolume(0.4f);
+    m.sound()->selectEQPreset(AudioEQPreset::rock);
+    m.sound()->setCustomEQGain(20, 3);
     const auto &rock = bandGains(AudioEQPreset::rock);
     QList<float> expected(rock.cbegin(), rock.cend());
     expected[3] = 12;
-    EXPECT_EQ(m.eqCustomGains(), expected);
+    EXPECT_EQ(m.sound()->eqCustomGains(), expected);
     const auto stored = m_defaults->array(StoredVideoSettings::kEqCustomGainsKey);
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->size(), 10);
     EXPECT_EQ(stored->at(3).typeId(), QMetaType::Double);
     EXPECT_EQ(stored->at(3).toDouble(), 12.0);
     EXPECT_EQ(m_defaults->string(StoredVideoSettings::kEqPresetKey), QStringLiteral("rock"));
-    m.setAspectMode(AspectMode::r4_3);
+    m.picture()->setAspectMode(AspectMode::r4_3);
     EXPECT_EQ(m.toastText(), QStringLiteral("宽高比：4:3"));
 
     // The load hands all of them to the engine.
     m.openVideo(QStringLiteral("pcset"), QStringLiteral("Two.mkv"), 0, false);
-    ASSERT_TRUE(waitUntil([&] { return m.audioTrackTitles().size() == 2; }, std::chrono::seconds(10)))
+    ASSERT_TRUE(waitUntil([&] { return m.sound()->audioTrackTitles().size() == 2; }, std::chrono::seconds(10)))
         << m.engineStateText().toStdString();
     czk::FFmpegPlayerEngine *engine = m.currentEngine();
     ASSERT_TRUE(engine);
@@ -1557,44 +1557,44 @@ TEST_F(VideoPlayerModelTest, SettingsGoToTheEngineAtOnceAndAgainWithEveryLoad)
     EXPECT_EQ(engine->displayLayer()->videoGravity(), czk::FFVideoGravity::resize);
     EXPECT_EQ(engine->displayLayer()->filters(), makeColorFilters(ColorEQ{0, 0, 0, 0, 50}));
     // The service names the first track; the engine's title stands for the unnamed second.
-    EXPECT_EQ(m.audioTrackTitles().at(0), QStringLiteral("国语"));
-    EXPECT_EQ(m.audioTrackTitles().at(1), engine->audioTrackTitles().at(1));
+    EXPECT_EQ(m.sound()->audioTrackTitles().at(0), QStringLiteral("国语"));
+    EXPECT_EQ(m.sound()->audioTrackTitles().at(1), engine->audioTrackTitles().at(1));
 
     // The same preset again drops the custom gains; custom gains keep the equaliser on with off.
-    m.selectEQPreset(AudioEQPreset::rock);
-    EXPECT_FALSE(m.eqCustomGains());
+    m.sound()->selectEQPreset(AudioEQPreset::rock);
+    EXPECT_FALSE(m.sound()->eqCustomGains());
     EXPECT_FALSE(m_defaults->contains(StoredVideoSettings::kEqCustomGainsKey));
     EXPECT_EQ(engine->eqGains(), std::vector<float>(rock.cbegin(), rock.cend()));
-    m.selectEQPreset(AudioEQPreset::off);
+    m.sound()->selectEQPreset(AudioEQPreset::off);
     EXPECT_FALSE(engine->eqEnabled());
-    m.setCustomEQGain(3, 0);
+    m.sound()->setCustomEQGain(3, 0);
     EXPECT_TRUE(engine->eqEnabled());
-    m.setCustomEQGain(3, 10);
-    EXPECT_EQ(m.eqCustomGains()->size(), 10) << "a band outside 0...9 is ignored";
+    m.sound()->setCustomEQGain(3, 10);
+    EXPECT_EQ(m.sound()->eqCustomGains()->size(), 10) << "a band outside 0...9 is ignored";
 
     // Colours are stored and reach the picture; neutral colours take the filters away.
-    m.setColorEQ(ColorEQ{20, 0, 0, 0, 0});
+    m.picture()->setColorEQ(ColorEQ{20, 0, 0, 0, 0});
     EXPECT_EQ(ColorEQ::fromJson(*m_defaults->data(StoredVideoSettings::kColorEQKey)), (ColorEQ{20, 0, 0, 0, 0}));
     EXPECT_DOUBLE_EQ(engine->displayLayer()->filters()->brightness, 0.05);
-    m.setColorEQ(ColorEQ{});
+    m.picture()->setColorEQ(ColorEQ{});
     EXPECT_FALSE(engine->displayLayer()->filters());
 
     // Rotation: brought into 0...359, a repeat shows nothing.
     QSignalSpy toasts(&m, &VideoPlayerModel::toastChanged);
-    m.setRotation(-90);
-    EXPECT_EQ(m.rotationDegrees(), 270);
+    m.picture()->setRotation(-90);
+    EXPECT_EQ(m.picture()->rotationDegrees(), 270);
     EXPECT_EQ(m.toastText(), QStringLiteral("旋转：270°"));
     const int shown = toasts.count();
-    m.setRotation(270);
-    m.setAspectMode(AspectMode::r4_3);
+    m.picture()->setRotation(270);
+    m.picture()->setAspectMode(AspectMode::r4_3);
     EXPECT_EQ(toasts.count(), shown);
-    m.setRotation(450);
-    EXPECT_EQ(m.rotationDegrees(), 90);
+    m.picture()->setRotation(450);
+    EXPECT_EQ(m.picture()->rotationDegrees(), 90);
 
     // Switching the track names it.
-    m.selectAudioTrack(0);
+    m.sound()->selectAudioTrack(0);
     EXPECT_EQ(m.toastText(), QStringLiteral("已切换音轨：国语"));
-    m.selectAudioTrack(5);
+    m.sound()->selectAudioTrack(5);
     EXPECT_EQ(m.toastText(), QStringLiteral("已切换音轨：国语")) << "an index outside the list shows nothing";
     m.stop();
 }
@@ -1642,7 +1642,7 @@ TEST_F(VideoPlayerModelTest, SwitchingTheAudioTrackChangesWhatIsHeard)
         return wav.frames() < wav.rate * 4 / 10 ? 0 : playbacktest::crossingsFrequency(wav, wav.rate / 10, wav.rate / 4);
     };
     EXPECT_NEAR(heard(1), 500, 15);
-    m.selectAudioTrack(1);
+    m.sound()->selectAudioTrack(1);
     EXPECT_NEAR(heard(2), 800, 15);
     m.stop();
 }
@@ -1665,46 +1665,46 @@ TEST_F(VideoPlayerModelTest, ThumbnailSourcesFollowTheStreamAndAHoverMakesThePro
     // A transcoded stream serves the thumbnails, with its own request headers.
     m.openVideo(QStringLiteral("pcthumb"), QStringLiteral("T.mp4"), 0, false);
     ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10))) << m.engineStateText().toStdString();
-    ASSERT_TRUE(m.seekThumbnailHLSSource());
-    EXPECT_EQ(m.seekThumbnailHLSSource()->master.toString().toUtf8(), master);
-    EXPECT_EQ(m.seekThumbnailHLSSource()->headers.value(QStringLiteral("Cookie")), QStringLiteral("cdn_auth=k3"));
-    EXPECT_EQ(m.seekThumbnailPickCode(), QStringLiteral("pcthumb"));
-    EXPECT_FALSE(m.seekThumbnailProvider()) << "nothing before 3 s";
+    ASSERT_TRUE(m.seekThumbnails()->seekThumbnailHLSSource());
+    EXPECT_EQ(m.seekThumbnails()->seekThumbnailHLSSource()->master.toString().toUtf8(), master);
+    EXPECT_EQ(m.seekThumbnails()->seekThumbnailHLSSource()->headers.value(QStringLiteral("Cookie")), QStringLiteral("cdn_auth=k3"));
+    EXPECT_EQ(m.seekThumbnails()->seekThumbnailPickCode(), QStringLiteral("pcthumb"));
+    EXPECT_FALSE(m.seekThumbnails()->seekThumbnailProvider()) << "nothing before 3 s";
     // A hover in the first seconds makes it at once and gets its picture.
-    m.hoverSeekThumbnail(1.0);
-    ASSERT_TRUE(m.seekThumbnailProvider());
-    ASSERT_TRUE(waitUntil([&] { return m.seekThumbnail().has_value(); }, std::chrono::seconds(20)));
-    EXPECT_FALSE(m.seekThumbnail()->image.isNull());
-    const auto provider = m.seekThumbnailProvider();
+    m.seekThumbnails()->hoverSeekThumbnail(1.0);
+    ASSERT_TRUE(m.seekThumbnails()->seekThumbnailProvider());
+    ASSERT_TRUE(waitUntil([&] { return m.seekThumbnails()->seekThumbnail().has_value(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(m.seekThumbnails()->seekThumbnail()->image.isNull());
+    const auto provider = m.seekThumbnails()->seekThumbnailProvider();
     advance(3);
-    EXPECT_EQ(m.seekThumbnailProvider(), provider) << "one provider per load";
+    EXPECT_EQ(m.seekThumbnails()->seekThumbnailProvider(), provider) << "one provider per load";
 
     // Dolby Vision: only the file as uploaded.
     m.openVideo(QStringLiteral("pcdovi"), QStringLiteral("D.mkv"), 0, false);
     ASSERT_TRUE(waitUntil([&] { return m.streamLoad().has_value(); }, std::chrono::seconds(10)));
-    EXPECT_FALSE(m.seekThumbnailProvider()) << "the load dropped the old provider";
-    EXPECT_FALSE(m.seekThumbnail());
-    EXPECT_FALSE(m.seekThumbnailHLSSource());
-    EXPECT_EQ(m.seekThumbnailPickCode(), QStringLiteral("pcdovi"));
+    EXPECT_FALSE(m.seekThumbnails()->seekThumbnailProvider()) << "the load dropped the old provider";
+    EXPECT_FALSE(m.seekThumbnails()->seekThumbnail());
+    EXPECT_FALSE(m.seekThumbnails()->seekThumbnailHLSSource());
+    EXPECT_EQ(m.seekThumbnails()->seekThumbnailPickCode(), QStringLiteral("pcdovi"));
 
     // No download address: the fetch fails once and later hovers make no provider.
     m.openVideo(QStringLiteral("pcnodl"), QStringLiteral("N.mp4"), 0, false);
     ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10))) << m.engineStateText().toStdString();
     const auto downloads = [&] { return requestsTo(QStringLiteral("/files/download")).size(); };
     const std::size_t before = downloads();
-    m.hoverSeekThumbnail(2.0);
-    m.hoverSeekThumbnail(3.0);
-    ASSERT_TRUE(waitUntil([&] { return !m.seekThumbnailPickCode(); }, std::chrono::seconds(10)));
+    m.seekThumbnails()->hoverSeekThumbnail(2.0);
+    m.seekThumbnails()->hoverSeekThumbnail(3.0);
+    ASSERT_TRUE(waitUntil([&] { return !m.seekThumbnails()->seekThumbnailPickCode(); }, std::chrono::seconds(10)));
     EXPECT_EQ(downloads(), before + 1) << "a second hover while fetching starts no second fetch";
-    m.hoverSeekThumbnail(4.0);
+    m.seekThumbnails()->hoverSeekThumbnail(4.0);
     settle(10);
-    EXPECT_FALSE(m.seekThumbnailProvider());
+    EXPECT_FALSE(m.seekThumbnails()->seekThumbnailProvider());
     EXPECT_EQ(downloads(), before + 1);
 
     // The blocking callbacks refuse the main thread.
-    EXPECT_FALSE(m.originThumbnailSourceBlocking(QStringLiteral("pcnodl")));
+    EXPECT_FALSE(m.seekThumbnails()->originThumbnailSourceBlocking(QStringLiteral("pcnodl")));
     m.stop();
-    EXPECT_FALSE(m.seekThumbnailPickCode());
+    EXPECT_FALSE(m.seekThumbnails()->seekThumbnailPickCode());
 }
 
 TEST_F(VideoPlayerModelTest, SharedFilesGetNoThumbnailsEvenOnHover)
@@ -1720,11 +1720,11 @@ TEST_F(VideoPlayerModelTest, SharedFilesGetNoThumbnailsEvenOnHover)
     file.pickCode = QStringLiteral("pcshared");
     m.openShared(file, QStringLiteral("800001"));
     ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10))) << m.engineStateText().toStdString();
-    EXPECT_FALSE(m.seekThumbnailHLSSource());
-    EXPECT_FALSE(m.seekThumbnailPickCode());
-    m.hoverSeekThumbnail(1.0);
+    EXPECT_FALSE(m.seekThumbnails()->seekThumbnailHLSSource());
+    EXPECT_FALSE(m.seekThumbnails()->seekThumbnailPickCode());
+    m.seekThumbnails()->hoverSeekThumbnail(1.0);
     advance(3);
-    EXPECT_FALSE(m.seekThumbnailProvider());
+    EXPECT_FALSE(m.seekThumbnails()->seekThumbnailProvider());
     m.stop();
 }
 
@@ -1738,15 +1738,15 @@ TEST(VideoPlayerSubtitleTest, LanguageScoresAndTheBestTrack)
     };
     for (const Case &c : {Case{"中英双语", 3}, Case{"简体", 2}, Case{"English", 1}, Case{"chi&en", 3}, Case{"Forced", 0},
                           Case{"Golden", 0}, Case{"繁體", 2}, Case{"[en] signs", 1}})
-        EXPECT_EQ(VideoPlayerModel::subtitleLanguageScore(QString::fromUtf8(c.title)), c.score) << c.title;
+        EXPECT_EQ(VideoSubtitles::subtitleLanguageScore(QString::fromUtf8(c.title)), c.score) << c.title;
     const auto track = [](const char *title) {
         czk::SubtitleTrack t;
         t.sid = QString::fromUtf8(title);
         t.title = QString::fromUtf8(title);
         return t;
     };
-    EXPECT_EQ(VideoPlayerModel::bestSubtitle({track("English"), track("中英"), track("中英 2")})->title, QStringLiteral("中英"));
-    EXPECT_FALSE(VideoPlayerModel::bestSubtitle({track("Forced"), track("Signs")})) << "score 0 is never chosen";
+    EXPECT_EQ(VideoSubtitles::bestSubtitle({track("English"), track("中英"), track("中英 2")})->title, QStringLiteral("中英"));
+    EXPECT_FALSE(VideoSubtitles::bestSubtitle({track("Forced"), track("Signs")})) << "score 0 is never chosen";
 }
 
 TEST_F(VideoPlayerModelTest, BuiltInServerEntriesGiveWayToTheMediasOwnStreamsAndChoicesAreRemembered)
@@ -1773,59 +1773,59 @@ TEST_F(VideoPlayerModelTest, BuiltInServerEntriesGiveWayToTheMediasOwnStreamsAnd
     m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
     m.openVideo(QStringLiteral("pcsubs"), QStringLiteral("Subs.mkv"), 0, false);
-    ASSERT_EQ(m.subtitles().size(), 1) << "the local file at once";
-    ASSERT_TRUE(m.subtitles()[0].isLocal());
+    ASSERT_EQ(m.subtitles()->subtitles().size(), 1) << "the local file at once";
+    ASSERT_TRUE(m.subtitles()->subtitles()[0].isLocal());
 
     // The service's entries next, its autoload track current; once the engine knows the
     // media's four streams they take the built-in entries' places, and the second built-in
     // entry becomes the second stream.
-    ASSERT_TRUE(waitUntil([&] { return m.subtitles().size() == 6; }, std::chrono::seconds(10)))
-        << m.subtitles().size() << " " << m.engineStateText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return m.subtitles()->subtitles().size() == 6; }, std::chrono::seconds(10)))
+        << m.subtitles()->subtitles().size() << " " << m.engineStateText().toStdString();
     QStringList sids;
-    for (const czk::SubtitleTrack &track : m.subtitles())
+    for (const czk::SubtitleTrack &track : m.subtitles()->subtitles())
         sids << track.sid;
     EXPECT_EQ(sids, (QStringList{czk::SubtitleTrack::localPrefix + local, "301", "embedded:0", "embedded:1", "embedded:2",
                                  "embedded:3"}));
-    ASSERT_TRUE(m.currentSubtitle());
-    EXPECT_EQ(m.currentSubtitle()->sid, QStringLiteral("embedded:1"));
-    EXPECT_FALSE(m.userPickedSubtitle());
+    ASSERT_TRUE(m.subtitles()->currentSubtitle());
+    EXPECT_EQ(m.subtitles()->currentSubtitle()->sid, QStringLiteral("embedded:1"));
+    EXPECT_FALSE(m.subtitles()->userPickedSubtitle());
     const auto choices = [&] { return requestsTo(QStringLiteral("/movies/user_subtitle")); };
     settle(10);
     EXPECT_TRUE(choices().empty()) << "the media's own stream reaches no server";
 
     // A service track is kept on the service by its content; a local file and off delete the
     // choice there, and the local file is the video's selected one here.
-    m.selectSubtitleAt(1);
-    EXPECT_TRUE(m.userPickedSubtitle());
+    m.subtitles()->selectSubtitleAt(1);
+    EXPECT_TRUE(m.subtitles()->userPickedSubtitle());
     ASSERT_TRUE(waitUntil([&] { return choices().size() == 1; }));
     EXPECT_EQ(choices()[0].formItems().value(QStringLiteral("action")), QStringLiteral("set"));
-    EXPECT_EQ(choices()[0].formItems().value(QStringLiteral("sid")), m.subtitles()[1].contentKey());
-    m.selectSubtitleAt(0);
+    EXPECT_EQ(choices()[0].formItems().value(QStringLiteral("sid")), m.subtitles()->subtitles()[1].contentKey());
+    m.subtitles()->selectSubtitleAt(0);
     ASSERT_TRUE(waitUntil([&] { return choices().size() == 2; }));
     EXPECT_EQ(choices()[1].formItems().value(QStringLiteral("action")), QStringLiteral("delete"));
     const czk::LocalSubtitleStore::Video stored = czk::LocalSubtitleStore::prunedVideo(
         kDemoUserId, QStringLiteral("pcsubs"), [](const QString &) { return true; }, *m_defaults);
     EXPECT_EQ(stored.selectedPath, local);
     EXPECT_EQ(stored.entries.size(), 1) << "the deleted file was dropped";
-    m.selectSubtitleAt(-1);
+    m.subtitles()->selectSubtitleAt(-1);
     ASSERT_TRUE(waitUntil([&] { return choices().size() == 3; }));
     EXPECT_EQ(choices()[2].formItems().value(QStringLiteral("action")), QStringLiteral("delete"));
 
     // The key: on again with the best-scored track, then off.
-    m.selectNextSubtitle();
-    ASSERT_TRUE(m.currentSubtitle());
-    EXPECT_EQ(m.currentSubtitle()->sid, QStringLiteral("301"));
+    m.subtitles()->selectNextSubtitle();
+    ASSERT_TRUE(m.subtitles()->currentSubtitle());
+    EXPECT_EQ(m.subtitles()->currentSubtitle()->sid, QStringLiteral("301"));
     EXPECT_TRUE(m.toastText().startsWith(QStringLiteral("字幕："))) << m.toastText().toStdString();
-    m.selectNextSubtitle();
-    EXPECT_FALSE(m.currentSubtitle());
+    m.subtitles()->selectNextSubtitle();
+    EXPECT_FALSE(m.subtitles()->currentSubtitle());
     EXPECT_EQ(m.toastText(), QStringLiteral("字幕已关闭"));
-    m.selectNextSubtitle();
-    EXPECT_EQ(m.currentSubtitle()->sid, QStringLiteral("301")) << "the track shown before";
+    m.subtitles()->selectNextSubtitle();
+    EXPECT_EQ(m.subtitles()->currentSubtitle()->sid, QStringLiteral("301")) << "the track shown before";
     m.stop();
 
     // Nothing to show.
     VideoPlayerModel &bare = model();
-    bare.selectNextSubtitle();
+    bare.subtitles()->selectNextSubtitle();
     EXPECT_EQ(bare.toastText(), QStringLiteral("暂无可用字幕"));
 }
 
@@ -1850,10 +1850,10 @@ TEST_F(VideoPlayerModelTest, ARememberedPictureSubtitleOfTheFolderIsChosenAgain)
     item.name = QStringLiteral("F.mp4");
     m.currentItem = item;
     m.openVideo(QStringLiteral("pcfolder"), QStringLiteral("F.mp4"), 0, false);
-    ASSERT_TRUE(waitUntil([&] { return m.currentSubtitle().has_value(); }, std::chrono::seconds(10)));
-    EXPECT_EQ(m.currentSubtitle()->pickCode, QStringLiteral("pcsup"));
+    ASSERT_TRUE(waitUntil([&] { return m.subtitles()->currentSubtitle().has_value(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(m.subtitles()->currentSubtitle()->pickCode, QStringLiteral("pcsup"));
     QStringList names;
-    for (const czk::SubtitleTrack &track : m.subtitles())
+    for (const czk::SubtitleTrack &track : m.subtitles()->subtitles())
         names << track.title;
     EXPECT_EQ(names, (QStringList{"F.sup", "F.srt"})) << "two files of one content are listed once";
     const auto listing = requestsTo(QStringLiteral("/files"));
@@ -1925,7 +1925,7 @@ protected:
     static QStringList cueTexts(const VideoPlayerModel &m)
     {
         QStringList texts;
-        for (const czk::SubtitleCue &cue : m.currentCues())
+        for (const czk::SubtitleCue &cue : m.subtitles()->currentCues())
             texts << cue.text;
         return texts;
     }
@@ -1981,14 +1981,14 @@ TEST_F(VideoPlayerSubtitleContentTest, EachFormTakesItsRoadAndFailuresEndInToast
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         VideoPlayerModel &m = model();
-        m.selectSubtitle(c.track, true);
+        m.subtitles()->selectSubtitle(c.track, true);
         ASSERT_TRUE(waitUntil([&] {
-            return m.currentSubtitleRaw().has_value() && (!c.cues.isEmpty() || !c.toast.isEmpty() || c.picture || c.ass)
-                   && (c.toast.isEmpty() || m.toast()) && (c.cues.isEmpty() || !m.currentCues().isEmpty());
+            return m.subtitles()->currentSubtitleRaw().has_value() && (!c.cues.isEmpty() || !c.toast.isEmpty() || c.picture || c.ass)
+                   && (c.toast.isEmpty() || m.toast()) && (c.cues.isEmpty() || !m.subtitles()->currentCues().isEmpty());
         }, std::chrono::seconds(10)));
         EXPECT_EQ(cueTexts(m), c.cues);
-        EXPECT_EQ(m.externalPictureSource(), c.picture);
-        EXPECT_EQ(m.externalASSRunning(), c.ass);
+        EXPECT_EQ(m.subtitles()->externalPictureSource(), c.picture);
+        EXPECT_EQ(m.subtitles()->externalASSRunning(), c.ass);
         EXPECT_EQ(m.toastText(), c.toast);
     }
     EXPECT_TRUE(requestsTo(QStringLiteral("/movies/user_subtitle")).empty()) << "no video, nothing to remember";
@@ -1998,10 +1998,10 @@ TEST_F(VideoPlayerSubtitleContentTest, SubtitleAddressesGetTheSessionsCookiesOnl
 {
     const QByteArray agent = env().apiClient().clientInfo().userAgent().toUtf8();
     VideoPlayerModel &m = model();
-    m.selectSubtitle(track("own", "srt", QUrl("https://cdn.zarncdn.example/subtitle/pcx/101.srt")), true);
-    ASSERT_TRUE(waitUntil([&] { return !m.currentCues().isEmpty(); }));
+    m.subtitles()->selectSubtitle(track("own", "srt", QUrl("https://cdn.zarncdn.example/subtitle/pcx/101.srt")), true);
+    ASSERT_TRUE(waitUntil([&] { return !m.subtitles()->currentCues().isEmpty(); }));
     // Any other address: the user agent alone (its JSON answer is no subtitle).
-    m.selectSubtitle(track("elsewhere", "srt", service().httpUrl(QStringLiteral("/__test/echo"))), true);
+    m.subtitles()->selectSubtitle(track("elsewhere", "srt", service().httpUrl(QStringLiteral("/__test/echo"))), true);
     ASSERT_TRUE(waitUntil([&] { return m.toast().has_value(); }));
     const auto own = requestsTo(QStringLiteral("/subtitle/pcx/101.srt"));
     const auto elsewhere = requestsTo(QStringLiteral("/__test/echo"));
@@ -2016,15 +2016,15 @@ TEST_F(VideoPlayerSubtitleContentTest, SubtitleAddressesGetTheSessionsCookiesOnl
 TEST_F(VideoPlayerSubtitleContentTest, PicturesArePublishedAtTheCurrentTimeAndEndWithTheTrack)
 {
     VideoPlayerModel &m = model();
-    m.selectSubtitle(track("s", "ass", QUrl::fromLocalFile(localFixture("styled.ass", "s.ass"))), true);
-    ASSERT_TRUE(waitUntil([&] { return m.externalASSRunning(); }));
+    m.subtitles()->selectSubtitle(track("s", "ass", QUrl::fromLocalFile(localFixture("styled.ass", "s.ass"))), true);
+    ASSERT_TRUE(waitUntil([&] { return m.subtitles()->externalASSRunning(); }));
     m.handleEngineTime(1.5, m.loadGeneration());
-    ASSERT_TRUE(waitUntil([&] { return bool(m.externalSubtitleImage()); }));
-    EXPECT_EQ(m.externalSubtitleImage()->format, FF_PIXFMT_BGRA);
-    m.selectSubtitle(std::nullopt, true);
-    EXPECT_FALSE(m.externalASSRunning());
-    EXPECT_FALSE(m.externalSubtitleImage());
-    EXPECT_FALSE(m.currentSubtitleRaw());
+    ASSERT_TRUE(waitUntil([&] { return bool(m.subtitles()->externalSubtitleImage()); }));
+    EXPECT_EQ(m.subtitles()->externalSubtitleImage()->format, FF_PIXFMT_BGRA);
+    m.subtitles()->selectSubtitle(std::nullopt, true);
+    EXPECT_FALSE(m.subtitles()->externalASSRunning());
+    EXPECT_FALSE(m.subtitles()->externalSubtitleImage());
+    EXPECT_FALSE(m.subtitles()->currentSubtitleRaw());
 }
 
 TEST_F(VideoPlayerSubtitleContentTest, ALocalVobSubFindsItsUpperCaseIndex)
@@ -2032,16 +2032,16 @@ TEST_F(VideoPlayerSubtitleContentTest, ALocalVobSubFindsItsUpperCaseIndex)
     const QString sub = localFixture("external.sub", "dvd.sub");
     localFixture("external.idx", "dvd.IDX");
     VideoPlayerModel &m = model();
-    m.selectSubtitle(track("dvd.sub", "sub", QUrl::fromLocalFile(sub)), true);
-    ASSERT_TRUE(waitUntil([&] { return m.externalPictureSource().has_value(); }));
-    EXPECT_EQ(m.externalPictureSource(), czk::ExternalPGSRenderer::Source::vobSub);
-    EXPECT_TRUE(m.currentCues().isEmpty());
+    m.subtitles()->selectSubtitle(track("dvd.sub", "sub", QUrl::fromLocalFile(sub)), true);
+    ASSERT_TRUE(waitUntil([&] { return m.subtitles()->externalPictureSource().has_value(); }));
+    EXPECT_EQ(m.subtitles()->externalPictureSource(), czk::ExternalPGSRenderer::Source::vobSub);
+    EXPECT_TRUE(m.subtitles()->currentCues().isEmpty());
     EXPECT_FALSE(m.toast());
     // The picture takes its colours from the index's palette: red, not the grey of a
     // picture without one.
     m.handleEngineTime(1.2, m.loadGeneration());
-    ASSERT_TRUE(waitUntil([&] { return bool(m.externalSubtitleImage()); }));
-    const czk::PixelBufferRef &picture = m.externalSubtitleImage();
+    ASSERT_TRUE(waitUntil([&] { return bool(m.subtitles()->externalSubtitleImage()); }));
+    const czk::PixelBufferRef &picture = m.subtitles()->externalSubtitleImage();
     ASSERT_EQ(picture.width(), 720);
     const uint8_t *bgra = picture->planes[0] + 410 * picture->strides[0] + 150 * 4;
     EXPECT_EQ((std::vector<int>{bgra[0], bgra[1], bgra[2], bgra[3]}), (std::vector<int>{0, 0, 255, 255}));
@@ -2049,10 +2049,10 @@ TEST_F(VideoPlayerSubtitleContentTest, ALocalVobSubFindsItsUpperCaseIndex)
 
 TEST_F(VideoPlayerSubtitleContentTest, AnotherEncodingDecodesTheKeptBytesAgain)
 {
-    m_defaults->set(VideoPlayerModel::kSubtitleEncodingKey, QStringLiteral("ISO-8859-1"));
+    m_defaults->set(VideoSubtitles::kSubtitleEncodingKey, QStringLiteral("ISO-8859-1"));
     VideoPlayerModel &m = model();
-    m.selectSubtitle(track("gb", "srt", QUrl::fromLocalFile(localFixture("gb18030.srt", "gb.srt"))), true);
-    ASSERT_TRUE(waitUntil([&] { return !m.currentCues().isEmpty(); }));
+    m.subtitles()->selectSubtitle(track("gb", "srt", QUrl::fromLocalFile(localFixture("gb18030.srt", "gb.srt"))), true);
+    ASSERT_TRUE(waitUntil([&] { return !m.subtitles()->currentCues().isEmpty(); }));
     EXPECT_NE(cueTexts(m), QStringList{QStringLiteral("你好，世界")}) << "Latin-1 reads every byte, wrongly";
     SubtitleDisplaySettings settings(*m_defaults);
     settings.chooseEncoding(QStringLiteral("GB18030"), &m);
@@ -2064,7 +2064,7 @@ TEST_F(VideoPlayerSubtitleContentTest, LateBytesOfAVideoLeftAreDroppedWithoutAWo
 {
     VideoPlayerModel &m = model();
     // 4 KiB of no subtitle at all, whose address comes late: shown, it would say so.
-    m.selectSubtitle(track("late", "srt", std::nullopt, QStringLiteral("slow800-late")), true);
+    m.subtitles()->selectSubtitle(track("late", "srt", std::nullopt, QStringLiteral("slow800-late")), true);
     m.beginLoad();
     ASSERT_TRUE(waitUntil([&] {
         for (const LoggedRequest &request : service().requests())
@@ -2073,7 +2073,7 @@ TEST_F(VideoPlayerSubtitleContentTest, LateBytesOfAVideoLeftAreDroppedWithoutAWo
         return false;
     }, std::chrono::seconds(10)));
     settle(20);
-    EXPECT_FALSE(m.currentSubtitleRaw());
+    EXPECT_FALSE(m.subtitles()->currentSubtitleRaw());
     EXPECT_FALSE(m.toast());
 }
 
@@ -2083,8 +2083,8 @@ TEST_F(VideoPlayerSubtitleContentTest, AnUnreadableLocalFileLeavesTheStoreAndThe
     czk::LocalSubtitleStore::add(empty, QStringLiteral("srt"), kDemoUserId, QStringLiteral("pcvideo"), *m_defaults);
     VideoPlayerModel &m = openedVideo(QStringLiteral("0"));
     ASSERT_TRUE(waitUntil([&] { return m.toastText() == QStringLiteral("字幕读取失败"); }, std::chrono::seconds(10)));
-    EXPECT_FALSE(m.currentSubtitle());
-    for (const czk::SubtitleTrack &t : m.subtitles())
+    EXPECT_FALSE(m.subtitles()->currentSubtitle());
+    for (const czk::SubtitleTrack &t : m.subtitles()->subtitles())
         EXPECT_FALSE(t.isLocal());
     EXPECT_TRUE(czk::LocalSubtitleStore::prunedVideo(kDemoUserId, QStringLiteral("pcvideo"),
                                                      [](const QString &) { return true; }, *m_defaults)
@@ -2098,17 +2098,17 @@ TEST_F(VideoPlayerSubtitleContentTest, AddedLocalFilesAreKeptForTheVideoAndEmpty
 {
     VideoPlayerModel &m = openedVideo(QStringLiteral("0"));
     const QString mine = localFixture("crlf.srt", "mine.srt");
-    m.addLocalSubtitle(QUrl::fromLocalFile(mine));
+    m.subtitles()->addLocalSubtitle(QUrl::fromLocalFile(mine));
     ASSERT_TRUE(waitUntil([&] { return m.toastText() == QStringLiteral("已添加本地字幕：mine.srt"); }));
-    ASSERT_TRUE(m.currentSubtitle());
-    EXPECT_TRUE(m.currentSubtitle()->isLocal());
-    EXPECT_EQ(m.subtitles().front(), *m.currentSubtitle());
-    ASSERT_TRUE(waitUntil([&] { return !m.currentCues().isEmpty(); }));
+    ASSERT_TRUE(m.subtitles()->currentSubtitle());
+    EXPECT_TRUE(m.subtitles()->currentSubtitle()->isLocal());
+    EXPECT_EQ(m.subtitles()->subtitles().front(), *m.subtitles()->currentSubtitle());
+    ASSERT_TRUE(waitUntil([&] { return !m.subtitles()->currentCues().isEmpty(); }));
     const czk::LocalSubtitleStore::Video stored = czk::LocalSubtitleStore::prunedVideo(
         kDemoUserId, QStringLiteral("pcvideo"), [](const QString &) { return true; }, *m_defaults);
     EXPECT_EQ(stored.selectedPath, mine);
 
-    m.addLocalSubtitle(QUrl::fromLocalFile(localFile(QStringLiteral("empty.srt"), QByteArray())));
+    m.subtitles()->addLocalSubtitle(QUrl::fromLocalFile(localFile(QStringLiteral("empty.srt"), QByteArray())));
     ASSERT_TRUE(waitUntil([&] { return m.toastText() == QStringLiteral("字幕读取失败"); }));
     EXPECT_EQ(czk::LocalSubtitleStore::prunedVideo(kDemoUserId, QStringLiteral("pcvideo"),
                                                    [](const QString &) { return true; }, *m_defaults)
@@ -2130,24 +2130,24 @@ TEST_F(VideoPlayerSubtitleContentTest, DriveFilesAreAppliedAndCopiedNextToTheVid
 
     czk::FileItem noCode = here;
     noCode.pickCode.reset();
-    m.setShowAddSubtitlePicker(true);
-    m.addCloudSubtitle(noCode);
-    EXPECT_FALSE(m.showAddSubtitlePicker());
+    m.subtitles()->setShowAddSubtitlePicker(true);
+    m.subtitles()->addCloudSubtitle(noCode);
+    EXPECT_FALSE(m.subtitles()->showAddSubtitlePicker());
     EXPECT_EQ(m.toastText(), QStringLiteral("该文件缺少提取码"));
 
     // A file of the video's own folder: shown and noted on the service, not copied.
-    m.addCloudSubtitle(here);
+    m.subtitles()->addCloudSubtitle(here);
     ASSERT_TRUE(waitUntil([&] { return choices().size() == 1; }, std::chrono::seconds(10)));
     EXPECT_EQ(m.toastText(), QStringLiteral("已添加字幕：here.srt"));
-    EXPECT_FALSE(m.currentCues().isEmpty());
-    EXPECT_EQ(choices()[0].formItems().value(QStringLiteral("sid")), m.currentSubtitle()->contentKey());
+    EXPECT_FALSE(m.subtitles()->currentCues().isEmpty());
+    EXPECT_EQ(choices()[0].formItems().value(QStringLiteral("sid")), m.subtitles()->currentSubtitle()->contentKey());
     EXPECT_TRUE(copies().empty());
 
     // A VobSub of another folder: drawn with its index, both copied next to the video.
-    m.addCloudSubtitle(sub);
+    m.subtitles()->addCloudSubtitle(sub);
     ASSERT_TRUE(waitUntil([&] { return choices().size() == 2; }, std::chrono::seconds(10)));
-    EXPECT_EQ(m.externalPictureSource(), czk::ExternalPGSRenderer::Source::vobSub);
-    EXPECT_TRUE(m.currentCues().isEmpty());
+    EXPECT_EQ(m.subtitles()->externalPictureSource(), czk::ExternalPGSRenderer::Source::vobSub);
+    EXPECT_TRUE(m.subtitles()->currentCues().isEmpty());
     ASSERT_EQ(copies().size(), 1u);
     const QMap<QString, QString> form = copies()[0].formItems();
     EXPECT_EQ(form.value(QStringLiteral("pid")), videoFolder);
@@ -2162,12 +2162,12 @@ TEST_F(VideoPlayerSubtitleContentTest, DriveFilesAreAppliedAndCopiedNextToTheVid
 
     // Both listed first, newest first; a second add of the same content lists it once.
     QStringList titles;
-    for (const czk::SubtitleTrack &t : m.subtitles())
+    for (const czk::SubtitleTrack &t : m.subtitles()->subtitles())
         titles << t.title;
     EXPECT_EQ(titles.mid(0, 2), (QStringList{"dvd.sub", "here.srt"}));
-    m.addCloudSubtitle(here);
+    m.subtitles()->addCloudSubtitle(here);
     ASSERT_TRUE(waitUntil([&] { return choices().size() == 3; }, std::chrono::seconds(10)));
-    EXPECT_EQ(m.subtitles().size(), titles.size());
+    EXPECT_EQ(m.subtitles()->subtitles().size(), titles.size());
     m.stop();
 }
 
@@ -2191,26 +2191,26 @@ TEST_F(VideoPlayerSubtitleContentTest, SavingATrackAsksForOneFolderOrGoesStraigh
     const czk::SubtitleTrack online = track("中文", "srt", QUrl("https://cdn.zarncdn.example/subtitle/pcx/101.srt"));
     const auto tasks = [&] { return env().downloadEngine().tasks(); };
     HeldChooser chooser;
-    m.downloadSubtitle(track("local", "srt", QUrl::fromLocalFile(m_folder.filePath("a.srt"))), chooser);
+    m.subtitles()->downloadSubtitle(track("local", "srt", QUrl::fromLocalFile(m_folder.filePath("a.srt"))), chooser);
     EXPECT_TRUE(chooser.asked.empty()) << "a local file is not downloadable";
 
     m_defaults->set(AppEnvironment::kAskDownloadPathKey, true);
-    m.downloadSubtitle(online, chooser);
-    m.downloadSubtitle(online, chooser);
+    m.subtitles()->downloadSubtitle(online, chooser);
+    m.subtitles()->downloadSubtitle(online, chooser);
     settle();
     ASSERT_EQ(chooser.asked.size(), 1u) << "one folder chooser per track";
     EXPECT_EQ(chooser.asked[0].mode, FileChooserRequest::Mode::openFolder);
-    EXPECT_TRUE(m.pendingSubtitleDownloadIDs().contains(online.identity()));
+    EXPECT_TRUE(m.subtitles()->pendingSubtitleDownloadIDs().contains(online.identity()));
     const QString chosen = m_folder.filePath(QStringLiteral("chosen"));
     QDir().mkpath(chosen);
     chooser.answer = QList<QUrl>{QUrl::fromLocalFile(chosen)};
-    ASSERT_TRUE(waitUntil([&] { return m.pendingSubtitleDownloadIDs().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return m.subtitles()->pendingSubtitleDownloadIDs().isEmpty(); }));
     ASSERT_EQ(tasks().size(), 1);
     EXPECT_EQ(QFileInfo(tasks()[0].destinationPath).path(), chosen);
     EXPECT_EQ(m.toastText(), QStringLiteral("已加入传输管理"));
 
     m_defaults->set(AppEnvironment::kAskDownloadPathKey, false);
-    m.downloadSubtitle(track("英文", "ass", QUrl("https://cdn.zarncdn.example/subtitle/pcx/102.ass")), chooser);
+    m.subtitles()->downloadSubtitle(track("英文", "ass", QUrl("https://cdn.zarncdn.example/subtitle/pcx/102.ass")), chooser);
     EXPECT_EQ(chooser.asked.size(), 1u);
     ASSERT_EQ(tasks().size(), 2);
     QStringList folders;
@@ -2233,13 +2233,13 @@ TEST_F(VideoPlayerModelTest, FileActionsKeepTheModelsCopyAndReportInToasts)
 
     // A failed star is taken back.
     script(QStringLiteral("/files/star"), R"({"state":false,"errno":20004,"error":"操作失败"})", 3);
-    m.toggleStar();
+    m.fileActions()->toggleStar();
     EXPECT_TRUE(m.isStarred) << "shown at once";
     ASSERT_TRUE(waitUntil([&] { return m.toastText() == QStringLiteral("星标操作失败"); })) << m.toastText().toStdString();
     EXPECT_FALSE(m.isStarred);
 
     // Properties of a file the player has left are dropped.
-    m.refreshFileProps();
+    m.fileActions()->refreshFileProps();
     czk::FileItem other = video;
     other.id = QStringLiteral("9007199254741011");
     m.currentItem = other;
@@ -2248,11 +2248,11 @@ TEST_F(VideoPlayerModelTest, FileActionsKeepTheModelsCopyAndReportInToasts)
         return reads.size() == 1 && reads[0].completed;
     }));
     settle(10);
-    EXPECT_FALSE(m.fileProps());
+    EXPECT_FALSE(m.fileActions()->fileProps());
 
     // An empty remark is saved, then the properties are read again.
-    m.saveRemark(QString());
-    ASSERT_TRUE(waitUntil([&] { return m.fileProps().has_value(); }));
+    m.fileActions()->saveRemark(QString());
+    ASSERT_TRUE(waitUntil([&] { return m.fileActions()->fileProps().has_value(); }));
     EXPECT_EQ(m.toastText(), QStringLiteral("已保存备注"));
     EXPECT_FALSE(m.currentItem->hasRemark);
     EXPECT_EQ(requestsTo(QStringLiteral("/category/get")).size(), 2u);
@@ -2261,15 +2261,15 @@ TEST_F(VideoPlayerModelTest, FileActionsKeepTheModelsCopyAndReportInToasts)
     // Deleting a shared file asks for confirmation with the service's text and no toast; a
     // confirmed failure shows the service's message.
     QSignalSpy toasts(&m, &VideoPlayerModel::toastChanged);
-    const VideoPlayerModel::DeleteOutcome ask = run(m.deleteCurrentFile(false));
-    EXPECT_EQ(ask.kind, VideoPlayerModel::DeleteOutcome::Kind::needsConfirmation);
+    const VideoFileActions::DeleteOutcome ask = run(m.fileActions()->deleteCurrentFile(false));
+    EXPECT_EQ(ask.kind, VideoFileActions::DeleteOutcome::Kind::needsConfirmation);
     EXPECT_EQ(ask.message, QStringLiteral("删除的内容包含共享文件，是否确认删除？"));
     EXPECT_EQ(toasts.count(), 0);
     czk::FileItem gone = video;
     gone.id = QStringLiteral("999");
     m.currentItem = gone;
-    const VideoPlayerModel::DeleteOutcome failed = run(m.deleteCurrentFile(true));
-    EXPECT_EQ(failed.kind, VideoPlayerModel::DeleteOutcome::Kind::none);
+    const VideoFileActions::DeleteOutcome failed = run(m.fileActions()->deleteCurrentFile(true));
+    EXPECT_EQ(failed.kind, VideoFileActions::DeleteOutcome::Kind::none);
     EXPECT_EQ(m.toastText(), QStringLiteral("删除失败：文件不存在或已删除"));
 }
 
@@ -2289,7 +2289,7 @@ TEST_F(VideoPlayerModelTest, ALibraryEntryGoesToContactsUntilTheFirstFailure)
         contacts.append(contact);
     }
     QSignalSpy toasts(&m, &VideoPlayerModel::toastChanged);
-    run(m.shareDetailToContacts(contacts, false));
+    run(m.fileActions()->shareDetailToContacts(contacts, false));
     EXPECT_EQ(m.toastText(), QStringLiteral("分享失败"));
     EXPECT_EQ(toasts.count(), 1) << "once";
     EXPECT_EQ(requestsTo(QStringLiteral("message/send")).size(), 2u) << "the third is not tried";

@@ -8,14 +8,14 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/components/filelist/ThumbnailCache.h"
-#include "Quorvel/player/PlayerControlsState.h"
-#include "Quorvel/player/PlayerLabelHost.h"
-#include "Quorvel/player/PlayerMorePanelState.h"
-#include "Quorvel/player/PlayerViewRules.h"
-#include "Quorvel/player/PlaylistRowFace.h"
-#include "Quorvel/player/SubtitleDisplaySettings.h"
-#include "Quorvel/player/SubtitlePanelState.h"
-#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/player/controls/PlayerControlsState.h"
+#include "Quorvel/player/controls/PlayerViewRules.h"
+#include "Quorvel/player/panels/PlayerLabelHost.h"
+#include "Quorvel/player/panels/PlayerMorePanelState.h"
+#include "Quorvel/player/panels/PlaylistRowFace.h"
+#include "Quorvel/player/panels/SubtitlePanelState.h"
+#include "Quorvel/player/video/SubtitleDisplaySettings.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -110,10 +110,10 @@ TEST_F(VideoPlayerViewsTest, TheControlBarFollowsTheModelAndItsPopoversActOnIt)
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("playButton"))), QStringLiteral("播放 (空格)"));
 
     // Rates: white "倍速" near 1, accented otherwise.
-    m.setRate(1.0004f);
+    m.sound()->setRate(1.0004f);
     h.settle();
     EXPECT_EQ(text(QStringLiteral("rateText")), QStringLiteral("倍速"));
-    m.setRate(1.25f);
+    m.sound()->setRate(1.25f);
     h.settle();
     EXPECT_EQ(text(QStringLiteral("rateText")), QStringLiteral("1.25倍"));
     EXPECT_EQ(h.require(QStringLiteral("rateText"))->property("color").value<QColor>().name(), QStringLiteral("#2777f8"));
@@ -123,7 +123,7 @@ TEST_F(VideoPlayerViewsTest, TheControlBarFollowsTheModelAndItsPopoversActOnIt)
     h.root()->setWidth(760);
     h.click(h.require(QStringLiteral("rateButton")));
     EXPECT_TRUE(bar->property("ratePopupPresented").toBool());
-    EXPECT_TRUE(controls->isRateChosen(3, m.rate()));
+    EXPECT_TRUE(controls->isRateChosen(3, m.sound()->rate()));
     h.writeVariants(QStringLiteral("PlayerControlsView-rate"), {}, {QStringLiteral("zh-Hans")});
     // The popover's arrow points at its button from above, though the grid is moved to the left.
     const QRectF arrow = h.sceneRect(h.require(QStringLiteral("popoverArrow")));
@@ -131,12 +131,12 @@ TEST_F(VideoPlayerViewsTest, TheControlBarFollowsTheModelAndItsPopoversActOnIt)
     EXPECT_NEAR(arrow.center().x(), rateButton.center().x(), 1);
     EXPECT_LT(arrow.center().y(), rateButton.top());
     h.click(h.require(QStringLiteral("rateCell7")));
-    EXPECT_FLOAT_EQ(m.rate(), 3.0f);
+    EXPECT_FLOAT_EQ(m.sound()->rate(), 3.0f);
     EXPECT_FALSE(bar->property("ratePopupPresented").toBool());
     EXPECT_EQ(text(QStringLiteral("rateText")), QStringLiteral("3.0倍"));
-    m.setRate(1.2f);
+    m.sound()->setRate(1.2f);
     for (int cell = 0; cell < 9; ++cell)
-        EXPECT_FALSE(controls->isRateChosen(cell, m.rate())) << cell;
+        EXPECT_FALSE(controls->isRateChosen(cell, m.sound()->rate())) << cell;
 
     // Chapters: numbered when untitled, current from the start up to the end.
     h.click(h.require(QStringLiteral("chapterButton")));
@@ -145,9 +145,9 @@ TEST_F(VideoPlayerViewsTest, TheControlBarFollowsTheModelAndItsPopoversActOnIt)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toMap().value("title").toString(), QStringLiteral("Opening"));
     EXPECT_EQ(rows[1].toMap().value("title").toString(), QStringLiteral("第 2 章"));
-    const VideoChapter second = m.chapters()[1];
+    const VideoChapter second = m.playlist()->chapters()[1];
     EXPECT_TRUE(controls->isChapterCurrent(1, second.start));
-    EXPECT_FALSE(controls->isChapterCurrent(0, m.chapters()[0].end));
+    EXPECT_FALSE(controls->isChapterCurrent(0, m.playlist()->chapters()[0].end));
     h.writeVariants(QStringLiteral("PlayerControlsView-chapters"), {}, {QStringLiteral("zh-Hans")});
     h.click(h.require(QStringLiteral("chapterRow1")));
     EXPECT_FALSE(bar->property("chapterPopupPresented").toBool());
@@ -156,7 +156,7 @@ TEST_F(VideoPlayerViewsTest, TheControlBarFollowsTheModelAndItsPopoversActOnIt)
 
     // The file has no download address: once that is known the preview is the time alone.
     controls->hoverAt(1.0, 300);
-    ASSERT_TRUE(waitUntil([&] { return !m.seekThumbnailPickCode(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return !m.seekThumbnails()->seekThumbnailPickCode(); }, std::chrono::seconds(10)));
     controls->hoverAt(3.0, 500);
     EXPECT_FALSE(controls->previewHasPictureArea());
     EXPECT_EQ(controls->previewWidth(), 72);
@@ -166,7 +166,7 @@ TEST_F(VideoPlayerViewsTest, TheControlBarFollowsTheModelAndItsPopoversActOnIt)
 TEST_F(VideoPlayerViewsTest, TwoAudioTracksShowTheirPopoverAndANewFileMarksTheFirstAgain)
 {
     VideoPlayerModel &m = playing(QStringLiteral("two_audio.mkv"), QStringLiteral("pcaudio"));
-    ASSERT_TRUE(waitUntil([&] { return m.audioTrackTitles().size() == 2; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return m.sound()->audioTrackTitles().size() == 2; }, std::chrono::seconds(10)));
     ScreenHarness &h = show("PlayerControlsView", m, QSize(960, 420));
     auto *bar = h.require(QStringLiteral("view"));
     auto *controls = bar->property("controls").value<PlayerControlsState *>();
@@ -196,7 +196,7 @@ TEST_F(VideoPlayerViewsTest, HoveringTheBarAsksOncePerBucketAndShowsThePictureWi
 
     EXPECT_TRUE(controls->hoverAt(0.2, 10));
     EXPECT_FALSE(controls->hoverAt(0.25, 11)) << "the same bucket: no request, no word to the owner";
-    ASSERT_TRUE(m.seekThumbnailProvider() || m.seekThumbnailPickCode());
+    ASSERT_TRUE(m.seekThumbnails()->seekThumbnailProvider() || m.seekThumbnails()->seekThumbnailPickCode());
     EXPECT_TRUE(controls->hoverAt(m.duration() / 2, slider->width() / 2));
     ASSERT_TRUE(waitUntil([&] { return !controls->previewImage().isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_TRUE(controls->previewHasPictureArea());
@@ -204,7 +204,7 @@ TEST_F(VideoPlayerViewsTest, HoveringTheBarAsksOncePerBucketAndShowsThePictureWi
     EXPECT_EQ(controls->previewTimeText(), PlayerViewRules::formatTime(m.duration() / 2));
     h.writeVariants(QStringLiteral("PlayerControlsView-preview"), {}, {QStringLiteral("zh-Hans")});
     // Hidden controls drop the preview and the last bucket.
-    m.setControlsVisible(false);
+    m.panels()->setControlsVisible(false);
     EXPECT_FALSE(controls->previewShown());
     EXPECT_FALSE(controls->hoverBuckets().lastBucket());
 }
@@ -272,10 +272,10 @@ TEST_F(VideoPlayerViewsTest, MiniControlsNameTheirButtonsByTheModel)
 {
     VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcmini"));
     ScreenHarness &h = show("MiniVideoPlayerControls", m, QSize(400, 225));
-    m.setVolume(0);
+    m.sound()->setVolume(0);
     h.settle();
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("miniMuteButton"))), QStringLiteral("取消静音"));
-    m.setVolume(0.5f);
+    m.sound()->setVolume(0.5f);
     h.settle();
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("miniMuteButton"))), QStringLiteral("静音"));
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("miniRestoreButton"))), QStringLiteral("返回完整播放器"));
@@ -327,8 +327,8 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
     const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
     describe(R"({"pick_code":"pc12","play":{"state":true,"file_name":"第二集.mp4","play_long":0,"download_url":")" + clip + R"("}})");
     m.openVideo(QStringLiteral("pc12"), QStringLiteral("第二集.mp4"), 0, false);
-    ASSERT_TRUE(waitUntil([&] { return m.playlist().size() == 4; }, std::chrono::seconds(10)));
-    m.setActivePanel(PlayerSidePanel::playlist);
+    ASSERT_TRUE(waitUntil([&] { return m.playlist()->playlist().size() == 4; }, std::chrono::seconds(10)));
+    m.panels()->setActivePanel(PlayerSidePanel::playlist);
     ScreenHarness &h = show("PlaylistPanel", m, QSize(360, 500));
     EXPECT_EQ(text(QStringLiteral("playlistCount")), QStringLiteral("共 4 个"));
     QList<QString> watched;
@@ -338,13 +338,13 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
         watched << row->property("watchedText").toString();
         dividers << row->property("divider").toBool();
         EXPECT_EQ(row->height(), i < 3 ? 73 : 72) << i;
-        EXPECT_EQ(ScreenHarness::accessibleName(row), m.playlist()[i].name) << i;
+        EXPECT_EQ(ScreenHarness::accessibleName(row), m.playlist()->playlist()[i].name) << i;
         EXPECT_EQ(ScreenHarness::accessibleRole(row), QAccessible::Button) << i;
     }
     EXPECT_EQ(watched, (QList<QString>{QStringLiteral("已观看0%"), QStringLiteral("已观看100%"), QStringLiteral("已观看1%"),
                                        QStringLiteral("已观看100%")}));
     EXPECT_EQ(dividers, (QList<bool>{true, true, true, false})) << "none under the last row";
-    const int current = m.playlistIndex();
+    const int current = m.playlist()->playlistIndex();
     ASSERT_EQ(current, 1);
 
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("playlistCoverSpinner")) != nullptr; }, std::chrono::seconds(10)))
@@ -371,19 +371,19 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
 
     QSignalSpy fileChanges(&m, &VideoPlayerModel::currentItemChanged);
     h.click(h.require(QStringLiteral("playlistRow%1").arg(current)));
-    EXPECT_EQ(m.playlistIndex(), current);
+    EXPECT_EQ(m.playlist()->playlistIndex(), current);
     EXPECT_EQ(fileChanges.count(), 1) << "the more panel reads the new file's properties";
-    EXPECT_FALSE(m.activePanel()) << "the click closes the panel";
+    EXPECT_FALSE(m.panels()->activePanel()) << "the click closes the panel";
 
     // From the keyboard: the focused row plays with the space bar, and the ring marks it.
-    m.setActivePanel(PlayerSidePanel::playlist);
+    m.panels()->setActivePanel(PlayerSidePanel::playlist);
     QQuickItem *third = h.require(QStringLiteral("playlistRow2"));
     third->forceActiveFocus(Qt::TabFocusReason);
     h.settle();
     EXPECT_EQ(h.pixel(third, QPointF(200, 0)).rgb(), QColor(Qt::white).rgb()) << "the focus ring";
     h.key(Qt::Key_Space);
-    EXPECT_EQ(m.playlistIndex(), 2);
-    EXPECT_FALSE(m.activePanel());
+    EXPECT_EQ(m.playlist()->playlistIndex(), 2);
+    EXPECT_FALSE(m.panels()->activePanel());
 }
 
 // A row's name wraps into two lines at most, the rest elided, and follows the text size.
@@ -449,17 +449,17 @@ TEST_F(VideoPlayerViewsTest, TheSubtitlePanelPicksTracksAndKeepsTheDisplaySettin
               "url":"https://cdn.zarncdn.example/subtitle/pcpanel/301.srt"},
              {"sid":"302","language":"","title":"","type":"srt","from":1}]}})");
     VideoPlayerModel &m = playing(QStringLiteral("subs.mkv"), QStringLiteral("pcpanel"));
-    ASSERT_TRUE(waitUntil([&] { return m.subtitles().size() >= 6; }, std::chrono::seconds(10))) << m.subtitles().size();
+    ASSERT_TRUE(waitUntil([&] { return m.subtitles()->subtitles().size() >= 6; }, std::chrono::seconds(10))) << m.subtitles()->subtitles().size();
     auto chooser = std::make_shared<CountingChooser>();
-    m.setFileChooser(chooser);
-    m.setActivePanel(PlayerSidePanel::subtitle);
+    m.subtitles()->setFileChooser(chooser);
+    m.panels()->setActivePanel(PlayerSidePanel::subtitle);
     ScreenHarness &h = show("SubtitlePanel", m, QSize(360, 640));
     auto *panel = h.require(QStringLiteral("view"))->property("panel").value<SubtitlePanelState *>();
     ASSERT_TRUE(panel);
 
     // The media's own streams first, without a download button.
     EXPECT_FALSE(panel->externalList());
-    EXPECT_EQ(text(QStringLiteral("subtitleCount")), QStringLiteral("共 %1 个").arg(m.subtitles().size()));
+    EXPECT_EQ(text(QStringLiteral("subtitleCount")), QStringLiteral("共 %1 个").arg(m.subtitles()->subtitles().size()));
     EXPECT_FALSE(h.require(QStringLiteral("subtitleDownload0"))->isVisible());
     h.writeVariants(QStringLiteral("SubtitlePanel-builtin"), {}, {QStringLiteral("zh-Hans")});
 
@@ -483,20 +483,20 @@ TEST_F(VideoPlayerViewsTest, TheSubtitlePanelPicksTracksAndKeepsTheDisplaySettin
     EXPECT_EQ(toasts.count(), 1);
     EXPECT_EQ(env().downloadEngine().tasks().size(), tasksBefore + 1);
     EXPECT_TRUE(chooser->requests.empty());
-    EXPECT_EQ(m.activePanel(), PlayerSidePanel::subtitle) << "a download leaves the panel open";
+    EXPECT_EQ(m.panels()->activePanel(), PlayerSidePanel::subtitle) << "a download leaves the panel open";
 
     // Picking the external track closes the panel; reopened, its list is shown with "当前".
     h.click(h.require(QStringLiteral("subtitleSelect0")));
-    EXPECT_FALSE(m.activePanel());
+    EXPECT_FALSE(m.panels()->activePanel());
     m_harness.reset();
-    m.setActivePanel(PlayerSidePanel::subtitle);
+    m.panels()->setActivePanel(PlayerSidePanel::subtitle);
     ScreenHarness &again = show("SubtitlePanel", m, QSize(360, 640));
     panel = again.require(QStringLiteral("view"))->property("panel").value<SubtitlePanelState *>();
     EXPECT_TRUE(panel->externalList());
     EXPECT_TRUE(again.require(QStringLiteral("subtitleCurrentMark"))->isVisible());
 
     // Sync: steps on the tenths, two marks, back keeps them, "完成" clears them.
-    SubtitleDisplaySettings *settings = m.subtitleSettings();
+    SubtitleDisplaySettings *settings = m.subtitles()->subtitleSettings();
     settings->setSyncOffset(0.1);
     again.click(again.require(QStringLiteral("subtitleSyncTile")));
     again.click(again.require(QStringLiteral("syncEarlier")));
@@ -558,8 +558,8 @@ TEST_F(VideoPlayerViewsTest, TheSubtitlePanelPicksTracksAndKeepsTheDisplaySettin
     again.click(again.require(QStringLiteral("subtitleAddTile")));
     again.writeVariants(QStringLiteral("SubtitlePanel-add"), {}, {QStringLiteral("zh-Hans")});
     again.click(again.require(QStringLiteral("subtitleSource_drive")));
-    EXPECT_TRUE(m.showAddSubtitlePicker());
-    EXPECT_FALSE(m.activePanel());
+    EXPECT_TRUE(m.subtitles()->showAddSubtitlePicker());
+    EXPECT_FALSE(m.panels()->activePanel());
 }
 
 // ---- More panel
@@ -595,28 +595,28 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
 
     // Picture tab: the play mode stored as its name; the HDR preset; skip lengths in bounds.
     h.click(h.require(QStringLiteral("chip_单集循环")));
-    EXPECT_EQ(env().defaults().string(VideoPlayerModel::kPlayModeKey), QStringLiteral("singleLoop"));
-    EXPECT_EQ(m.mode(), PlayMode::singleLoop);
+    EXPECT_EQ(env().defaults().string(VideoPlaylist::kPlayModeKey), QStringLiteral("singleLoop"));
+    EXPECT_EQ(m.playlist()->mode(), PlayMode::singleLoop);
     EXPECT_FALSE(h.require(QStringLiteral("colorResetAll"))->isEnabled());
     h.click(h.require(QStringLiteral("colorHDR")));
-    EXPECT_EQ(m.colorEQ(), (ColorEQ{10, 15, 20, 0, 10}));
+    EXPECT_EQ(m.picture()->colorEQ(), (ColorEQ{10, 15, 20, 0, 10}));
     EXPECT_TRUE(h.require(QStringLiteral("colorResetAll"))->isEnabled());
     EXPECT_FALSE(h.require(QStringLiteral("colorReset3"))->isEnabled()) << "the hue stays 0";
     panel->setColorValue(0, 12.5);
-    EXPECT_EQ(m.colorEQ().brightness, 13);
+    EXPECT_EQ(m.picture()->colorEQ().brightness, 13);
     panel->setColorValue(0, -12.5);
-    EXPECT_EQ(m.colorEQ().brightness, -13);
-    m.setSkipIntroSeconds(3);
+    EXPECT_EQ(m.picture()->colorEQ().brightness, -13);
+    m.skips()->setSkipIntroSeconds(3);
     panel->stepSkip(false, false);
-    EXPECT_EQ(m.skipIntroSeconds(), 0);
-    m.setSkipIntroSeconds(598);
+    EXPECT_EQ(m.skips()->skipIntroSeconds(), 0);
+    m.skips()->setSkipIntroSeconds(598);
     panel->stepSkip(false, true);
-    EXPECT_EQ(m.skipIntroSeconds(), 600);
+    EXPECT_EQ(m.skips()->skipIntroSeconds(), 600);
     panel->commitSkip(false, 900);
-    EXPECT_EQ(m.skipIntroSeconds(), 600);
-    EXPECT_EQ(env().defaults().dictionary(VideoPlayerModel::kSkipIntroKey)->value(video.parentId).toInt(), 600);
+    EXPECT_EQ(m.skips()->skipIntroSeconds(), 600);
+    EXPECT_EQ(env().defaults().dictionary(VideoSkips::kSkipIntroKey)->value(video.parentId).toInt(), 600);
     panel->commitSkip(false, -4);
-    EXPECT_FALSE(env().defaults().dictionary(VideoPlayerModel::kSkipIntroKey)->contains(video.parentId));
+    EXPECT_FALSE(env().defaults().dictionary(VideoSkips::kSkipIntroKey)->contains(video.parentId));
     // A length set once holds for the folder's other files.
     panel->commitSkip(false, 90);
     VideoPlayerModel &sibling = model();
@@ -624,7 +624,7 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
     other.id = QStringLiteral("9007199254741011");
     sibling.currentItem = other;
     sibling.openVideo(QStringLiteral("pcmore"), other.name, 0, false);
-    EXPECT_EQ(sibling.skipIntroSeconds(), 90);
+    EXPECT_EQ(sibling.skips()->skipIntroSeconds(), 90);
     sibling.stop();
 
     // Sound tab.
@@ -633,12 +633,12 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
     EXPECT_FALSE(h.require(QStringLiteral("gainReset"))->isEnabled());
     EXPECT_TRUE(panel->delayAvailable());
     panel->commitDelay(1.26);
-    EXPECT_DOUBLE_EQ(m.audioDelay(), 1.3);
+    EXPECT_DOUBLE_EQ(m.sound()->audioDelay(), 1.3);
     panel->commitDelay(7);
-    EXPECT_DOUBLE_EQ(m.audioDelay(), 5);
-    m.setCustomEQGain(-2.5f, 1);
-    m.setCustomEQGain(3.0f, 2);
-    m.setCustomEQGain(0.04f, 3);
+    EXPECT_DOUBLE_EQ(m.sound()->audioDelay(), 5);
+    m.sound()->setCustomEQGain(-2.5f, 1);
+    m.sound()->setCustomEQGain(3.0f, 2);
+    m.sound()->setCustomEQGain(0.04f, 3);
     h.settle();
     EXPECT_EQ(text(QStringLiteral("bandValue1")), QStringLiteral("-2.5"));
     EXPECT_EQ(text(QStringLiteral("bandValue2")), QStringLiteral("+3.0"));
@@ -646,7 +646,7 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
     for (const QVariant &chip : panel->quickPresets())
         EXPECT_FALSE(chip.toMap().value("selected").toBool()) << "custom gains select no chip";
     h.writeVariants(QStringLiteral("PlayerMorePanel-audio"), {}, {QStringLiteral("zh-Hans")});
-    m.selectEQPreset(AudioEQPreset::vocal);
+    m.sound()->selectEQPreset(AudioEQPreset::vocal);
     EXPECT_FALSE(panel->menuPresetSelected());
 
     // Library mode: two cells and a plain location.

@@ -8,12 +8,12 @@
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/playback/FFVideoView.h"
-#include "Quorvel/player/EngineVideoView.h"
-#include "Quorvel/player/SubtitleDisplaySettings.h"
-#include "Quorvel/player/VideoPlayerModel.h"
-#include "Quorvel/player/VideoPlayerWindowController.h"
-#include "Quorvel/player/VideoPlayerWindowRules.h"
-#include "Quorvel/player/VideoPlayerWindowState.h"
+#include "Quorvel/player/video/SubtitleDisplaySettings.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/player/window/EngineVideoView.h"
+#include "Quorvel/player/window/VideoPlayerWindowController.h"
+#include "Quorvel/player/window/VideoPlayerWindowRules.h"
+#include "Quorvel/player/window/VideoPlayerWindowState.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/ui/WindowKind.h"
@@ -63,7 +63,7 @@ protected:
         ScreenOptions options;
         options.size = size;
         options.scheme = scheme;
-        EXPECT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/player/VideoPlayerWindow.qml")),
+        EXPECT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/player/window/VideoPlayerWindow.qml")),
                                     {{"model", QVariant::fromValue(&m)}, {"viewState", QVariant::fromValue(m_state.get())}}, options));
         return *m_harness;
     }
@@ -110,8 +110,8 @@ protected:
 
     static int trackTitled(const VideoPlayerModel &m, const QString &title)
     {
-        for (int i = 0; i < m.subtitles().size(); ++i)
-            if (m.subtitles()[i].title.contains(title))
+        for (int i = 0; i < m.subtitles()->subtitles().size(); ++i)
+            if (m.subtitles()->subtitles()[i].title.contains(title))
                 return i;
         return -1;
     }
@@ -140,7 +140,7 @@ TEST_F(VideoPlayerWindowTest, ControlsHideAfterThreeSecondsOfPlaybackOnly)
     advance(0.2);
     settle();
     EXPECT_FALSE(s.controlsVisible());
-    EXPECT_FALSE(m.controlsVisible()) << "the model follows (the title-bar row reads it)";
+    EXPECT_FALSE(m.panels()->controlsVisible()) << "the model follows (the title-bar row reads it)";
 
     // Activity brings them back and starts the count again; an open popup or the hovered slider
     // keeps them up.
@@ -197,16 +197,16 @@ TEST_F(VideoPlayerWindowTest, ClicksOnThePictureAndTheMute)
     EXPECT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::paused; }));
 
     // Mute keeps the volume; un-muting a volume set to 0 elsewhere restores 1.
-    m.setVolume(0.6f);
+    m.sound()->setVolume(0.6f);
     s.toggleMute();
-    EXPECT_EQ(m.volume(), 0);
+    EXPECT_EQ(m.sound()->volume(), 0);
     s.toggleMute();
-    EXPECT_FLOAT_EQ(m.volume(), 0.6f);
+    EXPECT_FLOAT_EQ(m.sound()->volume(), 0.6f);
     VideoPlayerWindowState fresh;
     fresh.setModel(&m);
-    m.setVolume(0);
+    m.sound()->setVolume(0);
     fresh.toggleMute();
-    EXPECT_EQ(m.volume(), 1);
+    EXPECT_EQ(m.sound()->volume(), 1);
 }
 
 TEST_F(VideoPlayerWindowTest, Keys)
@@ -217,27 +217,27 @@ TEST_F(VideoPlayerWindowTest, Keys)
     QSignalSpy closed(&s, &VideoPlayerWindowState::closeRequested);
 
     // Escape: the help, the panel, the mini player, then the window.
-    m.setShowShortcutHelp(true);
-    m.setActivePanel(PlayerSidePanel::more);
+    m.panels()->setShowShortcutHelp(true);
+    m.panels()->setActivePanel(PlayerSidePanel::more);
     EXPECT_TRUE(s.handleKey(key(K::escape)));
-    EXPECT_FALSE(m.showShortcutHelp());
-    EXPECT_TRUE(m.activePanel());
+    EXPECT_FALSE(m.panels()->showShortcutHelp());
+    EXPECT_TRUE(m.panels()->activePanel());
     EXPECT_TRUE(s.handleKey(key(K::escape)));
-    EXPECT_FALSE(m.activePanel());
-    m.setMiniPlayer(true);
+    EXPECT_FALSE(m.panels()->activePanel());
+    m.panels()->setMiniPlayer(true);
     EXPECT_TRUE(s.handleKey(key(K::escape)));
     EXPECT_EQ(mini.count(), 1);
-    m.setMiniPlayer(false);
+    m.panels()->setMiniPlayer(false);
     EXPECT_TRUE(s.handleKey(key(K::escape)));
     EXPECT_EQ(closed.count(), 1);
 
     // The speed ladder from a rate off it, and its ends.
-    m.setRate(1.1f);
+    m.sound()->setRate(1.1f);
     EXPECT_TRUE(s.handleKey(key(K::shiftRight)));
-    EXPECT_FLOAT_EQ(m.rate(), 1.25f);
-    m.setRate(4.0f);
+    EXPECT_FLOAT_EQ(m.sound()->rate(), 1.25f);
+    m.sound()->setRate(4.0f);
     s.handleKey(key(K::shiftRight));
-    EXPECT_FLOAT_EQ(m.rate(), 4.0f);
+    EXPECT_FLOAT_EQ(m.sound()->rate(), 4.0f);
 
     // Seeks are kept within the video; frame steps only while paused, yet consumed.
     m.seek(3);
@@ -251,23 +251,23 @@ TEST_F(VideoPlayerWindowTest, Keys)
     EXPECT_DOUBLE_EQ(m.currentTime(), m.duration()) << "shift with a letter works as the letter";
 
     // Volume steps within 0...1.
-    m.setVolume(0.95f);
+    m.sound()->setVolume(0.95f);
     s.handleKey(key(K::up));
-    EXPECT_FLOAT_EQ(m.volume(), 1.0f);
+    EXPECT_FLOAT_EQ(m.sound()->volume(), 1.0f);
 
     // Keys of an empty playlist and unknown keys pass on.
-    ASSERT_TRUE(m.playlist().isEmpty());
+    ASSERT_TRUE(m.playlist()->playlist().isEmpty());
     EXPECT_FALSE(s.handleKey(text(QStringLiteral("n"))));
     EXPECT_FALSE(s.handleKey(key(K::home)));
     EXPECT_FALSE(s.handleKey(text(QStringLiteral("z"))));
     EXPECT_TRUE(s.handleKey(text(QStringLiteral("?"))));
-    EXPECT_TRUE(m.showShortcutHelp());
+    EXPECT_TRUE(m.panels()->showShortcutHelp());
 
     // While the drive's subtitle picker is open no key reaches the player.
-    m.setShowShortcutHelp(false);
-    m.setShowAddSubtitlePicker(true);
+    m.panels()->setShowShortcutHelp(false);
+    m.subtitles()->setShowAddSubtitlePicker(true);
     EXPECT_FALSE(s.handleKeyPress(text(QStringLiteral("?"))));
-    EXPECT_FALSE(m.showShortcutHelp());
+    EXPECT_FALSE(m.panels()->showShortcutHelp());
 }
 
 // ---- Root view
@@ -276,15 +276,15 @@ TEST_F(VideoPlayerWindowTest, TheRootViewLaysOutItsLayers)
 {
     VideoPlayerModel &m = model();
     ScreenHarness &h = show(m, QSize(1000, 500));
-    m.setAspectMode(AspectMode::r16_9);
+    m.picture()->setAspectMode(AspectMode::r16_9);
     h.settle();
     QQuickItem *box = h.require(QStringLiteral("pictureBox"));
     EXPECT_NEAR(box->width(), 888.9, 0.05);
     EXPECT_EQ(box->height(), 500);
-    m.setRotation(90);
+    m.picture()->setRotation(90);
     EXPECT_TRUE(h.settleUntil([&] { return box->rotation() == 90; })) << "the picture and its picture subtitle turn";
     EXPECT_EQ(h.require(QStringLiteral("subtitleOverlay"))->rotation(), 0) << "text stays upright";
-    m.setRotation(0);
+    m.picture()->setRotation(0);
 
     // The title-bar row: shown with the controls or a panel, else hidden and unclickable.
     QQuickItem *row = h.require(QStringLiteral("titlebarButtons"));
@@ -298,12 +298,12 @@ TEST_F(VideoPlayerWindowTest, TheRootViewLaysOutItsLayers)
     // A panel: the row lit, the bar transparent and click-through, the bottom line shown.
     h.click(h.require(QStringLiteral("titlebar_playlist")));
     h.click(h.require(QStringLiteral("titlebar_playlist")));
-    EXPECT_EQ(m.activePanel(), std::nullopt) << "the hidden row takes no clicks";
-    m.setActivePanel(PlayerSidePanel::more);
+    EXPECT_EQ(m.panels()->activePanel(), std::nullopt) << "the hidden row takes no clicks";
+    m.panels()->setActivePanel(PlayerSidePanel::more);
     EXPECT_TRUE(h.settleUntil([&] { return row->opacity() == 1; }));
     EXPECT_TRUE(h.require(QStringLiteral("sidePanel"))->isVisible());
     h.click(h.require(QStringLiteral("titlebar_playlist")));
-    EXPECT_EQ(m.activePanel(), PlayerSidePanel::playlist) << "straight to the other panel";
+    EXPECT_EQ(m.panels()->activePanel(), PlayerSidePanel::playlist) << "straight to the other panel";
     m_state->showControls();
     h.settle();
     EXPECT_FALSE(h.require(QStringLiteral("controlsLayer"))->isEnabled());
@@ -311,12 +311,12 @@ TEST_F(VideoPlayerWindowTest, TheRootViewLaysOutItsLayers)
     // machine (it read 0.0006 once), so the end is waited for.
     EXPECT_TRUE(h.settleUntil([&] { return h.require(QStringLiteral("controlsLayer"))->opacity() == 0; }));
     h.click(h.require(QStringLiteral("sidePanelScrim")), QPointF(50, 50));
-    EXPECT_EQ(m.activePanel(), std::nullopt) << "the scrim closes it";
+    EXPECT_EQ(m.panels()->activePanel(), std::nullopt) << "the scrim closes it";
 
     // Notices show in the regular window only.
     m.showToast(UiText::key("已切换"));
     EXPECT_TRUE(h.settleUntil([&] { return h.require(QStringLiteral("toast"))->isVisible(); }));
-    m.setMiniPlayer(true);
+    m.panels()->setMiniPlayer(true);
     h.settle();
     EXPECT_FALSE(h.require(QStringLiteral("toast"))->isVisible());
     EXPECT_TRUE(h.require(QStringLiteral("miniDragSurface"))->isVisible());
@@ -374,14 +374,14 @@ TEST_F(VideoPlayerWindowTest, KeysInATextFieldReachIt)
                                    options));
     ScreenHarness &h = *m_harness;
     h.settle();
-    const float volume = m.volume();
+    const float volume = m.sound()->volume();
     h.key(Qt::Key_M);
-    EXPECT_NE(m.volume(), volume) << "the focused root view takes the key";
-    m.setVolume(volume);
+    EXPECT_NE(m.sound()->volume(), volume) << "the focused root view takes the key";
+    m.sound()->setVolume(volume);
     h.require(QStringLiteral("field"))->forceActiveFocus();
     h.type(QStringLiteral("m"));
     EXPECT_EQ(h.require(QStringLiteral("field"))->property("text").toString(), QStringLiteral("m"));
-    EXPECT_EQ(m.volume(), volume);
+    EXPECT_EQ(m.sound()->volume(), volume);
     // Ctrl with a letter passes the player's filter (Ctrl stands for ⌘).
     h.require(QStringLiteral("player"))->forceActiveFocus();
     QKeyEvent ctrlJ(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier, QStringLiteral("\n"));
@@ -399,17 +399,17 @@ TEST_F(VideoPlayerWindowTest, OnePressActsOnceWhereverInTheViewTheFocusIs)
     });
     h.settle();
     // The focus inside the view, not on it: on the loader of a panel that has just closed.
-    m.setActivePanel(PlayerSidePanel::subtitle);
+    m.panels()->setActivePanel(PlayerSidePanel::subtitle);
     h.settle();
     h.require(QStringLiteral("sidePanelLayer"))->forceActiveFocus();
-    m.setActivePanel(std::nullopt);
+    m.panels()->setActivePanel(std::nullopt);
     h.settle();
     ASSERT_FALSE(h.root()->hasActiveFocus());
 
-    const float volume = m.volume();
+    const float volume = m.sound()->volume();
     h.key(Qt::Key_M);
-    EXPECT_EQ(m.volume(), 0) << "muted once, not muted and back";
-    m.setVolume(volume);
+    EXPECT_EQ(m.sound()->volume(), 0) << "muted once, not muted and back";
+    m.sound()->setVolume(volume);
 
     h.window()->setWindowStates(Qt::WindowFullScreen);
     ASSERT_TRUE(m_state->fullScreen());
@@ -445,7 +445,7 @@ TEST_F(VideoPlayerWindowTest, TabReachesTheHiddenControls)
     h.key(Qt::Key_M);
     h.settle();
     EXPECT_EQ(h.window()->activeFocusItem(), second) << "the focus stays where Tab put it";
-    EXPECT_EQ(m.volume(), 0) << "and the view's keys still act";
+    EXPECT_EQ(m.sound()->volume(), 0) << "and the view's keys still act";
 
     // Back before the first control: the picture's stop, ringed, where the view's keys act.
     h.key(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -455,7 +455,7 @@ TEST_F(VideoPlayerWindowTest, TabReachesTheHiddenControls)
     ASSERT_TRUE(stop->hasActiveFocus());
     EXPECT_TRUE(stop->findChild<QQuickItem *>(QStringLiteral("focusFrame"))->isVisible());
     h.key(Qt::Key_M);
-    EXPECT_GT(m.volume(), 0) << "M unmutes from the picture's stop";
+    EXPECT_GT(m.sound()->volume(), 0) << "M unmutes from the picture's stop";
 }
 
 TEST_F(VideoPlayerWindowTest, OverlayDrawsTheCueInItsPlaceAndLook)
@@ -463,28 +463,28 @@ TEST_F(VideoPlayerWindowTest, OverlayDrawsTheCueInItsPlaceAndLook)
     VideoPlayerModel &m = playing(QStringLiteral("subs.mkv"), QStringLiteral("pcwoverlay"));
     ScreenHarness &h = show(m, QSize(1000, 640));
     const int srt = [&] {
-        for (int i = 0; i < m.subtitles().size(); ++i)
-            if (m.subtitles()[i].type == QStringLiteral("srt") || m.subtitles()[i].title.contains(QStringLiteral("SRT")))
+        for (int i = 0; i < m.subtitles()->subtitles().size(); ++i)
+            if (m.subtitles()->subtitles()[i].type == QStringLiteral("srt") || m.subtitles()->subtitles()[i].title.contains(QStringLiteral("SRT")))
                 return i;
-        return int(m.subtitles().size()) - 1;
+        return int(m.subtitles()->subtitles().size()) - 1;
     }();
     ASSERT_GE(srt, 0);
-    m.selectSubtitleAt(srt);
-    ASSERT_TRUE(waitUntil([&] { return !m.currentCues().isEmpty(); }, std::chrono::seconds(10)));
-    m.seek(m.currentCues().first().start + 0.1);
+    m.subtitles()->selectSubtitleAt(srt);
+    ASSERT_TRUE(waitUntil([&] { return !m.subtitles()->currentCues().isEmpty(); }, std::chrono::seconds(10)));
+    m.seek(m.subtitles()->currentCues().first().start + 0.1);
     h.settle();
     QQuickItem *cue = h.require(QStringLiteral("subtitleText"));
     EXPECT_FALSE(cue->property("text").toString().isEmpty());
     EXPECT_NEAR(ScreenHarness::fontPixels(cue), 22, 0.01);
     QQuickItem *body = h.require(QStringLiteral("subtitleCue"));
     EXPECT_NEAR(h.sceneRect(body).bottom(), 640 - 130, 1) << "over the controls";
-    m.setActivePanel(PlayerSidePanel::playlist);
+    m.panels()->setActivePanel(PlayerSidePanel::playlist);
     EXPECT_TRUE(h.settleUntil([&] { return std::abs(h.sceneRect(body).bottom() - (640 - 56)) <= 1; }))
         << "max(640 × 0.08, 56): " << h.sceneRect(body).bottom();
     EXPECT_TRUE(h.require(QStringLiteral("bottomProgress"))->isVisible()) << "the bar is covered: the line shows";
-    m.setActivePanel(std::nullopt);
+    m.panels()->setActivePanel(std::nullopt);
 
-    SubtitleDisplaySettings &look = *m.subtitleSettings();
+    SubtitleDisplaySettings &look = *m.subtitles()->subtitleSettings();
     h.setFontLevel(4);
     h.settle();
     EXPECT_NEAR(ScreenHarness::fontPixels(cue), 22, 0.01) << "the text-size level does not apply";
@@ -502,7 +502,7 @@ TEST_F(VideoPlayerWindowTest, OverlayDrawsTheCueInItsPlaceAndLook)
     EXPECT_TRUE(h.settleUntil([&] { return !body->isVisible(); })) << "an unknown position shows nothing";
     look.resetToDefaults(&m);
 
-    m.setMiniPlayer(true);
+    m.panels()->setMiniPlayer(true);
     h.settle();
     EXPECT_NEAR(ScreenHarness::fontPixels(cue), 14.3, 0.01);
 }
@@ -512,7 +512,7 @@ TEST_F(VideoPlayerWindowTest, AOneLineCueStaysOnOneLineWhateverTheWindowsSizeBef
     VideoPlayerModel &m = playing(QStringLiteral("subs.mkv"), QStringLiteral("pcwoneline"));
     ScreenHarness &h = show(m, QSize(1000, 640));
     const auto formula = [&]() -> std::optional<czk::SubtitleCue> {
-        for (const czk::SubtitleCue &c : m.currentCues())
+        for (const czk::SubtitleCue &c : m.subtitles()->currentCues())
             if (c.text == QStringLiteral("x^2 + y^2"))
                 return c;
         return std::nullopt;
@@ -535,7 +535,7 @@ TEST_F(VideoPlayerWindowTest, AOneLineCueStaysOnOneLineWhateverTheWindowsSizeBef
     };
 
     // Picked while the window is small, then the window grows to the screen (full screen).
-    m.selectSubtitleAt(srt);
+    m.subtitles()->selectSubtitleAt(srt);
     ASSERT_TRUE(waitUntil([&] { return formula().has_value(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(showFormula());
     EXPECT_EQ(cue->property("lineCount").toInt(), 1);
@@ -543,18 +543,18 @@ TEST_F(VideoPlayerWindowTest, AOneLineCueStaysOnOneLineWhateverTheWindowsSizeBef
     EXPECT_EQ(cue->property("lineCount").toInt(), 1) << "after the window grew";
 
     // Picked again at full size, as from the panel in full screen: the cue comes from nothing.
-    m.selectSubtitleAt(-1);
+    m.subtitles()->selectSubtitleAt(-1);
     h.settle();
-    m.selectSubtitleAt(srt);
+    m.subtitles()->selectSubtitleAt(srt);
     ASSERT_TRUE(waitUntil([&] { return formula().has_value(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(showFormula());
     EXPECT_EQ(cue->property("lineCount").toInt(), 1) << "picked in full screen";
     for (int effect : {0, 1, 2, 3}) {
-        m.subtitleSettings()->setEffectStyle(effect);
+        m.subtitles()->subtitleSettings()->setEffectStyle(effect);
         h.settle();
         EXPECT_EQ(cue->property("lineCount").toInt(), 1) << "edge effect " << effect;
     }
-    m.subtitleSettings()->resetToDefaults(&m);
+    m.subtitles()->subtitleSettings()->resetToDefaults(&m);
     h.settle();
     h.writeVariants(QStringLiteral("VideoPlayerFullScreen-subtitle"), {}, {QStringLiteral("zh-Hans")});
 
@@ -572,20 +572,20 @@ TEST_F(VideoPlayerWindowTest, PNGsOfTheWindowItsPanelsAndMiniMode)
     h.settle();
     h.writeVariants(QStringLiteral("VideoPlayerWindow-controls"));
     for (const auto panel : {PlayerSidePanel::subtitle, PlayerSidePanel::playlist, PlayerSidePanel::more}) {
-        m.setActivePanel(panel);
+        m.panels()->setActivePanel(panel);
         h.settle();
         QTest::qWait(350);
-        h.writeVariants(QStringLiteral("VideoPlayerWindow-panel-") + m.activePanelText(), {}, {QStringLiteral("zh-Hans")});
+        h.writeVariants(QStringLiteral("VideoPlayerWindow-panel-") + m.panels()->activePanelText(), {}, {QStringLiteral("zh-Hans")});
     }
-    m.setActivePanel(std::nullopt);
-    m.setShowShortcutHelp(true);
+    m.panels()->setActivePanel(std::nullopt);
+    m.panels()->setShowShortcutHelp(true);
     h.settle();
     h.writeVariants(QStringLiteral("VideoPlayerWindow-help"));
     EXPECT_EQ(h.require(QStringLiteral("shortcutHelpCard"))->width(), 700);
     h.click(h.require(QStringLiteral("shortcutHelpCard")), QPointF(350, 10));
-    EXPECT_TRUE(m.showShortcutHelp()) << "a click on the card keeps it";
+    EXPECT_TRUE(m.panels()->showShortcutHelp()) << "a click on the card keeps it";
     h.click(h.require(QStringLiteral("shortcutHelpBackdrop")), QPointF(5, 5));
-    EXPECT_FALSE(m.showShortcutHelp());
+    EXPECT_FALSE(m.panels()->showShortcutHelp());
 
     m_state->setDefinitionMenuPresented(true);
     h.settle();
@@ -593,7 +593,7 @@ TEST_F(VideoPlayerWindowTest, PNGsOfTheWindowItsPanelsAndMiniMode)
     int purchases = 0;
     const auto observation = platform::NotificationCenter::defaultCenter().addObserver(
         AppNotification::openVIPPurchase, [&](const platform::Notification &) { ++purchases; });
-    ASSERT_FALSE(m.supportsOriginFile()) << "played as uploaded from a describe without an original";
+    ASSERT_FALSE(m.streams()->supportsOriginFile()) << "played as uploaded from a describe without an original";
     h.click(h.require(QStringLiteral("originTile")));
     ASSERT_TRUE(h.item(QStringLiteral("membershipGuidePrimary")));
     h.writeVariants(QStringLiteral("VideoPlayerWindow-definitionPrompt"), {}, {QStringLiteral("zh-Hans")});
@@ -603,7 +603,7 @@ TEST_F(VideoPlayerWindowTest, PNGsOfTheWindowItsPanelsAndMiniMode)
     EXPECT_TRUE(h.item(QStringLiteral("definitionCard"))) << "the menu stays";
     m_state->closeDefinitionMenu();
 
-    m.setMiniPlayer(true);
+    m.panels()->setMiniPlayer(true);
     h.window()->resize(480, 270);
     h.root()->setSize(QSizeF(480, 270));
     h.settle();
@@ -702,24 +702,24 @@ TEST_F(ControllerTest, FramesMiniModeAndBack)
     EXPECT_FALSE(over.shouldCenter());
 
     w->setGeometry(50, 60, 900, 560);
-    m.setActivePanel(PlayerSidePanel::more);
-    m.setShowShortcutHelp(true);
+    m.panels()->setActivePanel(PlayerSidePanel::more);
+    m.panels()->setShowShortcutHelp(true);
     c.toggleMiniPlayer();
-    EXPECT_TRUE(m.isMiniPlayer());
-    EXPECT_FALSE(m.activePanel());
-    EXPECT_FALSE(m.showShortcutHelp());
+    EXPECT_TRUE(m.panels()->isMiniPlayer());
+    EXPECT_FALSE(m.panels()->activePanel());
+    EXPECT_FALSE(m.panels()->showShortcutHelp());
     EXPECT_EQ(w->geometry(), VideoPlayerWindowRules::miniFrame(c.visibleArea()));
     EXPECT_TRUE(w->flags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(w->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(w->minimumSize(), QSize(320, 180));
 
     // The mini window takes keys.
-    const float volume = m.volume();
+    const float volume = m.sound()->volume();
     QTest::keyClick(w, Qt::Key_M);
-    EXPECT_NE(m.volume(), volume);
+    EXPECT_NE(m.sound()->volume(), volume);
 
     c.toggleMiniPlayer();
-    EXPECT_FALSE(m.isMiniPlayer());
+    EXPECT_FALSE(m.panels()->isMiniPlayer());
     EXPECT_EQ(w->geometry(), QRect(50, 60, 900, 560)) << "the exact frame again";
     EXPECT_FALSE(w->flags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(w->minimumSize(), QSize(500, 320));
@@ -741,11 +741,11 @@ TEST_F(ControllerTest, MiniAskedInFullScreenLeavesItFirst)
     c.windowDidEnterFullScreen();
     c.toggleMiniPlayer();
     EXPECT_EQ(requests, (std::vector<bool>{true, false})) << "asked to leave first";
-    EXPECT_FALSE(m.isMiniPlayer());
+    EXPECT_FALSE(m.panels()->isMiniPlayer());
     c.windowDidExitFullScreen();
-    EXPECT_FALSE(m.isMiniPlayer()) << "after the desktop has finished";
+    EXPECT_FALSE(m.panels()->isMiniPlayer()) << "after the desktop has finished";
     settle();
-    EXPECT_TRUE(m.isMiniPlayer());
+    EXPECT_TRUE(m.panels()->isMiniPlayer());
     c.toggleMiniPlayer();
 
     // Asked during an entering transition: in, straight out again, then mini.
@@ -758,7 +758,7 @@ TEST_F(ControllerTest, MiniAskedInFullScreenLeavesItFirst)
     EXPECT_EQ(requests, (std::vector<bool>{true, false}));
     c.windowDidExitFullScreen();
     settle();
-    EXPECT_TRUE(m.isMiniPlayer());
+    EXPECT_TRUE(m.panels()->isMiniPlayer());
     c.toggleMiniPlayer();
 
     // A desktop that does nothing: a failed entry with a request switches at once; a failed
@@ -766,7 +766,7 @@ TEST_F(ControllerTest, MiniAskedInFullScreenLeavesItFirst)
     c.setFullScreenTimeout(50);
     c.toggleFullScreen();
     c.toggleMiniPlayer();
-    ASSERT_TRUE(waitUntil([&] { return m.isMiniPlayer(); }));
+    ASSERT_TRUE(waitUntil([&] { return m.panels()->isMiniPlayer(); }));
     EXPECT_FALSE(c.fullScreenTransitionInProgress());
     c.toggleMiniPlayer();
     c.toggleFullScreen();
@@ -776,7 +776,7 @@ TEST_F(ControllerTest, MiniAskedInFullScreenLeavesItFirst)
     ASSERT_TRUE(waitUntil([&] { return !c.fullScreenTransitionInProgress(); }));
     EXPECT_FALSE(c.pendingMiniPlayer());
     settle();
-    EXPECT_FALSE(m.isMiniPlayer());
+    EXPECT_FALSE(m.panels()->isMiniPlayer());
     EXPECT_TRUE(c.isFullScreen());
 }
 
@@ -792,7 +792,7 @@ TEST_F(ControllerTest, OneCloseReportFromEveryRoad)
         c.close();
         EXPECT_EQ(m_closeReports, 1);
         c.toggleMiniPlayer();
-        EXPECT_FALSE(m.isMiniPlayer()) << "nothing after the close";
+        EXPECT_FALSE(m.panels()->isMiniPlayer()) << "nothing after the close";
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_FALSE(c.state()->active());
     }

@@ -8,9 +8,9 @@
 
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/share/Contact.h"
-#include "Quorvel/player/AudioPlayerCoordinator.h"
-#include "Quorvel/player/VideoPlayerCoordinator.h"
-#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/player/video/VideoPlayerCoordinator.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/watch/WatchDetailViewModel.h"
 #include "Quorvel/watch/WatchShelfScreen.h"
 

@@ -5,9 +5,9 @@
 // files.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/player/AudioPlayerCoordinator.h"
-#include "Quorvel/player/VideoPlayerCoordinator.h"
-#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/player/video/VideoPlayerCoordinator.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/watch/WatchShelfScreen.h"
 
 namespace quorvel::test {

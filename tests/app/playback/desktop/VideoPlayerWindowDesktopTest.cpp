@@ -6,9 +6,9 @@
 #include "tests/kit/playback/PlaybackFixtures.h"
 
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
-#include "Quorvel/player/VideoPlayerModel.h"
-#include "Quorvel/player/VideoPlayerWindowController.h"
-#include "Quorvel/player/VideoPlayerWindowRules.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/player/window/VideoPlayerWindowController.h"
+#include "Quorvel/player/window/VideoPlayerWindowRules.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -126,7 +126,7 @@ TEST_F(VideoPlayerWindowDesktopTest, FullScreenIsCarriedOutAndLeft)
 
     // Mini asked in full screen: the window leaves full screen first, then becomes the mini player.
     c.toggleMiniPlayer();
-    ASSERT_TRUE(waitUntil([&] { return m_model->isMiniPlayer(); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return m_model->panels()->isMiniPlayer(); }, kWait));
     EXPECT_FALSE(c.isFullScreen());
     EXPECT_FALSE(windowManagerState(*w).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")));
     c.toggleMiniPlayer();
@@ -172,7 +172,7 @@ TEST_F(VideoPlayerWindowDesktopTest, TheMiniWindowStaysAboveKeepsItsShapeAndMove
     const bool moved = waitUntil([&] { return desktopPosition(*w) != before; }, kWait);
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_TRUE(moved) << "still at " << text(QRect(desktopPosition(*w), w->size()));
-    EXPECT_TRUE(m_model->isMiniPlayer()) << "one press is no double click";
+    EXPECT_TRUE(m_model->panels()->isMiniPlayer()) << "one press is no double click";
 }
 
 // The paused picture in the window's picture box: fitted in `fit`, stretched to 4:3 in `r4_3`.
@@ -195,7 +195,7 @@ TEST_F(VideoPlayerWindowDesktopTest, ThePausedPictureIsWhatFfmpegDecodes)
 
     for (const AspectMode mode : {AspectMode::fit, AspectMode::r4_3}) {
         SCOPED_TRACE(int(mode));
-        m_model->setAspectMode(mode);
+        m_model->picture()->setAspectMode(mode);
         double best = 0;
         // The picture lands once the seek's frame is decoded; the middle of the box is compared
         // (the paused controls cover its top and bottom).

@@ -1,0 +1,359 @@
+#pragma once
+
+#include "Quorvel/player/audio/PlaybackClock.h"
+#include "Quorvel/ui/UiText.h"
+
+#include "CoreZarnKit/audio/AudioLyrics.h"
+#include "CoreZarnKit/audio/AudioPlayMode.h"
+#include "CoreZarnKit/files/FileItem.h"
+#include "CoreZarnKit/player/EngineState.h"
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
+#include "CoreZarnKit/video/MusicInfoService.h"
+#include "CoreZarnKit/video/VideoPlayInfo.h"
+#include "Quorvel/player/window/PlayerToast.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqml.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace czk {
+class FamilyShareService;
+class FileService;
+class MusicService;
+class PlayHistoryService;
+class VideoPlayService;
+} // namespace czk
+
+namespace platform {
+class UserDefaults;
+}
+
+namespace quorvel {
+
+class AppEnvironment;
+
+// The audio player: its play list and current item, the address, metadata and remembered
+// position of the item from the service, its own playback engine and the engine's state, the
+// transport, play modes, speed, volume and equaliser, silence skipping, the sleep timer, the
+// play-history reports and the lyrics. One per opened list; the coordinator makes it, calls
+// loadCurrent() and stops it before letting it go.
+//
+// Every task holds the model by QPointer and checks the load generation after each await, so
+// answers and engine reports of a superseded load change nothing. Waits (toast, reports, sleep
+// steps, the seek filter) use the environment's clock. Main thread.
+class AudioPlayerModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the audio player's coordinator")
+    Q_PROPERTY(quorvel::PlaybackClock *clock READ clock CONSTANT FINAL)
+    Q_PROPERTY(bool playing READ isPlaying NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY stateChanged FINAL)
+    Q_PROPERTY(double duration READ duration NOTIFY durationChanged FINAL)
+    Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged FINAL)
+    Q_PROPERTY(float volume READ volume WRITE setVolume NOTIFY volumeChanged FINAL)
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged FINAL)
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(QString playModeName READ playModeName NOTIFY playModeChanged FINAL)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged FINAL)
+    Q_PROPERTY(QString artist READ artist NOTIFY artistChanged FINAL)
+    Q_PROPERTY(QString album READ album NOTIFY albumChanged FINAL)
+    Q_PROPERTY(QString titleLine READ titleLine NOTIFY titleLineChanged FINAL)
+    Q_PROPERTY(QUrl coverURL READ coverURLValue NOTIFY coverURLChanged FINAL)
+    Q_PROPERTY(QString fileFormat READ fileFormat NOTIFY fileFormatChanged FINAL)
+    Q_PROPERTY(QString fileSizeText READ fileSizeText NOTIFY fileSizeTextChanged FINAL)
+    Q_PROPERTY(bool isStarred READ isStarred NOTIFY isStarredChanged FINAL)
+    Q_PROPERTY(QStringList lyricTexts READ lyricTexts NOTIFY lyricLinesChanged FINAL)
+    Q_PROPERTY(int speedIndex READ speedIndex NOTIFY speedIndexChanged FINAL)
+    Q_PROPERTY(QString speedText READ speedText NOTIFY speedIndexChanged FINAL)
+    Q_PROPERTY(bool skipSilence READ skipSilence NOTIFY skipSilenceChanged FINAL)
+    Q_PROPERTY(bool skipIntroSilence READ skipIntroSilence NOTIFY skipIntroSilenceChanged FINAL)
+    Q_PROPERTY(bool rememberPosition READ rememberPosition NOTIFY rememberPositionChanged FINAL)
+    Q_PROPERTY(int sleepRemainingSeconds READ sleepRemainingSeconds NOTIFY sleepRemainingChanged FINAL)
+    Q_PROPERTY(int sleepMinutes READ sleepMinutes NOTIFY sleepMinutesChanged FINAL)
+    Q_PROPERTY(bool eqEnabled READ eqEnabled NOTIFY eqEnabledChanged FINAL)
+    Q_PROPERTY(QVariantList eqGains READ eqGainsList NOTIFY eqGainsChanged FINAL)
+    Q_PROPERTY(QString eqPresetName READ eqPresetName NOTIFY eqPresetNameChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged FINAL)
+    Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastChanged FINAL)
+    Q_PROPERTY(bool needsVIP READ needsVIP NOTIFY needsVIPChanged FINAL)
+public:
+    // What the model's engine runs on: its clock (the timebase and watch timer) and its sound
+    // output. Unset members take the engine's defaults (the system clock, PulseAudio).
+    using EngineEnvironment = czk::FFmpegPlayerEngine::Environment;
+
+    static constexpr double kToastSeconds = 2;
+    static constexpr double kReportSeconds = 10;
+    static constexpr double kSeekFilterSeconds = 2;
+    static constexpr double kSeekFilterTolerance = 0.8;
+    // An engine pause this close to the end, not asked for, is the track's end.
+    static constexpr double kEndPauseSeconds = 2.5;
+    static constexpr double kMinResumeSeconds = 5;
+    static constexpr qint64 kNeedsVIPCode = 300106;
+
+    // The open model, or none. Set when a model is made; cleared when it stops or goes, unless
+    // another one has taken its place meanwhile.
+    static AudioPlayerModel *current();
+
+    // A model without a service (test doubles of the quit sequence and the main window).
+    explicit AudioPlayerModel(QObject *parent = nullptr);
+    // A model of the list starting at `startIndex` (0 when outside the list); reads the stored
+    // settings. Share mode when shareId is set; a disc image plays the prepared source once.
+    AudioPlayerModel(AppEnvironment *env, QList<czk::FileItem> playlist, qsizetype startIndex,
+                     std::optional<QString> shareId = std::nullopt, bool isDisc = false,
+                     std::optional<czk::VideoPlayInfo> preparedDiscSource = std::nullopt,
+                     EngineEnvironment engineEnvironment = {}, QObject *parent = nullptr);
+    ~AudioPlayerModel() override;
+
+    // Reports the current position to the play-history service and returns when the request has
+    // ended; failures are ignored. Nothing outside share mode... see reportCondition.
+    virtual QCoro::Task<void> reportPlayHistory();
+    // Ends playback for good: history flushed, tasks cancelled, engine stopped.
+    virtual void stop();
+    bool stopped() const { return m_stopped; }
+
+    // Transport.
+    Q_INVOKABLE void loadCurrent();
+    Q_INVOKABLE void togglePlayPause();
+    Q_INVOKABLE void resume();
+    Q_INVOKABLE void seek(double seconds);
+    Q_INVOKABLE void skip(double delta);
+    Q_INVOKABLE void toggleStar();
+    // Takes the members-only prompt away (its buy and close actions).
+    Q_INVOKABLE void dismissVIPPrompt() { setNeedsVIP(false); }
+    void showToast(UiText text);
+
+    // Play modes and succession.
+    Q_INVOKABLE void playItem(int index);
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void previous();
+    Q_INVOKABLE void cyclePlayMode();
+    qsizetype randomIndex() const;
+    void trackFinished();
+
+    // Speed, volume, equaliser.
+    Q_INVOKABLE void setSpeedIndex(int index);
+    Q_INVOKABLE void toggleMute();
+    Q_INVOKABLE void toggleEqualizer();
+    Q_INVOKABLE void selectEqualizerPreset(const QString &name);
+    Q_INVOKABLE void setEqualizerGain(int index, float value);
+    void applyEqualizer();
+    void saveEqualizer();
+
+    // Silence skipping, sleep timer, history.
+    Q_INVOKABLE void toggleSkipSilence();
+    Q_INVOKABLE void toggleSkipIntroSilence();
+    void skipSilenceIfNeeded(double seconds);
+    // 0 or less cancels; minutes whose seconds do not fit 64 bits are refused (false).
+    Q_INVOKABLE bool setSleepTimer(qint64 minutes);
+    Q_INVOKABLE void toggleRememberPosition();
+    void flushPlayHistory();
+    void startHistoryReporting();
+    void clearRememberedPosition(const QString &pickCode);
+    void updateLyricIndex(double seconds);
+
+    // The request headers of a stream address (login cookie only on the service's domains).
+    std::map<QString, QString> requestHeaders(const QUrl &address, const QMap<QString, QString> &cdnCookies) const;
+
+    // The lyric line's text, empty outside the list.
+    Q_INVOKABLE QString lyricText(int index) const;
+
+    PlaybackClock *clock() const { return m_clock; }
+    const czk::EngineState &engineState() const { return m_engineState; }
+    bool isPlaying() const { return m_engineState.kind == czk::EngineState::Kind::playing; }
+    bool isLoading() const;
+    double duration() const { return m_duration; }
+    bool muted() const { return m_muted; }
+    void setMuted(bool muted);
+    float volume() const { return m_volume; }
+    void setVolume(float volume);
+    const QList<czk::FileItem> &playlist() const { return m_playlist; }
+    const QList<czk::FileItem> &tracks() const { return m_playlist; }
+    int currentIndex() const { return int(m_currentIndex); }
+    qsizetype index() const { return m_currentIndex; }
+    int itemCount() const { return int(m_playlist.size()); }
+    czk::AudioPlayMode playMode() const { return m_playMode; }
+    QString playModeName() const { return czk::displayName(m_playMode); }
+    const QString &title() const { return m_title; }
+    const QString &artist() const { return m_artist; }
+    const QString &album() const { return m_album; }
+    // The mini player's line: the title ("未知音频" when empty), then " - " and the artist when
+    // there is one.
+    QString titleLine() const;
+    const std::optional<QUrl> &coverURL() const { return m_coverURL; }
+    QUrl coverURLValue() const { return m_coverURL.value_or(QUrl()); }
+    const QString &fileFormat() const { return m_fileFormat; }
+    const QString &fileSizeText() const { return m_fileSizeText; }
+    bool isStarred() const { return m_isStarred; }
+    const QList<czk::LyricLine> &lyricLines() const { return m_lyricLines; }
+    QStringList lyricTexts() const;
+    int speedIndex() const { return m_speedIndex; }
+    QString speedText() const;
+    bool skipSilence() const { return m_skipSilence; }
+    bool skipIntroSilence() const { return m_skipIntroSilence; }
+    bool rememberPosition() const { return m_rememberPosition; }
+    const std::optional<qint64> &sleepRemaining() const { return m_sleepRemaining; }
+    int sleepRemainingSeconds() const;
+    int sleepMinutes() const { return int(m_sleepMinutes); }
+    bool eqEnabled() const { return m_eqEnabled; }
+    const std::vector<float> &eqGains() const { return m_eqGains; }
+    QVariantList eqGainsList() const;
+    const QString &eqPresetName() const { return m_eqPresetName; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    // The toast on show, in the interface language of this moment.
+    std::optional<QString> toast() const { return m_toast.text(); }
+    QString toastText() const { return m_toast.text().value_or(QString()); }
+    bool hasToast() const { return m_toast.shown(); }
+    bool needsVIP() const { return m_needsVIP; }
+    const QList<czk::SilenceSegment> &silenceSegments() const { return m_silenceSegments; }
+    double resumedAt() const { return m_resumedAt; }
+    bool isUserPaused() const { return m_isUserPaused; }
+    const QString &currentPickCode() const { return m_currentPickCode; }
+    const std::optional<QUrl> &currentURL() const { return m_currentURL; }
+    qint64 loadGeneration() const { return m_loadGeneration; }
+    const std::optional<QString> &shareId() const { return m_shareId; }
+    bool isDisc() const { return m_isDisc; }
+    // The engine whose reports are live; none before the first load and after stop().
+    czk::FFmpegPlayerEngine *currentEngine() const { return m_currentEngine; }
+
+    // Engine reports, each carrying the generation of the load that installed it.
+    void engineTimeChanged(double seconds, qint64 generation);
+    void engineDurationChanged(double seconds, qint64 generation);
+    void engineStateChanged(const czk::EngineState &state, qint64 generation);
+
+signals:
+    void stateChanged();
+    void durationChanged();
+    void mutedChanged();
+    void volumeChanged();
+    void playlistChanged();
+    void currentIndexChanged();
+    void playModeChanged();
+    void titleChanged();
+    void artistChanged();
+    void albumChanged();
+    void titleLineChanged();
+    void coverURLChanged();
+    void fileFormatChanged();
+    void fileSizeTextChanged();
+    void isStarredChanged();
+    void lyricLinesChanged();
+    void speedIndexChanged();
+    void skipSilenceChanged();
+    void skipIntroSilenceChanged();
+    void rememberPositionChanged();
+    void sleepRemainingChanged();
+    void sleepMinutesChanged();
+    void eqEnabledChanged();
+    void eqGainsChanged();
+    void eqPresetNameChanged();
+    void errorMessageChanged();
+    void toastChanged();
+    void needsVIPChanged();
+
+private:
+
+    struct Source {
+        QUrl url;
+        QMap<QString, QString> cookies;
+    };
+
+    static QCoro::Task<void> load(QPointer<AudioPlayerModel> self, czk::FileItem item, qint64 generation,
+                                  platform::CancelToken token);
+    static QCoro::Task<Source> discSource(QPointer<AudioPlayerModel> self, QString pickCode, platform::CancelToken token);
+    void loadFailed(const std::exception_ptr &error);
+    void applyMetadata(const std::optional<czk::MusicMetadata> &metadata);
+    void startEngine(const QUrl &url, const QMap<QString, QString> &cookies, const QString &ext, qint64 generation,
+                     double startAt);
+    void requestPlay();
+    void applyOutputVolume();
+    bool live(qint64 generation) const;
+    bool reportCondition() const;
+    QCoro::Task<void> sendHistory(QString pickCode, qint64 seconds);
+    platform::UserDefaults *defaults() const;
+    czk::FamilyShareService &shareService();
+
+    void setEngineState(const czk::EngineState &state);
+    void setDuration(double seconds);
+    void setErrorMessage(std::optional<QString> message);
+    void setNeedsVIP(bool needs);
+    void setSleepRemaining(std::optional<qint64> seconds);
+    void setSleepMinutes(qint64 minutes);
+    void setIsStarred(bool starred);
+
+    QPointer<AppEnvironment> m_env;
+    std::shared_ptr<platform::Clock> m_waitClock;
+    EngineEnvironment m_engineEnvironment;
+    std::shared_ptr<czk::MusicService> m_musicService;
+    std::shared_ptr<czk::VideoPlayService> m_videoPlayService;
+    std::shared_ptr<czk::MusicInfoService> m_musicInfoService;
+    std::shared_ptr<czk::PlayHistoryService> m_historyService;
+    std::shared_ptr<czk::FileService> m_fileService;
+    std::shared_ptr<czk::FamilyShareService> m_shareService;
+
+    PlaybackClock *m_clock = nullptr;
+    czk::EngineState m_engineState;
+    double m_duration = 0;
+    std::optional<double> m_pendingSeekTarget;
+    std::optional<std::chrono::nanoseconds> m_pendingSeekDeadline;
+    float m_rate = 1;
+    bool m_muted = false;
+    float m_volume = 1;
+    QList<czk::FileItem> m_playlist;
+    qsizetype m_currentIndex = 0;
+    czk::AudioPlayMode m_playMode = czk::AudioPlayMode::listLoop;
+    QString m_title;
+    QString m_artist;
+    QString m_album;
+    std::optional<QUrl> m_coverURL;
+    QString m_fileFormat;
+    QString m_fileSizeText;
+    bool m_isStarred = false;
+    QList<czk::LyricLine> m_lyricLines;
+    int m_speedIndex = 2;
+    bool m_skipSilence = false;
+    bool m_skipIntroSilence = false;
+    bool m_rememberPosition = true;
+    std::optional<qint64> m_sleepRemaining;
+    qint64 m_sleepMinutes = 0;
+    bool m_eqEnabled = false;
+    std::vector<float> m_eqGains;
+    QString m_eqPresetName;
+    float m_eqPreamp = 0;
+    std::optional<QString> m_errorMessage;
+    PlayerToast m_toast{this, kToastSeconds, [this] { emit toastChanged(); }};
+    bool m_needsVIP = false;
+
+    std::optional<QString> m_shareId;
+    bool m_isDisc = false;
+    std::optional<czk::VideoPlayInfo> m_preparedDiscSource;
+    std::unique_ptr<czk::FFmpegPlayerEngine> m_ffmpegEngine;
+    czk::FFmpegPlayerEngine *m_currentEngine = nullptr;
+    qint64 m_loadGeneration = 0;
+    QString m_currentPickCode;
+    QList<czk::SilenceSegment> m_silenceSegments;
+    std::optional<QUrl> m_currentURL;
+    QMap<QString, QString> m_currentCDNCookies;
+    QString m_currentExt;
+    double m_resumedAt = 0;
+    bool m_isUserPaused = false;
+    bool m_stopped = false;
+    platform::CancelToken m_openToken;
+    platform::CancelToken m_reportToken;
+    platform::CancelToken m_sleepToken;
+};
+
+} // namespace quorvel

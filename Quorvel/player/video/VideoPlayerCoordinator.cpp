@@ -1,0 +1,233 @@
+#include "Quorvel/player/video/VideoPlayerCoordinator.h"
+
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/MembershipGuideConfig.h"
+#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/player/video/FreedMemory.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/player/window/VideoPlayerWindowController.h"
+#include "Quorvel/ui/ViewerAnchor.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include "CoreZarnKit/support/KitDefaults.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/log/Logger.h"
+
+namespace quorvel {
+
+namespace {
+const platform::Logger &videoLog()
+{
+    static const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("video"));
+    return log;
+}
+} // namespace
+
+VideoPlayerCoordinator::VideoPlayerCoordinator(AudioPlayerCoordinator &audioPlayer, QObject *parent)
+    : QObject(parent), m_audioPlayerRef(&audioPlayer), m_audioPlayer(audioPlayer)
+{
+}
+
+VideoPlayerCoordinator::~VideoPlayerCoordinator()
+{
+    // Windows first: their views read the models.
+    if (m_windowController)
+        delete m_windowController.data();
+    for (const QPointer<VideoPlayerWindowController> &closed : std::as_const(m_closedControllers))
+        delete closed.data();
+    if (m_model)
+        delete m_model.data();
+}
+
+void VideoPlayerCoordinator::setOpen(bool open)
+{
+    if (m_isOpen == open)
+        return;
+    m_isOpen = open;
+    emit isOpenChanged();
+}
+
+VideoPlayerModel *VideoPlayerCoordinator::model() const
+{
+    return m_model;
+}
+
+void VideoPlayerCoordinator::setModel(VideoPlayerModel *model)
+{
+    if (m_model == model)
+        return;
+    m_model = model;
+    if (model)
+        model->setParent(this);
+    emit modelChanged();
+}
+
+VideoPlayerWindowController *VideoPlayerCoordinator::windowController() const
+{
+    return m_windowController;
+}
+
+void VideoPlayerCoordinator::release(VideoPlayerModel *model, VideoPlayerWindowController *controller)
+{
+    // The window's views read the model until they go: it goes after them.
+    if (controller) {
+        m_closedControllers.removeAll(nullptr);
+        m_closedControllers.append(controller);
+        connect(controller, &QObject::destroyed, model, &QObject::deleteLater);
+    } else {
+        model->deleteLater();
+    }
+    returnFreedMemorySoon(this);
+}
+
+QQuickWindow *VideoPlayerCoordinator::window() const
+{
+    return m_windowController ? m_windowController->window() : nullptr;
+}
+
+void VideoPlayerCoordinator::close()
+{
+    // The controller is let go first, so its close report finds no match: one stop per model.
+    QPointer<VideoPlayerWindowController> controller = m_windowController;
+    m_windowController = nullptr;
+    if (VideoPlayerModel *model = m_model) {
+        setModel(nullptr);
+        model->stop();
+        release(model, controller);
+    }
+    if (controller) {
+        controller->close();
+        controller->deleteLater();
+    }
+    setOpen(false);
+}
+
+void VideoPlayerCoordinator::windowDidClose(VideoPlayerWindowController *controller)
+{
+    if (!controller || controller != m_windowController)
+        return;
+    m_windowController = nullptr;
+    if (VideoPlayerModel *model = m_model) {
+        setModel(nullptr);
+        model->stop();
+        release(model, controller);
+    }
+    controller->deleteLater();
+    setOpen(false);
+}
+
+VideoPlayerModel *VideoPlayerCoordinator::begin(AppEnvironment *env, bool disc)
+{
+    if (shouldIgnoreRepeatedOpen())
+        return nullptr;
+    close();
+    if (disc && m_audioPlayerRef)
+        m_audioPlayerRef->close();
+    const PlayMode mode = VideoPlaylist::playMode(env->defaults().string(VideoPlaylist::kPlayModeKey).value_or(QString()));
+    return new VideoPlayerModel(env, mode, inhibitor, engineEnvironment);
+}
+
+void VideoPlayerCoordinator::open(AppEnvironment *env, const czk::FileItem &item, std::optional<czk::FileSort> listSort,
+                                  std::optional<DetailShareContext> detailShare,
+                                  std::optional<QList<czk::MediaListItem>> presetPlaylist,
+                                  VideoPlayerModel::PlaylistProvider playlistProvider)
+{
+    if (!env)
+        return;
+    if (!env->isVIP()) {
+        env->setMembershipGuide(MembershipGuideConfig::videoPlayback());
+        return;
+    }
+    const bool disc = QFileInfo(item.name).suffix().compare(QLatin1String("iso"), Qt::CaseInsensitive) == 0;
+    VideoPlayerModel *model = begin(env, disc);
+    if (!model)
+        return;
+    if (!disc)
+        model->detailShare = std::move(detailShare);
+    setModel(model);
+    presentWindow(env, model, item.name);
+    if (disc) {
+        model->openDisc(item, listSort);
+        return;
+    }
+    model->currentFileId = item.id;
+    model->isStarred = item.isStarred;
+    model->currentItem = item;
+    model->presetPlaylist = std::move(presetPlaylist);
+    model->playlistProvider = std::move(playlistProvider);
+    model->listSort = listSort;
+    model->listCid = item.parentId;
+    model->openVideo(item.pickCode.value_or(QString()), item.name, item.watchedSeconds, false);
+}
+
+void VideoPlayerCoordinator::openShared(AppEnvironment *env, const czk::ShareDetailFile &file, const QString &shareId)
+{
+    if (!env)
+        return;
+    if (!env->isVIP()) {
+        env->setMembershipGuide(MembershipGuideConfig::videoPlayback());
+        return;
+    }
+    VideoPlayerModel *model = begin(env, false);
+    if (!model)
+        return;
+    setModel(model);
+    presentWindow(env, model, file.name);
+    model->openShared(file, shareId);
+}
+
+void VideoPlayerCoordinator::handOffAudioDisc(VideoPlayerModel *model, AppEnvironment *env, const czk::FileItem &item,
+                                              const std::optional<czk::VideoPlayInfo> &playInfo)
+{
+    if (!model || model != m_model || !m_audioPlayerRef)
+        return;
+    close();
+    AudioPlayerCoordinator *audio = m_audioPlayerRef;
+    audio->openDisc(env, item, playInfo);
+    // The full audio player shows in the main window.
+    audio->restore();
+}
+
+bool VideoPlayerCoordinator::shouldIgnoreRepeatedOpen()
+{
+    const std::chrono::nanoseconds now = clock->monotonic();
+    if (m_model && lastOpenAt && now - *lastOpenAt < kRepeatedOpenInterval) {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - *lastOpenAt).count();
+        videoLog().info(QStringLiteral("忽略疑似双击第二击 open（距上次 ") + QString::number(elapsed)
+                        + QStringLiteral("ms）"));
+        return true;
+    }
+    lastOpenAt = now;
+    return false;
+}
+
+void VideoPlayerCoordinator::presentWindow(AppEnvironment *env, VideoPlayerModel *model, const QString &title)
+{
+    if (model) {
+        const QPointer<VideoPlayerCoordinator> self(this);
+        const QPointer<VideoPlayerModel> weakModel(model);
+        const QPointer<AppEnvironment> weakEnv(env);
+        model->onAudioDiscDetected = [self, weakModel, weakEnv](const czk::FileItem &item,
+                                                                const std::optional<czk::VideoPlayInfo> &info) {
+            if (self && weakModel)
+                self->handOffAudioDisc(weakModel, weakEnv, item, info);
+        };
+    }
+    if (m_windowController)
+        delete m_windowController.data();
+    // Over the main window; else the focused one; else none (1000 × 640, centred).
+    QWindow *anchor = viewerAnchorWindow();
+    if (!anchor || !anchor->isVisible())
+        anchor = QGuiApplication::focusWindow();
+    const QPointer<VideoPlayerCoordinator> self(this);
+    m_windowController = new VideoPlayerWindowController(env, model, title, anchor, [self](VideoPlayerWindowController *closing) {
+        if (self)
+            self->windowDidClose(closing);
+    });
+    m_windowController->present();
+    setOpen(true);
+}
+
+} // namespace quorvel

@@ -1,0 +1,565 @@
+// The video player model's side of the engine: its reports (time, duration, state), the
+// loading timer and the buffering overlay, the buffer fill and download speed, recovery of a
+// failing stream, and seek and play.
+#include "Quorvel/player/video/VideoPlayerModel.h"
+
+#include "CoreZarnKit/support/ThreadPoolRun.h"
+#include "CoreZarnKit/playback/FFPlaybackSession.h"
+#include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "CoreZarnKit/sharedfolder/FamilyShareService.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/KitDefaults.h"
+#include "CoreZarnKit/video/VideoPlayService.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/player/video/PlayerLog.h"
+#include "Quorvel/chrome/DisplaySleepBlocker.h"
+#include "Quorvel/player/video/EngineFailureText.h"
+#include "Quorvel/player/video/FreshURLBroker.h"
+#include "platform/async/Clock.h"
+#include "platform/log/Logger.h"
+
+#include <cmath>
+#include <limits>
+
+namespace quorvel {
+
+namespace {
+
+using Kind = czk::EngineState::Kind;
+
+constexpr double kLoadingTick = 1;
+constexpr double kBufferPollSeconds = 0.5;
+constexpr double kSpeedSampleSeconds = 1;
+// A time report this far ahead of the shown position means playback moves again.
+constexpr double kPlayingAgainSeconds = 0.05;
+
+
+QString kindName(const std::optional<czk::PlaybackSource::Kind> &kind)
+{
+    if (!kind)
+        return QStringLiteral("none");
+    return *kind == czk::PlaybackSource::Kind::hls ? QStringLiteral("hls") : QStringLiteral("originFFmpeg");
+}
+
+} // namespace
+
+czk::FFmpegPlayerEngine *VideoPlayerModel::engine()
+{
+    if (!m_ffmpegEngine)
+        m_ffmpegEngine = std::make_unique<czk::FFmpegPlayerEngine>(m_engineEnvironment);
+    return m_ffmpegEngine.get();
+}
+
+double VideoPlayerModel::now() const
+{
+    const std::shared_ptr<platform::Clock> clock = m_env ? m_env->clock() : platform::SystemClock::shared();
+    return std::chrono::duration<double>(clock->monotonic()).count();
+}
+
+void VideoPlayerModel::observeEngineState()
+{
+    // Only a playing video keeps the display awake; a pause shorter than the blocker's delay
+    // keeps the one inhibition.
+    const bool wanted = m_engineState.kind == Kind::playing;
+    if (wanted != m_sleepBlockWanted && m_sleepBlocker) {
+        m_sleepBlockWanted = wanted;
+        m_sleepBlocker->setActive(wanted);
+    }
+    // Disc opens show their own progress instead of the loading seconds.
+    if (m_engineState.kind == Kind::loading && !m_disc->isDiscMode()) {
+        if (!m_loadingTimerRunning)
+            startLoadingTimer();
+    } else {
+        stopLoadingTimer();
+    }
+    switch (m_engineState.kind) {
+    case Kind::loading:
+        m_bufferOverlayToken.cancel();
+        m_bufferOverlayPending = false;
+        setBufferOverlayVisible(true);
+        break;
+    case Kind::buffering:
+        if (m_bufferOverlayPending || m_bufferOverlayVisible || !m_env)
+            break;
+        m_bufferOverlayPending = true;
+        m_bufferOverlayToken = platform::CancelToken();
+        [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock,
+           platform::CancelToken token) -> QCoro::Task<void> {
+            try {
+                co_await clock->sleep(kBufferOverlayDelay, token);
+            } catch (...) {
+                co_return;
+            }
+            if (!self || token.isCancelled())
+                co_return;
+            self->m_bufferOverlayPending = false;
+            if (self->m_engineState.kind == Kind::buffering)
+                self->setBufferOverlayVisible(true);
+        }(this, m_env->clock(), m_bufferOverlayToken);
+        break;
+    default:
+        m_bufferOverlayToken.cancel();
+        m_bufferOverlayPending = false;
+        setBufferOverlayVisible(false);
+        break;
+    }
+}
+
+void VideoPlayerModel::startLoadingTimer()
+{
+    m_loadingTimerToken.cancel();
+    m_loadingTimerToken = platform::CancelToken();
+    if (m_loadingElapsed != 0) {
+        m_loadingElapsed = 0;
+        emit loadingElapsedChanged();
+    }
+    if (!m_env)
+        return;
+    m_loadingTimerRunning = true;
+    [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock,
+       platform::CancelToken token) -> QCoro::Task<void> {
+        while (true) {
+            try {
+                co_await clock->sleep(kLoadingTick, token);
+            } catch (...) {
+                co_return;
+            }
+            if (!self || token.isCancelled())
+                co_return;
+            ++self->m_loadingElapsed;
+            emit self->loadingElapsedChanged();
+        }
+    }(this, m_env->clock(), m_loadingTimerToken);
+}
+
+void VideoPlayerModel::stopLoadingTimer()
+{
+    m_loadingTimerToken.cancel();
+    m_loadingTimerRunning = false;
+    if (m_loadingElapsed != 0) {
+        m_loadingElapsed = 0;
+        emit loadingElapsedChanged();
+    }
+}
+
+void VideoPlayerModel::setBufferOverlayVisible(bool visible)
+{
+    if (visible == m_bufferOverlayVisible)
+        return;
+    m_bufferOverlayVisible = visible;
+    emit bufferOverlayVisibleChanged();
+}
+
+void VideoPlayerModel::setBufferProgress(std::optional<double> fill)
+{
+    if (fill == m_bufferProgress)
+        return;
+    m_bufferProgress = fill;
+    emit bufferProgressChanged();
+}
+
+void VideoPlayerModel::setDownloadBytesPerSec(double rate)
+{
+    if (rate == m_downloadBytesPerSec)
+        return;
+    m_downloadBytesPerSec = rate;
+    emit downloadBytesPerSecChanged();
+}
+
+void VideoPlayerModel::handleEngineTime(double seconds, qint64 generation)
+{
+    if (!isCurrentLoad(generation))
+        return;
+    if (m_pendingSeekTarget) {
+        // Reports of the position before a seek keep coming for a moment.
+        if (std::abs(seconds - m_pendingSeekTarget->target) >= kSeekMatchSeconds
+            && now() - m_pendingSeekTarget->at <= kSeekSettleSeconds)
+            return;
+        m_pendingSeekTarget.reset();
+    }
+    if (m_engineState.kind == Kind::buffering && seconds > m_currentTime + kPlayingAgainSeconds)
+        setEngineState(czk::EngineState::playing());
+    setCurrentTime(seconds);
+    if (seconds > 0)
+        m_lastKnownTime = seconds;
+    if (m_panels->activePanel() == PlayerSidePanel::playlist)
+        m_playlist->refreshPlaylistProgress(false, false);
+    m_subtitles->syncExternalSubtitleClock();
+    m_skips->checkOutroSkip(seconds);
+    sampleDownloadSpeed();
+}
+
+void VideoPlayerModel::handleEngineDuration(double seconds, qint64 generation)
+{
+    if (!isCurrentLoad(generation))
+        return;
+    if (seconds > 0)
+        setDuration(seconds);
+    m_skips->applyIntroSkip();
+    QList<VideoChapter> chapters;
+    if (m_currentEngine)
+        for (const czk::FFChapter &chapter : m_currentEngine->chapters())
+            chapters.append({chapter.start, chapter.end, chapter.title});
+    m_playlist->setChapters(std::move(chapters));
+    m_subtitles->refreshEmbeddedSubtitles();
+}
+
+void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint64 generation)
+{
+    if (!isCurrentLoad(generation))
+        return;
+    czk::EngineState state = reported;
+    czk::playerDiagLog(QStringLiteral("engineState → %1 (kind=%2)").arg(state.description(), kindName(m_currentKind)));
+    m_sound->rebuildAudioTrackTitles();
+    m_subtitles->refreshEmbeddedSubtitles();
+    // The seek thumbnails give way to the stream while it buffers.
+    if (const auto &provider = m_seekThumbnails->seekThumbnailProvider();
+        provider && (state.kind == Kind::buffering || state.kind == Kind::playing))
+        provider->setNetworkPaused(state.kind == Kind::buffering);
+    switch (state.kind) {
+    case Kind::playing:
+        if (!m_originFailedAt || now() - *m_originFailedAt > kOriginFailureWindow)
+            m_originRefreshed = false;
+        startCachedRangesPolling(generation);
+        break;
+    case Kind::failed:
+        if (recoverFailure(state.message, generation))
+            return;
+        // The core's diagnostic goes to the log; the user reads the program's text.
+        if (isPlaybackCoreDiagnostic(state.message)) {
+            playerLog().error((isUnreadableMediaDiagnostic(state.message) ? QStringLiteral("视频文件无法读取: ")
+                                                                            : QStringLiteral("视频引擎播放失败: "))
+                              + state.message);
+            state = czk::EngineState::failed(engineFailureText(state.message));
+        }
+        break;
+    default:
+        break;
+    }
+    setEngineState(state);
+    m_subtitles->syncExternalSubtitleClock();
+    // A disc's progress shows until the engine reports anything but loading.
+    if (!(m_disc->isDiscLoading() && state.kind == Kind::loading))
+        m_disc->stopDiscTimer();
+    if (state.kind == Kind::buffering && !m_disc->isDiscLoading()) {
+        setBufferProgress(bufferFill());
+        startBufferPoll();
+        return;
+    }
+    m_bufferPollToken.cancel();
+    m_bufferPollRunning = false;
+    setBufferProgress(std::nullopt);
+    if (state.kind == Kind::ended)
+        m_playlist->advanceAfterEnd();
+}
+
+std::optional<double> VideoPlayerModel::bufferFill() const
+{
+    if (!m_currentEngine)
+        return std::nullopt;
+    const std::shared_ptr<czk::FFPlaybackSession> &session = m_currentEngine->session();
+    if (!session)
+        return 1.0;
+    // The engine waits longer after repeated stalls; the fill is measured against its target.
+    return session->bufferLevel(czk::FFmpegPlayerEngine::bufferingAudioTarget(m_currentEngine->recentBufferingCount()));
+}
+
+void VideoPlayerModel::startBufferPoll()
+{
+    if (m_bufferPollRunning || !m_env)
+        return;
+    m_bufferPollRunning = true;
+    m_bufferPollToken = platform::CancelToken();
+    [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock,
+       platform::CancelToken token) -> QCoro::Task<void> {
+        while (true) {
+            try {
+                co_await clock->sleep(kBufferPollSeconds, token);
+            } catch (...) {
+            }
+            if (!self || token.isCancelled())
+                co_return;
+            if (self->m_engineState.kind != Kind::buffering) {
+                self->m_bufferPollRunning = false;
+                co_return;
+            }
+            self->setBufferProgress(self->bufferFill());
+            self->sampleDownloadSpeed();
+        }
+    }(this, m_env->clock(), m_bufferPollToken);
+}
+
+void VideoPlayerModel::sampleDownloadSpeed()
+{
+    const double at = now();
+    if (at - m_speedSampleAt < kSpeedSampleSeconds)
+        return;
+    qint64 bytes = 0;
+    if (m_currentEngine && m_currentEngine->session())
+        bytes = m_currentEngine->session()->netBytesTotal();
+    if (m_speedSampleAt > 0 && bytes >= m_speedSampleBytes)
+        setDownloadBytesPerSec(double(bytes - m_speedSampleBytes) / (at - m_speedSampleAt));
+    else
+        setDownloadBytesPerSec(-1);
+    m_speedSampleBytes = bytes;
+    m_speedSampleAt = at;
+}
+
+bool VideoPlayerModel::recoverFailure(const QString &message, qint64 generation)
+{
+    using StreamKind = czk::PlaybackSource::Kind;
+    if (m_disc->isDiscMode())
+        return m_disc->recoverFailure(message, generation);
+    if (m_currentKind == StreamKind::originFFmpeg) {
+        m_originFailedAt = now();
+        const double resumeAt =
+            m_pendingSeekTarget ? m_pendingSeekTarget->target : std::max(m_currentTime, m_lastKnownTime);
+        m_lastKnownTime = resumeAt;
+        if (m_originRefreshed)
+            return false;
+        m_originRefreshed = true;
+        playerLog().debug(QStringLiteral("规则8：原文件直链失败，刷新重试（%1）").arg(message));
+        reloadOriginSource(generation, resumeAt);
+        return true;
+    }
+    if (m_currentKind == StreamKind::hls && !m_hlsRefreshTried) {
+        m_hlsRefreshTried = true;
+        const double resumeAt = std::max(m_currentTime, m_lastKnownTime);
+        czk::playerDiagLog(QStringLiteral("HLS 播放失败(%1)→重取 playInfo 刷新 master 重试（续播 %2s）")
+                               .arg(message)
+                               .arg(qint64(resumeAt)));
+        setEngineState(czk::EngineState::buffering());
+        refreshHLSSource(message, generation, resumeAt);
+        return true;
+    }
+    return false;
+}
+
+QCoro::Task<czk::VideoPlayInfo> VideoPlayerModel::fetchOriginPlayInfo(AppEnvironment *env, QString pickCode,
+                                                                      platform::CancelToken token)
+{
+    czk::VideoPlayService service(env->apiClient());
+    czk::VideoPlayInfo info = co_await service.playInfo(pickCode, false, token);
+    if (info.originFileURL)
+        co_return info;
+    co_return co_await service.playInfo(pickCode, true, token);
+}
+
+void VideoPlayerModel::reloadOriginSource(qint64 generation, double startAt)
+{
+    setEngineState(czk::EngineState::buffering());
+    if (!m_env)
+        return;
+    // The reload is the open's work: a new open or the stop cancels it.
+    [](QPointer<VideoPlayerModel> self, qint64 generation, double startAt,
+       platform::CancelToken token) -> QCoro::Task<void> {
+        const bool share = self->m_isShareMode;
+        if (share && self->m_sharePickCode.isEmpty()) {
+            self->setEngineState(czk::EngineState::failed(czk::AppLanguageBundle::localized(QStringLiteral("缺少提取码"))));
+            co_return;
+        }
+        std::optional<czk::ShareDownloadAddress> address;
+        std::optional<czk::VideoPlayInfo> info;
+        std::exception_ptr error;
+        try {
+            if (share)
+                address = co_await czk::FamilyShareService(self->m_env->apiClient())
+                              .downloadURL(self->m_sharePickCode, self->m_shareId, token);
+            else
+                info = co_await fetchOriginPlayInfo(self->m_env, self->m_currentPickCode, token);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!self || !self->isCurrentLoad(generation) || token.isCancelled())
+            co_return;
+        if (error) {
+            self->setEngineState(czk::EngineState::failed(playbackErrorText(error)));
+            co_return;
+        }
+        if (address) {
+            self->m_shareCdnCookies = address->cookies;
+            self->m_streamLoad = StreamLoad{czk::PlaybackSource::Kind::originFFmpeg, address->url,
+                                            playbackHeaders(self->m_env->apiClient(), address->url, address->cookies),
+                                            qint64(startAt)};
+            emit self->streamChosen();
+            self->loadInto(*self->m_streamLoad, generation);
+            co_return;
+        }
+        self->m_currentInfo = *info;
+        self->m_streams->setSupportsOriginFile(info->originFileURL.has_value());
+        self->startPlayback(*info, true, generation, qint64(startAt));
+    }(this, generation, startAt, m_loadToken);
+}
+
+void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generation, double startAt)
+{
+    if (!m_env)
+        return;
+    [](QPointer<VideoPlayerModel> self, QString message, qint64 generation, double startAt) -> QCoro::Task<void> {
+        std::optional<czk::VideoPlayInfo> info;
+        try {
+            info = co_await czk::VideoPlayService(self->m_env->apiClient()).playInfo(self->m_currentPickCode, false);
+        } catch (...) {
+        }
+        if (!self || !self->isCurrentLoad(generation))
+            co_return;
+        if (!info || !info->videoURL) {
+            self->setEngineState(czk::EngineState::failed(message));
+            co_return;
+        }
+        self->m_currentInfo = *info;
+        self->m_streamLoad = StreamLoad{czk::PlaybackSource::Kind::hls, *info->videoURL,
+                                        playbackHeaders(self->m_env->apiClient(), *info->videoURL, info->cdnCookies),
+                                        qint64(startAt)};
+        emit self->streamChosen();
+        self->loadInto(*self->m_streamLoad, generation);
+    }(this, message, generation, startAt);
+}
+
+QVariantList VideoPlayerModel::cachedRangesList() const
+{
+    QVariantList out;
+    for (const czk::CachedRange &range : m_cachedRanges)
+        out.append(QVariantMap{{QStringLiteral("start"), range.start}, {QStringLiteral("end"), range.end}});
+    return out;
+}
+
+void VideoPlayerModel::startCachedRangesPolling(qint64 generation)
+{
+    if (m_cachedRangesRunning || !m_env)
+        return;
+    m_cachedRangesRunning = true;
+    m_cachedRangesToken = platform::CancelToken();
+    [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock, qint64 generation,
+       platform::CancelToken token) -> QCoro::Task<void> {
+        while (true) {
+            try {
+                co_await clock->sleep(kCachedRangesSeconds, token);
+            } catch (...) {
+            }
+            if (!self || token.isCancelled() || !self->isCurrentLoad(generation))
+                co_return;
+            czk::FFmpegPlayerEngine *engine = self->m_currentEngine;
+            if (!engine)
+                continue;
+            const std::shared_ptr<czk::FFPlaybackSession> session = engine->session();
+            const QString path = session ? session->cacheMapPath().value_or(QString()) : QString();
+            const double readPosition =
+                session ? session->demuxReadPositionSec() : std::numeric_limits<double>::quiet_NaN();
+            const double time = self->m_currentTime;
+            const double duration = self->m_duration;
+            // The map file is read off the main thread.
+            QList<czk::CachedRange> ranges = co_await czk::runOnThreadPool(
+                [path, time, readPosition, duration] { return czk::cachedRangesNow(path, time, readPosition, duration); });
+            if (!self || token.isCancelled() || !self->isCurrentLoad(generation))
+                co_return;
+            if (ranges != self->m_cachedRanges) {
+                self->m_cachedRanges = std::move(ranges);
+                emit self->cachedRangesChanged();
+            }
+        }
+    }(this, m_env->clock(), generation, m_cachedRangesToken);
+}
+
+void VideoPlayerModel::stopCachedRangesPolling()
+{
+    m_cachedRangesToken.cancel();
+    m_cachedRangesRunning = false;
+    if (!m_cachedRanges.isEmpty()) {
+        m_cachedRanges.clear();
+        emit cachedRangesChanged();
+    }
+}
+
+std::optional<QString> VideoPlayerModel::requestFreshURL()
+{
+    return m_freshURLs->request();
+}
+
+void VideoPlayerModel::refreshSessionCookie(const QUrl &url, const QMap<QString, QString> &cdnCookies)
+{
+    if (!m_env || !m_currentEngine || !m_currentEngine->session())
+        return;
+    m_currentEngine->session()->updateCookie(
+        playbackHeaders(m_env->apiClient(), url, cdnCookies).value(QStringLiteral("Cookie")));
+}
+
+QCoro::Task<std::optional<QString>> VideoPlayerModel::fetchFreshURL(QPointer<VideoPlayerModel> self)
+{
+    if (!self || !self->m_env)
+        co_return std::nullopt;
+    AppEnvironment *env = self->m_env;
+    if (self->m_isShareMode) {
+        if (self->m_sharePickCode.isEmpty())
+            co_return std::nullopt;
+        const czk::ShareDownloadAddress address =
+            co_await czk::FamilyShareService(env->apiClient()).downloadURL(self->m_sharePickCode, self->m_shareId);
+        if (!self)
+            co_return std::nullopt;
+        self->m_shareCdnCookies = address.cookies;
+        self->refreshSessionCookie(address.url, address.cookies);
+        co_return address.url.toString();
+    }
+    const QString pickCode = self->m_currentPickCode;
+    if (pickCode.isEmpty())
+        co_return std::nullopt;
+    if (self->m_currentKind == czk::PlaybackSource::Kind::originFFmpeg) {
+        const czk::VideoPlayInfo info = co_await fetchOriginPlayInfo(env, pickCode, {});
+        const std::optional<QUrl> url = info.originFileURL ? info.originFileURL : info.downloadURL;
+        if (!self || !url)
+            co_return std::nullopt;
+        // A disc image has no play information of its own: only its CDN cookies change.
+        if (self->m_disc->isDiscMode())
+            self->m_disc->setCdnCookies(info.cdnCookies);
+        else
+            self->m_currentInfo = info;
+        self->refreshSessionCookie(*url, info.cdnCookies);
+        co_return url->toString();
+    }
+    const czk::VideoPlayInfo info = co_await czk::VideoPlayService(env->apiClient()).playInfo(pickCode, false);
+    if (!info.videoURL)
+        co_return std::nullopt;
+    co_return info.videoURL->toString();
+}
+
+void VideoPlayerModel::seek(double seconds)
+{
+    m_pendingSeekTarget = PendingSeek{seconds, now()};
+    if (m_currentEngine && m_engineState.kind == Kind::playing)
+        setEngineState(czk::EngineState::buffering());
+    if (m_currentEngine)
+        m_currentEngine->seek(seconds);
+    setCurrentTime(seconds);
+    m_subtitles->syncExternalSubtitleClock();
+    // The report writes the new position into the playlist entry as well.
+    reportHistoryNow();
+}
+
+void VideoPlayerModel::play()
+{
+    if (!m_currentEngine)
+        return;
+    if (m_engineState.kind == Kind::ended)
+        m_currentEngine->seek(0);
+    m_currentEngine->play();
+}
+
+void VideoPlayerModel::togglePlayPause()
+{
+    if (m_engineState.kind != Kind::playing) {
+        play();
+        return;
+    }
+    if (m_currentEngine)
+        m_currentEngine->pause();
+    reportHistoryNow();
+}
+
+void VideoPlayerModel::jumpToPercent(int digit)
+{
+    if (digit < 0 || digit >= 10 || m_duration <= 0)
+        return;
+    seek(m_duration * digit / 10);
+}
+
+} // namespace quorvel
