@@ -6,7 +6,7 @@
 namespace quorvel {
 
 ListenCreatePlaylistViewModel::ListenCreatePlaylistViewModel(AppEnvironment &env, QObject *parent)
-    : MediaCreateCollectionModel(env, QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")), parent)
+    : MediaCreateCollectionModel(env, QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/ListenFilePickerView.qml")), parent)
 {
 }
 

@@ -17,7 +17,7 @@ ListenDetailPage::ListenDetailPage(QObject *parent)
               .removeMessage = QStringLiteral("移除后该文件与本听单的关联将解除，网盘源文件不会被删除。"),
               .pickerMode = ListenFilePickerViewModel::Mode::audioMulti,
               .pickerTitle = QStringLiteral("添加音频文件"),
-              .pickerView = QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")),
+              .pickerView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/ListenFilePickerView.qml")),
               .relatePickerView = QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenRelateDetailPicker.qml")),
               .shareSheetView = QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenShareConfirmSheet.qml")),
               .shareSheetProperties = {},

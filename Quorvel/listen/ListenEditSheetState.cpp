@@ -15,7 +15,7 @@ MediaEditLibrary ListenEditSheetState::library()
         .countryRecentKey = CountryRegionPickerModel::kListenRecentKey,
         .languagePickerView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/LanguagePickerSheet.qml")),
         .pickers = MediaPickerLibrary::listen(),
-        .coverPickerView = QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")),
+        .coverPickerView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/ListenFilePickerView.qml")),
     };
 }
 

@@ -26,7 +26,7 @@ MediaShelfLibrary listenLibrary(const QString &styleTabTitle)
         .clearRecentTitle = QStringLiteral("清空最近在听记录？"),
         .clearRecentMessage = QStringLiteral("将清空全部最近在听记录，且无法恢复。"),
         .createdTitle = QStringLiteral("新听单"),
-        .pickerView = QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")),
+        .pickerView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/ListenFilePickerView.qml")),
         .addModeSheet = QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenAddModeSheet.qml")),
     };
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 #include "Quorvel/medialibrary/MediaDetailModel.h"
 #include "Quorvel/medialibrary/MediaDetailRules.h"
 #include "platform/async/CancelToken.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
-#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 #include "Quorvel/medialibrary/MediaFilterModel.h"
 #include "Quorvel/medialibrary/MediaFullListModel.h"
 #include "Quorvel/medialibrary/MediaItemRows.h"

@@ -6,8 +6,8 @@
 #include "tests/app/listen/ListenFixture.h"
 
 #include "Quorvel/listen/ListenDetailViewModel.h"
-#include "Quorvel/listen/ListenFilePickerState.h"
-#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerState.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 #include "Quorvel/listen/ListenShelfScreen.h"
 #include "Quorvel/listen/ListenShelfViewModel.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -340,7 +340,7 @@ TEST_F(ListenShelfViewScreenTest, ThePickersSearchAndEmptyStates)
     show();
     auto *picker = new ListenFilePickerViewModel(env(), ListenFilePickerViewModel::Mode::audioMulti);
     auto pending = SheetHost::of(m_harness->window())
-                       ->present(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")),
+                       ->present(QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/ListenFilePickerView.qml")),
                                  {{QStringLiteral("model"), QVariant::fromValue(picker)},
                                   {QStringLiteral("title"), QStringLiteral("添加音频文件")}});
     EXPECT_TRUE(waitUntil([&] { return shown("listenFilePicker") && !picker->isLoading(); }));

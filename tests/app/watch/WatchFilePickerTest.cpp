@@ -4,8 +4,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenFilePickerState.h"
-#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerState.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 
 namespace quorvel::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 
 #include "CoreZarnKit/files/FileService.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
