@@ -2,10 +2,11 @@
 
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/medialibrary/MediaLibraryCall.h"
 #include "Quorvel/medialibrary/MediaPlayed.h"
 #include "Quorvel/pickers/PickerSearch.h"
+#include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 namespace quorvel {
 
@@ -38,9 +39,9 @@ QCoro::Task<QList<czk::ListenRelatedCategory>> categoriesOrNone(qint64 channelId
 
 } // namespace
 
-MediaDetailModel::MediaDetailModel(AppEnvironment &env, qint64 channelId, bool trimsDescription, qint64 multimediaId,
+MediaDetailModel::MediaDetailModel(ScreenServices services, qint64 channelId, bool trimsDescription, qint64 multimediaId,
                                    QString initialTitle, QUrl initialCoverURL, bool isCollection, QObject *parent)
-    : QObject(parent), m_env(&env), m_channelId(channelId), m_trimsDescription(trimsDescription),
+    : QObject(parent), m_services(services), m_channelId(channelId), m_trimsDescription(trimsDescription),
       m_multimediaId(multimediaId), m_initialTitle(std::move(initialTitle)),
       m_initialCoverURL(std::move(initialCoverURL)), m_isCollection(isCollection)
 {
@@ -51,14 +52,9 @@ MediaDetailModel::~MediaDetailModel()
     m_lifetime.cancel();
 }
 
-AppEnvironment &MediaDetailModel::env() const
-{
-    return *m_env;
-}
-
 czk::APIClient &MediaDetailModel::client() const
 {
-    return m_env->apiClient();
+    return m_services.api;
 }
 
 QString MediaDetailModel::title() const
@@ -174,8 +170,6 @@ QCoro::Task<QList<czk::ListenFile>> MediaDetailModel::fetchAllFiles(platform::Ca
 
 QCoro::Task<void> MediaDetailModel::load(bool showsLoading)
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaDetailModel> self(this);
     const quint64 generation = ++m_loadGeneration;
     const quint64 filesGeneration = ++m_filesGeneration;
@@ -251,8 +245,6 @@ void MediaDetailModel::setSortRaw(const QString &sort, bool ascending)
 
 QCoro::Task<void> MediaDetailModel::reloadFiles()
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaDetailModel> self(this);
     const quint64 generation = ++m_filesGeneration;
     QList<czk::ListenFile> files;
@@ -291,17 +283,17 @@ void MediaDetailModel::playAll()
 
 void MediaDetailModel::downloadAt(int index)
 {
-    if (!m_env || index < 0 || index >= m_files.size() || m_files[index].pickCode.isEmpty())
+    if (index < 0 || index >= m_files.size() || m_files[index].pickCode.isEmpty())
         return;
-    m_env->download(m_files[index].asFileItem());
+    m_services.destinations.download(m_files[index].asFileItem());
 }
 
 void MediaDetailModel::markVisited(const czk::ListenFile &file)
 {
     if (m_channelId == czk::WatchLibrary::channelId)
-        sendPlayedMark<czk::WatchLibrary>(m_env, m_multimediaId, file.fileId, m_lifetime.child());
+        sendPlayedMark<czk::WatchLibrary>(m_services.api, m_multimediaId, file.fileId, m_lifetime.child());
     else
-        sendPlayedMark<czk::ListenLibrary>(m_env, m_multimediaId, file.fileId, m_lifetime.child());
+        sendPlayedMark<czk::ListenLibrary>(m_services.api, m_multimediaId, file.fileId, m_lifetime.child());
 }
 
 // ---- actions
@@ -328,8 +320,6 @@ QCoro::Task<bool> MediaDetailModel::perform(QCoro::Task<void> call)
 
 QCoro::Task<void> MediaDetailModel::moveFile(czk::ListenFile file, int by)
 {
-    if (!m_env)
-        co_return;
     qsizetype found = -1;
     for (qsizetype n = 0; n < m_files.size(); ++n) {
         if (m_files[n].fileId == file.fileId) {
@@ -363,7 +353,7 @@ void MediaDetailModel::moveFileAt(int index, int by)
 
 QCoro::Task<void> MediaDetailModel::relateFiles(QStringList fileIds)
 {
-    if (fileIds.isEmpty() || !m_env)
+    if (fileIds.isEmpty())
         co_return;
     QPointer<MediaDetailModel> self(this);
     const qint64 id = m_multimediaId;
@@ -376,8 +366,6 @@ QCoro::Task<void> MediaDetailModel::relateFiles(QStringList fileIds)
 
 QCoro::Task<void> MediaDetailModel::unrelateFile(czk::ListenFile file)
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaDetailModel> self(this);
     const qint64 id = m_multimediaId;
     const QString fileId = file.fileId;
@@ -403,7 +391,7 @@ void MediaDetailModel::unrelateFileAt(int index)
 QCoro::Task<void> MediaDetailModel::relateDetails(QList<qint64> ids)
 {
     ids.removeAll(m_multimediaId);
-    if (ids.isEmpty() || !m_env)
+    if (ids.isEmpty())
         co_return;
     QPointer<MediaDetailModel> self(this);
     const qint64 id = m_multimediaId;
@@ -421,8 +409,6 @@ QCoro::Task<void> MediaDetailModel::relateDetails(QList<qint64> ids)
 
 QCoro::Task<void> MediaDetailModel::unrelateChild(qint64 childId, qint64 childMultimediaId)
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaDetailModel> self(this);
     const qint64 id = m_multimediaId;
     const bool done = co_await perform(overLibrary<void>(
@@ -446,8 +432,6 @@ void MediaDetailModel::unrelateDetailAt(int index)
 
 QCoro::Task<void> MediaDetailModel::generateCovers()
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaDetailModel> self(this);
     const qint64 id = m_multimediaId;
     czk::ListenCoverResult result;
@@ -471,10 +455,8 @@ QCoro::Task<void> MediaDetailModel::generateCovers()
 
 QCoro::Task<void> MediaDetailModel::reloadAfterCoverRequest()
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaDetailModel> self(this);
-    const std::shared_ptr<platform::Clock> clock = m_env->clock();
+    const std::shared_ptr<platform::Clock> clock = m_services.clock;
     try {
         co_await clock->sleep(3.0, m_lifetime.child());
     } catch (...) {
@@ -492,7 +474,7 @@ void MediaDetailModel::startGenerateCovers()
 
 QCoro::Task<void> MediaDetailModel::toggleCoverDisplay()
 {
-    if (!m_detail || !m_env)
+    if (!m_detail)
         co_return;
     QPointer<MediaDetailModel> self(this);
     const bool before = m_showCover;
@@ -522,8 +504,6 @@ void MediaDetailModel::startToggleCoverDisplay()
 
 QCoro::Task<void> MediaDetailModel::toggleCollected()
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaDetailModel> self(this);
     const qint64 id = m_multimediaId;
     const bool wanted = !m_isCollection;
@@ -547,7 +527,7 @@ void MediaDetailModel::startToggleCollected()
 
 QCoro::Task<void> MediaDetailModel::share(QList<czk::Contact> contacts, bool includeSubLevel)
 {
-    if (contacts.isEmpty() || !m_env)
+    if (contacts.isEmpty())
         co_return;
     QPointer<MediaDetailModel> self(this);
     const qint64 totalSize = totalFilesSize();
@@ -577,8 +557,6 @@ QCoro::Task<void> MediaDetailModel::share(QList<czk::Contact> contacts, bool inc
 
 QCoro::Task<bool> MediaDetailModel::deleteEntry()
 {
-    if (!m_env)
-        co_return false;
     const qint64 id = m_multimediaId;
     co_return co_await perform(overLibrary<void>(
         m_channelId, client(), [id, token = m_lifetime.child()](auto &service) { return service.deleteDetail(id, token); }));

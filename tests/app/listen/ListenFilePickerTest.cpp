@@ -27,7 +27,7 @@ protected:
     ListenFilePickerViewModel &picker(Mode mode)
     {
         m_state.reset();
-        m_model = std::make_unique<ListenFilePickerViewModel>(env(), mode);
+        m_model = std::make_unique<ListenFilePickerViewModel>(env().screenServices(), mode);
         m_state = std::make_unique<ListenFilePickerState>();
         m_state->setModel(m_model.get());
         return *m_model;

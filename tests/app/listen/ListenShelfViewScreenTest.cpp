@@ -30,7 +30,7 @@ protected:
     }
     QQuickItem *show(QSize size = {1060, 680})
     {
-        m_model = std::make_unique<ListenShelfViewModel>(env());
+        m_model = std::make_unique<ListenShelfViewModel>(env().screenServices());
         m_harness = std::make_unique<ScreenHarness>();
         QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenShelfView.qml")),
                                            {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
@@ -338,7 +338,7 @@ TEST_F(ListenShelfViewScreenTest, ThePickersSearchAndEmptyStates)
 {
     addToDrive("0", 3, "Love Tune {n}.mp3");
     show();
-    auto *picker = new ListenFilePickerViewModel(env(), ListenFilePickerViewModel::Mode::audioMulti);
+    auto *picker = new ListenFilePickerViewModel(env().screenServices(), ListenFilePickerViewModel::Mode::audioMulti);
     auto pending = SheetHost::of(m_harness->window())
                        ->present(QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/ListenFilePickerView.qml")),
                                  {{QStringLiteral("model"), QVariant::fromValue(picker)},

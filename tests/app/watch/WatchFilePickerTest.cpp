@@ -18,7 +18,7 @@ protected:
     {
         ListenTest::SetUp();
         m_clock->setAutoAdvance(true);
-        m_model = std::make_unique<ListenFilePickerViewModel>(env(), Mode::videoMulti);
+        m_model = std::make_unique<ListenFilePickerViewModel>(env().screenServices(), Mode::videoMulti);
         m_state.setModel(m_model.get());
     }
     void TearDown() override
