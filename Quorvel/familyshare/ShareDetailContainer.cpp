@@ -6,6 +6,7 @@
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/familyshare/ShareErrorAlert.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/SheetHost.h"
 
@@ -14,8 +15,6 @@
 #include "Quorvel/familyshare/ReportDialogModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/photo/PhotoViewerWindowController.h"
-#include "Quorvel/player/AudioPlayerCoordinator.h"
-#include "Quorvel/player/VideoPlayerCoordinator.h"
 #include "Quorvel/preview/DocEditorWindowController.h"
 #include "Quorvel/preview/PreviewWindowController.h"
 #include "platform/async/CancelToken.h"
@@ -355,12 +354,10 @@ void ShareDetailContainer::open(const czk::ShareDetailFile &file)
         m_model->showToast(UiText::key(QStringLiteral("文件内含违规内容，无法预览")), true);
         return;
     case Route::audio:
-        if (m_env.audioPlayer)
-            m_env.audioPlayer->openShared(&m_env, ShareDetailItems::audioSiblings(m_model->files()), file, shareId);
+        m_env.destinations().openSharedAudio(ShareDetailItems::audioSiblings(m_model->files()), file, shareId);
         return;
     case Route::video:
-        if (m_env.videoPlayer)
-            m_env.videoPlayer->openShared(&m_env, file, shareId);
+        m_env.destinations().openSharedVideo(file, shareId);
         return;
     case Route::image: {
         auto [items, index] = ShareDetailItems::siblings(m_model->files(), file, route);

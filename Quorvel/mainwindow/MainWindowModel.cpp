@@ -348,7 +348,8 @@ void MainWindowModel::setShareReceiveContext(std::optional<ShareReceiveContext> 
     m_retiredShareReceiveModel = m_shareReceiveModel;
     m_shareReceiveModel = nullptr;
     if (m_shareReceiveContext) {
-        auto *model = new ShareReceiveViewModel(m_env, m_shareReceiveContext->shareCode, m_shareReceiveContext->receiveCode, this);
+        auto *model = new ShareReceiveViewModel(ShareReceiveServices{m_env.screenServices(), m_env.sessionStore()},
+                                                m_shareReceiveContext->shareCode, m_shareReceiveContext->receiveCode, this);
         m_shareReceiveModel = model;
         // The first successful save schedules the close, once.
         auto connection = std::make_shared<QMetaObject::Connection>();

@@ -2,8 +2,8 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -465,17 +465,15 @@ QCoro::Task<void> MediaDetailPage::runShare(QPointer<MediaDetailPage> self)
         self->m_sharing = false;
         co_return;
     }
-    ContactPickerModel picker(self->m_model->services().api, QStringLiteral("选择分享的老乡"), QStringLiteral("分享"), {});
-    const std::optional<QVariant> answer =
-        co_await host->present(QUrl(QStringLiteral("qrc:/Quorvel/sharelink/ContactPickerSheet.qml")),
-                               {{QStringLiteral("model"), QVariant::fromValue(&picker)}}, self->m_lifetime.child());
+    const std::optional<QList<czk::Contact>> contacts = co_await self->m_model->services().destinations.pickContacts(
+        *host, QStringLiteral("选择分享的老乡"), QStringLiteral("分享"), self->m_lifetime.child(),
+        SheetHost::Presentation::automatic, {});
     if (!self)
         co_return;
     self->m_sharing = false;
-    if (!answer || !self->m_model)
+    if (!contacts || !self->m_model)
         co_return;
-    const QList<czk::Contact> contacts = picker.orderedSelection();
-    co_await self->m_model->share(contacts, *related);
+    co_await self->m_model->share(*contacts, *related);
 }
 
 void MediaDetailPage::editDetail()

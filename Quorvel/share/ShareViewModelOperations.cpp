@@ -8,7 +8,6 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/app/PasteboardChangeCounter.h"
-#include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/sharelink/ShareLinkCopy.h"
 
@@ -311,7 +310,7 @@ void ShareViewModel::openPurchase(const std::optional<QString> &anchor)
 {
     QVariantMap info;
     if (anchor)
-        info.insert(MainWindowModel::kAnchorKey, *anchor);
+        info.insert(AppNotification::openVIPPurchaseAnchorKey, *anchor);
     platform::NotificationCenter::defaultCenter().post(AppNotification::openVIPPurchase, info);
 }
 
