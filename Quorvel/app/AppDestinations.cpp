@@ -3,6 +3,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/player/video/VideoPlayerCoordinator.h"
+#include "Quorvel/sharelink/ContactPickerModel.h"
 
 namespace quorvel {
 
@@ -62,6 +63,22 @@ void AppDestinations::enqueueDownload(const czk::FileItem &item, const QString &
 void AppDestinations::startWebDownload(const czk::WebDownloadScheme::Request &request)
 {
     m_env.startWebDownload(request);
+}
+
+QCoro::Task<std::optional<QList<czk::Contact>>> AppDestinations::pickContacts(SheetHost &host, QString title,
+                                                                              QString confirmTitle,
+                                                                              platform::CancelToken token,
+                                                                              SheetHost::Presentation presentation,
+                                                                              SheetHost::Over over)
+{
+    ContactPickerModel picker(m_env.apiClient(), std::move(title), std::move(confirmTitle), {});
+    const std::optional<QVariant> answer =
+        co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/sharelink/ContactPickerSheet.qml")),
+                              {{QStringLiteral("model"), QVariant::fromValue(&picker)}}, std::move(token), presentation,
+                              over);
+    if (!answer)
+        co_return std::nullopt;
+    co_return picker.orderedSelection();
 }
 
 } // namespace quorvel

@@ -25,6 +25,11 @@ public:
     void enqueueDownload(const czk::FileItem &item, const QString &destination) override;
     void startWebDownload(const czk::WebDownloadScheme::Request &request) override;
 
+    QCoro::Task<std::optional<QList<czk::Contact>>> pickContacts(SheetHost &host, QString title, QString confirmTitle,
+                                                                 platform::CancelToken token,
+                                                                 SheetHost::Presentation presentation,
+                                                                 SheetHost::Over over) override;
+
 private:
     AppEnvironment &m_env;
 };

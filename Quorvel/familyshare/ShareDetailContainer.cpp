@@ -6,6 +6,7 @@
 #include "Quorvel/familyshare/ShareErrorAlert.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/SheetHost.h"
 
@@ -355,12 +356,10 @@ void ShareDetailContainer::open(const czk::ShareDetailFile &file)
         m_model->showToast(UiText::key(QStringLiteral("文件内含违规内容，无法预览")), true);
         return;
     case Route::audio:
-        if (m_env.audioPlayer)
-            m_env.audioPlayer->openShared(&m_env, ShareDetailItems::audioSiblings(m_model->files()), file, shareId);
+        m_env.destinations().openSharedAudio(ShareDetailItems::audioSiblings(m_model->files()), file, shareId);
         return;
     case Route::video:
-        if (m_env.videoPlayer)
-            m_env.videoPlayer->openShared(&m_env, file, shareId);
+        m_env.destinations().openSharedVideo(file, shareId);
         return;
     case Route::image: {
         auto [items, index] = ShareDetailItems::siblings(m_model->files(), file, route);

@@ -4,8 +4,10 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
+#include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -305,13 +307,14 @@ QCoro::Task<void> ShareManageSheetModel::runModal(QPointer<ShareManageSheetModel
     std::optional<QVariant> answer;
     QStringList invited;
     if (id == kFellowPicker) {
-        ContactPickerModel picker(self->m_model->env().apiClient(), QStringLiteral("邀请 Zarn 老乡"),
-                                  QStringLiteral("发送邀请"), {});
-        answer = co_await host->present(QUrl(QStringLiteral("qrc:/Quorvel/sharelink/ContactPickerSheet.qml")),
-                                        {{QStringLiteral("model"), QVariant::fromValue(&picker)}}, token,
-                                        SheetHost::Presentation::childWindow, self.data());
-        for (const czk::Contact &contact : picker.orderedSelection())
-            invited.append(contact.id);
+        const std::optional<QList<czk::Contact>> contacts = co_await self->m_model->env().destinations().pickContacts(
+            *host, QStringLiteral("邀请 Zarn 老乡"), QStringLiteral("发送邀请"), token,
+            SheetHost::Presentation::childWindow, self.data());
+        if (contacts) {
+            answer = QVariant(true);
+            for (const czk::Contact &contact : *contacts)
+                invited.append(contact.id);
+        }
     } else {
         answer = co_await host->present(QUrl(QStringLiteral("qrc:/Quorvel/familyshare/PermissionDialog.qml")),
                                         {{QStringLiteral("sheet"), QVariant::fromValue(self.data())}}, token,

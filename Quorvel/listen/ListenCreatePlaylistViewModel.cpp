@@ -5,8 +5,8 @@
 
 namespace quorvel {
 
-ListenCreatePlaylistViewModel::ListenCreatePlaylistViewModel(AppEnvironment &env, QObject *parent)
-    : MediaCreateCollectionModel(env, QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")), parent)
+ListenCreatePlaylistViewModel::ListenCreatePlaylistViewModel(ScreenServices services, QObject *parent)
+    : MediaCreateCollectionModel(services, QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/ListenFilePickerView.qml")), parent)
 {
 }
 

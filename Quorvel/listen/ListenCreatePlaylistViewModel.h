@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/medialibrary/MediaCreateCollectionModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 namespace quorvel {
 
@@ -12,7 +13,7 @@ class ListenCreatePlaylistViewModel : public quorvel::MediaCreateCollectionModel
     QML_ELEMENT
     QML_UNCREATABLE("made by the Listen home")
 public:
-    explicit ListenCreatePlaylistViewModel(AppEnvironment &env, QObject *parent = nullptr);
+    explicit ListenCreatePlaylistViewModel(ScreenServices services, QObject *parent = nullptr);
 
 protected:
     QString nameRequiredText() const override;

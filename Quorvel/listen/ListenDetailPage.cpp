@@ -1,8 +1,8 @@
 #include "Quorvel/listen/ListenDetailPage.h"
 
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/listen/ListenEditSheetState.h"
 #include "Quorvel/listen/ListenRelateDetailPickerModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
 
 namespace quorvel {
@@ -17,7 +17,7 @@ ListenDetailPage::ListenDetailPage(QObject *parent)
               .removeMessage = QStringLiteral("移除后该文件与本听单的关联将解除，网盘源文件不会被删除。"),
               .pickerMode = ListenFilePickerViewModel::Mode::audioMulti,
               .pickerTitle = QStringLiteral("添加音频文件"),
-              .pickerView = QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")),
+              .pickerView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/ListenFilePickerView.qml")),
               .relatePickerView = QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenRelateDetailPicker.qml")),
               .shareSheetView = QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenShareConfirmSheet.qml")),
               .shareSheetProperties = {},
@@ -27,9 +27,9 @@ ListenDetailPage::ListenDetailPage(QObject *parent)
 {
 }
 
-QObject *ListenDetailPage::makeRelatePicker(AppEnvironment &env, qint64 excludedId)
+QObject *ListenDetailPage::makeRelatePicker(ScreenServices services, qint64 excludedId)
 {
-    return new ListenRelateDetailPickerModel(env, excludedId);
+    return new ListenRelateDetailPickerModel(services, excludedId);
 }
 
 QCoro::Task<bool> ListenDetailPage::editEntry(SheetHost &host, platform::CancelToken token)
@@ -37,7 +37,7 @@ QCoro::Task<bool> ListenDetailPage::editEntry(SheetHost &host, platform::CancelT
     auto *listen = qobject_cast<ListenDetailViewModel *>(model());
     if (!listen || !listen->detail())
         co_return false;
-    ListenEditSheetState sheet(listen->env(), *listen->detail(), &host);
+    ListenEditSheetState sheet(listen->services(), *listen->detail(), &host);
     const std::optional<bool> saved =
         co_await host.ask<bool>(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenEditSheet.qml")),
                                 {{QStringLiteral("sheet"), QVariant::fromValue(&sheet)}}, std::move(token));

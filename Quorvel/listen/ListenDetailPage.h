@@ -2,6 +2,7 @@
 
 #include "Quorvel/listen/ListenDetailViewModel.h"
 #include "Quorvel/medialibrary/MediaDetailPage.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QtQml/qqml.h>
 
@@ -20,7 +21,7 @@ public:
     explicit ListenDetailPage(QObject *parent = nullptr);
 
 protected:
-    QObject *makeRelatePicker(AppEnvironment &env, qint64 excludedId) override;
+    QObject *makeRelatePicker(ScreenServices services, qint64 excludedId) override;
     QCoro::Task<bool> editEntry(SheetHost &host, platform::CancelToken token) override;
 };
 

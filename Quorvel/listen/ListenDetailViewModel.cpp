@@ -2,14 +2,16 @@
 
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QVariantMap>
 
 namespace quorvel {
 
-ListenDetailViewModel::ListenDetailViewModel(AppEnvironment &env, qint64 multimediaId, QString initialTitle,
+ListenDetailViewModel::ListenDetailViewModel(ScreenServices services, qint64 multimediaId, QString initialTitle,
                                              QUrl initialCoverURL, bool isCollection, QObject *parent)
-    : MediaDetailModel(env, czk::ListenLibrary::channelId, true, multimediaId, std::move(initialTitle),
+    : MediaDetailModel(services, czk::ListenLibrary::channelId, true, multimediaId, std::move(initialTitle),
                        std::move(initialCoverURL), isCollection, parent)
 {
 }
@@ -28,14 +30,10 @@ QVariantList ListenDetailViewModel::childRows() const
 
 void ListenDetailViewModel::play(const czk::ListenFile &file)
 {
-    AppEnvironment *env = environment();
-    if (!env)
-        return;
     QList<czk::FileItem> playlist;
     for (const czk::ListenFile &each : files())
         playlist << each.asFileItem();
-    if (env->audioPlayer)
-        env->audioPlayer->open(env, file.asFileItem(), playlist);
+    services().destinations.openAudio(file.asFileItem(), playlist);
     markVisited(file);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/medialibrary/MediaDetailModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QtQml/qqml.h>
 
@@ -16,7 +17,7 @@ class ListenDetailViewModel : public quorvel::MediaDetailModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the Listen home")
 public:
-    ListenDetailViewModel(AppEnvironment &env, qint64 multimediaId, QString initialTitle, QUrl initialCoverURL,
+    ListenDetailViewModel(ScreenServices services, qint64 multimediaId, QString initialTitle, QUrl initialCoverURL,
                           bool isCollection, QObject *parent = nullptr);
 
     const QList<czk::ListenItem> &children() const { return m_children; }

@@ -2,6 +2,7 @@
 
 #include "Quorvel/listen/ListenEditViewModel.h"
 #include "Quorvel/medialibrary/MediaEditSheetState.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QtQml/qqml.h>
 
@@ -16,7 +17,7 @@ class ListenEditSheetState : public quorvel::MediaEditSheetState {
     QML_ELEMENT
     QML_UNCREATABLE("made by the Listen detail page")
 public:
-    ListenEditSheetState(AppEnvironment &env, czk::ListenDetail detail, SheetHost *host, QObject *parent = nullptr);
+    ListenEditSheetState(ScreenServices services, czk::ListenDetail detail, SheetHost *host, QObject *parent = nullptr);
 
     static MediaEditLibrary library();
     ListenEditViewModel *model() { return static_cast<ListenEditViewModel *>(MediaEditSheetState::model()); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/medialibrary/MediaEditModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QtQml/qqml.h>
 
@@ -20,8 +21,8 @@ class ListenEditViewModel : public quorvel::MediaEditModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the Listen edit sheet")
 public:
-    ListenEditViewModel(AppEnvironment &env, const czk::ListenDetail &detail, QObject *parent = nullptr)
-        : MediaEditModel(env, detail, czk::ListenLibrary::channelId, parent)
+    ListenEditViewModel(ScreenServices services, const czk::ListenDetail &detail, QObject *parent = nullptr)
+        : MediaEditModel(services, detail, czk::ListenLibrary::channelId, parent)
     {
     }
 };

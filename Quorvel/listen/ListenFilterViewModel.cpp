@@ -2,8 +2,8 @@
 
 namespace quorvel {
 
-ListenFilterViewModel::ListenFilterViewModel(AppEnvironment &env, Kind kind, QObject *parent)
-    : MediaFilterModel(env, kind, std::make_unique<Source>(), parent), m_rows(new ListenItemRows(this))
+ListenFilterViewModel::ListenFilterViewModel(ScreenServices services, Kind kind, QObject *parent)
+    : MediaFilterModel(services, kind, std::make_unique<Source>(), parent), m_rows(new ListenItemRows(this))
 {
 }
 

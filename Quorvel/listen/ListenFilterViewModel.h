@@ -2,6 +2,7 @@
 
 #include "Quorvel/listen/ListenItemRows.h"
 #include "Quorvel/medialibrary/MediaFilterModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QtQml/qqml.h>
 
@@ -18,7 +19,7 @@ class ListenFilterViewModel : public quorvel::MediaFilterModel {
 public:
     using Source = MediaFilterSourceOf<czk::ListenLibrary>;
 
-    ListenFilterViewModel(AppEnvironment &env, Kind kind, QObject *parent = nullptr);
+    ListenFilterViewModel(ScreenServices services, Kind kind, QObject *parent = nullptr);
 
     ListenItemRows *rows() const { return m_rows; }
     const QList<czk::ListenItem> &results() const { return static_cast<Source &>(source()).results; }

@@ -2,8 +2,8 @@
 
 namespace quorvel {
 
-ListenFullListViewModel::ListenFullListViewModel(AppEnvironment &env, czk::ListenSection section, QObject *parent)
-    : MediaFullListModel(env, section == czk::ListenSection::recent, std::make_unique<Source>(section), parent),
+ListenFullListViewModel::ListenFullListViewModel(ScreenServices services, czk::ListenSection section, QObject *parent)
+    : MediaFullListModel(services, section == czk::ListenSection::recent, std::make_unique<Source>(section), parent),
       m_section(section), m_rows(new ListenItemRows(this))
 {
     m_rows->setCountsFiles(section == czk::ListenSection::collection);

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "Quorvel/listen/ListenItemRows.h"
 #include "Quorvel/medialibrary/MediaFullListModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QtQml/qqml.h>
 
@@ -23,7 +24,7 @@ class ListenFullListViewModel : public quorvel::MediaFullListModel {
 public:
     using Source = MediaFullListSourceOf<czk::ListenLibrary, czk::ListenSection>;
 
-    ListenFullListViewModel(AppEnvironment &env, czk::ListenSection section, QObject *parent = nullptr);
+    ListenFullListViewModel(ScreenServices services, czk::ListenSection section, QObject *parent = nullptr);
 
     czk::ListenSection section() const { return m_section; }
     QString sectionRaw() const { return czk::toRaw(m_section); }

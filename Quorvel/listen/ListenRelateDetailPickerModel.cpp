@@ -2,8 +2,8 @@
 
 namespace quorvel {
 
-ListenRelateDetailPickerModel::ListenRelateDetailPickerModel(AppEnvironment &env, qint64 excludeId, QObject *parent)
-    : MediaRelateDetailPickerModel(env, excludeId, parent), m_rows(new ListenItemRows(this))
+ListenRelateDetailPickerModel::ListenRelateDetailPickerModel(ScreenServices services, qint64 excludeId, QObject *parent)
+    : MediaRelateDetailPickerModel(services, excludeId, parent), m_rows(new ListenItemRows(this))
 {
 }
 

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "Quorvel/listen/ListenItemRows.h"
 #include "Quorvel/medialibrary/MediaRelateDetailPickerModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QtQml/qqml.h>
 
@@ -16,7 +17,7 @@ class ListenRelateDetailPickerModel : public quorvel::MediaRelateDetailPickerMod
     QML_ELEMENT
     QML_UNCREATABLE("made by the Listen detail page")
 public:
-    ListenRelateDetailPickerModel(AppEnvironment &env, qint64 excludeId, QObject *parent = nullptr);
+    ListenRelateDetailPickerModel(ScreenServices services, qint64 excludeId, QObject *parent = nullptr);
 
     QString library() const override { return QStringLiteral("listen"); }
     MediaItemRows *itemRows() const override { return m_rows; }

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "Quorvel/listen/ListenItemRows.h"
 #include "Quorvel/medialibrary/MediaSearchModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QtQml/qqml.h>
 
@@ -15,8 +16,8 @@ class ListenSearchViewModel : public quorvel::MediaSearchModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the Listen home")
 public:
-    ListenSearchViewModel(AppEnvironment &env, QString keyword, QObject *parent = nullptr)
-        : MediaSearchModel(env, std::move(keyword), parent), m_rows(new ListenItemRows(this))
+    ListenSearchViewModel(ScreenServices services, QString keyword, QObject *parent = nullptr)
+        : MediaSearchModel(services, std::move(keyword), parent), m_rows(new ListenItemRows(this))
     {
     }
 

@@ -1,11 +1,12 @@
 #include "Quorvel/listen/ListenShelfScreen.h"
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/listen/ListenCreatePlaylistViewModel.h"
 #include "Quorvel/listen/ListenItemRows.h"
 #include "Quorvel/medialibrary/MediaListRules.h"
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
 
 #include <QQuickWindow>
@@ -26,7 +27,7 @@ MediaShelfLibrary listenLibrary(const QString &styleTabTitle)
         .clearRecentTitle = QStringLiteral("清空最近在听记录？"),
         .clearRecentMessage = QStringLiteral("将清空全部最近在听记录，且无法恢复。"),
         .createdTitle = QStringLiteral("新听单"),
-        .pickerView = QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")),
+        .pickerView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/ListenFilePickerView.qml")),
         .addModeSheet = QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenAddModeSheet.qml")),
     };
 }
@@ -58,24 +59,24 @@ qsizetype ListenShelfScreen::entryCount(const QString &sectionRaw) const
 
 QObject *ListenShelfScreen::makeDetail(qint64 multimediaId, const QString &title, const QUrl &cover, bool isCollection)
 {
-    AppEnvironment *environment = env();
-    return environment ? new ListenDetailViewModel(*environment, multimediaId, title, cover, isCollection, this) : nullptr;
+    const ScreenServices *services = this->services();
+    return services ? new ListenDetailViewModel(*services, multimediaId, title, cover, isCollection, this) : nullptr;
 }
 
-MediaFullListModel *ListenShelfScreen::makeFullList(AppEnvironment &env, const QString &sectionRaw)
+MediaFullListModel *ListenShelfScreen::makeFullList(ScreenServices services, const QString &sectionRaw)
 {
     const auto section = czk::listenSectionFromRaw(sectionRaw);
-    return section ? new ListenFullListViewModel(env, *section, this) : nullptr;
+    return section ? new ListenFullListViewModel(services, *section, this) : nullptr;
 }
 
-MediaSearchModel *ListenShelfScreen::makeSearch(AppEnvironment &env, const QString &keyword)
+MediaSearchModel *ListenShelfScreen::makeSearch(ScreenServices services, const QString &keyword)
 {
-    return new ListenSearchViewModel(env, keyword, this);
+    return new ListenSearchViewModel(services, keyword, this);
 }
 
-MediaFilterModel *ListenShelfScreen::makeFilter(AppEnvironment &env, MediaFilterModel::Kind kind)
+MediaFilterModel *ListenShelfScreen::makeFilter(ScreenServices services, MediaFilterModel::Kind kind)
 {
-    return new ListenFilterViewModel(env, kind, this);
+    return new ListenFilterViewModel(services, kind, this);
 }
 
 QCoro::Task<void> ListenShelfScreen::relateFiles(czk::APIClient &client, QStringList ids, bool oneByOne,
@@ -91,7 +92,7 @@ void ListenShelfScreen::createShownChanged(bool shown)
 {
     if (!shown) {
         m_createFlow.cancel();
-    } else if (env() && view() && view()->window()) {
+    } else if (services() && view() && view()->window()) {
         m_createFlow = lifetime().child();
         auto task = runCreateFlow(this, m_createFlow);
         Q_UNUSED(task);
@@ -102,7 +103,7 @@ QCoro::Task<void> ListenShelfScreen::runCreateFlow(QPointer<ListenShelfScreen> s
 {
     SheetHost *host = SheetHost::of(self->view()->window());
     // Not the screen's child: the sheet may outlive the screen by a turn of the event loop.
-    auto *creator = new ListenCreatePlaylistViewModel(*self->env());
+    auto *creator = new ListenCreatePlaylistViewModel(*self->services());
     const std::optional<qint64> created = co_await host->ask<qint64>(
         kCreateSheet, {{QStringLiteral("model"), QVariant::fromValue(creator)}}, token);
     creator->deleteLater();
@@ -122,8 +123,8 @@ void ListenShelfScreen::play(const czk::FileItem &file, const QList<czk::FileIte
         playAudio(file, list);
         return;
     }
-    if (AppEnvironment *e = env(); e && e->audioPlayer)
-        e->audioPlayer->open(e, file, list);
+    if (const ScreenServices *services = this->services())
+        services->destinations.openAudio(file, list);
 }
 
 void ListenShelfScreen::cardTapped(const QString &sectionRaw, int index)

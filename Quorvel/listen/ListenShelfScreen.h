@@ -7,9 +7,10 @@
 #include "Quorvel/listen/ListenFullListViewModel.h"
 #include "Quorvel/listen/ListenSearchViewModel.h"
 #include "Quorvel/listen/ListenShelfViewModel.h"
-#include "Quorvel/medialibrary/MediaShelfLayout.h"
 #include "Quorvel/medialibrary/MediaFullListActions.h"
+#include "Quorvel/medialibrary/MediaShelfLayout.h"
 #include "Quorvel/medialibrary/MediaShelfScreen.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QtQml/qqml.h>
@@ -82,14 +83,14 @@ public:
     // The card's identity in its row.
     static QString cardID(czk::ListenSection section, const czk::ListenItem &item, qsizetype position);
 
-    // How recent entries are played (the environment's audio player unless set).
+    // How recent entries are played (the program's audio player unless set).
     std::function<void(const czk::FileItem &, const QList<czk::FileItem> &)> playAudio;
 
 protected:
     QObject *makeDetail(qint64 multimediaId, const QString &title, const QUrl &cover, bool isCollection) override;
-    MediaFullListModel *makeFullList(AppEnvironment &env, const QString &sectionRaw) override;
-    MediaSearchModel *makeSearch(AppEnvironment &env, const QString &keyword) override;
-    MediaFilterModel *makeFilter(AppEnvironment &env, MediaFilterModel::Kind kind) override;
+    MediaFullListModel *makeFullList(ScreenServices services, const QString &sectionRaw) override;
+    MediaSearchModel *makeSearch(ScreenServices services, const QString &keyword) override;
+    MediaFilterModel *makeFilter(ScreenServices services, MediaFilterModel::Kind kind) override;
     qsizetype entryCount(const QString &sectionRaw) const override;
     QCoro::Task<void> relateFiles(czk::APIClient &client, QStringList ids, bool oneByOne,
                                   platform::CancelToken token) override;

@@ -1,11 +1,11 @@
 #include "Quorvel/listen/ListenShelfViewModel.h"
 
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/medialibrary/MediaPlayed.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 namespace quorvel {
 
-ListenShelfViewModel::ListenShelfViewModel(AppEnvironment &env, QObject *parent) : MediaShelfModel(env, parent)
+ListenShelfViewModel::ListenShelfViewModel(ScreenServices services, QObject *parent) : MediaShelfModel(services, parent)
 {
     for (czk::ListenSection section : czk::kAllListenSections) {
         auto *rows = new ListenItemRows(this);
@@ -58,9 +58,9 @@ bool ListenShelfViewModel::moveRecentToFront(const QString &fileId)
 
 void ListenShelfViewModel::notePlayed(const czk::ListenItem &item)
 {
-    if (!item.fileId || item.fileId->isEmpty() || !m_env)
+    if (!item.fileId || item.fileId->isEmpty())
         return;
-    sendPlayedMark<czk::ListenLibrary>(m_env, item.multimediaId, *item.fileId, m_lifetime.child());
+    sendPlayedMark<czk::ListenLibrary>(m_services.api, item.multimediaId, *item.fileId, m_lifetime.child());
     moveToFrontLater(*item.fileId);
 }
 

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "Quorvel/listen/ListenItemRows.h"
 #include "Quorvel/medialibrary/MediaShelfModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QDateTime>
@@ -17,8 +18,6 @@
 
 namespace quorvel {
 
-class AppEnvironment;
-
 // The audio library home's state over the shared shelf model: the four sections' previews and
 // their rows for the shelves. Main thread.
 // The base is named in full so that the QML tools find its properties.
@@ -27,7 +26,7 @@ class ListenShelfViewModel : public quorvel::MediaShelfModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
 public:
-    explicit ListenShelfViewModel(AppEnvironment &env, QObject *parent = nullptr);
+    explicit ListenShelfViewModel(ScreenServices services, QObject *parent = nullptr);
 
     bool holdsSections() const override { return m_pages.holds(); }
     bool hasEntries() const override { return m_pages.hasEntries(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/medialibrary/MediaTypePickerViewModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 namespace quorvel {
 
@@ -9,8 +10,8 @@ namespace quorvel {
 class ListenTypePickerViewModel final : public MediaTypePickerViewModel {
     Q_OBJECT
 public:
-    ListenTypePickerViewModel(AppEnvironment &env, QList<qint64> selected, QObject *parent = nullptr)
-        : MediaTypePickerViewModel(env, std::move(selected), MediaPickerLibrary::listen(), parent)
+    ListenTypePickerViewModel(ScreenServices services, QList<qint64> selected, QObject *parent = nullptr)
+        : MediaTypePickerViewModel(services, std::move(selected), MediaPickerLibrary::listen(), parent)
     {
     }
 };

@@ -101,7 +101,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_videoPlayer = new VideoPlayerCoordinator(*m_audioPlayer, this);
     m_env.audioPlayer = m_audioPlayer;
     m_env.videoPlayer = m_videoPlayer;
-    m_listenModel = new ListenShelfViewModel(m_env, this);
+    m_listenModel = new ListenShelfViewModel(m_env.screenServices(), this);
     m_watchModel = new WatchShelfViewModel(m_env, this);
     // Each pane lists through the environment's file service.
     m_filesModel = new FilesViewModel(m_env, false, std::nullopt, true, true, this);
@@ -352,7 +352,8 @@ void MainWindowModel::setShareReceiveContext(std::optional<ShareReceiveContext> 
     m_retiredShareReceiveModel = m_shareReceiveModel;
     m_shareReceiveModel = nullptr;
     if (m_shareReceiveContext) {
-        auto *model = new ShareReceiveViewModel(m_env, m_shareReceiveContext->shareCode, m_shareReceiveContext->receiveCode, this);
+        auto *model = new ShareReceiveViewModel(ShareReceiveServices{m_env.screenServices(), m_env.sessionStore()},
+                                                m_shareReceiveContext->shareCode, m_shareReceiveContext->receiveCode, this);
         m_shareReceiveModel = model;
         // The first successful save schedules the close, once.
         auto connection = std::make_shared<QMetaObject::Connection>();

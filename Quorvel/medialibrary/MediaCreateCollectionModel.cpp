@@ -5,7 +5,9 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
 
 #include <QQuickItem>
@@ -27,8 +29,8 @@ QString counter(const QString &text, qsizetype limit)
 
 } // namespace
 
-MediaCreateCollectionModel::MediaCreateCollectionModel(AppEnvironment &env, QUrl pickerView, QObject *parent)
-    : QObject(parent), m_env(&env), m_pickerView(std::move(pickerView))
+MediaCreateCollectionModel::MediaCreateCollectionModel(ScreenServices services, QUrl pickerView, QObject *parent)
+    : QObject(parent), m_services(services), m_pickerView(std::move(pickerView))
 {
 }
 
@@ -83,7 +85,7 @@ void MediaCreateCollectionModel::clearCover()
 
 QCoro::Task<std::optional<qint64>> MediaCreateCollectionModel::create()
 {
-    if (!m_env || m_isSaving)
+    if (m_isSaving)
         co_return std::nullopt;
     const QString title = czk::trimmedBlanks(m_title).toString();
     if (title.isEmpty()) {
@@ -102,7 +104,7 @@ QCoro::Task<std::optional<qint64>> MediaCreateCollectionModel::create()
     if (!czk::trimmedBlanks(m_description).isEmpty())
         edit.description = m_description;
     edit.cover = m_coverPickCode;
-    czk::APIClient &client = m_env->apiClient();
+    czk::APIClient &client = m_services.api;
     std::optional<qint64> created;
     std::exception_ptr failure;
     try {
@@ -141,7 +143,7 @@ void MediaCreateCollectionModel::submit()
 
 void MediaCreateCollectionModel::pickCover(QQuickItem *from)
 {
-    if (m_showCoverPicker || !m_env || !from || !from->window())
+    if (m_showCoverPicker || !from || !from->window())
         return;
     m_showCoverPicker = true;
     emit formChanged();
@@ -154,7 +156,7 @@ QCoro::Task<void> MediaCreateCollectionModel::runCoverPicker(QPointer<MediaCreat
 {
     SheetHost *host = SheetHost::of(from->window());
     // Not this model's child: the picker's sheet may outlive it by a turn of the event loop.
-    auto *picker = new ListenFilePickerViewModel(*self->m_env, ListenFilePickerViewModel::Mode::imageSingle);
+    auto *picker = new ListenFilePickerViewModel(self->m_services, ListenFilePickerViewModel::Mode::imageSingle);
     // Over the create sheet, which this model is given to: it opens at once above it.
     const std::optional<QList<czk::FileItem>> picked = co_await host->ask<QList<czk::FileItem>>(
         self->m_pickerView,

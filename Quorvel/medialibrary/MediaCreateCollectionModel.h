@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryDetails.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -20,8 +21,6 @@ class APIClient;
 }
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // The sheet that makes a library's collection: a name (20 characters), a description (200) and
 // a cover picked from the drive, saved as a new entry of the library and then given the
@@ -91,7 +90,7 @@ signals:
 
 protected:
     // `pickerView`: the library's drive picker, shown in image mode for the cover.
-    MediaCreateCollectionModel(AppEnvironment &env, QUrl pickerView, QObject *parent);
+    MediaCreateCollectionModel(ScreenServices services, QUrl pickerView, QObject *parent);
 
     // The error of a blank name, in the current language.
     virtual QString nameRequiredText() const = 0;
@@ -106,7 +105,7 @@ protected:
 private:
     static QCoro::Task<void> runCoverPicker(QPointer<MediaCreateCollectionModel> self, QQuickItem *from);
 
-    QPointer<AppEnvironment> m_env;
+    ScreenServices m_services;
     QUrl m_pickerView;
     QString m_title;
     QString m_description;

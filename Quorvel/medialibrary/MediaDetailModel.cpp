@@ -6,7 +6,9 @@
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaLibraryCall.h"
 #include "Quorvel/medialibrary/MediaPlayed.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 namespace quorvel {
 
@@ -39,9 +41,9 @@ QCoro::Task<QList<czk::ListenRelatedCategory>> categoriesOrNone(qint64 channelId
 
 } // namespace
 
-MediaDetailModel::MediaDetailModel(AppEnvironment &env, qint64 channelId, bool trimsDescription, qint64 multimediaId,
+MediaDetailModel::MediaDetailModel(ScreenServices services, qint64 channelId, bool trimsDescription, qint64 multimediaId,
                                    QString initialTitle, QUrl initialCoverURL, bool isCollection, QObject *parent)
-    : QObject(parent), m_env(&env), m_channelId(channelId), m_trimsDescription(trimsDescription),
+    : QObject(parent), m_services(services), m_channelId(channelId), m_trimsDescription(trimsDescription),
       m_multimediaId(multimediaId), m_initialTitle(std::move(initialTitle)),
       m_initialCoverURL(std::move(initialCoverURL)), m_isCollection(isCollection)
 {
@@ -52,14 +54,9 @@ MediaDetailModel::~MediaDetailModel()
     m_lifetime.cancel();
 }
 
-AppEnvironment &MediaDetailModel::env() const
-{
-    return *m_env;
-}
-
 czk::APIClient &MediaDetailModel::client() const
 {
-    return m_env->apiClient();
+    return m_services.api;
 }
 
 QString MediaDetailModel::title() const
@@ -175,8 +172,6 @@ QCoro::Task<QList<czk::ListenFile>> MediaDetailModel::fetchAllFiles(platform::Ca
 
 QCoro::Task<void> MediaDetailModel::load(bool showsLoading)
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaDetailModel> self(this);
     const quint64 generation = ++m_loadGeneration;
     const quint64 filesGeneration = ++m_filesGeneration;
@@ -252,8 +247,6 @@ void MediaDetailModel::setSortRaw(const QString &sort, bool ascending)
 
 QCoro::Task<void> MediaDetailModel::reloadFiles()
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaDetailModel> self(this);
     const quint64 generation = ++m_filesGeneration;
     QList<czk::ListenFile> files;
@@ -292,17 +285,17 @@ void MediaDetailModel::playAll()
 
 void MediaDetailModel::downloadAt(int index)
 {
-    if (!m_env || index < 0 || index >= m_files.size() || m_files[index].pickCode.isEmpty())
+    if (index < 0 || index >= m_files.size() || m_files[index].pickCode.isEmpty())
         return;
-    m_env->download(m_files[index].asFileItem());
+    m_services.destinations.download(m_files[index].asFileItem());
 }
 
 void MediaDetailModel::markVisited(const czk::ListenFile &file)
 {
     if (m_channelId == czk::WatchLibrary::channelId)
-        sendPlayedMark<czk::WatchLibrary>(m_env, m_multimediaId, file.fileId, m_lifetime.child());
+        sendPlayedMark<czk::WatchLibrary>(m_services.api, m_multimediaId, file.fileId, m_lifetime.child());
     else
-        sendPlayedMark<czk::ListenLibrary>(m_env, m_multimediaId, file.fileId, m_lifetime.child());
+        sendPlayedMark<czk::ListenLibrary>(m_services.api, m_multimediaId, file.fileId, m_lifetime.child());
 }
 
 // ---- actions
@@ -329,8 +322,6 @@ QCoro::Task<bool> MediaDetailModel::perform(QCoro::Task<void> call)
 
 QCoro::Task<void> MediaDetailModel::moveFile(czk::ListenFile file, int by)
 {
-    if (!m_env)
-        co_return;
     qsizetype found = -1;
     for (qsizetype n = 0; n < m_files.size(); ++n) {
         if (m_files[n].fileId == file.fileId) {
@@ -364,7 +355,7 @@ void MediaDetailModel::moveFileAt(int index, int by)
 
 QCoro::Task<void> MediaDetailModel::relateFiles(QStringList fileIds)
 {
-    if (fileIds.isEmpty() || !m_env)
+    if (fileIds.isEmpty())
         co_return;
     QPointer<MediaDetailModel> self(this);
     const qint64 id = m_multimediaId;
@@ -377,8 +368,6 @@ QCoro::Task<void> MediaDetailModel::relateFiles(QStringList fileIds)
 
 QCoro::Task<void> MediaDetailModel::unrelateFile(czk::ListenFile file)
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaDetailModel> self(this);
     const qint64 id = m_multimediaId;
     const QString fileId = file.fileId;
@@ -404,7 +393,7 @@ void MediaDetailModel::unrelateFileAt(int index)
 QCoro::Task<void> MediaDetailModel::relateDetails(QList<qint64> ids)
 {
     ids.removeAll(m_multimediaId);
-    if (ids.isEmpty() || !m_env)
+    if (ids.isEmpty())
         co_return;
     QPointer<MediaDetailModel> self(this);
     const qint64 id = m_multimediaId;
@@ -422,8 +411,6 @@ QCoro::Task<void> MediaDetailModel::relateDetails(QList<qint64> ids)
 
 QCoro::Task<void> MediaDetailModel::unrelateChild(qint64 childId, qint64 childMultimediaId)
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaDetailModel> self(this);
     const qint64 id = m_multimediaId;
     const bool done = co_await perform(overLibrary<void>(
@@ -447,8 +434,6 @@ void MediaDetailModel::unrelateDetailAt(int index)
 
 QCoro::Task<void> MediaDetailModel::generateCovers()
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaDetailModel> self(this);
     const qint64 id = m_multimediaId;
     czk::ListenCoverResult result;
@@ -472,10 +457,8 @@ QCoro::Task<void> MediaDetailModel::generateCovers()
 
 QCoro::Task<void> MediaDetailModel::reloadAfterCoverRequest()
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaDetailModel> self(this);
-    const std::shared_ptr<platform::Clock> clock = m_env->clock();
+    const std::shared_ptr<platform::Clock> clock = m_services.clock;
     try {
         co_await clock->sleep(3.0, m_lifetime.child());
     } catch (...) {
@@ -493,7 +476,7 @@ void MediaDetailModel::startGenerateCovers()
 
 QCoro::Task<void> MediaDetailModel::toggleCoverDisplay()
 {
-    if (!m_detail || !m_env)
+    if (!m_detail)
         co_return;
     QPointer<MediaDetailModel> self(this);
     const bool before = m_showCover;
@@ -523,8 +506,6 @@ void MediaDetailModel::startToggleCoverDisplay()
 
 QCoro::Task<void> MediaDetailModel::toggleCollected()
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaDetailModel> self(this);
     const qint64 id = m_multimediaId;
     const bool wanted = !m_isCollection;
@@ -548,7 +529,7 @@ void MediaDetailModel::startToggleCollected()
 
 QCoro::Task<void> MediaDetailModel::share(QList<czk::Contact> contacts, bool includeSubLevel)
 {
-    if (contacts.isEmpty() || !m_env)
+    if (contacts.isEmpty())
         co_return;
     QPointer<MediaDetailModel> self(this);
     const qint64 totalSize = totalFilesSize();
@@ -578,8 +559,6 @@ QCoro::Task<void> MediaDetailModel::share(QList<czk::Contact> contacts, bool inc
 
 QCoro::Task<bool> MediaDetailModel::deleteEntry()
 {
-    if (!m_env)
-        co_return false;
     const qint64 id = m_multimediaId;
     co_return co_await perform(overLibrary<void>(
         m_channelId, client(), [id, token = m_lifetime.child()](auto &service) { return service.deleteDetail(id, token); }));

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "CoreZarnKit/share/Contact.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -25,8 +26,6 @@ class ContactService;
 }
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // The model of one detail page of a media library: the entry, all of its files in the chosen
 // order, the entries related under it and the library's role categories, and every action of
@@ -75,7 +74,7 @@ public:
 
     ~MediaDetailModel() override;
 
-    AppEnvironment &env() const;
+    const ScreenServices &services() const { return m_services; }
     qint64 multimediaId() const { return m_multimediaId; }
     qint64 channelId() const { return m_channelId; }
     const QString &initialTitle() const { return m_initialTitle; }
@@ -130,7 +129,7 @@ public:
     Q_INVOKABLE void playAt(int index);
     // The first file; nothing without files.
     Q_INVOKABLE void playAll();
-    // Queues the file's download (the environment asks where); nothing without a pick code.
+    // Queues the file's download (the program asks where); nothing without a pick code.
     Q_INVOKABLE void downloadAt(int index);
 
     // Each sets actionError on failure.
@@ -171,7 +170,7 @@ protected:
     // Puts fetched children in place; run only while the model lives.
     using ChildrenWriter = std::function<void()>;
 
-    MediaDetailModel(AppEnvironment &env, qint64 channelId, bool trimsDescription, qint64 multimediaId,
+    MediaDetailModel(ScreenServices services, qint64 channelId, bool trimsDescription, qint64 multimediaId,
                      QString initialTitle, QUrl initialCoverURL, bool isCollection, QObject *parent);
 
     // The entry's children (none when the request fails). Touches no member after its first
@@ -198,8 +197,7 @@ protected:
     QCoro::Task<void> unrelateChild(qint64 id, qint64 childMultimediaId);
     // Marks the file played on the service; the answer is not awaited and a failure is ignored.
     void markVisited(const czk::ListenFile &file);
-    QPointer<AppEnvironment> environment() const { return m_env; }
-    // The environment's client (the environment lives while a call runs).
+    // The services' client (it outlives the model).
     czk::APIClient &client() const;
     const platform::CancelToken &lifetime() const { return m_lifetime; }
 
@@ -211,7 +209,7 @@ private:
     QCoro::Task<bool> perform(QCoro::Task<void> call);
     void setFiles(QList<czk::ListenFile> files);
 
-    QPointer<AppEnvironment> m_env;
+    ScreenServices m_services;
     qint64 m_channelId;
     bool m_trimsDescription;
     qint64 m_multimediaId;

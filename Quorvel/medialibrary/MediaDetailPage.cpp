@@ -1,10 +1,10 @@
 #include "Quorvel/medialibrary/MediaDetailPage.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
@@ -54,7 +54,7 @@ void MediaDetailPage::setModel(MediaDetailModel *model)
         m_lastSort = m_model->sort();
         m_lastAsc = m_model->asc();
         connect(m_model, &MediaDetailModel::changed, this, &MediaDetailPage::modelDidChange);
-        connect(&m_model->env().defaults(), &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+        connect(&m_model->services().defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
             if (key == m_library.fileViewModeKey)
                 emit fileViewModeChanged();
         });
@@ -102,7 +102,7 @@ QString MediaDetailPage::fileViewMode() const
 {
     if (!m_model)
         return QStringLiteral("list");
-    const QString stored = m_model->env().defaults().string(m_library.fileViewModeKey).value_or(QString());
+    const QString stored = m_model->services().defaults.string(m_library.fileViewModeKey).value_or(QString());
     if (stored == QLatin1String("grid") || stored == QLatin1String("number"))
         return stored;
     return QStringLiteral("list");
@@ -111,7 +111,7 @@ QString MediaDetailPage::fileViewMode() const
 void MediaDetailPage::setFileViewMode(const QString &mode)
 {
     if (m_model)
-        m_model->env().defaults().set(m_library.fileViewModeKey, mode);
+        m_model->services().defaults.set(m_library.fileViewModeKey, mode);
 }
 
 void MediaDetailPage::setFilePage(int page)
@@ -395,7 +395,7 @@ QCoro::Task<void> MediaDetailPage::runAddFiles(QPointer<MediaDetailPage> self)
 {
     SheetHost *host = SheetHost::of(self->m_view->window());
     // Not the page's child: the sheet may outlive the page by a turn of the event loop.
-    auto *picker = new ListenFilePickerViewModel(self->m_model->env(), self->m_library.pickerMode);
+    auto *picker = new ListenFilePickerViewModel(self->m_model->services(), self->m_library.pickerMode);
     const std::optional<QList<czk::FileItem>> picked = co_await host->ask<QList<czk::FileItem>>(
         self->m_library.pickerView,
         {{QStringLiteral("model"), QVariant::fromValue(picker)},
@@ -427,7 +427,7 @@ QCoro::Task<void> MediaDetailPage::runRelateDetails(QPointer<MediaDetailPage> se
     SheetHost *host = SheetHost::of(self->m_view->window());
     const qint64 excluded = self->m_model->detail() ? self->m_model->detail()->id : self->m_model->multimediaId();
     // A new picker each time: an empty field, nothing ticked.
-    QObject *picker = self->makeRelatePicker(self->m_model->env(), excluded);
+    QObject *picker = self->makeRelatePicker(self->m_model->services(), excluded);
     const std::optional<QVariantList> chosen = co_await host->ask<QVariantList>(
         self->m_library.relatePickerView, {{QStringLiteral("model"), QVariant::fromValue(picker)}},
         self->m_lifetime.child());
@@ -465,17 +465,15 @@ QCoro::Task<void> MediaDetailPage::runShare(QPointer<MediaDetailPage> self)
         self->m_sharing = false;
         co_return;
     }
-    ContactPickerModel picker(self->m_model->env().apiClient(), QStringLiteral("选择分享的老乡"), QStringLiteral("分享"), {});
-    const std::optional<QVariant> answer =
-        co_await host->present(QUrl(QStringLiteral("qrc:/Quorvel/sharelink/ContactPickerSheet.qml")),
-                               {{QStringLiteral("model"), QVariant::fromValue(&picker)}}, self->m_lifetime.child());
+    const std::optional<QList<czk::Contact>> contacts = co_await self->m_model->services().destinations.pickContacts(
+        *host, QStringLiteral("选择分享的老乡"), QStringLiteral("分享"), self->m_lifetime.child(),
+        SheetHost::Presentation::automatic, {});
     if (!self)
         co_return;
     self->m_sharing = false;
-    if (!answer || !self->m_model)
+    if (!contacts || !self->m_model)
         co_return;
-    const QList<czk::Contact> contacts = picker.orderedSelection();
-    co_await self->m_model->share(contacts, *related);
+    co_await self->m_model->share(*contacts, *related);
 }
 
 void MediaDetailPage::editDetail()

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 #include "Quorvel/medialibrary/MediaDetailModel.h"
 #include "Quorvel/medialibrary/MediaDetailRules.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -177,7 +178,7 @@ protected:
     MediaDetailPage(MediaDetailLibrary library, QObject *parent);
 
     // The relate picker's model for the entry (excluded from the results); the page deletes it.
-    virtual QObject *makeRelatePicker(AppEnvironment &env, qint64 excludedId) = 0;
+    virtual QObject *makeRelatePicker(ScreenServices services, qint64 excludedId) = 0;
     // Shows the library's edit sheet for the loaded entry; true when it saved.
     virtual QCoro::Task<bool> editEntry(SheetHost &host, platform::CancelToken token) = 0;
 

@@ -6,6 +6,7 @@
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaLibraryCall.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,8 +57,8 @@ QStringList ratingScoreLabels(double from, double through, double by)
     return texts;
 }
 
-MediaEditModel::MediaEditModel(AppEnvironment &env, const czk::ListenDetail &detail, qint64 channelId, QObject *parent)
-    : QObject(parent), m_env(&env), m_channelId(channelId), m_multimediaId(detail.id), m_parentId(detail.parentId), m_title(detail.title),
+MediaEditModel::MediaEditModel(ScreenServices services, const czk::ListenDetail &detail, qint64 channelId, QObject *parent)
+    : QObject(parent), m_services(services), m_channelId(channelId), m_multimediaId(detail.id), m_parentId(detail.parentId), m_title(detail.title),
       m_description(detail.description.value_or(QString())), m_country(detail.country.value_or(QString())),
       m_language(detail.language.value_or(QString())), m_releaseDate(detail.releaseDate.value_or(QString())),
       m_version(detail.extra.version.value_or(QString())), m_timbre(detail.extra.timbre.value_or(QString())),
@@ -74,11 +75,6 @@ MediaEditModel::MediaEditModel(AppEnvironment &env, const czk::ListenDetail &det
         if (!m_ratings.contains(rating.platformId))
             m_ratings.insert(rating.platformId, czk::medialibrary::scoreText(rating.rating));
     }
-}
-
-AppEnvironment *MediaEditModel::env() const
-{
-    return m_env;
 }
 
 MediaEditModel::~MediaEditModel()
@@ -152,12 +148,10 @@ void MediaEditModel::clearValidationMessage()
 
 QCoro::Task<void> MediaEditModel::loadOptions()
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaEditModel> self(this);
     const quint64 generation = ++m_optionsGeneration;
     const platform::CancelToken token = m_lifetime.child();
-    czk::APIClient &client = m_env->apiClient();
+    czk::APIClient &client = m_services.api;
     auto typesTask = orNothing(overLibrary<QList<czk::ListenType>>(
         m_channelId, client, [token](auto &service) { return service.fetchTypes(std::nullopt, token); }));
     auto categoriesTask = orNothing(overLibrary<QList<czk::ListenRelatedCategory>>(
@@ -263,7 +257,7 @@ QCoro::Task<void> MediaEditModel::save(std::function<void()> onSaved)
         m_validationMessage = QStringLiteral("请至少选择一个类型");
     else if (description.isEmpty())
         m_validationMessage = QStringLiteral("简介不能为空");
-    if (m_validationMessage || !m_env) {
+    if (m_validationMessage) {
         emit changed();
         co_return;
     }
@@ -272,7 +266,7 @@ QCoro::Task<void> MediaEditModel::save(std::function<void()> onSaved)
     emit changed();
     std::exception_ptr failure;
     try {
-        co_await overLibrary<qint64>(m_channelId, m_env->apiClient(),
+        co_await overLibrary<qint64>(m_channelId, m_services.api,
                                      [edit = payload(title, description), token = m_lifetime.child()](auto &service) {
                                          return service.saveDetail(edit, token);
                                      });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
@@ -20,8 +21,6 @@
 #include <optional>
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // The score texts a rating's value list offers: from `from` towards `through` in steps of `by`
 // (each value from + i × by, so no error adds up), `through` included when reached exactly;
@@ -70,7 +69,7 @@ public:
     qint64 multimediaId() const { return m_multimediaId; }
     // 1 for the audio library, 5 for the video library.
     qint64 channelId() const { return m_channelId; }
-    AppEnvironment *env() const;
+    const ScreenServices &services() const { return m_services; }
 
     const QString &title() const { return m_title; }
     void setTitle(const QString &value) { assign(m_title, value); }
@@ -138,13 +137,13 @@ signals:
     void changed();
 
 protected:
-    MediaEditModel(AppEnvironment &env, const czk::ListenDetail &detail, qint64 channelId, QObject *parent);
+    MediaEditModel(ScreenServices services, const czk::ListenDetail &detail, qint64 channelId, QObject *parent);
 
 private:
     void assign(QString &field, const QString &value);
     czk::ListenDetailEdit payload(const QString &title, const QString &description) const;
 
-    QPointer<AppEnvironment> m_env;
+    ScreenServices m_services;
     qint64 m_channelId = 0;
     qint64 m_multimediaId = 0;
     // The collection entry that holds the entry: a save sends it back, so an edit never takes the

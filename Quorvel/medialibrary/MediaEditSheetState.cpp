@@ -3,14 +3,14 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/support/Graphemes.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/listen/ListenFilePickerViewModel.h"
 #include "Quorvel/medialibrary/CountryRegionPickerModel.h"
 #include "Quorvel/medialibrary/LanguagePickerModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 #include "Quorvel/medialibrary/MediaDatePanelModel.h"
 #include "Quorvel/medialibrary/MediaOptionText.h"
 #include "Quorvel/medialibrary/MediaPickerSheets.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -53,9 +53,9 @@ const MediaExtraKind &mediaExtraKind(int kind)
     return kinds[kind >= 0 && kind < 4 ? kind : 0];
 }
 
-MediaEditSheetState::MediaEditSheetState(AppEnvironment &env, czk::ListenDetail detail, SheetHost *host,
+MediaEditSheetState::MediaEditSheetState(ScreenServices services, czk::ListenDetail detail, SheetHost *host,
                                          MediaEditLibrary library, QObject *parent)
-    : QObject(parent), m_env(&env), m_detail(std::move(detail)), m_host(host), m_library(std::move(library)),
+    : QObject(parent), m_services(services), m_detail(std::move(detail)), m_host(host), m_library(std::move(library)),
       m_today([] { return QDate::currentDate(); })
 {
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &MediaEditSheetState::formChanged);
@@ -69,7 +69,7 @@ MediaEditSheetState::~MediaEditSheetState()
 MediaEditModel *MediaEditSheetState::model()
 {
     if (!m_model) {
-        m_model = m_library.makeModel(*m_env, m_detail);
+        m_model = m_library.makeModel(m_services, m_detail);
         m_lastLanguage = m_model->language();
         connect(m_model.get(), &MediaEditModel::changed, this, &MediaEditSheetState::modelDidChange);
     }
@@ -379,7 +379,7 @@ void MediaEditSheetState::pickLanguage()
 
 QCoro::Task<void> MediaEditSheetState::runPicker(QString kind)
 {
-    if (m_picking || !m_host || !m_env)
+    if (m_picking || !m_host)
         co_return;
     m_picking = true;
     QPointer<MediaEditSheetState> self(this);
@@ -387,7 +387,7 @@ QCoro::Task<void> MediaEditSheetState::runPicker(QString kind)
     MediaEditModel *form = model();
     const platform::CancelToken token = m_lifetime.child();
     if (kind == QLatin1String("cover")) {
-        ListenFilePickerViewModel picker(*m_env, ListenFilePickerViewModel::Mode::imageSingle);
+        ListenFilePickerViewModel picker(m_services, ListenFilePickerViewModel::Mode::imageSingle);
         const std::optional<QList<czk::FileItem>> picked = co_await host->ask<QList<czk::FileItem>>(
             m_library.coverPickerView,
             {{QStringLiteral("model"), QVariant::fromValue(&picker)},
@@ -398,7 +398,7 @@ QCoro::Task<void> MediaEditSheetState::runPicker(QString kind)
         if (picked && !picked->isEmpty())
             form->setCover(picked->front().pickCode, picked->front().thumbURL);
     } else if (kind == QLatin1String("country")) {
-        CountryRegionPickerModel picker(m_env->defaults(), m_library.countryRecentKey, form->country());
+        CountryRegionPickerModel picker(m_services.defaults, m_library.countryRecentKey, form->country());
         const std::optional<QString> name = co_await host->ask<QString>(
             m_library.countryPickerView,
             {{QStringLiteral("model"), QVariant::fromValue(&picker)}}, token, SheetHost::Presentation::automatic, this);
@@ -419,7 +419,7 @@ QCoro::Task<void> MediaEditSheetState::runPicker(QString kind)
         QList<qint64> selected(form->selectedTypeIds().begin(), form->selectedTypeIds().end());
         std::sort(selected.begin(), selected.end());
         const std::optional<QList<qint64>> chosen =
-            co_await presentMediaTypePicker(*host, *m_env, m_library.pickers, std::move(selected), token, this);
+            co_await presentMediaTypePicker(*host, m_services, m_library.pickers, std::move(selected), token, this);
         if (!self)
             co_return;
         if (chosen) {
@@ -432,7 +432,7 @@ QCoro::Task<void> MediaEditSheetState::runPicker(QString kind)
         for (const MediaEditModel::PersonEntry &person : form->people())
             initial.append({person.categoryId, person.name});
         const std::optional<QList<MediaPersonPickerViewModel::Person>> chosen =
-            co_await presentMediaPersonPicker(*host, *m_env, m_library.pickers, std::move(initial), token, this);
+            co_await presentMediaPersonPicker(*host, m_services, m_library.pickers, std::move(initial), token, this);
         if (!self)
             co_return;
         if (chosen) {

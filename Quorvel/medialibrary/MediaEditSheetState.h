@@ -4,6 +4,7 @@
 #include "Quorvel/medialibrary/MediaDatePanelModel.h"
 #include "Quorvel/medialibrary/MediaEditModel.h"
 #include "Quorvel/medialibrary/MediaPickerService.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QDate>
@@ -21,7 +22,6 @@
 
 namespace quorvel {
 
-class AppEnvironment;
 class SheetHost;
 
 // The extra-information fields of the edit sheet by kind (0 version, 1 sound quality, 2
@@ -38,7 +38,7 @@ const MediaExtraKind &mediaExtraKind(int kind);
 // picker that picks a cover.
 struct MediaEditLibrary {
     // The library's own form of the entry.
-    std::unique_ptr<MediaEditModel> (*makeModel)(AppEnvironment &env, const czk::ListenDetail &detail) = nullptr;
+    std::unique_ptr<MediaEditModel> (*makeModel)(ScreenServices services, const czk::ListenDetail &detail) = nullptr;
     QUrl countryPickerView;
     QString countryRecentKey;
     QUrl languagePickerView;
@@ -160,7 +160,7 @@ signals:
 
 protected:
     // `host` shows the pickers and the alert (over the sheet); tests may give none.
-    MediaEditSheetState(AppEnvironment &env, czk::ListenDetail detail, SheetHost *host, MediaEditLibrary library,
+    MediaEditSheetState(ScreenServices services, czk::ListenDetail detail, SheetHost *host, MediaEditLibrary library,
                         QObject *parent);
 
 private:
@@ -168,7 +168,7 @@ private:
     QCoro::Task<void> showValidation();
     void modelDidChange();
 
-    QPointer<AppEnvironment> m_env;
+    ScreenServices m_services;
     czk::ListenDetail m_detail;
     QPointer<SheetHost> m_host;
     MediaEditLibrary m_library;

@@ -1,9 +1,9 @@
 #include "Quorvel/medialibrary/MediaFilterModel.h"
 
+#include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/LatinIndexLetter.h"
-#include "CoreZarnKit/medialibrary/MediaLibraryService.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QSet>
@@ -44,9 +44,9 @@ QVariantList chipsOf(const auto &records)
 
 } // namespace
 
-MediaFilterModel::MediaFilterModel(AppEnvironment &env, Kind kind, std::unique_ptr<MediaFilterSource> source,
+MediaFilterModel::MediaFilterModel(ScreenServices services, Kind kind, std::unique_ptr<MediaFilterSource> source,
                                    QObject *parent)
-    : QObject(parent), m_env(&env), m_kind(kind), m_source(std::move(source)),
+    : QObject(parent), m_services(services), m_kind(kind), m_source(std::move(source)),
       m_pages(kPageSize, MediaResultPages::End::atShortPage, [this] { return resultCount(); },
               [this](qint64 offset) { return fetchPage(offset, m_lifetime.child()); })
 {
@@ -54,11 +54,6 @@ MediaFilterModel::MediaFilterModel(AppEnvironment &env, Kind kind, std::unique_p
     connect(&m_pages, &MediaResultPages::written, this, [this] { entriesChanged(); });
     connect(this, &MediaFilterModel::resultsChanged, this, &MediaFilterModel::countTextChanged);
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &MediaFilterModel::countTextChanged);
-}
-
-AppEnvironment *MediaFilterModel::env() const
-{
-    return m_env;
 }
 
 MediaFilterModel::~MediaFilterModel()
@@ -164,10 +159,8 @@ QCoro::Task<void> MediaFilterModel::start()
 
 QCoro::Task<void> MediaFilterModel::loadFacets()
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaFilterModel> self(this);
-    czk::APIClient &client = m_env->apiClient();
+    czk::APIClient &client = m_services.api;
     MediaFilterSource &source = *m_source;
     const platform::CancelToken token = m_lifetime.child();
     switch (m_kind) {
@@ -219,8 +212,6 @@ QCoro::Task<void> MediaFilterModel::loadFacets()
 
 QCoro::Task<MediaResultPages::Writer> MediaFilterModel::fetchPage(qint64 offset, platform::CancelToken token)
 {
-    if (!m_env)
-        throw platform::CancellationError();
     MediaFilterSource::Query query{keyword, {}, {}, {}, {}, {}};
     switch (m_kind) {
     case Kind::style:
@@ -235,13 +226,11 @@ QCoro::Task<MediaResultPages::Writer> MediaFilterModel::fetchPage(qint64 offset,
         query.collection = selectedCollection;
         break;
     }
-    return m_source->search(m_env->apiClient(), std::move(query), offset, kPageSize, std::move(token));
+    return m_source->search(m_services.api, std::move(query), offset, kPageSize, std::move(token));
 }
 
 QCoro::Task<void> MediaFilterModel::load(bool reset, std::optional<platform::CancelToken> token)
 {
-    if (!m_env)
-        co_return;
     MediaResultPages::Fetch fetch;
     if (token)
         fetch = [this, token = *token](qint64 offset) { return fetchPage(offset, token); };
@@ -271,13 +260,11 @@ void MediaFilterModel::addInitials(const QStringList &names)
 
 QCoro::Task<void> MediaFilterModel::loadPeople()
 {
-    if (!m_env)
-        co_return;
     QPointer<MediaFilterModel> self(this);
     QList<std::pair<QString, QString>> pairs;
     bool failed = false;
     try {
-        pairs = co_await m_source->allPeople(m_env->apiClient(), m_lifetime.child());
+        pairs = co_await m_source->allPeople(m_services.api, m_lifetime.child());
     } catch (...) {
         failed = true;
     }
@@ -324,7 +311,7 @@ void MediaFilterModel::selectCategory(std::optional<qint64> id)
     [](QPointer<MediaFilterModel> self, qint64 id) -> QCoro::Task<void> {
         QStringList names;
         try {
-            names = co_await self->m_source->people(self->m_env->apiClient(), id, self->m_lifetime.child());
+            names = co_await self->m_source->people(self->m_services.api, id, self->m_lifetime.child());
         } catch (...) {
         }
         if (!self)

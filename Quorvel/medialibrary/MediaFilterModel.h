@@ -1,10 +1,11 @@
 #pragma once
 
+#include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryDetails.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
-#include "CoreZarnKit/api/APIClient.h"
 #include "Quorvel/medialibrary/MediaResultPages.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QHash>
@@ -20,8 +21,6 @@
 #include <optional>
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // The requests of a media library's browse page over a service of the library's own, and the
 // entries found so far. Made by the library's model (MediaFilterSourceOf).
@@ -85,11 +84,11 @@ public:
     enum class Kind { style, artist, date };
     static constexpr qint64 kPageSize = 60;
 
-    MediaFilterModel(AppEnvironment &env, Kind kind, std::unique_ptr<MediaFilterSource> source,
+    MediaFilterModel(ScreenServices services, Kind kind, std::unique_ptr<MediaFilterSource> source,
                      QObject *parent = nullptr);
     ~MediaFilterModel() override;
 
-    AppEnvironment *env() const;
+    const ScreenServices &services() const { return m_services; }
     Kind kind() const { return m_kind; }
     QString kindRaw() const;
     qsizetype resultCount() const { return m_source->resultCount(); }
@@ -177,7 +176,7 @@ private:
     // The page at the offset for the choices as they stand now.
     QCoro::Task<MediaResultPages::Writer> fetchPage(qint64 offset, platform::CancelToken token);
 
-    QPointer<AppEnvironment> m_env;
+    ScreenServices m_services;
     Kind m_kind;
     std::unique_ptr<MediaFilterSource> m_source;
     QList<czk::ListenType> m_types;

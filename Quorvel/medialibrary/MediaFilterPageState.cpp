@@ -1,7 +1,7 @@
 #include "Quorvel/medialibrary/MediaFilterPageState.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 
@@ -76,8 +76,7 @@ QVariantList MediaFilterPageState::personChips() const
 
 QString MediaFilterPageState::currentYear() const
 {
-    AppEnvironment *env = m_model ? m_model->env() : nullptr;
-    const QDateTime now = env ? env->clock()->now() : QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_model ? m_model->services().clock->now() : QDateTime::currentDateTimeUtc();
     return QString::number(now.toLocalTime().date().year());
 }
 

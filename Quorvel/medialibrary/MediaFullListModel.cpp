@@ -5,17 +5,16 @@
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaPlayed.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 namespace quorvel {
 
-MediaFullListModel::MediaFullListModel(AppEnvironment &env, bool isRecent, std::unique_ptr<MediaFullListSource> source,
+MediaFullListModel::MediaFullListModel(ScreenServices services, bool isRecent, std::unique_ptr<MediaFullListSource> source,
                                        QObject *parent)
-    : QObject(parent), m_env(&env), m_isRecent(isRecent), m_source(std::move(source)),
+    : QObject(parent), m_services(services), m_isRecent(isRecent), m_source(std::move(source)),
       m_pages(kPageSize, MediaResultPages::End::atTotal, [this] { return m_source->count(); },
               [this](qint64 offset) -> QCoro::Task<MediaResultPages::Writer> {
-                  if (!m_env)
-                      throw platform::CancellationError();
-                  return m_source->fetch(m_env->apiClient(), offset, m_asc, m_lifetime.child());
+                  return m_source->fetch(m_services.api, offset, m_asc, m_lifetime.child());
               })
 {
     connect(&m_pages, &MediaResultPages::changed, this, &MediaFullListModel::changed);
@@ -25,11 +24,6 @@ MediaFullListModel::MediaFullListModel(AppEnvironment &env, bool isRecent, std::
 MediaFullListModel::~MediaFullListModel()
 {
     m_lifetime.cancel();
-}
-
-AppEnvironment *MediaFullListModel::env() const
-{
-    return m_env;
 }
 
 QString MediaFullListModel::totalText() const
@@ -75,12 +69,10 @@ void MediaFullListModel::loadMore()
 
 QCoro::Task<bool> MediaFullListModel::perform(Call call)
 {
-    if (!m_env)
-        co_return false;
     QPointer<MediaFullListModel> self(this);
     std::exception_ptr failure;
     try {
-        co_await call(m_env->apiClient(), m_lifetime.child());
+        co_await call(m_services.api, m_lifetime.child());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -138,11 +130,11 @@ QCoro::Task<void> MediaFullListModel::cancelCollection(MediaFullListKey key)
 
 void MediaFullListModel::markPlayed(const MediaFullListKey &key)
 {
-    if (!m_isRecent || !key.fileId || key.fileId->isEmpty() || !m_env)
+    if (!m_isRecent || !key.fileId || key.fileId->isEmpty())
         return;
-    m_source->sendPlayed(m_env, key.multimediaId, *key.fileId, m_lifetime.child());
+    m_source->sendPlayed(m_services.api, key.multimediaId, *key.fileId, m_lifetime.child());
     [](QPointer<MediaFullListModel> self, QString fileId) -> QCoro::Task<void> {
-        const std::shared_ptr<platform::Clock> clock = self->m_env->clock();
+        const std::shared_ptr<platform::Clock> clock = self->m_services.clock;
         try {
             co_await clock->sleep(1.0, self->m_lifetime);
         } catch (...) {
@@ -217,10 +209,10 @@ QCoro::Task<void> MediaFullListSourceOf<Library, Section>::uncollect(czk::APICli
 }
 
 template<typename Library, typename Section>
-void MediaFullListSourceOf<Library, Section>::sendPlayed(QPointer<AppEnvironment> env, qint64 multimediaId,
+void MediaFullListSourceOf<Library, Section>::sendPlayed(czk::APIClient &client, qint64 multimediaId,
                                                          QString fileId, platform::CancelToken token)
 {
-    sendPlayedMark<Library>(std::move(env), multimediaId, std::move(fileId), std::move(token));
+    sendPlayedMark<Library>(client, multimediaId, std::move(fileId), std::move(token));
 }
 
 template<typename Library, typename Section>

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/medialibrary/MediaResultPages.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -16,8 +17,6 @@
 #include <optional>
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // What the full list's actions need of an entry (of either library).
 struct MediaFullListKey {
@@ -49,7 +48,7 @@ public:
                                       platform::CancelToken token) = 0;
     virtual QCoro::Task<void> uncollect(czk::APIClient &client, qint64 multimediaId, platform::CancelToken token) = 0;
     // The service hears that the file was played; the outcome is not awaited.
-    virtual void sendPlayed(QPointer<AppEnvironment> env, qint64 multimediaId, QString fileId,
+    virtual void sendPlayed(czk::APIClient &client, qint64 multimediaId, QString fileId,
                             platform::CancelToken token) = 0;
     virtual void clear() = 0;
     // Drops every entry of the id.
@@ -81,11 +80,11 @@ public:
     static constexpr qint64 kPageSize = 60;
 
     // `isRecent`: the list is the recent section, whose played entries move to the front.
-    MediaFullListModel(AppEnvironment &env, bool isRecent, std::unique_ptr<MediaFullListSource> source,
+    MediaFullListModel(ScreenServices services, bool isRecent, std::unique_ptr<MediaFullListSource> source,
                        QObject *parent = nullptr);
     ~MediaFullListModel() override;
 
-    AppEnvironment *env() const;
+    const ScreenServices &services() const { return m_services; }
     qint64 totalCount() const { return m_pages.total(); }
     int totalCountInt() const { return m_pages.totalInt(); }
     QString totalText() const;
@@ -137,7 +136,7 @@ private:
     QCoro::Task<void> takeOut(qint64 id, Call call);
     void publish();
 
-    QPointer<AppEnvironment> m_env;
+    ScreenServices m_services;
     bool m_isRecent;
     std::unique_ptr<MediaFullListSource> m_source;
     platform::CancelToken m_lifetime;
@@ -164,7 +163,7 @@ public:
     QCoro::Task<void> unvisit(czk::APIClient &client, qint64 multimediaId, QString fileId,
                               platform::CancelToken token) override;
     QCoro::Task<void> uncollect(czk::APIClient &client, qint64 multimediaId, platform::CancelToken token) override;
-    void sendPlayed(QPointer<AppEnvironment> env, qint64 multimediaId, QString fileId,
+    void sendPlayed(czk::APIClient &client, qint64 multimediaId, QString fileId,
                     platform::CancelToken token) override;
     void clear() override { items.clear(); }
     void remove(qint64 id) override;

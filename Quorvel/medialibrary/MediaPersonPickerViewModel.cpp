@@ -5,6 +5,7 @@
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaPickerSupport.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <algorithm>
@@ -32,10 +33,10 @@ QString MediaPersonPickerViewModel::key(qint64 categoryId, const QString &name)
     return QString::number(categoryId) + u'|' + name;
 }
 
-MediaPersonPickerViewModel::MediaPersonPickerViewModel(AppEnvironment &env, QList<Person> initial,
+MediaPersonPickerViewModel::MediaPersonPickerViewModel(ScreenServices services, QList<Person> initial,
                                                          MediaPickerLibrary library, QObject *parent)
-    : QObject(parent), m_env(&env), m_library(std::move(library)), m_defaults(&env.defaults()),
-      m_service(m_library.makeService(env.apiClient())), m_persons(std::move(initial))
+    : QObject(parent), m_services(services), m_library(std::move(library)), m_defaults(&services.defaults),
+      m_service(m_library.makeService(services.api)), m_persons(std::move(initial))
 {
     QStringList keys;
     for (const Person &person : std::as_const(m_persons))

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryDetails.h"
 #include "Quorvel/medialibrary/MediaPickerService.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
@@ -24,8 +25,6 @@ class UserDefaults;
 }
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // The person picker's model: the library's roles and every person filed under them, the choice,
 // the role and search filters and the name order. A person is a name under one role; its key,
@@ -59,7 +58,7 @@ public:
     // The recents list keeps this many keys.
     static constexpr int kRecentsLimit = 8;
 
-    MediaPersonPickerViewModel(AppEnvironment &env, QList<Person> initial, MediaPickerLibrary library,
+    MediaPersonPickerViewModel(ScreenServices services, QList<Person> initial, MediaPickerLibrary library,
                                QObject *parent = nullptr);
     ~MediaPersonPickerViewModel() override;
 
@@ -123,7 +122,7 @@ private:
     // Records a failure that is no cancellation; true when there was none.
     bool succeeded(const std::exception_ptr &failure);
 
-    QPointer<AppEnvironment> m_env;
+    ScreenServices m_services;
     MediaPickerLibrary m_library;
     platform::UserDefaults *m_defaults;
     std::shared_ptr<MediaPickerService> m_service;

@@ -31,22 +31,22 @@ QCoro::Task<std::optional<int>> presentPickerAlert(QPointer<QQuickItem> view, co
 }
 
 QCoro::Task<std::optional<QList<MediaPersonPickerViewModel::Person>>> presentMediaPersonPicker(
-    SheetHost &host, AppEnvironment &env, MediaPickerLibrary library, QList<MediaPersonPickerViewModel::Person> initial,
+    SheetHost &host, ScreenServices services, MediaPickerLibrary library, QList<MediaPersonPickerViewModel::Person> initial,
     platform::CancelToken cancel, SheetHost::Over over)
 {
     const QUrl sheet(library.personSheet);
-    MediaPersonPickerViewModel model(env, std::move(initial), std::move(library));
+    MediaPersonPickerViewModel model(std::move(services), std::move(initial), std::move(library));
     if (!co_await presentOverModel(host, sheet, model, std::move(cancel), over))
         co_return std::nullopt;
     co_return model.selectedPersons();
 }
 
-QCoro::Task<std::optional<QList<qint64>>> presentMediaTypePicker(SheetHost &host, AppEnvironment &env,
+QCoro::Task<std::optional<QList<qint64>>> presentMediaTypePicker(SheetHost &host, ScreenServices services,
                                                                  MediaPickerLibrary library, QList<qint64> selected,
                                                                  platform::CancelToken cancel, SheetHost::Over over)
 {
     const QUrl sheet(library.typeSheet);
-    MediaTypePickerViewModel model(env, std::move(selected), std::move(library));
+    MediaTypePickerViewModel model(std::move(services), std::move(selected), std::move(library));
     if (!co_await presentOverModel(host, sheet, model, std::move(cancel), over))
         co_return std::nullopt;
     co_return model.selected();

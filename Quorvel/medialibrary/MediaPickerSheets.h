@@ -3,6 +3,7 @@
 #include "Quorvel/medialibrary/MediaPersonPickerViewModel.h"
 #include "Quorvel/medialibrary/MediaPickerService.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/async/CancelToken.h"
 
@@ -16,8 +17,6 @@
 
 namespace quorvel {
 
-class AppEnvironment;
-
 // An alert of a picker over the picker's sheet (`over`, its model), in the window of `view`: the
 // index of the button pressed, or none (no window, Esc, the token).
 QCoro::Task<std::optional<int>> presentPickerAlert(QPointer<QQuickItem> view, const QObject *over, Alert alert,
@@ -29,12 +28,12 @@ QCoro::Task<std::optional<int>> presentPickerAlert(QPointer<QQuickItem> view, co
 // and answers the chosen people in choice order once "确定" stored them among the recents; none
 // when it was closed, the token fired or the sheet below ended.
 QCoro::Task<std::optional<QList<MediaPersonPickerViewModel::Person>>> presentMediaPersonPicker(
-    SheetHost &host, AppEnvironment &env, MediaPickerLibrary library, QList<MediaPersonPickerViewModel::Person> initial,
+    SheetHost &host, ScreenServices services, MediaPickerLibrary library, QList<MediaPersonPickerViewModel::Person> initial,
     platform::CancelToken cancel = {}, SheetHost::Over over = {});
 
 // The type tag picker likewise: starts from the entry's type ids and answers the chosen ids
 // (types and categories, no id twice, ids the tree lacks kept), or none.
-QCoro::Task<std::optional<QList<qint64>>> presentMediaTypePicker(SheetHost &host, AppEnvironment &env,
+QCoro::Task<std::optional<QList<qint64>>> presentMediaTypePicker(SheetHost &host, ScreenServices services,
                                                                  MediaPickerLibrary library, QList<qint64> selected,
                                                                  platform::CancelToken cancel = {},
                                                                  SheetHost::Over over = {});

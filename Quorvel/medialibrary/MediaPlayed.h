@@ -5,14 +5,16 @@
 
 #include <QPointer>
 
-namespace quorvel {
+namespace czk {
+class APIClient;
+}
 
-class AppEnvironment;
+namespace quorvel {
 
 // What the library lists do after playing an entry: the service hears that its file was played
 // (the outcome is not awaited and a failure changes nothing) ...
 template<typename Library>
-void sendPlayedMark(QPointer<AppEnvironment> env, qint64 multimediaId, QString fileId, platform::CancelToken token);
+void sendPlayedMark(czk::APIClient &client, qint64 multimediaId, QString fileId, platform::CancelToken token);
 // ... and the first entry of that file moves to the front; false when it was first or absent.
 template<typename Item>
 bool moveFileToFront(QList<Item> &items, const QString &fileId)

@@ -4,12 +4,13 @@
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
 
-MediaRelateDetailPickerModel::MediaRelateDetailPickerModel(AppEnvironment &env, qint64 excludeId, QObject *parent)
-    : QObject(parent), m_env(&env), m_excludeId(excludeId),
+MediaRelateDetailPickerModel::MediaRelateDetailPickerModel(ScreenServices services, qint64 excludeId, QObject *parent)
+    : QObject(parent), m_services(services), m_excludeId(excludeId),
       m_pages(kPageSize, MediaResultPages::End::atShortPage, [this] { return resultCount(); },
               [this](qint64 offset) { return fetchPage(m_keyword, offset, m_lifetime.child()); })
 {
@@ -26,7 +27,7 @@ MediaRelateDetailPickerModel::~MediaRelateDetailPickerModel()
 
 czk::APIClient &MediaRelateDetailPickerModel::client() const
 {
-    return m_env->apiClient();
+    return m_services.api;
 }
 
 void MediaRelateDetailPickerModel::setKeyword(const QString &keyword)
@@ -85,20 +86,17 @@ void MediaRelateDetailPickerModel::clearKeyword()
 
 QCoro::Task<void> MediaRelateDetailPickerModel::load(bool reset)
 {
-    if (m_env)
-        co_await m_pages.load(reset);
+    co_await m_pages.load(reset);
 }
 
 void MediaRelateDetailPickerModel::loadMore()
 {
-    if (m_env)
-        m_pages.loadMore();
+    m_pages.loadMore();
 }
 
 void MediaRelateDetailPickerModel::rowShown(int index)
 {
-    if (m_env)
-        m_pages.loadMoreAt(index);
+    m_pages.loadMoreAt(index);
 }
 
 void MediaRelateDetailPickerModel::toggle(qint64 itemId)

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/medialibrary/MediaItemRows.h"
 #include "Quorvel/medialibrary/MediaResultPages.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QColor>
@@ -19,8 +20,6 @@
 #include <utility>
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // The picker of other entries to relate to an open one, shared by the libraries: the library's
 // entries but that one, searched by keyword (sent as typed, only when not empty) and paged by 40,
@@ -103,7 +102,7 @@ signals:
 protected:
     using PageWriter = MediaResultPages::Writer;
 
-    MediaRelateDetailPickerModel(AppEnvironment &env, qint64 excludeId, QObject *parent);
+    MediaRelateDetailPickerModel(ScreenServices services, qint64 excludeId, QObject *parent);
 
     virtual qsizetype resultCount() const = 0;
     // The id and the multimedia id of each result, in order.
@@ -132,10 +131,10 @@ protected:
     }
 
 private:
-    // The environment's client (the environment lives while a page is asked for).
+    // The services' client (it outlives the model).
     czk::APIClient &client() const;
 
-    QPointer<AppEnvironment> m_env;
+    ScreenServices m_services;
     qint64 m_excludeId;
     QString m_keyword;
     QSet<qint64> m_selected;

@@ -4,16 +4,15 @@
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
 
-MediaSearchModel::MediaSearchModel(AppEnvironment &env, QString keyword, QObject *parent)
-    : QObject(parent), m_env(&env), m_keyword(std::move(keyword)),
+MediaSearchModel::MediaSearchModel(ScreenServices services, QString keyword, QObject *parent)
+    : QObject(parent), m_services(services), m_keyword(std::move(keyword)),
       m_pages(kPageSize, MediaResultPages::End::atShortPageHoldingCount, [this] { return resultCount(); },
               [this](qint64 offset) -> QCoro::Task<PageApplier> {
-                  if (!m_env)
-                      throw platform::CancellationError();
                   return fetchPage(offset, m_lifetime.child());
               })
 {
@@ -23,7 +22,7 @@ MediaSearchModel::MediaSearchModel(AppEnvironment &env, QString keyword, QObject
 
 czk::APIClient &MediaSearchModel::client() const
 {
-    return m_env->apiClient();
+    return m_services.api;
 }
 
 MediaSearchModel::~MediaSearchModel()
@@ -49,8 +48,7 @@ void MediaSearchModel::start()
 
 QCoro::Task<void> MediaSearchModel::search(bool reset)
 {
-    if (m_env)
-        co_await m_pages.load(reset);
+    co_await m_pages.load(reset);
 }
 
 void MediaSearchModel::loadMore()

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/medialibrary/MediaItemRows.h"
 #include "Quorvel/medialibrary/MediaResultPages.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QColor>
@@ -15,8 +16,6 @@
 #include <optional>
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // A library's entries that the service matches to one keyword, page after page: the paging, the
 // states and the marked titles, shared by the libraries; each library's model asks for its pages
@@ -75,7 +74,7 @@ protected:
     // Puts a fetched page in place of the held entries (first) or after them.
     using PageApplier = MediaResultPages::Writer;
 
-    MediaSearchModel(AppEnvironment &env, QString keyword, QObject *parent);
+    MediaSearchModel(ScreenServices services, QString keyword, QObject *parent);
     virtual qsizetype resultCount() const = 0;
     // The page of matches at `offset`. Touches no member after its first suspension: what it
     // returns is run only while the model lives.
@@ -100,10 +99,10 @@ protected:
         };
     }
 
-    QPointer<AppEnvironment> m_env;
+    ScreenServices m_services;
 
 private:
-    // The environment's client (the environment lives while search() runs).
+    // The services' client (it outlives the model).
     czk::APIClient &client() const;
 
     QString m_keyword;

@@ -4,19 +4,15 @@
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaPlayed.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 namespace quorvel {
 
-MediaShelfModel::MediaShelfModel(AppEnvironment &env, QObject *parent) : QObject(parent), m_env(&env) {}
+MediaShelfModel::MediaShelfModel(ScreenServices services, QObject *parent) : QObject(parent), m_services(services) {}
 
 MediaShelfModel::~MediaShelfModel()
 {
     m_lifetime.cancel();
-}
-
-AppEnvironment &MediaShelfModel::env() const
-{
-    return *m_env;
 }
 
 void MediaShelfModel::setLoading(bool loading)
@@ -46,8 +42,6 @@ QCoro::Task<void> MediaShelfModel::load(bool force)
     // An unforced load asks for a first load only: one already running will do.
     if (!force && (m_didLoad || m_loadsRunning > 0))
         co_return;
-    if (!m_env)
-        co_return;
     QPointer<MediaShelfModel> self(this);
     ++m_loadsRunning;
     const quint64 generation = ++m_loadGeneration;
@@ -75,26 +69,24 @@ QCoro::Task<void> MediaShelfModel::load(bool force)
     }
     apply();
     self->m_didLoad = true;
-    self->m_lastLoadedAt = self->m_env->clock()->now();
+    self->m_lastLoadedAt = self->m_services.clock->now();
     emit self->sectionsChanged();
     self->setLoading(false);
 }
 
 QCoro::Task<void> MediaShelfModel::refreshStaleThumbnails()
 {
-    if (!m_didLoad || m_isLoading || !m_lastLoadedAt || !m_env)
+    if (!m_didLoad || m_isLoading || !m_lastLoadedAt)
         co_return;
-    if (m_lastLoadedAt->msecsTo(m_env->clock()->now()) <= qint64(kStaleAge * 1000))
+    if (m_lastLoadedAt->msecsTo(m_services.clock->now()) <= qint64(kStaleAge * 1000))
         co_return;
     co_await load(true);
 }
 
 void MediaShelfModel::moveToFrontLater(const QString &fileId)
 {
-    if (!m_env)
-        return;
     [](QPointer<MediaShelfModel> self, QString fileId) -> QCoro::Task<void> {
-        const std::shared_ptr<platform::Clock> clock = self->m_env->clock();
+        const std::shared_ptr<platform::Clock> clock = self->m_services.clock;
         try {
             co_await clock->sleep(1.0, self->m_lifetime);
         } catch (...) {
@@ -156,7 +148,7 @@ QCoro::Task<std::function<void()>> MediaShelfPages<Library, Section>::fetchForMo
                                                                                    platform::CancelToken token)
 {
     QPointer<MediaShelfModel> self(&owner);
-    const Pages pages = co_await fetch(owner.env().apiClient(), MediaShelfModel::kPreviewLimit, std::move(token));
+    const Pages pages = co_await fetch(owner.services().api, MediaShelfModel::kPreviewLimit, std::move(token));
     co_return [self, this, pages] {
         if (self)
             set(pages);

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/files/model/LabelDialogHost.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QDateTime>
@@ -16,8 +17,6 @@
 #include <optional>
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // The state of a media library's home: one preview page of each of its four sections, fetched
 // together, whether a first load runs and what failed. The main window keeps one per library for
@@ -42,10 +41,10 @@ public:
     // Shelves older than this (seconds) are reloaded when the library shows again.
     static constexpr double kStaleAge = 2700;
 
-    explicit MediaShelfModel(AppEnvironment &env, QObject *parent = nullptr);
+    explicit MediaShelfModel(ScreenServices services, QObject *parent = nullptr);
     ~MediaShelfModel() override;
 
-    AppEnvironment &env() const;
+    const ScreenServices &services() const { return m_services; }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     QString errorText() const { return m_errorMessage.value_or(QString()); }
@@ -78,7 +77,7 @@ protected:
     // not first).
     void moveToFrontLater(const QString &fileId);
 
-    QPointer<AppEnvironment> m_env;
+    ScreenServices m_services;
     platform::CancelToken m_lifetime;
 
 private:

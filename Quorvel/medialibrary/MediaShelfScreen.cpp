@@ -7,6 +7,7 @@
 #include "Quorvel/medialibrary/MediaFullListActions.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -32,9 +33,9 @@ MediaShelfScreen::~MediaShelfScreen()
     m_lifetime.cancel();
 }
 
-AppEnvironment *MediaShelfScreen::env() const
+const ScreenServices *MediaShelfScreen::services() const
 {
-    return m_model ? &m_model->env() : nullptr;
+    return m_model ? &m_model->services() : nullptr;
 }
 
 void MediaShelfScreen::setShelfModel(MediaShelfModel *model)
@@ -48,7 +49,7 @@ void MediaShelfScreen::setShelfModel(MediaShelfModel *model)
         connect(m_model, &MediaShelfModel::sectionsChanged, this, &MediaShelfScreen::shelvesChanged);
         connect(m_model, &MediaShelfModel::isLoadingChanged, this, &MediaShelfScreen::shelvesChanged);
         connect(m_model, &MediaShelfModel::errorMessageChanged, this, &MediaShelfScreen::shelvesChanged);
-        connect(&m_model->env().defaults(), &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+        connect(&m_model->services().defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
             if (key == m_library.showCoverKey)
                 emit homeShowCoverChanged();
         });
@@ -145,8 +146,8 @@ void MediaShelfScreen::updateScreen()
         if (m_search)
             m_search->deleteLater();
         m_search = nullptr;
-        if (wanted && env())
-            m_search = makeSearch(*env(), *wanted);
+        if (wanted && services())
+            m_search = makeSearch(*services(), *wanted);
         m_searchIdentity = wanted;
     }
     // The browse tab owns a model for its tab and refresh while it shows.
@@ -157,11 +158,11 @@ void MediaShelfScreen::updateScreen()
         if (m_filter)
             m_filter->deleteLater();
         m_filter = nullptr;
-        if (wantedFilter && env()) {
+        if (wantedFilter && services()) {
             const auto kind = m_tab == Tab::style    ? MediaFilterModel::Kind::style
                               : m_tab == Tab::artist ? MediaFilterModel::Kind::artist
                                                      : MediaFilterModel::Kind::date;
-            m_filter = makeFilter(*env(), kind);
+            m_filter = makeFilter(*services(), kind);
         }
         m_filterIdentity = wantedFilter;
     }
@@ -172,15 +173,15 @@ bool MediaShelfScreen::homeShowCover() const
 {
     if (!m_model)
         return true;
-    const QVariant stored = m_model->env().defaults().object(m_library.showCoverKey);
-    return !stored.isValid() || m_model->env().defaults().boolValue(m_library.showCoverKey);
+    const QVariant stored = m_model->services().defaults.object(m_library.showCoverKey);
+    return !stored.isValid() || m_model->services().defaults.boolValue(m_library.showCoverKey);
 }
 
 void MediaShelfScreen::setHomeShowCover(bool show)
 {
     if (!m_model || show == homeShowCover())
         return;
-    m_model->env().defaults().set(m_library.showCoverKey, show);
+    m_model->services().defaults.set(m_library.showCoverKey, show);
     emit homeShowCoverChanged();
 }
 
@@ -272,9 +273,9 @@ void MediaShelfScreen::replaceDetail(QObject *detail)
 
 void MediaShelfScreen::openFullList(const QString &sectionRaw)
 {
-    if (!env())
+    if (!services())
         return;
-    MediaFullListModel *list = makeFullList(*env(), sectionRaw);
+    MediaFullListModel *list = makeFullList(*services(), sectionRaw);
     if (!list)
         return;
     if (m_fullList)
@@ -361,7 +362,7 @@ void MediaShelfScreen::reportActionError()
 void MediaShelfScreen::startAddFiles()
 {
     setShowAddMenu(false);
-    if (m_showAddFiles || m_showCreateMode || !env() || !m_view || !m_view->window())
+    if (m_showAddFiles || m_showCreateMode || !services() || !m_view || !m_view->window())
         return;
     m_showAddFiles = true;
     emit addFlowChanged();
@@ -373,7 +374,7 @@ QCoro::Task<void> MediaShelfScreen::runAddFlow(QPointer<MediaShelfScreen> self, 
 {
     SheetHost *host = SheetHost::of(self->m_view->window());
     // Not the screen's child: the sheet may outlive the screen by a turn of the event loop.
-    auto *picker = new ListenFilePickerViewModel(*self->env(), self->m_library.pickerMode);
+    auto *picker = new ListenFilePickerViewModel(*self->services(), self->m_library.pickerMode);
     const std::optional<QList<czk::FileItem>> picked = co_await host->ask<QList<czk::FileItem>>(
         self->m_library.pickerView,
         {{QStringLiteral("model"), QVariant::fromValue(picker)}, {QStringLiteral("title"), self->m_library.pickerTitle}},
@@ -451,12 +452,12 @@ void MediaShelfScreen::confirmAddFiles()
 QCoro::Task<void> MediaShelfScreen::addFiles(QStringList ids, bool oneByOne)
 {
     QPointer<MediaShelfScreen> self(this);
-    AppEnvironment *environment = env();
-    if (!environment)
+    const ScreenServices *services = this->services();
+    if (!services)
         co_return;
     std::exception_ptr failure;
     try {
-        co_await relateFiles(environment->apiClient(), ids, oneByOne, m_lifetime.child());
+        co_await relateFiles(services->api, ids, oneByOne, m_lifetime.child());
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
-#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 #include "Quorvel/medialibrary/MediaFilterModel.h"
 #include "Quorvel/medialibrary/MediaFullListModel.h"
 #include "Quorvel/medialibrary/MediaItemRows.h"
 #include "Quorvel/medialibrary/MediaSearchModel.h"
 #include "Quorvel/medialibrary/MediaShelfModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -26,8 +27,6 @@ class APIClient;
 }
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // What a library's home says and keeps in its own words: the settings key of its cover switch,
 // its second tab, the picker's title and mode, the full list's clearing question, the title of
@@ -181,7 +180,8 @@ protected:
     MediaShelfScreen(MediaShelfLibrary library, QObject *parent);
 
     void setShelfModel(MediaShelfModel *model);
-    AppEnvironment *env() const;
+    // The shelf model's services; none before the model is set.
+    const ScreenServices *services() const;
     QObject *detail() const { return m_detail; }
     MediaFullListModel *fullList() const { return m_fullList; }
     MediaSearchModel *search() const { return m_search; }
@@ -191,9 +191,9 @@ protected:
     // (nothing when it cannot be made), a section's full list (nothing for an unknown section),
     // the results of a keyword, a browse tab.
     virtual QObject *makeDetail(qint64 multimediaId, const QString &title, const QUrl &cover, bool isCollection) = 0;
-    virtual MediaFullListModel *makeFullList(AppEnvironment &env, const QString &sectionRaw) = 0;
-    virtual MediaSearchModel *makeSearch(AppEnvironment &env, const QString &keyword) = 0;
-    virtual MediaFilterModel *makeFilter(AppEnvironment &env, MediaFilterModel::Kind kind) = 0;
+    virtual MediaFullListModel *makeFullList(ScreenServices services, const QString &sectionRaw) = 0;
+    virtual MediaSearchModel *makeSearch(ScreenServices services, const QString &keyword) = 0;
+    virtual MediaFilterModel *makeFilter(ScreenServices services, MediaFilterModel::Kind kind) = 0;
     // The held section's number of entries.
     virtual qsizetype entryCount(const QString &sectionRaw) const = 0;
     // The library's call that makes new entries (multimedia id 0) of the files. Touches no member

@@ -5,16 +5,17 @@
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaPickerSupport.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <algorithm>
 
 namespace quorvel {
 
-MediaTypePickerViewModel::MediaTypePickerViewModel(AppEnvironment &env, QList<qint64> selected,
+MediaTypePickerViewModel::MediaTypePickerViewModel(ScreenServices services, QList<qint64> selected,
                                                      MediaPickerLibrary library, QObject *parent)
-    : QObject(parent), m_env(&env), m_library(std::move(library)), m_defaults(&env.defaults()),
-      m_service(m_library.makeService(env.apiClient())), m_selected(withoutRepeats(selected))
+    : QObject(parent), m_services(services), m_library(std::move(library)), m_defaults(&services.defaults),
+      m_service(m_library.makeService(services.api)), m_selected(withoutRepeats(selected))
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryDetails.h"
 #include "Quorvel/medialibrary/MediaPickerService.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
@@ -24,8 +25,6 @@ class UserDefaults;
 
 namespace quorvel {
 
-class AppEnvironment;
-
 // The type tag picker's model: the library's two-level type tree (types, and the categories
 // under each), the chosen ids (types and categories alike, also ids the tree no longer has),
 // the type whose categories are listed and the search over them. Adds, renames and deletes
@@ -44,7 +43,7 @@ class MediaTypePickerViewModel : public QObject {
 public:
     static constexpr int kRecentsLimit = 8;
 
-    MediaTypePickerViewModel(AppEnvironment &env, QList<qint64> selected, MediaPickerLibrary library,
+    MediaTypePickerViewModel(ScreenServices services, QList<qint64> selected, MediaPickerLibrary library,
                              QObject *parent = nullptr);
     ~MediaTypePickerViewModel() override;
 
@@ -110,7 +109,7 @@ private:
     bool succeeded(const std::exception_ptr &failure);
     std::optional<qint64> firstRoot() const;
 
-    QPointer<AppEnvironment> m_env;
+    ScreenServices m_services;
     MediaPickerLibrary m_library;
     platform::UserDefaults *m_defaults;
     std::shared_ptr<MediaPickerService> m_service;

@@ -8,15 +8,19 @@
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/share/ShareLinkTexts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/api/SessionStore.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/FilesToast.h"
+#include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
-#include "Quorvel/components/FolderPickerStores.h"
+#include "Quorvel/membership/MembershipPrompts.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/notify/NotificationCenter.h"
@@ -134,13 +138,13 @@ QString detailLine(const ShareDetailFile &file)
 
 } // namespace
 
-ShareReceiveViewModel::ShareReceiveViewModel(AppEnvironment &env, QString shareCode, std::optional<QString> receiveCode,
+ShareReceiveViewModel::ShareReceiveViewModel(ShareReceiveServices services, QString shareCode, std::optional<QString> receiveCode,
                                              QObject *parent)
-    : QObject(parent), m_env(env), m_shareCode(std::move(shareCode)), m_receiveCode(receiveCode.value_or(QString()))
+    : QObject(parent), m_services(services), m_shareCode(std::move(shareCode)), m_receiveCode(receiveCode.value_or(QString()))
 {
-    std::shared_ptr<platform::Clock> clock = env.clock();
+    std::shared_ptr<platform::Clock> clock = services.screen.clock;
     m_service = std::make_unique<czk::ShareReceiveService>(
-        env.apiClient(), [clock](double seconds, platform::CancelToken token) {
+        services.screen.api, [clock](double seconds, platform::CancelToken token) {
             return clock->sleep(std::max(0.0, seconds), std::move(token));
         });
     m_toast = new FilesToast([clock] { return clock; }, m_lifetime, this);
@@ -317,7 +321,7 @@ void ShareReceiveViewModel::handleLoadError(std::exception_ptr error)
         case czk::APIError::Case::cancelled:
             return;
         case czk::APIError::Case::notLoggedIn:
-            m_env.logout();
+            m_services.screen.destinations.logout(false);
             return;
         case czk::APIError::Case::server:
             break;
@@ -516,7 +520,7 @@ void ShareReceiveViewModel::transferSelected()
 
 void ShareReceiveViewModel::startTransfer(QStringList ids, bool whole)
 {
-    if (!m_env.session()) {
+    if (!m_services.screen.account.session()) {
         showToast(UiText::key(QStringLiteral("登录已失效，请重新登录")), true);
         return;
     }
@@ -528,7 +532,7 @@ void ShareReceiveViewModel::startTransfer(QStringList ids, bool whole)
 QCoro::Task<void> ShareReceiveViewModel::runTransfer(QStringList ids, bool whole)
 {
     QPointer<ShareReceiveViewModel> self(this);
-    const qint64 userId = m_env.session()->userId;
+    const qint64 userId = m_services.screen.account.session()->userId;
     czk::ShareReceiveResult result;
     try {
         result = co_await m_service->receive(userId, m_shareCode, m_receiveCode, m_targetCid, ids, false, m_lifetime);
@@ -560,7 +564,7 @@ QCoro::Task<void> ShareReceiveViewModel::runTransfer(QStringList ids, bool whole
                          : UiText::format(QStringLiteral("已转存 %lld 个文件至「%@」"), count, target);
     showToast(text, false);
     if (m_targetCid)
-        RecentTargetFolders::remember(m_env.defaults(), *m_targetCid, m_targetName, RecentTargetFolders::Scope::transfer,
+        RecentTargetFolders::remember(m_services.screen.defaults, *m_targetCid, m_targetName, RecentTargetFolders::Scope::transfer,
                                       userId);
     if (!whole) {
         m_selected.clear();
@@ -584,7 +588,7 @@ void ShareReceiveViewModel::setTransferring(bool transferring)
 
 bool ShareReceiveViewModel::presentLimitGuide(const std::exception &error)
 {
-    if (m_env.presentSpaceGuideIfNeeded(error))
+    if (m_services.screen.membership.presentSpaceGuideIfNeeded(error))
         return true;
     const auto *api = dynamic_cast<const czk::APIError *>(&error);
     if (!api || api->kind() != czk::APIError::Case::server)
@@ -595,7 +599,7 @@ bool ShareReceiveViewModel::presentLimitGuide(const std::exception &error)
     MembershipGuideConfig prompt = MembershipGuideConfig::receiveCountLimit();
     if (!message.isEmpty())
         prompt.desc = message;
-    m_env.setMembershipGuide(prompt);
+    m_services.screen.membership.setMembershipGuide(prompt);
     return true;
 }
 
@@ -625,7 +629,7 @@ QCoro::Task<void> ShareReceiveViewModel::report(QString snapId, QString userId, 
 czk::FamilyShareService &ShareReceiveViewModel::reportImageUploader()
 {
     if (!m_reportImageUploader)
-        m_reportImageUploader = std::make_unique<czk::FamilyShareService>(m_env.apiClient());
+        m_reportImageUploader = std::make_unique<czk::FamilyShareService>(m_services.screen.api);
     return *m_reportImageUploader;
 }
 
@@ -735,13 +739,13 @@ void ShareReceiveViewModel::showToast(UiText text, bool isError)
 
 QString ShareReceiveViewModel::shareLink() const
 {
-    return czk::ShareLinkTexts{m_shareCode, m_receiveCode, std::nullopt}.shareLink(m_env.apiClient().hosts().shareLinkDomain);
+    return czk::ShareLinkTexts{m_shareCode, m_receiveCode, std::nullopt}.shareLink(m_services.screen.api.hosts().shareLinkDomain);
 }
 
 QString ShareReceiveViewModel::linkCopyText() const
 {
     const std::optional<QString> title = m_info ? std::optional<QString>(m_info->title) : std::nullopt;
-    return czk::ShareLinkTexts{m_shareCode, m_receiveCode, title}.linkCopyText(m_env.apiClient().hosts().shareLinkDomain);
+    return czk::ShareLinkTexts{m_shareCode, m_receiveCode, title}.linkCopyText(m_services.screen.api.hosts().shareLinkDomain);
 }
 
 QString ShareReceiveViewModel::shareCommandText() const
@@ -915,9 +919,9 @@ QString ShareReceiveViewModel::nameHtml(const QString &name, const QColor &highl
 
 std::optional<qint64> ShareReceiveViewModel::userId() const
 {
-    if (m_env.session())
-        return m_env.session()->userId;
-    if (const std::optional<czk::Session> stored = m_env.sessionStore().session())
+    if (m_services.screen.account.session())
+        return m_services.screen.account.session()->userId;
+    if (const std::optional<czk::Session> stored = m_services.sessionStore.session())
         return stored->userId;
     return std::nullopt;
 }
@@ -934,13 +938,13 @@ QVariantList ShareReceiveViewModel::recentTargetRows() const
 
 void ShareReceiveViewModel::reloadRecentTargets()
 {
-    m_recentTargets = RecentTargetFolders::load(m_env.defaults(), RecentTargetFolders::Scope::transfer, userId());
+    m_recentTargets = RecentTargetFolders::load(m_services.screen.defaults, RecentTargetFolders::Scope::transfer, userId());
     emit targetChanged();
 }
 
 void ShareReceiveViewModel::removeRecentTarget(const QString &id)
 {
-    RecentTargetFolders::remove(m_env.defaults(), id, RecentTargetFolders::Scope::transfer, userId());
+    RecentTargetFolders::remove(m_services.screen.defaults, id, RecentTargetFolders::Scope::transfer, userId());
     if (m_targetCid == id)
         clearTarget();
     reloadRecentTargets();

@@ -8,6 +8,7 @@
 #include "Quorvel/familyshare/ReportDialogModel.h"
 #include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/share/ShareChannel.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QColor>
@@ -24,10 +25,20 @@
 #include <optional>
 #include <variant>
 
+namespace czk {
+class SessionStore;
+} // namespace czk
+
 namespace quorvel {
 
-class AppEnvironment;
 class FilesToast;
+
+// What the receive sheet's model is given: the screen services and the stored session (the
+// user's own id while the signed-in state is not yet known).
+struct ShareReceiveServices {
+    ScreenServices screen;
+    czk::SessionStore &sessionStore;
+};
 
 // The state behind the sheet that opens a share somebody else made: one share code (and the
 // access code the link carried, if any). It lists the share folder by folder, keeps the user's
@@ -105,7 +116,7 @@ public:
     // What a folder shows: its first entries, newest first.
     static constexpr qint64 kFolderLimit = 1000;
 
-    ShareReceiveViewModel(AppEnvironment &env, QString shareCode, std::optional<QString> receiveCode,
+    ShareReceiveViewModel(ShareReceiveServices services, QString shareCode, std::optional<QString> receiveCode,
                           QObject *parent = nullptr);
     ~ShareReceiveViewModel() override;
 
@@ -254,7 +265,7 @@ private:
     void copyText(const QString &text, const QString &toast);
     void setTransferring(bool transferring);
 
-    AppEnvironment &m_env;
+    ShareReceiveServices m_services;
     std::unique_ptr<czk::ShareReceiveService> m_service;
     QString m_shareCode;
     QString m_receiveCode;

@@ -7,6 +7,8 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
+#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/PasteboardChangeCounter.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/sharelink/ShareLinkCopy.h"
 #include "Quorvel/ui/AppNotifications.h"
@@ -311,7 +313,7 @@ void ShareViewModel::openPurchase(const std::optional<QString> &anchor)
 {
     QVariantMap info;
     if (anchor)
-        info.insert(MainWindowModel::kAnchorKey, *anchor);
+        info.insert(AppNotification::openVIPPurchaseAnchorKey, *anchor);
     platform::NotificationCenter::defaultCenter().post(AppNotification::openVIPPurchase, info);
 }
 

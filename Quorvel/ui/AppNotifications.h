@@ -22,6 +22,7 @@ inline const QString filesDidMove = QStringLiteral("Quorvel.filesDidMove");
 inline const QString filesViewModeDidChange = QStringLiteral("Quorvel.filesViewModeDidChange");
 // "anchor": the purchase-centre tab to show (absent: the default tab).
 inline const QString openVIPPurchase = QStringLiteral("Quorvel.openVIPPurchase");
+inline const QString openVIPPurchaseAnchorKey = QStringLiteral("anchor");
 // "dirId": the folder to show ("0" for an empty id; see postNavigateToFolder).
 inline const QString navigateToFolder = QStringLiteral("Quorvel.navigateToFolder");
 inline const QString userDidLogout = QStringLiteral("Quorvel.userDidLogout");

@@ -2,11 +2,16 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FileSort.h"
+#include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
+#include "Quorvel/ui/SheetHost.h"
+#include "platform/async/CancelToken.h"
 
 #include <QList>
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 
@@ -44,6 +49,15 @@ public:
     virtual void enqueueDownload(const czk::FileItem &item, const QString &destination) = 0;
     // The files and folders a web page's download link names.
     virtual void startWebDownload(const czk::WebDownloadScheme::Request &request) = 0;
+
+    // ---- contacts
+    // The contact picker as a sheet of `host` under the title, its confirm button so named;
+    // the contacts ticked, in the order they were, or nothing when the sheet was dismissed.
+    virtual QCoro::Task<std::optional<QList<czk::Contact>>> pickContacts(SheetHost &host, QString title,
+                                                                         QString confirmTitle,
+                                                                         platform::CancelToken token,
+                                                                         SheetHost::Presentation presentation,
+                                                                         SheetHost::Over over) = 0;
 
 protected:
     ~Destinations() = default;

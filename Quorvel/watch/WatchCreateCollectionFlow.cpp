@@ -1,6 +1,6 @@
 #include "Quorvel/watch/WatchCreateCollectionFlow.h"
 
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/watch/WatchCreateCollectionViewModel.h"
 #include "Quorvel/watch/WatchShelfScreen.h"
@@ -75,7 +75,7 @@ QCoro::Task<void> WatchCreateCollectionFlow::run(QPointer<WatchCreateCollectionF
     WatchShelfScreen *screen = self->m_screen;
     SheetHost *host = SheetHost::of(screen->view()->window());
     // Not the flow's child: the sheet may outlive the flow by a turn of the event loop.
-    auto *creator = new WatchCreateCollectionViewModel(screen->shelfModel()->env());
+    auto *creator = new WatchCreateCollectionViewModel(screen->shelfModel()->services());
     const std::optional<qint64> created = co_await host->ask<qint64>(
         kCreateSheet, {{QStringLiteral("model"), QVariant::fromValue(creator)}}, token);
     creator->deleteLater();

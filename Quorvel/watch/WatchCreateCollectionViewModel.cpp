@@ -5,8 +5,8 @@
 
 namespace quorvel {
 
-WatchCreateCollectionViewModel::WatchCreateCollectionViewModel(AppEnvironment &env, QObject *parent)
-    : MediaCreateCollectionModel(env, QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchFilePickerView.qml")), parent)
+WatchCreateCollectionViewModel::WatchCreateCollectionViewModel(ScreenServices services, QObject *parent)
+    : MediaCreateCollectionModel(services, QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchFilePickerView.qml")), parent)
 {
 }
 

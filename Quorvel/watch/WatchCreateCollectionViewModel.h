@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/medialibrary/MediaCreateCollectionModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 namespace quorvel {
 
@@ -12,7 +13,7 @@ class WatchCreateCollectionViewModel : public quorvel::MediaCreateCollectionMode
     QML_ELEMENT
     QML_UNCREATABLE("made by the Watch home")
 public:
-    explicit WatchCreateCollectionViewModel(AppEnvironment &env, QObject *parent = nullptr);
+    explicit WatchCreateCollectionViewModel(ScreenServices services, QObject *parent = nullptr);
 
     void setCover(const czk::FileItem &file) { applyCover(file); }
     bool canSave() const { return canCreate(); }

@@ -1,6 +1,6 @@
 #include "Quorvel/watch/WatchDetailPage.h"
 
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/watch/WatchEditSheetState.h"
 #include "Quorvel/watch/WatchRelateDetailPickerModel.h"
@@ -27,9 +27,9 @@ WatchDetailPage::WatchDetailPage(QObject *parent)
 {
 }
 
-QObject *WatchDetailPage::makeRelatePicker(AppEnvironment &env, qint64 excludedId)
+QObject *WatchDetailPage::makeRelatePicker(ScreenServices services, qint64 excludedId)
 {
-    return new WatchRelateDetailPickerModel(env, excludedId);
+    return new WatchRelateDetailPickerModel(services, excludedId);
 }
 
 QCoro::Task<bool> WatchDetailPage::editEntry(SheetHost &host, platform::CancelToken token)
@@ -37,7 +37,7 @@ QCoro::Task<bool> WatchDetailPage::editEntry(SheetHost &host, platform::CancelTo
     auto *watch = qobject_cast<WatchDetailViewModel *>(model());
     if (!watch || !watch->detail())
         co_return false;
-    WatchEditSheetState sheet(watch->env(), *watch->detail(), &host);
+    WatchEditSheetState sheet(watch->services(), *watch->detail(), &host);
     const std::optional<bool> saved =
         co_await host.ask<bool>(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchEditSheet.qml")),
                                 {{QStringLiteral("sheet"), QVariant::fromValue(&sheet)}}, std::move(token));

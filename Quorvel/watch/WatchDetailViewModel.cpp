@@ -10,8 +10,9 @@ namespace quorvel {
 
 WatchDetailViewModel::WatchDetailViewModel(AppEnvironment &env, qint64 multimediaId, QString initialTitle,
                                            QUrl initialCoverURL, bool isCollection, QObject *parent)
-    : MediaDetailModel(env, czk::WatchLibrary::channelId, false, multimediaId, std::move(initialTitle),
-                       std::move(initialCoverURL), isCollection, parent)
+    : MediaDetailModel(env.screenServices(), czk::WatchLibrary::channelId, false, multimediaId, std::move(initialTitle),
+                       std::move(initialCoverURL), isCollection, parent),
+      m_env(&env)
 {
 }
 
@@ -60,7 +61,7 @@ void WatchDetailViewModel::play(const czk::WatchFile &file, VideoPlayerCoordinat
 {
     // The coordinator prompts a non-member, drops a double click's second open and plays a disc
     // image without the playlist and the share.
-    coordinator.open(environment(), file.asFileItem(), std::nullopt, shareContext(), mediaListItems(files()));
+    coordinator.open(m_env, file.asFileItem(), std::nullopt, shareContext(), mediaListItems(files()));
     markVisited(file);
 }
 
@@ -72,9 +73,8 @@ void WatchDetailViewModel::playAll(VideoPlayerCoordinator &coordinator)
 
 void WatchDetailViewModel::play(const czk::WatchFile &file)
 {
-    AppEnvironment *env = environment();
-    if (env && env->videoPlayer)
-        play(file, *env->videoPlayer);
+    if (m_env && m_env->videoPlayer)
+        play(file, *m_env->videoPlayer);
     else
         markVisited(file);
 }

@@ -4,10 +4,12 @@
 #include "Quorvel/medialibrary/MediaDetailModel.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 
+#include <QPointer>
 #include <QtQml/qqml.h>
 
 namespace quorvel {
 
+class AppEnvironment;
 class VideoPlayerCoordinator;
 
 // The model of one detail page of the video library: the shared detail model with the entry's
@@ -46,6 +48,8 @@ protected:
 
 private:
     QList<czk::WatchItem> m_children;
+    // The video player takes the environment.
+    QPointer<AppEnvironment> m_env;
 };
 
 } // namespace quorvel

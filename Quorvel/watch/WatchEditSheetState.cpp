@@ -1,15 +1,15 @@
 #include "Quorvel/watch/WatchEditSheetState.h"
 
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/medialibrary/CountryRegionPickerModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 namespace quorvel {
 
 MediaEditLibrary WatchEditSheetState::library()
 {
     return {
-        .makeModel = [](AppEnvironment &env, const czk::ListenDetail &detail) -> std::unique_ptr<MediaEditModel> {
-            return std::make_unique<WatchEditViewModel>(env, detail);
+        .makeModel = [](ScreenServices services, const czk::ListenDetail &detail) -> std::unique_ptr<MediaEditModel> {
+            return std::make_unique<WatchEditViewModel>(services, detail);
         },
         .countryPickerView = QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchCountryRegionPickerSheet.qml")),
         .countryRecentKey = CountryRegionPickerModel::kWatchRecentKey,
@@ -19,9 +19,9 @@ MediaEditLibrary WatchEditSheetState::library()
     };
 }
 
-WatchEditSheetState::WatchEditSheetState(AppEnvironment &env, czk::WatchDetail detail, SheetHost *host,
+WatchEditSheetState::WatchEditSheetState(ScreenServices services, czk::WatchDetail detail, SheetHost *host,
                                          QObject *parent)
-    : MediaEditSheetState(env, std::move(detail), host, library(), parent)
+    : MediaEditSheetState(services, std::move(detail), host, library(), parent)
 {
 }
 

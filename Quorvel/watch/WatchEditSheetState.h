@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/medialibrary/MediaEditSheetState.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/watch/WatchEditViewModel.h"
 
 #include <QtQml/qqml.h>
@@ -16,7 +17,7 @@ class WatchEditSheetState : public quorvel::MediaEditSheetState {
     QML_ELEMENT
     QML_UNCREATABLE("made by the Watch detail page")
 public:
-    WatchEditSheetState(AppEnvironment &env, czk::WatchDetail detail, SheetHost *host, QObject *parent = nullptr);
+    WatchEditSheetState(ScreenServices services, czk::WatchDetail detail, SheetHost *host, QObject *parent = nullptr);
 
     static MediaEditLibrary library();
     WatchEditViewModel *model() { return static_cast<WatchEditViewModel *>(MediaEditSheetState::model()); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/medialibrary/MediaEditModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QtQml/qqml.h>
 
@@ -14,8 +15,8 @@ class WatchEditViewModel : public quorvel::MediaEditModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the Watch edit sheet")
 public:
-    WatchEditViewModel(AppEnvironment &env, const czk::WatchDetail &detail, QObject *parent = nullptr)
-        : MediaEditModel(env, detail, czk::WatchLibrary::channelId, parent)
+    WatchEditViewModel(ScreenServices services, const czk::WatchDetail &detail, QObject *parent = nullptr)
+        : MediaEditModel(services, detail, czk::WatchLibrary::channelId, parent)
     {
     }
 };

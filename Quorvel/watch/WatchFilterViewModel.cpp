@@ -2,8 +2,8 @@
 
 namespace quorvel {
 
-WatchFilterViewModel::WatchFilterViewModel(AppEnvironment &env, Kind kind, QObject *parent)
-    : MediaFilterModel(env, kind, std::make_unique<Source>(), parent), m_rows(new WatchItemRows(this))
+WatchFilterViewModel::WatchFilterViewModel(ScreenServices services, Kind kind, QObject *parent)
+    : MediaFilterModel(services, kind, std::make_unique<Source>(), parent), m_rows(new WatchItemRows(this))
 {
 }
 

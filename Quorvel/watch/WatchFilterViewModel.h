@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/medialibrary/MediaFilterModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/watch/WatchItemRows.h"
 
 #include <QtQml/qqml.h>
@@ -18,7 +19,7 @@ class WatchFilterViewModel : public quorvel::MediaFilterModel {
 public:
     using Source = MediaFilterSourceOf<czk::WatchLibrary>;
 
-    WatchFilterViewModel(AppEnvironment &env, Kind kind, QObject *parent = nullptr);
+    WatchFilterViewModel(ScreenServices services, Kind kind, QObject *parent = nullptr);
 
     const QList<czk::WatchItem> &results() const { return static_cast<Source &>(source()).results; }
     WatchItemRows *rows() const { return m_rows; }

@@ -1,14 +1,14 @@
 #include "Quorvel/watch/WatchFullListViewModel.h"
 
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/Clock.h"
 
 namespace quorvel {
 
-WatchFullListViewModel::WatchFullListViewModel(AppEnvironment &env, czk::WatchSection section, QObject *parent)
-    : MediaFullListModel(env, section == czk::WatchSection::recent, std::make_unique<Source>(section), parent),
+WatchFullListViewModel::WatchFullListViewModel(ScreenServices services, czk::WatchSection section, QObject *parent)
+    : MediaFullListModel(services, section == czk::WatchSection::recent, std::make_unique<Source>(section), parent),
       m_section(section),
-      m_rows(new WatchFullListRows(section, [clock = env.clock()] { return clock->now().toLocalTime().date(); }, this))
+      m_rows(new WatchFullListRows(section, [clock = services.clock] { return clock->now().toLocalTime().date(); }, this))
 {
     m_rows->setCountsFiles(section == czk::WatchSection::collection);
     m_rows->setSectionRaw(czk::toRaw(section));

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "Quorvel/medialibrary/MediaFullListModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/watch/WatchFullListRows.h"
 
 #include <QtQml/qqml.h>
@@ -22,7 +23,7 @@ class WatchFullListViewModel : public quorvel::MediaFullListModel {
 public:
     using Source = MediaFullListSourceOf<czk::WatchLibrary, czk::WatchSection>;
 
-    WatchFullListViewModel(AppEnvironment &env, czk::WatchSection section, QObject *parent = nullptr);
+    WatchFullListViewModel(ScreenServices services, czk::WatchSection section, QObject *parent = nullptr);
 
     czk::WatchSection section() const { return m_section; }
     QString sectionRaw() const { return czk::toRaw(m_section); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/medialibrary/MediaPersonPickerViewModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 namespace quorvel {
 
@@ -9,8 +10,8 @@ namespace quorvel {
 class WatchPersonPickerViewModel final : public MediaPersonPickerViewModel {
     Q_OBJECT
 public:
-    WatchPersonPickerViewModel(AppEnvironment &env, QList<Person> initial, QObject *parent = nullptr)
-        : MediaPersonPickerViewModel(env, std::move(initial), MediaPickerLibrary::watch(), parent)
+    WatchPersonPickerViewModel(ScreenServices services, QList<Person> initial, QObject *parent = nullptr)
+        : MediaPersonPickerViewModel(services, std::move(initial), MediaPickerLibrary::watch(), parent)
     {
     }
 };

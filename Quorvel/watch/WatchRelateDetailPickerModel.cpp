@@ -2,8 +2,8 @@
 
 namespace quorvel {
 
-WatchRelateDetailPickerModel::WatchRelateDetailPickerModel(AppEnvironment &env, qint64 excludeId, QObject *parent)
-    : MediaRelateDetailPickerModel(env, excludeId, parent), m_rows(new WatchItemRows(this))
+WatchRelateDetailPickerModel::WatchRelateDetailPickerModel(ScreenServices services, qint64 excludeId, QObject *parent)
+    : MediaRelateDetailPickerModel(services, excludeId, parent), m_rows(new WatchItemRows(this))
 {
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
-#include "Quorvel/watch/WatchItemRows.h"
 #include "Quorvel/medialibrary/MediaRelateDetailPickerModel.h"
+#include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/watch/WatchItemRows.h"
 
 #include <QtQml/qqml.h>
 
@@ -16,7 +17,7 @@ class WatchRelateDetailPickerModel : public quorvel::MediaRelateDetailPickerMode
     QML_ELEMENT
     QML_UNCREATABLE("made by the Watch detail page")
 public:
-    WatchRelateDetailPickerModel(AppEnvironment &env, qint64 excludeId, QObject *parent = nullptr);
+    WatchRelateDetailPickerModel(ScreenServices services, qint64 excludeId, QObject *parent = nullptr);
 
     QString library() const override { return QStringLiteral("watch"); }
     MediaItemRows *itemRows() const override { return m_rows; }

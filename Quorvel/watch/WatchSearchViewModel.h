@@ -1,8 +1,9 @@
 #pragma once
 
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
-#include "Quorvel/watch/WatchItemRows.h"
 #include "Quorvel/medialibrary/MediaSearchModel.h"
+#include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/watch/WatchItemRows.h"
 
 #include <QtQml/qqml.h>
 
@@ -15,8 +16,8 @@ class WatchSearchViewModel : public quorvel::MediaSearchModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the Watch home")
 public:
-    WatchSearchViewModel(AppEnvironment &env, QString keyword, QObject *parent = nullptr)
-        : MediaSearchModel(env, std::move(keyword), parent), m_rows(new WatchItemRows(this))
+    WatchSearchViewModel(ScreenServices services, QString keyword, QObject *parent = nullptr)
+        : MediaSearchModel(services, std::move(keyword), parent), m_rows(new WatchItemRows(this))
     {
     }
 

@@ -51,24 +51,24 @@ qsizetype WatchShelfScreen::entryCount(const QString &sectionRaw) const
 
 QObject *WatchShelfScreen::makeDetail(qint64 multimediaId, const QString &title, const QUrl &cover, bool isCollection)
 {
-    AppEnvironment *environment = env();
+    AppEnvironment *environment = model() ? model()->environment() : nullptr;
     return environment ? new WatchDetailViewModel(*environment, multimediaId, title, cover, isCollection, this) : nullptr;
 }
 
-MediaFullListModel *WatchShelfScreen::makeFullList(AppEnvironment &env, const QString &sectionRaw)
+MediaFullListModel *WatchShelfScreen::makeFullList(ScreenServices services, const QString &sectionRaw)
 {
     const auto section = czk::watchSectionFromRaw(sectionRaw);
-    return section ? new WatchFullListViewModel(env, *section, this) : nullptr;
+    return section ? new WatchFullListViewModel(services, *section, this) : nullptr;
 }
 
-MediaSearchModel *WatchShelfScreen::makeSearch(AppEnvironment &env, const QString &keyword)
+MediaSearchModel *WatchShelfScreen::makeSearch(ScreenServices services, const QString &keyword)
 {
-    return new WatchSearchViewModel(env, keyword, this);
+    return new WatchSearchViewModel(services, keyword, this);
 }
 
-MediaFilterModel *WatchShelfScreen::makeFilter(AppEnvironment &env, MediaFilterModel::Kind kind)
+MediaFilterModel *WatchShelfScreen::makeFilter(ScreenServices services, MediaFilterModel::Kind kind)
 {
-    return new WatchFilterViewModel(env, kind, this);
+    return new WatchFilterViewModel(services, kind, this);
 }
 
 QCoro::Task<void> WatchShelfScreen::relateFiles(czk::APIClient &client, QStringList ids, bool oneByOne,
@@ -139,7 +139,7 @@ void WatchShelfScreen::openFilterResult(int index)
 
 void WatchShelfScreen::play(const czk::WatchItem &item, const czk::FileItem &file)
 {
-    AppEnvironment *environment = env();
+    AppEnvironment *environment = model() ? model()->environment() : nullptr;
     // The coordinator asks for membership first, then keeps a double click from opening twice.
     if (!environment || !environment->videoPlayer)
         return;

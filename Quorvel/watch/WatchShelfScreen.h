@@ -4,6 +4,7 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "Quorvel/medialibrary/MediaFullListActions.h"
 #include "Quorvel/medialibrary/MediaShelfScreen.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/watch/WatchDetailViewModel.h"
 #include "Quorvel/watch/WatchFilterViewModel.h"
 #include "Quorvel/watch/WatchFullListViewModel.h"
@@ -65,9 +66,9 @@ public:
 
 protected:
     QObject *makeDetail(qint64 multimediaId, const QString &title, const QUrl &cover, bool isCollection) override;
-    MediaFullListModel *makeFullList(AppEnvironment &env, const QString &sectionRaw) override;
-    MediaSearchModel *makeSearch(AppEnvironment &env, const QString &keyword) override;
-    MediaFilterModel *makeFilter(AppEnvironment &env, MediaFilterModel::Kind kind) override;
+    MediaFullListModel *makeFullList(ScreenServices services, const QString &sectionRaw) override;
+    MediaSearchModel *makeSearch(ScreenServices services, const QString &keyword) override;
+    MediaFilterModel *makeFilter(ScreenServices services, MediaFilterModel::Kind kind) override;
     qsizetype entryCount(const QString &sectionRaw) const override;
     QCoro::Task<void> relateFiles(czk::APIClient &client, QStringList ids, bool oneByOne,
                                   platform::CancelToken token) override;

@@ -5,7 +5,8 @@
 
 namespace quorvel {
 
-WatchShelfViewModel::WatchShelfViewModel(AppEnvironment &env, QObject *parent) : MediaShelfModel(env, parent)
+WatchShelfViewModel::WatchShelfViewModel(AppEnvironment &env, QObject *parent)
+    : MediaShelfModel(env.screenServices(), parent), m_env(&env)
 {
     for (czk::WatchSection section : czk::kAllWatchSections) {
         auto *rows = new WatchItemRows(this);
@@ -51,11 +52,16 @@ bool WatchShelfViewModel::moveRecentToFront(const QString &fileId)
     return m_pages.moveToFront(czk::WatchSection::recent, fileId);
 }
 
+AppEnvironment *WatchShelfViewModel::environment() const
+{
+    return m_env;
+}
+
 void WatchShelfViewModel::markPlayed(const czk::WatchItem &item)
 {
-    if (!item.fileId || item.fileId->isEmpty() || !m_env)
+    if (!item.fileId || item.fileId->isEmpty())
         return;
-    sendPlayedMark<czk::WatchLibrary>(m_env, item.multimediaId, *item.fileId, m_lifetime.child());
+    sendPlayedMark<czk::WatchLibrary>(m_services.api, item.multimediaId, *item.fileId, m_lifetime.child());
     moveToFrontLater(*item.fileId);
 }
 

@@ -24,7 +24,7 @@ protected:
     }
     ListenCreatePlaylistViewModel &creator()
     {
-        m_model = std::make_unique<ListenCreatePlaylistViewModel>(env());
+        m_model = std::make_unique<ListenCreatePlaylistViewModel>(env().screenServices());
         return *m_model;
     }
     // The entry posts of the library (creations and changes).
@@ -175,7 +175,7 @@ TEST_F(ListenCreatePlaylistTest, TheHomesSheetPicksACoverOverItselfAndOpensTheNe
                                                                    {"name", "封面 {n}.jpg"},
                                                                    {"count", 2}}
                                                         .dump()));
-    m_shelf = std::make_unique<ListenShelfViewModel>(env());
+    m_shelf = std::make_unique<ListenShelfViewModel>(env().screenServices());
     m_harness = std::make_unique<ScreenHarness>();
     m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenShelfView.qml")),
                     {{QStringLiteral("model"), QVariant::fromValue(m_shelf.get())}}, {.size = {1060, 760}});

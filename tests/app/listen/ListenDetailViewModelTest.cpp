@@ -24,7 +24,7 @@ protected:
     }
     ListenDetailViewModel &open(qint64 id, bool isCollection = false)
     {
-        m_model = std::make_unique<ListenDetailViewModel>(env(), id, QStringLiteral("起初的标题"),
+        m_model = std::make_unique<ListenDetailViewModel>(env().screenServices(), id, QStringLiteral("起初的标题"),
                                                           QUrl(QStringLiteral("https://thumb.zarnimg.example/first.jpg")),
                                                           isCollection);
         return *m_model;

@@ -30,7 +30,7 @@ protected:
     }
     QQuickItem *show(qint64 id, bool isCollection = false, bool waitForLoad = true)
     {
-        m_model = std::make_unique<ListenDetailViewModel>(env(), id, QStringLiteral("起初的标题"), QUrl(), isCollection);
+        m_model = std::make_unique<ListenDetailViewModel>(env().screenServices(), id, QStringLiteral("起初的标题"), QUrl(), isCollection);
         m_harness = std::make_unique<ScreenHarness>();
         QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenDetailView.qml")),
                                            {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},

@@ -17,7 +17,7 @@ protected:
             detail.id = 101;
             detail.title = QStringLiteral("晴天");
         }
-        auto made = std::make_unique<ListenEditSheetState>(env(), detail, nullptr);
+        auto made = std::make_unique<ListenEditSheetState>(env().screenServices(), detail, nullptr);
         made->setToday([] { return QDate(2025, 3, 12); });
         return made;
     }

@@ -47,7 +47,7 @@ TEST_F(ListenEditTest, TheFormStartsFromTheDetail)
     d.types = {{3, QStringLiteral("古典"), 1}, {3, QStringLiteral("古典"), 1}};
     d.relatedPeople = {{1, 1, QStringLiteral("周杰伦"), {}}, {2, 1, QStringLiteral("周杰伦"), {}}};
     d.ratings = {{1, 9, {}}, {2, 10, {}}, {3, 8.5, {}}, {4, 0, {}}};
-    ListenEditViewModel m(env(), d);
+    ListenEditViewModel m(env().screenServices(), d);
     EXPECT_EQ(m.description(), QString());
     EXPECT_EQ(m.country(), QString());
     EXPECT_EQ(m.scene(), QString());
@@ -77,7 +77,7 @@ TEST_F(ListenEditTest, TheFirstFailingCheckRefusesTheFormAndSendsNothing)
         {"名称", true, "\n\n", "简介不能为空"},
     };
     for (const Case &c : cases) {
-        ListenEditViewModel m(env(), detail(kSunny));
+        ListenEditViewModel m(env().screenServices(), detail(kSunny));
         m.setTitle(QString::fromUtf8(c.title));
         if (!c.withType)
             m.setSelectedTypeIds({});
@@ -96,7 +96,7 @@ TEST_F(ListenEditTest, TheFirstFailingCheckRefusesTheFormAndSendsNothing)
 
 TEST_F(ListenEditTest, ASaveSendsTheTrimmedFormAndTheEntryReadsItBack)
 {
-    ListenEditViewModel m(env(), detail(kSunny));
+    ListenEditViewModel m(env().screenServices(), detail(kSunny));
     m.setTitle(QStringLiteral("  晴天（新）\n"));
     m.setDescription(QStringLiteral("\n 第一行\n第二行 \n"));
     m.setCountry(QStringLiteral(" 日本\u3000"));
@@ -160,7 +160,7 @@ TEST_F(ListenEditTest, ASaveSendsTheTrimmedFormAndTheEntryReadsItBack)
 TEST_F(ListenEditTest, ASavedEntryStaysInItsPlaylist)
 {
     constexpr qint64 kNightRain = 102, kEvening = 105;
-    ListenEditViewModel m(env(), detail(kNightRain));
+    ListenEditViewModel m(env().screenServices(), detail(kNightRain));
     m.setDescription(QStringLiteral("雨夜"));
     int done = 0;
     run(m.save([&] { ++done; }));
@@ -181,7 +181,7 @@ TEST_F(ListenEditTest, ASavedEntryStaysInItsPlaylist)
 
 TEST_F(ListenEditTest, AFailedSaveKeepsTheFormAndItsMessageOutlivesLaterChecks)
 {
-    ListenEditViewModel m(env(), detail(kSunny));
+    ListenEditViewModel m(env().screenServices(), detail(kSunny));
     m.setTitle(QStringLiteral("新名称"));
     script(QStringLiteral("/multimedia/listen"), R"({"state":false,"errno":990002,"error":"数据不存在"})");
     int done = 0;
@@ -201,7 +201,7 @@ TEST_F(ListenEditTest, OptionsMergeTheTreeByIdAndNameTypesAndRoles)
 {
     czk::ListenDetail d = detail(kSunny);
     d.types = {{99, QStringLiteral("已删"), 0}, {2, QStringLiteral("旧名"), 0}, {50, QStringLiteral("孤儿"), 77}};
-    ListenEditViewModel m(env(), d);
+    ListenEditViewModel m(env().screenServices(), d);
     EXPECT_EQ(m.typeDisplayName(2), QStringLiteral("旧名"));
     run(m.loadOptions());
     QList<qint64> ids;
@@ -217,7 +217,7 @@ TEST_F(ListenEditTest, OptionsMergeTheTreeByIdAndNameTypesAndRoles)
     EXPECT_EQ(m.categoryName(3), QStringLiteral("分类3"));
 
     // A failed list stays as it was; the other still arrives.
-    ListenEditViewModel again(env(), d);
+    ListenEditViewModel again(env().screenServices(), d);
     script(QStringLiteral("/multimedia/type"), R"({"state":false,"errno":500,"error":"忙"})");
     run(again.loadOptions());
     EXPECT_EQ(again.allTypes().size(), 3);

@@ -3,8 +3,8 @@
 // filtered away, paging from the last eight) and the selection rules with their texts.
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenFilePickerState.h"
-#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerState.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 
 namespace quorvel::test {
 namespace {
@@ -27,7 +27,7 @@ protected:
     ListenFilePickerViewModel &picker(Mode mode)
     {
         m_state.reset();
-        m_model = std::make_unique<ListenFilePickerViewModel>(env(), mode);
+        m_model = std::make_unique<ListenFilePickerViewModel>(env().screenServices(), mode);
         m_state = std::make_unique<ListenFilePickerState>();
         m_state->setModel(m_model.get());
         return *m_model;

@@ -23,7 +23,7 @@ protected:
     ListenFilterViewModel &model(Kind kind)
     {
         m_page.reset();
-        m_model = std::make_unique<ListenFilterViewModel>(env(), kind);
+        m_model = std::make_unique<ListenFilterViewModel>(env().screenServices(), kind);
         return *m_model;
     }
     MediaFilterPageState &page()

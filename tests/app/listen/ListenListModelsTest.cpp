@@ -22,7 +22,7 @@ protected:
     }
     ListenFullListViewModel &list(ListenSection section)
     {
-        m_list = std::make_unique<ListenFullListViewModel>(env(), section);
+        m_list = std::make_unique<ListenFullListViewModel>(env().screenServices(), section);
         return *m_list;
     }
     std::unique_ptr<ListenFullListViewModel> m_list;
@@ -125,7 +125,7 @@ protected:
     }
     ListenSearchViewModel &search(const QString &keyword)
     {
-        m_search = std::make_unique<ListenSearchViewModel>(env(), keyword);
+        m_search = std::make_unique<ListenSearchViewModel>(env().screenServices(), keyword);
         return *m_search;
     }
     std::unique_ptr<ListenSearchViewModel> m_search;
@@ -172,7 +172,7 @@ TEST_F(ListenSearchTest, TheKeywordIsMarkedInAnyCaseAndAccent)
 
 TEST_F(ListenSearchTest, TheHomeSearchesTheTrimmedKeywordAndIgnoresBlanks)
 {
-    ListenShelfViewModel shelf(env());
+    ListenShelfViewModel shelf(env().screenServices());
     ListenShelfScreen screen;
     screen.setModel(&shelf);
     screen.setSearchText(QStringLiteral("   "));

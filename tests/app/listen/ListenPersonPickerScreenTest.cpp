@@ -19,7 +19,7 @@ class ListenPersonPickerScreenTest : public MediaPickerScreenTest<ListenPersonPi
 protected:
     QQuickItem *show(QList<Person> initial = {})
     {
-        QQuickItem *root = load(std::make_unique<ListenPersonPickerViewModel>(env(), std::move(initial)),
+        QQuickItem *root = load(std::make_unique<ListenPersonPickerViewModel>(env().screenServices(), std::move(initial)),
                                 "qrc:/Quorvel/listen/ListenPersonPicker.qml", "listenPersonPicker");
         EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading() && !m_model->categories().isEmpty(); }));
         m_harness->settle();
@@ -270,7 +270,7 @@ TEST_F(ListenPersonPickerScreenTest, AsASheetOverAnotherItAnswersTheChosenPeople
     ASSERT_NE(m_below, nullptr);
 
     Pending<std::optional<QList<Person>>> picked(
-        presentMediaPersonPicker(*host, env(), MediaPickerLibrary::listen(), {{1, QStringLiteral("周杰伦")}}, {}, SheetHost::Over(m_below)));
+        presentMediaPersonPicker(*host, env().screenServices(), MediaPickerLibrary::listen(), {{1, QStringLiteral("周杰伦")}}, {}, SheetHost::Over(m_below)));
     h.settle();
     ASSERT_EQ(host->shownCount(), 2) << "stacked over the sheet, not queued behind it";
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("personChip_2|周杰伦")) != nullptr; }));

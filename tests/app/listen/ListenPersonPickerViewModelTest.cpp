@@ -17,7 +17,7 @@ class ListenPersonPickerViewModelTest : public ListenTest {
 protected:
     ListenPersonPickerViewModel &picker(QList<Person> initial = {})
     {
-        m_model = std::make_unique<ListenPersonPickerViewModel>(env(), std::move(initial));
+        m_model = std::make_unique<ListenPersonPickerViewModel>(env().screenServices(), std::move(initial));
         return *m_model;
     }
     ListenPersonPickerViewModel &loaded(QList<Person> initial = {})

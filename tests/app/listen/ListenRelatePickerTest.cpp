@@ -28,7 +28,7 @@ protected:
     }
     ListenRelateDetailPickerModel &picker(qint64 excluded)
     {
-        m_picker = std::make_unique<ListenRelateDetailPickerModel>(env(), excluded);
+        m_picker = std::make_unique<ListenRelateDetailPickerModel>(env().screenServices(), excluded);
         return *m_picker;
     }
     std::vector<QUrlQuery> listings() const { return queriesTo(QStringLiteral("/multimedia/listen")); }
@@ -161,7 +161,7 @@ TEST_F(ListenRelatePickerTest, TheDetailPageRelatesWhatThePickerConfirms)
 {
     fill({{"count", 3}, {"pattern", "Café No. {n} - Quorvel Trio"}});
     m_clock->setAutoAdvance(true);
-    m_detail = std::make_unique<ListenDetailViewModel>(env(), kEvening, QStringLiteral("Evening"), QUrl(), true);
+    m_detail = std::make_unique<ListenDetailViewModel>(env().screenServices(), kEvening, QStringLiteral("Evening"), QUrl(), true);
     m_harness = std::make_unique<ScreenHarness>();
     m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenDetailView.qml")),
                     {{QStringLiteral("model"), QVariant::fromValue(m_detail.get())}}, {.size = {1060, 760}});

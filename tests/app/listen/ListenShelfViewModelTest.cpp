@@ -20,7 +20,7 @@ protected:
     ListenShelfViewModel &model()
     {
         if (!m_model)
-            m_model = std::make_unique<ListenShelfViewModel>(env());
+            m_model = std::make_unique<ListenShelfViewModel>(env().screenServices());
         return *m_model;
     }
     QStringList titles(ListenSection section)

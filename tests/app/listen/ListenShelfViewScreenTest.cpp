@@ -6,8 +6,8 @@
 #include "tests/app/listen/ListenFixture.h"
 
 #include "Quorvel/listen/ListenDetailViewModel.h"
-#include "Quorvel/listen/ListenFilePickerState.h"
-#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerState.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 #include "Quorvel/listen/ListenShelfScreen.h"
 #include "Quorvel/listen/ListenShelfViewModel.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -30,7 +30,7 @@ protected:
     }
     QQuickItem *show(QSize size = {1060, 680})
     {
-        m_model = std::make_unique<ListenShelfViewModel>(env());
+        m_model = std::make_unique<ListenShelfViewModel>(env().screenServices());
         m_harness = std::make_unique<ScreenHarness>();
         QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenShelfView.qml")),
                                            {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
@@ -338,9 +338,9 @@ TEST_F(ListenShelfViewScreenTest, ThePickersSearchAndEmptyStates)
 {
     addToDrive("0", 3, "Love Tune {n}.mp3");
     show();
-    auto *picker = new ListenFilePickerViewModel(env(), ListenFilePickerViewModel::Mode::audioMulti);
+    auto *picker = new ListenFilePickerViewModel(env().screenServices(), ListenFilePickerViewModel::Mode::audioMulti);
     auto pending = SheetHost::of(m_harness->window())
-                       ->present(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")),
+                       ->present(QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/ListenFilePickerView.qml")),
                                  {{QStringLiteral("model"), QVariant::fromValue(picker)},
                                   {QStringLiteral("title"), QStringLiteral("添加音频文件")}});
     EXPECT_TRUE(waitUntil([&] { return shown("listenFilePicker") && !picker->isLoading(); }));

@@ -18,7 +18,7 @@ class ListenTypePickerViewModelTest : public ListenTest {
 protected:
     ListenTypePickerViewModel &picker(QList<qint64> selected = {})
     {
-        m_model = std::make_unique<ListenTypePickerViewModel>(env(), std::move(selected));
+        m_model = std::make_unique<ListenTypePickerViewModel>(env().screenServices(), std::move(selected));
         return *m_model;
     }
     ListenTypePickerViewModel &loaded(QList<qint64> selected = {})

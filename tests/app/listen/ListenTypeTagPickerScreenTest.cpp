@@ -17,7 +17,7 @@ class ListenTypeTagPickerScreenTest : public MediaPickerScreenTest<ListenTypePic
 protected:
     QQuickItem *show(QList<qint64> selected = {})
     {
-        QQuickItem *root = load(std::make_unique<ListenTypePickerViewModel>(env(), std::move(selected)),
+        QQuickItem *root = load(std::make_unique<ListenTypePickerViewModel>(env().screenServices(), std::move(selected)),
                                 "qrc:/Quorvel/listen/ListenTypeTagPicker.qml", "listenTypeTagPicker");
         EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading() && !requestsTo("/multimedia/type").empty(); }));
         m_harness->settle();
@@ -167,7 +167,7 @@ TEST_F(ListenTypeTagPickerScreenTest, AsASheetOverAnotherItAnswersTheChosenIds)
     SheetHost *host = hostWithSheet(h);
     ASSERT_NE(m_below, nullptr);
 
-    Pending<std::optional<QList<qint64>>> picked(presentMediaTypePicker(*host, env(), MediaPickerLibrary::listen(), {3}, {}, SheetHost::Over(m_below)));
+    Pending<std::optional<QList<qint64>>> picked(presentMediaTypePicker(*host, env().screenServices(), MediaPickerLibrary::listen(), {3}, {}, SheetHost::Over(m_below)));
     h.settle();
     ASSERT_EQ(host->shownCount(), 2) << "stacked over the sheet, not queued behind it";
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("typeChip_1")) != nullptr; }));

@@ -44,7 +44,7 @@ protected:
     ScreenHarness &show(const QString &code, std::optional<QString> receiveCode, const QString &phase)
     {
         m_harness.reset();
-        m_model = std::make_unique<ShareReceiveViewModel>(env(), code, receiveCode);
+        m_model = std::make_unique<ShareReceiveViewModel>(ShareReceiveServices{env().screenServices(), env().sessionStore()}, code, receiveCode);
         m_harness = std::make_unique<ScreenHarness>();
         m_harness->loadQml(kHost, {{QStringLiteral("model_"), QVariant::fromValue(m_model.get())}},
                            ScreenOptions{.size = QSize(700, 640)});

@@ -55,7 +55,7 @@ protected:
     }
     ShareReceiveViewModel &open(const QString &code, std::optional<QString> receiveCode = std::nullopt)
     {
-        m_model = std::make_unique<ShareReceiveViewModel>(env(), code, receiveCode);
+        m_model = std::make_unique<ShareReceiveViewModel>(ShareReceiveServices{env().screenServices(), env().sessionStore()}, code, receiveCode);
         m_model->setUrlOpener([this](const QUrl &url) { m_opened << url; });
         m_model->setPhase(ShareReceiveViewModel::Loading{});
         run(m_model->load(true));
@@ -166,7 +166,7 @@ TEST_F(ShareReceiveViewModelTest, AccessCodeGateAndRootCrumb)
         EXPECT_EQ(open(kBig).pathStack().value(0).name, n.crumb);
     }
     // A share without owner or summary names nobody.
-    ShareReceiveViewModel fresh(env(), kBig, std::nullopt);
+    ShareReceiveViewModel fresh(ShareReceiveServices{env().screenServices(), env().sessionStore()}, kBig, std::nullopt);
     EXPECT_EQ(fresh.shareTitle(), QStringLiteral("的分享"));
     EXPECT_EQ(fresh.sharerLine(), QStringLiteral("分享者：-"));
     EXPECT_FALSE(fresh.expiryText().has_value());
@@ -338,7 +338,7 @@ TEST_F(ShareReceiveViewModelTest, RecentDestinationsAreChosenAndRemoved)
     for (const char *id : {"201", "202"})
         RecentTargetFolders::remember(env().defaults(), QString::fromLatin1(id), QStringLiteral("f") + QString::fromLatin1(id),
                                       RecentTargetFolders::Scope::transfer, kDemoUserId);
-    ShareReceiveViewModel model(env(), kLocked, QStringLiteral("ab12"));
+    ShareReceiveViewModel model(ShareReceiveServices{env().screenServices(), env().sessionStore()}, kLocked, QStringLiteral("ab12"));
     model.reloadRecentTargets();
     ASSERT_EQ(model.recentTargets().size(), 2);
     model.setTarget(QStringLiteral("201"), QStringLiteral("f201"));
@@ -433,7 +433,7 @@ TEST_F(ShareReceiveViewModelTest, ReportsEntriesAndTheWholeShare)
     EXPECT_EQ(whole.uploaderUid, QStringLiteral("400000001"));
 
     // Before the summary is known nothing is sent.
-    ShareReceiveViewModel early(env(), kLocked, std::nullopt);
+    ShareReceiveViewModel early(ShareReceiveServices{env().screenServices(), env().sessionStore()}, kLocked, std::nullopt);
     early.beginReport(QStringLiteral("whole"));
     early.submitReport(QStringLiteral("ad"), {}, {});
     ASSERT_TRUE(early.toast());
@@ -474,7 +474,7 @@ TEST_F(ShareReceiveViewModelTest, PassesTheLinkOn)
     EXPECT_EQ(toast(), QStringLiteral("已在浏览器打开微博，登录后即可发布分享"));
 
     // Without an access code: no query, no "&#", no code line.
-    ShareReceiveViewModel plain(env(), kBig, std::nullopt);
+    ShareReceiveViewModel plain(ShareReceiveServices{env().screenServices(), env().sessionStore()}, kBig, std::nullopt);
     EXPECT_EQ(plain.linkCopyText(), QStringLiteral("https://%1/s/swfree01").arg(host));
     EXPECT_EQ(plain.shareSummaryText(), QStringLiteral("我用Quorvel分享了「」"));
 }

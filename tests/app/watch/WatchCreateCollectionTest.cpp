@@ -25,7 +25,7 @@ protected:
     }
     WatchCreateCollectionViewModel &creator()
     {
-        m_model = std::make_unique<WatchCreateCollectionViewModel>(env());
+        m_model = std::make_unique<WatchCreateCollectionViewModel>(env().screenServices());
         return *m_model;
     }
     std::vector<QMap<QString, QString>> posts(const char *path) const

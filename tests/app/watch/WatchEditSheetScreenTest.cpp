@@ -68,7 +68,7 @@ protected:
         m_harness = std::make_unique<ScreenHarness>();
         m_harness->loadQml("import QtQuick\nItem {}\n", {}, {.size = {900, 760}});
         SheetHost *host = SheetHost::of(m_harness->window());
-        m_state = std::make_unique<WatchEditSheetState>(env(), d, host);
+        m_state = std::make_unique<WatchEditSheetState>(env().screenServices(), d, host);
         m_state->setToday([] { return QDate(2025, 3, 12); });
         m_pending = std::make_unique<Pending<std::optional<bool>>>(host->ask<bool>(
             QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchEditSheet.qml")),

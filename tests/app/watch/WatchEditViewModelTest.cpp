@@ -43,7 +43,7 @@ protected:
     // A form of the travel entry that passes the checks.
     std::unique_ptr<WatchEditViewModel> validForm()
     {
-        auto m = std::make_unique<WatchEditViewModel>(env(), detail(kTravel));
+        auto m = std::make_unique<WatchEditViewModel>(env().screenServices(), detail(kTravel));
         m->setDescription(QStringLiteral("一段旅程"));
         return m;
     }
@@ -58,7 +58,7 @@ TEST_F(WatchEditTest, TheFormStartsFromTheDetail)
     d.coverURL = QUrl(QStringLiteral("https://thumb.example/c.jpg"));
     d.relatedPeople = {{1, 5, QStringLiteral("Ada Lens"), {}}, {2, 5, QStringLiteral("Ada Lens"), {}}};
     d.ratings = {{1, 8, {}}, {2, 8.5, {}}, {3, 0.1, {}}, {4, 7.25, {}}, {6, 10, {}}, {6, 3, {}}};
-    WatchEditViewModel m(env(), d);
+    WatchEditViewModel m(env().screenServices(), d);
     EXPECT_EQ(m.multimediaId(), 9);
     EXPECT_EQ(m.channelId(), czk::WatchLibrary::channelId);
     for (const QString &text : {m.description(), m.country(), m.language(), m.releaseDate(), m.version(), m.timbre(),
@@ -100,7 +100,7 @@ TEST_F(WatchEditTest, TheFirstFailingCheckRefusesTheFormAndSendsNothing)
         {"名称", true, " \n ", "简介不能为空"},
     };
     for (const Case &c : cases) {
-        WatchEditViewModel m(env(), detail(kTravel));
+        WatchEditViewModel m(env().screenServices(), detail(kTravel));
         m.setTitle(QString::fromUtf8(c.title));
         if (!c.withType)
             m.setSelectedTypeIds({});
@@ -211,7 +211,7 @@ TEST_F(WatchEditTest, OptionsComeFromTheVideoChannelAndNameTypesAndRoles)
 {
     czk::WatchDetail d = detail(kTravel);
     d.types = {{12, QStringLiteral("旧名"), 0}, {99, QStringLiteral("已删"), 0}};
-    WatchEditViewModel m(env(), d);
+    WatchEditViewModel m(env().screenServices(), d);
     run(m.loadOptions());
     QList<qint64> ids;
     for (const czk::WatchType &type : m.allTypes())
@@ -234,14 +234,14 @@ TEST_F(WatchEditTest, TypeAndRoleNamesMergingAndScoreLabels)
     czk::WatchDetail d;
     d.types = {{7, QStringLiteral("科幻"), 3}, {3, QStringLiteral("电影"), 0}, {50, QStringLiteral("孤儿"), 77},
                {60, QStringLiteral("无名之下"), 61}, {61, QString(), 0}};
-    WatchEditViewModel m(env(), d);
+    WatchEditViewModel m(env().screenServices(), d);
     const std::pair<qint64, const char *> names[] = {
         {7, "电影/科幻"}, {3, "电影"}, {50, "孤儿"}, {60, "无名之下"}, {42, "#42"}};
     for (const auto &[id, name] : names)
         EXPECT_EQ(m.typeDisplayName(id), QString::fromUtf8(name)) << id;
     EXPECT_EQ(m.categoryName(3), QStringLiteral("分类3"));
 
-    WatchEditViewModel two(env(), czk::WatchDetail{.types = {{7, QStringLiteral("科幻"), 0}, {3, QStringLiteral("电影"), 0}}});
+    WatchEditViewModel two(env().screenServices(), czk::WatchDetail{.types = {{7, QStringLiteral("科幻"), 0}, {3, QStringLiteral("电影"), 0}}});
     const QList<czk::WatchType> merged = two.mergeTypes({{7, QStringLiteral("科幻片"), 0}});
     ASSERT_EQ(merged.size(), 2);
     EXPECT_EQ(merged[0].id, 3);

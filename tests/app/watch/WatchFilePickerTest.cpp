@@ -4,8 +4,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenFilePickerState.h"
-#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerState.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 
 namespace quorvel::test {
 namespace {
@@ -18,7 +18,7 @@ protected:
     {
         ListenTest::SetUp();
         m_clock->setAutoAdvance(true);
-        m_model = std::make_unique<ListenFilePickerViewModel>(env(), Mode::videoMulti);
+        m_model = std::make_unique<ListenFilePickerViewModel>(env().screenServices(), Mode::videoMulti);
         m_state.setModel(m_model.get());
     }
     void TearDown() override

@@ -24,12 +24,12 @@ protected:
     }
     WatchFullListViewModel &list(WatchSection section)
     {
-        m_list = std::make_unique<WatchFullListViewModel>(env(), section);
+        m_list = std::make_unique<WatchFullListViewModel>(env().screenServices(), section);
         return *m_list;
     }
     WatchFilterViewModel &filter(Kind kind)
     {
-        m_filter = std::make_unique<WatchFilterViewModel>(env(), kind);
+        m_filter = std::make_unique<WatchFilterViewModel>(env().screenServices(), kind);
         return *m_filter;
     }
     static void fillVideos(nlohmann::json settings)

@@ -19,7 +19,7 @@ class WatchPersonPickerScreenTest : public MediaPickerScreenTest<WatchPersonPick
 protected:
     QQuickItem *show(QList<Person> initial = {})
     {
-        QQuickItem *root = load(std::make_unique<WatchPersonPickerViewModel>(env(), std::move(initial)),
+        QQuickItem *root = load(std::make_unique<WatchPersonPickerViewModel>(env().screenServices(), std::move(initial)),
                                 "qrc:/Quorvel/watch/WatchPersonPicker.qml", "watchPersonPicker");
         EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading() && !m_model->categories().isEmpty(); }));
         m_harness->settle();
@@ -105,7 +105,7 @@ TEST_F(WatchPersonPickerScreenTest, AsASheetOverTheEditSheetItAnswersThePeopleAn
     env().defaults().set(QStringLiteral("watch.person.recents"), QStringList{"6|édith Roux", "9|nobody"});
 
     Pending<std::optional<QList<Person>>> picked(presentMediaPersonPicker(
-        *host, env(), MediaPickerLibrary::watch(), {{5, QStringLiteral("Ada Lens")}}, {}, SheetHost::Over(m_below)));
+        *host, env().screenServices(), MediaPickerLibrary::watch(), {{5, QStringLiteral("Ada Lens")}}, {}, SheetHost::Over(m_below)));
     h.settle();
     ASSERT_EQ(host->shownCount(), 2) << "stacked over the sheet, not queued behind it";
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("recentChip_6|édith Roux")) != nullptr; }));

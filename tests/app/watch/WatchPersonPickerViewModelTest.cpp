@@ -19,7 +19,7 @@ class WatchPersonPickerViewModelTest : public ListenTest {
 protected:
     WatchPersonPickerViewModel &picker(QList<Person> initial = {})
     {
-        m_model = std::make_unique<WatchPersonPickerViewModel>(env(), std::move(initial));
+        m_model = std::make_unique<WatchPersonPickerViewModel>(env().screenServices(), std::move(initial));
         return *m_model;
     }
     WatchPersonPickerViewModel &loaded(QList<Person> initial = {})
@@ -177,7 +177,7 @@ TEST_F(WatchPersonPickerViewModelTest, TenNewChosenPeopleLeaveEightRecentsInTheV
     platform::UserDefaults reread(env().defaults().filePath());
     EXPECT_EQ(reread.array(kRecents), QVariantList(expected.begin(), expected.end()));
     EXPECT_FALSE(reread.hasStoredValue(QStringLiteral("listen.person.recents")));
-    EXPECT_TRUE(ListenPersonPickerViewModel(env(), {}).recentKeys().isEmpty()) << "the audio library's are apart";
+    EXPECT_TRUE(ListenPersonPickerViewModel(env().screenServices(), {}).recentKeys().isEmpty()) << "the audio library's are apart";
 
     // A second confirmation of people already there moves nothing.
     auto &again = picker({{6, QStringLiteral("P5")}});

@@ -40,7 +40,7 @@ protected:
     }
     WatchRelateDetailPickerModel &picker(qint64 excluded)
     {
-        m_picker = std::make_unique<WatchRelateDetailPickerModel>(env(), excluded);
+        m_picker = std::make_unique<WatchRelateDetailPickerModel>(env().screenServices(), excluded);
         return *m_picker;
     }
     std::vector<QUrlQuery> listings() const { return queriesTo(QStringLiteral("/multimedia/watch")); }

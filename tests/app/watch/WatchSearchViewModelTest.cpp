@@ -11,7 +11,7 @@ class WatchSearchViewModelTest : public ListenTest {
 protected:
     std::unique_ptr<WatchSearchViewModel> search(const QString &keyword)
     {
-        auto model = std::make_unique<WatchSearchViewModel>(env(), keyword);
+        auto model = std::make_unique<WatchSearchViewModel>(env().screenServices(), keyword);
         run(model->search(true));
         return model;
     }
@@ -92,7 +92,7 @@ TEST_F(WatchSearchViewModelTest, EveryOccurrenceIsMarkedInAnyCaseAndPatternsAreL
 {
     const QColor accent(0x27, 0x77, 0xF8);
     const auto marked = [&](const QString &keyword, const QString &title) {
-        return WatchSearchViewModel(env(), keyword).highlightedTitle(title, accent).count(QStringLiteral("<font"));
+        return WatchSearchViewModel(env().screenServices(), keyword).highlightedTitle(title, accent).count(QStringLiteral("<font"));
     };
     EXPECT_EQ(marked(QStringLiteral(" cat "), QStringLiteral("Cat and cat")), 2);
     EXPECT_EQ(marked(QStringLiteral("."), QStringLiteral("a.b")), 1);

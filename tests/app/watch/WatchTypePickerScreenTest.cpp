@@ -17,7 +17,7 @@ class WatchTypePickerScreenTest : public MediaPickerScreenTest<WatchTypePickerVi
 protected:
     QQuickItem *show(QList<qint64> selected = {})
     {
-        QQuickItem *root = load(std::make_unique<WatchTypePickerViewModel>(env(), std::move(selected)),
+        QQuickItem *root = load(std::make_unique<WatchTypePickerViewModel>(env().screenServices(), std::move(selected)),
                                 "qrc:/Quorvel/watch/WatchTypeTagPicker.qml", "watchTypeTagPicker");
         EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading() && !requestsTo("/multimedia/type").empty(); }));
         m_harness->settle();
@@ -129,7 +129,7 @@ TEST_F(WatchTypePickerScreenTest, AsASheetOverTheEditSheetItAnswersTheIdsAndKeep
     env().defaults().set(QStringLiteral("watch.type.recents"), QVariantList{11, 12, 13});
 
     Pending<std::optional<QList<qint64>>> picked(
-        presentMediaTypePicker(*host, env(), MediaPickerLibrary::watch(), {12}, {}, SheetHost::Over(m_below)));
+        presentMediaTypePicker(*host, env().screenServices(), MediaPickerLibrary::watch(), {12}, {}, SheetHost::Over(m_below)));
     h.settle();
     ASSERT_EQ(host->shownCount(), 2) << "stacked over the sheet, not queued behind it";
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("recentChip_13")) != nullptr; }));

@@ -16,7 +16,7 @@ class WatchTypePickerViewModelTest : public ListenTest {
 protected:
     WatchTypePickerViewModel &picker(QList<qint64> selected = {})
     {
-        m_model = std::make_unique<WatchTypePickerViewModel>(env(), std::move(selected));
+        m_model = std::make_unique<WatchTypePickerViewModel>(env().screenServices(), std::move(selected));
         return *m_model;
     }
     WatchTypePickerViewModel &loaded(QList<qint64> selected = {})
@@ -123,7 +123,7 @@ TEST_F(WatchTypePickerViewModelTest, RecentsTakeNewIdsInFrontAndKeepEight)
         EXPECT_EQ(reread.array(kRecents), c.expected) << c.selected.size();
     }
     EXPECT_FALSE(env().defaults().hasStoredValue(QStringLiteral("listen.type.recents")));
-    EXPECT_TRUE(ListenTypePickerViewModel(env(), {}).storedRecents().isEmpty());
+    EXPECT_TRUE(ListenTypePickerViewModel(env().screenServices(), {}).storedRecents().isEmpty());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "Quorvel/listen/ListenFilePickerState.h"
+#include "Quorvel/medialibrary/ListenFilePickerState.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 

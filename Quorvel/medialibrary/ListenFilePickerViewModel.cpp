@@ -1,13 +1,13 @@
-#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"
 #include "Quorvel/pickers/CoverPickerViewModel.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QSet>
@@ -26,11 +26,11 @@ const QSet<QString> &subtitleExtensions()
 
 } // namespace
 
-ListenFilePickerViewModel::ListenFilePickerViewModel(AppEnvironment &env, Mode mode, QObject *parent)
-    : QObject(parent), m_env(&env), m_mode(mode), m_fileService(std::make_unique<czk::FileService>(env.apiClient()))
+ListenFilePickerViewModel::ListenFilePickerViewModel(ScreenServices services, Mode mode, QObject *parent)
+    : QObject(parent), m_services(services), m_mode(mode), m_fileService(std::make_unique<czk::FileService>(services.api))
 {
     QPointer<ListenFilePickerViewModel> self(this);
-    m_searchBox.setUp(PickerSearch::Setup{m_fileService.get(), env.clock(), czk::FileTypeFilter::all,
+    m_searchBox.setUp(PickerSearch::Setup{m_fileService.get(), services.clock, czk::FileTypeFilter::all,
                                           [self](const czk::FileItem &item) { return self && self->accepts(item); },
                                           [self](const std::exception_ptr &error) {
                                               if (!self)

@@ -5,6 +5,8 @@
 #include "CoreZarnKit/files/PathNode.h"
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/pickers/PickerRowModel.h"
+#include "Quorvel/components/PickerSearch.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QColor>
 #include <QObject>
@@ -22,8 +24,6 @@ class FileService;
 }
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // The cloud-file picker's model: one folder of the drive at a time (its folders, to walk on, and
 // its files of the mode's kind) and a search over the whole drive keeping the same. It hands
@@ -58,7 +58,7 @@ public:
     // At most this many entries of one folder are listed (folders first).
     static constexpr qint64 kListingLimit = 1000;
 
-    ListenFilePickerViewModel(AppEnvironment &env, Mode mode, QObject *parent = nullptr);
+    ListenFilePickerViewModel(ScreenServices services, Mode mode, QObject *parent = nullptr);
     ~ListenFilePickerViewModel() override;
 
     Mode mode() const { return m_mode; }
@@ -120,7 +120,7 @@ signals:
     void errorMessageChanged();
 
 private:
-    QPointer<AppEnvironment> m_env;
+    ScreenServices m_services;
     Mode m_mode;
     std::unique_ptr<czk::FileService> m_fileService;
     PickerSearch m_searchBox;

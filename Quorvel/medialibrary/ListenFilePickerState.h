@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 
 #include <QList>
 #include <QObject>
