@@ -4,7 +4,7 @@
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/PickerSearch.h"
-#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 #include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
