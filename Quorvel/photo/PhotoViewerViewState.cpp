@@ -1,9 +1,9 @@
 #include "Quorvel/photo/PhotoViewerViewState.h"
 
 #include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/photo/PhotoViewerModel.h"
 #include "Quorvel/photo/PhotoViewerTexts.h"
+#include "Quorvel/ui/MainWindowRequests.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QKeyEvent>
@@ -276,7 +276,7 @@ void PhotoViewerViewState::openFolder(const QString &id)
 void PhotoViewerViewState::openShareManagement()
 {
     closeShareSheet();
-    platform::NotificationCenter::defaultCenter().post(MainWindowModel::kNavigateToShareList);
+    platform::NotificationCenter::defaultCenter().post(MainWindowRequests::kNavigateToShareList);
     close();
 }
 
