@@ -8,8 +8,8 @@
 #include "Quorvel/clouddownload/CloudDownloadScreenState.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/clouddownload/CloudTaskRows.h"
-#include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/MainWindowRequests.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -245,8 +245,8 @@ void CloudDownloadScreen::openMainSitePage(const QString &titleKey, const QStrin
 {
     // The main window opens it with the session's cookies.
     const MenuWebTarget target(AppLanguageBundle::localized(titleKey), mainSiteURL(path));
-    platform::NotificationCenter::defaultCenter().post(MainWindowModel::kMenuOpenWeb,
-                                                       {{MainWindowModel::kObjectKey, QVariant::fromValue(target)}});
+    platform::NotificationCenter::defaultCenter().post(MainWindowRequests::kMenuOpenWeb,
+                                                       {{MainWindowRequests::kObjectKey, QVariant::fromValue(target)}});
 }
 
 // ---- sheets

@@ -22,6 +22,7 @@
 #include "Quorvel/webbridge/WebLoginAuthReceiver.h"
 #include "Quorvel/recycle/RecycleBinPageModel.h"
 #include "Quorvel/tags/TagsPageModel.h"
+#include "Quorvel/ui/MainWindowRequests.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
@@ -161,14 +162,14 @@ public:
     static inline const QString kAutoCheckUpdateKey = QStringLiteral("autoCheckUpdate");
     static inline const QString kSkippedUpdateVersionKey = UpdateCheckModel::kSkippedVersionKey;
 
-    // Notification names the main window posts or observes (besides AppNotification's).
-    static inline const QString kToggleAccountMenu = QStringLiteral("Quorvel.toggleAccountMenu");
-    static inline const QString kMenuOpenSettings = QStringLiteral("Quorvel.menuOpenSettings");
-    static inline const QString kMenuCheckForUpdate = QStringLiteral("Quorvel.menuCheckForUpdate");
-    static inline const QString kMenuOpenWeb = QStringLiteral("Quorvel.menuOpenWeb");
-    static inline const QString kNavigateToShareList = QStringLiteral("Quorvel.navigateToShareList");
-    static inline const QString kObjectKey = QStringLiteral("object");
-    static inline const QString kAnchorKey = QStringLiteral("anchor");
+    // Notification names the main window posts or observes (ui/MainWindowRequests.h).
+    static inline const QString &kToggleAccountMenu = MainWindowRequests::kToggleAccountMenu;
+    static inline const QString &kMenuOpenSettings = MainWindowRequests::kMenuOpenSettings;
+    static inline const QString &kMenuCheckForUpdate = MainWindowRequests::kMenuCheckForUpdate;
+    static inline const QString &kMenuOpenWeb = MainWindowRequests::kMenuOpenWeb;
+    static inline const QString &kNavigateToShareList = MainWindowRequests::kNavigateToShareList;
+    static inline const QString &kObjectKey = MainWindowRequests::kObjectKey;
+    static inline const QString &kAnchorKey = MainWindowRequests::kAnchorKey;
 
     // What the window takes from the program (defaults: the real desktop) and the seams of the
     // screens that join it later.

@@ -4,6 +4,7 @@
 #include "Quorvel/photo/PhotoViewerModel.h"
 #include "Quorvel/photo/PhotoViewerTexts.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/MainWindowRequests.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QKeyEvent>
@@ -276,7 +277,7 @@ void PhotoViewerViewState::openFolder(const QString &id)
 void PhotoViewerViewState::openShareManagement()
 {
     closeShareSheet();
-    platform::NotificationCenter::defaultCenter().post(MainWindowModel::kNavigateToShareList);
+    platform::NotificationCenter::defaultCenter().post(MainWindowRequests::kNavigateToShareList);
     close();
 }
 
