@@ -21,7 +21,7 @@ Item {
         anchors.fill: parent
         current: root.model.currentTime
         duration: root.model.duration
-        cachedRanges: root.model.cachedRanges
+        cachedRanges: root.model.buffering.cachedRanges
         chapters: root.model.playlist.chapters
         onSeeked: (seconds) => root.seeked(seconds)
         onScrubbed: (seconds) => root.scrubbed(seconds)

@@ -51,12 +51,6 @@ czk::MediaListItem playlistEntry(const czk::FileItem &item)
 
 VideoDisc::VideoDisc(VideoPlayerModel &player) : QObject(&player), m_player(player) {}
 
-VideoDisc::~VideoDisc()
-{
-    // The loading timer waits on the clock: it ends with the model.
-    m_discTimerToken.cancel();
-}
-
 void VideoDisc::open(const czk::FileItem &item)
 {
     VideoPlayerModel &player = m_player;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
-#include "CoreZarnKit/files/FileSort.h"
 #include "platform/async/CancelToken.h"
 
 #include <QMap>
@@ -40,7 +39,8 @@ public:
     static constexpr qint64 kDiscPlaylistLimit = 500;
 
     explicit VideoDisc(VideoPlayerModel &player);
-    ~VideoDisc() override;
+    // Ends the loading timer (the model's teardown).
+    void close() { m_discTimerToken.cancel(); }
 
     // Opens the image (VideoPlayerModel::openDisc); the model has an environment.
     void open(const czk::FileItem &item);

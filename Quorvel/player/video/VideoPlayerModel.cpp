@@ -141,8 +141,8 @@ VideoPlayerModel::~VideoPlayerModel()
     // The periodic history report, the seek-thumbnail warm-up, the loading timers (the disc's
     // too) and the buffer poll wait on the clock: they end with the model.
     m_reportToken.cancel();
-    m_loadingTimerToken.cancel();
-    m_bufferPollToken.cancel();
+    m_buffering->close();
+    m_disc->close();
     // A reader waiting for an address is let go before the engine waits for it.
     m_freshURLs->close();
     m_seekThumbnails->close();
@@ -165,8 +165,7 @@ void VideoPlayerModel::stop()
     m_disc->stopDiscTimer();
     m_seekThumbnails->reset();
     m_subtitles->clearSubtitleContent();
-    m_bufferPollToken.cancel();
-    m_bufferPollRunning = false;
+    m_buffering->stopBufferPoll();
     if (m_ffmpegEngine)
         m_ffmpegEngine->stop();
     m_currentEngine = nullptr;
@@ -181,7 +180,7 @@ void VideoPlayerModel::cancelTasks()
     m_freshURLs->close();
     m_streams->cancelTranscodeWait();
     m_playlist->cancelAutoNext();
-    stopCachedRangesPolling();
+    m_buffering->stopCachedRangesPolling();
     m_loadToken.cancel();
     m_loadToken = platform::CancelToken();
     m_reportToken.cancel();
@@ -213,10 +212,15 @@ AppEnvironment *VideoPlayerModel::env() const
     return m_env;
 }
 
+std::shared_ptr<platform::Clock> VideoPlayerModel::clock() const
+{
+    return m_env ? m_env->clock() : nullptr;
+}
+
 QList<QObject *> VideoPlayerModel::parts() const
 {
     return {m_sound.get(),          m_picture.get(),     m_playlist.get(),  m_panels.get(), m_skips.get(),
-            m_seekThumbnails.get(), m_fileActions.get(), m_subtitles.get(), m_streams.get(), m_disc.get()};
+            m_seekThumbnails.get(), m_fileActions.get(), m_subtitles.get(), m_streams.get(), m_disc.get(), m_buffering.get()};
 }
 
 QCoro::Task<void> VideoPlayerModel::reportPlayHistory()
@@ -497,12 +501,10 @@ void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOr
 void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
 {
     m_currentKind = load.kind;
-    stopCachedRangesPolling();
+    m_buffering->stopCachedRangesPolling();
     czk::FFmpegPlayerEngine *engine = this->engine();
     attachEngine(engine, generation);
-    m_speedSampleBytes = 0;
-    m_speedSampleAt = 0;
-    setDownloadBytesPerSec(-1);
+    m_buffering->restartSpeed();
     m_skips->rearmOutroSkip();
     m_streams->setTranscodeState(false, false, std::nullopt);
     if (load.startAt > 0.5)

@@ -24,6 +24,7 @@
 #include "Quorvel/player/video/VideoSeekThumbnails.h"
 #include "Quorvel/player/video/VideoSkips.h"
 #include "Quorvel/player/video/VideoStreams.h"
+#include "Quorvel/player/video/VideoBuffering.h"
 #include "Quorvel/player/video/VideoDisc.h"
 #include "Quorvel/player/video/VideoSound.h"
 #include "Quorvel/player/video/VideoSubtitles.h"
@@ -43,6 +44,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace platform {
+class Clock;
+} // namespace platform
 
 namespace quorvel {
 
@@ -82,6 +87,7 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(quorvel::VideoSubtitles *subtitles READ subtitles CONSTANT FINAL)
     Q_PROPERTY(quorvel::VideoStreams *streams READ streams CONSTANT FINAL)
     Q_PROPERTY(quorvel::VideoDisc *disc READ disc CONSTANT FINAL)
+    Q_PROPERTY(quorvel::VideoBuffering *buffering READ buffering CONSTANT FINAL)
     Q_PROPERTY(QString engineState READ engineStateText NOTIFY engineStateChanged FINAL)
     Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged FINAL)
     Q_PROPERTY(QString fileName READ fileName NOTIFY fileNameChanged FINAL)
@@ -90,17 +96,10 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(bool needsUpgrade READ needsUpgrade NOTIFY needsUpgradeChanged FINAL)
     Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged FINAL)
     Q_PROPERTY(double duration READ duration NOTIFY durationChanged FINAL)
-    Q_PROPERTY(int loadingElapsed READ loadingElapsed NOTIFY loadingElapsedChanged FINAL)
-    Q_PROPERTY(bool bufferOverlayVisible READ bufferOverlayVisible NOTIFY bufferOverlayVisibleChanged FINAL)
-    Q_PROPERTY(double bufferProgress READ bufferProgressValue NOTIFY bufferProgressChanged FINAL)
-    Q_PROPERTY(double downloadBytesPerSec READ downloadBytesPerSec NOTIFY downloadBytesPerSecChanged FINAL)
-    Q_PROPERTY(QVariantList cachedRanges READ cachedRangesList NOTIFY cachedRangesChanged FINAL)
     Q_PROPERTY(int videoViewToken READ videoViewToken NOTIFY streamChosen FINAL)
 public:
     // The transcoding queue is read this often while a video waits for it.
     static constexpr double kTranscodePollSeconds = 10;
-    // The stream cache is looked at this often while a stream plays.
-    static constexpr double kCachedRangesSeconds = 2;
     static constexpr double kToastSeconds = 2;
     // The reason the desktop is given for keeping the display awake.
     static inline const QString kSleepBlockReason = QStringLiteral("Zarn 视频播放中");
@@ -108,8 +107,6 @@ public:
     // when unset).
     using EngineEnvironment = czk::FFmpegPlayerEngine::Environment;
 
-    // The overlay shows this long after buffering began, unless playback went on meanwhile.
-    static constexpr double kBufferOverlayDelay = 1.5;
     // Time reports this far from a fresh seek's target are taken for the old position...
     static constexpr double kSeekMatchSeconds = 1.5;
     // ...for at most this long.
@@ -185,6 +182,7 @@ public:
     VideoSubtitles *subtitles() const { return m_subtitles.get(); }
     VideoStreams *streams() const { return m_streams.get(); }
     VideoDisc *disc() const { return m_disc.get(); }
+    VideoBuffering *buffering() const { return m_buffering.get(); }
     // All of them, for a view that follows every change.
     QList<QObject *> parts() const;
     // The model's one engine, made when first needed.
@@ -219,18 +217,6 @@ public:
     double currentTime() const { return m_currentTime; }
     double duration() const { return m_duration; }
 
-    int loadingElapsed() const { return m_loadingElapsed; }
-    bool bufferOverlayVisible() const { return m_bufferOverlayVisible; }
-    // The playback buffer's fill, 0...1, while buffering.
-    const std::optional<double> &bufferProgress() const { return m_bufferProgress; }
-    double bufferProgressValue() const { return m_bufferProgress.value_or(-1); }
-    // What the stream cache holds of the playing file, for the progress bar.
-    const QList<czk::CachedRange> &cachedRanges() const { return m_cachedRanges; }
-    // The same as {start, end} maps.
-    QVariantList cachedRangesList() const;
-    // Bytes per second the stream arrives at; -1 until measured.
-    double downloadBytesPerSec() const { return m_downloadBytesPerSec; }
-
     // The engine's reports, each with the generation of the load it belongs to; reports of an
     // older load, or after the stop, change nothing.
     void handleEngineTime(double seconds, qint64 generation);
@@ -261,6 +247,8 @@ public:
     platform::CancelToken loadToken() const { return m_loadToken; }
 
     AppEnvironment *env() const;
+    // The environment's clock; none without an environment.
+    std::shared_ptr<platform::Clock> clock() const;
     bool stopped() const { return m_stopped; }
     // Raised by one whenever a different engine becomes current (the picture view re-attaches).
     int videoViewToken() const { return m_videoViewToken; }
@@ -302,11 +290,6 @@ signals:
     void needsUpgradeChanged();
     void currentTimeChanged();
     void durationChanged();
-    void loadingElapsedChanged();
-    void bufferOverlayVisibleChanged();
-    void bufferProgressChanged();
-    void downloadBytesPerSecChanged();
-    void cachedRangesChanged();
     // A stream was chosen for the engine (streamLoad()).
     void streamChosen();
     // currentItem or isStarred changed.
@@ -316,6 +299,7 @@ private:
     friend class VideoPlaylist;
     friend class VideoStreams;
     friend class VideoDisc;
+    friend class VideoBuffering;
     static QCoro::Task<void> runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
                                      QString pickCode, QString name, qint64 requested,
                                      std::optional<czk::SubtitleTrack> rememberedSubtitle);
@@ -338,17 +322,6 @@ private:
     // What follows every change of the published state: the display, the loading timer and the
     // overlay.
     void observeEngineState();
-    void startLoadingTimer();
-    void stopLoadingTimer();
-    void setBufferOverlayVisible(bool visible);
-    void setBufferProgress(std::optional<double> fill);
-    std::optional<double> bufferFill() const;
-    void startBufferPoll();
-    void sampleDownloadSpeed();
-    // From the first playing report of a load until the next load or cancelTasks.
-    void startCachedRangesPolling(qint64 generation);
-    void stopCachedRangesPolling();
-    void setDownloadBytesPerSec(double rate);
     // Recovery of a failed stream; true when it took the failure over.
     bool recoverFailure(const QString &message, qint64 generation);
     void reloadOriginSource(qint64 generation, double startAt);
@@ -388,21 +361,6 @@ private:
     std::shared_ptr<FreshURLBroker> m_freshURLs;
     // The kind of stream in the engine; none before the first load of an open.
     std::optional<czk::PlaybackSource::Kind> m_currentKind;
-    int m_loadingElapsed = 0;
-    platform::CancelToken m_loadingTimerToken;
-    bool m_loadingTimerRunning = false;
-    bool m_bufferOverlayVisible = false;
-    platform::CancelToken m_bufferOverlayToken;
-    bool m_bufferOverlayPending = false;
-    std::optional<double> m_bufferProgress;
-    platform::CancelToken m_bufferPollToken;
-    bool m_bufferPollRunning = false;
-    double m_downloadBytesPerSec = -1;
-    QList<czk::CachedRange> m_cachedRanges;
-    platform::CancelToken m_cachedRangesToken;
-    bool m_cachedRangesRunning = false;
-    qint64 m_speedSampleBytes = 0;
-    double m_speedSampleAt = 0;
     double m_lastKnownTime = 0;
     struct PendingSeek {
         double target = 0;
@@ -427,6 +385,7 @@ private:
     std::unique_ptr<VideoSubtitles> m_subtitles = std::make_unique<VideoSubtitles>(*this);
     std::unique_ptr<VideoStreams> m_streams = std::make_unique<VideoStreams>(*this);
     std::unique_ptr<VideoDisc> m_disc = std::make_unique<VideoDisc>(*this);
+    std::unique_ptr<VideoBuffering> m_buffering = std::make_unique<VideoBuffering>(*this);
 };
 
 } // namespace quorvel

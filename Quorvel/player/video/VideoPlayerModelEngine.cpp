@@ -1,6 +1,5 @@
-// The video player model's side of the engine: its reports (time, duration, state), the
-// loading timer and the buffering overlay, the buffer fill and download speed, recovery of a
-// failing stream, and seek and play.
+// The video player model's side of the engine: its reports (time, duration, state), recovery
+// of a failing stream, and seek and play.
 #include "Quorvel/player/video/VideoPlayerModel.h"
 
 #include "CoreZarnKit/support/ThreadPoolRun.h"
@@ -27,9 +26,6 @@ namespace {
 
 using Kind = czk::EngineState::Kind;
 
-constexpr double kLoadingTick = 1;
-constexpr double kBufferPollSeconds = 0.5;
-constexpr double kSpeedSampleSeconds = 1;
 // A time report this far ahead of the shown position means playback moves again.
 constexpr double kPlayingAgainSeconds = 0.05;
 
@@ -65,105 +61,7 @@ void VideoPlayerModel::observeEngineState()
         m_sleepBlockWanted = wanted;
         m_sleepBlocker->setActive(wanted);
     }
-    // Disc opens show their own progress instead of the loading seconds.
-    if (m_engineState.kind == Kind::loading && !m_disc->isDiscMode()) {
-        if (!m_loadingTimerRunning)
-            startLoadingTimer();
-    } else {
-        stopLoadingTimer();
-    }
-    switch (m_engineState.kind) {
-    case Kind::loading:
-        m_bufferOverlayToken.cancel();
-        m_bufferOverlayPending = false;
-        setBufferOverlayVisible(true);
-        break;
-    case Kind::buffering:
-        if (m_bufferOverlayPending || m_bufferOverlayVisible || !m_env)
-            break;
-        m_bufferOverlayPending = true;
-        m_bufferOverlayToken = platform::CancelToken();
-        [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock,
-           platform::CancelToken token) -> QCoro::Task<void> {
-            try {
-                co_await clock->sleep(kBufferOverlayDelay, token);
-            } catch (...) {
-                co_return;
-            }
-            if (!self || token.isCancelled())
-                co_return;
-            self->m_bufferOverlayPending = false;
-            if (self->m_engineState.kind == Kind::buffering)
-                self->setBufferOverlayVisible(true);
-        }(this, m_env->clock(), m_bufferOverlayToken);
-        break;
-    default:
-        m_bufferOverlayToken.cancel();
-        m_bufferOverlayPending = false;
-        setBufferOverlayVisible(false);
-        break;
-    }
-}
-
-void VideoPlayerModel::startLoadingTimer()
-{
-    m_loadingTimerToken.cancel();
-    m_loadingTimerToken = platform::CancelToken();
-    if (m_loadingElapsed != 0) {
-        m_loadingElapsed = 0;
-        emit loadingElapsedChanged();
-    }
-    if (!m_env)
-        return;
-    m_loadingTimerRunning = true;
-    [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock,
-       platform::CancelToken token) -> QCoro::Task<void> {
-        while (true) {
-            try {
-                co_await clock->sleep(kLoadingTick, token);
-            } catch (...) {
-                co_return;
-            }
-            if (!self || token.isCancelled())
-                co_return;
-            ++self->m_loadingElapsed;
-            emit self->loadingElapsedChanged();
-        }
-    }(this, m_env->clock(), m_loadingTimerToken);
-}
-
-void VideoPlayerModel::stopLoadingTimer()
-{
-    m_loadingTimerToken.cancel();
-    m_loadingTimerRunning = false;
-    if (m_loadingElapsed != 0) {
-        m_loadingElapsed = 0;
-        emit loadingElapsedChanged();
-    }
-}
-
-void VideoPlayerModel::setBufferOverlayVisible(bool visible)
-{
-    if (visible == m_bufferOverlayVisible)
-        return;
-    m_bufferOverlayVisible = visible;
-    emit bufferOverlayVisibleChanged();
-}
-
-void VideoPlayerModel::setBufferProgress(std::optional<double> fill)
-{
-    if (fill == m_bufferProgress)
-        return;
-    m_bufferProgress = fill;
-    emit bufferProgressChanged();
-}
-
-void VideoPlayerModel::setDownloadBytesPerSec(double rate)
-{
-    if (rate == m_downloadBytesPerSec)
-        return;
-    m_downloadBytesPerSec = rate;
-    emit downloadBytesPerSecChanged();
+    m_buffering->followState(m_engineState.kind, m_disc->isDiscMode());
 }
 
 void VideoPlayerModel::handleEngineTime(double seconds, qint64 generation)
@@ -186,7 +84,7 @@ void VideoPlayerModel::handleEngineTime(double seconds, qint64 generation)
         m_playlist->refreshPlaylistProgress(false, false);
     m_subtitles->syncExternalSubtitleClock();
     m_skips->checkOutroSkip(seconds);
-    sampleDownloadSpeed();
+    m_buffering->sampleDownloadSpeed();
 }
 
 void VideoPlayerModel::handleEngineDuration(double seconds, qint64 generation)
@@ -220,7 +118,7 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint6
     case Kind::playing:
         if (!m_originFailedAt || now() - *m_originFailedAt > kOriginFailureWindow)
             m_originRefreshed = false;
-        startCachedRangesPolling(generation);
+        m_buffering->startCachedRangesPolling(generation);
         break;
     case Kind::failed:
         if (recoverFailure(state.message, generation))
@@ -241,68 +139,9 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint6
     // A disc's progress shows until the engine reports anything but loading.
     if (!(m_disc->isDiscLoading() && state.kind == Kind::loading))
         m_disc->stopDiscTimer();
-    if (state.kind == Kind::buffering && !m_disc->isDiscLoading()) {
-        setBufferProgress(bufferFill());
-        startBufferPoll();
-        return;
-    }
-    m_bufferPollToken.cancel();
-    m_bufferPollRunning = false;
-    setBufferProgress(std::nullopt);
+    m_buffering->followReport(state.kind, m_disc->isDiscLoading());
     if (state.kind == Kind::ended)
         m_playlist->advanceAfterEnd();
-}
-
-std::optional<double> VideoPlayerModel::bufferFill() const
-{
-    if (!m_currentEngine)
-        return std::nullopt;
-    const std::shared_ptr<czk::FFPlaybackSession> &session = m_currentEngine->session();
-    if (!session)
-        return 1.0;
-    // The engine waits longer after repeated stalls; the fill is measured against its target.
-    return session->bufferLevel(czk::FFmpegPlayerEngine::bufferingAudioTarget(m_currentEngine->recentBufferingCount()));
-}
-
-void VideoPlayerModel::startBufferPoll()
-{
-    if (m_bufferPollRunning || !m_env)
-        return;
-    m_bufferPollRunning = true;
-    m_bufferPollToken = platform::CancelToken();
-    [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock,
-       platform::CancelToken token) -> QCoro::Task<void> {
-        while (true) {
-            try {
-                co_await clock->sleep(kBufferPollSeconds, token);
-            } catch (...) {
-            }
-            if (!self || token.isCancelled())
-                co_return;
-            if (self->m_engineState.kind != Kind::buffering) {
-                self->m_bufferPollRunning = false;
-                co_return;
-            }
-            self->setBufferProgress(self->bufferFill());
-            self->sampleDownloadSpeed();
-        }
-    }(this, m_env->clock(), m_bufferPollToken);
-}
-
-void VideoPlayerModel::sampleDownloadSpeed()
-{
-    const double at = now();
-    if (at - m_speedSampleAt < kSpeedSampleSeconds)
-        return;
-    qint64 bytes = 0;
-    if (m_currentEngine && m_currentEngine->session())
-        bytes = m_currentEngine->session()->netBytesTotal();
-    if (m_speedSampleAt > 0 && bytes >= m_speedSampleBytes)
-        setDownloadBytesPerSec(double(bytes - m_speedSampleBytes) / (at - m_speedSampleAt));
-    else
-        setDownloadBytesPerSec(-1);
-    m_speedSampleBytes = bytes;
-    m_speedSampleAt = at;
 }
 
 bool VideoPlayerModel::recoverFailure(const QString &message, qint64 generation)
@@ -414,61 +253,6 @@ void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generatio
         emit self->streamChosen();
         self->loadInto(*self->m_streamLoad, generation);
     }(this, message, generation, startAt);
-}
-
-QVariantList VideoPlayerModel::cachedRangesList() const
-{
-    QVariantList out;
-    for (const czk::CachedRange &range : m_cachedRanges)
-        out.append(QVariantMap{{QStringLiteral("start"), range.start}, {QStringLiteral("end"), range.end}});
-    return out;
-}
-
-void VideoPlayerModel::startCachedRangesPolling(qint64 generation)
-{
-    if (m_cachedRangesRunning || !m_env)
-        return;
-    m_cachedRangesRunning = true;
-    m_cachedRangesToken = platform::CancelToken();
-    [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock, qint64 generation,
-       platform::CancelToken token) -> QCoro::Task<void> {
-        while (true) {
-            try {
-                co_await clock->sleep(kCachedRangesSeconds, token);
-            } catch (...) {
-            }
-            if (!self || token.isCancelled() || !self->isCurrentLoad(generation))
-                co_return;
-            czk::FFmpegPlayerEngine *engine = self->m_currentEngine;
-            if (!engine)
-                continue;
-            const std::shared_ptr<czk::FFPlaybackSession> session = engine->session();
-            const QString path = session ? session->cacheMapPath().value_or(QString()) : QString();
-            const double readPosition =
-                session ? session->demuxReadPositionSec() : std::numeric_limits<double>::quiet_NaN();
-            const double time = self->m_currentTime;
-            const double duration = self->m_duration;
-            // The map file is read off the main thread.
-            QList<czk::CachedRange> ranges = co_await czk::runOnThreadPool(
-                [path, time, readPosition, duration] { return czk::cachedRangesNow(path, time, readPosition, duration); });
-            if (!self || token.isCancelled() || !self->isCurrentLoad(generation))
-                co_return;
-            if (ranges != self->m_cachedRanges) {
-                self->m_cachedRanges = std::move(ranges);
-                emit self->cachedRangesChanged();
-            }
-        }
-    }(this, m_env->clock(), generation, m_cachedRangesToken);
-}
-
-void VideoPlayerModel::stopCachedRangesPolling()
-{
-    m_cachedRangesToken.cancel();
-    m_cachedRangesRunning = false;
-    if (!m_cachedRanges.isEmpty()) {
-        m_cachedRanges.clear();
-        emit cachedRangesChanged();
-    }
 }
 
 std::optional<QString> VideoPlayerModel::requestFreshURL()

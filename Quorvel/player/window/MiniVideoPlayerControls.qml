@@ -131,7 +131,7 @@ Item {
                 height: 14
                 current: root.model.currentTime
                 duration: root.model.duration
-                cachedRanges: root.model.cachedRanges
+                cachedRanges: root.model.buffering.cachedRanges
                 onSeeked: (seconds) => { root.scrubPreviewSeconds = undefined; root.model.seekTo(seconds); root.userInteraction() }
                 onScrubbed: (seconds) => { root.scrubPreviewSeconds = seconds; root.userInteraction() }
                 onHovered: { root.progressBarHovering = true; root.userInteraction() }

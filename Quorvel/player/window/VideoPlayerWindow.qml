@@ -204,7 +204,7 @@ Item {
             color: Qt.rgba(1, 1, 1, 0.18)
         }
         Repeater {
-            model: root.model.cachedRanges
+            model: root.model.buffering.cachedRanges
             Rectangle {
                 required property var modelData
                 x: parent.width * modelData.start

@@ -743,7 +743,7 @@ QString VideoPlayerWindowState::centreStatus() const
     if (!m_model)
         return QString();
     return centreStatusName(Rules::centreStatus(m_model->engineState(), m_model->disc()->isDiscLoading(),
-                                                m_model->bufferOverlayVisible(), m_model->errorMessage(),
+                                                m_model->buffering()->bufferOverlayVisible(), m_model->errorMessage(),
                                                 m_model->needsUpgrade()));
 }
 
@@ -752,7 +752,7 @@ QString VideoPlayerWindowState::miniStatus() const
     if (!m_model)
         return QString();
     switch (Rules::miniStatus(m_model->engineState(), Rules::showsTranscodePanel(*m_model), m_model->disc()->isDiscLoading(),
-                              m_model->bufferOverlayVisible(), m_model->errorMessage())) {
+                              m_model->buffering()->bufferOverlayVisible(), m_model->errorMessage())) {
     case Rules::MiniStatus::none:
         break;
     case Rules::MiniStatus::backToFull:
@@ -784,12 +784,12 @@ QString VideoPlayerWindowState::bufferText() const
 {
     if (!m_model || m_model->engineState().kind != Kind::buffering)
         return QString();
-    return Rules::bufferText(m_model->bufferProgress());
+    return Rules::bufferText(m_model->buffering()->bufferProgress());
 }
 
 QString VideoPlayerWindowState::loadingWaitText() const
 {
-    return m_model ? Rules::loadingWaitText(m_model->loadingElapsed()) : QString();
+    return m_model ? Rules::loadingWaitText(m_model->buffering()->loadingElapsed()) : QString();
 }
 
 QString VideoPlayerWindowState::countdownText() const
@@ -799,7 +799,7 @@ QString VideoPlayerWindowState::countdownText() const
 
 QString VideoPlayerWindowState::speedText() const
 {
-    return m_model ? Rules::speedText(m_model->downloadBytesPerSec()) : QString();
+    return m_model ? Rules::speedText(m_model->buffering()->downloadBytesPerSec()) : QString();
 }
 
 bool VideoPlayerWindowState::showsTranscodePanel() const

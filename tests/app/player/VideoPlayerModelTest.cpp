@@ -369,16 +369,16 @@ TEST_F(VideoPlayerModelTest, LoadingCountsSecondsAndBufferingShowsTheOverlayOnly
 
     // Loading: the overlay at once and the seconds counted, back to 0 when it ends.
     m.handleEngineState(czk::EngineState::loading(), g);
-    EXPECT_TRUE(m.bufferOverlayVisible());
+    EXPECT_TRUE(m.buffering()->bufferOverlayVisible());
     advance(1);
     advance(1);
     advance(1);
-    EXPECT_EQ(m.loadingElapsed(), 3);
+    EXPECT_EQ(m.buffering()->loadingElapsed(), 3);
     m.handleEngineState(czk::EngineState::playing(), g);
-    EXPECT_EQ(m.loadingElapsed(), 0);
-    EXPECT_FALSE(m.bufferOverlayVisible());
+    EXPECT_EQ(m.buffering()->loadingElapsed(), 0);
+    EXPECT_FALSE(m.buffering()->bufferOverlayVisible());
     advance(2);
-    EXPECT_EQ(m.loadingElapsed(), 0) << "the timer stopped";
+    EXPECT_EQ(m.buffering()->loadingElapsed(), 0) << "the timer stopped";
 
     // A short stall never shows the overlay; a long one after 1.5 s.
     m.handleEngineTime(20, g);
@@ -389,13 +389,13 @@ TEST_F(VideoPlayerModelTest, LoadingCountsSecondsAndBufferingShowsTheOverlayOnly
     m.handleEngineTime(20.10, g);
     EXPECT_EQ(m.engineState().kind, Kind::playing) << "0.06 s ahead plays";
     advance(1);
-    EXPECT_FALSE(m.bufferOverlayVisible()) << "the first stall's delay must not show the overlay later";
+    EXPECT_FALSE(m.buffering()->bufferOverlayVisible()) << "the first stall's delay must not show the overlay later";
     m.handleEngineState(czk::EngineState::buffering(), g);
     advance(1.4);
-    EXPECT_FALSE(m.bufferOverlayVisible());
+    EXPECT_FALSE(m.buffering()->bufferOverlayVisible());
     advance(0.2);
-    EXPECT_TRUE(m.bufferOverlayVisible());
-    EXPECT_FALSE(m.bufferProgress()) << "no engine, no fill";
+    EXPECT_TRUE(m.buffering()->bufferOverlayVisible());
+    EXPECT_FALSE(m.buffering()->bufferProgress()) << "no engine, no fill";
 
     // Reports of an older load change nothing.
     m.openVideo(QStringLiteral("pcnone"), QStringLiteral("x.mp4"), 0, false);
@@ -528,7 +528,7 @@ TEST_F(VideoPlayerModelTest, WhatTheStreamHasReadShowsAsCachedRangesUntilTheNext
     ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing && m.duration() > 0; },
                           std::chrono::seconds(10)))
         << m.engineStateText().toStdString();
-    EXPECT_TRUE(m.cachedRanges().isEmpty()) << "the first look is 2 s after playing began";
+    EXPECT_TRUE(m.buffering()->cachedRanges().isEmpty()) << "the first look is 2 s after playing began";
 
     // A look every 2 s: what the first one finds depends on how much the stream's cache has
     // written by then (the first picture may come before its first block), so the clock moves
@@ -537,16 +537,16 @@ TEST_F(VideoPlayerModelTest, WhatTheStreamHasReadShowsAsCachedRangesUntilTheNext
     waited.start();
     do {
         advance(2);
-    } while (!waitUntil([&] { return !m.cachedRanges().isEmpty(); }, std::chrono::milliseconds(250)) && waited.elapsed() < 5000);
-    ASSERT_FALSE(m.cachedRanges().isEmpty());
-    const czk::CachedRange first = m.cachedRanges().front();
+    } while (!waitUntil([&] { return !m.buffering()->cachedRanges().isEmpty(); }, std::chrono::milliseconds(250)) && waited.elapsed() < 5000);
+    ASSERT_FALSE(m.buffering()->cachedRanges().isEmpty());
+    const czk::CachedRange first = m.buffering()->cachedRanges().front();
     EXPECT_GE(first.start, 0);
     EXPECT_GT(first.end, first.start);
-    EXPECT_LE(m.cachedRanges().back().end, 1);
+    EXPECT_LE(m.buffering()->cachedRanges().back().end, 1);
 
     // Another load empties them at once.
     m.openVideo(QStringLiteral("pccache"), QStringLiteral("Long.mp4"), 0, false);
-    EXPECT_TRUE(m.cachedRanges().isEmpty());
+    EXPECT_TRUE(m.buffering()->cachedRanges().isEmpty());
     m.stop();
 }
 
@@ -1400,10 +1400,10 @@ TEST_F(VideoPlayerDiscTest, TheProgressRisesWhileTheAddressIsFetchedAndFailuresE
     VideoPlayerModel &m = model();
     m.openDisc(discItem(QStringLiteral("91"), QStringLiteral("Movie.iso"), QStringLiteral("pcgone"), QString()), std::nullopt);
     EXPECT_EQ(m.engineState().kind, Kind::loading);
-    EXPECT_EQ(m.loadingElapsed(), 0) << "a disc shows its own progress";
+    EXPECT_EQ(m.buffering()->loadingElapsed(), 0) << "a disc shows its own progress";
     for (int i = 0; i < 5; ++i)
         advance(1);
-    EXPECT_EQ(m.loadingElapsed(), 0);
+    EXPECT_EQ(m.buffering()->loadingElapsed(), 0);
     EXPECT_EQ(m.disc()->discElapsed(), 5);
     EXPECT_DOUBLE_EQ(m.disc()->discProgress(), 0.1);
     ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)));

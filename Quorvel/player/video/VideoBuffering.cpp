@@ -1,0 +1,273 @@
+// The video player's loading and buffering: the loading seconds, the overlay shown once
+// buffering has lasted, the buffer's fill and the download speed while it buffers, and the
+// stream cache's ranges while a stream plays.
+#include "Quorvel/player/video/VideoBuffering.h"
+
+#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/playback/FFPlaybackSession.h"
+#include "Quorvel/player/video/VideoPlayerModel.h"
+#include "platform/async/Clock.h"
+
+#include <limits>
+
+namespace quorvel {
+
+namespace {
+
+using Kind = czk::EngineState::Kind;
+
+constexpr double kLoadingTick = 1;
+constexpr double kBufferPollSeconds = 0.5;
+constexpr double kSpeedSampleSeconds = 1;
+
+} // namespace
+
+VideoBuffering::VideoBuffering(VideoPlayerModel &player) : QObject(&player), m_player(player) {}
+
+void VideoBuffering::close()
+{
+    m_loadingTimerToken.cancel();
+    m_bufferPollToken.cancel();
+}
+
+void VideoBuffering::followState(Kind kind, bool discMode)
+{
+    // Disc opens show their own progress instead of the loading seconds.
+    if (kind == Kind::loading && !discMode) {
+        if (!m_loadingTimerRunning)
+            startLoadingTimer();
+    } else {
+        stopLoadingTimer();
+    }
+    const std::shared_ptr<platform::Clock> modelClock = m_player.clock();
+    switch (kind) {
+    case Kind::loading:
+        m_bufferOverlayToken.cancel();
+        m_bufferOverlayPending = false;
+        setBufferOverlayVisible(true);
+        break;
+    case Kind::buffering:
+        if (m_bufferOverlayPending || m_bufferOverlayVisible || !modelClock)
+            break;
+        m_bufferOverlayPending = true;
+        m_bufferOverlayToken = platform::CancelToken();
+        [](QPointer<VideoBuffering> self, std::shared_ptr<platform::Clock> clock,
+           platform::CancelToken token) -> QCoro::Task<void> {
+            try {
+                co_await clock->sleep(kBufferOverlayDelay, token);
+            } catch (...) {
+                co_return;
+            }
+            if (!self || token.isCancelled())
+                co_return;
+            self->m_bufferOverlayPending = false;
+            if (self->m_player.engineState().kind == Kind::buffering)
+                self->setBufferOverlayVisible(true);
+        }(this, modelClock, m_bufferOverlayToken);
+        break;
+    default:
+        m_bufferOverlayToken.cancel();
+        m_bufferOverlayPending = false;
+        setBufferOverlayVisible(false);
+        break;
+    }
+}
+
+void VideoBuffering::followReport(Kind kind, bool discLoading)
+{
+    if (kind == Kind::buffering && !discLoading) {
+        setBufferProgress(bufferFill());
+        startBufferPoll();
+        return;
+    }
+    stopBufferPoll();
+    setBufferProgress(std::nullopt);
+}
+
+void VideoBuffering::startLoadingTimer()
+{
+    m_loadingTimerToken.cancel();
+    m_loadingTimerToken = platform::CancelToken();
+    if (m_loadingElapsed != 0) {
+        m_loadingElapsed = 0;
+        emit loadingElapsedChanged();
+    }
+    const std::shared_ptr<platform::Clock> modelClock = m_player.clock();
+    if (!modelClock)
+        return;
+    m_loadingTimerRunning = true;
+    [](QPointer<VideoBuffering> self, std::shared_ptr<platform::Clock> clock,
+       platform::CancelToken token) -> QCoro::Task<void> {
+        while (true) {
+            try {
+                co_await clock->sleep(kLoadingTick, token);
+            } catch (...) {
+                co_return;
+            }
+            if (!self || token.isCancelled())
+                co_return;
+            ++self->m_loadingElapsed;
+            emit self->loadingElapsedChanged();
+        }
+    }(this, modelClock, m_loadingTimerToken);
+}
+
+void VideoBuffering::stopLoadingTimer()
+{
+    m_loadingTimerToken.cancel();
+    m_loadingTimerRunning = false;
+    if (m_loadingElapsed != 0) {
+        m_loadingElapsed = 0;
+        emit loadingElapsedChanged();
+    }
+}
+
+void VideoBuffering::setBufferOverlayVisible(bool visible)
+{
+    if (visible == m_bufferOverlayVisible)
+        return;
+    m_bufferOverlayVisible = visible;
+    emit bufferOverlayVisibleChanged();
+}
+
+void VideoBuffering::setBufferProgress(std::optional<double> fill)
+{
+    if (fill == m_bufferProgress)
+        return;
+    m_bufferProgress = fill;
+    emit bufferProgressChanged();
+}
+
+void VideoBuffering::setDownloadBytesPerSec(double rate)
+{
+    if (rate == m_downloadBytesPerSec)
+        return;
+    m_downloadBytesPerSec = rate;
+    emit downloadBytesPerSecChanged();
+}
+
+std::optional<double> VideoBuffering::bufferFill() const
+{
+    czk::FFmpegPlayerEngine *engine = m_player.currentEngine();
+    if (!engine)
+        return std::nullopt;
+    const std::shared_ptr<czk::FFPlaybackSession> &session = engine->session();
+    if (!session)
+        return 1.0;
+    // The engine waits longer after repeated stalls; the fill is measured against its target.
+    return session->bufferLevel(czk::FFmpegPlayerEngine::bufferingAudioTarget(engine->recentBufferingCount()));
+}
+
+void VideoBuffering::startBufferPoll()
+{
+    const std::shared_ptr<platform::Clock> modelClock = m_player.clock();
+    if (m_bufferPollRunning || !modelClock)
+        return;
+    m_bufferPollRunning = true;
+    m_bufferPollToken = platform::CancelToken();
+    [](QPointer<VideoBuffering> self, std::shared_ptr<platform::Clock> clock,
+       platform::CancelToken token) -> QCoro::Task<void> {
+        while (true) {
+            try {
+                co_await clock->sleep(kBufferPollSeconds, token);
+            } catch (...) {
+            }
+            if (!self || token.isCancelled())
+                co_return;
+            if (self->m_player.engineState().kind != Kind::buffering) {
+                self->m_bufferPollRunning = false;
+                co_return;
+            }
+            self->setBufferProgress(self->bufferFill());
+            self->sampleDownloadSpeed();
+        }
+    }(this, modelClock, m_bufferPollToken);
+}
+
+void VideoBuffering::stopBufferPoll()
+{
+    m_bufferPollToken.cancel();
+    m_bufferPollRunning = false;
+}
+
+void VideoBuffering::restartSpeed()
+{
+    m_speedSampleBytes = 0;
+    m_speedSampleAt = 0;
+    setDownloadBytesPerSec(-1);
+}
+
+void VideoBuffering::sampleDownloadSpeed()
+{
+    const double at = m_player.now();
+    if (at - m_speedSampleAt < kSpeedSampleSeconds)
+        return;
+    qint64 bytes = 0;
+    czk::FFmpegPlayerEngine *engine = m_player.currentEngine();
+    if (engine && engine->session())
+        bytes = engine->session()->netBytesTotal();
+    if (m_speedSampleAt > 0 && bytes >= m_speedSampleBytes)
+        setDownloadBytesPerSec(double(bytes - m_speedSampleBytes) / (at - m_speedSampleAt));
+    else
+        setDownloadBytesPerSec(-1);
+    m_speedSampleBytes = bytes;
+    m_speedSampleAt = at;
+}
+
+QVariantList VideoBuffering::cachedRangesList() const
+{
+    QVariantList out;
+    for (const czk::CachedRange &range : m_cachedRanges)
+        out.append(QVariantMap{{QStringLiteral("start"), range.start}, {QStringLiteral("end"), range.end}});
+    return out;
+}
+
+void VideoBuffering::startCachedRangesPolling(qint64 generation)
+{
+    const std::shared_ptr<platform::Clock> modelClock = m_player.clock();
+    if (m_cachedRangesRunning || !modelClock)
+        return;
+    m_cachedRangesRunning = true;
+    m_cachedRangesToken = platform::CancelToken();
+    [](QPointer<VideoBuffering> self, std::shared_ptr<platform::Clock> clock, qint64 generation,
+       platform::CancelToken token) -> QCoro::Task<void> {
+        while (true) {
+            try {
+                co_await clock->sleep(kCachedRangesSeconds, token);
+            } catch (...) {
+            }
+            if (!self || token.isCancelled() || !self->m_player.isCurrentLoad(generation))
+                co_return;
+            czk::FFmpegPlayerEngine *engine = self->m_player.currentEngine();
+            if (!engine)
+                continue;
+            const std::shared_ptr<czk::FFPlaybackSession> session = engine->session();
+            const QString path = session ? session->cacheMapPath().value_or(QString()) : QString();
+            const double readPosition =
+                session ? session->demuxReadPositionSec() : std::numeric_limits<double>::quiet_NaN();
+            const double time = self->m_player.currentTime();
+            const double duration = self->m_player.duration();
+            // The map file is read off the main thread.
+            QList<czk::CachedRange> ranges = co_await czk::runOnThreadPool(
+                [path, time, readPosition, duration] { return czk::cachedRangesNow(path, time, readPosition, duration); });
+            if (!self || token.isCancelled() || !self->m_player.isCurrentLoad(generation))
+                co_return;
+            if (ranges != self->m_cachedRanges) {
+                self->m_cachedRanges = std::move(ranges);
+                emit self->cachedRangesChanged();
+            }
+        }
+    }(this, modelClock, generation, m_cachedRangesToken);
+}
+
+void VideoBuffering::stopCachedRangesPolling()
+{
+    m_cachedRangesToken.cancel();
+    m_cachedRangesRunning = false;
+    if (!m_cachedRanges.isEmpty()) {
+        m_cachedRanges.clear();
+        emit cachedRangesChanged();
+    }
+}
+
+} // namespace quorvel
