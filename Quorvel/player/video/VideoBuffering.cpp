@@ -3,7 +3,7 @@
 // stream cache's ranges while a stream plays.
 #include "Quorvel/player/video/VideoBuffering.h"
 
-#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/async/Clock.h"
