@@ -233,7 +233,7 @@ Rectangle {
                                 height: 196
                                 visible: root.sheet.hasQRImage
                                 model: root.model
-                                opacity: root.model.qrSecondsLeft !== 0 && !root.model.qrScanned ? 1 : 0.25
+                                opacity: root.model.payment.qrSecondsLeft !== 0 && !root.model.payment.qrScanned ? 1 : 0.25
                             }
                             BusyIndicator {
                                 anchors.centerIn: parent
@@ -244,7 +244,7 @@ Rectangle {
                             Column {
                                 objectName: "paymentScanned"
                                 anchors.centerIn: parent
-                                visible: root.model.qrScanned
+                                visible: root.model.payment.qrScanned
                                 spacing: 6
                                 SystemSymbol {
                                     anchors.horizontalCenter: parent.horizontalCenter
@@ -267,7 +267,7 @@ Rectangle {
                                 // Within the code card: a longer text takes a second line.
                                 width: Math.min(implicitWidth, parent.width - 24)
                                 wraps: true
-                                visible: !root.model.qrScanned && root.model.qrSecondsLeft === 0
+                                visible: !root.model.payment.qrScanned && root.model.payment.qrSecondsLeft === 0
                                 prominent: true
                                 text: qsTr("二维码已过期，点击刷新")
                                 onClicked: root.model.refreshQRCode()
@@ -279,7 +279,7 @@ Rectangle {
                                 anchors.verticalCenterOffset: 96
                                 width: 20
                                 height: 20
-                                visible: root.model.qrRefreshing
+                                visible: root.model.payment.qrRefreshing
                                 running: visible
                                 Accessible.name: qsTr("加载中")
                             }
@@ -319,7 +319,7 @@ Rectangle {
                                 id: refreshLink
                                 objectName: "paymentRefresh"
                                 anchors.verticalCenter: parent.verticalCenter
-                                enabled: !root.model.qrRefreshing
+                                enabled: !root.model.payment.qrRefreshing
                                 text: qsTr("刷新")
                                 Accessible.role: Accessible.Link
                                 Accessible.name: text

@@ -65,25 +65,6 @@ PurchaseCenterModel::PurchaseCenterModel(AppEnvironment &env, czk::PurchaseTab t
     if (!m_hooks.makeCashierWindow)
         m_hooks.makeCashierWindow = &makeCashierWebWindow;
     m_payment = new PurchasePayment(*this, env, m_renewalService);
-    // The part's fields are the model's for the views.
-    const auto relay = [this](void (PurchasePayment::*from)(), void (PurchaseCenterModel::*to)()) {
-        connect(m_payment, from, this, to);
-    };
-    relay(&PurchasePayment::isSubmittingChanged, &PurchaseCenterModel::isSubmittingChanged);
-    relay(&PurchasePayment::keyPromptChanged, &PurchaseCenterModel::keyPromptChanged);
-    relay(&PurchasePayment::keyPromptErrorChanged, &PurchaseCenterModel::keyPromptErrorChanged);
-    relay(&PurchasePayment::keyVerifyingChanged, &PurchaseCenterModel::keyVerifyingChanged);
-    relay(&PurchasePayment::preOrderChanged, &PurchaseCenterModel::preOrderChanged);
-    relay(&PurchasePayment::cashierChanged, &PurchaseCenterModel::cashierChanged);
-    relay(&PurchasePayment::pollStateChanged, &PurchaseCenterModel::pollStateChanged);
-    relay(&PurchasePayment::qrImageChanged, &PurchaseCenterModel::qrImageChanged);
-    relay(&PurchasePayment::qrSecondsLeftChanged, &PurchaseCenterModel::qrSecondsLeftChanged);
-    relay(&PurchasePayment::qrRefreshingChanged, &PurchaseCenterModel::qrRefreshingChanged);
-    relay(&PurchasePayment::qrScannedChanged, &PurchaseCenterModel::qrScannedChanged);
-    relay(&PurchasePayment::payNetworkFailuresChanged, &PurchaseCenterModel::payNetworkFailuresChanged);
-    relay(&PurchasePayment::renewalAlreadySignedChanged, &PurchaseCenterModel::renewalAlreadySignedChanged);
-    relay(&PurchasePayment::pollCheckingChanged, &PurchaseCenterModel::pollCheckingChanged);
-    relay(&PurchasePayment::paidAtChanged, &PurchaseCenterModel::paidAtChanged);
     m_targetAccount =
         new PurchaseTargetAccount(*this, std::make_shared<czk::TargetAccountService>(client), env.clock(), this);
     connect(m_targetAccount, &PurchaseTargetAccount::inputChanged, this, &PurchaseCenterModel::targetInputChanged);
@@ -565,23 +546,6 @@ QVariant PurchaseCenterModel::discountValue() const
     return QVariantMap{{QStringLiteral("payMoney"), money(m_discount->payMoney)},
                        {QStringLiteral("cashMoney"), money(m_discount->cashMoney)},
                        {QStringLiteral("cashMoneyPZV"), money(m_discount->cashMoneyPZV)}};
-}
-
-QVariant PurchaseCenterModel::preOrderValue() const
-{
-    const std::optional<czk::PreOrder> &preOrder = m_payment->preOrder();
-    if (!preOrder)
-        return {};
-    return QVariantMap{{QStringLiteral("orderId"), preOrder->orderId},
-                       {QStringLiteral("amountCNY"), preOrder->amountCNY},
-                       {QStringLiteral("subject"), preOrder->subject},
-                       {QStringLiteral("payment"), preOrder->payment}};
-}
-
-QVariant PurchaseCenterModel::cashierValue() const
-{
-    const std::optional<czk::CashierSurface> &cashier = m_payment->cashier();
-    return cashier ? QVariant(toVariant(*cashier)) : QVariant();
 }
 
 QVariant PurchaseCenterModel::korrinBalanceValue() const

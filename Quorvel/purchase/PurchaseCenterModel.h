@@ -42,7 +42,7 @@ class PurchasePayment;
 // the environment's clock. The pay action and what follows it (the order, the security key, the
 // QR code or web cashier, the polling, auto-renew signing) are its part `payment`, the account
 // bought for and its lookup its part `targetAccount`; the model publishes their fields as its
-// own. Main thread.
+// own (the payment's for QML under `payment`). Main thread.
 class PurchaseCenterModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -72,23 +72,9 @@ class PurchaseCenterModel : public QObject {
     Q_PROPERTY(bool discountLoading READ discountLoading NOTIFY discountLoadingChanged FINAL)
     Q_PROPERTY(bool agreementAccepted READ agreementAccepted WRITE setAgreementAccepted NOTIFY agreementAcceptedChanged FINAL)
     Q_PROPERTY(QString checkoutError READ checkoutErrorText WRITE setCheckoutErrorText NOTIFY checkoutErrorChanged FINAL)
-    Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY isSubmittingChanged FINAL)
-    // The security key prompt is shown while this is set; `keyPromptKind` tells for which payment.
-    Q_PROPERTY(bool keyPrompt READ hasKeyPrompt NOTIFY keyPromptChanged FINAL)
-    Q_PROPERTY(KeyPromptKind keyPromptKind READ keyPromptKind NOTIFY keyPromptChanged FINAL)
-    Q_PROPERTY(QString keyPromptError READ keyPromptError NOTIFY keyPromptErrorChanged FINAL)
-    Q_PROPERTY(bool keyVerifying READ keyVerifying NOTIFY keyVerifyingChanged FINAL)
-    Q_PROPERTY(QVariant preOrder READ preOrderValue NOTIFY preOrderChanged FINAL)
-    Q_PROPERTY(QVariant cashier READ cashierValue NOTIFY cashierChanged FINAL)
-    Q_PROPERTY(QVariantMap pollState READ pollStateValue NOTIFY pollStateChanged FINAL)
-    Q_PROPERTY(QImage qrImage READ qrImage NOTIFY qrImageChanged FINAL)
-    Q_PROPERTY(int qrSecondsLeft READ qrSecondsLeft NOTIFY qrSecondsLeftChanged FINAL)
-    Q_PROPERTY(bool qrRefreshing READ qrRefreshing NOTIFY qrRefreshingChanged FINAL)
-    Q_PROPERTY(bool qrScanned READ qrScanned NOTIFY qrScannedChanged FINAL)
-    Q_PROPERTY(int payNetworkFailures READ payNetworkFailures NOTIFY payNetworkFailuresChanged FINAL)
-    Q_PROPERTY(bool renewalAlreadySigned READ renewalAlreadySigned NOTIFY renewalAlreadySignedChanged FINAL)
-    Q_PROPERTY(bool pollChecking READ pollChecking NOTIFY pollCheckingChanged FINAL)
-    Q_PROPERTY(QDateTime paidAt READ paidAtValue NOTIFY paidAtChanged FINAL)
+    // The pay action and its result: the security key prompt, the order, the QR code, the polling.
+    Q_PROPERTY(quorvel::PurchasePayment *payment READ paymentPart CONSTANT FINAL)
+    Q_MOC_INCLUDE("Quorvel/purchase/PurchasePayment.h")
     Q_PROPERTY(QVariant korrinBalance READ korrinBalanceValue NOTIFY korrinBalanceChanged FINAL)
     Q_PROPERTY(QVariant walletBalance READ walletBalanceValue NOTIFY walletBalanceChanged FINAL)
     Q_PROPERTY(QVariant renewalInfo READ renewalInfoValue NOTIFY renewalInfoChanged FINAL)
@@ -196,6 +182,7 @@ public:
     czk::OrderPoller *poller() const;
     CashierWindow *cashierWindow() const;
     PurchasePayment &payment() const { return *m_payment; }
+    PurchasePayment *paymentPart() const { return m_payment; }
     // The account bought for.
     PurchaseTargetAccount &targetAccount() const { return *m_targetAccount; }
 
@@ -349,21 +336,6 @@ signals:
     void discountLoadingChanged();
     void agreementAcceptedChanged();
     void checkoutErrorChanged();
-    void isSubmittingChanged();
-    void keyPromptChanged();
-    void keyPromptErrorChanged();
-    void keyVerifyingChanged();
-    void preOrderChanged();
-    void cashierChanged();
-    void pollStateChanged();
-    void qrImageChanged();
-    void qrSecondsLeftChanged();
-    void qrRefreshingChanged();
-    void qrScannedChanged();
-    void payNetworkFailuresChanged();
-    void renewalAlreadySignedChanged();
-    void pollCheckingChanged();
-    void paidAtChanged();
     void korrinBalanceChanged();
     void walletBalanceChanged();
     void renewalInfoChanged();
@@ -385,10 +357,6 @@ private:
     QVariant selectedCouponValue() const;
     QVariant discountValue() const;
     QString checkoutErrorText() const { return m_checkoutError.value_or(QString()); }
-    QVariant preOrderValue() const;
-    QVariant cashierValue() const;
-    QVariantMap pollStateValue() const { return toVariant(pollState()); }
-    QDateTime paidAtValue() const { return paidAt().value_or(QDateTime()); }
     QVariant korrinBalanceValue() const;
     QVariant walletBalanceValue() const;
     QVariant renewalInfoValue() const;

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "Quorvel/purchase/PurchasePayment.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QMetaMethod>
@@ -40,6 +41,7 @@ PurchaseCenterPage::PurchaseCenterPage(PurchaseCenterModel &model, AppEnvironmen
     : QObject(parent), m_model(&model), m_env(env), m_sheet(new PurchaseSheetPage(model, this))
 {
     relayAll(&model, this);
+    relayAll(&model.payment(), this);
     connect(&env, &AppEnvironment::userInfoChanged, this, &PurchaseCenterPage::changed);
     connect(&env, &AppEnvironment::spaceInfoChanged, this, &PurchaseCenterPage::changed);
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &PurchaseCenterPage::changed);

@@ -589,7 +589,7 @@ Rectangle {
                                 spacing: 8
                                 BusyIndicator {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    visible: root.model.isSubmitting
+                                    visible: root.model.payment.isSubmitting
                                     running: visible
                                     width: 20
                                     height: 20
@@ -735,10 +735,10 @@ Rectangle {
     // qmllint disable unqualified
     Loader {
         anchors.fill: parent
-        active: root.model.keyPrompt
+        active: root.model.payment.keyPrompt
         sourceComponent: SecurityKeyPrompt {
             model: root.model
-            kind: root.model.keyPromptKind
+            kind: root.model.payment.keyPromptKind
             onKeySettingsRequested: root.model.openKeySettings()
         }
     }

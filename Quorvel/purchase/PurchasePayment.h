@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
+#include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -33,11 +35,33 @@ class AppEnvironment;
 // re-check of an order left unpaid and the refresh after a paid order. The typed key lives only
 // in the tasks that submit and verify it: it is never published, stored or logged.
 //
-// A part of the purchase centre model, which owns it, publishes its fields and sets the phase
-// the part asks for. Tasks hold the part weakly and drop late answers; every wait runs on the
-// environment's clock and ends with the model's lifetime. Main thread.
+// A part of the purchase centre model, which owns it (`payment` in QML) and sets the phase the
+// part asks for; the part publishes its own fields. Tasks hold the part weakly and drop late
+// answers; every wait runs on the environment's clock and ends with the model's lifetime. Main
+// thread.
 class PurchasePayment : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("a part of the purchase centre model")
+    // The published fields, by their names (values of the kit's types as maps, see
+    // PurchaseCenterModel::toVariant).
+    Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY isSubmittingChanged FINAL)
+    // The security key prompt is shown while this is set; `keyPromptKind` tells for which payment.
+    Q_PROPERTY(bool keyPrompt READ hasKeyPrompt NOTIFY keyPromptChanged FINAL)
+    Q_PROPERTY(quorvel::PurchaseCenterModel::KeyPromptKind keyPromptKind READ keyPromptKindValue NOTIFY keyPromptChanged FINAL)
+    Q_PROPERTY(QString keyPromptError READ keyPromptErrorText NOTIFY keyPromptErrorChanged FINAL)
+    Q_PROPERTY(bool keyVerifying READ keyVerifying NOTIFY keyVerifyingChanged FINAL)
+    Q_PROPERTY(QVariant preOrder READ preOrderValue NOTIFY preOrderChanged FINAL)
+    Q_PROPERTY(QVariant cashier READ cashierValue NOTIFY cashierChanged FINAL)
+    Q_PROPERTY(QVariantMap pollState READ pollStateValue NOTIFY pollStateChanged FINAL)
+    Q_PROPERTY(QImage qrImage READ qrImage NOTIFY qrImageChanged FINAL)
+    Q_PROPERTY(int qrSecondsLeft READ qrSecondsLeft NOTIFY qrSecondsLeftChanged FINAL)
+    Q_PROPERTY(bool qrRefreshing READ qrRefreshing NOTIFY qrRefreshingChanged FINAL)
+    Q_PROPERTY(bool qrScanned READ qrScanned NOTIFY qrScannedChanged FINAL)
+    Q_PROPERTY(int payNetworkFailures READ payNetworkFailures NOTIFY payNetworkFailuresChanged FINAL)
+    Q_PROPERTY(bool renewalAlreadySigned READ renewalAlreadySigned NOTIFY renewalAlreadySignedChanged FINAL)
+    Q_PROPERTY(bool pollChecking READ pollChecking NOTIFY pollCheckingChanged FINAL)
+    Q_PROPERTY(QDateTime paidAt READ paidAtValue NOTIFY paidAtChanged FINAL)
 public:
     using KeyPromptKind = PurchaseCenterModel::KeyPromptKind;
     using Phase = PurchaseCenterModel::Phase;
@@ -62,6 +86,15 @@ public:
     const std::optional<QDateTime> &paidAt() const { return m_paidAt; }
     czk::OrderPoller *poller() const { return m_poller.get(); }
     CashierWindow *cashierWindow() const { return m_cashierWindow.get(); }
+
+    // For the views.
+    bool hasKeyPrompt() const { return m_keyPrompt.has_value(); }
+    KeyPromptKind keyPromptKindValue() const { return m_keyPrompt.value_or(KeyPromptKind::balance); }
+    QString keyPromptErrorText() const { return m_keyPromptError.value_or(QString()); }
+    QVariant preOrderValue() const;
+    QVariant cashierValue() const;
+    QVariantMap pollStateValue() const { return PurchaseCenterModel::toVariant(m_pollState); }
+    QDateTime paidAtValue() const { return m_paidAt.value_or(QDateTime()); }
 
     // ---- the pay action and the security key
     bool canPay() const;

@@ -492,4 +492,21 @@ QCoro::Task<void> PurchasePayment::runRenewalSigning(QPointer<PurchasePayment> s
         co_await self->finishPaid();
 }
 
+// ---- values for the views
+
+QVariant PurchasePayment::preOrderValue() const
+{
+    if (!m_preOrder)
+        return {};
+    return QVariantMap{{QStringLiteral("orderId"), m_preOrder->orderId},
+                       {QStringLiteral("amountCNY"), m_preOrder->amountCNY},
+                       {QStringLiteral("subject"), m_preOrder->subject},
+                       {QStringLiteral("payment"), m_preOrder->payment}};
+}
+
+QVariant PurchasePayment::cashierValue() const
+{
+    return m_cashier ? QVariant(PurchaseCenterModel::toVariant(*m_cashier)) : QVariant();
+}
+
 } // namespace quorvel

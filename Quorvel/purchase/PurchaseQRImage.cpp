@@ -1,5 +1,7 @@
 #include "Quorvel/purchase/PurchaseQRImage.h"
 
+#include "Quorvel/purchase/PurchasePayment.h"
+
 #include <QPainter>
 
 namespace quorvel {
@@ -14,10 +16,10 @@ void PurchaseQRImage::setModel(PurchaseCenterModel *model)
     if (m_model == model)
         return;
     if (m_model)
-        disconnect(m_model, nullptr, this, nullptr);
+        disconnect(&m_model->payment(), nullptr, this, nullptr);
     m_model = model;
     if (model)
-        connect(model, &PurchaseCenterModel::qrImageChanged, this, [this] { update(); });
+        connect(&model->payment(), &PurchasePayment::qrImageChanged, this, [this] { update(); });
     emit modelChanged();
     update();
 }

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/purchase/PurchasePayment.h"
 #include "Quorvel/purchase/PurchaseTabTheme.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -42,12 +43,15 @@ bool isPaymentPhase(PurchaseCenterModel::Phase phase)
 
 PurchaseSheetPage::PurchaseSheetPage(PurchaseCenterModel &model, QObject *parent) : QObject(parent), m_model(&model)
 {
+    // Every published field of the model and of its payment part.
     const QMetaMethod changedSignal = QMetaMethod::fromSignal(&PurchaseSheetPage::changed);
-    const QMetaObject *meta = model.metaObject();
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (property.hasNotifySignal())
-            connect(&model, property.notifySignal(), this, changedSignal, Qt::UniqueConnection);
+    for (QObject *source : {static_cast<QObject *>(&model), static_cast<QObject *>(&model.payment())}) {
+        const QMetaObject *meta = source->metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (property.hasNotifySignal())
+                connect(source, property.notifySignal(), this, changedSignal, Qt::UniqueConnection);
+        }
     }
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &PurchaseSheetPage::changed);
 }

@@ -30,7 +30,7 @@ Item {
             root.model.submitSecurityKey(kept)
     }
     function submitIfComplete() {
-        if (root.digits.length === 6 && !root.model.keyVerifying)
+        if (root.digits.length === 6 && !root.model.payment.keyVerifying)
             root.model.submitSecurityKey(root.digits)
     }
     function clearDigits() {
@@ -41,10 +41,10 @@ Item {
     Keys.onEscapePressed: root.model.cancelKeyPrompt()
 
     Connections {
-        target: root.model
+        target: root.model ? root.model.payment : null
         property string shownError: ""
         function onKeyPromptErrorChanged() {
-            const error = root.model.keyPromptError
+            const error = root.model.payment.keyPromptError
             if (error.length > 0 && error !== shownError)
                 root.clearDigits()
             shownError = error
@@ -164,10 +164,10 @@ Item {
             Text {
                 objectName: "securityKeyError"
                 width: parent.width
-                visible: root.model.keyPromptError.length > 0
+                visible: root.model.payment.keyPromptError.length > 0
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: root.model.keyPromptError
+                text: root.model.payment.keyPromptError
                 color: root.dark ? "#FF6B6B" : "#F44336"
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
@@ -187,7 +187,7 @@ Item {
                 Button {
                     id: confirm
                     objectName: "securityKeyConfirm"
-                    enabled: root.digits.length === 6 && !root.model.keyVerifying
+                    enabled: root.digits.length === 6 && !root.model.payment.keyVerifying
                     text: qsTr("确定")
                     FontScaled.size: 13
                     Accessible.name: text
@@ -198,14 +198,14 @@ Item {
                         spacing: 6
 
                         BusyIndicator {
-                            visible: root.model.keyVerifying
+                            visible: root.model.payment.keyVerifying
                             running: visible
                             width: 14
                             height: 14
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Text {
-                            width: Math.max(implicitWidth, 72 - (root.model.keyVerifying ? 20 : 0))
+                            width: Math.max(implicitWidth, 72 - (root.model.payment.keyVerifying ? 20 : 0))
                             horizontalAlignment: Text.AlignHCenter
                             text: confirm.text
                             color: "white"

@@ -35,11 +35,11 @@ Item {
     required property PurchaseCenterModel model_
     Loader {
         anchors.fill: parent
-        active: host.model_ !== null && host.model_.keyPrompt
+        active: host.model_ !== null && host.model_.payment.keyPrompt
         sourceComponent: SecurityKeyPrompt {
             objectName: "prompt"
             model: host.model_
-            kind: host.model_.keyPromptKind
+            kind: host.model_.payment.keyPromptKind
         }
     }
 }
