@@ -10,6 +10,7 @@
 #include "Quorvel/app/StartupMigrations.h"
 #include "Quorvel/player/audio/AudioPlayerModel.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/ui/WindowCloseInterceptor.h"
 #include "Quorvel/ui/WindowKind.h"
 #include "platform/async/Clock.h"
@@ -83,7 +84,10 @@ protected:
     {
         m_delegate.reset();
         m_windows.clear();
+        // A case that switched the language puts both back: the interface's texts as well as
+        // the kit's (a later suite of the same run reads the Chinese texts).
         czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
+        UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
         settle();
     }
 
