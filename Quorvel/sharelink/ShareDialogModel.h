@@ -3,9 +3,9 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/share/ShareRecords.h"
+#include "Quorvel/components/ShareChannel.h"
 #include "Quorvel/components/ToastMessage.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
-#include "Quorvel/share/ShareChannel.h"
 #include "Quorvel/sharelink/FlowLimitModel.h"
 #include "platform/async/CancelToken.h"
 
