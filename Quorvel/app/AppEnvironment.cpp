@@ -39,7 +39,7 @@
 #include "Quorvel/app/QuickUploadHandOff.h"
 #include "Quorvel/app/TransferNotifier.h"
 #include "Quorvel/chrome/AppLogs.h"
-#include "Quorvel/files/intake/UploadFilterPatterns.h"
+#include "Quorvel/components/UploadFilterPatterns.h"
 #include "Quorvel/security/SecurityVerificationPanel.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/ShutdownScheduler.h"

@@ -2,8 +2,8 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Graphemes.h"
-#include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/components/ImageDecoding.h"
+#include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/UiLanguage.h"
 

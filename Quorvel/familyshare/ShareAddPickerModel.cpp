@@ -6,7 +6,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
-#include "Quorvel/familyshare/ShareErrorAlert.h"
+#include "Quorvel/ui/ShareErrorAlert.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/SheetHost.h"

@@ -3,7 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/familyshare/ShareAddPickerModel.h"
-#include "Quorvel/familyshare/ShareErrorAlert.h"
+#include "Quorvel/ui/ShareErrorAlert.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/Destinations.h"

@@ -7,7 +7,7 @@
 #include "CoreZarnKit/transfercontrol/TransferPreferences.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/intake/UploadFilterPatterns.h"
+#include "Quorvel/components/UploadFilterPatterns.h"
 #include "Quorvel/settings/SettingsHost.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/ShutdownScheduler.h"

@@ -4,10 +4,12 @@
 #include "CoreZarnKit/files/FileTypeFilter.h"
 #include "CoreZarnKit/share/ShareReceiveService.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
+#include "Quorvel/components/FolderPickerStores.h"
+#include "Quorvel/components/ShareChannel.h"
 #include "Quorvel/components/ToastMessage.h"
 #include "Quorvel/familyshare/ReportDialogModel.h"
 #include "Quorvel/components/FolderPickerStores.h"
-#include "Quorvel/share/ShareChannel.h"
+#include "Quorvel/components/ShareChannel.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 

@@ -2,7 +2,7 @@
 
 #include "Quorvel/app/FolderChoicePrompt.h"
 #include "Quorvel/chrome/AppLogs.h"
-#include "Quorvel/files/intake/UploadFilterPatterns.h"
+#include "Quorvel/components/UploadFilterPatterns.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/security/SecurityVerificationPanel.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"

@@ -7,7 +7,7 @@
 #include "CoreZarnKit/upload/FolderUploadCoordinator.h"
 #include "CoreZarnKit/upload/FolderUploadOrchestrator.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/intake/UploadFilterPatterns.h"
+#include "Quorvel/components/UploadFilterPatterns.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "platform/async/SharedTask.h"
 

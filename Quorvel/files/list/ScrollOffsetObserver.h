@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/files/list/ScrollTarget.h"
+#include "Quorvel/components/ScrollTarget.h"
 
 #include <QPointer>
 #include <QQuickItem>

@@ -2,8 +2,8 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/MarqueeSelectionSession.h"
+#include "Quorvel/components/ScrollTarget.h"
 #include "Quorvel/files/list/FilesListWindow.h"
-#include "Quorvel/files/list/ScrollTarget.h"
 #include "Quorvel/files/screen/FilesGridFrames.h"
 #include "Quorvel/files/screen/FilesScreenPart.h"
 

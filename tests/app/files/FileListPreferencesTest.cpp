@@ -1,6 +1,6 @@
 // The file-list preferences every list follows, and the listing check of a vanished folder.
+#include "Quorvel/components/UploadFilterPatterns.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/files/intake/UploadFilterPatterns.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "platform/defaults/UserDefaults.h"

@@ -7,8 +7,8 @@
 
 #include "CoreZarnKit/upload/FolderUploadCoordinator.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
+#include "Quorvel/components/UploadFilterPatterns.h"
 #include "Quorvel/files/intake/FilesUploadIntake.h"
-#include "Quorvel/files/intake/UploadFilterPatterns.h"
 
 #include <QCryptographicHash>
 #include <QDir>

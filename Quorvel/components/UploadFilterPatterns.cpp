@@ -1,4 +1,4 @@
-#include "Quorvel/files/intake/UploadFilterPatterns.h"
+#include "Quorvel/components/UploadFilterPatterns.h"
 
 #include "CoreZarnKit/support/SpaceTrim.h"
 #include "platform/defaults/UserDefaults.h"

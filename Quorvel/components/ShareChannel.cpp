@@ -1,4 +1,4 @@
-#include "Quorvel/share/ShareChannel.h"
+#include "Quorvel/components/ShareChannel.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 

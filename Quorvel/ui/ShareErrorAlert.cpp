@@ -1,4 +1,4 @@
-#include "Quorvel/familyshare/ShareErrorAlert.h"
+#include "Quorvel/ui/ShareErrorAlert.h"
 
 #include "Quorvel/ui/Alert.h"
 
