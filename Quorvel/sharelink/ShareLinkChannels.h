@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/share/Contact.h"
-#include "Quorvel/share/ShareChannel.h"
+#include "Quorvel/components/ShareChannel.h"
 
 #include <QList>
 #include <QString>
