@@ -15,6 +15,7 @@ LoginServices loginServices(AppEnvironment &env)
         [program](std::map<QString, QString> cookies, qint64 userId) { program->completeLogin(std::move(cookies), userId); },
         [program] { return program->autoLoginEnabled(); },
         [program](bool enabled) { program->setAutoLoginEnabled(enabled); },
+        [program] { return program->takePendingAutoLogin(); },
     };
 }
 

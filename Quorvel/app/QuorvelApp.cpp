@@ -44,6 +44,15 @@ QCoro::Task<std::optional<QString>> offeredVersion(czk::UpdateService &updates)
     co_return info ? std::optional<QString>(info->latestString) : std::nullopt;
 }
 
+// The login window of the running program: a release build shows the environment panel without
+// its environment rows.
+LoginWindowModel::Dependencies standardLoginWindowDependencies()
+{
+    LoginWindowModel::Dependencies dependencies;
+    dependencies.releaseBuild = AppDelegate::isDeveloperIDSigned();
+    return dependencies;
+}
+
 } // namespace
 
 
@@ -323,7 +332,7 @@ void QuorvelApp::updateLoginWindow()
     if (shown) {
         m_loginWindow = std::make_unique<LoginWindowModel>(
             environment(), loginServices(environment()),
-            m_loginWindowDependencies ? m_loginWindowDependencies() : LoginWindowModel::Dependencies::standard());
+            m_loginWindowDependencies ? m_loginWindowDependencies() : standardLoginWindowDependencies());
         emit loginWindowModelChanged();
     } else {
         // The views let go first; the state goes at the next turn.

@@ -41,6 +41,8 @@ struct LoginServices {
     std::function<void(std::map<QString, QString> cookies, qint64 userId)> completeLogin;
     std::function<bool()> autoLoginEnabled;
     std::function<void(bool enabled)> setAutoLoginEnabled;
+    // The one automatic sign-in a start may make: true the first time it is asked for.
+    std::function<bool()> takePendingAutoLogin;
 };
 
 // What the sign-in flows of the login screens share, and what a flow asks of the login view

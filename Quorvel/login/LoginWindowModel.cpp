@@ -4,6 +4,7 @@
 #include "CoreZarnKit/auth/ThirdPartyCredential.h"
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/Workspace.h"
 #include "Quorvel/login/CountryPickerSheetModel.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -21,15 +22,9 @@ const QString kViewFolder = QStringLiteral("/Quorvel/login/");
 
 } // namespace
 
-LoginWindowModel::Dependencies LoginWindowModel::Dependencies::standard()
-{
-    Dependencies dependencies;
-    dependencies.releaseBuild = AppDelegate::isDeveloperIDSigned();
-    return dependencies;
-}
-
 LoginWindowModel::LoginWindowModel(AppEnvironment &env, LoginServices login, Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_env(env), m_dependencies(std::move(dependencies))
+    : QObject(parent), m_api(login.screen.api), m_defaults(login.screen.defaults),
+      m_takePendingAutoLogin(login.takePendingAutoLogin), m_dependencies(std::move(dependencies))
 {
     if (!m_dependencies.workspace) {
         m_ownWorkspace = std::make_unique<DesktopWorkspace>();
@@ -135,7 +130,7 @@ void LoginWindowModel::appeared(QQuickWindow *window)
 
     // The QR sign-in starts whatever the tab; the automatic sign-in runs at most once per run.
     m_model->qr()->startQRLogin();
-    if (!m_env.takePendingAutoLogin())
+    if (!m_takePendingAutoLogin || !m_takePendingAutoLogin())
         return;
     // The saved login comes from the keychain's worker; the sign-in waits for it.
     if (m_model->password()->hasLoadedSavedLogin())
@@ -316,7 +311,7 @@ QCoro::Task<void> LoginWindowModel::presentCountryPicker(QPointer<LoginWindowMod
         co_return;
     LoginViewModel *model = self->m_model.get();
     // The picker's state lives on this frame: the caller resumes after the view is gone.
-    CountryPickerSheetModel picker(*model->countries(), self->m_env.defaults());
+    CountryPickerSheetModel picker(*model->countries(), self->m_defaults);
     co_await self->presentWhile(QUrl(QStringLiteral("qrc:/Quorvel/login/CountryPickerSheet.qml")),
                                 {{QStringLiteral("model"), QVariant::fromValue(&picker)}},
                                 changes(model->countries(), &LoginCountries::showCountryPickerChanged), [model] { return model->countries()->showCountryPicker(); },
@@ -351,7 +346,7 @@ QCoro::Task<void> LoginWindowModel::presentThirdPartyAuth(QPointer<LoginWindowMo
         view = viewUrl(QStringLiteral("ThirdPartyAuthSheet"));
         properties = {{QStringLiteral("provider"), int(model->thirdParty()->thirdPartyProvider())},
                       {QStringLiteral("url"), *url},
-                      {QStringLiteral("grayEnvironment"), self->m_env.apiClient().grayEnvironment()}};
+                      {QStringLiteral("grayEnvironment"), self->m_api.grayEnvironment()}};
     }
     const std::optional<QVariant> answer =
         co_await self->presentWhile(view, properties, changes(model->thirdParty(), &LoginThirdParty::showThirdPartyAuthChanged),

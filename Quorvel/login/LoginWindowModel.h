@@ -21,6 +21,14 @@
 
 class QQuickWindow;
 
+namespace czk {
+class APIClient;
+} // namespace czk
+
+namespace platform {
+class UserDefaults;
+} // namespace platform
+
 namespace quorvel {
 
 class AppEnvironment;
@@ -64,11 +72,10 @@ public:
         bool releaseBuild = false;
         // The file manager of the failure log's button; the desktop's when null.
         Workspace *workspace = nullptr;
-
-        static Dependencies standard();
     };
 
-    // `login`: the sign-in's services, which the login view model takes.
+    // `login`: the sign-in's services, which the login view model takes; `env`: the environment
+    // panel's.
     LoginWindowModel(AppEnvironment &env, LoginServices login, Dependencies dependencies, QObject *parent = nullptr);
     ~LoginWindowModel() override;
 
@@ -142,7 +149,9 @@ private:
     static QCoro::Task<void> presentRebind(QPointer<LoginWindowModel> self);
     static void detach(QCoro::Task<void> task);
 
-    AppEnvironment &m_env;
+    czk::APIClient &m_api;
+    platform::UserDefaults &m_defaults;
+    std::function<bool()> m_takePendingAutoLogin;
     Dependencies m_dependencies;
     std::unique_ptr<Workspace> m_ownWorkspace;
     std::unique_ptr<LoginViewModel> m_model;

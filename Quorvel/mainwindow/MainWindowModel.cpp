@@ -70,6 +70,21 @@ void bringWindowsToFront()
     AppDelegate::activateApplication();
 }
 
+
+// The settings' association switches act through the application delegate, while there is one.
+class DelegateFileAssociations final : public FileAssociations {
+public:
+    explicit DelegateFileAssociations(std::function<AppDelegate *()> delegate) : m_delegate(std::move(delegate)) {}
+    bool hasDelegate() const { return m_delegate && m_delegate(); }
+    void claimTorrentType() override { m_delegate()->claimTorrentType(); }
+    void releaseTorrentType() override { m_delegate()->releaseTorrentType(); }
+    void claimLinkSchemes() override { m_delegate()->claimLinkSchemes(); }
+    void releaseLinkSchemes() override { m_delegate()->releaseLinkSchemes(); }
+
+private:
+    std::function<AppDelegate *()> m_delegate;
+};
+
 } // namespace
 
 MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies, QObject *parent)
@@ -750,7 +765,9 @@ void MainWindowModel::routeDidChange()
         settings.lock = m_deps.lock;
         settings.localization = m_deps.localization;
         settings.account = m_accountModel;
-        settings.delegate = m_deps.delegate;
+        settings.associations = [associations = std::make_shared<DelegateFileAssociations>(m_deps.delegate)]()
+            -> FileAssociations * { return associations->hasDelegate() ? associations.get() : nullptr; };
+        settings.isReleaseBuild = AppDelegate::isDeveloperIDSigned();
         settings.center = &m_center;
         settings.openWebWindow = m_deps.openWebWindow;
         QPointer<MainWindowModel> self = this;

@@ -1,6 +1,5 @@
 #include "Quorvel/settings/SettingsGeneral.h"
 
-#include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/chrome/AppFontScale.h"
@@ -217,11 +216,11 @@ void SettingsGeneral::setAssociateTorrentFiles(bool on)
     if (on == associateTorrentFiles())
         return;
     defaults().set(kAssociateTorrentFilesKey, on);
-    if (AppDelegate *delegate = m_host.dependencies().delegate()) {
+    if (FileAssociations *associations = m_host.dependencies().associations()) {
         if (on)
-            delegate->claimTorrentType();
+            associations->claimTorrentType();
         else
-            delegate->releaseTorrentType();
+            associations->releaseTorrentType();
     }
 }
 
@@ -235,11 +234,11 @@ void SettingsGeneral::setAssociateDownloadLinks(bool on)
     if (on == associateDownloadLinks())
         return;
     defaults().set(kAssociateDownloadLinksKey, on);
-    if (AppDelegate *delegate = m_host.dependencies().delegate()) {
+    if (FileAssociations *associations = m_host.dependencies().associations()) {
         if (on)
-            delegate->claimLinkSchemes();
+            associations->claimLinkSchemes();
         else
-            delegate->releaseLinkSchemes();
+            associations->releaseLinkSchemes();
     }
 }
 

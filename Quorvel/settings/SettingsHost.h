@@ -27,12 +27,22 @@ class NotificationCenter;
 namespace quorvel {
 
 class AccountViewModel;
-class AppDelegate;
 class AppEnvironment;
 class AppLockManager;
 class FileChooser;
 class LocalizationManager;
 class LoginItem;
+
+// The program's claims as the desktop's default handler, which the General page's association
+// switches make and give up; the shell implements it over the desktop's registrations.
+class FileAssociations {
+public:
+    virtual ~FileAssociations() = default;
+    virtual void claimTorrentType() = 0;
+    virtual void releaseTorrentType() = 0;
+    virtual void claimLinkSchemes() = 0;
+    virtual void releaseLinkSchemes() = 0;
+};
 
 // What the settings screen takes from the program; every empty seam is filled with the real
 // desktop's when the screen is made.
@@ -40,7 +50,8 @@ struct SettingsDependencies {
     AppLockManager *lock = nullptr;
     LocalizationManager *localization = nullptr; // the shared one when null
     AccountViewModel *account = nullptr;
-    std::function<AppDelegate *()> delegate;     // AppDelegate::shared when empty
+    // The associations as the switches move; none (or empty) changes only the stored preference.
+    std::function<FileAssociations *()> associations;
     std::shared_ptr<LoginItem> loginItem;         // the XDG autostart entry when null
     std::shared_ptr<NotificationSettingsSource> notificationSettings; // the desktop's when null
     ProgramStarter startProgram;                  // QProcess::startDetached when empty
@@ -53,7 +64,7 @@ struct SettingsDependencies {
     // Empties the web profiles' HTTP caches and the picture caches (never cookies or storage).
     std::function<void()> clearWebCaches;
     std::optional<CacheFolders> cacheFolders; // CacheFolders::standard() when none
-    std::optional<bool> isReleaseBuild;       // AppDelegate::isDeveloperIDSigned() when none
+    std::optional<bool> isReleaseBuild;       // a build not signed for release when none
     std::optional<QString> version;           // the application's version when none
     std::optional<QString> build;             // the build number the build was given when none
     platform::NotificationCenter *center = nullptr; // the default centre when null

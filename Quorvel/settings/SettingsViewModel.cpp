@@ -1,6 +1,5 @@
 #include "Quorvel/settings/SettingsViewModel.h"
 
-#include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/chrome/AppFontScale.h"
@@ -21,8 +20,8 @@ SettingsViewModel::SettingsViewModel(AppEnvironment &env, Dependencies dependenc
 {
     if (!m_deps.localization)
         m_deps.localization = &LocalizationManager::shared();
-    if (!m_deps.delegate)
-        m_deps.delegate = [] { return AppDelegate::shared(); };
+    if (!m_deps.associations)
+        m_deps.associations = [] { return static_cast<FileAssociations *>(nullptr); };
     if (!m_deps.loginItem)
         m_deps.loginItem = std::make_shared<XdgAutostartEntry>(XdgAutostartEntry::userConfigHome(),
                                                                QCoreApplication::applicationFilePath());
@@ -35,7 +34,7 @@ SettingsViewModel::SettingsViewModel(AppEnvironment &env, Dependencies dependenc
     if (!m_deps.cacheFolders)
         m_deps.cacheFolders = CacheFolders::standard();
     if (!m_deps.isReleaseBuild)
-        m_deps.isReleaseBuild = AppDelegate::isDeveloperIDSigned();
+        m_deps.isReleaseBuild = false;
     if (!m_deps.center)
         m_deps.center = &platform::NotificationCenter::defaultCenter();
 

@@ -92,7 +92,7 @@ protected:
             makeSettingsEnvironment(releaseBuild);
         SettingsViewModel::Dependencies d;
         d.localization = m_localization.get();
-        d.delegate = [] { return static_cast<AppDelegate *>(nullptr); };
+        d.associations = [] { return static_cast<FileAssociations *>(nullptr); };
         d.loginItem = m_loginItem;
         d.notificationSettings = m_notificationSettings;
         d.startProgram = [this](const QString &program, const QStringList &arguments) {
