@@ -100,6 +100,9 @@ def _tabs_reach(session, expected, limit):
 
 def test_the_main_window_by_the_keyboard_alone(session):
     session.sign_in_as_demo()
+    # The account button takes the user's name once the user's details, asked for after the
+    # sign-in, have come (on a loaded machine that can be after the main window shows).
+    session.find("push button", "演示用户")
 
     # From the window's start: the title bar, the sidebar from top to bottom, then the toolbar.
     _tabs_reach(session, [
