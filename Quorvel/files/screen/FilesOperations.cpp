@@ -7,7 +7,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/details/properties/DuplicateLookupRun.h"
+#include "Quorvel/files/details/properties/DuplicateLookupRun.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/screen/FilesView.h"
 #include "platform/async/CancelToken.h"
