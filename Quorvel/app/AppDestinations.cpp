@@ -3,6 +3,9 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/player/video/VideoPlayerCoordinator.h"
+#include "Quorvel/preview/DocEditorWindowController.h"
+#include "Quorvel/preview/PreviewWindowController.h"
+#include "Quorvel/reader/EbookReaderWindowController.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
 
 namespace quorvel {
@@ -79,6 +82,22 @@ QCoro::Task<std::optional<QList<czk::Contact>>> AppDestinations::pickContacts(Sh
     if (!answer)
         co_return std::nullopt;
     co_return picker.orderedSelection();
+}
+
+void AppDestinations::openPreview(const QList<czk::FileItem> &items, qsizetype index)
+{
+    PreviewWindowController::present(&m_env, items, index);
+}
+
+void AppDestinations::openEbook(const czk::FileItem &item)
+{
+    EbookReaderWindowController::present(&m_env, item);
+}
+
+void AppDestinations::openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+                                   const std::optional<QString> &html)
+{
+    DocEditorWindowController::open(&m_env, item, title, pageURL, html);
 }
 
 } // namespace quorvel

@@ -30,6 +30,11 @@ public:
                                                                  SheetHost::Presentation presentation,
                                                                  SheetHost::Over over) override;
 
+    void openPreview(const QList<czk::FileItem> &items, qsizetype index) override;
+    void openEbook(const czk::FileItem &item) override;
+    void openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+                      const std::optional<QString> &html) override;
+
 private:
     AppEnvironment &m_env;
 };

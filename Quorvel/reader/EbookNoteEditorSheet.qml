@@ -45,7 +45,7 @@ Popup {
                 if (!editor.wanted)
                     editor.source = ""
                 else if (editor.item === null)
-                    editor.setSource("../details/RemarkWebView.qml", {
+                    editor.setSource("../components/remark/RemarkWebView.qml", {
                         initialContent: root.sheets.editorContent,
                         title: root.sheets.editorTitle,
                         placeholder: root.sheets.editorPlaceholder,

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
@@ -58,6 +59,16 @@ public:
                                                                          platform::CancelToken token,
                                                                          SheetHost::Presentation presentation,
                                                                          SheetHost::Over over) = 0;
+
+    // ---- viewers of drive files
+    // The documents of a list (PDF, text, books shown as text), from the one at `index`.
+    virtual void openPreview(const QList<czk::FileItem> &items, qsizetype index) = 0;
+    // A book in the reader; the caller has applied the membership gate.
+    virtual void openEbook(const czk::FileItem &item) = 0;
+    // The document window: the page at `pageURL` (an online document), or with `html` that text
+    // (`pageURL` is then the file's location, not loaded).
+    virtual void openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+                              const std::optional<QString> &html) = 0;
 
 protected:
     ~Destinations() = default;

@@ -32,6 +32,7 @@
 #include "Quorvel/components/FilesToast.h"
 #include "Quorvel/files/model/FilesUploads.h"
 #include "Quorvel/files/model/LabelDialogHost.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QDateTime>
@@ -181,6 +182,11 @@ public:
     qint64 reloadEpoch() const { return m_reloadEpoch; }
     bool restoringLastDirectory() const { return m_restoringLastDirectory; }
     AppEnvironment *env() const;
+    // The environment's services, for the screen and the sheets made over the pane; none once
+    // the environment is gone.
+    std::optional<ScreenServices> servicesForScreens() const;
+    // Forgets the signed-in user's state and shows the login screen (nothing without services).
+    void logout();
     czk::FileService *fileService() const { return m_fileService.get(); }
     // For a request that may outlive the pane: the coroutine holds the service it runs on.
     std::shared_ptr<czk::FileService> sharedFileService() const { return m_fileService; }
@@ -328,7 +334,6 @@ private:
     czk::FileListCache *listingCache() const;
     std::shared_ptr<platform::Clock> clock() const override;
     QDateTime now() const;
-    void logout();
     // Signs out for an expired login (true), else nothing (false).
     bool signOutIfExpired(const std::exception_ptr &error) override;
     // "prefix" followed by the error's user text; signs out instead for an expired login and

@@ -3,7 +3,6 @@
 #include "Quorvel/files/screen/FilesBodies.h"
 
 #include "CoreZarnKit/preview/PreviewKind.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 
 #include <algorithm>
@@ -15,8 +14,8 @@ FilesBodies::FilesBodies(FilesScrollState &scroll, QObject *parent)
     : FilesScreenPart(parent), m_scroll(scroll)
 {
     folderNameClickAction = [this] {
-        AppEnvironment *env = m_pane ? m_pane->env() : nullptr;
-        return env ? quorvel::folderNameClickAction(env->defaults()) : FolderNameClickAction::select;
+        const std::optional<ScreenServices> services = m_pane ? m_pane->servicesForScreens() : std::nullopt;
+        return services ? quorvel::folderNameClickAction(services->defaults) : FolderNameClickAction::select;
     };
 }
 

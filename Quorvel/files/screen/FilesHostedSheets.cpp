@@ -5,8 +5,8 @@
 
 #include "CoreZarnKit/fileops/MoveConflictAction.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/details/properties/DuplicateLookupRun.h"
-#include "Quorvel/details/properties/FilePropertiesModel.h"
+#include "Quorvel/files/details/properties/DuplicateLookupRun.h"
+#include "Quorvel/files/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/components/PlainTextCopy.h"
 #include "Quorvel/labels/ExportTreeTexts.h"

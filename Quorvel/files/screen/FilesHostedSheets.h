@@ -2,10 +2,10 @@
 
 #include "CoreZarnKit/fileops/DuplicateFile.h"
 #include "CoreZarnKit/files/FileItem.h"
-#include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
-#include "Quorvel/details/properties/FilePropertiesModel.h"
-#include "Quorvel/details/rating/RatingSheetModel.h"
-#include "Quorvel/details/remark/RemarkEditorSheetModel.h"
+#include "Quorvel/files/details/duplicates/DuplicateFilesSheetModel.h"
+#include "Quorvel/files/details/properties/FilePropertiesModel.h"
+#include "Quorvel/files/details/rating/RatingSheetModel.h"
+#include "Quorvel/files/details/remark/RemarkEditorSheetModel.h"
 #include "Quorvel/labels/LabelDialogModel.h"
 #include "Quorvel/files/screen/FilesScreenPart.h"
 

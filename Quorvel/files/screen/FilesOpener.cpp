@@ -5,17 +5,13 @@
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/membership/AccountState.h"
+#include "Quorvel/membership/MembershipPrompts.h"
 #include "Quorvel/photo/PhotoViewerWindowController.h"
-#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
-#include "Quorvel/player/video/VideoPlayerCoordinator.h"
-#include "Quorvel/player/video/VideoPlayerModel.h"
-#include "Quorvel/preview/DocEditorWindowController.h"
-#include "Quorvel/preview/PreviewWindowController.h"
-#include "Quorvel/reader/EbookReaderWindowController.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/ViewerAnchor.h"
@@ -92,28 +88,25 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
         m_pane->navigate(item.id);
         return;
     }
-    AppEnvironment *env = m_pane->env();
+    const std::optional<ScreenServices> services = m_pane->servicesForScreens();
     const QString ext = item.ext.toLower();
     const PreviewKind kind = czk::PreviewKinds::forItem(item);
     const czk::FileSort listSort = m_pane->sorting()->sort();
-    VideoPlayerCoordinator *videoPlayer = env ? env->videoPlayer.data() : nullptr;
 
     if (ext == QLatin1String("iso") || kind == PreviewKind::video) {
-        // The coordinator applies the membership gate and the double-click guard; a name ending
-        // in .iso plays as a disc.
-        if (videoPlayer)
-            videoPlayer->open(env, item, listSort);
-        else if (env && !env->isVIP())
-            env->setMembershipGuide(MembershipGuideConfig::videoPlayback());
+        // The player applies the membership gate and the double-click guard; a name ending in
+        // .iso plays as a disc. Without a player the gate is still shown.
+        if (services && !services->destinations.openVideo(item, listSort) && !services->account.isVIP())
+            services->membership.setMembershipGuide(MembershipGuideConfig::videoPlayback());
     } else if (kind == PreviewKind::image) {
         const auto [images, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::image});
         anchorViewersAtActiveWindow();
-        PhotoViewerWindowController::present(env, m_pane, images, index);
+        PhotoViewerWindowController::present(m_pane->env(), m_pane, images, index);
     } else if (kind == PreviewKind::audio) {
         const auto [tracks, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::audio});
         Q_UNUSED(index);
-        if (env && env->audioPlayer)
-            env->audioPlayer->open(env, item, tracks);
+        if (services)
+            services->destinations.openAudio(item, tracks);
     } else if (kind == PreviewKind::book) {
         openEbook(item);
     } else if (isArchive(ext)) {
@@ -133,29 +126,30 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
     } else {
         const auto [siblings, index] =
             siblingsOfKinds(m_pane->items(), item, {PreviewKind::pdf, PreviewKind::text, PreviewKind::book});
-        PreviewWindowController::present(env, siblings, index);
+        if (services)
+            services->destinations.openPreview(siblings, index);
     }
 }
 
 void FilesOpener::openEbook(const czk::FileItem &item)
 {
-    AppEnvironment *env = m_pane->env();
-    if (!env || !env->isVIP()) {
-        if (env)
-            env->setMembershipGuide(MembershipGuideConfig::ebookReader());
+    const std::optional<ScreenServices> services = m_pane->servicesForScreens();
+    if (!services || !services->account.isVIP()) {
+        if (services)
+            services->membership.setMembershipGuide(MembershipGuideConfig::ebookReader());
         return;
     }
     anchorViewersAtActiveWindow();
-    EbookReaderWindowController::present(env, item);
+    services->destinations.openEbook(item);
 }
 
 void FilesOpener::openArchive(const czk::FileItem &item)
 {
-    AppEnvironment *env = m_pane->env();
-    if (env && env->isMonthlyVIPOrAbove())
+    const std::optional<ScreenServices> services = m_pane->servicesForScreens();
+    if (services && services->account.isMonthlyVIPOrAbove())
         emit archiveRequested(item);
-    else if (env)
-        env->setMembershipGuide(MembershipGuideConfig::cloudExtraction());
+    else if (services)
+        services->membership.setMembershipGuide(MembershipGuideConfig::cloudExtraction());
 }
 
 std::optional<QUrl> FilesOpener::locationURL(const czk::FileItem &item, LocationUse use, const QString &mainSite,
@@ -182,16 +176,18 @@ std::optional<QUrl> FilesOpener::locationURL(const czk::FileItem &item, Location
 void FilesOpener::openOfficeDocument(const czk::FileItem &item)
 {
     const std::optional<QUrl> url = locationURL(item, LocationUse::view, czk::ServiceHosts::current().mainSite);
-    if (url)
-        DocEditorWindowController::open(m_pane->env(), item, item.name, *url, std::nullopt);
+    const std::optional<ScreenServices> services = m_pane->servicesForScreens();
+    if (url && services)
+        services->destinations.openDocument(item, item.name, *url, std::nullopt);
 }
 
 void FilesOpener::openWebEditor(const czk::FileItem &item)
 {
     const std::optional<QUrl> url = locationURL(item, LocationUse::edit, czk::ServiceHosts::current().mainSite);
-    if (url)
-        DocEditorWindowController::open(m_pane->env(), item, AppLanguageBundle::localized(QStringLiteral("文档编辑")),
-                                        *url, std::nullopt);
+    const std::optional<ScreenServices> services = m_pane->servicesForScreens();
+    if (url && services)
+        services->destinations.openDocument(item, AppLanguageBundle::localized(QStringLiteral("文档编辑")), *url,
+                                            std::nullopt);
 }
 
 QCoro::Task<void> FilesOpener::openHTMLFile(czk::FileItem item)
@@ -206,23 +202,25 @@ QCoro::Task<void> FilesOpener::openHTMLFile(czk::FileItem item)
     const QString mainSite = czk::ServiceHosts::current().mainSite;
     const QUrl url = locationURL(item, LocationUse::html, mainSite)
                          .value_or(QUrl(QStringLiteral("https://") + mainSite + QLatin1Char('/')));
-    DocEditorWindowController::open(pane->env(), item, item.name, url, text);
+    if (const std::optional<ScreenServices> services = pane->servicesForScreens())
+        services->destinations.openDocument(item, item.name, url, text);
 }
 
 QCoro::Task<void> FilesOpener::createOnlineDocument(czk::BlankDocType kind)
 {
     QPointer<FilesOpener> self(this);
     QPointer<FilesViewModel> pane(m_pane);
-    QPointer<AppEnvironment> env(pane ? pane->env() : nullptr);
-    if (!env)
+    const std::optional<ScreenServices> services = pane ? pane->servicesForScreens() : std::nullopt;
+    if (!services)
         co_return;
-    if (!env->userInfo()) {
-        co_await env->refreshUserInfo();
-        if (!self || !pane || !env)
+    if (!services->account.userInfo()) {
+        co_await services->account.refreshUserInfo();
+        // The services are the environment's: they are there while the pane still has it.
+        if (!self || !pane || !pane->servicesForScreens())
             co_return;
     }
-    if (!env->isVIP()) {
-        env->setMembershipGuide(MembershipGuideConfig::onlineDocument());
+    if (!services->account.isVIP()) {
+        services->membership.setMembershipGuide(MembershipGuideConfig::onlineDocument());
         co_return;
     }
     const QString folder = pane->currentDirectoryId();
@@ -236,7 +234,8 @@ QCoro::Task<void> FilesOpener::createOnlineDocument(czk::BlankDocType kind)
     document.ext = created->ext;
     document.parentId = folder;
     document.isFolder = false;
-    const QDateTime now = env ? env->clock()->now() : QDateTime::currentDateTimeUtc();
+    const std::optional<ScreenServices> current = pane->servicesForScreens();
+    const QDateTime now = current ? current->clock->now() : QDateTime::currentDateTimeUtc();
     document.modifiedTime = document.createTime = document.updateTime = now;
     openWebEditor(document);
 }

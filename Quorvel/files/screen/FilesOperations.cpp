@@ -6,10 +6,10 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/fileops/FileService.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/details/properties/DuplicateLookupRun.h"
+#include "Quorvel/files/details/properties/DuplicateLookupRun.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/ui/Destinations.h"
 #include "platform/async/CancelToken.h"
 
 namespace quorvel {
@@ -40,8 +40,8 @@ void FilesOperations::share(const QList<czk::FileItem> &items)
 
 void FilesOperations::download(const QList<czk::FileItem> &items)
 {
-    if (AppEnvironment *env = m_pane ? m_pane->env() : nullptr)
-        env->downloadItems(items);
+    if (const std::optional<ScreenServices> services = m_pane ? m_pane->servicesForScreens() : std::nullopt)
+        services->destinations.downloadItems(items);
 }
 
 void FilesOperations::toggleStar(const QList<czk::FileItem> &items, bool allStarred)

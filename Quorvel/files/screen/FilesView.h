@@ -3,7 +3,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/archive/ArchiveSheetSlot.h"
 #include "Quorvel/components/ShortcutStore.h"
-#include "Quorvel/details/sidebar/FileDetailSidebarModel.h"
+#include "Quorvel/files/details/sidebar/FileDetailSidebarModel.h"
 #include "Quorvel/files/intake/UploadActivityObserver.h"
 #include "Quorvel/files/list/FileGridCell.h"
 #include "Quorvel/files/list/FileListRow.h"

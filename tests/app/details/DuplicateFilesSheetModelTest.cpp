@@ -5,7 +5,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
-#include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
+#include "Quorvel/files/details/duplicates/DuplicateFilesSheetModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/components/Colors.h"
-#include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
-#include "Quorvel/details/properties/FilePropertiesModel.h"
+#include "Quorvel/files/details/duplicates/DuplicateFilesSheetModel.h"
+#include "Quorvel/files/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/screen/FilesView.h"
 
 #include <QSignalSpy>

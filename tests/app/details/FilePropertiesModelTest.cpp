@@ -6,9 +6,9 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
-#include "Quorvel/details/properties/FilePropertiesModel.h"
-#include "Quorvel/details/properties/FilePropertiesText.h"
-#include "Quorvel/details/sidebar/FileDetailSidebarModel.h"
+#include "Quorvel/files/details/properties/FilePropertiesModel.h"
+#include "Quorvel/files/details/properties/FilePropertiesText.h"
+#include "Quorvel/files/details/sidebar/FileDetailSidebarModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QClipboard>

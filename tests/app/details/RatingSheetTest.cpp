@@ -5,7 +5,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/details/rating/RatingSheetModel.h"
+#include "Quorvel/files/details/rating/RatingSheetModel.h"
 #include "Quorvel/files/screen/FilesView.h"
 
 #include <QQuickItem>

@@ -7,8 +7,8 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
-#include "Quorvel/details/remark/RemarkEditorSheetModel.h"
-#include "Quorvel/details/remark/RemarkWebViewCoordinator.h"
+#include "Quorvel/files/details/remark/RemarkEditorSheetModel.h"
+#include "Quorvel/components/remark/RemarkWebViewCoordinator.h"
 #include "Quorvel/files/model/FilesItemEdits.h"
 
 #include <QJsonObject>

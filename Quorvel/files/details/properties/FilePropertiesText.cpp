@@ -1,4 +1,4 @@
-#include "Quorvel/details/properties/FilePropertiesText.h"
+#include "Quorvel/files/details/properties/FilePropertiesText.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"

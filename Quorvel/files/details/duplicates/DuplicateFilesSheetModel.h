@@ -32,7 +32,7 @@ class DuplicateFilesSheetModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sheet's presenter")
-    Q_MOC_INCLUDE("Quorvel/details/properties/FilePropertiesModel.h")
+    Q_MOC_INCLUDE("Quorvel/files/details/properties/FilePropertiesModel.h")
     // {id, name, sizeText, kindText, timeText, locationText, isCurrent, selected, deleting,
     //  assetName (its type icon)} per row, in the order handed in.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed FINAL)

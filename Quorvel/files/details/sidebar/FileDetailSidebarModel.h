@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
-#include "Quorvel/details/properties/FilePropertiesModel.h"
+#include "Quorvel/files/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/screen/FilesScreenPart.h"
 
 #include <QObject>

@@ -1,9 +1,8 @@
-#include "Quorvel/details/properties/DuplicateLookupRun.h"
+#include "Quorvel/files/details/properties/DuplicateLookupRun.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "platform/async/CancelToken.h"
@@ -25,8 +24,8 @@ std::optional<QString> duplicateFailureText(const std::exception_ptr &failure, F
         std::rethrow_exception(failure);
     } catch (const czk::APIError &error) {
         if (error.isLoginExpired()) {
-            if (AppEnvironment *env = pane ? pane->env() : nullptr)
-                env->logout(false);
+            if (pane)
+                pane->logout();
             return std::nullopt;
         }
         if (error.isCancelled())

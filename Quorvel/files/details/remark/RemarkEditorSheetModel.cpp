@@ -1,4 +1,4 @@
-#include "Quorvel/details/remark/RemarkEditorSheetModel.h"
+#include "Quorvel/files/details/remark/RemarkEditorSheetModel.h"
 
 #include "Quorvel/files/model/FilesItemEdits.h"
 #include "Quorvel/files/model/FilesViewModel.h"

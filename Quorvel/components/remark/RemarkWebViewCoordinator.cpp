@@ -1,4 +1,4 @@
-#include "Quorvel/details/remark/RemarkWebViewCoordinator.h"
+#include "Quorvel/components/remark/RemarkWebViewCoordinator.h"
 
 #include "Quorvel/webwindow/AppWebWindowController.h"
 #include "Quorvel/webwindow/PageBridge.h"
@@ -15,7 +15,7 @@ namespace quorvel {
 
 namespace {
 
-const QString kPagePath = QStringLiteral(":/Quorvel/details/remark/RemarkEditor.html");
+const QString kPagePath = QStringLiteral(":/Quorvel/components/remark/RemarkEditor.html");
 
 } // namespace
 

@@ -1,12 +1,12 @@
-#include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
+#include "Quorvel/files/details/duplicates/DuplicateFilesSheetModel.h"
 
 #include "CoreZarnKit/files/MarqueeSelection.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
-#include "Quorvel/details/properties/DuplicateLookupRun.h"
-#include "Quorvel/details/properties/FilePropertiesModel.h"
-#include "Quorvel/details/properties/FilePropertiesText.h"
+#include "Quorvel/files/details/properties/DuplicateLookupRun.h"
+#include "Quorvel/files/details/properties/FilePropertiesModel.h"
+#include "Quorvel/files/details/properties/FilePropertiesText.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 

@@ -1,7 +1,7 @@
-#include "Quorvel/details/sidebar/FileDetailSidebarModel.h"
+#include "Quorvel/files/details/sidebar/FileDetailSidebarModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/details/properties/FilePropertiesModel.h"
+#include "Quorvel/files/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 

@@ -1,4 +1,4 @@
-#include "Quorvel/details/rating/RatingSheetModel.h"
+#include "Quorvel/files/details/rating/RatingSheetModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"

@@ -616,7 +616,7 @@ Item {
         id: copyProperties
         parent: body
         active: root.model !== null && root.model.properties !== null
-        source: "qrc:/Quorvel/details/duplicates/DuplicateCopyProperties.qml"
+        source: "qrc:/Quorvel/files/details/duplicates/DuplicateCopyProperties.qml"
     }
     Binding {
         target: copyProperties.item

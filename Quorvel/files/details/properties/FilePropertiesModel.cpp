@@ -1,4 +1,4 @@
-#include "Quorvel/details/properties/FilePropertiesModel.h"
+#include "Quorvel/files/details/properties/FilePropertiesModel.h"
 
 #include "Quorvel/components/PlainTextCopy.h"
 
@@ -6,9 +6,9 @@
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
-#include "Quorvel/details/properties/DuplicateLookupRun.h"
-#include "Quorvel/details/properties/FilePropertiesText.h"
+#include "Quorvel/files/details/duplicates/DuplicateFilesSheetModel.h"
+#include "Quorvel/files/details/properties/DuplicateLookupRun.h"
+#include "Quorvel/files/details/properties/FilePropertiesText.h"
 #include "Quorvel/files/model/FilesItemEdits.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"

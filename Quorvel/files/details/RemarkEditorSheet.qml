@@ -55,7 +55,7 @@ Popup {
                 if (!editor.wanted)
                     editor.source = ""
                 else if (editor.item === null)
-                    editor.setSource("RemarkWebView.qml", {
+                    editor.setSource("../../components/remark/RemarkWebView.qml", {
                         initialContent: root.model_.initialMarkdown,
                         title: "编辑备注",
                         placeholder: "输入备注内容…",

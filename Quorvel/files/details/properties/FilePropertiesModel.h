@@ -4,7 +4,7 @@
 #include "CoreZarnKit/fileops/FileProperties.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/components/filelist/FileThumbIcon.h"
-#include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
+#include "Quorvel/files/details/duplicates/DuplicateFilesSheetModel.h"
 
 #include <QObject>
 #include <QPointer>
