@@ -3,6 +3,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/player/video/VideoPlayerCoordinator.h"
+#include "Quorvel/reader/EbookReaderWindowController.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
 
 namespace quorvel {
@@ -79,6 +80,11 @@ QCoro::Task<std::optional<QList<czk::Contact>>> AppDestinations::pickContacts(Sh
     if (!answer)
         co_return std::nullopt;
     co_return picker.orderedSelection();
+}
+
+void AppDestinations::openBook(const czk::FileItem &item)
+{
+    EbookReaderWindowController::present({m_env.apiClient(), m_env.downloadService()}, item);
 }
 
 } // namespace quorvel

@@ -30,6 +30,8 @@ public:
                                                                  SheetHost::Presentation presentation,
                                                                  SheetHost::Over over) override;
 
+    void openBook(const czk::FileItem &item) override;
+
 private:
     AppEnvironment &m_env;
 };

@@ -59,6 +59,10 @@ public:
                                                                          SheetHost::Presentation presentation,
                                                                          SheetHost::Over over) = 0;
 
+    // ---- reader
+    // A book of the drive in the reader window, which takes the place of the book open in it.
+    virtual void openBook(const czk::FileItem &item) = 0;
+
 protected:
     ~Destinations() = default;
 };

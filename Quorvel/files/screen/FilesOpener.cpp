@@ -133,7 +133,8 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
     } else {
         const auto [siblings, index] =
             siblingsOfKinds(m_pane->items(), item, {PreviewKind::pdf, PreviewKind::text, PreviewKind::book});
-        PreviewWindowController::present(env, siblings, index);
+        if (env)
+            PreviewWindowController::present({env->screenServices(), env->downloadService()}, siblings, index);
     }
 }
 
@@ -146,7 +147,7 @@ void FilesOpener::openEbook(const czk::FileItem &item)
         return;
     }
     anchorViewersAtActiveWindow();
-    EbookReaderWindowController::present(env, item);
+    EbookReaderWindowController::present({env->apiClient(), env->downloadService()}, item);
 }
 
 void FilesOpener::openArchive(const czk::FileItem &item)
