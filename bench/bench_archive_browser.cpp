@@ -76,7 +76,8 @@ int main(int argc, char **argv)
     archive.name = QStringLiteral("wide.tar.gz");
     archive.ext = QStringLiteral("gz");
     archive.pickCode = QStringLiteral("pcwide");
-    quorvel::ArchivePreviewSheetModel sheet(env, archive, [] {});
+    quorvel::ArchivePreviewSheetModel sheet(quorvel::ArchiveSheetServices{env.screenServices(), env.extraction(), env}, archive,
+                                            [] {});
     bench::ShownView shown = bench::showView(engine, R"(
         import QtQuick
         import Quorvel

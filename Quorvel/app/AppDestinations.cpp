@@ -86,12 +86,12 @@ QCoro::Task<std::optional<QList<czk::Contact>>> AppDestinations::pickContacts(Sh
 
 void AppDestinations::openPreview(const QList<czk::FileItem> &items, qsizetype index)
 {
-    PreviewWindowController::present(&m_env, items, index);
+    PreviewWindowController::present({m_env.screenServices(), m_env.downloadService()}, items, index);
 }
 
 void AppDestinations::openEbook(const czk::FileItem &item)
 {
-    EbookReaderWindowController::present(&m_env, item);
+    EbookReaderWindowController::present({m_env.apiClient(), m_env.downloadService()}, item);
 }
 
 void AppDestinations::openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,

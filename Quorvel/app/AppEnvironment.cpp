@@ -34,7 +34,7 @@
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/ApplicationActivation.h"
 #include "Quorvel/ui/AppNotifications.h"
-#include "Quorvel/app/DownloadAutoOpen.h"
+#include "Quorvel/ui/DownloadAutoOpen.h"
 #include "Quorvel/app/FolderChoicePrompt.h"
 #include "Quorvel/app/QuickUploadHandOff.h"
 #include "Quorvel/app/TransferNotifier.h"

@@ -11,7 +11,7 @@
 #include "CoreZarnKit/transfercontrol/TransferLaunchResumer.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/transfers/DriveDownloads.h"
-#include "Quorvel/app/BackgroundExtraction.h"
+#include "Quorvel/ui/BackgroundExtraction.h"
 #include "Quorvel/app/FilesClipboardContent.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"

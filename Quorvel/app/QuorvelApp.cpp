@@ -1,5 +1,6 @@
 #include "Quorvel/app/QuorvelApp.h"
 
+#include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchaseCenterWindowController.h"
 
 #include "Quorvel/files/model/FilesViewModel.h"
@@ -279,7 +280,7 @@ void QuorvelApp::updateMainWindow()
             dependencies.lock = &lockManager();
         if (!dependencies.openPurchaseCenter) {
             dependencies.openPurchaseCenter = [env = &environment()](czk::PurchaseTab tab) {
-                PurchaseCenterWindowController::show(tab, *env);
+                PurchaseCenterWindowController::show(tab, {env->screenServices(), env->notifications()});
             };
         }
         if (!dependencies.checkForUpdate) {

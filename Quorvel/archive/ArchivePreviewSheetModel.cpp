@@ -2,9 +2,11 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/SpaceTrim.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
+#include "Quorvel/membership/AccountState.h"
+#include "Quorvel/membership/MembershipPrompts.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/BackgroundExtraction.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -40,18 +42,18 @@ QQuickWindow *hostWindow(QQuickItem *from)
 
 } // namespace
 
-ArchivePreviewSheetModel::ArchivePreviewSheetModel(AppEnvironment &env, czk::FileItem archive, std::function<void()> onClose,
+ArchivePreviewSheetModel::ArchivePreviewSheetModel(ArchiveSheetServices services, czk::FileItem archive, std::function<void()> onClose,
                                          Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_env(env), m_onClose(std::move(onClose)), m_deps(std::move(dependencies)),
-      m_lifetime(env.lifetime().child())
+    : QObject(parent), m_services(services), m_onClose(std::move(onClose)), m_deps(std::move(dependencies)),
+      m_lifetime(services.screen.lifetime.child())
 {
     if (!m_deps.clock)
-        m_deps.clock = env.clock();
+        m_deps.clock = services.screen.clock;
     if (m_deps.doubleClickInterval <= 0)
         m_deps.doubleClickInterval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     if (!m_deps.pickFolder)
         m_deps.pickFolder = [this](platform::CancelToken token) { return presentPicker(std::move(token)); };
-    m_model = std::make_unique<ArchivePreviewViewModel>(env.screenServices(), std::move(archive), m_deps.clock);
+    m_model = std::make_unique<ArchivePreviewViewModel>(services.screen, std::move(archive), m_deps.clock);
     connect(m_model.get(), &ArchivePreviewViewModel::changed, this, &ArchivePreviewSheetModel::modelDidChange);
     // The crumbs' and the progress line's texts are looked up as they are read.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &ArchivePreviewSheetModel::changed);
@@ -112,19 +114,19 @@ void ArchivePreviewSheetModel::presentError()
 void ArchivePreviewSheetModel::closeForPrompt(bool space, QString message)
 {
     const MembershipGuideConfig guide =
-        space ? MembershipGuideConfig::insufficientSpace(m_env.isLongTermVIP()) : membershipPrompt(message);
+        space ? MembershipGuideConfig::insufficientSpace(m_services.screen.account.isLongTermVIP()) : membershipPrompt(message);
     close();
-    // Raised by the environment: the sheet is gone by then.
-    [](QPointer<AppEnvironment> env, std::shared_ptr<platform::Clock> clock,
+    // Raised by the membership prompts: the sheet is gone by then.
+    [](QPointer<MembershipPrompts> prompts, platform::CancelToken lifetime, std::shared_ptr<platform::Clock> clock,
        MembershipGuideConfig guide) -> QCoro::Task<void> {
         try {
-            co_await clock->sleep(kPromptDelay, env->lifetime());
+            co_await clock->sleep(kPromptDelay, lifetime);
         } catch (const platform::CancellationError &) {
             co_return;
         }
-        if (env)
-            env->setMembershipGuide(guide);
-    }(&m_env, m_deps.clock, guide);
+        if (prompts)
+            prompts->setMembershipGuide(guide);
+    }(&m_services.screen.membership, m_services.screen.lifetime, m_deps.clock, guide);
 }
 
 MembershipGuideConfig ArchivePreviewSheetModel::membershipPrompt(const QString &message)
@@ -260,8 +262,8 @@ void ArchivePreviewSheetModel::extractInBackground()
 {
     const QString trimmed = czk::trimmedOfSpaces(m_model->password());
     // The environment starts nothing for an archive without a pick code; the sheet still closes.
-    m_env.startBackgroundExtract(m_model->archive(),
-                                 trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed));
+    m_services.extraction.start(m_model->archive(),
+                                trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed));
     close();
 }
 
@@ -390,7 +392,7 @@ QCoro::Task<std::optional<QString>> ArchivePreviewSheetModel::presentPicker(plat
         co_return std::nullopt;
     const std::optional<QVariant> answer = co_await SheetHost::of(window)->present(
         kPickerView,
-        {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&m_env)},
+        {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&m_services.pickerEnvironment)},
          {QStringLiteral("recentScope"), kNoRecentScope}},
         token, SheetHost::Presentation::automatic, SheetHost::Over(this));
     if (!answer)
@@ -411,7 +413,7 @@ void ArchivePreviewSheetModel::continueInBackground()
     const QString id = *m_model->addExtractId();
     const QString target = m_model->addToPid().value_or(QString());
     m_model->stopFollowingExtraction();
-    m_env.trackBackgroundExtract(id, m_model->archive().name, target);
+    m_services.extraction.track(id, m_model->archive().name, target);
     close();
 }
 
@@ -423,13 +425,13 @@ void ArchivePreviewSheetModel::dismissError()
 
 // ---- presentation
 
-QCoro::Task<void> presentArchivePreviewSheet(QQuickWindow *window, AppEnvironment &env, czk::FileItem archive,
+QCoro::Task<void> presentArchivePreviewSheet(QQuickWindow *window, ArchiveSheetServices services, czk::FileItem archive,
                                              platform::CancelToken token)
 {
     if (!window)
         co_return;
     platform::CancelToken shown = token.child();
-    ArchivePreviewSheetModel sheet(env, std::move(archive), [shown] { shown.cancel(); });
+    ArchivePreviewSheetModel sheet(services, std::move(archive), [shown] { shown.cancel(); });
     co_await SheetHost::of(window)->present(kSheetView, {{QStringLiteral("sheet"), QVariant::fromValue(&sheet)}},
                                             shown);
 }

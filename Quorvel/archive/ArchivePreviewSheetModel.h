@@ -4,6 +4,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/archive/ArchiveEntryRows.h"
 #include "Quorvel/archive/ArchivePreviewViewModel.h"
+#include "Quorvel/archive/ArchiveSheetServices.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
@@ -27,9 +28,7 @@ class QQuickWindow;
 
 namespace quorvel {
 
-class AppEnvironment;
-
-// What an archive sheet is given besides the environment.
+// What an archive sheet is given besides its services.
 struct ArchivePreviewSheetDependencies {
     // The clock of the model's polls, the double-click wait and the prompts' delay; the
     // environment's when empty.
@@ -107,7 +106,7 @@ public:
     // Seconds between closing the sheet for a refusal and raising its prompt.
     static constexpr double kPromptDelay = 0.3;
 
-    ArchivePreviewSheetModel(AppEnvironment &env, czk::FileItem archive, std::function<void()> onClose,
+    ArchivePreviewSheetModel(ArchiveSheetServices services, czk::FileItem archive, std::function<void()> onClose,
                         Dependencies dependencies = {}, QObject *parent = nullptr);
     ~ArchivePreviewSheetModel() override;
 
@@ -188,7 +187,7 @@ private:
     // The model's error in the "提示" alert over this sheet; its "好" clears the error.
     void presentError();
 
-    AppEnvironment &m_env;
+    ArchiveSheetServices m_services;
     std::function<void()> m_onClose;
     Dependencies m_deps;
     std::unique_ptr<ArchivePreviewViewModel> m_model;
@@ -206,7 +205,7 @@ private:
 // Shows the archive sheet for one archive over the window (a sheet of the window's host) and
 // returns once it has gone, however it closed; cancelling the token closes it. The model's
 // polling stops with it, and nothing is cancelled on the service. Main thread.
-QCoro::Task<void> presentArchivePreviewSheet(QQuickWindow *window, AppEnvironment &env, czk::FileItem archive,
+QCoro::Task<void> presentArchivePreviewSheet(QQuickWindow *window, ArchiveSheetServices services, czk::FileItem archive,
                                              platform::CancelToken token = {});
 
 } // namespace quorvel

@@ -3,7 +3,6 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/SpaceTrim.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/membership/InsufficientSpaceError.h"
 #include "Quorvel/ui/AppNotifications.h"

@@ -1,6 +1,5 @@
 #include "Quorvel/archive/ArchiveSheetSlot.h"
 
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/archive/ArchivePreviewSheetModel.h"
 
 #include <QPointer>
@@ -8,19 +7,20 @@
 
 namespace quorvel {
 
-void ArchiveSheetSlot::present(QQuickWindow *window, AppEnvironment &env, const czk::FileItem &archive,
+void ArchiveSheetSlot::present(QQuickWindow *window, ArchiveSheetServices services, const czk::FileItem &archive,
                                std::function<void(const czk::FileItem &)> closed)
 {
     if (*m_shown || !window)
         return;
     *m_shown = true;
-    [](std::shared_ptr<bool> shown, QPointer<QQuickWindow> window, AppEnvironment *env, czk::FileItem archive,
+    [](std::shared_ptr<bool> shown, QPointer<QQuickWindow> window, ArchiveSheetServices services, czk::FileItem archive,
        std::function<void(const czk::FileItem &)> closed) -> QCoro::Task<void> {
-        co_await presentArchivePreviewSheet(window, *env, archive, env->lifetime());
+        platform::CancelToken lifetime = services.screen.lifetime;
+        co_await presentArchivePreviewSheet(window, services, archive, lifetime);
         *shown = false;
         if (closed)
             closed(archive);
-    }(m_shown, window, &env, archive, std::move(closed));
+    }(m_shown, window, services, archive, std::move(closed));
 }
 
 } // namespace quorvel

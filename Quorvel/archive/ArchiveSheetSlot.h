@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/archive/ArchiveSheetServices.h"
 
 #include <functional>
 #include <memory>
@@ -9,14 +10,12 @@ class QQuickWindow;
 
 namespace quorvel {
 
-class AppEnvironment;
-
 // A host's archive sheet (the file list's, the recent operations'): at most one shows at a time;
 // `closed` is told which archive's sheet went, so that the host can clear its request or open
 // the next one. Main thread.
 class ArchiveSheetSlot {
 public:
-    void present(QQuickWindow *window, AppEnvironment &env, const czk::FileItem &archive,
+    void present(QQuickWindow *window, ArchiveSheetServices services, const czk::FileItem &archive,
                  std::function<void(const czk::FileItem &)> closed);
     bool shown() const { return *m_shown; }
 

@@ -1,8 +1,8 @@
 #include "Quorvel/archive/BackgroundExtractProgressSheetModel.h"
 
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/archive/ArchivePreviewSheetModel.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
+#include "Quorvel/ui/BackgroundExtraction.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -11,18 +11,18 @@
 
 namespace quorvel {
 
-BackgroundExtractProgressSheetModel::BackgroundExtractProgressSheetModel(AppEnvironment &env, std::function<void()> onClose,
-                                                               QObject *parent)
-    : QObject(parent), m_env(env), m_onClose(std::move(onClose)), m_running(env.backgroundExtract().has_value())
+BackgroundExtractProgressSheetModel::BackgroundExtractProgressSheetModel(BackgroundExtraction &extraction,
+                                                                         std::function<void()> onClose, QObject *parent)
+    : QObject(parent), m_extraction(extraction), m_onClose(std::move(onClose)), m_running(extraction.shown().has_value())
 {
-    connect(&env, &AppEnvironment::backgroundExtractChanged, this, &BackgroundExtractProgressSheetModel::extractDidChange);
+    connect(&extraction, &BackgroundExtraction::shownChanged, this, &BackgroundExtractProgressSheetModel::extractDidChange);
     // The progress line follows a change of language while the sheet is open.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &BackgroundExtractProgressSheetModel::changed);
 }
 
 void BackgroundExtractProgressSheetModel::extractDidChange()
 {
-    const bool running = m_env.backgroundExtract().has_value();
+    const bool running = m_extraction.shown().has_value();
     // Only the extraction's end closes the sheet; opened without one, it waits for the user.
     const bool ended = m_running && !running;
     m_running = running;
@@ -33,7 +33,7 @@ void BackgroundExtractProgressSheetModel::extractDidChange()
 
 QString BackgroundExtractProgressSheetModel::fileName() const
 {
-    return m_env.backgroundExtract() ? m_env.backgroundExtract()->fileName : QString();
+    return m_extraction.shown() ? m_extraction.shown()->fileName : QString();
 }
 
 QString BackgroundExtractProgressSheetModel::icon() const
@@ -43,13 +43,13 @@ QString BackgroundExtractProgressSheetModel::icon() const
 
 QString BackgroundExtractProgressSheetModel::statusText() const
 {
-    const auto &extract = m_env.backgroundExtract();
+    const auto &extract = m_extraction.shown();
     return ArchivePreviewSheetModel::progressLine(extract ? extract->progress : 0);
 }
 
 void BackgroundExtractProgressSheetModel::cancel()
 {
-    m_env.cancelBackgroundExtract();
+    m_extraction.cancel();
     close();
 }
 
@@ -59,12 +59,12 @@ void BackgroundExtractProgressSheetModel::close()
         onClose();
 }
 
-QCoro::Task<void> presentBackgroundExtractSheet(QQuickWindow *window, AppEnvironment &env, platform::CancelToken token)
+QCoro::Task<void> presentBackgroundExtractSheet(QQuickWindow *window, BackgroundExtraction &extraction, platform::CancelToken token)
 {
     if (!window)
         co_return;
     platform::CancelToken shown = token.child();
-    BackgroundExtractProgressSheetModel sheet(env, [shown] { shown.cancel(); });
+    BackgroundExtractProgressSheetModel sheet(extraction, [shown] { shown.cancel(); });
     co_await SheetHost::of(window)->present(QUrl(QStringLiteral("qrc:/Quorvel/archive/BackgroundExtractProgressSheet.qml")),
                                             {{QStringLiteral("sheet"), QVariant::fromValue(&sheet)}}, shown);
 }

@@ -14,10 +14,10 @@ class QQuickWindow;
 
 namespace quorvel {
 
-class AppEnvironment;
+class BackgroundExtraction;
 
-// The sheet of the extraction the environment runs in the background: what it shows comes from
-// the environment's `backgroundExtract`, "取消" cancels that extraction, "后台解压" only closes,
+// The sheet of the extraction that runs in the background: what it shows comes from the
+// extraction's `shown`, "取消" cancels that extraction, "后台解压" only closes,
 // and the sheet closes itself once the extraction is gone (finished, handed back, cancelled).
 // Main thread.
 class BackgroundExtractProgressSheetModel : public QObject {
@@ -30,7 +30,7 @@ class BackgroundExtractProgressSheetModel : public QObject {
     // "正在解压…" with the percent once it is above 0, else "正在准备解压…".
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed FINAL)
 public:
-    BackgroundExtractProgressSheetModel(AppEnvironment &env, std::function<void()> onClose, QObject *parent = nullptr);
+    BackgroundExtractProgressSheetModel(BackgroundExtraction &extraction, std::function<void()> onClose, QObject *parent = nullptr);
 
     QString fileName() const;
     QString icon() const;
@@ -45,13 +45,13 @@ signals:
 private:
     void extractDidChange();
 
-    AppEnvironment &m_env;
+    BackgroundExtraction &m_extraction;
     std::function<void()> m_onClose;
     bool m_running;
 };
 
 // Shows the sheet over the window until it closes (or the token fires). Main thread.
-QCoro::Task<void> presentBackgroundExtractSheet(QQuickWindow *window, AppEnvironment &env,
+QCoro::Task<void> presentBackgroundExtractSheet(QQuickWindow *window, BackgroundExtraction &extraction,
                                                 platform::CancelToken token = {});
 
 } // namespace quorvel

@@ -7,13 +7,15 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/transfer/FileSHA1.h"
 #include "CoreZarnKit/upload/UploadService.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/FilesToast.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
+#include "Quorvel/membership/MembershipPrompts.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -104,17 +106,16 @@ bool isRunning(const czk::CloudTask &task)
 
 } // namespace
 
-CloudDownloadViewModel::CloudDownloadViewModel(AppEnvironment &env, QObject *parent)
+CloudDownloadViewModel::CloudDownloadViewModel(CloudDownloadServices services, QObject *parent)
     : QObject(parent),
-      m_env(env),
-      m_service(std::make_shared<czk::CloudDownloadService>(env.apiClient())),
-      m_lifetime(env.lifetime().child())
+      m_services(services),
+      m_service(std::make_shared<czk::CloudDownloadService>(services.screen.api)),
+      m_lifetime(services.screen.lifetime.child())
 {
-    AppEnvironment *environment = &env;
-    m_toast = new FilesToast([environment] { return environment->clock(); }, m_lifetime, this);
+    m_toast = new FilesToast([clock = services.screen.clock] { return clock; }, m_lifetime, this);
     connect(m_toast, &FilesToast::changed, this, &CloudDownloadViewModel::toastChanged);
-    m_pageSize = storedPageSize(env.defaults());
-    m_appliedPagingMode = usesPagedFileLists(env.defaults());
+    m_pageSize = storedPageSize(services.screen.defaults);
+    m_appliedPagingMode = usesPagedFileLists(services.screen.defaults);
     // The texts made from it (the selection and pager titles, the tabs' counts, the quota, the
     // rows' times) are read again in the new language.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
@@ -303,15 +304,15 @@ QVariantList CloudDownloadViewModel::pageSizeOptions()
 
 QDateTime CloudDownloadViewModel::now() const
 {
-    return m_env.clock()->now();
+    return m_services.screen.clock->now();
 }
 
 // ---- paging settings
 
 void CloudDownloadViewModel::applyPagingSettings()
 {
-    const qint64 size = storedPageSize(m_env.defaults());
-    const bool paged = usesPagedFileLists(m_env.defaults());
+    const qint64 size = storedPageSize(m_services.screen.defaults);
+    const bool paged = usesPagedFileLists(m_services.screen.defaults);
     if (size == m_pageSize && paged == m_appliedPagingMode)
         return;
     m_pageSize = size;
@@ -346,7 +347,7 @@ QCoro::Task<void> CloudDownloadViewModel::load()
 
     std::exception_ptr failure;
     try {
-        if (usesPagedFileLists(m_env.defaults())) {
+        if (usesPagedFileLists(m_services.screen.defaults)) {
             const qint64 size = m_pageSize;
             const czk::CloudTaskPage answer = co_await service->fetchTasks(m_page, size, stat, token);
             if (!self || !self->isCurrentLoad(generation))
@@ -397,7 +398,7 @@ QCoro::Task<void> CloudDownloadViewModel::load()
 
 void CloudDownloadViewModel::loadMoreIfNeeded(const QString &infoHash)
 {
-    if (usesPagedFileLists(m_env.defaults()) || m_isLoading || m_isLoadingMore)
+    if (usesPagedFileLists(m_services.screen.defaults) || m_isLoading || m_isLoadingMore)
         return;
     if (m_loadedScrollPages >= m_pageCount || m_tasks.size() >= m_totalCount)
         return;
@@ -474,7 +475,7 @@ void CloudDownloadViewModel::setPageSize(qint64 size)
     emit pagingChanged();
     const auto &options = FileListPreferences::kPageSizeOptions;
     if (std::find(options.begin(), options.end(), size) != options.end())
-        setFilesPageSize(size, m_env.defaults());
+        setFilesPageSize(size, m_services.screen.defaults);
     startLoad();
 }
 
@@ -533,7 +534,7 @@ void CloudDownloadViewModel::stopRefreshTimer()
 QCoro::Task<void> CloudDownloadViewModel::runRefresh(QPointer<CloudDownloadViewModel> self,
                                                      platform::CancelToken token)
 {
-    const std::shared_ptr<platform::Clock> clock = self->m_env.clock();
+    const std::shared_ptr<platform::Clock> clock = self->m_services.screen.clock;
     while (true) {
         try {
             co_await clock->sleep(kRefreshInterval, token);
@@ -560,7 +561,7 @@ void CloudDownloadViewModel::startCountTimer()
 
 QCoro::Task<void> CloudDownloadViewModel::runCounts(QPointer<CloudDownloadViewModel> self, platform::CancelToken token)
 {
-    const std::shared_ptr<platform::Clock> clock = self->m_env.clock();
+    const std::shared_ptr<platform::Clock> clock = self->m_services.screen.clock;
     co_await self->refreshCounts();
     while (self && !token.isCancelled() && self->m_counts.downloading > 0) {
         try {
@@ -734,7 +735,7 @@ void CloudDownloadViewModel::handleError(const std::exception_ptr &error)
         std::rethrow_exception(error);
     } catch (const czk::APIError &e) {
         if (e.isLoginExpired()) {
-            m_env.logout(false);
+            m_services.screen.destinations.logout(false);
             return;
         }
     } catch (...) {
@@ -854,21 +855,21 @@ bool CloudDownloadViewModel::applyUpsell(qint64 code)
         guide.title = QStringLiteral("云下载配额不足");
         guide.showScrim = true;
         guide.primary = MembershipGuideAction{QStringLiteral("购买配额"), QStringLiteral("odq")};
-        if (m_env.isLongTermVIP()) {
+        if (m_services.screen.account.isLongTermVIP()) {
             guide.desc = QStringLiteral("请购买云下载配额");
         } else {
             guide.desc = QStringLiteral("请升级VIP获得赠送配额或购买云下载配额");
             guide.secondary = MembershipGuideAction::upgradeVIP();
         }
-        m_env.setMembershipGuide(guide);
+        m_services.screen.membership.setMembershipGuide(guide);
         return true;
     }
     case 10013:
     case 10029:
-        m_env.setMembershipGuide(MembershipGuideConfig::largeTorrent());
+        m_services.screen.membership.setMembershipGuide(MembershipGuideConfig::largeTorrent());
         return true;
     case 190031:
-        m_env.setMembershipGuide(MembershipGuideConfig::insufficientSpace(m_env.isLongTermVIP()));
+        m_services.screen.membership.setMembershipGuide(MembershipGuideConfig::insufficientSpace(m_services.screen.account.isLongTermVIP()));
         return true;
     default:
         return false;
@@ -966,8 +967,8 @@ QCoro::Task<void> CloudDownloadViewModel::importTorrent(QUrl url)
             // The service has no copy yet: it gets one in the drive's root.
             std::optional<czk::UploadOutcome> uploaded;
             failure = co_await failureOf(
-                self->m_env.uploadService().uploadFile(path, file.fileName(), kDefaultPathId, 0, std::nullopt,
-                                                       std::nullopt, {}, token),
+                self->m_services.uploads.uploadFile(path, file.fileName(), kDefaultPathId, 0, std::nullopt, std::nullopt,
+                                                   {}, token),
                 uploaded);
             if (!failure)
                 failure = co_await failureOf(service->parseTorrent(*sha1, uploaded->pickCode, token), info);

@@ -6,6 +6,7 @@
 #include "Quorvel/clouddownload/CloudPrompts.h"
 #include "Quorvel/clouddownload/CloudTab.h"
 #include "Quorvel/components/ToastMessage.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -28,12 +29,21 @@
 
 namespace czk {
 class CloudDownloadService;
+class UploadService;
 } // namespace czk
 
 namespace quorvel {
 
-class AppEnvironment;
 class FilesToast;
+
+// What the cloud downloads screen uses beyond the screens' services: the uploads (a torrent file
+// the service has no copy of goes to the drive first) and the object the folder picker's view
+// lists the drive through (it goes to the view as it is).
+struct CloudDownloadServices {
+    ScreenServices screen;
+    czk::UploadService &uploads;
+    QObject &pickerEnvironment;
+};
 
 using CloudTaskCounts = czk::CloudTaskCounts;
 
@@ -81,7 +91,7 @@ public:
     static inline const QString kDefaultPathId = QStringLiteral("0");
     static inline const QString kDefaultPathName = QStringLiteral("云下载");
 
-    explicit CloudDownloadViewModel(AppEnvironment &env, QObject *parent = nullptr);
+    explicit CloudDownloadViewModel(CloudDownloadServices services, QObject *parent = nullptr);
     ~CloudDownloadViewModel() override;
 
     // ---- the list
@@ -110,7 +120,7 @@ public:
     const QList<czk::CloudSavePath> &savePaths() const { return m_savePaths; }
     const QString &selectedPathId() const { return m_selectedPathId; }
     const QString &selectedPathName() const { return m_selectedPathName; }
-    AppEnvironment &env() const { return m_env; }
+    const CloudDownloadServices &services() const { return m_services; }
 
     // ---- the table's header and bar
     QString sortFieldName() const;
@@ -262,7 +272,7 @@ private:
     static QCoro::Task<void> runCounts(QPointer<CloudDownloadViewModel> self, platform::CancelToken token);
     static QCoro::Task<void> runRefresh(QPointer<CloudDownloadViewModel> self, platform::CancelToken token);
 
-    AppEnvironment &m_env;
+    CloudDownloadServices m_services;
     std::shared_ptr<czk::CloudDownloadService> m_service;
     platform::CancelToken m_lifetime;
     FilesToast *m_toast = nullptr;

@@ -1,8 +1,8 @@
 #include "Quorvel/clouddownload/CloudSaveFolderPicker.h"
 
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/components/FolderPickerStores.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/ui/SheetHost.h"
 
 #include <QPointer>
@@ -28,7 +28,7 @@ QCoro::Task<void> runPicker(QPointer<CloudDownloadViewModel> model, QPointer<QQu
 {
     const std::optional<QVariant> answer = co_await SheetHost::of(hostWindow(from))
         ->present(QUrl(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml")),
-                  {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&model->env())}}, {},
+                  {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&model->services().pickerEnvironment)}}, {},
                   SheetHost::Presentation::automatic, SheetHost::Over(from.data()));
     if (!model || !answer)
         co_return;
@@ -39,11 +39,11 @@ QCoro::Task<void> runPicker(QPointer<CloudDownloadViewModel> model, QPointer<QQu
         co_return;
     model->selectSavePath(id, name);
     // Only the published login's user: a stored one is not asked for here.
-    AppEnvironment &env = model->env();
+    const ScreenServices &screen = model->services().screen;
     std::optional<qint64> userId;
-    if (env.session())
-        userId = env.session()->userId;
-    RecentTargetFolders::remember(env.defaults(), id, name, RecentTargetFolders::Scope::moveCopy, userId);
+    if (screen.account.session())
+        userId = screen.account.session()->userId;
+    RecentTargetFolders::remember(screen.defaults, id, name, RecentTargetFolders::Scope::moveCopy, userId);
 }
 
 } // namespace

@@ -368,7 +368,7 @@ void ShareDetailContainer::open(const czk::ShareDetailFile &file)
     }
     case Route::preview: {
         auto [items, index] = ShareDetailItems::siblings(m_model->files(), file, route);
-        PreviewWindowController::present(&m_env, std::move(items), index, shareId);
+        PreviewWindowController::present({m_env.screenServices(), m_env.downloadService()}, std::move(items), index, shareId);
         return;
     }
     case Route::office:

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/Palette.h"
-#include "Quorvel/files/model/LabelDialogHost.h"
+#include "Quorvel/ui/LabelDialogHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QColor>

@@ -150,7 +150,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     }
     m_shareModel = new ShareViewModel(m_env, this);
     m_familyShareModel = new FamilyShareViewModel(m_env, this);
-    m_cloudModel = new CloudDownloadViewModel(m_env, this);
+    m_cloudModel = new CloudDownloadViewModel({m_env.screenServices(), m_env.uploadService(), m_env}, this);
     m_uploadTestModel = new UploadTestViewModel(m_env.uploadService(), clock, this);
     m_webLoginReceiver = new WebLoginAuthReceiver({m_env.screenServices(), m_env.webLogin()}, clock, {}, this);
     WebDownloadReceiver::Dependencies downloads;

@@ -4,8 +4,8 @@
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/components/PickerSort.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"
-#include "Quorvel/pickers/CoverPickerViewModel.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -105,7 +105,7 @@ void ListenFilePickerViewModel::clearError()
 
 czk::FileSort ListenFilePickerViewModel::fileSort(SortKey key)
 {
-    return CoverPickerViewModel::fileSort(CoverPickerViewModel::SortKey(int(key)));
+    return pickerFileSort(PickerSortKey(int(key)));
 }
 
 void ListenFilePickerViewModel::setSort(SortKey sort)

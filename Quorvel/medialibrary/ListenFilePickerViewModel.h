@@ -3,8 +3,8 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/files/PathNode.h"
+#include "Quorvel/components/PickerRowModel.h"
 #include "Quorvel/components/PickerSearch.h"
-#include "Quorvel/pickers/PickerRowModel.h"
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/ui/ScreenServices.h"
 

@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/support/Graphemes.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/ListenFilePickerViewModel.h"
 #include "Quorvel/medialibrary/ListenFilePickerViewModel.h"

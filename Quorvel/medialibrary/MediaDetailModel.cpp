@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaLibraryCall.h"
 #include "Quorvel/medialibrary/MediaPlayed.h"

@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaLibraryCall.h"
 #include "Quorvel/ui/ErrorText.h"

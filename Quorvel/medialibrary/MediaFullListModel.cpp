@@ -1,7 +1,6 @@
 #include "Quorvel/medialibrary/MediaFullListModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaPlayed.h"
 #include "Quorvel/ui/ErrorText.h"

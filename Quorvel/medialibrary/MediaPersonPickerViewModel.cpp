@@ -1,7 +1,6 @@
 #include "Quorvel/medialibrary/MediaPersonPickerViewModel.h"
 
 #include "CoreZarnKit/support/SpaceTrim.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaPickerSupport.h"
 #include "Quorvel/ui/ErrorText.h"

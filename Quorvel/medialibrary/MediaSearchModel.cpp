@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/UiLanguage.h"

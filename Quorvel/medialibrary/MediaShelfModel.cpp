@@ -1,6 +1,5 @@
 #include "Quorvel/medialibrary/MediaShelfModel.h"
 
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/medialibrary/MediaPlayed.h"
 #include "Quorvel/ui/ErrorText.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
-#include "Quorvel/files/model/LabelDialogHost.h"
+#include "Quorvel/ui/LabelDialogHost.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 

@@ -6,9 +6,9 @@
 #include "Quorvel/photo/PhotoViewerImageProvider.h"
 #include "Quorvel/photo/PhotoViewerModel.h"
 #include "Quorvel/photo/PhotoViewerViewState.h"
-#include "Quorvel/preview/ViewerWindowController.h"
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
 #include "Quorvel/ui/ViewerAnchor.h"
+#include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/components/PickerSort.h"
 #include "Quorvel/components/filelist/FileThumbIcon.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"
 #include "Quorvel/ui/ErrorText.h"
@@ -53,22 +54,7 @@ bool CoverPickerViewModel::isImage(const czk::FileItem &item)
 
 czk::FileSort CoverPickerViewModel::fileSort(SortKey key)
 {
-    using Field = czk::FileSort::Field;
-    switch (key) {
-    case SortKey::nameAsc:
-        return {Field::name, true};
-    case SortKey::sizeBig:
-        return {Field::size, false};
-    case SortKey::nameDesc:
-        return {Field::name, false};
-    case SortKey::dateOld:
-        return {Field::createTime, true};
-    case SortKey::sizeSmall:
-        return {Field::size, true};
-    case SortKey::dateNew:
-        break;
-    }
-    return {Field::createTime, false};
+    return pickerFileSort(PickerSortKey(int(key)));
 }
 
 void CoverPickerViewModel::clearError()

@@ -4,9 +4,9 @@
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/files/PathNode.h"
 #include "Quorvel/components/FolderPickerStores.h"
+#include "Quorvel/components/PickerRowModel.h"
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/pickers/PickerRowModel.h"
 
 #include <QObject>
 #include <QPointer>

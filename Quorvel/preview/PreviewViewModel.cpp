@@ -8,7 +8,6 @@
 #include "CoreZarnKit/preview/PreviewAssetError.h"
 #include "CoreZarnKit/preview/PreviewText.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/ImageDecoding.h"
 #include "Quorvel/ui/AppNotifications.h"
@@ -65,12 +64,11 @@ PreviewViewModel::~PreviewViewModel()
     m_loadToken.cancel();
 }
 
-PreviewViewModel::Services PreviewViewModel::servicesOf(AppEnvironment &env)
+PreviewViewModel::Services PreviewViewModel::servicesOf(czk::APIClient &api, czk::DownloadService &downloads)
 {
     Services services;
-    czk::DownloadService &downloads = env.downloadService();
     services.addresses = std::shared_ptr<czk::DownloadAddressSource>(&downloads, [](czk::DownloadAddressSource *) {});
-    czk::APIClient *client = &env.apiClient();
+    czk::APIClient *client = &api;
     services.shareAddress = [client](QString pickCode, QString shareId) -> QCoro::Task<czk::ShareDownloadAddress> {
         czk::FamilyShareService share(*client);
         co_return co_await share.downloadURL(pickCode, shareId);

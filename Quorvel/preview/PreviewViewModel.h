@@ -22,12 +22,13 @@
 class QPdfDocument;
 
 namespace czk {
+class APIClient;
 class DownloadAddressSource;
+class DownloadService;
 }
 
 namespace quorvel {
 
-class AppEnvironment;
 
 // The state behind one preview window: the files, the position of the one shown and its
 // loaded content. Pictures, PDF documents and texts are fetched once into the preview asset
@@ -99,8 +100,8 @@ public:
                      QObject *parent = nullptr);
     ~PreviewViewModel() override;
 
-    // The services of the program's environment and the shared cache.
-    static Services servicesOf(AppEnvironment &env);
+    // The services over the API client and the downloads, with the shared cache.
+    static Services servicesOf(czk::APIClient &api, czk::DownloadService &downloads);
 
     const QList<czk::FileItem> &items() const { return m_items; }
     int index() const { return int(m_index); }

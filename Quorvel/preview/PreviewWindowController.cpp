@@ -1,10 +1,10 @@
 #include "Quorvel/preview/PreviewWindowController.h"
 
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
-#include "Quorvel/preview/ViewerWindowController.h"
-#include "Quorvel/reader/EbookReaderWindowController.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ViewerAnchor.h"
+#include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>
@@ -54,15 +54,16 @@ PreviewWindowController *PreviewWindowController::current()
     return open();
 }
 
-void PreviewWindowController::present(AppEnvironment *env, QList<czk::FileItem> items, qsizetype index,
+void PreviewWindowController::present(PreviewServices services, QList<czk::FileItem> items, qsizetype index,
                                       std::optional<QString> shareId)
 {
-    if (!env)
-        return;
     Hooks hooks;
-    hooks.isVIP = [env] { return env->isVIP(); };
-    hooks.openReader = [env](const czk::FileItem &item) { EbookReaderWindowController::present(env, item); };
-    presentModel(std::make_unique<PreviewViewModel>(PreviewViewModel::servicesOf(*env), std::move(items), index, std::move(shareId)),
+    AccountState *account = &services.screen.account;
+    Destinations *destinations = &services.screen.destinations;
+    hooks.isVIP = [account] { return account->isVIP(); };
+    hooks.openReader = [destinations](const czk::FileItem &item) { destinations->openEbook(item); };
+    presentModel(std::make_unique<PreviewViewModel>(PreviewViewModel::servicesOf(services.screen.api, services.downloads),
+                                                    std::move(items), index, std::move(shareId)),
                  std::move(hooks));
 }
 

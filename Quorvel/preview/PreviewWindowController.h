@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/preview/PreviewViewModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QList>
 #include <QObject>
@@ -14,9 +15,18 @@
 #include <memory>
 #include <optional>
 
+namespace czk {
+class DownloadService;
+} // namespace czk
+
 namespace quorvel {
 
-class AppEnvironment;
+// What the viewer opens drive files with: the screens' services (the membership asked of the
+// account, the reader the books open in) and the downloads that give the files' addresses.
+struct PreviewServices {
+    ScreenServices screen;
+    czk::DownloadService &downloads;
+};
 
 // The preview window of PDF and text files opened from a file list (with the ebook, picture
 // and audio files of the same list): at most one is open (`current()`), and presenting closes
@@ -42,7 +52,7 @@ public:
     ~PreviewWindowController() override;
 
     static PreviewWindowController *current();
-    static void present(AppEnvironment *env, QList<czk::FileItem> items, qsizetype index,
+    static void present(PreviewServices services, QList<czk::FileItem> items, qsizetype index,
                         std::optional<QString> shareId = std::nullopt);
     // `present` with a model made by the caller (tests).
     static void presentModel(std::unique_ptr<PreviewViewModel> model, Hooks hooks);

@@ -7,7 +7,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/ui/ErrorText.h"
 
@@ -247,7 +247,7 @@ void PurchaseCenterModel::refreshDiscount()
 QCoro::Task<void> PurchaseCenterModel::runDiscount(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
                                                    Money cash, Money money)
 {
-    auto clock = self->m_env.clock();
+    auto clock = self->m_services.screen.clock;
     auto shop = self->m_purchaseService;
     try {
         co_await clock->sleep(kDiscountPause, token);
@@ -378,7 +378,7 @@ qint64 PurchaseCenterModel::beneficiaryVIPMark() const
 {
     if (target())
         return target()->vipMark;
-    const auto &user = m_env.userInfo();
+    const auto &user = m_services.screen.account.userInfo();
     return user ? user->vipMark : 0;
 }
 
@@ -448,7 +448,7 @@ std::optional<QString> PurchaseCenterModel::selectionError() const
         return product->onlineStatus.text ? *product->onlineStatus.text : text("该套餐暂不出售");
     if (product->externalBuyURL)
         return text("该套餐请前往网页购买");
-    const auto &user = m_env.userInfo();
+    const auto &user = m_services.screen.account.userInfo();
     if (product->isAutoRenew() && user && isBlockedForLongTermVIP(*product, user->vipMark))
         return text("你已经是长期VIP，不能购买连续包月");
     return std::nullopt;
@@ -457,7 +457,7 @@ std::optional<QString> PurchaseCenterModel::selectionError() const
 std::optional<QString> PurchaseCenterModel::giftOnlyHint() const
 {
     const auto product = selectedProduct();
-    const auto &user = m_env.userInfo();
+    const auto &user = m_services.screen.account.userInfo();
     if (!product || m_activeTab == PurchaseTab::korrin || product->isAutoRenew() || !user)
         return std::nullopt;
     if (isBlockedForLongTermVIP(*product, user->vipMark))

@@ -4,7 +4,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/components/VipBadgeImages.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/purchase/PurchasePayment.h"
@@ -50,12 +50,12 @@ QString purchaseErrorDescription(const std::exception_ptr &error)
     return purchaseLogText(error);
 }
 
-PurchaseCenterModel::PurchaseCenterModel(AppEnvironment &env, czk::PurchaseTab tab, Hooks hooks, QObject *parent)
-    : QObject(parent), m_log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("purchase")), m_env(env),
-      m_hooks(std::move(hooks)), m_activeTab(tab), m_lifetime(env.lifetime().child())
+PurchaseCenterModel::PurchaseCenterModel(PurchaseServices services, czk::PurchaseTab tab, Hooks hooks, QObject *parent)
+    : QObject(parent), m_log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("purchase")), m_services(services),
+      m_hooks(std::move(hooks)), m_activeTab(tab), m_lifetime(services.screen.lifetime.child())
 {
-    czk::APIClient &client = env.apiClient();
-    m_purchaseService = std::make_shared<czk::PurchaseService>(client, env.clock());
+    czk::APIClient &client = m_services.screen.api;
+    m_purchaseService = std::make_shared<czk::PurchaseService>(client, m_services.screen.clock);
     m_couponService = std::make_shared<czk::CouponService>(client);
     m_renewalService = std::make_shared<czk::RenewalService>(client);
     if (!m_hooks.openWebPage)
@@ -64,9 +64,9 @@ PurchaseCenterModel::PurchaseCenterModel(AppEnvironment &env, czk::PurchaseTab t
         m_hooks.openExternally = [](const QUrl &url) { AppWebWindowController::openExternally(url); };
     if (!m_hooks.makeCashierWindow)
         m_hooks.makeCashierWindow = &makeCashierWebWindow;
-    m_payment = new PurchasePayment(*this, env, m_renewalService);
+    m_payment = new PurchasePayment(*this, m_services, m_renewalService);
     m_targetAccount =
-        new PurchaseTargetAccount(*this, std::make_shared<czk::TargetAccountService>(client), env.clock(), this);
+        new PurchaseTargetAccount(*this, std::make_shared<czk::TargetAccountService>(client), m_services.screen.clock, this);
     connect(m_targetAccount, &PurchaseTargetAccount::inputChanged, this, &PurchaseCenterModel::targetInputChanged);
     connect(m_targetAccount, &PurchaseTargetAccount::accountChanged, this, &PurchaseCenterModel::targetChanged);
     connect(m_targetAccount, &PurchaseTargetAccount::stateChanged, this, &PurchaseCenterModel::targetStateChanged);
@@ -97,7 +97,7 @@ void PurchaseCenterModel::start()
 
 void PurchaseCenterModel::loadCatalog(bool force)
 {
-    if (!force && m_catalog && m_catalog->fetchedAt.msecsTo(m_env.clock()->now()) < qint64(kCatalogMaxAge * 1000))
+    if (!force && m_catalog && m_catalog->fetchedAt.msecsTo(m_services.screen.clock->now()) < qint64(kCatalogMaxAge * 1000))
         return;
     if (m_loadTask)
         m_loadTask->cancel();
@@ -164,11 +164,11 @@ QCoro::Task<void> PurchaseCenterModel::refreshBalances()
 QCoro::Task<void> PurchaseCenterModel::refreshSpaceInfo()
 {
     QPointer<PurchaseCenterModel> self = this;
-    QPointer<AppEnvironment> env = &m_env;
-    czk::UserService users(m_env.apiClient());
+    QPointer<AccountState> account = &m_services.screen.account;
+    czk::UserService users(m_services.screen.api);
     std::optional<czk::SpaceInfo> info = co_await optionally(users.fetchSpaceInfo(m_lifetime));
-    if (self && env && info)
-        env->setSpaceInfo(std::move(info));
+    if (self && account && info)
+        account->setSpaceInfo(std::move(info));
 }
 
 void PurchaseCenterModel::cancelCatalogLoad()
@@ -282,7 +282,7 @@ void PurchaseCenterModel::ensureMethodAllowed()
 
 std::optional<QString> PurchaseCenterModel::vipBadgeName() const
 {
-    const auto &user = m_env.userInfo();
+    const auto &user = m_services.screen.account.userInfo();
     if (!user)
         return std::nullopt;
     const auto name = user->vipDisplayName();
@@ -293,7 +293,7 @@ std::optional<QString> PurchaseCenterModel::vipBadgeName() const
 
 std::optional<QString> PurchaseCenterModel::vipValidityText() const
 {
-    const auto &user = m_env.userInfo();
+    const auto &user = m_services.screen.account.userInfo();
     if (!user || !user->isVIP())
         return std::nullopt;
     const QString longTerm = AppLanguageBundle::localized(QStringLiteral("长期有效"));
@@ -315,13 +315,13 @@ std::optional<QString> PurchaseCenterModel::vipValidityText() const
 
 QString PurchaseCenterModel::userIdText() const
 {
-    const auto &user = m_env.userInfo();
+    const auto &user = m_services.screen.account.userInfo();
     return QString::number(user ? user->userId : 0);
 }
 
 std::map<QString, QString> PurchaseCenterModel::sessionCookies() const
 {
-    const auto &session = m_env.session();
+    const auto &session = m_services.screen.account.session();
     return session ? session->cookies : std::map<QString, QString>{};
 }
 

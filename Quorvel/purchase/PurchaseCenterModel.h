@@ -7,6 +7,7 @@
 #include "CoreZarnKit/purchase/RenewalService.h"
 #include "Quorvel/purchase/PurchaseCenterHooks.h"
 #include "Quorvel/purchase/PurchaseTargetAccount.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 #include "platform/log/Logger.h"
 
@@ -29,10 +30,20 @@
 #include <memory>
 #include <optional>
 
+namespace platform {
+class DesktopNotifications;
+} // namespace platform
+
 namespace quorvel {
 
-class AppEnvironment;
 class PurchasePayment;
+
+// What the purchase centre uses: the screens' services (the signed-in account among them) and
+// the desktop notifications that tell of a paid order.
+struct PurchaseServices {
+    ScreenServices screen;
+    std::shared_ptr<platform::DesktopNotifications> notifications;
+};
 
 // The observable state and the actions of one purchase centre window: the catalog and the
 // choice of product, count, payment method, coupon and wallet balance; buying for another
@@ -113,7 +124,7 @@ public:
     static inline const QString kServiceIds = QStringLiteral("1,2");
     static inline const QString kSecretTokenColumn = QStringLiteral("vip_service");
 
-    PurchaseCenterModel(AppEnvironment &env, czk::PurchaseTab tab, Hooks hooks = {}, QObject *parent = nullptr);
+    PurchaseCenterModel(PurchaseServices services, czk::PurchaseTab tab, Hooks hooks = {}, QObject *parent = nullptr);
     ~PurchaseCenterModel() override;
 
     // The model of the most recently opened purchase centre window; none while none is open.
@@ -198,7 +209,7 @@ public:
     // What the payment part sets and reads of the window's state.
     void setPhase(PurchasePhase value);
     void setCheckoutError(std::optional<QString> value);
-    AppEnvironment &env() const { return m_env; }
+    const PurchaseServices &services() const { return m_services; }
     const Hooks &hooks() const { return m_hooks; }
     QWindow *window() const { return m_window; }
     const platform::CancelToken &lifetime() const { return m_lifetime; }
@@ -382,7 +393,7 @@ private:
 
     // 1 to 9
     platform::Logger m_log;
-    AppEnvironment &m_env;
+    PurchaseServices m_services;
     Hooks m_hooks;
     std::shared_ptr<czk::PurchaseService> m_purchaseService;
     std::shared_ptr<czk::CouponService> m_couponService;

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/purchase/PaymentModels.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchasePayment.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -37,13 +37,13 @@ void relayAll(QObject *source, QObject *target)
 
 } // namespace
 
-PurchaseCenterPage::PurchaseCenterPage(PurchaseCenterModel &model, AppEnvironment &env, QObject *parent)
-    : QObject(parent), m_model(&model), m_env(env), m_sheet(new PurchaseSheetPage(model, this))
+PurchaseCenterPage::PurchaseCenterPage(PurchaseCenterModel &model, AccountState &account, QObject *parent)
+    : QObject(parent), m_model(&model), m_account(account), m_sheet(new PurchaseSheetPage(model, this))
 {
     relayAll(&model, this);
     relayAll(&model.payment(), this);
-    connect(&env, &AppEnvironment::userInfoChanged, this, &PurchaseCenterPage::changed);
-    connect(&env, &AppEnvironment::spaceInfoChanged, this, &PurchaseCenterPage::changed);
+    connect(&account, &AccountState::userInfoChanged, this, &PurchaseCenterPage::changed);
+    connect(&account, &AccountState::spaceInfoChanged, this, &PurchaseCenterPage::changed);
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &PurchaseCenterPage::changed);
 }
 
@@ -117,12 +117,12 @@ PurchaseTabTheme PurchaseCenterPage::theme() const
 
 bool PurchaseCenterPage::showsAccount() const
 {
-    return m_env.userInfo().has_value();
+    return m_account.userInfo().has_value();
 }
 
 QUrl PurchaseCenterPage::avatarURL() const
 {
-    const auto &user = m_env.userInfo();
+    const auto &user = m_account.userInfo();
     return user && user->avatarURL ? *user->avatarURL : QUrl();
 }
 
@@ -133,7 +133,7 @@ QString PurchaseCenterPage::badgeName() const
 
 QString PurchaseCenterPage::vipText() const
 {
-    const auto &user = m_env.userInfo();
+    const auto &user = m_account.userInfo();
     const QString name = user ? user->vipDisplayName().value_or(QStringLiteral("原石用户")) : QStringLiteral("原石用户");
     return AppLanguageBundle::localized(name);
 }
@@ -145,7 +145,7 @@ QString PurchaseCenterPage::validityText() const
 
 QString PurchaseCenterPage::usageText() const
 {
-    const auto &space = m_env.spaceInfo();
+    const auto &space = m_account.spaceInfo();
     if (!space)
         return {};
     return AppLanguageBundle::localizedFormat(QStringLiteral("%@ / %@"), space->usedFormatted, space->totalFormatted);

@@ -16,7 +16,7 @@
 
 namespace quorvel {
 
-class AppEnvironment;
+class AccountState;
 
 // What the purchase centre's page shows, read from its model and the environment: the tab bar,
 // the account strip, the catalog area, the product cards in their two groups, the checkout bar
@@ -74,7 +74,7 @@ class PurchaseCenterPage : public QObject {
     Q_PROPERTY(QString floatingPayTitle READ floatingPayTitle NOTIFY changed FINAL)
 
 public:
-    PurchaseCenterPage(PurchaseCenterModel &model, AppEnvironment &env, QObject *parent = nullptr);
+    PurchaseCenterPage(PurchaseCenterModel &model, AccountState &account, QObject *parent = nullptr);
 
     // The tab bar's title and accessibility anchor of a tab.
     static QString tabTitle(czk::PurchaseTab tab);
@@ -145,7 +145,7 @@ private:
     QVariantList cards(const QList<czk::PurchaseProduct> &products, bool isPromo) const;
 
     QPointer<PurchaseCenterModel> m_model;
-    AppEnvironment &m_env;
+    AccountState &m_account;
     PurchaseSheetPage *m_sheet;
 };
 

@@ -1,12 +1,11 @@
 #include "Quorvel/purchase/PurchaseCenterWindowController.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/Colors.h"
-#include "Quorvel/preview/ViewerWindowController.h"
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchaseCenterPage.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>
@@ -41,9 +40,9 @@ QWindow *referenceWindow()
 
 } // namespace
 
-PurchaseCenterWindowController::PurchaseCenterWindowController(czk::PurchaseTab tab, AppEnvironment &env)
-    : m_env(env), m_model(std::make_unique<PurchaseCenterModel>(env, tab)),
-      m_page(std::make_unique<PurchaseCenterPage>(*m_model, env))
+PurchaseCenterWindowController::PurchaseCenterWindowController(czk::PurchaseTab tab, const PurchaseServices &services)
+    : m_model(std::make_unique<PurchaseCenterModel>(services, tab)),
+      m_page(std::make_unique<PurchaseCenterPage>(*m_model, services.screen.account))
 {
 }
 
@@ -72,7 +71,7 @@ QRect PurchaseCenterWindowController::initialFrame(const std::optional<QRect> &r
     return frame;
 }
 
-void PurchaseCenterWindowController::show(czk::PurchaseTab tab, AppEnvironment &env)
+void PurchaseCenterWindowController::show(czk::PurchaseTab tab, const PurchaseServices &services)
 {
     if (PurchaseCenterWindowController *shown = open(); shown && shown->m_window) {
         shown->m_model->selectTab(tab);
@@ -83,7 +82,7 @@ void PurchaseCenterWindowController::show(czk::PurchaseTab tab, AppEnvironment &
     }
     if (open())
         open()->deleteLater();
-    auto *controller = new PurchaseCenterWindowController(tab, env);
+    auto *controller = new PurchaseCenterWindowController(tab, services);
     open() = controller;
     if (!controller->makeWindow()) {
         open() = nullptr;

@@ -14,9 +14,9 @@
 
 namespace quorvel {
 
-class AppEnvironment;
 class PurchaseCenterModel;
 class PurchaseCenterPage;
+struct PurchaseServices;
 
 // The purchase centre's window: at most one is open (`current()`); asking again switches its
 // tab and brings it forward. Each opening makes a new model on the requested tab and starts it.
@@ -34,7 +34,7 @@ public:
     ~PurchaseCenterWindowController() override;
 
     static PurchaseCenterWindowController *current();
-    static void show(czk::PurchaseTab tab, AppEnvironment &env);
+    static void show(czk::PurchaseTab tab, const PurchaseServices &services);
     // The window's frame for the main window's frame (none: no main window, centred later).
     static QRect initialFrame(const std::optional<QRect> &reference);
 
@@ -45,12 +45,11 @@ public:
     void close();
 
 private:
-    PurchaseCenterWindowController(czk::PurchaseTab tab, AppEnvironment &env);
+    PurchaseCenterWindowController(czk::PurchaseTab tab, const PurchaseServices &services);
     bool makeWindow();
     void handleLogout();
     void didClose();
 
-    AppEnvironment &m_env;
     std::unique_ptr<PurchaseCenterModel> m_model;
     std::unique_ptr<PurchaseCenterPage> m_page;
     QPointer<QQuickWindow> m_window;

@@ -7,7 +7,6 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/ui/ErrorText.h"
 
@@ -48,13 +47,13 @@ private:
     std::coroutine_handle<> m_waiter;
 };
 
-PurchasePayment::PurchasePayment(PurchaseCenterModel &center, AppEnvironment &env,
+PurchasePayment::PurchasePayment(PurchaseCenterModel &center, PurchaseServices services,
                                  std::shared_ptr<czk::RenewalService> renewal)
-    : QObject(&center), m_center(center), m_env(env),
+    : QObject(&center), m_center(center), m_services(services),
       m_log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("purchase")),
-      m_paymentService(std::make_shared<czk::PaymentService>(env.apiClient())),
-      m_cashKeyService(std::make_shared<czk::CashKeyService>(env.apiClient())),
-      m_safepayService(std::make_shared<czk::SafepayService>(env.apiClient())), m_renewalService(std::move(renewal))
+      m_paymentService(std::make_shared<czk::PaymentService>(m_services.screen.api)),
+      m_cashKeyService(std::make_shared<czk::CashKeyService>(m_services.screen.api)),
+      m_safepayService(std::make_shared<czk::SafepayService>(m_services.screen.api)), m_renewalService(std::move(renewal))
 {
 }
 
@@ -191,7 +190,7 @@ QCoro::Task<void> PurchasePayment::runPayment(QPointer<PurchasePayment> self)
         const auto coupon = self->m_center.appliedCoupon();
         czk::OrderDraft draft(*product, std::max(self->m_center.count(), 1), self->m_center.targetUserId(), method,
                               coupon ? std::optional(coupon->id) : std::nullopt, balance, safepay);
-        const QString orderKey = czk::OrderKeyGenerator::makeKey(self->m_env.clock()->now());
+        const QString orderKey = czk::OrderKeyGenerator::makeKey(self->m_services.screen.clock->now());
         czk::PreOrder order = co_await payments->createPreOrder(draft, orderKey);
         requireModel(self);
         co_await self->submitPreOrder(order);
@@ -281,7 +280,7 @@ QCoro::Task<std::optional<czk::CashKeyPayload>> PurchasePayment::obtainCashKey()
     if (!wanted)
         throw czk::APIError::decoding(AppLanguageBundle::localized(QStringLiteral("安全验证失败，请稍后重试")));
     if (!*wanted)
-        co_return czk::CashKeyService::noKeyPayload(self->m_env.clock()->now());
+        co_return czk::CashKeyService::noKeyPayload(self->m_services.screen.clock->now());
     const czk::SecurityKeyStatus status = co_await cashKeys->fetchSecurityKeyStatus();
     requireModel(self);
     if (!status.isUsable()) {
@@ -292,7 +291,7 @@ QCoro::Task<std::optional<czk::CashKeyPayload>> PurchasePayment::obtainCashKey()
     requireModel(self);
     if (!key)
         co_return std::nullopt;
-    co_return czk::CashKeyService::makePayload(*key, self->m_center.userIdText(), self->m_env.clock()->now());
+    co_return czk::CashKeyService::makePayload(*key, self->m_center.userIdText(), self->m_services.screen.clock->now());
 }
 
 QCoro::Task<std::optional<czk::SafepayForm>> PurchasePayment::safepayForm(Money amount)

@@ -26,7 +26,6 @@
 
 namespace quorvel {
 
-class AppEnvironment;
 
 // The pay action of a purchase centre window and what follows it: the order for the confirmed
 // checkout, the direct deductions guarded by the security key and its prompt, the safe-payment
@@ -66,7 +65,7 @@ public:
     using KeyPromptKind = PurchaseCenterModel::KeyPromptKind;
     using Phase = PurchaseCenterModel::Phase;
 
-    PurchasePayment(PurchaseCenterModel &center, AppEnvironment &env, std::shared_ptr<czk::RenewalService> renewal);
+    PurchasePayment(PurchaseCenterModel &center, PurchaseServices services, std::shared_ptr<czk::RenewalService> renewal);
     ~PurchasePayment() override;
 
     bool isSubmitting() const { return m_isSubmitting; }
@@ -201,7 +200,7 @@ private:
     static QCoro::Task<qint64> signingStatus(std::shared_ptr<czk::RenewalService> renewal, QString userId, bool askAlipay);
 
     PurchaseCenterModel &m_center;
-    AppEnvironment &m_env;
+    PurchaseServices m_services;
     platform::Logger m_log;
     std::shared_ptr<czk::PaymentService> m_paymentService;
     std::shared_ptr<czk::CashKeyService> m_cashKeyService;

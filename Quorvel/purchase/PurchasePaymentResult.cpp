@@ -7,7 +7,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/Endpoint.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/components/QRCodeImage.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/ui/AppNotifications.h"
@@ -73,7 +73,7 @@ void PurchasePayment::showWeChatQRCode(const czk::WeChatQRPayload &payload)
 
 QCoro::Task<void> PurchasePayment::runQRDownload(QPointer<PurchasePayment> self, QUrl url)
 {
-    czk::APIClient &client = self->m_env.apiClient();
+    czk::APIClient &client = self->m_services.screen.api;
     const platform::CancelToken lifetime = self->m_center.lifetime();
     const auto bytes = co_await optionally(client.requestData(czk::Endpoint::get(url.toString(QUrl::FullyEncoded)), lifetime));
     if (!self || !bytes)
@@ -100,7 +100,7 @@ void PurchasePayment::stopQRCountdown()
 
 QCoro::Task<void> PurchasePayment::runQRCountdown(QPointer<PurchasePayment> self, platform::CancelToken token)
 {
-    auto clock = self->m_env.clock();
+    auto clock = self->m_services.screen.clock;
     for (;;) {
         try {
             co_await clock->sleep(1.0, token);
@@ -185,7 +185,7 @@ void PurchasePayment::startPolling(const czk::PreOrder &order)
         m_pollTask->cancel();
     auto payments = m_paymentService;
     m_poller = std::make_shared<czk::OrderPoller>(
-        [payments](qint64 appId, qint64 orderId) { return payments->fetchOrderStatus(appId, orderId); }, m_env.clock());
+        [payments](qint64 appId, qint64 orderId) { return payments->fetchOrderStatus(appId, orderId); }, m_services.screen.clock);
     const bool web = m_cashier && std::holds_alternative<czk::CashierSurface::ExternalWeb>(m_cashier->value);
     platform::CancelToken token = m_center.lifetime().child();
     m_pollTask = token;
@@ -195,7 +195,7 @@ void PurchasePayment::startPolling(const czk::PreOrder &order)
 QCoro::Task<void> PurchasePayment::runPoll(QPointer<PurchasePayment> self, platform::CancelToken token,
                                                std::shared_ptr<czk::OrderPoller> poller, czk::PreOrder order, double delay)
 {
-    auto clock = self->m_env.clock();
+    auto clock = self->m_services.screen.clock;
     const auto progress = self->pollProgress();
     if (delay > 0) {
         try {
@@ -217,7 +217,7 @@ QCoro::Task<void> PurchasePayment::runPoll(QPointer<PurchasePayment> self, platf
 
 QCoro::Task<void> PurchasePayment::finishPaid()
 {
-    setPaidAt(m_env.clock()->now());
+    setPaidAt(m_services.screen.clock->now());
     if (m_cashierWindow)
         m_cashierWindow->closeWhenSettled(PurchaseCenterModel::kCashierSettleWait);
     stopQRCountdown();
@@ -339,7 +339,7 @@ void PurchasePayment::scheduleLateRecheck(const czk::PreOrder &order)
 QCoro::Task<void> PurchasePayment::runLateRecheck(QPointer<PurchasePayment> self, platform::CancelToken token,
                                                       czk::PreOrder order)
 {
-    auto clock = self->m_env.clock();
+    auto clock = self->m_services.screen.clock;
     auto payments = self->m_paymentService;
     try {
         co_await clock->sleep(PurchaseCenterModel::kLateRecheckDelay, token);
@@ -354,7 +354,7 @@ QCoro::Task<void> PurchasePayment::runLateRecheck(QPointer<PurchasePayment> self
     co_await self->refreshAfterPurchase();
     if (!self)
         co_return;
-    if (const auto &notifications = self->m_env.notifications()) {
+    if (const auto &notifications = self->m_services.notifications) {
         platform::DesktopNotice notice;
         notice.title = AppLanguageBundle::localized(QStringLiteral("支付成功"));
         notice.body = AppLanguageBundle::localized(order.subject) + QLatin1Char(' ')
@@ -366,7 +366,7 @@ QCoro::Task<void> PurchasePayment::runLateRecheck(QPointer<PurchasePayment> self
 QCoro::Task<void> PurchasePayment::refreshAfterPurchase()
 {
     QPointer<PurchasePayment> self = this;
-    co_await m_env.refreshUserInfo();
+    co_await m_services.screen.account.refreshUserInfo();
     if (!self)
         co_return;
     co_await self->m_center.refreshBalances();
@@ -454,7 +454,7 @@ QCoro::Task<void> PurchasePayment::runRenewalSigning(QPointer<PurchasePayment> s
                                                          QByteArray imageData, bool isAlipay)
 {
     auto renewal = self->m_renewalService;
-    auto clock = self->m_env.clock();
+    auto clock = self->m_services.screen.clock;
     const QString userId = self->m_center.userIdText();
     const auto progress = self->pollProgress();
     bool alreadySigned = co_await optionally(renewal->fetchSignStatus(userId)) == true;

@@ -6,13 +6,12 @@
 #include "CoreZarnKit/ebook/EbookService.h"
 #include "CoreZarnKit/preview/PreviewAssetCache.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/preview/ViewerWindowController.h"
 #include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "Quorvel/reader/EbookReaderViewModel.h"
 #include "Quorvel/reader/EbookSpeechController.h"
 #include "Quorvel/ui/ViewerAnchor.h"
+#include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 
 #include <QKeyEvent>
@@ -65,13 +64,12 @@ EbookReaderWindowController *EbookReaderWindowController::current()
     return open();
 }
 
-void EbookReaderWindowController::present(AppEnvironment *env, const czk::FileItem &item, std::optional<QString> shareId)
+void EbookReaderWindowController::present(EbookReaderServices readerServices, const czk::FileItem &item,
+                                          std::optional<QString> shareId)
 {
-    if (!env)
-        return;
     EbookReaderModel::Services services;
-    services.client = &env->apiClient();
-    czk::DownloadService &downloads = env->downloadService();
+    services.client = &readerServices.api;
+    czk::DownloadService &downloads = readerServices.downloads;
     services.books = std::make_shared<czk::EbookService>(
         std::shared_ptr<czk::DownloadAddressSource>(&downloads, [](czk::DownloadAddressSource *) {}), czk::PreviewAssetCache::shared());
     presentModel(std::make_shared<EbookReaderModel>(std::move(services), item, std::move(shareId)));

@@ -17,10 +17,21 @@
 class QKeyEvent;
 class QWheelEvent;
 
+namespace czk {
+class APIClient;
+class DownloadService;
+} // namespace czk
+
 namespace quorvel {
 
-class AppEnvironment;
 class EbookReaderModel;
+
+// What the reader opens a drive book with: the API client and the downloads, which give the
+// addresses of the book's files. Both outlive the reader.
+struct EbookReaderServices {
+    czk::APIClient &api;
+    czk::DownloadService &downloads;
+};
 
 // The one ebook reader window of the program. Presenting closes the open reader first (with its
 // final save), then shows the book in a window of its own at the anchor window's frame (else
@@ -71,7 +82,8 @@ public:
     ~EbookReaderWindowController() override;
 
     static EbookReaderWindowController *current();
-    static void present(AppEnvironment *env, const czk::FileItem &item, std::optional<QString> shareId = std::nullopt);
+    static void present(EbookReaderServices services, const czk::FileItem &item,
+                        std::optional<QString> shareId = std::nullopt);
     // `present` with a model made by the caller; `clock` times the mouse wheel (tests).
     static void presentModel(std::shared_ptr<EbookReaderModel> model,
                              std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared());

@@ -719,7 +719,7 @@ void RecentOperationsPageModel::presentArchiveSheet(QQuickWindow *window)
 {
     if (!m_archivePreview)
         return;
-    m_archiveSheet.present(window, m_env, *m_archivePreview,
+    m_archiveSheet.present(window, {m_env.screenServices(), m_env.extraction(), m_env}, *m_archivePreview,
                            [self = QPointer<RecentOperationsPageModel>(this),
                             window = QPointer<QQuickWindow>(window)](const czk::FileItem &archive) {
                                // An archive handed back while this one showed gets its own sheet.
@@ -784,7 +784,7 @@ void RecentOperationsPageModel::performOpening(const RecentOperationOpening &ope
         break;
     case Action::ebook:
         anchorViewersAtActiveWindow();
-        EbookReaderWindowController::present(env, item);
+        EbookReaderWindowController::present({env->apiClient(), env->downloadService()}, item);
         break;
     case Action::document:
         DocEditorWindowController::open(env, item, item.name, opening.url, std::nullopt);
@@ -798,7 +798,7 @@ void RecentOperationsPageModel::performOpening(const RecentOperationOpening &ope
         break;
     case Action::preview:
         anchorViewersAtActiveWindow();
-        PreviewWindowController::present(env, opening.files, opening.index);
+        PreviewWindowController::present({env->screenServices(), env->downloadService()}, opening.files, opening.index);
         break;
     case Action::prompt:
         switch (opening.prompt) {

@@ -4,7 +4,6 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/upload/UploadService.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/rename/BatchRenameHistoryModel.h"
 #include "Quorvel/rename/BatchRenameRowsModel.h"
 #include "Quorvel/rename/BatchRenameRulesModel.h"
@@ -65,13 +64,13 @@ const platform::Logger &BatchRenameViewModel::logger()
     return log;
 }
 
-std::shared_ptr<BatchRenameViewModel> BatchRenameViewModel::create(AppEnvironment &env, QList<czk::FileItem> items)
+std::shared_ptr<BatchRenameViewModel> BatchRenameViewModel::create(BatchRenameServices services, QList<czk::FileItem> items)
 {
-    czk::UploadService *uploads = &env.uploadService();
+    czk::UploadService *uploads = &services.uploads;
     CSVUploader uploader = [uploads](QString path, QString name, QString target) {
         return uploads->uploadFile(std::move(path), std::move(name), std::move(target));
     };
-    return create(env.apiClient(), std::move(uploader), env.clock(), std::move(items));
+    return create(services.api, std::move(uploader), std::move(services.clock), std::move(items));
 }
 
 std::shared_ptr<BatchRenameViewModel> BatchRenameViewModel::create(czk::APIClient &client, CSVUploader uploader,

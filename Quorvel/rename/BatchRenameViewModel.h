@@ -22,9 +22,13 @@
 #include <memory>
 #include <optional>
 
+namespace czk {
+class APIClient;
+class UploadService;
+} // namespace czk
+
 namespace quorvel {
 
-class AppEnvironment;
 class BatchRenameHistoryModel;
 class BatchRenameRowsModel;
 class BatchRenameRulesModel;
@@ -37,6 +41,13 @@ class FileChooser;
 // Held by a std::shared_ptr that the rename, restore and session tasks share, so closing the
 // dialog neither stops them nor frees the model under them; the preview task holds it weakly.
 // Main thread. Late answers are dropped by two generation counters, never by locks.
+// What the dialog's model uses: the API client, the uploads (the CSV rule's file) and the clock.
+struct BatchRenameServices {
+    czk::APIClient &api;
+    czk::UploadService &uploads;
+    std::shared_ptr<platform::Clock> clock;
+};
+
 class BatchRenameViewModel : public QObject, public std::enable_shared_from_this<BatchRenameViewModel> {
     Q_OBJECT
     QML_ELEMENT
@@ -95,7 +106,7 @@ public:
     // The service's folder for files that only feed a feature.
     static inline const QString kCSVTargetFolder = QStringLiteral("-11");
 
-    static std::shared_ptr<BatchRenameViewModel> create(AppEnvironment &env, QList<czk::FileItem> items);
+    static std::shared_ptr<BatchRenameViewModel> create(BatchRenameServices services, QList<czk::FileItem> items);
     static std::shared_ptr<BatchRenameViewModel> create(czk::APIClient &client, CSVUploader uploader,
                                                         std::shared_ptr<platform::Clock> clock,
                                                         QList<czk::FileItem> items);

@@ -63,7 +63,8 @@ public:
     // ---- viewers of drive files
     // The documents of a list (PDF, text, books shown as text), from the one at `index`.
     virtual void openPreview(const QList<czk::FileItem> &items, qsizetype index) = 0;
-    // A book in the reader; the caller has applied the membership gate.
+    // A book in the reader window, which takes the place of the book open in it; the caller
+    // has applied the membership gate.
     virtual void openEbook(const czk::FileItem &item) = 0;
     // The document window: the page at `pageURL` (an online document), or with `html` that text
     // (`pageURL` is then the file's location, not loaded).

@@ -4,7 +4,7 @@
 #include "Quorvel/files/model/FilesItemEdits.h"
 #include "Quorvel/files/model/FilesListingRecords.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
-#include "Quorvel/files/model/LabelDialogHost.h"
+#include "Quorvel/ui/LabelDialogHost.h"
 
 #include <QList>
 #include <QObject>

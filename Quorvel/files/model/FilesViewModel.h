@@ -31,7 +31,7 @@
 #include "Quorvel/files/model/FilesSorting.h"
 #include "Quorvel/components/FilesToast.h"
 #include "Quorvel/files/model/FilesUploads.h"
-#include "Quorvel/files/model/LabelDialogHost.h"
+#include "Quorvel/ui/LabelDialogHost.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 

@@ -9,7 +9,7 @@
 #include "Quorvel/files/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/components/PlainTextCopy.h"
-#include "Quorvel/labels/ExportTreeTexts.h"
+#include "Quorvel/files/sheets/ExportTreeTexts.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 

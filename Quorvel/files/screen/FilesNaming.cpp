@@ -212,7 +212,9 @@ void FilesNaming::presentBatchRename(QQuickWindow *window)
         return;
     m_batchRenameShown = true;
     m_batchRenameToken = platform::CancelToken();
-    auto model = BatchRenameViewModel::create(*m_pane->env(), m_batchRenameRequest->items);
+    AppEnvironment &env = *m_pane->env();
+    auto model = BatchRenameViewModel::create({env.apiClient(), env.uploadService(), env.clock()},
+                                              m_batchRenameRequest->items);
     QPointer<FilesNaming> self(this);
     model->onFinished = [self](qint64 count) {
         if (self)

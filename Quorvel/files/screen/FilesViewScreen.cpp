@@ -257,7 +257,7 @@ void FilesView::presentArchiveSheets(QQuickWindow *window)
         return;
     QPointer<FilesView> self(this);
     if (m_archivePreview) {
-        m_archiveSheet.present(window, *env, *m_archivePreview, [self, window = QPointer<QQuickWindow>(window)](
+        m_archiveSheet.present(window, {env->screenServices(), env->extraction(), *env}, *m_archivePreview, [self, window = QPointer<QQuickWindow>(window)](
                                                                     const czk::FileItem &archive) {
             // An archive handed back while this one showed gets its own sheet.
             if (self && self->m_archivePreview == archive)
@@ -269,7 +269,7 @@ void FilesView::presentArchiveSheets(QQuickWindow *window)
     if (m_showBackgroundExtractPanel && !m_backgroundExtractSheetShown) {
         m_backgroundExtractSheetShown = true;
         [](QPointer<FilesView> self, QQuickWindow *window, AppEnvironment *env) -> QCoro::Task<void> {
-            co_await presentBackgroundExtractSheet(window, *env, env->lifetime());
+            co_await presentBackgroundExtractSheet(window, env->extraction(), env->lifetime());
             if (!self)
                 co_return;
             self->m_backgroundExtractSheetShown = false;

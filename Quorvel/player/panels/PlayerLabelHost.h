@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/files/model/LabelDialogHost.h"
+#include "Quorvel/ui/LabelDialogHost.h"
 
 #include <QObject>
 #include <QPointer>

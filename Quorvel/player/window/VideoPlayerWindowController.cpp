@@ -5,8 +5,8 @@
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/player/window/VideoPlayerWindowRules.h"
 #include "Quorvel/player/window/VideoPlayerWindowState.h"
-#include "Quorvel/preview/ViewerWindowController.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>

@@ -72,7 +72,8 @@ protected:
         };
         m_closed = false;
         m_harness.reset();
-        m_sheet = std::make_unique<ArchivePreviewSheetModel>(env(), item, [this] { m_closed = true; }, deps);
+        m_sheet = std::make_unique<ArchivePreviewSheetModel>(
+            ArchiveSheetServices{env().screenServices(), env().extraction(), env()}, item, [this] { m_closed = true; }, deps);
         m_harness = std::make_unique<ScreenHarness>();
         m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/archive/ArchivePreviewSheet.qml")),
                         {{QStringLiteral("sheet"), QVariant::fromValue(m_sheet.get())}});
@@ -497,7 +498,7 @@ TEST_F(ArchivePreviewSheetTest, TheBackgroundSheetFollowsTheEnvironmentAndCloses
     const auto show = [&] {
         m_closed = false;
         m_harness.reset();
-        m_progressSheet = std::make_unique<BackgroundExtractProgressSheetModel>(env(), [this] { m_closed = true; });
+        m_progressSheet = std::make_unique<BackgroundExtractProgressSheetModel>(env().extraction(), [this] { m_closed = true; });
         m_harness = std::make_unique<ScreenHarness>();
         m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/archive/BackgroundExtractProgressSheet.qml")),
                         {{QStringLiteral("sheet"), QVariant::fromValue(m_progressSheet.get())}});

@@ -4,8 +4,8 @@
 #include "tests/app/pickers/PickerScreenFixture.h"
 
 #include "Quorvel/components/FilesToast.h"
-#include "Quorvel/conflicts/MoveConflictChoices.h"
 #include "Quorvel/files/model/FilesOperationRunner.h"
+#include "Quorvel/files/sheets/MoveConflictChoices.h"
 
 namespace quorvel::test {
 namespace {

@@ -445,7 +445,7 @@ TEST_F(FilesViewKeysTest, KeysPressedInAViewerWindowStayTheViewers)
 {
     ScreenHarness &h = show(3);
     select({QStringLiteral("f1.txt")});
-    PreviewWindowController::present(&env(), m_pane->selectedItems(), 0);
+    PreviewWindowController::present({env().screenServices(), env().downloadService()}, m_pane->selectedItems(), 0);
     QPointer<PreviewWindowController> preview = PreviewWindowController::current();
     ASSERT_TRUE(preview && preview->window());
     QQuickWindow *viewer = preview->window();

@@ -43,7 +43,8 @@ PurchaseCenterModel &PurchaseCenterTest::openModel(czk::PurchaseTab tab, bool st
         m_pages.push_back({title, url, !cookies.empty()});
     };
     hooks.openExternally = [](const QUrl &) {};
-    m_model = std::make_unique<PurchaseCenterModel>(env(), tab, std::move(hooks));
+    m_model = std::make_unique<PurchaseCenterModel>(PurchaseServices{env().screenServices(), env().notifications()}, tab,
+                                                   std::move(hooks));
     if (start) {
         m_model->start();
         EXPECT_TRUE(waitUntil([&] { return !m_model->isLoadingCatalog() && m_model->catalog(); }));

@@ -24,7 +24,7 @@ protected:
     PurchaseCenterPage &openPage(PurchaseTab tab = PurchaseTab::vip, bool start = true)
     {
         openModel(tab, start);
-        m_page = std::make_unique<PurchaseCenterPage>(model(), env());
+        m_page = std::make_unique<PurchaseCenterPage>(model(), env().account());
         return *m_page;
     }
     void TearDown() override

@@ -49,7 +49,7 @@ protected:
     }
     Controller &open(PurchaseTab tab)
     {
-        Controller::show(tab, env());
+        Controller::show(tab, {env().screenServices(), env().notifications()});
         EXPECT_TRUE(Controller::current());
         return *Controller::current();
     }

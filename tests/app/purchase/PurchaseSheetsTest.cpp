@@ -148,7 +148,7 @@ protected:
     PurchaseCenterPage &openPage(PurchaseTab tab = PurchaseTab::vip)
     {
         openModel(tab);
-        m_page = std::make_unique<PurchaseCenterPage>(model(), env());
+        m_page = std::make_unique<PurchaseCenterPage>(model(), env().account());
         return *m_page;
     }
     void TearDown() override

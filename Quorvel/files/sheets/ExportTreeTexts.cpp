@@ -1,4 +1,4 @@
-#include "Quorvel/labels/ExportTreeTexts.h"
+#include "Quorvel/files/sheets/ExportTreeTexts.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 

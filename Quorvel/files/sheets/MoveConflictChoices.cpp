@@ -1,4 +1,4 @@
-#include "Quorvel/conflicts/MoveConflictChoices.h"
+#include "Quorvel/files/sheets/MoveConflictChoices.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"

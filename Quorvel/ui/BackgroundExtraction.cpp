@@ -1,4 +1,4 @@
-#include "Quorvel/app/BackgroundExtraction.h"
+#include "Quorvel/ui/BackgroundExtraction.h"
 
 #include "CoreZarnKit/archive/ExtractService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"

@@ -1,4 +1,4 @@
-#include "Quorvel/pickers/PickerRowModel.h"
+#include "Quorvel/components/PickerRowModel.h"
 
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/FileThumbIcon.h"

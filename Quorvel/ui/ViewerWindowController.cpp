@@ -1,4 +1,4 @@
-#include "Quorvel/preview/ViewerWindowController.h"
+#include "Quorvel/ui/ViewerWindowController.h"
 
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/ViewerAnchor.h"

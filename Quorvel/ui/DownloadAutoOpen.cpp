@@ -1,4 +1,4 @@
-#include "Quorvel/app/DownloadAutoOpen.h"
+#include "Quorvel/ui/DownloadAutoOpen.h"
 
 #include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "Quorvel/ui/Workspace.h"
