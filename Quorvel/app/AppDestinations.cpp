@@ -81,4 +81,14 @@ QCoro::Task<std::optional<QList<czk::Contact>>> AppDestinations::pickContacts(Sh
     co_return picker.orderedSelection();
 }
 
+bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
+                                       std::optional<QList<czk::MediaListItem>> playlist,
+                                       VideoPlaylistProvider playlistProvider)
+{
+    if (!m_env.videoPlayer)
+        return false;
+    m_env.videoPlayer->open(&m_env, item, std::nullopt, share, std::move(playlist), std::move(playlistProvider));
+    return true;
+}
+
 } // namespace quorvel

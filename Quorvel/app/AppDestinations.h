@@ -30,6 +30,10 @@ public:
                                                                  SheetHost::Presentation presentation,
                                                                  SheetHost::Over over) override;
 
+    bool openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
+                          std::optional<QList<czk::MediaListItem>> playlist,
+                          VideoPlaylistProvider playlistProvider) override;
+
 private:
     AppEnvironment &m_env;
 };

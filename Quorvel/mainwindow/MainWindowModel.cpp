@@ -117,7 +117,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_env.audioPlayer = m_audioPlayer;
     m_env.videoPlayer = m_videoPlayer;
     m_listenModel = new ListenShelfViewModel(m_env.screenServices(), this);
-    m_watchModel = new WatchShelfViewModel(m_env, this);
+    m_watchModel = new WatchShelfViewModel(m_env.screenServices(), this);
     // Each pane lists through the environment's file service.
     m_filesModel = new FilesViewModel(m_env, false, std::nullopt, true, true, this);
     m_secondaryFilesStore = new SecondaryFilesPaneStore(m_env, this);

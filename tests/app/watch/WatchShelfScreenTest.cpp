@@ -29,7 +29,7 @@ protected:
         m_audio->clock = m_clock;
         env().videoPlayer = m_video.get();
         env().audioPlayer = m_audio.get();
-        m_model = std::make_unique<WatchShelfViewModel>(env());
+        m_model = std::make_unique<WatchShelfViewModel>(env().screenServices());
         m_screen = std::make_unique<WatchShelfScreen>();
         m_screen->setModel(m_model.get());
         EXPECT_TRUE(waitUntil([&] { return m_model->didLoad(); }));
