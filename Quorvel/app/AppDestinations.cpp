@@ -32,7 +32,7 @@ bool AppDestinations::openAudio(const czk::FileItem &item, const QList<czk::File
 {
     if (!m_env.audioPlayer)
         return false;
-    m_env.audioPlayer->open(&m_env, item, tracks);
+    m_env.audioPlayer->open(m_env.screenServices(), item, tracks);
     return true;
 }
 
@@ -41,7 +41,7 @@ bool AppDestinations::openSharedAudio(const QList<czk::ShareDetailFile> &files, 
 {
     if (!m_env.audioPlayer)
         return false;
-    m_env.audioPlayer->openShared(&m_env, files, start, shareId);
+    m_env.audioPlayer->openShared(m_env.screenServices(), files, start, shareId);
     return true;
 }
 

@@ -113,6 +113,10 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
                                             clock, this);
     connect(m_transferModel, &TransferViewModel::openUploadedDirectory, this, &MainWindowModel::openFolderInAllFiles);
     m_audioPlayer = new AudioPlayerCoordinator(this);
+    m_audioPlayer->showMainWindow = [] {
+        if (AppDelegate *delegate = AppDelegate::shared())
+            delegate->showMainWindow();
+    };
     m_videoPlayer = new VideoPlayerCoordinator(*m_audioPlayer, this);
     m_env.audioPlayer = m_audioPlayer;
     m_env.videoPlayer = m_videoPlayer;

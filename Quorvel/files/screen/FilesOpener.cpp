@@ -113,7 +113,7 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
         const auto [tracks, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::audio});
         Q_UNUSED(index);
         if (env && env->audioPlayer)
-            env->audioPlayer->open(env, item, tracks);
+            env->audioPlayer->open(env->screenServices(), item, tracks);
     } else if (kind == PreviewKind::book) {
         openEbook(item);
     } else if (isArchive(ext)) {

@@ -5,9 +5,9 @@
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/player/window/VideoPlayerWindowRules.h"
 #include "Quorvel/player/window/VideoPlayerWindowState.h"
-#include "Quorvel/preview/ViewerWindowController.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/WindowKind.h"
+#include "Quorvel/ui/QuickUi.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -67,7 +67,7 @@ VideoPlayerWindowController::VideoPlayerWindowController(AppEnvironment *env, Vi
     connect(m_state, &VideoPlayerWindowState::fullScreenToggleRequested, this, &VideoPlayerWindowController::toggleFullScreen);
     connect(m_state, &VideoPlayerWindowState::closeRequested, this, &VideoPlayerWindowController::close);
 
-    QQmlEngine &engine = ViewerWindowController::engine();
+    QQmlEngine &engine = QuickUi::viewerWindowEngine();
     QQmlComponent component(&engine, kRootView);
     QObject *object = component.beginCreate(engine.rootContext());
     m_root = qobject_cast<QQuickItem *>(object);

@@ -489,7 +489,7 @@ TEST_F(WatchDetailTest, ADiscImageTakesTheDiscRoadAndANonMemberIsPromptedButStil
     song.id = QStringLiteral("20");
     song.name = QStringLiteral("s.mp3");
     song.pickCode = QStringLiteral("pc20");
-    m_audio->open(&env(), song, {song});
+    m_audio->open(env().screenServices(), song, {song});
     ASSERT_TRUE(m_audio->hasModel());
     m.play(*disc);
     ASSERT_NE(m_video->model(), nullptr);
