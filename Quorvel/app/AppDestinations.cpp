@@ -35,7 +35,7 @@ bool AppDestinations::openAudio(const czk::FileItem &item, const QList<czk::File
 {
     if (!m_env.audioPlayer)
         return false;
-    m_env.audioPlayer->open(&m_env, item, tracks);
+    m_env.audioPlayer->open(m_env.screenServices(), item, tracks);
     return true;
 }
 
@@ -44,7 +44,7 @@ bool AppDestinations::openSharedAudio(const QList<czk::ShareDetailFile> &files, 
 {
     if (!m_env.audioPlayer)
         return false;
-    m_env.audioPlayer->openShared(&m_env, files, start, shareId);
+    m_env.audioPlayer->openShared(m_env.screenServices(), files, start, shareId);
     return true;
 }
 
@@ -98,6 +98,16 @@ void AppDestinations::openDocument(const czk::FileItem &item, const QString &tit
                                    const std::optional<QString> &html)
 {
     DocEditorWindowController::open(&m_env, item, title, pageURL, html);
+}
+
+bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
+                                       std::optional<QList<czk::MediaListItem>> playlist,
+                                       VideoPlaylistProvider playlistProvider)
+{
+    if (!m_env.videoPlayer)
+        return false;
+    m_env.videoPlayer->open(&m_env, item, std::nullopt, share, std::move(playlist), std::move(playlistProvider));
+    return true;
 }
 
 } // namespace quorvel

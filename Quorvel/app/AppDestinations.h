@@ -35,6 +35,10 @@ public:
     void openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                       const std::optional<QString> &html) override;
 
+    bool openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
+                          std::optional<QList<czk::MediaListItem>> playlist,
+                          VideoPlaylistProvider playlistProvider) override;
+
 private:
     AppEnvironment &m_env;
 };

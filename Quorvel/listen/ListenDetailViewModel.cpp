@@ -1,7 +1,5 @@
 #include "Quorvel/listen/ListenDetailViewModel.h"
 
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ScreenServices.h"
 

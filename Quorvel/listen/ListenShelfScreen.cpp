@@ -4,7 +4,6 @@
 #include "Quorvel/listen/ListenCreatePlaylistViewModel.h"
 #include "Quorvel/listen/ListenItemRows.h"
 #include "Quorvel/medialibrary/MediaListRules.h"
-#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"

@@ -113,11 +113,15 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
                                             clock, this);
     connect(m_transferModel, &TransferViewModel::openUploadedDirectory, this, &MainWindowModel::openFolderInAllFiles);
     m_audioPlayer = new AudioPlayerCoordinator(this);
+    m_audioPlayer->showMainWindow = [] {
+        if (AppDelegate *delegate = AppDelegate::shared())
+            delegate->showMainWindow();
+    };
     m_videoPlayer = new VideoPlayerCoordinator(*m_audioPlayer, this);
     m_env.audioPlayer = m_audioPlayer;
     m_env.videoPlayer = m_videoPlayer;
     m_listenModel = new ListenShelfViewModel(m_env.screenServices(), this);
-    m_watchModel = new WatchShelfViewModel(m_env, this);
+    m_watchModel = new WatchShelfViewModel(m_env.screenServices(), this);
     // Each pane lists through the environment's file service.
     m_filesModel = new FilesViewModel(m_env, false, std::nullopt, true, true, this);
     m_secondaryFilesStore = new SecondaryFilesPaneStore(m_env, this);

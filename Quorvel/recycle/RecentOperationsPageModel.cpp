@@ -780,7 +780,7 @@ void RecentOperationsPageModel::performOpening(const RecentOperationOpening &ope
         break;
     case Action::audio:
         if (env->audioPlayer)
-            env->audioPlayer->open(env, item, opening.files);
+            env->audioPlayer->open(env->screenServices(), item, opening.files);
         break;
     case Action::ebook:
         anchorViewersAtActiveWindow();

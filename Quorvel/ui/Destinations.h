@@ -5,6 +5,7 @@
 #include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
+#include "Quorvel/ui/LibraryVideo.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/async/CancelToken.h"
 
@@ -70,6 +71,14 @@ public:
     // (`pageURL` is then the file's location, not loaded).
     virtual void openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                               const std::optional<QString> &html) = 0;
+
+    // ---- video library
+    // A video of a library entry, with the entry for the player to share and as its playlist
+    // `playlist` when given, else what `playlistProvider` fetches once the player is open.
+    // Answers whether a player took it, as the other opens do.
+    virtual bool openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
+                                  std::optional<QList<czk::MediaListItem>> playlist,
+                                  VideoPlaylistProvider playlistProvider) = 0;
 
 protected:
     ~Destinations() = default;

@@ -79,6 +79,18 @@ QQmlEngine &desktopWindowEngine()
     return *engine;
 }
 
+QQmlEngine &viewerWindowEngine()
+{
+    static QPointer<QQmlEngine> engine;
+    if (!engine) {
+        engine = new QQmlEngine;
+        setUpEngine(*engine);
+        // Its windows show web views (HTML documents, the document editor).
+        weblink::beforeEngineEnds([] { delete engine.data(); });
+    }
+    return *engine;
+}
+
 QQmlEngine *engineOf(QQuickWindow *window)
 {
     if (!window)

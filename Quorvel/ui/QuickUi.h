@@ -23,6 +23,9 @@ void setUpEngine(QQmlEngine &engine);
 // One engine, set up as above, for the small desktop windows C++ makes on its own (the upload
 // ball, the shutdown countdown); made at first use and deleted as the application object goes.
 QQmlEngine &desktopWindowEngine();
+// The engine of the viewers', the players' and the document window's views, made on first use
+// (the document window's view brings its own web profile) and deleted before web engine ends.
+QQmlEngine &viewerWindowEngine();
 // The engine that made the window's views, for C++ that makes views in it (sheets, choosers);
 // null for a window without views.
 QQmlEngine *engineOf(QQuickWindow *window);

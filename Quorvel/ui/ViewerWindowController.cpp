@@ -21,14 +21,7 @@ const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/preview/ViewerStandInWindow.
 
 QQmlEngine &ViewerWindowController::engine()
 {
-    static QPointer<QQmlEngine> engine;
-    if (!engine) {
-        engine = new QQmlEngine;
-        QuickUi::setUpEngine(*engine);
-        // Its windows show web views (HTML documents, the document editor).
-        weblink::beforeEngineEnds([] { delete engine.data(); });
-    }
-    return *engine;
+    return QuickUi::viewerWindowEngine();
 }
 
 ViewerWindowController::ViewerWindowController(QList<czk::FileItem> items, qsizetype index, QObject *parent)

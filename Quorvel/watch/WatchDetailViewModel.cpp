@@ -1,18 +1,16 @@
 #include "Quorvel/watch/WatchDetailViewModel.h"
 
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/player/video/VideoPlayerCoordinator.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/watch/WatchPlaylist.h"
 
 #include <QVariantMap>
 
 namespace quorvel {
 
-WatchDetailViewModel::WatchDetailViewModel(AppEnvironment &env, qint64 multimediaId, QString initialTitle,
+WatchDetailViewModel::WatchDetailViewModel(ScreenServices services, qint64 multimediaId, QString initialTitle,
                                            QUrl initialCoverURL, bool isCollection, QObject *parent)
-    : MediaDetailModel(env.screenServices(), czk::WatchLibrary::channelId, false, multimediaId, std::move(initialTitle),
-                       std::move(initialCoverURL), isCollection, parent),
-      m_env(&env)
+    : MediaDetailModel(std::move(services), czk::WatchLibrary::channelId, false, multimediaId, std::move(initialTitle),
+                       std::move(initialCoverURL), isCollection, parent)
 {
 }
 
@@ -57,26 +55,12 @@ DetailShareContext WatchDetailViewModel::shareContext() const
                               cover.isEmpty() ? std::nullopt : std::optional<QUrl>(cover), totalFilesSize()};
 }
 
-void WatchDetailViewModel::play(const czk::WatchFile &file, VideoPlayerCoordinator &coordinator)
-{
-    // The coordinator prompts a non-member, drops a double click's second open and plays a disc
-    // image without the playlist and the share.
-    coordinator.open(m_env, file.asFileItem(), std::nullopt, shareContext(), mediaListItems(files()));
-    markVisited(file);
-}
-
-void WatchDetailViewModel::playAll(VideoPlayerCoordinator &coordinator)
-{
-    if (!files().isEmpty())
-        play(files().front(), coordinator);
-}
-
 void WatchDetailViewModel::play(const czk::WatchFile &file)
 {
-    if (m_env && m_env->videoPlayer)
-        play(file, *m_env->videoPlayer);
-    else
-        markVisited(file);
+    // The player prompts a non-member, drops a double click's second open and plays a disc image
+    // without the playlist and the share.
+    services().destinations.openLibraryVideo(file.asFileItem(), shareContext(), mediaListItems(files()), {});
+    markVisited(file);
 }
 
 } // namespace quorvel

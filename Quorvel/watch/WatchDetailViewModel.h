@@ -2,15 +2,12 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/medialibrary/MediaDetailModel.h"
-#include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/ui/LibraryVideo.h"
+#include "Quorvel/ui/ScreenServices.h"
 
-#include <QPointer>
 #include <QtQml/qqml.h>
 
 namespace quorvel {
-
-class AppEnvironment;
-class VideoPlayerCoordinator;
 
 // The model of one detail page of the video library: the shared detail model with the entry's
 // child entries, its description as written, and its files played in the video player with
@@ -21,7 +18,7 @@ class WatchDetailViewModel : public quorvel::MediaDetailModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the Watch home")
 public:
-    WatchDetailViewModel(AppEnvironment &env, qint64 multimediaId, QString initialTitle, QUrl initialCoverURL,
+    WatchDetailViewModel(ScreenServices services, qint64 multimediaId, QString initialTitle, QUrl initialCoverURL,
                          bool isCollection, QObject *parent = nullptr);
 
     const QList<czk::WatchItem> &children() const { return m_children; }
@@ -32,13 +29,8 @@ public:
 
     // The player's share of the entry: its display title and cover and the files' total size.
     DetailShareContext shareContext() const;
-    // Through the coordinator (which asks for membership, keeps a double click from opening
+    // Handed to the video player (which asks for membership, keeps a double click from opening
     // twice and takes disc images its own way), then marked visited in every case.
-    using MediaDetailModel::play;
-    using MediaDetailModel::playAll;
-    void play(const czk::WatchFile &file, VideoPlayerCoordinator &coordinator);
-    void playAll(VideoPlayerCoordinator &coordinator);
-    // In the environment's video player.
     void play(const czk::WatchFile &file) override;
 
 protected:
@@ -48,8 +40,6 @@ protected:
 
 private:
     QList<czk::WatchItem> m_children;
-    // The video player takes the environment.
-    QPointer<AppEnvironment> m_env;
 };
 
 } // namespace quorvel

@@ -1,7 +1,6 @@
 #include "Quorvel/watch/WatchPlaylist.h"
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
-#include "Quorvel/app/AppEnvironment.h"
 
 namespace quorvel {
 
@@ -13,13 +12,13 @@ constexpr qint64 kLastPagedOffset = 20000;
 
 } // namespace
 
-QCoro::Task<std::optional<QList<czk::MediaListItem>>> fetchWatchPlaylist(QPointer<AppEnvironment> env,
+QCoro::Task<std::optional<QList<czk::MediaListItem>>> fetchWatchPlaylist(ScreenServices services,
                                                                          qint64 multimediaId)
 {
     QList<czk::WatchFile> gathered;
     qint64 offset = 0;
-    while (env) {
-        czk::WatchService service(env->apiClient());
+    while (!services.lifetime.isCancelled()) {
+        czk::WatchService service(services.api);
         czk::WatchFilePage page;
         try {
             page = co_await service.fetchFiles(multimediaId, czk::WatchFileSort::custom, false, offset, kPlaylistPage);

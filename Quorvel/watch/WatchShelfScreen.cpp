@@ -1,8 +1,7 @@
 #include "Quorvel/watch/WatchShelfScreen.h"
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/player/video/VideoPlayerCoordinator.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/watch/WatchPlaylist.h"
 
 namespace quorvel {
@@ -51,8 +50,8 @@ qsizetype WatchShelfScreen::entryCount(const QString &sectionRaw) const
 
 QObject *WatchShelfScreen::makeDetail(qint64 multimediaId, const QString &title, const QUrl &cover, bool isCollection)
 {
-    AppEnvironment *environment = model() ? model()->environment() : nullptr;
-    return environment ? new WatchDetailViewModel(*environment, multimediaId, title, cover, isCollection, this) : nullptr;
+    return model() ? new WatchDetailViewModel(model()->services(), multimediaId, title, cover, isCollection, this)
+                   : nullptr;
 }
 
 MediaFullListModel *WatchShelfScreen::makeFullList(ScreenServices services, const QString &sectionRaw)
@@ -139,16 +138,16 @@ void WatchShelfScreen::openFilterResult(int index)
 
 void WatchShelfScreen::play(const czk::WatchItem &item, const czk::FileItem &file)
 {
-    AppEnvironment *environment = model() ? model()->environment() : nullptr;
-    // The coordinator asks for membership first, then keeps a double click from opening twice.
-    if (!environment || !environment->videoPlayer)
+    // The player asks for membership first, then keeps a double click from opening twice.
+    if (!model())
         return;
     const DetailShareContext share{item.multimediaId, czk::WatchChannel::id, item.title, item.coverURL,
                                    item.fileSize.value_or(0)};
-    QPointer<AppEnvironment> guarded(environment);
+    const ScreenServices services = model()->services();
     const qint64 multimediaId = item.multimediaId;
-    environment->videoPlayer->open(environment, file, std::nullopt, share, std::nullopt,
-                                   [guarded, multimediaId] { return fetchWatchPlaylist(guarded, multimediaId); });
+    services.destinations.openLibraryVideo(file, share, std::nullopt, [services, multimediaId] {
+        return fetchWatchPlaylist(services, multimediaId);
+    });
 }
 
 } // namespace quorvel

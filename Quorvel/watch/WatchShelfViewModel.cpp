@@ -1,12 +1,11 @@
 #include "Quorvel/watch/WatchShelfViewModel.h"
 
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/medialibrary/MediaPlayed.h"
 
 namespace quorvel {
 
-WatchShelfViewModel::WatchShelfViewModel(AppEnvironment &env, QObject *parent)
-    : MediaShelfModel(env.screenServices(), parent), m_env(&env)
+WatchShelfViewModel::WatchShelfViewModel(ScreenServices services, QObject *parent)
+    : MediaShelfModel(std::move(services), parent)
 {
     for (czk::WatchSection section : czk::kAllWatchSections) {
         auto *rows = new WatchItemRows(this);
@@ -50,11 +49,6 @@ QCoro::Task<std::function<void()>> WatchShelfViewModel::fetchSections(platform::
 bool WatchShelfViewModel::moveRecentToFront(const QString &fileId)
 {
     return m_pages.moveToFront(czk::WatchSection::recent, fileId);
-}
-
-AppEnvironment *WatchShelfViewModel::environment() const
-{
-    return m_env;
 }
 
 void WatchShelfViewModel::markPlayed(const czk::WatchItem &item)

@@ -4,12 +4,9 @@
 #include "Quorvel/medialibrary/MediaShelfModel.h"
 #include "Quorvel/watch/WatchItemRows.h"
 
-#include <QPointer>
 #include <QtQml/qqml.h>
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // The video library home's state over the shared shelf model: the previews of recently watched
 // entries, collections, recently added and not yet watched ones. The main window keeps one for
@@ -20,10 +17,7 @@ class WatchShelfViewModel : public quorvel::MediaShelfModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
 public:
-    explicit WatchShelfViewModel(AppEnvironment &env, QObject *parent = nullptr);
-
-    // What the home's video plays go through (the video player takes the environment).
-    AppEnvironment *environment() const;
+    explicit WatchShelfViewModel(ScreenServices services, QObject *parent = nullptr);
 
     bool holdsSections() const override { return m_pages.holds(); }
     bool hasEntries() const override { return m_pages.hasEntries(); }
@@ -52,7 +46,6 @@ private:
 
     MediaShelfPages<czk::WatchLibrary, czk::WatchSection> m_pages;
     std::array<WatchItemRows *, 4> m_rows{};
-    QPointer<AppEnvironment> m_env;
 };
 
 } // namespace quorvel

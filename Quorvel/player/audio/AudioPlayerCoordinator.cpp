@@ -1,6 +1,5 @@
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 
-#include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/player/video/FreedMemory.h"
 
 namespace quorvel {
@@ -28,11 +27,11 @@ bool AudioPlayerCoordinator::shouldIgnoreRepeatedOpen()
     return false;
 }
 
-void AudioPlayerCoordinator::start(AppEnvironment *env, QList<czk::FileItem> playlist, qsizetype index,
+void AudioPlayerCoordinator::start(std::optional<ScreenServices> services, QList<czk::FileItem> playlist, qsizetype index,
                                    std::optional<QString> shareId, bool isDisc, std::optional<czk::VideoPlayInfo> playInfo)
 {
     release(m_model);
-    auto *model = new AudioPlayerModel(env, std::move(playlist), index, std::move(shareId), isDisc, std::move(playInfo),
+    auto *model = new AudioPlayerModel(std::move(services), std::move(playlist), index, std::move(shareId), isDisc, std::move(playInfo),
                                        engineEnvironment, this);
     m_model = model;
     m_minimized = false;
@@ -41,7 +40,7 @@ void AudioPlayerCoordinator::start(AppEnvironment *env, QList<czk::FileItem> pla
     model->loadCurrent();
 }
 
-void AudioPlayerCoordinator::open(AppEnvironment *env, const czk::FileItem &item, const QList<czk::FileItem> &tracks)
+void AudioPlayerCoordinator::open(ScreenServices services, const czk::FileItem &item, const QList<czk::FileItem> &tracks)
 {
     if (shouldIgnoreRepeatedOpen())
         return;
@@ -52,17 +51,17 @@ void AudioPlayerCoordinator::open(AppEnvironment *env, const czk::FileItem &item
             break;
         }
     }
-    start(env, tracks, index, std::nullopt, false, std::nullopt);
+    start(std::move(services), tracks, index, std::nullopt, false, std::nullopt);
 }
 
-void AudioPlayerCoordinator::openDisc(AppEnvironment *env, const czk::FileItem &item, std::optional<czk::VideoPlayInfo> playInfo)
+void AudioPlayerCoordinator::openDisc(std::optional<ScreenServices> services, const czk::FileItem &item, std::optional<czk::VideoPlayInfo> playInfo)
 {
     if (shouldIgnoreRepeatedOpen())
         return;
-    start(env, {item}, 0, std::nullopt, true, std::move(playInfo));
+    start(std::move(services), {item}, 0, std::nullopt, true, std::move(playInfo));
 }
 
-void AudioPlayerCoordinator::openShared(AppEnvironment *env, const QList<czk::ShareDetailFile> &files,
+void AudioPlayerCoordinator::openShared(ScreenServices services, const QList<czk::ShareDetailFile> &files,
                                         const czk::ShareDetailFile &startFile, const QString &shareId)
 {
     if (shouldIgnoreRepeatedOpen())
@@ -76,7 +75,7 @@ void AudioPlayerCoordinator::openShared(AppEnvironment *env, const QList<czk::Sh
             index = playlist.size();
         playlist << czk::fileItem(file);
     }
-    start(env, std::move(playlist), std::max<qsizetype>(index, 0), shareId, false, std::nullopt);
+    start(std::move(services), std::move(playlist), std::max<qsizetype>(index, 0), shareId, false, std::nullopt);
 }
 
 void AudioPlayerCoordinator::release(AudioPlayerModel *model)
@@ -128,8 +127,6 @@ void AudioPlayerCoordinator::restore()
     m_miniWindow.orderOut();
     if (showMainWindow)
         showMainWindow();
-    else if (AppDelegate *delegate = AppDelegate::shared())
-        delegate->showMainWindow();
 }
 
 } // namespace quorvel

@@ -18,7 +18,6 @@
 
 namespace quorvel {
 
-class AppEnvironment;
 
 // The owner of the one audio player: its open model and whether it is minimised to the mini
 // player, which floats in its own panel. Screens open audio through it; the main window and
@@ -47,11 +46,11 @@ public:
 
     // Plays the tracks from the item (the first one when it is not among them): the current
     // model stops, a new one is published, not minimised, and loads.
-    void open(AppEnvironment *env, const czk::FileItem &item, const QList<czk::FileItem> &tracks);
+    void open(ScreenServices services, const czk::FileItem &item, const QList<czk::FileItem> &tracks);
     // Plays one disc image as audio, from the play information already fetched (if any).
-    void openDisc(AppEnvironment *env, const czk::FileItem &item, std::optional<czk::VideoPlayInfo> playInfo);
+    void openDisc(std::optional<ScreenServices> services, const czk::FileItem &item, std::optional<czk::VideoPlayInfo> playInfo);
     // Plays the files of a shared folder (folders left out) from the clicked one.
-    void openShared(AppEnvironment *env, const QList<czk::ShareDetailFile> &files, const czk::ShareDetailFile &start,
+    void openShared(ScreenServices services, const QList<czk::ShareDetailFile> &files, const czk::ShareDetailFile &start,
                     const QString &shareId);
 
     // The time source of the repeated-open rule (the system's unless set).
@@ -59,7 +58,7 @@ public:
     std::optional<std::chrono::nanoseconds> lastOpenAt;
     // What the models' engines run on (the program's: the system clock and PulseAudio).
     AudioPlayerModel::EngineEnvironment engineEnvironment;
-    // Brings the main window forward after a restore (the application delegate's unless set).
+    // Brings the main window forward after a restore (the main window sets it; nothing unless set).
     std::function<void()> showMainWindow;
 
     MiniPlayerWindowController &miniWindow() { return m_miniWindow; }
@@ -75,7 +74,7 @@ signals:
     void stateChanged();
 
 private:
-    void start(AppEnvironment *env, QList<czk::FileItem> playlist, qsizetype index, std::optional<QString> shareId,
+    void start(std::optional<ScreenServices> services, QList<czk::FileItem> playlist, qsizetype index, std::optional<QString> shareId,
                bool isDisc, std::optional<czk::VideoPlayInfo> playInfo);
     // Stops a model this coordinator made and lets it go.
     void release(AudioPlayerModel *model);

@@ -1,6 +1,5 @@
 #include "Quorvel/player/audio/AudioPlayerModel.h"
 
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/chrome/AppLogs.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/player/video/EngineFailureText.h"
@@ -142,11 +141,12 @@ AudioPlayerModel::AudioPlayerModel(QObject *parent)
     currentModel() = this;
 }
 
-AudioPlayerModel::AudioPlayerModel(AppEnvironment *env, QList<czk::FileItem> playlist, qsizetype startIndex,
+AudioPlayerModel::AudioPlayerModel(std::optional<ScreenServices> services, QList<czk::FileItem> playlist, qsizetype startIndex,
                                    std::optional<QString> shareId, bool isDisc,
                                    std::optional<czk::VideoPlayInfo> preparedDiscSource, EngineEnvironment engineEnvironment,
                                    QObject *parent)
-    : QObject(parent), m_env(env), m_waitClock(env ? env->clock() : platform::SystemClock::shared()),
+    : QObject(parent), m_services(std::move(services)),
+      m_waitClock(m_services ? m_services->clock : platform::SystemClock::shared()),
       m_engineEnvironment(std::move(engineEnvironment)), m_clock(new PlaybackClock(this)), m_playlist(std::move(playlist)),
       m_eqGains(czk::equalizerFlatGains()), m_eqPresetName(QStringLiteral("无")), m_shareId(std::move(shareId)), m_isDisc(isDisc),
       m_preparedDiscSource(std::move(preparedDiscSource))
@@ -154,8 +154,8 @@ AudioPlayerModel::AudioPlayerModel(AppEnvironment *env, QList<czk::FileItem> pla
     connect(this, &AudioPlayerModel::titleChanged, this, &AudioPlayerModel::titleLineChanged);
     connect(this, &AudioPlayerModel::artistChanged, this, &AudioPlayerModel::titleLineChanged);
     m_currentIndex = startIndex >= 0 && startIndex < m_playlist.size() ? startIndex : 0;
-    if (env) {
-        czk::APIClient &client = env->apiClient();
+    if (m_services) {
+        czk::APIClient &client = m_services->api;
         m_musicService = std::make_shared<czk::MusicService>(client);
         m_videoPlayService = std::make_shared<czk::VideoPlayService>(client);
         m_musicInfoService = std::make_shared<czk::MusicInfoService>(client);
@@ -200,13 +200,13 @@ AudioPlayerModel::~AudioPlayerModel()
 
 platform::UserDefaults *AudioPlayerModel::defaults() const
 {
-    return m_env ? &m_env->defaults() : nullptr;
+    return m_services ? &m_services->defaults : nullptr;
 }
 
 czk::FamilyShareService &AudioPlayerModel::shareService()
 {
     if (!m_shareService)
-        m_shareService = std::make_shared<czk::FamilyShareService>(m_env->apiClient());
+        m_shareService = std::make_shared<czk::FamilyShareService>(m_services->api);
     return *m_shareService;
 }
 
@@ -224,7 +224,7 @@ bool AudioPlayerModel::isLoading() const
 
 void AudioPlayerModel::loadCurrent()
 {
-    if (m_currentIndex < 0 || m_currentIndex >= m_playlist.size() || !m_env)
+    if (m_currentIndex < 0 || m_currentIndex >= m_playlist.size() || !m_services)
         return;
     const czk::FileItem item = m_playlist[m_currentIndex];
     const QString pickCode = item.pickCode.value_or(QString());
@@ -397,9 +397,9 @@ void AudioPlayerModel::applyMetadata(const std::optional<czk::MusicMetadata> &me
 
 std::map<QString, QString> AudioPlayerModel::requestHeaders(const QUrl &address, const QMap<QString, QString> &cdnCookies) const
 {
-    if (!m_env)
+    if (!m_services)
         return czk::audioStreamHeaders(address, {}, cdnCookies, {}, {});
-    const czk::APIClient &client = m_env->apiClient();
+    const czk::APIClient &client = m_services->api;
     return czk::audioStreamHeaders(address, client.cookieHeader(), cdnCookies, client.clientInfo().userAgent(),
                                    client.hosts().serviceDomains());
 }

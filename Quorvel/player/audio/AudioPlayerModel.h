@@ -11,6 +11,7 @@
 #include "CoreZarnKit/video/MusicInfoService.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/player/window/PlayerToast.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 
@@ -42,8 +43,6 @@ class UserDefaults;
 
 namespace quorvel {
 
-class AppEnvironment;
-
 // The audio player: its play list and current item, the address, metadata and remembered
 // position of the item from the service, its own playback engine and the engine's state, the
 // transport, play modes, speed, volume and equaliser, silence skipping, the sleep timer, the
@@ -52,7 +51,7 @@ class AppEnvironment;
 //
 // Every task holds the model by QPointer and checks the load generation after each await, so
 // answers and engine reports of a superseded load change nothing. Waits (toast, reports, sleep
-// steps, the seek filter) use the environment's clock. Main thread.
+// steps, the seek filter) use the services' clock. Main thread.
 class AudioPlayerModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -111,7 +110,7 @@ public:
     explicit AudioPlayerModel(QObject *parent = nullptr);
     // A model of the list starting at `startIndex` (0 when outside the list); reads the stored
     // settings. Share mode when shareId is set; a disc image plays the prepared source once.
-    AudioPlayerModel(AppEnvironment *env, QList<czk::FileItem> playlist, qsizetype startIndex,
+    AudioPlayerModel(std::optional<ScreenServices> services, QList<czk::FileItem> playlist, qsizetype startIndex,
                      std::optional<QString> shareId = std::nullopt, bool isDisc = false,
                      std::optional<czk::VideoPlayInfo> preparedDiscSource = std::nullopt,
                      EngineEnvironment engineEnvironment = {}, QObject *parent = nullptr);
@@ -294,7 +293,7 @@ private:
     void setSleepMinutes(qint64 minutes);
     void setIsStarred(bool starred);
 
-    QPointer<AppEnvironment> m_env;
+    std::optional<ScreenServices> m_services;
     std::shared_ptr<platform::Clock> m_waitClock;
     EngineEnvironment m_engineEnvironment;
     std::shared_ptr<czk::MusicService> m_musicService;

@@ -2,8 +2,6 @@
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/ui/CallHelpers.h"
 
@@ -15,8 +13,8 @@ const QString kWhite = QStringLiteral("#FFFFFF");
 
 } // namespace
 
-PlayerLabelHost::PlayerLabelHost(AppEnvironment &env, VideoPlayerModel *player, QObject *parent)
-    : QObject(parent), m_fileService(std::make_shared<czk::FileService>(env.apiClient())), m_player(player)
+PlayerLabelHost::PlayerLabelHost(czk::APIClient &api, VideoPlayerModel *player, QObject *parent)
+    : QObject(parent), m_fileService(std::make_shared<czk::FileService>(api)), m_player(player)
 {
 }
 

@@ -8,12 +8,12 @@
 #include <memory>
 
 namespace czk {
+class APIClient;
 class FileService;
 }
 
 namespace quorvel {
 
-class AppEnvironment;
 class VideoPlayerModel;
 
 // The label dialog's host for the file playing in the video player: it talks to the file
@@ -23,7 +23,7 @@ class VideoPlayerModel;
 class PlayerLabelHost : public QObject, public LabelDialogHost {
     Q_OBJECT
 public:
-    PlayerLabelHost(AppEnvironment &env, VideoPlayerModel *player, QObject *parent = nullptr);
+    PlayerLabelHost(czk::APIClient &api, VideoPlayerModel *player, QObject *parent = nullptr);
     ~PlayerLabelHost() override;
 
     const QList<czk::FileLabel> &allLabels() const override { return m_allLabels; }

@@ -314,7 +314,7 @@ void PlayerMorePanelState::openLocation()
 PlayerLabelHost &PlayerMorePanelState::labelHost()
 {
     if (!m_labelHost)
-        m_labelHost = new PlayerLabelHost(*m_model->env(), m_model, this);
+        m_labelHost = new PlayerLabelHost(m_model->env()->apiClient(), m_model, this);
     return *m_labelHost;
 }
 

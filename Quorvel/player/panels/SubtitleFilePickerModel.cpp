@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/ui/ErrorText.h"
 
@@ -27,8 +26,8 @@ bool SubtitleFilePickerModel::isSubtitleFile(const czk::FileItem &item)
     return subtitleExtensions().contains(ext.toLower());
 }
 
-SubtitleFilePickerModel::SubtitleFilePickerModel(AppEnvironment &env, QObject *parent)
-    : QObject(parent), m_service(std::make_unique<czk::FileService>(env.apiClient()))
+SubtitleFilePickerModel::SubtitleFilePickerModel(czk::APIClient &api, QObject *parent)
+    : QObject(parent), m_service(std::make_unique<czk::FileService>(api))
 {
 }
 

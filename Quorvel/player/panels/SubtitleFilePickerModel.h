@@ -15,12 +15,11 @@
 #include <optional>
 
 namespace czk {
+class APIClient;
 class FileService;
 }
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // The "添加字幕" sheet's model: browses the drive's folders from the root and offers the
 // subtitle files among them (srt, ass, ssa, vtt, sub, sup, pgs), one to choose. A listing
@@ -40,7 +39,7 @@ public:
     static const QStringList &subtitleExtensions();
     static bool isSubtitleFile(const czk::FileItem &item);
 
-    explicit SubtitleFilePickerModel(AppEnvironment &env, QObject *parent = nullptr);
+    explicit SubtitleFilePickerModel(czk::APIClient &api, QObject *parent = nullptr);
     ~SubtitleFilePickerModel() override;
 
     // Lists the root.

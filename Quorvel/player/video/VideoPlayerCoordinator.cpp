@@ -185,7 +185,7 @@ void VideoPlayerCoordinator::handOffAudioDisc(VideoPlayerModel *model, AppEnviro
         return;
     close();
     AudioPlayerCoordinator *audio = m_audioPlayerRef;
-    audio->openDisc(env, item, playInfo);
+    audio->openDisc(env ? std::optional(env->screenServices()) : std::nullopt, item, playInfo);
     // The full audio player shows in the main window.
     audio->restore();
 }

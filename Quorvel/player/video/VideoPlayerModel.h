@@ -28,6 +28,7 @@
 #include "Quorvel/player/video/VideoDisc.h"
 #include "Quorvel/player/video/VideoSound.h"
 #include "Quorvel/player/video/VideoSubtitles.h"
+#include "Quorvel/ui/LibraryVideo.h"
 #include "Quorvel/ui/UiText.h"
 #include "Quorvel/player/window/PlayerToast.h"
 #include "platform/async/CancelToken.h"
@@ -58,16 +59,6 @@ class ScreenSaverInhibitor;
 template <typename T>
 class BlockingFetchBroker;
 using FreshURLBroker = BlockingFetchBroker<QString>;
-
-// The video-library entry a video was opened from, for sharing it from the player.
-struct DetailShareContext {
-    qint64 multimediaId = 0;
-    qint64 channelId = 0;
-    QString title;
-    std::optional<QUrl> coverURL;
-    qint64 totalFilesSize = 0;
-    bool operator==(const DetailShareContext &) const = default;
-};
 
 // The video player's model: the one that is open, its stored sound settings, the state of
 // playback with the display kept awake while a video plays, its messages, the load generation
@@ -124,7 +115,7 @@ public:
     };
 
     // Fetches the playlist for an open (none when it has nothing to offer).
-    using PlaylistProvider = std::function<QCoro::Task<std::optional<QList<czk::MediaListItem>>>()>;
+    using PlaylistProvider = VideoPlaylistProvider;
 
     // What openVideo was asked.
     struct VideoOpen {

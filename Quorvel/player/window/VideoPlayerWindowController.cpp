@@ -8,6 +8,7 @@
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
+#include "Quorvel/ui/QuickUi.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -67,7 +68,7 @@ VideoPlayerWindowController::VideoPlayerWindowController(AppEnvironment *env, Vi
     connect(m_state, &VideoPlayerWindowState::fullScreenToggleRequested, this, &VideoPlayerWindowController::toggleFullScreen);
     connect(m_state, &VideoPlayerWindowState::closeRequested, this, &VideoPlayerWindowController::close);
 
-    QQmlEngine &engine = ViewerWindowController::engine();
+    QQmlEngine &engine = QuickUi::viewerWindowEngine();
     QQmlComponent component(&engine, kRootView);
     QObject *object = component.beginCreate(engine.rootContext());
     m_root = qobject_cast<QQuickItem *>(object);

@@ -718,7 +718,7 @@ QCoro::Task<void> VideoPlayerWindowState::runSubtitlePicker(QPointer<VideoPlayer
         self->m_model->subtitles()->setShowAddSubtitlePicker(false);
         co_return;
     }
-    SubtitleFilePickerModel picker(*env);
+    SubtitleFilePickerModel picker(env->apiClient());
     picker.load();
     SheetHost *sheets = SheetHost::of(self->m_hostWindow);
     const std::optional<bool> confirmed =

@@ -67,7 +67,7 @@ protected:
     AudioPlayerModel &model(QList<czk::FileItem> items, qsizetype index = 0, std::optional<QString> shareId = std::nullopt)
     {
         const auto engine = engineEnvironment();
-        m_models.push_back(std::make_unique<AudioPlayerModel>(&env(), std::move(items), index, std::move(shareId), false,
+        m_models.push_back(std::make_unique<AudioPlayerModel>(env().screenServices(), std::move(items), index, std::move(shareId), false,
                                                               std::nullopt, engine));
         return *m_models.back();
     }

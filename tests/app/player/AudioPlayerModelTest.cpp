@@ -91,7 +91,7 @@ TEST_F(AudioPlayerModelTest, PlaysThroughPulseAudioAtItsVolume)
     const auto tone = track(QStringLiteral("pcpulse"), QStringLiteral("tone_880_30s.opus"));
     m_defaults->set(QStringLiteral("audioPlayer.volume"), 0.5);
     // The program's engine: the system clock and PulseAudio.
-    AudioPlayerModel m(&env(), {tone}, 0);
+    AudioPlayerModel m(env().screenServices(), {tone}, 0);
     m.loadCurrent();
     ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing; }, std::chrono::seconds(10)));
 

@@ -48,17 +48,17 @@ TEST_F(AudioCoordinatorTest, RepeatedOpensWhilePlayingAreDropped)
     const auto a = track(QStringLiteral("pco1"), QStringLiteral("tone_440.mp3"));
     const auto b = track(QStringLiteral("pco2"), QStringLiteral("tone_550.flac"));
     AudioPlayerCoordinator &c = *m_coordinator;
-    c.open(&env(), b, {a, b});
+    c.open(env().screenServices(), b, {a, b});
     AudioPlayerModel *first = c.model();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->currentIndex(), 1);
     EXPECT_EQ(first->loadGeneration(), 1) << "the coordinator loads the new model";
 
     advance(0.3);
-    c.open(&env(), a, {a, b});
+    c.open(env().screenServices(), a, {a, b});
     EXPECT_EQ(c.model(), first) << "0.3 s later: the second click of a double click";
     advance(0.3);
-    c.open(&env(), a, {a, b});
+    c.open(env().screenServices(), a, {a, b});
     ASSERT_NE(c.model(), first) << "0.6 s after the last accepted open";
     EXPECT_EQ(c.model()->currentIndex(), 0);
     EXPECT_TRUE(first->stopped());
@@ -67,7 +67,7 @@ TEST_F(AudioCoordinatorTest, RepeatedOpensWhilePlayingAreDropped)
     EXPECT_FALSE(c.hasModel());
     czk::FileItem stranger = a;
     stranger.id = QStringLiteral("elsewhere");
-    c.open(&env(), stranger, {a, b});
+    c.open(env().screenServices(), stranger, {a, b});
     ASSERT_TRUE(c.hasModel()) << "the first open after a close always passes";
     EXPECT_EQ(c.model()->currentIndex(), 0) << "a start item outside the list starts at 0";
 }
@@ -86,7 +86,7 @@ TEST_F(AudioCoordinatorTest, SharedFoldersPlayTheirFilesOnly)
         return f;
     };
     const QList<czk::ShareDetailFile> files{file("d1", true), file("s1", false), file("d2", true), file("s2", false)};
-    m_coordinator->openShared(&env(), files, files[3], QStringLiteral("88"));
+    m_coordinator->openShared(env().screenServices(), files, files[3], QStringLiteral("88"));
     AudioPlayerModel *m = m_coordinator->model();
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->playlist().size(), 2);
@@ -107,7 +107,7 @@ TEST_F(AudioCoordinatorTest, AnAudioDiscPlaysItsPreparedSourceOnce)
     disc.name = QStringLiteral("Concert.iso");
     disc.ext = QStringLiteral("iso");
     disc.pickCode = QStringLiteral("pcdisc");
-    m_coordinator->openDisc(&env(), disc, info);
+    m_coordinator->openDisc(env().screenServices(), disc, info);
     AudioPlayerModel *m = m_coordinator->model();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->isDisc());
@@ -139,7 +139,7 @@ TEST_F(AudioCoordinatorTest, TheMiniPanelIsSizedPlacedAndRemembered)
                          R"({"title":"Mini","album_pic":"https://cdn.zarncdn.example/__media/picture_0.52s.png"})");
     m_coordinator->minimize();
     EXPECT_EQ(MiniPlayerWindowController::panel(), nullptr) << "nothing to minimise";
-    m_coordinator->open(&env(), a, {a});
+    m_coordinator->open(env().screenServices(), a, {a});
     m_coordinator->minimize();
     EXPECT_TRUE(m_coordinator->minimized());
     QQuickWindow *panel = MiniPlayerWindowController::panel();
@@ -192,7 +192,7 @@ TEST_F(AudioCoordinatorTest, TheMiniPanelIsSizedPlacedAndRemembered)
 TEST_F(AudioCoordinatorTest, TheWindowManagersCloseOfThePanelClosesThePlayer)
 {
     const auto a = track(QStringLiteral("pcwmclose"), QStringLiteral("tone_440.mp3"), R"({"title":"Closed"})");
-    m_coordinator->open(&env(), a, {a});
+    m_coordinator->open(env().screenServices(), a, {a});
     m_coordinator->minimize();
     QPointer<QQuickWindow> panel = MiniPlayerWindowController::panel();
     ASSERT_TRUE(panel);

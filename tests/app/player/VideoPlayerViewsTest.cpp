@@ -745,7 +745,7 @@ TEST_F(VideoPlayerViewsTest, TheLabelHostReportsInThePlayersToast)
     video.id = QStringLiteral("9007199254741010");
     video.parentId = QStringLiteral("9007199254740995");
     m.currentItem = video;
-    PlayerLabelHost host(env(), &m);
+    PlayerLabelHost host(env().apiClient(), &m);
 
     // White in lower case is never sent as a colour; the new label is reloaded and applied.
     const std::size_t edits = requestsTo(QStringLiteral("/label/edit")).size();

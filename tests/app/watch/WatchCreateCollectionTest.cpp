@@ -208,7 +208,7 @@ TEST_F(WatchCreateCollectionTest, TheHomesSheetPicksACoverOverItselfAndOpensTheN
                                                                    {"name", "海报 {n}.jpg"},
                                                                    {"count", 2}}
                                                         .dump()));
-    m_shelf = std::make_unique<WatchShelfViewModel>(env());
+    m_shelf = std::make_unique<WatchShelfViewModel>(env().screenServices());
     m_harness = std::make_unique<ScreenHarness>();
     m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchShelfView.qml")),
                     {{QStringLiteral("model"), QVariant::fromValue(m_shelf.get())}}, {.size = {1060, 760}});

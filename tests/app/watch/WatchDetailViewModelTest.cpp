@@ -40,7 +40,7 @@ protected:
     }
     WatchDetailViewModel &open(qint64 id, bool isCollection = false)
     {
-        m_model = std::make_unique<WatchDetailViewModel>(env(), id, QStringLiteral("起初的标题"),
+        m_model = std::make_unique<WatchDetailViewModel>(env().screenServices(), id, QStringLiteral("起初的标题"),
                                                          QUrl(QStringLiteral("https://thumb.zarnimg.example/first.jpg")),
                                                          isCollection);
         return *m_model;
@@ -489,9 +489,9 @@ TEST_F(WatchDetailTest, ADiscImageTakesTheDiscRoadAndANonMemberIsPromptedButStil
     song.id = QStringLiteral("20");
     song.name = QStringLiteral("s.mp3");
     song.pickCode = QStringLiteral("pc20");
-    m_audio->open(&env(), song, {song});
+    m_audio->open(env().screenServices(), song, {song});
     ASSERT_TRUE(m_audio->hasModel());
-    m.play(*disc, *m_video);
+    m.play(*disc);
     ASSERT_NE(m_video->model(), nullptr);
     EXPECT_TRUE(m_video->model()->openedDisc());
     EXPECT_FALSE(m_video->model()->detailShare) << "no share offer for a disc";
@@ -571,7 +571,7 @@ TEST_F(WatchDetailTest, ChildrenAndTheCollectionMarkChangeOnlyWhenTheServiceAgre
 
 TEST_F(WatchDetailTest, TheHomeOpensAChildsPageInPlaceOfItsCollections)
 {
-    WatchShelfViewModel shelves(env());
+    WatchShelfViewModel shelves(env().screenServices());
     WatchShelfScreen screen;
     screen.setModel(&shelves);
     ASSERT_TRUE(waitUntil([&] { return shelves.didLoad(); }));

@@ -32,7 +32,7 @@ protected:
     QQuickItem *show(qint64 id, bool isCollection = false, bool waitForLoad = true, QSize size = {1060, 760})
     {
         m_harness.reset();
-        m_model = std::make_unique<WatchDetailViewModel>(env(), id, QStringLiteral("起初的标题"), QUrl(), isCollection);
+        m_model = std::make_unique<WatchDetailViewModel>(env().screenServices(), id, QStringLiteral("起初的标题"), QUrl(), isCollection);
         m_harness = std::make_unique<ScreenHarness>();
         QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchDetailView.qml")),
                                            {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},

@@ -23,7 +23,7 @@ protected:
     static constexpr const char *kFailure = R"({"state": false, "errno": 20001, "error": "参数错误"})";
     std::optional<QList<czk::MediaListItem>> playlist(qint64 multimediaId = 201)
     {
-        return run(fetchWatchPlaylist(&env(), multimediaId));
+        return run(fetchWatchPlaylist(env().screenServices(), multimediaId));
     }
     QStringList offsetsAsked() const
     {

@@ -29,7 +29,7 @@ protected:
         m_audio->clock = m_clock;
         env().videoPlayer = m_video.get();
         env().audioPlayer = m_audio.get();
-        m_model = std::make_unique<WatchShelfViewModel>(env());
+        m_model = std::make_unique<WatchShelfViewModel>(env().screenServices());
         m_screen = std::make_unique<WatchShelfScreen>();
         m_screen->setModel(m_model.get());
         EXPECT_TRUE(waitUntil([&] { return m_model->didLoad(); }));
@@ -119,7 +119,7 @@ TEST_F(WatchShelfScreenTest, WhatACardDoesBySectionFileAndMembership)
     song.id = QStringLiteral("20");
     song.name = QStringLiteral("s.mp3");
     song.pickCode = QStringLiteral("pc20");
-    m_audio->open(&env(), song, {song});
+    m_audio->open(env().screenServices(), song, {song});
     ASSERT_TRUE(m_audio->hasModel());
     m_screen->openItem(entry("Film.ISO", QStringLiteral("8"), QStringLiteral("pc8")), WatchSection::recent);
     ASSERT_NE(m_video->model(), nullptr);

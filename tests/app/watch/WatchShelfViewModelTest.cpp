@@ -22,7 +22,7 @@ protected:
     WatchShelfViewModel &model()
     {
         if (!m_model)
-            m_model = std::make_unique<WatchShelfViewModel>(env());
+            m_model = std::make_unique<WatchShelfViewModel>(env().screenServices());
         return *m_model;
     }
     QStringList titles(WatchSection section)

@@ -28,7 +28,7 @@ protected:
     }
     QQuickItem *show(QSize size = {1060, 680})
     {
-        m_model = std::make_unique<WatchShelfViewModel>(env());
+        m_model = std::make_unique<WatchShelfViewModel>(env().screenServices());
         m_harness = std::make_unique<ScreenHarness>();
         QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchShelfView.qml")),
                                            {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
