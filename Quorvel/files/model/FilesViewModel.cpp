@@ -213,6 +213,13 @@ AppEnvironment *FilesViewModel::env() const
     return m_env;
 }
 
+std::optional<ScreenServices> FilesViewModel::servicesForScreens() const
+{
+    if (!m_env)
+        return std::nullopt;
+    return m_env->screenServices();
+}
+
 qint64 FilesViewModel::userId() const
 {
     if (!m_env)

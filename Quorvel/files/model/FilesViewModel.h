@@ -32,6 +32,7 @@
 #include "Quorvel/components/FilesToast.h"
 #include "Quorvel/files/model/FilesUploads.h"
 #include "Quorvel/files/model/LabelDialogHost.h"
+#include "Quorvel/ui/ScreenServicesSource.h"
 #include "platform/async/CancelToken.h"
 
 #include <QDateTime>
@@ -86,8 +87,10 @@ class FilesViewModel : public QObject,
                        private FilesPaneHost,
                        private FilesSortingHost,
                        private FilesSearchHost,
-                       private FilesItemEditsHost {
+                       private FilesItemEditsHost,
+                       public ScreenServicesSource {
     Q_OBJECT
+    Q_INTERFACES(quorvel::ScreenServicesSource)
     QML_ELEMENT
     QML_UNCREATABLE("made by C++ for its pane")
     // The order, view mode, time column and filters of the list.
@@ -181,6 +184,8 @@ public:
     qint64 reloadEpoch() const { return m_reloadEpoch; }
     bool restoringLastDirectory() const { return m_restoringLastDirectory; }
     AppEnvironment *env() const;
+    // The environment's services, for the sheets QML makes over the pane.
+    std::optional<ScreenServices> servicesForScreens() const override;
     czk::FileService *fileService() const { return m_fileService.get(); }
     // For a request that may outlive the pane: the coroutine holds the service it runs on.
     std::shared_ptr<czk::FileService> sharedFileService() const { return m_fileService; }
