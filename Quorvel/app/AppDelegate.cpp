@@ -5,7 +5,7 @@
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "Quorvel/app/ApplicationActivation.h"
 #include "Quorvel/app/DefaultHandlers.h"
-#include "Quorvel/app/DesktopEntry.h"
+#include "Quorvel/ui/DesktopEntry.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/app/StatusItem.h"
 #include "Quorvel/ui/WindowCloseInterceptor.h"

@@ -269,6 +269,31 @@ ScreenServices AppEnvironment::screenServices() const
     return ScreenServices{*m_apiClient, *m_defaults, m_clock, m_lifetime, *m_account, *m_membership, *m_destinations};
 }
 
+EnvironmentSwitchServices AppEnvironment::environmentSwitchServices()
+{
+    QPointer<AppEnvironment> self = this;
+    return EnvironmentSwitchServices{
+        .api = *m_apiClient,
+        .defaults = *m_defaults,
+        .failureLogger = *m_failureLogger,
+        .setFailureLogEnabled =
+            [self](bool enabled) {
+                if (self)
+                    self->setTransferFailureLogEnabled(enabled);
+            },
+        .announceChange =
+            [self] {
+                if (self)
+                    emit self->environmentChanged();
+            },
+        .onChange = [self](QObject *context, std::function<void()> changed) -> QMetaObject::Connection {
+            if (!self)
+                return {};
+            return connect(self.data(), &AppEnvironment::environmentChanged, context, std::move(changed));
+        },
+    };
+}
+
 Destinations &AppEnvironment::destinations() const
 {
     return *m_destinations;

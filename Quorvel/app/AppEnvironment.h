@@ -13,11 +13,13 @@
 #include "Quorvel/transfers/DriveDownloads.h"
 #include "Quorvel/ui/BackgroundExtraction.h"
 #include "Quorvel/app/FilesClipboardContent.h"
+#include "Quorvel/components/EnvironmentSwitchPanelModel.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/membership/MembershipPrompts.h"
 #include "Quorvel/ui/AppKeychain.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/ScreenServicesSource.h"
 #include "Quorvel/webbridge/WebLoginAuthorization.h"
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
 #include "platform/async/CancelToken.h"
@@ -90,8 +92,9 @@ class Workspace;
 // (membership questions, login and logout, downloads, background extraction). One per process,
 // made when the root view first needs it, after the start-up registrations. Main thread only;
 // services that call back hold it weakly.
-class AppEnvironment : public QObject {
+class AppEnvironment : public QObject, public ScreenServicesSource {
     Q_OBJECT
+    Q_INTERFACES(quorvel::ScreenServicesSource)
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY sessionChanged)
     Q_PROPERTY(bool autoLoginEnabled READ autoLoginEnabled WRITE setAutoLoginEnabled NOTIFY autoLoginEnabledChanged)
     Q_PROPERTY(QString downloadDirectory READ downloadDirectory NOTIFY downloadDirectoryChanged)
@@ -107,10 +110,10 @@ public:
     static inline const QString kSavedLoginAccount = QStringLiteral("savedLogin");
     static inline const QString kAskDownloadPathKey = DriveDownloads::kAskPathKey;
     static inline const QString kAutoOpenAfterDownloadKey = QStringLiteral("autoOpenAfterDownload");
-    static inline const QString kTransferFailureLogEnabledKey = QStringLiteral("transferFailureLogEnabled");
-    static inline const QString kGrayEnvironmentKey = QStringLiteral("grayEnvironment");
-    static inline const QString kIntranetEnvironmentKey = QStringLiteral("intranetEnvironment");
-    static inline const QString kEczarnEnabledKey = QStringLiteral("eczarnEnabled");
+    static inline const QString kTransferFailureLogEnabledKey = EnvironmentSwitchKeys::transferFailureLog;
+    static inline const QString kGrayEnvironmentKey = EnvironmentSwitchKeys::gray;
+    static inline const QString kIntranetEnvironmentKey = EnvironmentSwitchKeys::intranet;
+    static inline const QString kEczarnEnabledKey = EnvironmentSwitchKeys::eczarn;
     // The renewal period of a signed-in session.
     static constexpr double kRenewalInterval = 21'600;
     // The single-file upload limits of members below the experience level (bytes).
@@ -170,6 +173,9 @@ public:
     const platform::CancelToken &lifetime() const { return m_lifetime; }
     // What the screens' models are given in place of the environment (ui/ScreenServices.h).
     ScreenServices screenServices() const;
+    std::optional<ScreenServices> servicesForScreens() const override { return screenServices(); }
+    // What the environment panel (of the login window and the settings) is given.
+    EnvironmentSwitchServices environmentSwitchServices();
     // The signed-in account, the membership prompt and the hand-offs between screens, which
     // the environment's own getters, setters and signals below forward to.
     AccountState &account() const { return *m_account; }

@@ -332,7 +332,7 @@ void QuorvelApp::updateLoginWindow()
         return;
     if (shown) {
         m_loginWindow = std::make_unique<LoginWindowModel>(
-            environment(), loginServices(environment()),
+            environment().environmentSwitchServices(), loginServices(environment()),
             m_loginWindowDependencies ? m_loginWindowDependencies() : standardLoginWindowDependencies());
         emit loginWindowModelChanged();
     } else {

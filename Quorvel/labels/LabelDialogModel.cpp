@@ -1,6 +1,7 @@
 #include "Quorvel/labels/LabelDialogModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/components/LabelColorOptions.h"
 #include "Quorvel/components/Palette.h"
 #include "Quorvel/ui/LabelDialogHost.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -36,9 +37,7 @@ QCoro::Task<void> guarded(Body body)
 
 const QStringList &LabelDialogModel::colorValues()
 {
-    static const QStringList values{"#FFFFFF", "#FF3B30", "#FF9500", "#FFCC00",
-                                    "#34C759", "#007AFF", "#AF52DE", "#8E8E93"};
-    return values;
+    return labelColorValues();
 }
 
 LabelDialogModel::LabelDialogModel(LabelDialogHost *host, QObject *hostObject, QList<czk::FileItem> targets,
@@ -98,14 +97,7 @@ void LabelDialogModel::setNewName(const QString &name)
 
 QString LabelDialogModel::trimBlanks(const QString &text)
 {
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
+    return trimLabelBlanks(text);
 }
 
 void LabelDialogModel::setNewColor(const QString &color)
@@ -118,16 +110,7 @@ void LabelDialogModel::setNewColor(const QString &color)
 
 QVariantList LabelDialogModel::colorOptionRows()
 {
-    // What a screen reader calls each swatch, in the order of the colours (keys of the tables).
-    static const QStringList names{"无颜色", "红色", "橙色", "黄色", "绿色", "蓝色", "紫色", "灰色"};
-    QVariantList options;
-    for (qsizetype i = 0; i < colorValues().size(); ++i) {
-        const QString &value = colorValues().at(i);
-        options << QVariantMap{{QStringLiteral("value"), value},
-                               {QStringLiteral("fill"), colorFromHex(value).value_or(QColor(Qt::white))},
-                               {QStringLiteral("name"), names.at(i)}};
-    }
-    return options;
+    return labelColorOptionRows();
 }
 
 QList<czk::FileLabel> LabelDialogModel::candidates() const

@@ -4,7 +4,6 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/auth/QRLoginService.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/QRCodeImage.h"
 #include "Quorvel/login/LoginFlow.h"
 #include "Quorvel/ui/UiLanguage.h"

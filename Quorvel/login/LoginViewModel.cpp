@@ -5,7 +5,6 @@
 #include "CoreZarnKit/auth/AuthService.h"
 #include "CoreZarnKit/auth/SavedLoginStore.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/login/CountryPickerSheetModel.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"

@@ -2,9 +2,6 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/auth/ThirdPartyCredential.h"
-#include "Quorvel/app/AppDelegate.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/ui/Workspace.h"
 #include "Quorvel/login/CountryPickerSheetModel.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -22,7 +19,8 @@ const QString kViewFolder = QStringLiteral("/Quorvel/login/");
 
 } // namespace
 
-LoginWindowModel::LoginWindowModel(AppEnvironment &env, LoginServices login, Dependencies dependencies, QObject *parent)
+LoginWindowModel::LoginWindowModel(EnvironmentSwitchServices panel, LoginServices login, Dependencies dependencies,
+                                   QObject *parent)
     : QObject(parent), m_api(login.screen.api), m_defaults(login.screen.defaults),
       m_takePendingAutoLogin(login.takePendingAutoLogin), m_dependencies(std::move(dependencies))
 {
@@ -31,7 +29,7 @@ LoginWindowModel::LoginWindowModel(AppEnvironment &env, LoginServices login, Dep
         m_dependencies.workspace = m_ownWorkspace.get();
     }
     m_model = std::make_unique<LoginViewModel>(std::move(login), m_dependencies.clock);
-    m_panel = std::make_unique<EnvironmentSwitchPanelModel>(env, *m_dependencies.workspace, m_dependencies.releaseBuild);
+    m_panel = std::make_unique<EnvironmentSwitchPanelModel>(std::move(panel), *m_dependencies.workspace, m_dependencies.releaseBuild);
 }
 
 LoginWindowModel::~LoginWindowModel()

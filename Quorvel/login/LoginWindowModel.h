@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/login/EnvironmentSwitchPanelModel.h"
+#include "Quorvel/components/EnvironmentSwitchPanelModel.h"
 #include "Quorvel/login/LoginViewModel.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/async/CancelToken.h"
@@ -31,7 +31,6 @@ class UserDefaults;
 
 namespace quorvel {
 
-class AppEnvironment;
 class Workspace;
 
 // The login window's own state (LoginWindow.qml lays it out): the login view model it owns for
@@ -74,9 +73,10 @@ public:
         Workspace *workspace = nullptr;
     };
 
-    // `login`: the sign-in's services, which the login view model takes; `env`: the environment
+    // `login`: the sign-in's services, which the login view model takes; `panel`: the environment
     // panel's.
-    LoginWindowModel(AppEnvironment &env, LoginServices login, Dependencies dependencies, QObject *parent = nullptr);
+    LoginWindowModel(EnvironmentSwitchServices panel, LoginServices login, Dependencies dependencies,
+                     QObject *parent = nullptr);
     ~LoginWindowModel() override;
 
     static QString rawValue(Tab tab);

@@ -11,6 +11,7 @@
 #include "Quorvel/chrome/MenuWebTarget.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
+#include "Quorvel/files/model/FilesLabelList.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/workspace/SecondaryFilesPaneStore.h"
 #include "Quorvel/listen/ListenShelfViewModel.h"
@@ -139,7 +140,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_recentPage = new RecentOperationsPageModel(*m_recentOperationModel, m_env, this);
     m_tagsModel = new TagsViewModel(m_env.screenServices(), this);
     m_tagFilesModel = new FilesViewModel(m_env, false, std::nullopt, false, false, this);
-    m_tagsPage = new TagsPageModel(*m_tagsModel, *m_tagFilesModel, this);
+    m_tagsPage = new TagsPageModel(*m_tagsModel, labelFilesList(*m_tagFilesModel), this);
     m_accountModel = new AccountViewModel(m_env, clock, m_center, this);
     m_recycleModel = new RecycleBinViewModel(m_env.screenServices(), this);
     m_recyclePage = new RecycleBinPageModel(*m_recycleModel, clock, this);

@@ -1,6 +1,5 @@
 #include "Quorvel/photo/PhotoViewerViewState.h"
 
-#include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/photo/PhotoViewerModel.h"
 #include "Quorvel/photo/PhotoViewerTexts.h"
 #include "Quorvel/ui/AppNotifications.h"

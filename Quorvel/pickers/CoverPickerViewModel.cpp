@@ -7,6 +7,7 @@
 #include "Quorvel/components/filelist/FileThumbIcon.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/ScreenServicesSource.h"
 #include "platform/async/Clock.h"
 
 #include <QPointer>
@@ -40,8 +41,8 @@ void CoverPickerViewModel::configure(Dependencies dependencies)
                                           }});
 }
 
-CoverPickerViewModel::CoverPickerViewModel(AppEnvironment &env, QObject *parent)
-    : CoverPickerViewModel(Dependencies{&env.apiClient(), env.clock()}, parent)
+CoverPickerViewModel::CoverPickerViewModel(const ScreenServices &services, QObject *parent)
+    : CoverPickerViewModel(Dependencies{&services.api, services.clock}, parent)
 {
 }
 
@@ -108,16 +109,17 @@ QCoro::Task<void> CoverPickerViewModel::load(QString folderId)
 
 // ---- QML
 
-void CoverPickerViewModel::setPane(FilesViewModel *pane)
+void CoverPickerViewModel::setPane(QObject *pane)
 {
     if (m_pane == pane)
         return;
     m_pane = pane;
     emit paneChanged();
-    AppEnvironment *env = pane ? pane->env() : nullptr;
-    if (!env || m_fileService)
+    auto *source = qobject_cast<ScreenServicesSource *>(pane);
+    const auto services = source ? source->servicesForScreens() : std::nullopt;
+    if (!services || m_fileService)
         return;
-    configure(Dependencies{&env->apiClient(), env->clock()});
+    configure(Dependencies{&services->api, services->clock});
     // The sheet always opens at the root.
     open(QStringLiteral("0"));
 }

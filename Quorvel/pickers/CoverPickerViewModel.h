@@ -6,7 +6,7 @@
 #include "Quorvel/components/PickerRowModel.h"
 #include "Quorvel/components/PickerSearch.h"
 
-#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,16 +28,15 @@ class Clock;
 
 namespace quorvel {
 
-class AppEnvironment;
-
 // The cover picker's model: one folder of the drive at a time, keeping its subfolders (to walk
 // on) and its images, and a paged image search over the whole drive. It sets no cover: the sheet
 // hands the chosen image's id to its presenter. Only the newest listing is shown. Main thread.
 class CoverPickerViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // Set by the sheet: configures the model from the pane's environment and lists the root.
-    Q_PROPERTY(quorvel::FilesViewModel *pane READ pane WRITE setPane NOTIFY paneChanged FINAL)
+    // Set by the sheet: configures the model from the pane's services (a file list, as a
+    // ScreenServicesSource) and lists the root.
+    Q_PROPERTY(QObject *pane READ pane WRITE setPane NOTIFY paneChanged FINAL)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged FINAL)
     Q_PROPERTY(bool searching READ searching NOTIFY searchChanged FINAL)
     Q_PROPERTY(bool loadingMoreSearch READ loadingMoreSearch NOTIFY searchChanged FINAL)
@@ -64,7 +63,7 @@ public:
     // For QML: inert until `pane` is set.
     explicit CoverPickerViewModel(QObject *parent = nullptr);
     CoverPickerViewModel(Dependencies dependencies, QObject *parent = nullptr);
-    explicit CoverPickerViewModel(AppEnvironment &env, QObject *parent = nullptr);
+    explicit CoverPickerViewModel(const ScreenServices &services, QObject *parent = nullptr);
     ~CoverPickerViewModel() override;
 
     const QList<czk::FileItem> &entries() const { return m_listing.entries; }
@@ -89,8 +88,8 @@ public:
     void reload();
 
     // ---- QML
-    FilesViewModel *pane() const { return m_pane; }
-    void setPane(FilesViewModel *pane);
+    QObject *pane() const { return m_pane; }
+    void setPane(QObject *pane);
     const QString &search() const { return m_searchBox.text(); }
     bool searching() const { return m_searchBox.searching(); }
     bool loadingMoreSearch() const { return m_searchBox.loadingMore(); }
@@ -117,7 +116,7 @@ signals:
 private:
     void configure(Dependencies dependencies);
 
-    QPointer<FilesViewModel> m_pane;
+    QPointer<QObject> m_pane;
     std::unique_ptr<czk::FileService> m_fileService;
     PickerSearch m_searchBox;
     PickerListing m_listing;

@@ -192,7 +192,7 @@ QVariant FolderPickerViewModel::blankFolderThumb(double size) const
 
 QString FolderPickerViewModel::timeColumnTitle() const
 {
-    return FilesSorting::title(m_timeColumn);
+    return quorvel::timeColumnTitle(m_timeColumn);
 }
 
 } // namespace quorvel

@@ -5,9 +5,10 @@
 #include "CoreZarnKit/fileops/ShortcutEntry.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/FolderPickerStores.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/ScreenServicesSource.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -18,14 +19,14 @@ namespace {
 
 const QString kRoot = QStringLiteral("0");
 
-FolderPickerViewModel::Dependencies dependenciesOf(AppEnvironment &env)
+FolderPickerViewModel::Dependencies dependenciesOf(const ScreenServices &services)
 {
     std::optional<qint64> userId;
-    if (env.session())
-        userId = env.session()->userId;
-    else if (auto stored = env.apiClient().sessionStore().session())
+    if (services.account.session())
+        userId = services.account.session()->userId;
+    else if (auto stored = services.api.sessionStore().session())
         userId = stored->userId;
-    return FolderPickerViewModel::Dependencies{&env.apiClient(), env.clock(), &env.defaults(), userId};
+    return FolderPickerViewModel::Dependencies{&services.api, services.clock, &services.defaults, userId};
 }
 
 QString timeColumnRaw(FolderPickerViewModel::TimeColumn column)
@@ -83,11 +84,11 @@ FolderPickerViewModel::FolderPickerViewModel(Dependencies dependencies, QSet<QSt
     configure(std::move(dependencies));
 }
 
-FolderPickerViewModel::FolderPickerViewModel(AppEnvironment &env, QSet<QString> blockedIds, QObject *parent)
+FolderPickerViewModel::FolderPickerViewModel(const ScreenServices &services, QSet<QString> blockedIds, QObject *parent)
     : FolderPickerViewModel(parent)
 {
     m_blockedIds = std::move(blockedIds);
-    configure(dependenciesOf(env));
+    configure(dependenciesOf(services));
 }
 
 FolderPickerViewModel::~FolderPickerViewModel() = default;
@@ -390,13 +391,13 @@ void FolderPickerViewModel::openPathStep(const QString &id)
 
 // ---- QML
 
-void FolderPickerViewModel::setPane(FilesViewModel *pane)
+void FolderPickerViewModel::setPane(QObject *pane)
 {
     if (m_pane == pane)
         return;
     m_pane = pane;
     emit paneChanged();
-    attach(pane ? pane->env() : nullptr);
+    attach(pane);
 }
 
 QObject *FolderPickerViewModel::environment() const
@@ -406,17 +407,18 @@ QObject *FolderPickerViewModel::environment() const
 
 void FolderPickerViewModel::setEnvironment(QObject *environment)
 {
-    attach(qobject_cast<AppEnvironment *>(environment));
+    attach(environment);
     emit paneChanged();
 }
 
-// The first environment given configures the model and starts the listing at the root.
-void FolderPickerViewModel::attach(AppEnvironment *env)
+void FolderPickerViewModel::attach(QObject *source)
 {
-    if (!env || m_fileService)
+    auto *services = qobject_cast<ScreenServicesSource *>(source);
+    const auto given = services ? services->servicesForScreens() : std::nullopt;
+    if (!given || m_fileService)
         return;
-    m_env = env;
-    configure(dependenciesOf(*env));
+    m_env = source;
+    configure(dependenciesOf(*given));
     loadRecentTargets();
     setLoading(true);
     detach(start());

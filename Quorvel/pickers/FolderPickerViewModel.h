@@ -6,7 +6,10 @@
 #include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/components/PickerRowModel.h"
 #include "Quorvel/components/PickerSearch.h"
+#include "Quorvel/components/PickerRowModel.h"
+#include "Quorvel/components/filelist/ListTimeColumn.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,8 +34,6 @@ class UserDefaults;
 
 namespace quorvel {
 
-class AppEnvironment;
-
 // The destination-folder sheet's model: walks the drive's folders from the root, searches
 // folders over the whole drive page by page, narrows the list to shortcut or starred folders,
 // sorts, switches list and grid, and makes folders. The folder chosen is `currentId`. Sort,
@@ -42,9 +43,10 @@ class AppEnvironment;
 class FolderPickerViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // Set by the sheet: configures the model from the pane's environment and starts it.
-    Q_PROPERTY(quorvel::FilesViewModel *pane READ pane WRITE setPane NOTIFY paneChanged FINAL)
-    // Or, shown from outside the file list, the app's environment itself (an AppEnvironment).
+    // Set by the sheet: configures the model from the pane's services (a file list, as a
+    // ScreenServicesSource) and starts it.
+    Q_PROPERTY(QObject *pane READ pane WRITE setPane NOTIFY paneChanged FINAL)
+    // Or, shown from outside the file list, the app's environment itself (a ScreenServicesSource).
     Q_PROPERTY(QObject *environment READ environment WRITE setEnvironment NOTIFY paneChanged FINAL)
     Q_PROPERTY(QStringList blockedIds READ blockedIdList WRITE setBlockedIdList NOTIFY blockedIdsChanged FINAL)
     Q_PROPERTY(QString currentId READ currentId NOTIFY foldersChanged FINAL)
@@ -91,7 +93,7 @@ public:
     Q_ENUM(FilterKey)
     enum class ViewMode { list, grid };
     Q_ENUM(ViewMode)
-    using TimeColumn = FilesSorting::TimeColumn;
+    using TimeColumn = ListTimeColumn;
     // What the sheet chooses for: a move, a copy, or a place to save something.
     enum class Mode { move, copy, select };
     Q_ENUM(Mode)
@@ -115,7 +117,7 @@ public:
     // For QML: inert until `pane` is set.
     explicit FolderPickerViewModel(QObject *parent = nullptr);
     FolderPickerViewModel(Dependencies dependencies, QSet<QString> blockedIds, QObject *parent = nullptr);
-    FolderPickerViewModel(AppEnvironment &env, QSet<QString> blockedIds, QObject *parent = nullptr);
+    FolderPickerViewModel(const ScreenServices &services, QSet<QString> blockedIds, QObject *parent = nullptr);
     ~FolderPickerViewModel() override;
 
     // ---- state
@@ -169,7 +171,7 @@ public:
     bool isSortedByTimeColumn() const;
     bool hasCustomSortOrFilter() const;
     QCoro::Task<void> createFolder(QString name);
-    static czk::FileSort::Field sortField(TimeColumn column) { return FilesSorting::sortField(column); }
+    static czk::FileSort::Field sortField(TimeColumn column) { return timeColumnSortField(column); }
 
     // ---- the sheet's navigation
     // Enters a folder from a row, a cell, a chip or a search hit: clears the search and lists it.
@@ -228,8 +230,8 @@ public:
     bool sortAscending() const { return m_sort.ascending; }
     bool hasRecentScope() const { return effectiveRecentScope().has_value(); }
     bool recentScopeIsTransfer() const { return effectiveRecentScope() == RecentScope::transfer; }
-    FilesViewModel *pane() const { return m_pane; }
-    void setPane(FilesViewModel *pane);
+    QObject *pane() const { return m_pane; }
+    void setPane(QObject *pane);
     QObject *environment() const;
     void setEnvironment(QObject *environment);
     QStringList blockedIdList() const;
@@ -256,13 +258,14 @@ signals:
 
 private:
     void configure(Dependencies dependencies);
-    void attach(AppEnvironment *env);
+    // The first source with services configures the model and starts the listing at the root.
+    void attach(QObject *source);
     void applyStoredPreferences();
     void fail(const std::exception_ptr &error);
     void setLoading(bool loading);
     void detach(QCoro::Task<void> task);
 
-    QPointer<FilesViewModel> m_pane;
+    QPointer<QObject> m_pane;
     QPointer<QObject> m_env;
     Dependencies m_deps;
     std::unique_ptr<czk::FileService> m_fileService;

@@ -1,10 +1,10 @@
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
 
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
+#include "CoreZarnKit/api/APIClient.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/ui/UiText.h"
 #include "platform/async/Clock.h"
 
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "Quorvel/components/SuffixFilterDialogModel.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
-#include "Quorvel/security/SecurityVerifyViewModel.h"
+#include "Quorvel/components/SecurityVerifyViewModel.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"

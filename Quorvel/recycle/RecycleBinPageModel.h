@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/fileops/RecycleBinItem.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
-#include "Quorvel/security/SecurityVerifyViewModel.h"
+#include "Quorvel/components/SecurityVerifyViewModel.h"
 #include "platform/async/CancelToken.h"
 
 #include <QAbstractListModel>

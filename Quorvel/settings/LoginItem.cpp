@@ -1,6 +1,6 @@
 #include "Quorvel/settings/LoginItem.h"
 
-#include "Quorvel/app/DesktopEntry.h"
+#include "Quorvel/ui/DesktopEntry.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/chrome/AcknowledgementsModel.h"
 #include "Quorvel/chrome/AppLogs.h"
-#include "Quorvel/login/EnvironmentSwitchPanelModel.h"
+#include "Quorvel/components/EnvironmentSwitchPanelModel.h"
 #include "Quorvel/settings/SettingsHost.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -71,7 +71,8 @@ EnvironmentSwitchPanelModel &SettingsAbout::environmentPanel() const
     if (!m_environmentPanel) {
         AppEnvironment &env = m_host.environment();
         m_environmentPanel =
-            std::make_unique<EnvironmentSwitchPanelModel>(env, *env.workspace(), *m_host.dependencies().isReleaseBuild);
+            std::make_unique<EnvironmentSwitchPanelModel>(env.environmentSwitchServices(), *env.workspace(),
+                                                          *m_host.dependencies().isReleaseBuild);
     }
     return *m_environmentPanel;
 }

@@ -5,7 +5,7 @@
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/components/FontSizePickerModel.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/login/EnvironmentSwitchPanelModel.h"
+#include "Quorvel/components/EnvironmentSwitchPanelModel.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/settings/LoginItem.h"
 #include "platform/notify/NotificationCenter.h"

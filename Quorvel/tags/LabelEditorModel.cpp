@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Graphemes.h"
-#include "Quorvel/labels/LabelDialogModel.h"
+#include "Quorvel/components/LabelColorOptions.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
@@ -43,12 +43,12 @@ void LabelEditorModel::setColor(const QString &color)
 
 QVariantList LabelEditorModel::colorOptions()
 {
-    return LabelDialogModel::colorOptionRows();
+    return labelColorOptionRows();
 }
 
 QString LabelEditorModel::trimmedName() const
 {
-    return LabelDialogModel::trimBlanks(m_name);
+    return trimLabelBlanks(m_name);
 }
 
 void LabelEditorModel::confirm()

@@ -1,8 +1,6 @@
 #include "Quorvel/tags/TagsPageModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/files/model/FilesLabels.h"
-#include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/tags/LabelEditorModel.h"
 #include "Quorvel/tags/TagsViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -11,12 +9,12 @@ namespace quorvel {
 
 using czk::AppLanguageBundle;
 
-TagsPageModel::TagsPageModel(TagsViewModel &tags, FilesViewModel &files, QObject *parent)
+TagsPageModel::TagsPageModel(TagsViewModel &tags, LabelFilesList files, QObject *parent)
     : QObject(parent)
     , m_tags(&tags)
-    , m_files(&files)
+    , m_files(std::move(files))
 {
-    connect(files.labels(), &FilesLabels::filterChanged, this, &TagsPageModel::openLabelChanged);
+    m_files.onOpenLabelChanged(this, [this] { emit openLabelChanged(); });
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &TagsPageModel::deleteTargetChanged);
 }
 
@@ -27,12 +25,12 @@ TagsPageModel::~TagsPageModel()
 
 bool TagsPageModel::showsLabelFiles() const
 {
-    return m_files && m_files->labels()->filter().has_value();
+    return m_files.model && m_files.openLabelName().has_value();
 }
 
 QString TagsPageModel::openLabelName() const
 {
-    return showsLabelFiles() ? m_files->labels()->filter()->name : QString();
+    return showsLabelFiles() ? *m_files.openLabelName() : QString();
 }
 
 QString TagsPageModel::deleteTitle() const
@@ -71,14 +69,14 @@ std::optional<czk::FileLabel> TagsPageModel::labelWithId(const QString &id) cons
 
 void TagsPageModel::openLabel(const QString &id)
 {
-    if (const auto label = labelWithId(id); label && m_files)
-        m_files->showLabel(label->id, label->name);
+    if (const auto label = labelWithId(id); label && m_files.model)
+        m_files.showLabel(label->id, label->name);
 }
 
 void TagsPageModel::back()
 {
-    if (m_files)
-        m_files->clearLabelFilter();
+    if (m_files.model)
+        m_files.clearLabel();
 }
 
 void TagsPageModel::newLabel()

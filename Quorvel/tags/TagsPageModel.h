@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileLabel.h"
-#include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/tags/LabelEditorModel.h"
 #include "Quorvel/tags/TagsViewModel.h"
+#include "Quorvel/ui/LabelFilesList.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,7 +22,8 @@ class TagsPageModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
     Q_PROPERTY(quorvel::TagsViewModel *tags READ tags CONSTANT FINAL)
-    Q_PROPERTY(quorvel::FilesViewModel *files READ files CONSTANT FINAL)
+    // The file list of an opened label (a FilesViewModel).
+    Q_PROPERTY(QObject *files READ files CONSTANT FINAL)
     Q_PROPERTY(bool showsLabelFiles READ showsLabelFiles NOTIFY openLabelChanged FINAL)
     Q_PROPERTY(QString openLabelName READ openLabelName NOTIFY openLabelChanged FINAL)
     Q_PROPERTY(quorvel::LabelEditorModel *editor READ editor NOTIFY editorChanged FINAL)
@@ -30,11 +31,11 @@ class TagsPageModel : public QObject {
     Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY deleteTargetChanged FINAL)
     Q_PROPERTY(QString deleteMessage READ deleteMessage NOTIFY deleteTargetChanged FINAL)
 public:
-    TagsPageModel(TagsViewModel &tags, FilesViewModel &files, QObject *parent = nullptr);
+    TagsPageModel(TagsViewModel &tags, LabelFilesList files, QObject *parent = nullptr);
     ~TagsPageModel() override;
 
     TagsViewModel *tags() const { return m_tags; }
-    FilesViewModel *files() const { return m_files; }
+    QObject *files() const { return m_files.model; }
     bool showsLabelFiles() const;
     QString openLabelName() const;
     LabelEditorModel *editor() const { return m_editor; }
@@ -70,7 +71,7 @@ private:
     void editorConfirmed(const QString &name, const QString &color);
 
     QPointer<TagsViewModel> m_tags;
-    QPointer<FilesViewModel> m_files;
+    LabelFilesList m_files;
     QPointer<LabelEditorModel> m_editor;
     std::optional<czk::FileLabel> m_deleteTarget;
 };

@@ -234,7 +234,7 @@ Item {
             Layout.fillHeight: true
             active: root.page.showsLabelFiles
             sourceComponent: FilesView {
-                model: root.page.files
+                model: root.page.files as FilesViewModel
                 allowsDuplicateLookup: false
                 handlesGlobalCommands: true
             }

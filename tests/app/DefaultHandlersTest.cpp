@@ -1,5 +1,5 @@
 #include "Quorvel/app/DefaultHandlers.h"
-#include "Quorvel/app/DesktopEntry.h"
+#include "Quorvel/ui/DesktopEntry.h"
 
 #include <QDir>
 #include <QFile>

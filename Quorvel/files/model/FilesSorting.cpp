@@ -4,6 +4,7 @@
 #include "CoreZarnKit/files/FolderSortMemory.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
+#include "Quorvel/components/filelist/ListTimeColumn.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "platform/defaults/UserDefaults.h"
@@ -125,30 +126,19 @@ void FilesSorting::takeSharedViewMode(czk::FileListViewMode mode)
 
 // ---- the time column
 
+// The published column is the shared one, value for value.
+static_assert(int(FilesSorting::TimeColumn::modified) == int(ListTimeColumn::modified)
+              && int(FilesSorting::TimeColumn::created) == int(ListTimeColumn::created)
+              && int(FilesSorting::TimeColumn::opened) == int(ListTimeColumn::opened));
+
 czk::FileSort::Field FilesSorting::sortField(TimeColumn column)
 {
-    switch (column) {
-    case TimeColumn::created:
-        return czk::FileSort::Field::createTime;
-    case TimeColumn::opened:
-        return czk::FileSort::Field::openTime;
-    case TimeColumn::modified:
-        break;
-    }
-    return czk::FileSort::Field::updateTime;
+    return timeColumnSortField(ListTimeColumn(int(column)));
 }
 
 QString FilesSorting::title(TimeColumn column)
 {
-    switch (column) {
-    case TimeColumn::created:
-        return czk::AppLanguageBundle::localized(QStringLiteral("创建时间"));
-    case TimeColumn::opened:
-        return czk::AppLanguageBundle::localized(QStringLiteral("上一次打开时间"));
-    case TimeColumn::modified:
-        break;
-    }
-    return czk::AppLanguageBundle::localized(QStringLiteral("修改时间"));
+    return timeColumnTitle(ListTimeColumn(int(column)));
 }
 
 QList<FilesSorting::TimeColumn> FilesSorting::availableTimeColumns() const

@@ -33,6 +33,7 @@
 #include "Quorvel/files/model/FilesUploads.h"
 #include "Quorvel/ui/LabelDialogHost.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/ScreenServicesSource.h"
 #include "platform/async/CancelToken.h"
 
 #include <QDateTime>
@@ -87,8 +88,10 @@ class FilesViewModel : public QObject,
                        private FilesPaneHost,
                        private FilesSortingHost,
                        private FilesSearchHost,
-                       private FilesItemEditsHost {
+                       private FilesItemEditsHost,
+                       public ScreenServicesSource {
     Q_OBJECT
+    Q_INTERFACES(quorvel::ScreenServicesSource)
     QML_ELEMENT
     QML_UNCREATABLE("made by C++ for its pane")
     // The order, view mode, time column and filters of the list.
@@ -182,9 +185,9 @@ public:
     qint64 reloadEpoch() const { return m_reloadEpoch; }
     bool restoringLastDirectory() const { return m_restoringLastDirectory; }
     AppEnvironment *env() const;
-    // The environment's services, for the screen and the sheets made over the pane; none once
-    // the environment is gone.
-    std::optional<ScreenServices> servicesForScreens() const;
+    // The environment's services, for the screen and the sheets QML makes over the pane; none
+    // once the environment is gone.
+    std::optional<ScreenServices> servicesForScreens() const override;
     // Forgets the signed-in user's state and shows the login screen (nothing without services).
     void logout();
     czk::FileService *fileService() const { return m_fileService.get(); }

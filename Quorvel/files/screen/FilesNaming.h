@@ -3,7 +3,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/files/model/FilesPaneRequests.h"
 #include "Quorvel/files/screen/FilesScreenPart.h"
-#include "Quorvel/security/SecurityVerifyViewModel.h"
+#include "Quorvel/components/SecurityVerifyViewModel.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>

@@ -7,7 +7,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/security/SecurityVerifyViewModel.h"
+#include "Quorvel/components/SecurityVerifyViewModel.h"
 
 #include <QSignalSpy>
 

@@ -41,7 +41,7 @@ protected:
             dependencies.clock = m_clock;
             dependencies.releaseBuild = releaseBuild;
             dependencies.workspace = m_workspace.get();
-            m_shell = std::make_unique<LoginWindowModel>(env(), loginServices(env()), std::move(dependencies));
+            m_shell = std::make_unique<LoginWindowModel>(env().environmentSwitchServices(), loginServices(env()), std::move(dependencies));
         }
         return *m_shell;
     }

@@ -8,7 +8,7 @@
 #include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/recycle/RecycleBinPageModel.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
-#include "Quorvel/security/SecurityVerifyViewModel.h"
+#include "Quorvel/components/SecurityVerifyViewModel.h"
 #include "Quorvel/ui/ScreenServices.h"
 
 #include <nlohmann/json.hpp>

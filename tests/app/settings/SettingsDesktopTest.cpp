@@ -4,7 +4,7 @@
 #include "tests/app/RecordingNotificationServer.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/app/DesktopEntry.h"
+#include "Quorvel/ui/DesktopEntry.h"
 #include "Quorvel/settings/LoginItem.h"
 #include "Quorvel/settings/NotificationPermission.h"
 

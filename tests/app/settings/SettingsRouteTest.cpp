@@ -3,7 +3,7 @@
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
 #include "Quorvel/app/DefaultHandlers.h"
-#include "Quorvel/app/DesktopEntry.h"
+#include "Quorvel/ui/DesktopEntry.h"
 #include "Quorvel/settings/SettingsViewModel.h"
 
 namespace quorvel::test {

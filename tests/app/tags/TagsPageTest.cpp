@@ -5,6 +5,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
+#include "Quorvel/files/model/FilesLabelList.h"
 #include "Quorvel/tags/LabelEditorModel.h"
 #include "Quorvel/tags/TagsPageModel.h"
 #include "Quorvel/tags/TagsViewModel.h"
@@ -29,7 +30,7 @@ protected:
         FilesPaneTest::SetUp();
         m_tags = std::make_unique<TagsViewModel>(env().screenServices());
         m_files = makePane(false, std::nullopt, false, false);
-        m_page = std::make_unique<TagsPageModel>(*m_tags, *m_files);
+        m_page = std::make_unique<TagsPageModel>(*m_tags, labelFilesList(*m_files));
     }
     void TearDown() override
     {

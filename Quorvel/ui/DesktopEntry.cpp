@@ -1,4 +1,4 @@
-#include "Quorvel/app/DesktopEntry.h"
+#include "Quorvel/ui/DesktopEntry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,45 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
+namespace czk {
+class APIClient;
+class TransferFailureLogger;
+} // namespace czk
+
+namespace platform {
+class UserDefaults;
+} // namespace platform
+
 namespace quorvel {
 
-class AppEnvironment;
 class Workspace;
+
+// The keys of the defaults that keep the panel's switches for the next start.
+namespace EnvironmentSwitchKeys {
+inline const QString transferFailureLog = QStringLiteral("transferFailureLogEnabled");
+inline const QString gray = QStringLiteral("grayEnvironment");
+inline const QString intranet = QStringLiteral("intranetEnvironment");
+inline const QString eczarn = QStringLiteral("eczarnEnabled");
+} // namespace EnvironmentSwitchKeys
+
+// What the environment panel reads and switches; the shell fills it over the environment.
+struct EnvironmentSwitchServices {
+    czk::APIClient &api;
+    platform::UserDefaults &defaults;
+    const czk::TransferFailureLogger &failureLogger;
+    std::function<void(bool enabled)> setFailureLogEnabled;
+    // Announces that the service environment changed, to the panel and the rest of the program.
+    std::function<void()> announceChange;
+    // Runs `changed` in `context` at each announcement.
+    std::function<QMetaObject::Connection(QObject *context, std::function<void()> changed)> onChange;
+};
 
 // The hidden environment panel of the login screen: the grey (pre-release) environment, the
 // cipher wrapping of the upload-init and download-address requests, the intranet, and the
@@ -30,7 +61,7 @@ class EnvironmentSwitchPanelModel : public QObject {
     Q_PROPERTY(bool failureLogEnabled READ failureLogEnabled NOTIFY changed FINAL)
 
 public:
-    EnvironmentSwitchPanelModel(AppEnvironment &env, Workspace &workspace, bool releaseBuild,
+    EnvironmentSwitchPanelModel(EnvironmentSwitchServices services, Workspace &workspace, bool releaseBuild,
                                 QObject *parent = nullptr);
 
     bool isReleaseBuild() const { return m_releaseBuild; }
@@ -47,7 +78,7 @@ signals:
     void changed();
 
 private:
-    AppEnvironment &m_env;
+    EnvironmentSwitchServices m_services;
     Workspace &m_workspace;
     bool m_releaseBuild;
 };

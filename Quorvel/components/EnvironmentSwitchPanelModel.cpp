@@ -1,9 +1,8 @@
-#include "Quorvel/login/EnvironmentSwitchPanelModel.h"
+#include "Quorvel/components/EnvironmentSwitchPanelModel.h"
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/ui/Workspace.h"
 #include "platform/defaults/UserDefaults.h"
@@ -38,23 +37,23 @@ QString localized(const QString &key) { return czk::AppLanguageBundle::localized
 
 } // namespace
 
-EnvironmentSwitchPanelModel::EnvironmentSwitchPanelModel(AppEnvironment &env, Workspace &workspace, bool releaseBuild,
-                                                         QObject *parent)
-    : QObject(parent), m_env(env), m_workspace(workspace), m_releaseBuild(releaseBuild)
+EnvironmentSwitchPanelModel::EnvironmentSwitchPanelModel(EnvironmentSwitchServices services, Workspace &workspace,
+                                                         bool releaseBuild, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_workspace(workspace), m_releaseBuild(releaseBuild)
 {
-    connect(&m_env, &AppEnvironment::environmentChanged, this, &EnvironmentSwitchPanelModel::changed);
+    m_services.onChange(this, [this] { emit changed(); });
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &EnvironmentSwitchPanelModel::changed);
 }
 
 bool EnvironmentSwitchPanelModel::failureLogEnabled() const
 {
-    return m_env.defaults().boolValue(AppEnvironment::kTransferFailureLogEnabledKey);
+    return m_services.defaults.boolValue(EnvironmentSwitchKeys::transferFailureLog);
 }
 
 QVariantList EnvironmentSwitchPanelModel::rows() const
 {
     QVariantList out;
-    const czk::APIClient &client = m_env.apiClient();
+    const czk::APIClient &client = m_services.api;
     if (!m_releaseBuild) {
         const bool gray = client.grayEnvironment();
         out << row(kGray, QStringLiteral("灰度环境"), gray,
@@ -85,10 +84,10 @@ QVariantList EnvironmentSwitchPanelModel::rows() const
 
 void EnvironmentSwitchPanelModel::setRow(const QString &id, bool on)
 {
-    czk::APIClient &client = m_env.apiClient();
-    platform::UserDefaults &defaults = m_env.defaults();
+    czk::APIClient &client = m_services.api;
+    platform::UserDefaults &defaults = m_services.defaults;
     if (id == kFailureLog) {
-        m_env.setTransferFailureLogEnabled(on);
+        m_services.setFailureLogEnabled(on);
         return;
     }
     // The environment rows are not shown in a release build, which pins production.
@@ -96,22 +95,22 @@ void EnvironmentSwitchPanelModel::setRow(const QString &id, bool on)
         return;
     if (id == kGray) {
         client.setGrayEnvironment(on);
-        defaults.set(AppEnvironment::kGrayEnvironmentKey, on);
+        defaults.set(EnvironmentSwitchKeys::gray, on);
     } else if (id == kEczarn) {
         client.setEczarnEnabled(on);
-        defaults.set(AppEnvironment::kEczarnEnabledKey, on);
+        defaults.set(EnvironmentSwitchKeys::eczarn, on);
     } else if (id == kIntranet) {
         client.setIntranetEnvironment(on);
-        defaults.set(AppEnvironment::kIntranetEnvironmentKey, on);
+        defaults.set(EnvironmentSwitchKeys::intranet, on);
     } else {
         return;
     }
-    emit m_env.environmentChanged();
+    m_services.announceChange();
 }
 
 void EnvironmentSwitchPanelModel::revealFailureLog()
 {
-    const czk::TransferFailureLogger &logger = m_env.failureLogger();
+    const czk::TransferFailureLogger &logger = m_services.failureLogger;
     if (QFileInfo::exists(logger.filePath())) {
         m_workspace.reveal(logger.filePath());
         return;

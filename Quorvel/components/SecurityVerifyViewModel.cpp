@@ -1,4 +1,4 @@
-#include "Quorvel/security/SecurityVerifyViewModel.h"
+#include "Quorvel/components/SecurityVerifyViewModel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
