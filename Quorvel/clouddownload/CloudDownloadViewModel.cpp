@@ -11,7 +11,7 @@
 #include "Quorvel/components/FilesToast.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
-#include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/ui/ShareReceiveContext.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/ErrorText.h"
