@@ -1,8 +1,11 @@
 #include "Quorvel/app/AppDestinations.h"
 
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/photo/PhotoViewerWindowController.h"
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/player/video/VideoPlayerCoordinator.h"
+#include "Quorvel/preview/DocEditorWindowController.h"
+#include "Quorvel/preview/PreviewWindowController.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
 
 namespace quorvel {
@@ -79,6 +82,21 @@ QCoro::Task<std::optional<QList<czk::Contact>>> AppDestinations::pickContacts(Sh
     if (!answer)
         co_return std::nullopt;
     co_return picker.orderedSelection();
+}
+
+void AppDestinations::openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId)
+{
+    PhotoViewerWindowController::present(&m_env, nullptr, images, index, shareId);
+}
+
+void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId)
+{
+    PreviewWindowController::present(&m_env, items, index, shareId);
+}
+
+void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL)
+{
+    DocEditorWindowController::open(&m_env, item, title, pageURL, std::nullopt);
 }
 
 } // namespace quorvel
