@@ -12,7 +12,7 @@
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/files/MarqueeSelection.h"
-#include "Quorvel/familyshare/ReportDialogModel.h"
+#include "Quorvel/components/ReportDialogModel.h"
 #include "platform/async/CancelToken.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -501,7 +501,7 @@ QCoro::Task<void> ShareDetailContainer::runReport(QPointer<ShareDetailContainer>
         });
     dialog.makeChooser = self->makeImageChooser;
     const auto answer = co_await SheetHost::of(self->window())->present(
-        QUrl(QStringLiteral("qrc:/Quorvel/familyshare/ReportDialog.qml")),
+        QUrl(QStringLiteral("qrc:/Quorvel/components/ReportDialog.qml")),
         {{QStringLiteral("model"), QVariant::fromValue(&dialog)}}, self->m_lifetime);
     Q_UNUSED(answer);
 }
