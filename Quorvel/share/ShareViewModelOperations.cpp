@@ -7,7 +7,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipPrompts.h"
-#include "Quorvel/sharelink/ShareLinkCopy.h"
+#include "Quorvel/components/ShareLinkCopy.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"
 #include "Quorvel/ui/ShareReceiveContext.h"

@@ -5,6 +5,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/share/ShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/components/ShareLinkCopy.h"
 #include "Quorvel/membership/AccountState.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -236,16 +237,12 @@ void ShareDialogModel::changeRandomCode()
 
 bool ShareDialogModel::autofillCode(platform::UserDefaults &defaults, const QString &shareCode)
 {
-    if (shareCode.isEmpty())
-        return true;
-    const QVariant stored = defaults.object(kAutofillKeyPrefix + shareCode);
-    return stored.typeId() == QMetaType::Bool ? stored.toBool() : true;
+    return sharelinkcopy::autofillCode(defaults, shareCode);
 }
 
 void ShareDialogModel::setAutofillCode(platform::UserDefaults &defaults, bool on, const QString &shareCode)
 {
-    if (!shareCode.isEmpty())
-        defaults.set(kAutofillKeyPrefix + shareCode, on);
+    sharelinkcopy::setAutofillCode(defaults, on, shareCode);
 }
 
 ShareCodeType ShareDialogModel::lastCodeType(platform::UserDefaults &defaults)

@@ -5,6 +5,7 @@
 #include "CoreZarnKit/share/ShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/FilesToast.h"
+#include "Quorvel/components/ShareLinkCopy.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/sharelink/FlowLimitModel.h"
 #include "Quorvel/ui/AppKeychain.h"
@@ -22,7 +23,7 @@ using czk::AppLanguageBundle;
 
 const QString ShareDialogModel::kLastCodeTypeKey = QStringLiteral("share.lastCodeType");
 const QString ShareDialogModel::kLastCustomCodeKey = QStringLiteral("share.lastCustomCode");
-const QString ShareDialogModel::kAutofillKeyPrefix = QStringLiteral("share.autofill.");
+const QString ShareDialogModel::kAutofillKeyPrefix = sharelinkcopy::kAutofillKeyPrefix;
 const QString ShareDialogModel::kBuiltInAgreementTitle = QStringLiteral("Quorvel用户分享服务协议");
 const QString ShareDialogModel::kBuiltInAgreementContent = QStringLiteral(
     "严禁利用Quorvel提供的服务上传、发布、传送、共享、分享、存储或传播任何反动、暴力、色情以及其他违反法律法规、政策、"

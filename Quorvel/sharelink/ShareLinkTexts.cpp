@@ -6,7 +6,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
-#include "Quorvel/sharelink/ShareLinkCopy.h"
+#include "Quorvel/components/ShareLinkCopy.h"
 
 #include <QFileInfo>
 #include <QLocale>

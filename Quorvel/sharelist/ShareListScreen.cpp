@@ -6,7 +6,7 @@
 #include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/sharelink/CodeSlotsModel.h"
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
-#include "Quorvel/sharelink/ShareLinkCopy.h"
+#include "Quorvel/components/ShareLinkCopy.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/ShareErrorAlert.h"
 #include "Quorvel/ui/SheetHost.h"

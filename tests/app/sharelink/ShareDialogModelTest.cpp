@@ -4,7 +4,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "Quorvel/sharelink/ShareDialogModel.h"
-#include "Quorvel/sharelink/ShareLinkCopy.h"
+#include "Quorvel/components/ShareLinkCopy.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/notify/NotificationCenter.h"
