@@ -1,6 +1,7 @@
 #include "Quorvel/app/AppDestinations.h"
 
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/photo/PhotoViewerWindowController.h"
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/player/video/VideoPlayerCoordinator.h"
 #include "Quorvel/preview/DocEditorWindowController.h"
@@ -108,6 +109,21 @@ bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailSh
         return false;
     m_env.videoPlayer->open(&m_env, item, std::nullopt, share, std::move(playlist), std::move(playlistProvider));
     return true;
+}
+
+void AppDestinations::openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId)
+{
+    PhotoViewerWindowController::present(&m_env, nullptr, images, index, shareId);
+}
+
+void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId)
+{
+    PreviewWindowController::present({m_env.screenServices(), m_env.downloadService()}, items, index, shareId);
+}
+
+void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL)
+{
+    DocEditorWindowController::open(&m_env, item, title, pageURL, std::nullopt);
 }
 
 } // namespace quorvel

@@ -39,6 +39,10 @@ public:
                           std::optional<QList<czk::MediaListItem>> playlist,
                           VideoPlaylistProvider playlistProvider) override;
 
+    void openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId) override;
+    void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) override;
+    void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) override;
+
 private:
     AppEnvironment &m_env;
 };

@@ -12,7 +12,7 @@
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/membership/MembershipPrompts.h"
-#include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/ui/ShareReceiveContext.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/Destinations.h"

@@ -104,7 +104,7 @@ void FamilyShareDetailViewModel::showToast(UiText text, bool isError)
 
 void FamilyShareDetailViewModel::handleError(const std::exception_ptr &error)
 {
-    if (const auto text = shareFailureText(m_env, error, true))
+    if (const auto text = shareFailureText(m_env.screenServices(), error, true))
         setErrorMessageText(*text);
 }
 

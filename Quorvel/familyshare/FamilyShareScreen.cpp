@@ -320,7 +320,7 @@ QCoro::Task<void> FamilyShareScreen::runPickExisting(QPointer<FamilyShareScreen>
     if (!self->window())
         co_return;
     const std::optional<QStringList> ids =
-        co_await ShareAddPickerModel::ask(self->window(), self->m_model->env(), true, true,
+        co_await ShareAddPickerModel::ask(self->window(), self->m_model->env().screenServices(), true, true,
                                           QStringLiteral("选择文件夹来共享"), QStringLiteral("设置为共享"), self->m_lifetime);
     if (!self || !self->m_model || !ids || ids->isEmpty())
         co_return;

@@ -136,7 +136,7 @@ void FamilyShareViewModel::showToast(UiText text, bool isError)
 
 void FamilyShareViewModel::handleError(const std::exception_ptr &error)
 {
-    if (const auto text = shareFailureText(m_env, error, false))
+    if (const auto text = shareFailureText(m_env.screenServices(), error, false))
         setErrorMessageText(*text);
 }
 

@@ -3,12 +3,12 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/sharedfolder/ShareRecords.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/ui/ShareErrorAlert.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -110,9 +110,9 @@ void ShareAddPickerRows::follow()
 
 // ---- the picker
 
-ShareAddPickerModel::ShareAddPickerModel(AppEnvironment &env, bool foldersOnly, bool singleSelect, QObject *parent)
-    : QObject(parent), m_rows(new ShareAddPickerRows(*this)), m_service(std::make_shared<czk::FileService>(env.apiClient())), m_clock(env.clock()),
-      m_lifetime(env.lifetime().child()), m_foldersOnly(foldersOnly), m_singleSelect(singleSelect)
+ShareAddPickerModel::ShareAddPickerModel(const ScreenServices &screen, bool foldersOnly, bool singleSelect, QObject *parent)
+    : QObject(parent), m_rows(new ShareAddPickerRows(*this)), m_service(std::make_shared<czk::FileService>(screen.api)), m_clock(screen.clock),
+      m_lifetime(screen.lifetime.child()), m_foldersOnly(foldersOnly), m_singleSelect(singleSelect)
 {
     connect(this, &ShareAddPickerModel::changed, m_rows, &ShareAddPickerRows::follow);
     // The crumbs, the footer, the empty text and the rows' texts follow a change of language.
@@ -124,11 +124,11 @@ ShareAddPickerModel::~ShareAddPickerModel()
     m_lifetime.cancel();
 }
 
-QCoro::Task<std::optional<QStringList>> ShareAddPickerModel::ask(QQuickWindow *window, AppEnvironment &env,
+QCoro::Task<std::optional<QStringList>> ShareAddPickerModel::ask(QQuickWindow *window, ScreenServices screen,
                                                                  bool foldersOnly, bool singleSelect, QString title,
                                                                  QString confirmTitle, platform::CancelToken token)
 {
-    ShareAddPickerModel picker(env, foldersOnly, singleSelect);
+    ShareAddPickerModel picker(screen, foldersOnly, singleSelect);
     QPointer<QQuickWindow> shownIn(window);
     bool alertShown = false;
     const auto showError = [&picker, shownIn, &alertShown, token] {

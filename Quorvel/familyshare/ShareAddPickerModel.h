@@ -30,7 +30,7 @@ class QQuickWindow;
 
 namespace quorvel {
 
-class AppEnvironment;
+struct ScreenServices;
 class ShareAddPickerModel;
 
 // The picker's shown list as rows and cells: rebuilt when the entries change, only their tick
@@ -98,13 +98,13 @@ public:
     // A row this close to the end asks for the next page.
     static constexpr int kPrefetchRows = 8;
 
-    ShareAddPickerModel(AppEnvironment &env, bool foldersOnly, bool singleSelect, QObject *parent = nullptr);
+    ShareAddPickerModel(const ScreenServices &screen, bool foldersOnly, bool singleSelect, QObject *parent = nullptr);
     ~ShareAddPickerModel() override;
 
     // Shows the picker (a model of its own, from its opening to its end) over the window with
     // the title and the confirm button's title, and each failed load or search in an alert over
     // it ("提示", "好"): the ids ticked when confirmed, nothing when it was closed.
-    static QCoro::Task<std::optional<QStringList>> ask(QQuickWindow *window, AppEnvironment &env, bool foldersOnly,
+    static QCoro::Task<std::optional<QStringList>> ask(QQuickWindow *window, ScreenServices screen, bool foldersOnly,
                                                        bool singleSelect, QString title, QString confirmTitle,
                                                        platform::CancelToken token);
 

@@ -12,13 +12,7 @@
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/files/MarqueeSelection.h"
-#include "Quorvel/familyshare/ReportDialogModel.h"
-#include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/photo/PhotoViewerWindowController.h"
-#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
-#include "Quorvel/player/video/VideoPlayerCoordinator.h"
-#include "Quorvel/preview/DocEditorWindowController.h"
-#include "Quorvel/preview/PreviewWindowController.h"
+#include "Quorvel/components/ReportDialogModel.h"
 #include "platform/async/CancelToken.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -363,17 +357,17 @@ void ShareDetailContainer::open(const czk::ShareDetailFile &file)
         return;
     case Route::image: {
         auto [items, index] = ShareDetailItems::siblings(m_model->files(), file, route);
-        PhotoViewerWindowController::present(&m_env, nullptr, std::move(items), index, shareId);
+        m_env.destinations().openSharedImages(items, index, shareId);
         return;
     }
     case Route::preview: {
         auto [items, index] = ShareDetailItems::siblings(m_model->files(), file, route);
-        PreviewWindowController::present({m_env.screenServices(), m_env.downloadService()}, std::move(items), index, shareId);
+        m_env.destinations().openSharedPreview(items, index, shareId);
         return;
     }
     case Route::office:
         if (const auto url = ShareDetailItems::locateAddress(file, shareId, czk::ServiceHosts::current().mainSite))
-            DocEditorWindowController::open(&m_env, czk::fileItem(file), file.name, *url, std::nullopt);
+            m_env.destinations().openSharedDocument(czk::fileItem(file), file.name, *url);
         return;
     case Route::unsupported:
         m_model->previewUnsupported(file.name);
@@ -507,7 +501,7 @@ QCoro::Task<void> ShareDetailContainer::runReport(QPointer<ShareDetailContainer>
         });
     dialog.makeChooser = self->makeImageChooser;
     const auto answer = co_await SheetHost::of(self->window())->present(
-        QUrl(QStringLiteral("qrc:/Quorvel/familyshare/ReportDialog.qml")),
+        QUrl(QStringLiteral("qrc:/Quorvel/components/ReportDialog.qml")),
         {{QStringLiteral("model"), QVariant::fromValue(&dialog)}}, self->m_lifetime);
     Q_UNUSED(answer);
 }
@@ -644,7 +638,7 @@ QCoro::Task<void> ShareDetailContainer::runNewFolder(QPointer<ShareDetailContain
 QCoro::Task<void> ShareDetailContainer::runAddFiles(QPointer<ShareDetailContainer> self)
 {
     const std::optional<QStringList> ids =
-        co_await ShareAddPickerModel::ask(self->window(), self->m_env, false, false, QStringLiteral("选择要添加的文件"),
+        co_await ShareAddPickerModel::ask(self->window(), self->m_env.screenServices(), false, false, QStringLiteral("选择要添加的文件"),
                                           QStringLiteral("添加到共享"), self->m_lifetime);
     if (!self || !ids || ids->isEmpty())
         co_return;

@@ -3,7 +3,6 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
-#include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/screen/FilesOpener.h"
 
 #include <QSet>

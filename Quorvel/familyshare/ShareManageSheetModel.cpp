@@ -4,8 +4,6 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
-#include "Quorvel/files/model/FilesPaneHost.h"
-#include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/SheetHost.h"

@@ -1,15 +1,17 @@
 #include "Quorvel/familyshare/ShareModelSupport.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/MembershipPrompts.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <cmath>
 
 namespace quorvel {
 
-std::optional<QString> shareFailureText(AppEnvironment &env, const std::exception_ptr &error, bool offerSpace)
+std::optional<QString> shareFailureText(const ScreenServices &screen, const std::exception_ptr &error, bool offerSpace)
 {
     if (!error || platform::isCancellation(error))
         return std::nullopt;
@@ -18,12 +20,12 @@ std::optional<QString> shareFailureText(AppEnvironment &env, const std::exceptio
     } catch (const czk::APIError &e) {
         // Only the service's own "not logged in": other expired-login codes show their message.
         if (e.kind() == czk::APIError::Case::notLoggedIn) {
-            env.logout();
+            screen.destinations.logout(false);
             return std::nullopt;
         }
     } catch (...) {
     }
-    if (offerSpace && env.presentSpaceGuideIfNeeded(error))
+    if (offerSpace && screen.membership.presentSpaceGuideIfNeeded(error))
         return std::nullopt;
     return errorText(error);
 }

@@ -9,12 +9,12 @@
 
 namespace quorvel {
 
-class AppEnvironment;
+struct ScreenServices;
 
 // What both shared-folder models do with a failure: nothing for a cancellation, a logout for
 // an expired login (the service's "not logged in"), the space prompt when `offerSpace` and
 // the failure is about storage space; otherwise the user text it shows.
-std::optional<QString> shareFailureText(AppEnvironment &env, const std::exception_ptr &error, bool offerSpace);
+std::optional<QString> shareFailureText(const ScreenServices &screen, const std::exception_ptr &error, bool offerSpace);
 
 // Pages cut on the client: at least one, an empty one past the end.
 int sharePageCount(qsizetype count, int pageSize);

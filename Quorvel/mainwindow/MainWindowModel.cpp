@@ -153,7 +153,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
         m_recentPage->onLocate = m_recyclePage->onLocate;
         m_recentPage->filesModel = [self]() -> FilesViewModel * { return self ? self->allFilesPanes()[0] : nullptr; };
     }
-    m_shareModel = new ShareViewModel(m_env, this);
+    m_shareModel = new ShareViewModel(ShareDialogServices{m_env.screenServices(), m_env.keychainQueue()}, this);
     m_familyShareModel = new FamilyShareViewModel(m_env, this);
     m_cloudModel = new CloudDownloadViewModel({m_env.screenServices(), m_env.uploadService(), m_env}, this);
     m_uploadTestModel = new UploadTestViewModel(m_env.uploadService(), clock, this);

@@ -24,7 +24,7 @@
 #include "Quorvel/tags/TagsPageModel.h"
 #include "Quorvel/ui/MainWindowRequests.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
-#include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/ui/ShareReceiveContext.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
 #include "Quorvel/share/ShareViewModel.h"
 #include "platform/async/CancelToken.h"

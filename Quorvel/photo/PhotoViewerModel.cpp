@@ -122,6 +122,16 @@ QCoro::Task<czk::DownloadInfo> resolveSharedDownload(czk::APIClient *client, QSt
 
 } // namespace
 
+ScreenServices PhotoViewerModel::screenServices() const
+{
+    return m_env.screenServices();
+}
+
+platform::KeychainQueue &PhotoViewerModel::keychain() const
+{
+    return m_env.keychainQueue();
+}
+
 PhotoViewerModel::PhotoViewerModel(AppEnvironment &env, FilesViewModel *filesModel, QList<czk::FileItem> items,
                                    qsizetype index, std::optional<QString> shareId, QObject *parent)
     : QObject(parent), m_env(env), m_filesModel(filesModel), m_shareId(std::move(shareId)), m_fileService(env.apiClient()),

@@ -7,6 +7,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/components/ImageDecoding.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/SharedTask.h"
 
@@ -24,6 +25,10 @@
 
 #include <memory>
 #include <optional>
+
+namespace platform {
+class KeychainQueue;
+} // namespace platform
 
 namespace quorvel {
 
@@ -97,6 +102,10 @@ public:
     PhotoViewerModel(AppEnvironment &env, FilesViewModel *filesModel, QList<czk::FileItem> items, qsizetype index,
                      std::optional<QString> shareId, QObject *parent = nullptr);
     ~PhotoViewerModel() override;
+
+    // What the viewer's share dialog is given.
+    ScreenServices screenServices() const;
+    platform::KeychainQueue &keychain() const;
 
     // ---- state
     const QList<czk::FileItem> &items() const { return m_items; }

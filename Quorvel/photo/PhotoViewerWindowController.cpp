@@ -44,7 +44,7 @@ QWindow *anchorWindow()
 
 PhotoViewerWindowController::PhotoViewerWindowController(AppEnvironment &env, FilesViewModel *pane, QList<czk::FileItem> images,
                                                          qsizetype index, std::optional<QString> shareId)
-    : m_env(env), m_pane(pane),
+    : m_pane(pane),
       m_model(std::make_unique<PhotoViewerModel>(env, pane, std::move(images), index, std::move(shareId))),
       m_viewState(std::make_unique<PhotoViewerViewState>(*m_model))
 {
@@ -60,9 +60,9 @@ void PhotoViewerWindowController::presentShare()
     m_sharing = true;
     ShareRequest request;
     request.items = {*item};
-    auto show = [](QPointer<PhotoViewerWindowController> self, QQuickWindow *window, AppEnvironment &env,
+    auto show = [](QPointer<PhotoViewerWindowController> self, QQuickWindow *window, ShareDialogServices services,
                    ShareRequest request) -> QCoro::Task<void> {
-        co_await presentShareDialog(window, env, std::move(request),
+        co_await presentShareDialog(window, std::move(services), std::move(request),
                                     ShareDialogExits{{}, [self] {
                                                          if (self)
                                                              self->m_viewState->openShareManagement();
@@ -72,7 +72,8 @@ void PhotoViewerWindowController::presentShare()
             self->m_viewState->closeShareSheet();
         }
     };
-    auto task = show(QPointer<PhotoViewerWindowController>(this), m_window, m_env, std::move(request));
+    auto task = show(QPointer<PhotoViewerWindowController>(this), m_window,
+                     ShareDialogServices{m_model->screenServices(), m_model->keychain()}, std::move(request));
     Q_UNUSED(task);
 }
 

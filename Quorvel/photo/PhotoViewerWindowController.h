@@ -57,7 +57,6 @@ private:
     // The share dialog for the photo shown, over the viewer's window (one at a time).
     void presentShare();
 
-    AppEnvironment &m_env;
     QPointer<FilesViewModel> m_pane;
     std::unique_ptr<PhotoViewerModel> m_model;
     std::unique_ptr<PhotoViewerViewState> m_viewState;

@@ -291,7 +291,8 @@ QCoro::Task<void> DocEditorWindowController::runShare()
     } else {
         ShareRequest request;
         request.items = {*item};
-        co_await presentShareDialog(self->m_window, *env, std::move(request), std::move(exits), token);
+        co_await presentShareDialog(self->m_window, ShareDialogServices{env->screenServices(), env->keychainQueue()},
+                                    std::move(request), std::move(exits), token);
     }
     // However the dialog ended (its exits, the window closing), it is gone.
     if (self && self->m_shareRound == round)

@@ -7,7 +7,7 @@
 #include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/components/ShareChannel.h"
 #include "Quorvel/components/ToastMessage.h"
-#include "Quorvel/familyshare/ReportDialogModel.h"
+#include "Quorvel/components/ReportDialogModel.h"
 #include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/components/ShareChannel.h"
 #include "Quorvel/ui/ScreenServices.h"

@@ -29,7 +29,6 @@
 
 namespace quorvel {
 
-class AppEnvironment;
 class FilesToast;
 
 // The share-link page's filter, applied to the loaded links on the client.
@@ -109,10 +108,11 @@ public:
 
     using Operation = std::function<QCoro::Task<void>()>;
 
-    explicit ShareViewModel(AppEnvironment &env, QObject *parent = nullptr);
+    // The keychain is for the share dialog the list opens over a link.
+    explicit ShareViewModel(ShareDialogServices services, QObject *parent = nullptr);
     ~ShareViewModel() override;
 
-    AppEnvironment &env() const { return m_env; }
+    const ShareDialogServices &services() const { return m_services; }
     czk::ShareService &service() { return *m_service; }
     // Where the copied texts go (the application's clipboard unless replaced).
     void setClipboardWriter(std::function<void(const QString &)> writer) { m_writeClipboard = std::move(writer); }
@@ -286,7 +286,7 @@ private:
     // Runs the task without waiting for it.
     static void detach(QCoro::Task<void> task);
 
-    AppEnvironment &m_env;
+    ShareDialogServices m_services;
     // Shared with the calls in flight, which may end after the model went.
     std::shared_ptr<czk::ShareService> m_service;
     platform::CancelToken m_lifetime;

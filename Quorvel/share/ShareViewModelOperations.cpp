@@ -5,14 +5,12 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/mainwindow/MainWindowModel.h"
+#include "Quorvel/membership/AccountState.h"
+#include "Quorvel/membership/MembershipPrompts.h"
+#include "Quorvel/components/ShareLinkCopy.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"
-#include "Quorvel/share/ShareReceiveContext.h"
-#include "Quorvel/sharelink/ShareLinkCopy.h"
-#include "Quorvel/ui/AppNotifications.h"
-#include "Quorvel/ui/PasteboardChangeCounter.h"
+#include "Quorvel/ui/ShareReceiveContext.h"
 
 namespace quorvel {
 
@@ -121,14 +119,14 @@ void ShareViewModel::copySelectedLinks()
     const QList<czk::ShareSnapshot> links = selectedItems();
     QStringList texts;
     for (const czk::ShareSnapshot &link : links)
-        texts << sharelinkcopy::shareLinkCopyText(link, m_env.defaults());
+        texts << sharelinkcopy::shareLinkCopyText(link, m_services.screen.defaults);
     copyToClipboard(texts.join(QStringLiteral("\n\n")));
     showToast(UiText::format(QStringLiteral("已复制 %lld 条分享链接"), qint64(links.size())), false);
 }
 
 void ShareViewModel::copyLink(const czk::ShareSnapshot &link)
 {
-    copyToClipboard(sharelinkcopy::shareLinkCopyText(link, m_env.defaults()));
+    copyToClipboard(sharelinkcopy::shareLinkCopyText(link, m_services.screen.defaults));
     showToast(UiText::key(QStringLiteral("分享链接已复制")), false);
 }
 
@@ -143,25 +141,25 @@ void ShareViewModel::edit(const czk::ShareSnapshot &link)
 
 bool ShareViewModel::allowsLongTerm(const QList<czk::ShareSnapshot> &links)
 {
-    if (m_env.isAnnualVIPOrAbove())
+    if (m_services.screen.account.isAnnualVIPOrAbove())
         return true;
     const bool skipLoginOn =
         std::any_of(links.begin(), links.end(), [](const czk::ShareSnapshot &link) { return link.skipLoginState == 1; });
     if (!skipLoginOn)
         return true;
-    m_env.setMembershipGuide(MembershipGuideConfig::longTermSkipLogin());
+    m_services.screen.membership.setMembershipGuide(MembershipGuideConfig::longTermSkipLogin());
     return false;
 }
 
 bool ShareViewModel::allowsSkipLogin(const QList<czk::ShareSnapshot> &links)
 {
-    if (m_env.isAnnualVIPOrAbove() || links.isEmpty())
+    if (m_services.screen.account.isAnnualVIPOrAbove() || links.isEmpty())
         return true;
     const bool longTerm =
         std::any_of(links.begin(), links.end(), [](const czk::ShareSnapshot &link) { return !link.expireTime; });
     if (!longTerm)
         return true;
-    m_env.setMembershipGuide(MembershipGuideConfig::longTermSkipLogin());
+    m_services.screen.membership.setMembershipGuide(MembershipGuideConfig::longTermSkipLogin());
     return false;
 }
 
@@ -180,7 +178,7 @@ QCoro::Task<void> ShareViewModel::makeSelectionLongTerm()
 
 void ShareViewModel::requestSelectionCustomCode()
 {
-    if (m_env.isAnnualVIPOrAbove())
+    if (m_services.screen.account.isAnnualVIPOrAbove())
         setShowCustomCode(true);
     else
         setShowVIPCustomCode(true);
@@ -188,7 +186,7 @@ void ShareViewModel::requestSelectionCustomCode()
 
 void ShareViewModel::requestCustomCode(const czk::ShareSnapshot &link)
 {
-    if (m_env.isAnnualVIPOrAbove())
+    if (m_services.screen.account.isAnnualVIPOrAbove())
         setCustomCodeTarget(link);
     else
         setShowVIPCustomCode(true);
@@ -306,7 +304,7 @@ void ShareViewModel::buyTraffic(const QString &anchor)
         if (self)
             self->openPurchase(anchor);
     };
-    detach(later(this, m_env.clock(), anchor.isEmpty() ? std::nullopt : std::optional(anchor), m_lifetime));
+    detach(later(this, m_services.screen.clock, anchor.isEmpty() ? std::nullopt : std::optional(anchor), m_lifetime));
 }
 
 void ShareViewModel::openPurchase(const std::optional<QString> &anchor)

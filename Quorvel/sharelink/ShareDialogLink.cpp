@@ -5,7 +5,8 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/share/ShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/components/ShareLinkCopy.h"
+#include "Quorvel/membership/AccountState.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <cmath>
@@ -64,9 +65,9 @@ qint64 ShareDialogModel::daysLeft(const std::optional<QDateTime> &expiry, const 
 QCoro::Task<void> ShareDialogModel::loadExisting(czk::ShareSnapshot snapshot)
 {
     std::weak_ptr<ShareDialogModel> weak = weak_from_this();
-    const qint64 left = daysLeft(snapshot.expireTime, m_env->clock()->now());
+    const qint64 left = daysLeft(snapshot.expireTime, m_services.screen.clock->now());
     setResult(rebuilt(snapshot, {}));
-    setAutofill(autofillCode(m_env->defaults(), snapshot.shareCode));
+    setAutofill(autofillCode(m_services.screen.defaults, snapshot.shareCode));
     saveAutofill();
     co_await applyCode(snapshot.receiveCode, snapshot.bindReceiveCode, false);
     if (weak.expired())
@@ -76,7 +77,7 @@ QCoro::Task<void> ShareDialogModel::loadExisting(czk::ShareSnapshot snapshot)
     m_receive->setReceivedCount(snapshot.receiveCount);
 
     // Both reads run at once; the accounts are taken first.
-    czk::APIClient &client = m_env->apiClient();
+    czk::APIClient &client = m_services.screen.api;
     QCoro::Task<QList<czk::Contact>> accounts = readAccessContacts(client, snapshot, m_lifetime);
     QCoro::Task<std::optional<czk::ShareSkipInfo>> info =
         ShareGuestDownload::readInfo(client, snapshot.shareCode, m_lifetime);
@@ -98,7 +99,7 @@ QCoro::Task<void> ShareDialogModel::loadExisting(czk::ShareSnapshot snapshot)
 
 void ShareDialogModel::updateExpiry(int days)
 {
-    if (days < 0 && guest() && !m_env->isAnnualVIPOrAbove()) {
+    if (days < 0 && guest() && !m_services.screen.account.isAnnualVIPOrAbove()) {
         setVipGuide(MembershipGuideConfig::longTermSkipLogin());
         return;
     }
@@ -123,7 +124,7 @@ void ShareDialogModel::selectCodeType(ShareCodeType type)
         if (m_result && m_result->bindReceiveCode)
             return;
         setCode(ShareCodeType::none, m_currentCode);
-        rememberCodeType(m_env->defaults(), ShareCodeType::none);
+        rememberCodeType(m_services.screen.defaults, ShareCodeType::none);
         if (m_result)
             startLinkUpdate(m_result->shareCode, std::nullopt, QString(), std::nullopt,
                             UiText::key(QStringLiteral("已设为无需访问码")));
@@ -139,7 +140,7 @@ void ShareDialogModel::selectCodeType(const QString &raw)
 
 void ShareDialogModel::requestCustomCode()
 {
-    if (m_env->isAnnualVIPOrAbove())
+    if (m_services.screen.account.isAnnualVIPOrAbove())
         setShowCustomCode(true);
     else
         setVipGuide(MembershipGuideConfig::customAccessCode());
@@ -148,7 +149,7 @@ void ShareDialogModel::requestCustomCode()
 void ShareDialogModel::applyCustomCode(const QString &code)
 {
     setCode(ShareCodeType::custom, code);
-    rememberCodeType(m_env->defaults(), ShareCodeType::custom);
+    rememberCodeType(m_services.screen.defaults, ShareCodeType::custom);
     rememberCustomCode(code);
     setShowCustomCode(false);
     if (m_result)
@@ -195,7 +196,7 @@ void ShareDialogModel::startLinkUpdate(QString shareCode, std::optional<qint64> 
     update.durationDays = days;
     update.receiveCode = std::move(code);
     update.accessUserIds = std::move(accountIds);
-    auto task = run(weak_from_this(), m_env->apiClient(), std::move(shareCode), std::move(update), std::move(successText),
+    auto task = run(weak_from_this(), m_services.screen.api, std::move(shareCode), std::move(update), std::move(successText),
                     m_lifetime);
     Q_UNUSED(task);
 }
@@ -219,13 +220,13 @@ void ShareDialogModel::regenerateRandomCode(std::optional<UiText> toastPrefix)
         if (!self)
             co_return;
         self->setCode(ShareCodeType::random, code);
-        if (self->m_env && self->m_env->isAnnualVIPOrAbove())
-            rememberCodeType(self->m_env->defaults(), ShareCodeType::random);
+        if (self->m_services.screen.account.isAnnualVIPOrAbove())
+            rememberCodeType(self->m_services.screen.defaults, ShareCodeType::random);
         if (prefix)
             self->showToast(UiText::composed([prefix = *prefix, code] { return prefix.text() + QLatin1Char(' ') + code; }),
                             false);
     };
-    auto task = run(weak_from_this(), m_env->apiClient(), m_result->shareCode, std::move(toastPrefix), m_lifetime);
+    auto task = run(weak_from_this(), m_services.screen.api, m_result->shareCode, std::move(toastPrefix), m_lifetime);
     Q_UNUSED(task);
 }
 
@@ -236,16 +237,12 @@ void ShareDialogModel::changeRandomCode()
 
 bool ShareDialogModel::autofillCode(platform::UserDefaults &defaults, const QString &shareCode)
 {
-    if (shareCode.isEmpty())
-        return true;
-    const QVariant stored = defaults.object(kAutofillKeyPrefix + shareCode);
-    return stored.typeId() == QMetaType::Bool ? stored.toBool() : true;
+    return sharelinkcopy::autofillCode(defaults, shareCode);
 }
 
 void ShareDialogModel::setAutofillCode(platform::UserDefaults &defaults, bool on, const QString &shareCode)
 {
-    if (!shareCode.isEmpty())
-        defaults.set(kAutofillKeyPrefix + shareCode, on);
+    sharelinkcopy::setAutofillCode(defaults, on, shareCode);
 }
 
 ShareCodeType ShareDialogModel::lastCodeType(platform::UserDefaults &defaults)

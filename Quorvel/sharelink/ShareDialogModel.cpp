@@ -4,11 +4,14 @@
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/share/ShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/FilesToast.h"
-#include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/components/ShareLinkCopy.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/sharelink/FlowLimitModel.h"
+#include "Quorvel/ui/AppKeychain.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"
+#include "Quorvel/ui/ShareReceiveContext.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 #include "platform/keychain/KeychainQueue.h"
@@ -20,7 +23,7 @@ using czk::AppLanguageBundle;
 
 const QString ShareDialogModel::kLastCodeTypeKey = QStringLiteral("share.lastCodeType");
 const QString ShareDialogModel::kLastCustomCodeKey = QStringLiteral("share.lastCustomCode");
-const QString ShareDialogModel::kAutofillKeyPrefix = QStringLiteral("share.autofill.");
+const QString ShareDialogModel::kAutofillKeyPrefix = sharelinkcopy::kAutofillKeyPrefix;
 const QString ShareDialogModel::kBuiltInAgreementTitle = QStringLiteral("Quorvel用户分享服务协议");
 const QString ShareDialogModel::kBuiltInAgreementContent = QStringLiteral(
     "严禁利用Quorvel提供的服务上传、发布、传送、共享、分享、存储或传播任何反动、暴力、色情以及其他违反法律法规、政策、"
@@ -50,25 +53,25 @@ std::optional<ShareCodeType> fromRaw(const QString &raw)
 }
 } // namespace sharecodetype
 
-std::shared_ptr<ShareDialogModel> ShareDialogModel::forItems(AppEnvironment &env, QList<czk::FileItem> items)
+std::shared_ptr<ShareDialogModel> ShareDialogModel::forItems(ShareDialogServices services, QList<czk::FileItem> items)
 {
-    return std::shared_ptr<ShareDialogModel>(new ShareDialogModel(env, std::move(items), std::nullopt));
+    return std::shared_ptr<ShareDialogModel>(new ShareDialogModel(std::move(services), std::move(items), std::nullopt));
 }
 
-std::shared_ptr<ShareDialogModel> ShareDialogModel::forExisting(AppEnvironment &env, czk::ShareSnapshot existing)
+std::shared_ptr<ShareDialogModel> ShareDialogModel::forExisting(ShareDialogServices services, czk::ShareSnapshot existing)
 {
-    return std::shared_ptr<ShareDialogModel>(new ShareDialogModel(env, {}, std::move(existing)));
+    return std::shared_ptr<ShareDialogModel>(new ShareDialogModel(std::move(services), {}, std::move(existing)));
 }
 
-ShareDialogModel::ShareDialogModel(AppEnvironment &env, QList<czk::FileItem> items,
+ShareDialogModel::ShareDialogModel(ShareDialogServices services, QList<czk::FileItem> items,
                                    std::optional<czk::ShareSnapshot> existing)
-    : m_env(&env), m_items(std::move(items)), m_existing(std::move(existing)),
-      m_phase(NeedAgreement{kBuiltInAgreementTitle, kBuiltInAgreementContent}), m_lifetime(env.lifetime().child()),
+    : m_services(std::move(services)), m_items(std::move(items)), m_existing(std::move(existing)),
+      m_phase(NeedAgreement{kBuiltInAgreementTitle, kBuiltInAgreementContent}), m_lifetime(m_services.screen.lifetime.child()),
       m_channels(*this), m_texts(*this)
 {
     if (m_existing)
         m_phase = Loading{};
-    std::shared_ptr<platform::Clock> clock = env.clock();
+    std::shared_ptr<platform::Clock> clock = m_services.screen.clock;
     m_toast = new FilesToast([clock] { return clock; }, m_lifetime, this);
     connect(m_toast, &FilesToast::changed, this, &ShareDialogModel::toastChanged);
     m_receive = new ShareReceiveLimit(*this);
@@ -85,11 +88,6 @@ ShareDialogModel::ShareDialogModel(AppEnvironment &env, QList<czk::FileItem> ite
 ShareDialogModel::~ShareDialogModel()
 {
     m_lifetime.cancel();
-}
-
-AppEnvironment &ShareDialogModel::env() const
-{
-    return *m_env;
 }
 
 // ---- published fields
@@ -220,7 +218,7 @@ QCoro::Task<void> ShareDialogModel::start()
         co_return;
     }
     std::weak_ptr<ShareDialogModel> weak = weak_from_this();
-    czk::ShareService service(m_env->apiClient());
+    czk::ShareService service(m_services.screen.api);
     std::optional<czk::ShareProtocol> protocol;
     try {
         protocol = co_await service.checkShareProtocol(m_lifetime);
@@ -236,9 +234,7 @@ QCoro::Task<void> ShareDialogModel::start()
 
 void ShareDialogModel::agreeAndCreate()
 {
-    if (!m_env)
-        return;
-    if (!m_env->isAnnualVIPOrAbove() && m_items.size() > kEntryLimit) {
+    if (!m_services.screen.account.isAnnualVIPOrAbove() && m_items.size() > kEntryLimit) {
         setCountLimitGuide(MembershipGuideConfig::shareCountLimit());
         return;
     }
@@ -253,7 +249,7 @@ QCoro::Task<void> ShareDialogModel::runAgreement()
 {
     // Held weakly: once the dialog's model is gone, its lifetime has cancelled the requests.
     std::weak_ptr<ShareDialogModel> weak = weak_from_this();
-    czk::ShareService service(m_env->apiClient());
+    czk::ShareService service(m_services.screen.api);
     try {
         co_await service.acceptShareProtocol(m_lifetime);
     } catch (const std::exception &error) {
@@ -283,12 +279,12 @@ QCoro::Task<void> ShareDialogModel::createShare()
     QStringList ids;
     for (const czk::FileItem &item : m_items)
         ids << item.id;
-    czk::ShareService service(m_env->apiClient());
+    czk::ShareService service(m_services.screen.api);
     czk::ShareResult created = co_await service.createShare(ids, true, m_lifetime);
     if (weak.expired())
         co_return;
     setResult(created);
-    setAutofill(autofillCode(m_env->defaults(), created.shareCode));
+    setAutofill(autofillCode(m_services.screen.defaults, created.shareCode));
     saveAutofill();
     co_await applyCode(created.receiveCode, created.bindReceiveCode, true);
     if (weak.expired())
@@ -318,8 +314,7 @@ void ShareDialogModel::handleCreateError(const std::exception &error)
             } else if constexpr (std::is_same_v<T, czk::ShareCreateErrorDisposition::Failed>) {
                 setPhase(Failed{value.message});
             } else if constexpr (std::is_same_v<T, czk::ShareCreateErrorDisposition::NotLoggedIn>) {
-                if (m_env)
-                    m_env->logout();
+                m_services.screen.destinations.logout(false);
             }
         },
         disposition.value);
@@ -330,8 +325,8 @@ QCoro::Task<QString> ShareDialogModel::rememberedCustomCode()
     if (m_rememberedCustomCode)
         co_return *m_rememberedCustomCode;
     std::weak_ptr<ShareDialogModel> weak = weak_from_this();
-    platform::KeychainQueue &keychain = m_env->keychainQueue();
-    const std::optional<QByteArray> stored = co_await keychain.read(AppEnvironment::kKeychainService, kLastCustomCodeKey);
+    platform::KeychainQueue &keychain = m_services.keychain;
+    const std::optional<QByteArray> stored = co_await keychain.read(kAppKeychainService, kLastCustomCodeKey);
     std::shared_ptr<ShareDialogModel> self = weak.lock();
     const QString code = stored ? QString::fromUtf8(*stored) : QString();
     if (self && !self->m_rememberedCustomCode)
@@ -342,14 +337,14 @@ QCoro::Task<QString> ShareDialogModel::rememberedCustomCode()
 void ShareDialogModel::rememberCustomCode(const QString &code)
 {
     m_rememberedCustomCode = code;
-    auto task = m_env->keychainQueue().write(AppEnvironment::kKeychainService, kLastCustomCodeKey, code.toUtf8());
+    auto task = m_services.keychain.write(kAppKeychainService, kLastCustomCodeKey, code.toUtf8());
     Q_UNUSED(task);
 }
 
 QCoro::Task<void> ShareDialogModel::applyCode(QString receiveCode, bool bound, bool afterCreate)
 {
     std::weak_ptr<ShareDialogModel> weak = weak_from_this();
-    const ShareCodeType remembered = lastCodeType(m_env->defaults());
+    const ShareCodeType remembered = lastCodeType(m_services.screen.defaults);
     QString rememberedCode;
     if (remembered == ShareCodeType::custom) {
         rememberedCode = co_await rememberedCustomCode();
@@ -365,7 +360,7 @@ QCoro::Task<void> ShareDialogModel::applyCode(QString receiveCode, bool bound, b
             setCode(ShareCodeType::random, receiveCode);
         co_return;
     }
-    if (!m_env->isAnnualVIPOrAbove()) {
+    if (!m_services.screen.account.isAnnualVIPOrAbove()) {
         setCode(ShareCodeType::random, receiveCode);
         co_return;
     }
@@ -385,8 +380,8 @@ QCoro::Task<void> ShareDialogModel::applyCode(QString receiveCode, bool bound, b
 
 void ShareDialogModel::saveAutofill()
 {
-    if (m_result && m_env)
-        setAutofillCode(m_env->defaults(), m_autofill, m_result->shareCode);
+    if (m_result)
+        setAutofillCode(m_services.screen.defaults, m_autofill, m_result->shareCode);
 }
 
 void ShareDialogModel::reportFailure(const std::exception &error, const QString &fallback, bool logsOut)
@@ -397,8 +392,7 @@ void ShareDialogModel::reportFailure(const std::exception &error, const QString 
     if (api && api->isCancelled())
         return;
     if (logsOut && api && api->isLoginExpired()) {
-        if (m_env)
-            m_env->logout();
+        m_services.screen.destinations.logout(false);
         return;
     }
     const QString message = api ? api->userMessage() : QString();

@@ -7,6 +7,7 @@
 #include "Quorvel/components/ToastMessage.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/sharelink/FlowLimitModel.h"
+#include "Quorvel/sharelink/ShareDialogServices.h"
 #include "Quorvel/sharelink/ShareGuestDownload.h"
 #include "Quorvel/sharelink/ShareLinkChannels.h"
 #include "Quorvel/sharelink/ShareLinkTexts.h"
@@ -33,7 +34,6 @@ class UserDefaults;
 
 namespace quorvel {
 
-class AppEnvironment;
 class FilesToast;
 
 enum class ShareCodeType { none, random, custom };
@@ -147,8 +147,8 @@ public:
     static const QString kBuiltInAgreementContent;
 
     // For new entries (the agreement first), or for an existing link (loading).
-    static std::shared_ptr<ShareDialogModel> forItems(AppEnvironment &env, QList<czk::FileItem> items);
-    static std::shared_ptr<ShareDialogModel> forExisting(AppEnvironment &env, czk::ShareSnapshot existing);
+    static std::shared_ptr<ShareDialogModel> forItems(ShareDialogServices services, QList<czk::FileItem> items);
+    static std::shared_ptr<ShareDialogModel> forExisting(ShareDialogServices services, czk::ShareSnapshot existing);
     ~ShareDialogModel() override;
 
     // Where the web share pages open (the desktop's browser unless replaced) and how texts
@@ -206,9 +206,7 @@ public:
     void setVipGuide(std::optional<MembershipGuideConfig> guide);
     const std::optional<MembershipGuideConfig> &countLimitGuide() const { return m_countLimitGuide; }
     void setCountLimitGuide(std::optional<MembershipGuideConfig> guide);
-    AppEnvironment &env() const;
-    // Whether the environment is still there (the texts read its clock).
-    bool hasEnv() const { return !m_env.isNull(); }
+    const ShareDialogServices &services() const { return m_services; }
     // Cancelled when the model goes: the parts' tasks run under it.
     const platform::CancelToken &lifetime() const { return m_lifetime; }
     // A failure of a link call: silence for a cancellation, logout for an expired login when
@@ -324,7 +322,7 @@ signals:
     void agreementPageRequested();
 
 private:
-    ShareDialogModel(AppEnvironment &env, QList<czk::FileItem> items, std::optional<czk::ShareSnapshot> existing);
+    ShareDialogModel(ShareDialogServices services, QList<czk::FileItem> items, std::optional<czk::ShareSnapshot> existing);
 
     void setPhase(Phase phase);
     void setAgreeing(bool agreeing);
@@ -345,7 +343,7 @@ private:
     void startLinkUpdate(QString shareCode, std::optional<qint64> days, std::optional<QString> code,
                          std::optional<QStringList> accountIds, std::optional<UiText> successText);
 
-    QPointer<AppEnvironment> m_env;
+    ShareDialogServices m_services;
     QList<czk::FileItem> m_items;
     std::optional<czk::ShareSnapshot> m_existing;
     Phase m_phase;

@@ -1,11 +1,11 @@
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
 
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/mainwindow/MainWindowModel.h"
+#include "Quorvel/membership/MembershipPrompts.h"
 #include "Quorvel/sharelink/CodeSlotsModel.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/MainWindowRequests.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -73,7 +73,7 @@ QCoro::Task<void> askContacts(std::shared_ptr<SheetsOfDialog> sheets, bool fello
     SheetHost *host = hostOf(sheets);
     if (!model || !host)
         co_return;
-    ContactPickerModel picker(model->env().apiClient(),
+    ContactPickerModel picker(model->services().screen.api,
                               fellows ? QStringLiteral("发送给 Zarn 老乡") : QStringLiteral("选择访问账号"),
                               fellows ? QStringLiteral("发送") : QStringLiteral("确定"),
                               fellows ? QList<czk::Contact>{} : model->accessContacts());
@@ -153,7 +153,7 @@ QCoro::Task<void> showGuide(std::shared_ptr<SheetsOfDialog> sheets)
     sheets->closeDialog();
     QVariantMap info;
     if (action.anchor)
-        info.insert(MainWindowModel::kAnchorKey, *action.anchor);
+        info.insert(MainWindowRequests::kAnchorKey, *action.anchor);
     platform::NotificationCenter::defaultCenter().post(AppNotification::openVIPPurchase, info);
 }
 
@@ -183,33 +183,29 @@ void watchSheets(const std::shared_ptr<SheetsOfDialog> &sheets, ShareDialogModel
 }
 
 // The count-limit prompt goes to the main window 0.3 s after the dialog has closed itself.
-QCoro::Task<void> handOverGuide(QPointer<AppEnvironment> env, MembershipGuideConfig guide)
+QCoro::Task<void> handOverGuide(ScreenServices screen, MembershipGuideConfig guide)
 {
-    if (!env)
-        co_return;
-    std::shared_ptr<platform::Clock> clock = env->clock();
+    std::shared_ptr<platform::Clock> clock = screen.clock;
     try {
-        co_await clock->sleep(ShareDialogModel::kPurchaseDelay, env->lifetime());
+        co_await clock->sleep(ShareDialogModel::kPurchaseDelay, screen.lifetime);
     } catch (const std::exception &) {
         co_return;
     }
-    if (env)
-        env->setMembershipGuide(guide);
+    screen.membership.setMembershipGuide(guide);
 }
 
 } // namespace
 
-QCoro::Task<void> presentShareDialog(QQuickWindow *window, AppEnvironment &env, ShareRequest request,
+QCoro::Task<void> presentShareDialog(QQuickWindow *window, ShareDialogServices services, ShareRequest request,
                                      ShareDialogExits exits, platform::CancelToken token,
                                      std::function<void(ShareDialogModel &)> made)
 {
     QPointer<QQuickWindow> host(window);
-    QPointer<AppEnvironment> environment(&env);
     if (!host)
         co_return;
     std::shared_ptr<ShareDialogModel> model = request.existing
-                                                  ? ShareDialogModel::forExisting(env, *request.existing)
-                                                  : ShareDialogModel::forItems(env, request.items);
+                                                  ? ShareDialogModel::forExisting(services, *request.existing)
+                                                  : ShareDialogModel::forItems(services, request.items);
     if (made)
         made(*model);
     const platform::CancelToken dialogToken = token.child();
@@ -247,14 +243,14 @@ QCoro::Task<void> presentShareDialog(QQuickWindow *window, AppEnvironment &env, 
         exits.onClose();
     }
     if (handedOver) {
-        auto task = handOverGuide(environment, *handedOver);
+        auto task = handOverGuide(services.screen, *handedOver);
         Q_UNUSED(task);
     }
 }
 
 void postNavigateToShareList()
 {
-    platform::NotificationCenter::defaultCenter().post(MainWindowModel::kNavigateToShareList);
+    platform::NotificationCenter::defaultCenter().post(MainWindowRequests::kNavigateToShareList);
 }
 
 } // namespace quorvel

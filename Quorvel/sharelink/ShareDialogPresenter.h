@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/sharelink/ShareDialogServices.h"
 #include "Quorvel/sharelink/ShareRequest.h"
 #include "platform/async/CancelToken.h"
 
@@ -11,7 +12,6 @@ class QQuickWindow;
 
 namespace quorvel {
 
-class AppEnvironment;
 class ShareDialogModel;
 
 // How the share dialog is left: closed, or for the share-link list ("我的分享"). Each runs once
@@ -26,7 +26,7 @@ struct ShareDialogExits {
 // membership sheet; the larger ones in child windows of their own size), and ends when the
 // dialog has closed. Cancelling the token closes it. `made` sees the dialog's model before the
 // dialog shows (tests replace its openers). Main thread.
-QCoro::Task<void> presentShareDialog(QQuickWindow *window, AppEnvironment &env, ShareRequest request,
+QCoro::Task<void> presentShareDialog(QQuickWindow *window, ShareDialogServices services, ShareRequest request,
                                      ShareDialogExits exits, platform::CancelToken token = {},
                                      std::function<void(ShareDialogModel &)> made = {});
 

@@ -6,10 +6,11 @@
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/share/ShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/sharelink/FlowLimitModel.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
+#include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/Destinations.h"
 #include "platform/notify/NotificationCenter.h"
 
 namespace quorvel {
@@ -109,7 +110,7 @@ QCoro::Task<bool> ShareGuestDownload::reload()
         co_return false;
     std::weak_ptr<ShareDialogModel> weak = m_dialog.weak_from_this();
     std::optional<czk::ShareSkipInfo> info =
-        co_await readInfo(m_dialog.env().apiClient(), m_dialog.result()->shareCode, m_dialog.lifetime());
+        co_await readInfo(m_dialog.services().screen.api, m_dialog.result()->shareCode, m_dialog.lifetime());
     if (weak.expired() || !info)
         co_return false;
     apply(*info);
@@ -123,8 +124,8 @@ QCoro::Task<void> ShareGuestDownload::enableAfterCreate()
     std::weak_ptr<ShareDialogModel> weak = m_dialog.weak_from_this();
     const QString code = m_dialog.result()->shareCode;
     const platform::CancelToken lifetime = m_dialog.lifetime();
-    czk::ShareService service(m_dialog.env().apiClient());
-    std::optional<czk::ShareSkipInfo> info = co_await readInfo(m_dialog.env().apiClient(), code, lifetime);
+    czk::ShareService service(m_dialog.services().screen.api);
+    std::optional<czk::ShareSkipInfo> info = co_await readInfo(m_dialog.services().screen.api, code, lifetime);
     if (weak.expired())
         co_return;
     if (info) {
@@ -170,7 +171,7 @@ void ShareGuestDownload::toggle()
     if (!m_dialog.result() || m_toggling)
         return;
     const bool on = !m_guest;
-    if (on && m_dialog.expiryDays() < 0 && !m_dialog.env().isAnnualVIPOrAbove()) {
+    if (on && m_dialog.expiryDays() < 0 && !m_dialog.services().screen.account.isAnnualVIPOrAbove()) {
         m_dialog.setVipGuide(MembershipGuideConfig::longTermSkipLogin());
         return;
     }
@@ -182,9 +183,10 @@ void ShareGuestDownload::toggle()
 QCoro::Task<void> ShareGuestDownload::switchSkipLogin(bool on, QString shareCode)
 {
     std::weak_ptr<ShareDialogModel> weak = m_dialog.weak_from_this();
-    AppEnvironment &env = m_dialog.env();
+    // A copy: the references outlive the dialog, which may go while the call runs.
+    const ScreenServices screen = m_dialog.services().screen;
     const platform::CancelToken lifetime = m_dialog.lifetime();
-    czk::ShareService service(env.apiClient());
+    czk::ShareService service(screen.api);
     czk::SkipLoginQuota quota;
     std::exception_ptr failure;
     try {
@@ -205,7 +207,7 @@ QCoro::Task<void> ShareGuestDownload::switchSkipLogin(bool on, QString shareCode
             }
             if (error.kind() == czk::APIError::Case::notLoggedIn) {
                 setToggling(false);
-                env.logout();
+                screen.destinations.logout(false);
                 co_return;
             }
             message = error.userMessage();
@@ -290,7 +292,7 @@ void ShareGuestDownload::setFlowLimit(qint64 bytes)
                                                                     : QStringLiteral("已取消流量限制")),
                             false);
     };
-    auto task = run(m_dialog.weak_from_this(), m_dialog.env().apiClient(), m_dialog.result()->shareCode, bytes,
+    auto task = run(m_dialog.weak_from_this(), m_dialog.services().screen.api, m_dialog.result()->shareCode, bytes,
                     m_dialog.lifetime());
     Q_UNUSED(task);
 }
@@ -328,7 +330,7 @@ void ShareGuestDownload::openDetails()
         part.m_detailsLoading = false;
         emit part.detailsChanged();
     };
-    auto task = run(m_dialog.weak_from_this(), m_dialog.env().apiClient(), m_dialog.result()->shareCode,
+    auto task = run(m_dialog.weak_from_this(), m_dialog.services().screen.api, m_dialog.result()->shareCode,
                     m_dialog.lifetime());
     Q_UNUSED(task);
 }
@@ -348,7 +350,7 @@ void ShareGuestDownload::openPurchase(std::optional<QString> anchor)
             info.insert(QStringLiteral("anchor"), *anchor);
         platform::NotificationCenter::defaultCenter().post(AppNotification::openVIPPurchase, info);
     };
-    auto task = run(m_dialog.env().clock(), std::move(anchor), m_dialog.env().lifetime());
+    auto task = run(m_dialog.services().screen.clock, std::move(anchor), m_dialog.services().screen.lifetime);
     Q_UNUSED(task);
 }
 

@@ -5,10 +5,10 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/ui/PasteboardChangeCounter.h"
-#include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
+#include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/PasteboardChangeCounter.h"
+#include "Quorvel/ui/ShareReceiveContext.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -113,14 +113,14 @@ QCoro::Task<void> ShareLinkChannels::sendShareText(QString text, QList<czk::Cont
 {
     // The sends go on when the dialog closes: the model stays until the last answer.
     std::shared_ptr<ShareDialogModel> self = m_dialog.shared_from_this();
-    AppEnvironment &env = m_dialog.env();
-    czk::ContactService service(env.apiClient());
+    const ScreenServices &screen = m_dialog.services().screen;
+    czk::ContactService service(screen.api);
     for (const czk::Contact &contact : contacts) {
         try {
-            co_await service.sendText(contact.id, text, env.lifetime());
+            co_await service.sendText(contact.id, text, screen.lifetime);
         } catch (const czk::APIError &error) {
             if (error.isLoginExpired()) {
-                env.logout();
+                screen.destinations.logout(false);
                 co_return;
             }
             if (!error.isCancelled())

@@ -3,11 +3,10 @@
 #include "Quorvel/sharelink/ShareLinkTexts.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
-#include "Quorvel/sharelink/ShareLinkCopy.h"
+#include "Quorvel/components/ShareLinkCopy.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -105,7 +104,7 @@ QString ShareLinkTexts::expiryText() const
 {
     if (m_dialog.expiryDays() < 0)
         return AppLanguageBundle::localized(QStringLiteral("永久有效"));
-    const QDateTime now = m_dialog.hasEnv() ? m_dialog.env().clock()->now() : QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_dialog.services().screen.clock->now();
     const QDate date = now.addSecs(m_dialog.expiryDays() * 86'400).toLocalTime().date();
     // The date in the interface's language: "2023年11月21日周二" in Chinese, "Tue, Nov 21, 2023" in
     // English (a Chinese date stood in the English sentence).

@@ -5,7 +5,6 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/share/ShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
 #include "Quorvel/sharelink/ShareGuestDownload.h"
 
@@ -128,7 +127,7 @@ void ShareReceiveLimit::schedule()
         // From here the application holds the model: the request is on its way.
         co_await self->receive().apply(value, token);
     };
-    auto task = run(m_dialog.weak_from_this(), m_dialog.env().clock(), value, m_task);
+    auto task = run(m_dialog.weak_from_this(), m_dialog.services().screen.clock, value, m_task);
     Q_UNUSED(task);
 }
 
@@ -163,7 +162,7 @@ QCoro::Task<void> ShareReceiveLimit::apply(qint64 value, platform::CancelToken t
     czk::ShareService::Update update;
     update.receiveUserLimit = value;
     try {
-        czk::ShareService service(m_dialog.env().apiClient());
+        czk::ShareService service(m_dialog.services().screen.api);
         co_await service.updateShares({m_dialog.result()->shareCode}, update, token);
     } catch (const std::exception &error) {
         if (token.isCancelled() || platform::isCancellation(error))
@@ -192,7 +191,7 @@ QCoro::Task<void> ShareReceiveLimit::refreshReceivedCount()
         co_return;
     std::weak_ptr<ShareDialogModel> weak = m_dialog.weak_from_this();
     std::optional<czk::ShareSkipInfo> info = co_await ShareGuestDownload::readInfo(
-        m_dialog.env().apiClient(), m_dialog.result()->shareCode, m_dialog.lifetime());
+        m_dialog.services().screen.api, m_dialog.result()->shareCode, m_dialog.lifetime());
     if (!weak.expired() && info && info->receivedCount)
         setReceivedCount(*info->receivedCount);
 }
@@ -216,7 +215,7 @@ void ShareReceiveLimit::resetReceivedCount()
             self->showToast(UiText::key(QStringLiteral("接收次数已重置")), false);
         }
     };
-    auto task = run(m_dialog.weak_from_this(), m_dialog.env().apiClient(), m_dialog.result()->shareCode,
+    auto task = run(m_dialog.weak_from_this(), m_dialog.services().screen.api, m_dialog.result()->shareCode,
                     m_dialog.lifetime());
     Q_UNUSED(task);
 }

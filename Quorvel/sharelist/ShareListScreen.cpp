@@ -2,12 +2,11 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/FontScale.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/sharelink/CodeSlotsModel.h"
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
-#include "Quorvel/sharelink/ShareLinkCopy.h"
+#include "Quorvel/components/ShareLinkCopy.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/ShareErrorAlert.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -72,7 +71,7 @@ void ShareListScreen::setModel(ShareViewModel *model)
         return;
     if (m_model) {
         disconnect(m_model, nullptr, this, nullptr);
-        disconnect(&m_model->env().defaults(), nullptr, this, nullptr);
+        disconnect(&m_model->services().screen.defaults, nullptr, this, nullptr);
     }
     m_model = model;
     m_rows->setModel(model);
@@ -101,7 +100,7 @@ void ShareListScreen::setModel(ShareViewModel *model)
         connect(m_model, &ShareViewModel::presentationChanged, this, &ShareListScreen::followPresentation);
         connect(m_model, &ShareViewModel::flowDetailsChanged, this, &ShareListScreen::followFlowDetails);
         connect(m_model, &ShareViewModel::errorMessageChanged, this, &ShareListScreen::followError);
-        connect(&m_model->env().defaults(), &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+        connect(&m_model->services().screen.defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
             if (key == FileListPreferences::kPagingModeKey || key == FileListPreferences::kPageSizeKey
                 || key == kShowListCheckboxesKey)
                 emit settingsChanged();
@@ -144,12 +143,12 @@ QString ShareListScreen::body() const
 
 bool ShareListScreen::paged() const
 {
-    return !m_model || usesPagedFileLists(m_model->env().defaults());
+    return !m_model || usesPagedFileLists(m_model->services().screen.defaults);
 }
 
 bool ShareListScreen::showListCheckboxes() const
 {
-    return m_model && m_model->env().defaults().boolValue(kShowListCheckboxesKey);
+    return m_model && m_model->services().screen.defaults.boolValue(kShowListCheckboxesKey);
 }
 
 int ShareListScreen::pageSize() const
@@ -242,7 +241,7 @@ void ShareListScreen::choosePageSize(int size)
 {
     // The model returns to the first page and reloads when it hears of it.
     if (m_model)
-        setFilesPageSize(size, m_model->env().defaults());
+        setFilesPageSize(size, m_model->services().screen.defaults);
 }
 
 void ShareListScreen::openAgreementPage()
@@ -618,7 +617,7 @@ QCoro::Task<void> ShareListScreen::runShareDialog(QPointer<ShareListScreen> self
             if (model && model->shareRequest() && model->shareRequest()->id == id)
                 model->setShareRequest(std::nullopt);
         };
-        co_await presentShareDialog(self->window(), model->env(), request, ShareDialogExits{close, close},
+        co_await presentShareDialog(self->window(), model->services(), request, ShareDialogExits{close, close},
                                     self->m_lifetime);
     } else if (model) {
         model->setShareRequest(std::nullopt);

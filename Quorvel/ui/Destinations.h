@@ -80,6 +80,14 @@ public:
                                   std::optional<QList<czk::MediaListItem>> playlist,
                                   VideoPlaylistProvider playlistProvider) = 0;
 
+    // ---- files of a shared folder
+    // The shared folder's images in the photo viewer, from `index`.
+    virtual void openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId) = 0;
+    // Its previewable files in the preview window, from `index`.
+    virtual void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) = 0;
+    // A document in the editor window, at its page address.
+    virtual void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) = 0;
+
 protected:
     ~Destinations() = default;
 };

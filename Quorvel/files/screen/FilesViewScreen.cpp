@@ -231,7 +231,7 @@ void FilesView::presentShareSheet(QQuickWindow *window)
             if (self)
                 self->closeShareSheet();
         };
-        co_await presentShareDialog(window, env, std::move(request),
+        co_await presentShareDialog(window, ShareDialogServices{env.screenServices(), env.keychainQueue()}, std::move(request),
                                     ShareDialogExits{close, [close] { close(); postNavigateToShareList(); }}, token);
         if (!self)
             co_return;

@@ -5,7 +5,7 @@
 #include "CoreZarnKit/clouddownload/CloudDownloadService.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/ui/ShareReceiveContext.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"
 
 #include <QCryptographicHash>

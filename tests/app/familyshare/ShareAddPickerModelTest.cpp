@@ -33,7 +33,7 @@ protected:
     }
     ShareAddPickerModel &make(bool foldersOnly, bool singleSelect)
     {
-        m_picker = std::make_unique<ShareAddPickerModel>(env(), foldersOnly, singleSelect);
+        m_picker = std::make_unique<ShareAddPickerModel>(env().screenServices(), foldersOnly, singleSelect);
         return *m_picker;
     }
     ShareAddPickerModel &picker() { return *m_picker; }

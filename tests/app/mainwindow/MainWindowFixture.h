@@ -9,7 +9,7 @@
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/security/AppLockManager.h"
-#include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/ui/ShareReceiveContext.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
 
 #include <QStringList>

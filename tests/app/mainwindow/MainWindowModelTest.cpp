@@ -11,7 +11,7 @@
 #include "Quorvel/player/audio/AudioPlayerModel.h"
 #include "Quorvel/player/video/VideoPlayerCoordinator.h"
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
-#include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/ui/ShareReceiveContext.h"
 #include "Quorvel/tags/TagsViewModel.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/FloatingUploadDropRequest.h"

@@ -2,7 +2,7 @@
 
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
-#include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/ui/ShareReceiveContext.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 

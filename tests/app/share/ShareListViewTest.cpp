@@ -32,7 +32,7 @@ protected:
         AppEnvironmentTest::SetUp();
         makeEnvironment();
         logIn();
-        m_model = std::make_unique<ShareViewModel>(env());
+        m_model = std::make_unique<ShareViewModel>(ShareDialogServices{env().screenServices(), env().keychainQueue()});
     }
     void TearDown() override
     {

@@ -5,7 +5,7 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/share/ShareLinkParser.h"
 #include "Quorvel/components/FolderPickerStores.h"
-#include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/ui/ShareReceiveContext.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"

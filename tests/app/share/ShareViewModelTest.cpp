@@ -41,7 +41,7 @@ protected:
         AppEnvironmentTest::SetUp();
         makeEnvironment();
         logIn();
-        m_model = std::make_unique<ShareViewModel>(env());
+        m_model = std::make_unique<ShareViewModel>(ShareDialogServices{env().screenServices(), env().keychainQueue()});
         m_model->setClipboardWriter([this](const QString &text) { m_clipboard = text; });
     }
     void TearDown() override

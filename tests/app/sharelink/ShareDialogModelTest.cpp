@@ -4,7 +4,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "Quorvel/sharelink/ShareDialogModel.h"
-#include "Quorvel/sharelink/ShareLinkCopy.h"
+#include "Quorvel/components/ShareLinkCopy.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/notify/NotificationCenter.h"
@@ -69,7 +69,7 @@ protected:
     }
     ShareDialogModel &forItems(QList<czk::FileItem> items)
     {
-        m_model = ShareDialogModel::forItems(env(), std::move(items));
+        m_model = ShareDialogModel::forItems(ShareDialogServices{env().screenServices(), env().keychainQueue()}, std::move(items));
         m_model->setClipboardWriter([this](const QString &text) { m_clipboard = text; });
         m_model->setUrlOpener([this](const QUrl &url) { m_opened << url; });
         return *m_model;
@@ -87,7 +87,7 @@ protected:
     }
     ShareDialogModel &existing(czk::ShareSnapshot snapshot)
     {
-        m_model = ShareDialogModel::forExisting(env(), std::move(snapshot));
+        m_model = ShareDialogModel::forExisting(ShareDialogServices{env().screenServices(), env().keychainQueue()}, std::move(snapshot));
         m_model->setClipboardWriter([this](const QString &text) { m_clipboard = text; });
         m_model->setUrlOpener([this](const QUrl &url) { m_opened << url; });
         run(m_model->start());

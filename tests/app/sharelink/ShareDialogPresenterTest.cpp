@@ -45,7 +45,7 @@ TEST_F(ShareDialogPresenterTest, SheetsOpenOverTheDialogAndTheCountLimitLeavesIt
     int managed = 0;
     ShareDialogModel *model = nullptr;
     auto present = [&]() -> QCoro::Task<int> {
-        co_await presentShareDialog(h.window(), env(), request, ShareDialogExits{[&] { ++closed; }, [&] { ++managed; }}, {},
+        co_await presentShareDialog(h.window(), ShareDialogServices{env().screenServices(), env().keychainQueue()}, request, ShareDialogExits{[&] { ++closed; }, [&] { ++managed; }}, {},
                                     [&](ShareDialogModel &made) { model = &made; });
         co_return 1;
     };

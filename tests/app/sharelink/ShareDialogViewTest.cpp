@@ -75,7 +75,7 @@ protected:
     // A link made over the PDF, as the dialog shows it once ready.
     ScreenHarness &ready(qint64 size = 1048576)
     {
-        auto model = ShareDialogModel::forItems(env(), {pdf(size)});
+        auto model = ShareDialogModel::forItems(ShareDialogServices{env().screenServices(), env().keychainQueue()}, {pdf(size)});
         model->agreeAndCreate();
         EXPECT_TRUE(waitUntil([&] { return model->phaseName() == QLatin1String("ready") && !model->agreeing(); }));
         settleRequests();
@@ -112,7 +112,7 @@ protected:
 
 TEST_F(ShareDialogViewTest, TheAgreementThenCreatingThenTheLink)
 {
-    auto model = ShareDialogModel::forItems(env(), {pdf()});
+    auto model = ShareDialogModel::forItems(ShareDialogServices{env().screenServices(), env().keychainQueue()}, {pdf()});
     ScreenHarness &h = show(model);
     EXPECT_EQ(h.root()->width(), 440);
     EXPECT_TRUE(shown(QStringLiteral("agreementAgree")));
@@ -157,7 +157,7 @@ TEST_F(ShareDialogViewTest, TheAgreementThenCreatingThenTheLink)
 TEST_F(ShareDialogViewTest, AFailureShowsItsMessage)
 {
     script(QStringLiteral("/share/send"), R"({"state":false,"code":4100001,"message":"分享的文件不存在","data":[]})");
-    auto model = ShareDialogModel::forItems(env(), {pdf()});
+    auto model = ShareDialogModel::forItems(ShareDialogServices{env().screenServices(), env().keychainQueue()}, {pdf()});
     model->agreeAndCreate();
     ASSERT_TRUE(waitUntil([&] { return !model->agreeing(); }));
     ScreenHarness &h = show(model);
@@ -235,7 +235,7 @@ TEST_F(ShareDialogViewTest, TheReadyLinkInItsStates)
     bound.bindReceiveCode = true;
     bound.fileSize = 20480;
     bound.fileCount = 1;
-    auto model = ShareDialogModel::forExisting(env(), bound);
+    auto model = ShareDialogModel::forExisting(ShareDialogServices{env().screenServices(), env().keychainQueue()}, bound);
     ScreenHarness &existing = show(model);
     EXPECT_EQ(text(QStringLiteral("shareLoadingText")), QStringLiteral("正在加载…"));
     run(model->start());

@@ -2,7 +2,7 @@
 // traffic-limit entry's reading of numbers and units, and the share list's traffic sizes.
 #include "Quorvel/sharelink/CodeSlotsModel.h"
 #include "Quorvel/sharelink/FlowLimitModel.h"
-#include "Quorvel/sharelink/ShareLinkCopy.h"
+#include "Quorvel/components/ShareLinkCopy.h"
 
 #include <limits>
 

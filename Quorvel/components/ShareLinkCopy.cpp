@@ -1,7 +1,7 @@
-#include "Quorvel/sharelink/ShareLinkCopy.h"
+#include "Quorvel/components/ShareLinkCopy.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/sharelink/ShareDialogModel.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QRegularExpression>
 
@@ -21,13 +21,27 @@ QString withEndMark(const QString &link)
     return link + (link.contains(QLatin1Char('?')) ? QStringLiteral("&#") : QStringLiteral("#"));
 }
 
+bool autofillCode(platform::UserDefaults &defaults, const QString &shareCode)
+{
+    if (shareCode.isEmpty())
+        return true;
+    const QVariant stored = defaults.object(kAutofillKeyPrefix + shareCode);
+    return stored.typeId() == QMetaType::Bool ? stored.toBool() : true;
+}
+
+void setAutofillCode(platform::UserDefaults &defaults, bool on, const QString &shareCode)
+{
+    if (!shareCode.isEmpty())
+        defaults.set(kAutofillKeyPrefix + shareCode, on);
+}
+
 QString shareLinkCopyText(const czk::ShareSnapshot &share, platform::UserDefaults &defaults)
 {
     const QString title = share.title.isEmpty() ? AppLanguageBundle::localized(QStringLiteral("未命名分享")) : share.title;
     if (share.receiveCode.isEmpty())
         return share.shareURL + QLatin1Char('\n') + title;
     QString link = share.shareURL;
-    if (ShareDialogModel::autofillCode(defaults, share.shareCode))
+    if (autofillCode(defaults, share.shareCode))
         link = withPassword(link, share.receiveCode);
     return withEndMark(link) + QLatin1Char('\n') + title + QLatin1Char('\n')
            + AppLanguageBundle::localizedFormat(QStringLiteral("访问码：%@"), share.receiveCode);

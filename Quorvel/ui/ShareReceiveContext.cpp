@@ -1,4 +1,4 @@
-#include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/ui/ShareReceiveContext.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "Quorvel/familyshare/ReportDialogModel.h"
+#include "Quorvel/components/ReportDialogModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Graphemes.h"
