@@ -292,9 +292,13 @@ TEST_F(WatchShelfViewScreenTest, PickedVideosBecomeEntriesThroughTheChoiceSheet)
 
 TEST_F(WatchShelfViewScreenTest, TheRecentListOpensEachDayAndShowsOneRowsDeleteButton)
 {
-    service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/multimedia/watch_demo"), "{}");
-    // The stand-in counts its history back from its present.
-    clockAt(QDateTime::currentDateTimeUtc());
+    // The stand-in counts its history back from the present it is given: today's local noon, so
+    // that the entries of 60 s and 30 min ago are today's whatever the hour of the run (just past
+    // midnight they were yesterday's).
+    const QDateTime noon(QDate::currentDate(), QTime(12, 0));
+    service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/multimedia/watch_demo"),
+                          QStringLiteral(R"({"now": %1})").arg(noon.toSecsSinceEpoch()).toUtf8());
+    clockAt(noon.toUTC());
     show();
     WatchFullListViewModel *list = openFullList("recent");
     ASSERT_NE(list, nullptr);

@@ -5,6 +5,8 @@ are seeded until a test asks for this.
     POST /__test/multimedia/watch_demo   JSON body, every member optional:
          "huge": true also adds an entry of HUGE_FILES files (new drive files in the hidden
          folder "/视频 Videos/长片").
+         "now": seconds since the epoch the history counts back from (the stand-in's clock
+         when absent).
          Covers from the thumbnail host for the seeded entries; a watch history over today,
          yesterday and older days (the local midnight of the stand-in decides the days); two more
          collections with entries inside. Answers {"state": true, "count": <entries>}.
@@ -19,7 +21,7 @@ from standin.handlers import files, multimedia
 from standin.registry import route
 
 HUGE_FILES = 20500
-# Seconds before now of each watched entry: two today (unless it is just past midnight), one
+# Seconds before now of each watched entry: two today (unless now is just past midnight), one
 # yesterday, two older.
 HISTORY = [("Morning News 晨间新闻", 60), ("猫 Cats - Season 1", 1800), ("Yesterday's Match", 86400 + 600),
            ("Mountain 山脉 - Ada Lens", 3 * 86400), ("Old Film 老电影", 40 * 86400)]
@@ -52,7 +54,7 @@ async def watch_demo(request: web.Request) -> web.StreamResponse:
     lib = multimedia._library(accounts.DEMO_USER_ID, multimedia.VIDEO)
     drive = files._drive(accounts.DEMO_USER_ID)
     folder = _video_folder(drive)
-    now = int(time.time())
+    now = int(body.get("now", time.time()))
     for entry in list(lib.entries.values()):
         if not entry.cover:
             entry.cover = f"https://{multimedia.THUMB}/cover/watch{entry.id}.jpg"
