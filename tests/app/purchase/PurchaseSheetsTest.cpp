@@ -538,7 +538,10 @@ TEST_F(PurchaseSheetsTest, AccountFieldFromTheHintToTheLookup)
     EXPECT_FALSE(h.require(QStringLiteral("targetAccountHelp"))->isVisible());
 
     // Typing waits for its pause; Return looks up at once, and the account shows once found.
-    service().holdAnswers(QStringLiteral("/check/mobile_uid"), std::chrono::seconds(60));
+    // Two answers are held: on a loaded machine the typing's pause can end before Return is
+    // taken, and its lookup (which Return cancels) would use up a hold of one, leaving Return's
+    // answered at once.
+    service().holdAnswers(QStringLiteral("/check/mobile_uid"), std::chrono::seconds(60), 2);
     h.click(h.require(QStringLiteral("purchase.targetAccount")));
     h.type(QStringLiteral("13900139000"));
     EXPECT_EQ(model().targetInput(), QStringLiteral("13900139000"));
