@@ -23,15 +23,7 @@ QString loginErrorText(const std::exception_ptr &error)
 
 QString describeLoginFailure(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        return e.description();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
+    return errorDescription(error, QStringLiteral("unknown failure"));
 }
 
 bool loginRequiresCaptcha(const std::exception_ptr &error)

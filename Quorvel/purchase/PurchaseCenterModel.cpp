@@ -26,15 +26,7 @@ QPointer<PurchaseCenterModel> &currentModel()
 
 QString purchaseLogText(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        return e.description();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
+    return errorDescription(error, QStringLiteral("unknown error"));
 }
 } // namespace
 

@@ -24,4 +24,17 @@ QString errorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+QString errorDescription(const std::exception_ptr &error, const QString &otherwise)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const czk::APIError &e) {
+        return e.description();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return otherwise;
+}
+
 } // namespace quorvel

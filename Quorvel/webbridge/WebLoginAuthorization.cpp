@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
+#include "Quorvel/ui/ErrorText.h"
 #include "CoreZarnKit/auth/WebAuthService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
@@ -16,15 +17,7 @@ constexpr qint64 kLoginStateChangedCode = 40105000;
 
 QString describe(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        return e.description();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
+    return errorDescription(error, QStringLiteral("unknown error"));
 }
 
 // Starts a call whose failure is only logged (or ignored, with no text to log).
