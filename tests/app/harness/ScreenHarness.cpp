@@ -248,6 +248,52 @@ bool ScreenHarness::settleUntil(const std::function<bool()> &condition)
     return reached;
 }
 
+namespace {
+
+// The animations of the window's items that run now and end by themselves.
+QStringList endingAnimations(QQuickWindow *window)
+{
+    QStringList found;
+    QList<QObject *> queue{window->contentItem()};
+    QSet<QObject *> seen;
+    while (!queue.isEmpty()) {
+        QObject *object = queue.takeFirst();
+        if (!object || seen.contains(object))
+            continue;
+        seen.insert(object);
+        queue.append(object->children());
+        if (auto *item = qobject_cast<QQuickItem *>(object)) {
+            for (QQuickItem *child : item->childItems())
+                queue.append(child);
+        }
+        for (const QMetaObject *type = object->metaObject(); type; type = type->superClass()) {
+            if (qstrcmp(type->className(), "QQuickAbstractAnimation") != 0)
+                continue;
+            // Animation.Infinite is -1.
+            if (object->property("running").toBool() && object->property("loops").toInt() >= 0) {
+                QObject *owner = object->parent();
+                while (owner && !qobject_cast<QQuickItem *>(owner))
+                    owner = owner->parent();
+                found << QString::fromLatin1(owner ? owner->metaObject()->className() : "?");
+            }
+            break;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+bool ScreenHarness::settleAnimations(QStringList *running)
+{
+    settle();
+    const bool ended = QTest::qWaitFor([&] { return endingAnimations(m_window.get()).isEmpty(); }, 5000);
+    settle();
+    if (running)
+        *running = endingAnimations(m_window.get());
+    return ended;
+}
+
 bool ScreenHarness::settleLayout()
 {
     const auto geometry = [this] {

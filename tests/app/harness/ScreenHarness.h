@@ -71,6 +71,11 @@ public:
     // under OpenGL the threaded render loop moves animations on by whole frames, so on a busy
     // machine a 250 ms animation takes several times that.
     bool settleUntil(const std::function<bool()> &condition);
+    // Settles until no animation of the window that ends (a Behavior's, a transition's, a
+    // drawer's slide; not one that loops for ever) is running, at most five seconds: a fixed
+    // wait for a slide's duration is too short where the machine is loaded. False if one still
+    // runs, with the names of its targets' types in `running` when given.
+    bool settleAnimations(QStringList *running = nullptr);
     // Settles until no item of the window has moved or changed size for 120 ms (at most five
     // seconds): for a state whose heights animate to a new language's or text size's layout.
     bool settleLayout();

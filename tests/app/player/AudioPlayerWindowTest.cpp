@@ -69,8 +69,13 @@ protected:
                                     {{"model", QVariant::fromValue(&m)}}, options));
         return *m_harness;
     }
-    // Lets the drawers' and the lyrics panel's 0.22 s slides finish.
-    static void slides() { waitUntil([] { return false; }, std::chrono::milliseconds(300)); }
+    // Lets the drawers' and the lyrics panel's 0.22 s slides finish (on a loaded machine they take
+    // longer than that).
+    void slides()
+    {
+        QStringList running;
+        EXPECT_TRUE(m_harness->settleAnimations(&running)) << "still sliding: " << running.join(u", ").toStdString();
+    }
     // Waits until the window has drawn no frame for a quarter of a second, so that what a
     // change set moving has ended (a panel's slide takes longer than its 300 ms on a loaded
     // machine), at most 5 s.
