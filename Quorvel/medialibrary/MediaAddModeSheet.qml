@@ -9,7 +9,9 @@ import Quorvel
 // A library's choice sheet: after files were picked, whether they become one detail page or one
 // each, and "确定", which adds them (with a spinner until the shelves have reloaded). The
 // screen closes it: it answers once the screen's choice sheet is no longer shown. While the
-// call runs, the close, cancel and confirm buttons take no clicks (nor Esc).
+// call runs, the close, cancel and confirm buttons take no clicks (nor Esc). The sheet may
+// outlive its screen while it closes (the screen's page can go first): it then reads nothing
+// of it.
 Rectangle {
     id: root
 
@@ -31,7 +33,7 @@ Rectangle {
     Connections {
         target: root.screen
         function onAddFlowChanged() {
-            if (!root.screen.showCreateMode)
+            if (root.screen && !root.screen.showCreateMode)
                 root.answered(true)
         }
     }
@@ -40,7 +42,7 @@ Rectangle {
         id: choice
         required property string title
         required property bool oneByOne
-        readonly property bool chosen: root.screen.createOneByOne === choice.oneByOne
+        readonly property bool chosen: root.screen !== null && root.screen.createOneByOne === choice.oneByOne
         Layout.fillWidth: true
         padding: 18
         Accessible.role: Accessible.RadioButton
@@ -98,7 +100,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.rightMargin: 24
                 anchors.verticalCenter: parent.verticalCenter
-                enabled: !root.screen.addingFiles
+                enabled: root.screen !== null && !root.screen.addingFiles
                 implicitWidth: 24
                 implicitHeight: 24
                 Accessible.role: Accessible.Button
@@ -141,7 +143,7 @@ Rectangle {
                 // Equal halves whatever their labels.
                 Layout.preferredWidth: 100
                 implicitHeight: 46
-                enabled: !root.screen.addingFiles
+                enabled: root.screen !== null && !root.screen.addingFiles
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("取消")
                 onClicked: root.screen.cancelCreateMode()
@@ -155,7 +157,7 @@ Rectangle {
                 // Equal halves whatever their labels.
                 Layout.preferredWidth: 100
                 implicitHeight: 46
-                enabled: !root.screen.addingFiles
+                enabled: root.screen !== null && !root.screen.addingFiles
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("确定")
                 onClicked: root.screen.confirmAddFiles()
@@ -167,7 +169,7 @@ Rectangle {
                         BusyIndicator {
                             objectName: root.library + "AddModeSpinner"
                             anchors.verticalCenter: parent.verticalCenter
-                            visible: root.screen.addingFiles
+                            visible: root.screen !== null && root.screen.addingFiles
                             running: visible
                             width: visible ? 18 : 0
                             height: 18

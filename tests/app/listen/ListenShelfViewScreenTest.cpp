@@ -334,6 +334,25 @@ TEST_F(ListenShelfViewScreenTest, AFailedAddSaysSoOnceTheChoiceSheetHasGone)
     m_harness->takeWarnings(); // the client's log line of the refused call
 }
 
+// The choice sheet lies in the window's sheet layer, not in the shelf's view: the view (and its
+// screen) can go while the sheet still shows, which then reads nothing of the screen gone.
+TEST_F(ListenShelfViewScreenTest, TheChoiceSheetOutlivesItsScreenQuietly)
+{
+    const QString folder = addToDrive("0", 1, "Adds", true)[0];
+    addToDrive(folder, 1, "a{n}.mp3");
+    show();
+    m_harness->click(named(QStringLiteral("添加文件")));
+    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("listenPickerCell_Adds")); }));
+    m_harness->click(m_harness->require(QStringLiteral("listenPickerCell_Adds")));
+    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("listenPickerCell_a1.mp3")); }));
+    m_harness->click(m_harness->require(QStringLiteral("listenPickerCell_a1.mp3")));
+    m_harness->click(m_harness->require("listenPickerConfirm"));
+    ASSERT_TRUE(waitUntil([&] { return shown("listenAddModeSheet"); }));
+    delete m_harness->root();
+    m_harness->settle();
+    EXPECT_EQ(m_harness->takeWarnings(), QStringList());
+}
+
 TEST_F(ListenShelfViewScreenTest, ThePickersSearchAndEmptyStates)
 {
     addToDrive("0", 3, "Love Tune {n}.mp3");
