@@ -168,7 +168,7 @@ ColumnLayout {
         BusyIndicator {
             objectName: "archiveListLoading"
             anchors.centerIn: parent
-            visible: root.sheet.listState === 0
+            visible: root.sheet.listState === ArchivePreviewSheetModel.ListLoading
             running: visible
             Accessible.ignored: true
         }
@@ -176,7 +176,7 @@ ColumnLayout {
             id: list
             objectName: "archiveEntries"
             anchors.fill: parent
-            visible: root.sheet.listState === 1
+            visible: root.sheet.listState === ArchivePreviewSheetModel.ListEntries
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: root.sheet.rows
@@ -227,7 +227,7 @@ ColumnLayout {
         ArchivePlaceholder {
             objectName: "archiveEmpty"
             anchors.fill: parent
-            visible: root.sheet.listState === 2
+            visible: root.sheet.listState === ArchivePreviewSheetModel.ListEmpty
             symbol: "tray"
             message: "该目录为空"
         }

@@ -46,7 +46,7 @@ Rectangle {
             objectName: "archivePreparing"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: root.sheet.phase === 1
+            visible: root.sheet.phase === ArchivePreviewSheetModel.PhasePreparing
             statusText: root.sheet.preparingText
             onCancelRequested: root.sheet.close()
             onBackgroundRequested: root.sheet.extractInBackground()
@@ -57,7 +57,7 @@ Rectangle {
             objectName: "archivePassword"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: root.sheet.phase === 2
+            visible: root.sheet.phase === ArchivePreviewSheetModel.PhaseNeedPassword
             spacing: 14
             onVisibleChanged: if (visible) passwordField.forceActiveFocus()
             Item { Layout.fillHeight: true; Layout.fillWidth: true }
@@ -130,7 +130,7 @@ Rectangle {
             objectName: "archiveUnsupported"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: root.sheet.phase === 3
+            visible: root.sheet.phase === ArchivePreviewSheetModel.PhaseUnsupported
             symbol: "lock.slash"
             message: "暂不支持该格式的在线解压"
         }
@@ -138,7 +138,7 @@ Rectangle {
             objectName: "archiveFailed"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: root.sheet.phase === 0
+            visible: root.sheet.phase === ArchivePreviewSheetModel.PhaseFailed
             symbol: "exclamationmark.triangle"
             message: root.sheet.failureMessage
         }
@@ -147,7 +147,7 @@ Rectangle {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: root.sheet.phase === 4
+            visible: root.sheet.phase === ArchivePreviewSheetModel.PhaseBrowsing
             ArchiveBrowser {
                 anchors.fill: parent
                 sheet: root.sheet

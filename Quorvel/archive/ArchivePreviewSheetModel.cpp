@@ -21,6 +21,13 @@ namespace {
 
 using Kind = ArchivePreviewViewModel::PhaseKind;
 
+static_assert(int(Kind::failed) == ArchivePreviewSheetModel::PhaseFailed
+              && int(Kind::preparing) == ArchivePreviewSheetModel::PhasePreparing
+              && int(Kind::needPassword) == ArchivePreviewSheetModel::PhaseNeedPassword
+              && int(Kind::unsupported) == ArchivePreviewSheetModel::PhaseUnsupported
+              && int(Kind::browsing) == ArchivePreviewSheetModel::PhaseBrowsing,
+              "the sheet publishes the view model's phases as they are");
+
 const QUrl kSheetView(QStringLiteral("qrc:/Quorvel/archive/ArchivePreviewSheet.qml"));
 const QUrl kPickerView(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml"));
 // The folder picker's "no recent list" scope: the select mode's own default.
@@ -208,8 +215,8 @@ QVariantList ArchivePreviewSheetModel::crumbs() const
 int ArchivePreviewSheetModel::listState() const
 {
     if (m_model->isLoadingList() || !m_model->didLoadOnce())
-        return 0;
-    return m_model->entries().isEmpty() ? 2 : 1;
+        return ListLoading;
+    return m_model->entries().isEmpty() ? ListEmpty : ListEntries;
 }
 
 QString ArchivePreviewSheetModel::selectionText() const

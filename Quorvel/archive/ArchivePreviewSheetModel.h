@@ -54,7 +54,7 @@ class ArchivePreviewSheetModel : public QObject {
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged FINAL)
     Q_PROPERTY(QString archiveName READ archiveName CONSTANT FINAL)
     Q_PROPERTY(QString archiveIcon READ archiveIcon CONSTANT FINAL)
-    // 0 failed, 1 preparing, 2 needPassword, 3 unsupported, 4 browsing.
+    // A SheetPhase.
     Q_PROPERTY(int phase READ phaseIndex NOTIFY changed FINAL)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY changed FINAL)
     // "正在准备解压…", or "正在解压…" with the percent.
@@ -65,7 +65,7 @@ class ArchivePreviewSheetModel : public QObject {
     // [{title, current}]: "全部" and the path levels.
     Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY changed FINAL)
     Q_PROPERTY(quorvel::ArchiveEntryRows *rows READ rows CONSTANT FINAL)
-    // 0 the indicator (a fresh listing), 1 the entries, 2 "该目录为空".
+    // A ListState.
     Q_PROPERTY(int listState READ listState NOTIFY changed FINAL)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed FINAL)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed FINAL)
@@ -86,6 +86,13 @@ class ArchivePreviewSheetModel : public QObject {
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed FINAL)
     Q_PROPERTY(bool errorShown READ errorShown NOTIFY changed FINAL)
 public:
+    // What the sheet shows, as the view model's phase.
+    enum SheetPhase { PhaseFailed, PhasePreparing, PhaseNeedPassword, PhaseUnsupported, PhaseBrowsing };
+    Q_ENUM(SheetPhase)
+    // What the entries' place shows: the indicator (a fresh listing), the entries, or "该目录为空".
+    enum ListState { ListLoading, ListEntries, ListEmpty };
+    Q_ENUM(ListState)
+
     struct Selected {
         bool operator==(const Selected &) const = default;
     };

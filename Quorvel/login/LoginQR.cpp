@@ -10,6 +10,12 @@
 
 namespace quorvel {
 
+static_assert(int(LoginQRPhase::Kind::failed) == LoginQR::QRFailed && int(LoginQRPhase::Kind::loading) == LoginQR::QRLoading
+                  && int(LoginQRPhase::Kind::ready) == LoginQR::QRReady
+                  && int(LoginQRPhase::Kind::scanned) == LoginQR::QRScanned
+                  && int(LoginQRPhase::Kind::expired) == LoginQR::QRExpired,
+              "the view compares the phase's kinds as they are");
+
 namespace {
 
 // A refusal by the service: the code is spent, a fresh one must be fetched.

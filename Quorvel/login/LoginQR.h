@@ -36,11 +36,16 @@ class LoginQR : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("a part of the login view model")
+    // A QRPhase.
     Q_PROPERTY(int qrPhase READ qrPhaseKind NOTIFY qrPhaseChanged FINAL)
     Q_PROPERTY(QString qrFailureMessage READ qrFailureMessage NOTIFY qrPhaseChanged FINAL)
     Q_PROPERTY(QImage qrImage READ qrImageValue NOTIFY qrImageChanged FINAL)
     Q_PROPERTY(bool hasQRImage READ hasQRImage NOTIFY qrImageChanged FINAL)
 public:
+    // The phase's kind as the view compares it.
+    enum QRPhase { QRFailed, QRLoading, QRReady, QRScanned, QRExpired };
+    Q_ENUM(QRPhase)
+
     // The side of the QR code picture (logical pixels).
     static constexpr double kQRCodeSide = 316;
     // The pause after a transient failure of the QR status or login call.

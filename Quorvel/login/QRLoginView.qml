@@ -11,13 +11,12 @@ Item {
     id: root
 
     required property LoginViewModel model
-    // LoginViewModel.QRPhase.Kind.
     readonly property int phase: root.model.qr.qrPhase
-    readonly property bool failed: root.phase === 0
-    readonly property bool loading: root.phase === 1
-    readonly property bool scanned: root.phase === 3
-    readonly property bool expired: root.phase === 4
-    readonly property bool showsCode: root.model.qr.hasQRImage && (root.phase === 2 || root.scanned)
+    readonly property bool failed: root.phase === LoginQR.QRFailed
+    readonly property bool loading: root.phase === LoginQR.QRLoading
+    readonly property bool scanned: root.phase === LoginQR.QRScanned
+    readonly property bool expired: root.phase === LoginQR.QRExpired
+    readonly property bool showsCode: root.model.qr.hasQRImage && (root.phase === LoginQR.QRReady || root.scanned)
 
     implicitWidth: 380
     implicitHeight: column.implicitHeight
