@@ -27,8 +27,8 @@ Item {
 
     signal deleteRequested(string infoHash)
 
-    readonly property color statusColor: root.statusTone === 1 ? Colors.success
-                                       : root.statusTone === 2 ? Colors.red : Colors.textSecondary
+    readonly property color statusColor: root.statusTone === CloudTaskRows.ToneSuccess ? Colors.success
+                                       : root.statusTone === CloudTaskRows.ToneDanger ? Colors.red : Colors.textSecondary
 
     objectName: "taskRow"
     implicitWidth: 800

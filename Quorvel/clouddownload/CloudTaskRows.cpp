@@ -8,6 +8,11 @@
 
 namespace quorvel {
 
+static_assert(int(CloudTaskRowFormat::Tone::secondary) == CloudTaskRows::ToneSecondary
+                  && int(CloudTaskRowFormat::Tone::success) == CloudTaskRows::ToneSuccess
+                  && int(CloudTaskRowFormat::Tone::danger) == CloudTaskRows::ToneDanger,
+              "the rows publish the format's tones as they are");
+
 namespace Format = CloudTaskRowFormat;
 
 CloudTaskRows::CloudTaskRows(CloudDownloadViewModel *model, QObject *parent)

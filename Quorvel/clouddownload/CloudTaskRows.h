@@ -28,11 +28,15 @@ public:
         percentTextRole,
         statusIconRole,
         statusTextRole,
-        // 0 secondary, 1 success, 2 danger.
+        // A StatusTone.
         statusToneRole,
         actionKeysRole,
         selectedRole,
     };
+
+    // The status text's colour, as CloudTaskRowFormat::Tone.
+    enum StatusTone { ToneSecondary, ToneSuccess, ToneDanger };
+    Q_ENUM(StatusTone)
 
     explicit CloudTaskRows(CloudDownloadViewModel *model, QObject *parent = nullptr);
 

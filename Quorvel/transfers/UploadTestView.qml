@@ -227,7 +227,7 @@ FocusScope {
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap
-                    color: entry.modelData.kind === 1 ? Colors.success : entry.modelData.kind === 2 ? Colors.red : Colors.textPrimary
+                    color: entry.modelData.kind === UploadTestViewModel.LogSuccess ? Colors.success : entry.modelData.kind === UploadTestViewModel.LogError ? Colors.red : Colors.textPrimary
                     font.family: "monospace"
                     FontScaled.size: 12
                 }

@@ -19,6 +19,11 @@
 
 namespace quorvel {
 
+static_assert(int(UploadTestViewModel::LogKind::info) == UploadTestViewModel::LogInfo
+                  && int(UploadTestViewModel::LogKind::success) == UploadTestViewModel::LogSuccess
+                  && int(UploadTestViewModel::LogKind::error) == UploadTestViewModel::LogError,
+              "the page compares the log's kinds as they are");
+
 namespace {
 
 // The SHA-1 of a file on a thread of the pool; a failure comes back as its message.

@@ -26,7 +26,7 @@ class UploadTestViewModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
-    // Oldest first: {time ("HH:mm:ss"), text, kind (0 info, 1 success, 2 error)}.
+    // Oldest first: {time ("HH:mm:ss"), text, kind (a LogTone)}.
     Q_PROPERTY(QVariantList logs READ logs NOTIFY logsChanged FINAL)
     Q_PROPERTY(bool isUploading READ isUploading NOTIFY stateChanged FINAL)
     Q_PROPERTY(double progress READ progress NOTIFY stateChanged FINAL)
@@ -36,6 +36,9 @@ class UploadTestViewModel : public ScreenModel {
     Q_PROPERTY(QString targetDirId READ targetDirId WRITE setTargetDirId NOTIFY stateChanged FINAL)
 public:
     enum class LogKind { info, success, error };
+    // A log line's kind as the page compares it.
+    enum LogTone { LogInfo, LogSuccess, LogError };
+    Q_ENUM(LogTone)
     struct LogEntry {
         QString time;
         QString text;
