@@ -1,6 +1,9 @@
 #include "Quorvel/app/AppDestinations.h"
 
+#include "CoreZarnKit/download/DownloadEngine.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/archive/ArchivePreviewSheetModel.h"
+#include "Quorvel/photo/PhotoViewerModel.h"
 #include "Quorvel/photo/PhotoViewerWindowController.h"
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/player/video/VideoPlayerCoordinator.h"
@@ -8,6 +11,11 @@
 #include "Quorvel/preview/PreviewWindowController.h"
 #include "Quorvel/reader/EbookReaderWindowController.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
+#include "Quorvel/sharelink/ShareDialogPresenter.h"
+#include "Quorvel/transfers/TransferFlyCenter.h"
+
+#include <QFileInfo>
+#include <QQuickWindow>
 
 namespace quorvel {
 
@@ -113,7 +121,7 @@ bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailSh
 
 void AppDestinations::openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId)
 {
-    PhotoViewerWindowController::present(&m_env, nullptr, images, index, shareId);
+    PhotoViewerWindowController::present(photoViewerServices(), nullptr, images, index, shareId);
 }
 
 void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId)
@@ -124,6 +132,39 @@ void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsize
 void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL)
 {
     DocEditorWindowController::open(&m_env, item, title, pageURL, std::nullopt);
+}
+
+void AppDestinations::openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane)
+{
+    PhotoViewerWindowController::present(photoViewerServices(), pane, images, index);
+}
+
+QCoro::Task<void> AppDestinations::showArchive(QQuickWindow *window, czk::FileItem archive)
+{
+    const ScreenServices screen = m_env.screenServices();
+    co_await presentArchivePreviewSheet(window, {screen, m_env.extraction(), m_env}, std::move(archive), screen.lifetime);
+}
+
+QCoro::Task<void> AppDestinations::shareFiles(QQuickWindow *window, QList<czk::FileItem> items,
+                                              std::function<void()> openManage)
+{
+    ShareRequest request;
+    request.items = std::move(items);
+    co_await presentShareDialog(window, ShareDialogServices{m_env.screenServices(), m_env.keychainQueue()},
+                                std::move(request), ShareDialogExits{{}, std::move(openManage)});
+}
+
+void AppDestinations::downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
+                                       const QString &name, qint64 size, const std::optional<QString> &sha1)
+{
+    m_env.downloadEngine().addResolvedFile(std::move(resolve), id, name, size, m_env.downloadDirectory(), std::nullopt,
+                                           std::nullopt, std::nullopt, sha1);
+    m_env.transferFly().launch(QFileInfo(name).suffix());
+}
+
+PhotoViewerServices AppDestinations::photoViewerServices() const
+{
+    return {m_env.screenServices(), m_env.downloadService()};
 }
 
 } // namespace quorvel

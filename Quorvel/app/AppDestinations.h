@@ -5,6 +5,7 @@
 namespace quorvel {
 
 class AppEnvironment;
+struct PhotoViewerServices;
 
 // The program's hand-offs: the main window's players, the environment's downloads and logout.
 // Owned by the environment. Main thread.
@@ -43,7 +44,16 @@ public:
     void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) override;
     void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) override;
 
+    void openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane) override;
+    QCoro::Task<void> showArchive(QQuickWindow *window, czk::FileItem archive) override;
+    QCoro::Task<void> shareFiles(QQuickWindow *window, QList<czk::FileItem> items,
+                                 std::function<void()> openManage) override;
+    void downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
+                          const QString &name, qint64 size, const std::optional<QString> &sha1) override;
+
 private:
+    PhotoViewerServices photoViewerServices() const;
+
     AppEnvironment &m_env;
 };
 

@@ -137,7 +137,8 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_recentReceiveModel = new FilesViewModel(m_env, false, FilesViewModel::HistoryKind::receive, false, false, this);
     m_recentReceiveModel->setIsHistoryList(true);
     m_recentOperationModel = new RecentOperationsViewModel(m_env.screenServices(), this);
-    m_recentPage = new RecentOperationsPageModel(*m_recentOperationModel, m_env, this);
+    m_recentPage = new RecentOperationsPageModel(
+        *m_recentOperationModel, RecentOperationsPageServices{m_env.screenServices(), m_env.extraction()}, this);
     m_tagsModel = new TagsViewModel(m_env.screenServices(), this);
     m_tagFilesModel = new FilesViewModel(m_env, false, std::nullopt, false, false, this);
     m_tagsPage = new TagsPageModel(*m_tagsModel, labelFilesList(*m_tagFilesModel), this);
@@ -151,7 +152,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
                 self->openFolderInAllFiles(folderId);
         };
         m_recentPage->onLocate = m_recyclePage->onLocate;
-        m_recentPage->filesModel = [self]() -> FilesViewModel * { return self ? self->allFilesPanes()[0] : nullptr; };
+        m_recentPage->filesModel = [self]() -> PhotoPane * { return self ? self->allFilesPanes()[0] : nullptr; };
     }
     m_shareModel = new ShareViewModel(ShareDialogServices{m_env.screenServices(), m_env.keychainQueue()}, this);
     m_familyShareModel = new FamilyShareViewModel(m_env, this);

@@ -8,16 +8,12 @@
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/files/model/FilesDeletion.h"
-#include "Quorvel/files/model/FilesItemEdits.h"
-#include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/photo/PhotoViewerImageProvider.h"
 #include "Quorvel/photo/PhotoViewerTexts.h"
-#include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/net/HttpExchange.h"
@@ -72,19 +68,19 @@ QCoro::Task<std::optional<QByteArray>> downloadBytes(platform::HttpRequest reque
 
 // A shared folder's file: its address from the shared-folder service, fetched with the
 // program's user agent and the session and CDN cookies.
-QCoro::Task<std::optional<QByteArray>> downloadSharedBytes(AppEnvironment *env, QString pickCode, QString shareId,
-                                                           platform::CancelToken token)
+QCoro::Task<std::optional<QByteArray>> downloadSharedBytes(czk::APIClient *api, czk::DownloadService *downloads,
+                                                           QString pickCode, QString shareId, platform::CancelToken token)
 {
     czk::ShareDownloadAddress address;
     try {
-        czk::FamilyShareService share(env->apiClient());
+        czk::FamilyShareService share(*api);
         address = co_await share.downloadURL(pickCode, shareId, token);
     } catch (...) {
         co_return std::nullopt;
     }
     czk::URLRequest headers;
     headers.url = address.url;
-    env->downloadService().applyHeaders(headers, std::map<QString, QString>(address.cookies.toStdMap()));
+    downloads->applyHeaders(headers, std::map<QString, QString>(address.cookies.toStdMap()));
     platform::HttpRequest request = getRequest(address.url);
     request.headers = headers.headers;
     co_return co_await downloadBytes(std::move(request), token);
@@ -122,19 +118,10 @@ QCoro::Task<czk::DownloadInfo> resolveSharedDownload(czk::APIClient *client, QSt
 
 } // namespace
 
-ScreenServices PhotoViewerModel::screenServices() const
-{
-    return m_env.screenServices();
-}
-
-platform::KeychainQueue &PhotoViewerModel::keychain() const
-{
-    return m_env.keychainQueue();
-}
-
-PhotoViewerModel::PhotoViewerModel(AppEnvironment &env, FilesViewModel *filesModel, QList<czk::FileItem> items,
+PhotoViewerModel::PhotoViewerModel(PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> items,
                                    qsizetype index, std::optional<QString> shareId, QObject *parent)
-    : QObject(parent), m_env(env), m_filesModel(filesModel), m_shareId(std::move(shareId)), m_fileService(env.apiClient()),
+    : QObject(parent), m_services(std::move(services)), m_pane(pane), m_paneObject(pane ? pane->paneObject() : nullptr),
+      m_shareId(std::move(shareId)), m_fileService(m_services.screen.api),
       m_items(std::move(items)), m_index(std::clamp<qsizetype>(index, 0, std::max<qsizetype>(m_items.size() - 1, 0)))
 {
     static int viewers = 0;
@@ -148,16 +135,16 @@ PhotoViewerModel::PhotoViewerModel(AppEnvironment &env, FilesViewModel *filesMod
     for (void (PhotoViewerModel::*texts)() : {&PhotoViewerModel::transformChanged, &PhotoViewerModel::liveChanged,
                                               &PhotoViewerModel::infoChanged, &PhotoViewerModel::errorMessageChanged})
         connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, texts);
-    if (filesModel) {
-        m_pathNodes = filesModel->path();
-        connect(filesModel, &FilesViewModel::itemsChanged, this, [this] {
-            if (m_filesModel)
-                appendNewImageItems(m_filesModel->items());
-        }, Qt::QueuedConnection);
+    if (pane) {
+        m_pathNodes = pane->path();
+        pane->onItemsChanged(this, [this] {
+            if (PhotoPane *followed = this->pane())
+                appendNewImageItems(followed->items());
+        });
         // The pane's current list counts as its first delivery.
         QMetaObject::invokeMethod(this, [this] {
-            if (m_filesModel)
-                appendNewImageItems(m_filesModel->items());
+            if (PhotoPane *followed = this->pane())
+                appendNewImageItems(followed->items());
         }, Qt::QueuedConnection);
     }
 }
@@ -410,7 +397,7 @@ QCoro::Task<void> PhotoViewerModel::runLoad(czk::FileItem item, QString pickCode
     } else {
         std::exception_ptr failure;
         try {
-            czk::FileService service(m_env.apiClient());
+            czk::FileService service(m_services.screen.api);
             info = co_await service.imagePreview(pickCode);
         } catch (...) {
             failure = std::current_exception();
@@ -633,7 +620,7 @@ QCoro::Task<std::optional<DecodedImage>> PhotoViewerModel::preloadImage(czk::Fil
         info = *cached;
     } else {
         try {
-            czk::FileService service(m_env.apiClient());
+            czk::FileService service(m_services.screen.api);
             info = co_await service.imagePreview(pickCode);
         } catch (...) {
             co_return std::nullopt;
@@ -663,14 +650,15 @@ QCoro::Task<std::optional<QByteArray>> PhotoViewerModel::originalData(QString id
 QCoro::Task<std::optional<QByteArray>> PhotoViewerModel::shareOriginalData(QString id, QString pickCode, platform::CancelToken token)
 {
     const platform::CancelToken work = m_workToken;
-    AppEnvironment *env = &m_env;
+    czk::APIClient *api = &m_services.screen.api;
+    czk::DownloadService *downloads = &m_services.downloads;
     const std::optional<QString> shareId = m_shareId;
     co_return co_await awaitOriginal(
         id,
-        [env, pickCode, shareId, work]() -> QCoro::Task<std::optional<QByteArray>> {
+        [api, downloads, pickCode, shareId, work]() -> QCoro::Task<std::optional<QByteArray>> {
             if (!shareId)
                 return []() -> QCoro::Task<std::optional<QByteArray>> { co_return std::nullopt; }();
-            return downloadSharedBytes(env, pickCode, *shareId, work);
+            return downloadSharedBytes(api, downloads, pickCode, *shareId, work);
         },
         token);
 }
@@ -796,12 +784,13 @@ void PhotoViewerModel::showNext()
 
 void PhotoViewerModel::requestMoreIfNeeded(int position)
 {
-    if (!m_filesModel || usesPagedFileLists(m_env.defaults()))
+    PhotoPane *followed = pane();
+    if (!followed || usesPagedFileLists(m_services.screen.defaults))
         return;
-    const auto &paneItems = m_filesModel->items();
-    if (paneItems.size() >= m_filesModel->totalCount() || position < m_items.size() - kLoadMoreMargin || paneItems.isEmpty())
+    const auto &paneItems = followed->items();
+    if (paneItems.size() >= followed->totalCount() || position < m_items.size() - kLoadMoreMargin || paneItems.isEmpty())
         return;
-    m_filesModel->loadMoreIfNeeded(paneItems.last().id);
+    followed->loadMoreIfNeeded(paneItems.last().id);
 }
 
 void PhotoViewerModel::zoomIn()
@@ -891,7 +880,7 @@ void PhotoViewerModel::startSlideshow()
             }
         } catch (...) {
         }
-    }(QPointer<PhotoViewerModel>(this), m_env.clock(), m_slideshowToken);
+    }(QPointer<PhotoViewerModel>(this), m_services.screen.clock, m_slideshowToken);
 }
 
 void PhotoViewerModel::stopSlideshow()
@@ -958,7 +947,7 @@ QCoro::Task<void> PhotoViewerModel::runLiveFetch(czk::FileItem item, QString pic
     };
     czk::FileService::ImagePreviewWithCookies answer;
     try {
-        czk::FileService service(m_env.apiClient());
+        czk::FileService service(m_services.screen.api);
         answer = co_await service.imagePreviewWithCookies(pickCode);
     } catch (...) {
         fail();
@@ -970,7 +959,7 @@ QCoro::Task<void> PhotoViewerModel::runLiveFetch(czk::FileItem item, QString pic
     }
     czk::URLRequest headers;
     headers.url = answer.info.sourceURL;
-    m_env.downloadService().applyHeaders(headers, answer.cookies.toStdMap());
+    m_services.downloads.applyHeaders(headers, answer.cookies.toStdMap());
     platform::HttpRequest request = getRequest(*answer.info.sourceURL);
     request.headers = headers.headers;
     const std::optional<QByteArray> archive = co_await downloadBytes(std::move(request), work);
@@ -1037,7 +1026,7 @@ void PhotoViewerModel::loadExif()
             self->m_exifInfo = info;
             emit self->exifChanged();
         }
-    }(QPointer<PhotoViewerModel>(this), &m_env.apiClient(), *item);
+    }(QPointer<PhotoViewerModel>(this), &m_services.screen.api, *item);
 }
 
 void PhotoViewerModel::toggleStar()
@@ -1065,21 +1054,18 @@ void PhotoViewerModel::toggleStar()
             self->m_items[self->m_index].isStarred = starred;
             emit self->itemsChanged();
         }
-        if (self->m_filesModel && self->m_filesModel->edits())
-            self->m_filesModel->edits()->applyStarredLocally(item.id, starred);
-    }(QPointer<PhotoViewerModel>(this), &m_env.apiClient(), *item, !item->isStarred);
+        if (PhotoPane *followed = self->pane())
+            followed->showStarred(item.id, starred);
+    }(QPointer<PhotoViewerModel>(this), &m_services.screen.api, *item, !item->isStarred);
 }
 
 bool PhotoViewerModel::deleteCurrent(std::function<void()> onEmpty)
 {
     const auto item = currentItem();
-    if (m_shareId || !item || !m_filesModel)
+    PhotoPane *followed = pane();
+    if (m_shareId || !item || !followed)
         return false;
-    FilesDeletion *deletion = m_filesModel->deletion();
-    if (!deletion || deletion->isDeleting())
-        return false;
-    deletion->deleteItems({*item}, false);
-    if (!deletion->isDeleting())
+    if (!followed->deleteFromViewer(*item))
         return false;
     m_items.removeAt(m_index);
     emit itemsChanged();
@@ -1101,10 +1087,10 @@ void PhotoViewerModel::downloadCurrent()
     if (!item || !hasPickCode(*item))
         return;
     if (!m_shareId) {
-        m_env.download(*item);
+        m_services.screen.destinations.download(*item);
         return;
     }
-    czk::APIClient *client = &m_env.apiClient();
+    czk::APIClient *client = &m_services.screen.api;
     const QString pickCode = *item->pickCode;
     const QString shareId = *m_shareId;
     const QString name = item->name;
@@ -1112,9 +1098,7 @@ void PhotoViewerModel::downloadCurrent()
     czk::DownloadEngine::Resolver resolver = [client, pickCode, shareId, name, size] {
         return resolveSharedDownload(client, pickCode, shareId, name, size);
     };
-    m_env.downloadEngine().addResolvedFile(std::move(resolver), pickCode, name, size, m_env.downloadDirectory(), std::nullopt,
-                                           std::nullopt, std::nullopt, item->sha1);
-    m_env.transferFly().launch(QFileInfo(name).suffix());
+    m_services.screen.destinations.downloadResolved(std::move(resolver), pickCode, name, size, item->sha1);
 }
 
 void PhotoViewerModel::teardown()

@@ -7,6 +7,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/components/ImageDecoding.h"
+#include "Quorvel/ui/PhotoPane.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/SharedTask.h"
@@ -26,14 +27,18 @@
 #include <memory>
 #include <optional>
 
-namespace platform {
-class KeychainQueue;
-} // namespace platform
+namespace czk {
+class DownloadService;
+} // namespace czk
 
 namespace quorvel {
 
-class AppEnvironment;
-class FilesViewModel;
+// What the photo viewer uses beyond the screens' services: the download service that gives its
+// picture fetches their headers and cookies. Every reference outlives the viewer.
+struct PhotoViewerServices {
+    ScreenServices screen;
+    czk::DownloadService &downloads;
+};
 
 // The state behind one photo viewer window: the photos browsed and the one shown, its picture
 // as it arrives (thumbnail, preview size, then the original), the view transform, slideshow,
@@ -99,13 +104,12 @@ public:
     static inline const QList<int> kPreloadOffsets{1, 2, -1};
     static inline const QList<double> kZoomStops{0.1, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5, 2.75, 3.0};
 
-    PhotoViewerModel(AppEnvironment &env, FilesViewModel *filesModel, QList<czk::FileItem> items, qsizetype index,
+    PhotoViewerModel(PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> items, qsizetype index,
                      std::optional<QString> shareId, QObject *parent = nullptr);
     ~PhotoViewerModel() override;
 
-    // What the viewer's share dialog is given.
-    ScreenServices screenServices() const;
-    platform::KeychainQueue &keychain() const;
+    // The screens' services the viewer was given (its window shares through their hand-offs).
+    const ScreenServices &screenServices() const { return m_services.screen; }
 
     // ---- state
     const QList<czk::FileItem> &items() const { return m_items; }
@@ -285,10 +289,14 @@ private:
 
     void publishThumbnail(const QString &id, const QImage &image);
 
-    AppEnvironment &m_env;
+    // The file pane while it lives, else none.
+    PhotoPane *pane() const { return m_paneObject ? m_pane : nullptr; }
+
+    PhotoViewerServices m_services;
     QString m_viewerKey;
     int m_thumbSerial = 0;
-    QPointer<FilesViewModel> m_filesModel;
+    PhotoPane *m_pane = nullptr;
+    QPointer<QObject> m_paneObject;
     std::optional<QString> m_shareId;
     czk::FileService m_fileService;
 

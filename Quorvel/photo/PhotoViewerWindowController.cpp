@@ -2,11 +2,11 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/Colors.h"
-#include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/photo/PhotoViewerImageProvider.h"
 #include "Quorvel/photo/PhotoViewerModel.h"
 #include "Quorvel/photo/PhotoViewerViewState.h"
-#include "Quorvel/sharelink/ShareDialogPresenter.h"
+#include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/PhotoPane.h"
 #include "Quorvel/ui/ViewerAnchor.h"
 #include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
@@ -42,10 +42,11 @@ QWindow *anchorWindow()
 
 } // namespace
 
-PhotoViewerWindowController::PhotoViewerWindowController(AppEnvironment &env, FilesViewModel *pane, QList<czk::FileItem> images,
-                                                         qsizetype index, std::optional<QString> shareId)
-    : m_pane(pane),
-      m_model(std::make_unique<PhotoViewerModel>(env, pane, std::move(images), index, std::move(shareId))),
+PhotoViewerWindowController::PhotoViewerWindowController(PhotoViewerServices services, PhotoPane *pane,
+                                                         QList<czk::FileItem> images, qsizetype index,
+                                                         std::optional<QString> shareId)
+    : m_pane(pane), m_paneObject(pane ? pane->paneObject() : nullptr),
+      m_model(std::make_unique<PhotoViewerModel>(std::move(services), pane, std::move(images), index, std::move(shareId))),
       m_viewState(std::make_unique<PhotoViewerViewState>(*m_model))
 {
     connect(m_viewState.get(), &PhotoViewerViewState::closeRequested, this, &PhotoViewerWindowController::close);
@@ -58,22 +59,19 @@ void PhotoViewerWindowController::presentShare()
     if (!item || !m_window || m_sharing)
         return;
     m_sharing = true;
-    ShareRequest request;
-    request.items = {*item};
-    auto show = [](QPointer<PhotoViewerWindowController> self, QQuickWindow *window, ShareDialogServices services,
-                   ShareRequest request) -> QCoro::Task<void> {
-        co_await presentShareDialog(window, std::move(services), std::move(request),
-                                    ShareDialogExits{{}, [self] {
-                                                         if (self)
-                                                             self->m_viewState->openShareManagement();
-                                                     }});
+    auto show = [](QPointer<PhotoViewerWindowController> self, QQuickWindow *window, Destinations *destinations,
+                   czk::FileItem item) -> QCoro::Task<void> {
+        co_await destinations->shareFiles(window, {item}, [self] {
+            if (self)
+                self->m_viewState->openShareManagement();
+        });
         if (self) {
             self->m_sharing = false;
             self->m_viewState->closeShareSheet();
         }
     };
-    auto task = show(QPointer<PhotoViewerWindowController>(this), m_window,
-                     ShareDialogServices{m_model->screenServices(), m_model->keychain()}, std::move(request));
+    auto task = show(QPointer<PhotoViewerWindowController>(this), m_window, &m_model->screenServices().destinations,
+                     *item);
     Q_UNUSED(task);
 }
 
@@ -99,14 +97,13 @@ qsizetype PhotoViewerWindowController::index() const
     return m_model->index();
 }
 
-void PhotoViewerWindowController::present(AppEnvironment *env, FilesViewModel *pane, QList<czk::FileItem> images,
+void PhotoViewerWindowController::present(PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> images,
                                           qsizetype index, std::optional<QString> shareId)
 {
-    if (!env)
-        return;
     if (open())
         open()->close();
-    auto *controller = new PhotoViewerWindowController(*env, pane, std::move(images), index, std::move(shareId));
+    auto *controller =
+        new PhotoViewerWindowController(std::move(services), pane, std::move(images), index, std::move(shareId));
     open() = controller;
     controller->show();
 }

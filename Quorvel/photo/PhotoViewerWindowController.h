@@ -13,10 +13,10 @@
 
 namespace quorvel {
 
-class AppEnvironment;
-class FilesViewModel;
+class PhotoPane;
 class PhotoViewerModel;
 class PhotoViewerViewState;
+struct PhotoViewerServices;
 
 // The photo viewer's window: at most one is open (`current()`), and presenting closes the
 // open one first. It opens at the anchor window's frame (else 1000 × 640, centred), never
@@ -33,14 +33,14 @@ public:
     static PhotoViewerWindowController *current();
     // The images of a list (from a file pane, else none) and the one to show first; a shared
     // folder's id puts the viewer in shared-folder mode.
-    static void present(AppEnvironment *env, FilesViewModel *pane, QList<czk::FileItem> images, qsizetype index,
+    static void present(PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> images, qsizetype index,
                         std::optional<QString> shareId = std::nullopt);
 
     PhotoViewerModel *model() const { return m_model.get(); }
     PhotoViewerViewState *viewState() const { return m_viewState.get(); }
     const QList<czk::FileItem> &items() const;
     qsizetype index() const;
-    FilesViewModel *pane() const { return m_pane; }
+    PhotoPane *pane() const { return m_paneObject ? m_pane : nullptr; }
     QQuickWindow *window() const { return m_window; }
     // Closes the window; the controller goes with it.
     void close();
@@ -49,15 +49,16 @@ signals:
     void closed();
 
 private:
-    PhotoViewerWindowController(AppEnvironment &env, FilesViewModel *pane, QList<czk::FileItem> images, qsizetype index,
-                                std::optional<QString> shareId);
+    PhotoViewerWindowController(PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> images,
+                                qsizetype index, std::optional<QString> shareId);
     void show();
     // The name of the photo shown, or "图片预览" while none is.
     QString shownTitle() const;
     // The share dialog for the photo shown, over the viewer's window (one at a time).
     void presentShare();
 
-    QPointer<FilesViewModel> m_pane;
+    PhotoPane *m_pane = nullptr;
+    QPointer<QObject> m_paneObject;
     std::unique_ptr<PhotoViewerModel> m_model;
     std::unique_ptr<PhotoViewerViewState> m_viewState;
     QPointer<QQuickWindow> m_window;

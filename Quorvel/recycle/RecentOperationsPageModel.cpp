@@ -3,20 +3,17 @@
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/FileThumbIcon.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/screen/FilesOpener.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
-#include "Quorvel/photo/PhotoViewerWindowController.h"
-#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
-#include "Quorvel/player/video/VideoPlayerCoordinator.h"
-#include "Quorvel/preview/DocEditorWindowController.h"
-#include "Quorvel/preview/PreviewWindowController.h"
-#include "Quorvel/reader/EbookReaderWindowController.h"
+#include "Quorvel/membership/MembershipPrompts.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/BackgroundExtraction.h"
 #include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/ui/ViewerAnchor.h"
@@ -353,9 +350,10 @@ QVariantList RecentOperationAllFiles::files() const
 
 // ---- the page
 
-RecentOperationsPageModel::RecentOperationsPageModel(RecentOperationsViewModel &model, AppEnvironment &env,
-                                                     QObject *parent)
-    : QObject(parent), m_model(&model), m_env(env), m_rows(new RecentOperationRows(model, env.clock(), this))
+RecentOperationsPageModel::RecentOperationsPageModel(RecentOperationsViewModel &model,
+                                                     RecentOperationsPageServices services, QObject *parent)
+    : QObject(parent), m_model(&model), m_services(std::move(services)),
+      m_rows(new RecentOperationRows(model, m_services.screen.clock, this))
 {
     connect(&model, &RecentOperationsViewModel::stateChanged, this, &RecentOperationsPageModel::changed);
     connect(&model, &RecentOperationsViewModel::groupsChanged, this, [this] {
@@ -368,7 +366,7 @@ RecentOperationsPageModel::RecentOperationsPageModel(RecentOperationsViewModel &
     connect(&model, &RecentOperationsViewModel::selectionChanged, this, &RecentOperationsPageModel::changed);
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &RecentOperationsPageModel::changed);
     connect(&model, &RecentOperationsViewModel::toastChanged, this, &RecentOperationsPageModel::toastDidChange);
-    connect(&env, &AppEnvironment::pendingArchiveReopenChanged, this,
+    connect(&m_services.extraction, &BackgroundExtraction::pendingArchiveReopenChanged, this,
             &RecentOperationsPageModel::pendingArchiveReopenDidChange);
 }
 
@@ -670,7 +668,7 @@ void RecentOperationsPageModel::toastDidChange()
         self->m_toastTimerSerial = 0;
         if (self->m_model->toast() && self->m_model->toastSerial() == serial)
             self->m_model->clearToast();
-    }(QPointer<RecentOperationsPageModel>(this), m_env.clock(), m_toastTimer, serial);
+    }(QPointer<RecentOperationsPageModel>(this), m_services.screen.clock, m_toastTimer, serial);
     Q_UNUSED(task);
 }
 
@@ -717,17 +715,20 @@ void RecentOperationsPageModel::closeArchive()
 
 void RecentOperationsPageModel::presentArchiveSheet(QQuickWindow *window)
 {
-    if (!m_archivePreview)
+    if (!m_archivePreview || *m_archiveSheetShown || !window)
         return;
-    m_archiveSheet.present(window, {m_env.screenServices(), m_env.extraction(), m_env}, *m_archivePreview,
-                           [self = QPointer<RecentOperationsPageModel>(this),
-                            window = QPointer<QQuickWindow>(window)](const czk::FileItem &archive) {
-                               // An archive handed back while this one showed gets its own sheet.
-                               if (self && self->m_archivePreview == archive)
-                                   self->closeArchive();
-                               else if (self)
-                                   self->presentArchiveSheet(window);
-                           });
+    *m_archiveSheetShown = true;
+    [](QPointer<RecentOperationsPageModel> self, std::shared_ptr<bool> shown, Destinations *destinations,
+       QPointer<QQuickWindow> window, czk::FileItem archive) -> QCoro::Task<void> {
+        co_await destinations->showArchive(window, archive);
+        *shown = false;
+        // An archive handed back while this one showed gets its own sheet.
+        if (self && self->m_archivePreview == archive)
+            self->closeArchive();
+        else if (self)
+            self->presentArchiveSheet(window);
+    }(QPointer<RecentOperationsPageModel>(this), m_archiveSheetShown, &m_services.screen.destinations,
+      QPointer<QQuickWindow>(window), *m_archivePreview);
 }
 
 void RecentOperationsPageModel::setShown(bool shown)
@@ -741,17 +742,19 @@ void RecentOperationsPageModel::setShown(bool shown)
 void RecentOperationsPageModel::pendingArchiveReopenDidChange()
 {
     // A value already there when the page came on screen is not taken; only a later one.
-    if (!m_shown || !m_env.pendingArchiveReopen())
+    BackgroundExtraction &extraction = m_services.extraction;
+    if (!m_shown || !extraction.pendingArchiveReopen())
         return;
-    m_archivePreview = m_env.pendingArchiveReopen();
-    m_env.clearPendingArchiveReopen();
+    m_archivePreview = extraction.pendingArchiveReopen();
+    extraction.clearPendingArchiveReopen();
     emit sheetsChanged();
 }
 
 void RecentOperationsPageModel::open(const czk::FileItem &item, const czk::RecentOperationGroup &group)
 {
     const RecentOperationOpening opening = RecentOperationOpening::decide(
-        item, group, {m_env.isVIP(), m_env.isMonthlyVIPOrAbove()}, czk::ServiceHosts::current().mainSite);
+        item, group, {m_services.screen.account.isVIP(), m_services.screen.account.isMonthlyVIPOrAbove()},
+        czk::ServiceHosts::current().mainSite);
     if (perform)
         perform(opening, item);
     else
@@ -761,7 +764,8 @@ void RecentOperationsPageModel::open(const czk::FileItem &item, const czk::Recen
 void RecentOperationsPageModel::performOpening(const RecentOperationOpening &opening, const czk::FileItem &item)
 {
     using Action = RecentOperationOpening::Action;
-    AppEnvironment *env = &m_env;
+    Destinations &destinations = m_services.screen.destinations;
+    MembershipPrompts &membership = m_services.screen.membership;
     switch (opening.action) {
     case Action::none:
         break;
@@ -770,24 +774,22 @@ void RecentOperationsPageModel::performOpening(const RecentOperationOpening &ope
         break;
     case Action::photos:
         anchorViewersAtActiveWindow();
-        PhotoViewerWindowController::present(env, filesModel ? filesModel() : nullptr, opening.files, opening.index);
+        destinations.openImages(opening.files, opening.index, filesModel ? filesModel() : nullptr);
         break;
     case Action::video:
         // The coordinator ignores a second open within its guard time; a name ending in .iso
         // plays as a disc and closes the audio player.
-        if (env->videoPlayer)
-            env->videoPlayer->open(env, item, std::nullopt);
+        destinations.openVideo(item, std::nullopt);
         break;
     case Action::audio:
-        if (env->audioPlayer)
-            env->audioPlayer->open(env->screenServices(), item, opening.files);
+        destinations.openAudio(item, opening.files);
         break;
     case Action::ebook:
         anchorViewersAtActiveWindow();
-        EbookReaderWindowController::present({env->apiClient(), env->downloadService()}, item);
+        destinations.openEbook(item);
         break;
     case Action::document:
-        DocEditorWindowController::open(env, item, item.name, opening.url, std::nullopt);
+        destinations.openDocument(item, item.name, opening.url, std::nullopt);
         break;
     case Action::archive:
         m_archivePreview = item;
@@ -798,18 +800,18 @@ void RecentOperationsPageModel::performOpening(const RecentOperationOpening &ope
         break;
     case Action::preview:
         anchorViewersAtActiveWindow();
-        PreviewWindowController::present({env->screenServices(), env->downloadService()}, opening.files, opening.index);
+        destinations.openPreview(opening.files, opening.index);
         break;
     case Action::prompt:
         switch (opening.prompt) {
         case RecentOperationOpening::Prompt::videoPlayback:
-            env->setMembershipGuide(MembershipGuideConfig::videoPlayback());
+            membership.setMembershipGuide(MembershipGuideConfig::videoPlayback());
             break;
         case RecentOperationOpening::Prompt::ebookReader:
-            env->setMembershipGuide(MembershipGuideConfig::ebookReader());
+            membership.setMembershipGuide(MembershipGuideConfig::ebookReader());
             break;
         case RecentOperationOpening::Prompt::cloudExtraction:
-            env->setMembershipGuide(MembershipGuideConfig::cloudExtraction());
+            membership.setMembershipGuide(MembershipGuideConfig::cloudExtraction());
             break;
         case RecentOperationOpening::Prompt::none:
             break;

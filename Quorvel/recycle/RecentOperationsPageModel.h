@@ -2,8 +2,8 @@
 
 #include "CoreZarnKit/fileops/RecentOperationGroup.h"
 #include "CoreZarnKit/files/FileItem.h"
-#include "Quorvel/archive/ArchiveSheetSlot.h"
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
+#include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
@@ -32,8 +32,15 @@ class QQuickWindow;
 
 namespace quorvel {
 
-class AppEnvironment;
-class FilesViewModel;
+class BackgroundExtraction;
+class PhotoPane;
+
+// What the recent-operations page uses beyond the screens' services: the background extraction,
+// whose archive handed back opens its sheet here.
+struct RecentOperationsPageServices {
+    ScreenServices screen;
+    BackgroundExtraction &extraction;
+};
 
 // One line of the recent-operations list: a day's header or an operation group. Lines are
 // known by position ("g:" and the group's index), so a row's own state stays with its place.
@@ -179,13 +186,14 @@ public:
     // A toast stays this long after its own text arrived.
     static constexpr double kToastSeconds = 2.2;
 
-    RecentOperationsPageModel(RecentOperationsViewModel &model, AppEnvironment &env, QObject *parent = nullptr);
+    RecentOperationsPageModel(RecentOperationsViewModel &model, RecentOperationsPageServices services,
+                              QObject *parent = nullptr);
     ~RecentOperationsPageModel() override;
 
     // The main window's: shows the folder in all files.
     std::function<void(const QString &folderId)> onLocate;
     // The pane the photo viewer pages through (the main window's first all-files pane).
-    std::function<FilesViewModel *()> filesModel;
+    std::function<PhotoPane *()> filesModel;
     // Opening a file goes here (the viewers when unset; tests).
     std::function<void(const RecentOperationOpening &, const czk::FileItem &)> perform;
 
@@ -256,21 +264,22 @@ private:
     void setPending(Pending pending, std::optional<czk::RecentOperationGroup> group = std::nullopt);
     void ask(QQuickItem *from, Pending pending, std::optional<czk::RecentOperationGroup> group = std::nullopt);
     void toastDidChange();
-    // Takes the archive the environment hands back while the page shows.
+    // Takes the archive the background extraction hands back while the page shows.
     void pendingArchiveReopenDidChange();
     void performOpening(const RecentOperationOpening &opening, const czk::FileItem &item);
     const czk::RecentOperationGroup *group(int index) const;
     void setProperties(std::optional<czk::FileItem> item);
 
     QPointer<RecentOperationsViewModel> m_model;
-    AppEnvironment &m_env;
+    RecentOperationsPageServices m_services;
     RecentOperationRows *m_rows = nullptr;
     platform::CancelToken m_lifetime;
     Pending m_pending = Pending::none;
     std::optional<czk::RecentOperationGroup> m_pendingGroup;
     std::optional<czk::FileItem> m_propertiesItem;
     std::optional<czk::FileItem> m_archivePreview;
-    ArchiveSheetSlot m_archiveSheet;
+    // Whether the archive sheet shows (one at a time); shared with the sheet's wait.
+    std::shared_ptr<bool> m_archiveSheetShown = std::make_shared<bool>(false);
     bool m_shown = false;
     // Files loaded for a row's sheet, by row position.
     QHash<int, QList<czk::RecentOperationItem>> m_loadedItems;

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
+#include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
 #include "Quorvel/ui/LibraryVideo.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -15,9 +16,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
+class QQuickWindow;
+
 namespace quorvel {
+
+class PhotoPane;
 
 // Where a screen hands the user on to another part of the program: a player, the downloads,
 // the signed-out state. Screens reach the rest of the program only through here; the shell
@@ -87,6 +93,27 @@ public:
     virtual void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) = 0;
     // A document in the editor window, at its page address.
     virtual void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) = 0;
+
+    // ---- photo viewer of drive images
+    // A list's images in the photo viewer, from `index`; with `pane` the viewer follows that file
+    // list (its new pages, deletes and stars).
+    virtual void openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane) = 0;
+
+    // ---- archive sheet
+    // The archive's sheet over `window`; ends when the sheet has closed.
+    virtual QCoro::Task<void> showArchive(QQuickWindow *window, czk::FileItem archive) = 0;
+
+    // ---- share dialog of drive files
+    // The share dialog for the files over `window`; ends when it has closed. `openManage` runs
+    // when the user leaves it for the share-link list.
+    virtual QCoro::Task<void> shareFiles(QQuickWindow *window, QList<czk::FileItem> items,
+                                         std::function<void()> openManage) = 0;
+
+    // ---- downloads resolved as they start
+    // A file whose address `resolve` fetches as its download starts (a shared folder's), into
+    // the download folder, with the transfers' fly-in.
+    virtual void downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
+                                  const QString &name, qint64 size, const std::optional<QString> &sha1) = 0;
 
 protected:
     ~Destinations() = default;

@@ -32,6 +32,7 @@
 #include "Quorvel/components/FilesToast.h"
 #include "Quorvel/files/model/FilesUploads.h"
 #include "Quorvel/ui/LabelDialogHost.h"
+#include "Quorvel/ui/PhotoPane.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/ScreenServicesSource.h"
 #include "platform/async/CancelToken.h"
@@ -89,7 +90,8 @@ class FilesViewModel : public QObject,
                        private FilesSortingHost,
                        private FilesSearchHost,
                        private FilesItemEditsHost,
-                       public ScreenServicesSource {
+                       public ScreenServicesSource,
+                       public PhotoPane {
     Q_OBJECT
     Q_INTERFACES(quorvel::ScreenServicesSource)
     QML_ELEMENT
@@ -130,7 +132,7 @@ public:
     // ---- published state
     const QList<czk::FileItem> &items() const override { return m_items; }
     QAbstractItemModel *itemModel() const { return m_itemModel; }
-    const QList<czk::PathNode> &path() const { return m_path; }
+    const QList<czk::PathNode> &path() const override { return m_path; }
     bool isLoading() const { return m_isLoading; }
     int thumbnailReloadToken() const { return m_thumbnailReloadToken; }
     const QSet<QString> &selection() const { return m_selection; }
@@ -169,6 +171,25 @@ public:
     // Where the pane takes uploads, the local items handed to it, and the re-reads while they run.
     FilesUploads *uploads() const { return m_uploads.get(); }
 
+    // ---- what a photo viewer opened from the pane does through it
+    bool deleteFromViewer(const czk::FileItem &item) override
+    {
+        if (!m_deletion || m_deletion->isDeleting())
+            return false;
+        m_deletion->deleteItems({item}, false);
+        return m_deletion->isDeleting();
+    }
+    void showStarred(const QString &id, bool starred) override
+    {
+        if (m_edits)
+            m_edits->applyStarredLocally(id, starred);
+    }
+    QMetaObject::Connection onItemsChanged(QObject *context, std::function<void()> changed) override
+    {
+        return connect(this, &FilesViewModel::itemsChanged, context, std::move(changed), Qt::QueuedConnection);
+    }
+    QObject *paneObject() override { return this; }
+
     // ---- plain state
     bool starredOnly() const { return m_starredOnly; }
     bool participatesInUploadCalibration() const { return m_participatesInUploadCalibration; }
@@ -178,7 +199,7 @@ public:
     void setDraggingIds(QStringList ids) { m_draggingIds = std::move(ids); }
     const std::optional<QString> &selectionAnchorId() const { return m_selectionAnchorId; }
     void setSelectionAnchorId(std::optional<QString> id) { m_selectionAnchorId = std::move(id); }
-    qint64 totalCount() const { return m_totalCount; }
+    qint64 totalCount() const override { return m_totalCount; }
     const QString &lastPagingContext() const { return m_lastPagingContext; }
     const QDateTime &lastLoadedAt() const { return m_lastLoadedAt; }
     int revalidatingCount() const { return m_revalidatingCount; }
@@ -211,7 +232,7 @@ public:
     // ---- loading, paging, revalidation
     QCoro::Task<void> reload(bool recordOpenTime);
     QCoro::Task<void> load(bool recordOpenTime);
-    void loadMoreIfNeeded(const QString &itemId);
+    void loadMoreIfNeeded(const QString &itemId) override;
     QCoro::Task<void> loadNextChunk(qint64 epoch);
     void goToPage(qint64 page);
     qint64 pageCount() const;

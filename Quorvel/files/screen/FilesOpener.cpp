@@ -9,7 +9,6 @@
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipPrompts.h"
-#include "Quorvel/photo/PhotoViewerWindowController.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/FileChooser.h"
@@ -101,7 +100,8 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
     } else if (kind == PreviewKind::image) {
         const auto [images, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::image});
         anchorViewersAtActiveWindow();
-        PhotoViewerWindowController::present(m_pane->env(), m_pane, images, index);
+        if (services)
+            services->destinations.openImages(images, index, m_pane);
     } else if (kind == PreviewKind::audio) {
         const auto [tracks, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::audio});
         Q_UNUSED(index);

@@ -42,10 +42,13 @@ protected:
         return items;
     }
 
+    // The viewer's services from the environment.
+    PhotoViewerServices photoServices() { return {env().screenServices(), env().downloadService()}; }
+
     std::unique_ptr<PhotoViewerModel> viewer(QList<czk::FileItem> items, qsizetype index = 0, FilesViewModel *pane = nullptr,
                                              std::optional<QString> shareId = std::nullopt)
     {
-        return std::make_unique<PhotoViewerModel>(env(), pane, std::move(items), index, std::move(shareId));
+        return std::make_unique<PhotoViewerModel>(photoServices(), pane, std::move(items), index, std::move(shareId));
     }
 
     static bool settledLoad(const PhotoViewerModel &m)

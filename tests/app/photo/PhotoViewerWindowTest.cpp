@@ -19,7 +19,7 @@ using PhotoViewerWindowTest = PhotoViewerTest;
 TEST_F(PhotoViewerWindowTest, OneWindowTitledByThePhotoShownThatEscCloses)
 {
     auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 2);
-    PhotoViewerWindowController::present(&env(), nullptr, photos, 1);
+    PhotoViewerWindowController::present(photoServices(), nullptr, photos, 1);
     QPointer<PhotoViewerWindowController> first = PhotoViewerWindowController::current();
     ASSERT_TRUE(first && first->window());
     EXPECT_EQ(first->window()->title(), QStringLiteral("IMG_2.jpg"));
@@ -32,7 +32,7 @@ TEST_F(PhotoViewerWindowTest, OneWindowTitledByThePhotoShownThatEscCloses)
     EXPECT_GE(first->window()->width(), 1000);
     EXPECT_FALSE(quorvel::isEligibleMainWindow(first->window())) << "never given the main window's close interceptor";
 
-    PhotoViewerWindowController::present(&env(), nullptr, {}, 5);
+    PhotoViewerWindowController::present(photoServices(), nullptr, {}, 5);
     settle();
     EXPECT_FALSE(first) << "presenting again closes the open viewer";
     PhotoViewerWindowController *second = PhotoViewerWindowController::current();
@@ -54,7 +54,7 @@ TEST_F(PhotoViewerWindowTest, OneWindowTitledByThePhotoShownThatEscCloses)
 TEST_F(PhotoViewerWindowTest, TheWindowManagersCloseClosesTheViewer)
 {
     auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 2);
-    PhotoViewerWindowController::present(&env(), nullptr, photos, 0);
+    PhotoViewerWindowController::present(photoServices(), nullptr, photos, 0);
     QPointer<PhotoViewerWindowController> viewer = PhotoViewerWindowController::current();
     ASSERT_TRUE(viewer && viewer->window());
     QPointer<QQuickWindow> window = viewer->window();
@@ -70,7 +70,7 @@ TEST_F(PhotoViewerWindowTest, DeletingTheOnlyPhotoClosesTheWindow)
     const QString folder = makeFolder(kPhotos, QStringLiteral("one"), 0);
     addPhotos(QStringLiteral("small.jpg"), QStringLiteral("only.jpg"), 1, folder);
     auto pane = paneShowing(folder, 1);
-    PhotoViewerWindowController::present(&env(), pane.get(), pane->items(), 0);
+    PhotoViewerWindowController::present(photoServices(), pane.get(), pane->items(), 0);
     PhotoViewerWindowController *viewer = PhotoViewerWindowController::current();
     ASSERT_TRUE(viewer && viewer->window());
     viewer->viewState()->openDeleteConfirm();

@@ -30,7 +30,8 @@ protected:
     RecentOperationsPageModel &page()
     {
         if (!m_page)
-            m_page = std::make_unique<RecentOperationsPageModel>(model(), env());
+            m_page = std::make_unique<RecentOperationsPageModel>(
+                model(), RecentOperationsPageServices{env().screenServices(), env().extraction()});
         return *m_page;
     }
     static void fill(const nlohmann::json &settings)
