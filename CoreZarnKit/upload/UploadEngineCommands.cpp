@@ -1,14 +1,11 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/ThreadPoolRun.h"
-#include "CoreZarnKit/transfer/TransferFailureLogger.h"
 
 #include <QFileInfo>
 #include <QUuid>
 
-// The upload engine's intake, group activation, task commands, store switch, network
-// recovery, quitting, and the failure record a task leaves when it fails.
+// The upload engine's intake, task commands, store switch, network recovery and quitting.
 
 namespace czk {
 
@@ -18,11 +15,6 @@ namespace {
 constexpr double kIntakeStepSeconds = 1e-6;
 
 } // namespace
-
-QString UploadEngine::duplicateKey(const QString &sourcePath, const QString &targetDirectoryId)
-{
-    return sourcePath + QChar(0x0001) + targetDirectoryId;
-}
 
 // ---- intake
 
@@ -59,10 +51,8 @@ void UploadEngine::enqueue(const QList<UploadItem> &items, const std::optional<Q
 {
     if (items.isEmpty())
         return;
-    if (groupId) {
-        m_notifiedGroups.remove(*groupId);
-        m_sealedGroups.remove(*groupId);
-    }
+    if (groupId)
+        m_groups.reopen(*groupId);
     // Keys of this batch; the pending tasks' keys the engine keeps current.
     QSet<QString> keys;
     const ReferenceDate start(now());
@@ -71,7 +61,7 @@ void UploadEngine::enqueue(const QList<UploadItem> &items, const std::optional<Q
     for (const UploadItem &item : items) {
         const QString path = item.fileURL.toLocalFile();
         const QString key = duplicateKey(path, item.targetDirectoryId);
-        if (m_pendingKeys.contains(key) || keys.contains(key))
+        if (m_book.hasPendingKey(key) || keys.contains(key))
             continue;
         keys.insert(key);
         UploadItem complete = item;
@@ -100,8 +90,8 @@ void UploadEngine::enqueue(const QList<UploadItem> &items, const std::optional<Q
     if (created.isEmpty())
         return;
     emit changed();
-    addTasksAtFront(std::move(created));
-    schedulePersist();
+    m_book.addTasksAtFront(std::move(created));
+    m_saving.schedule();
     pump();
 }
 
@@ -146,72 +136,30 @@ void UploadEngine::enqueue(const QUrl &url, const QString &targetDirectoryId, co
     enqueue(QList<QUrl>{url}, targetDirectoryId, shareId);
 }
 
-// ---- group activation
-
-void UploadEngine::activateGroup(const QString &groupId, const QMap<QString, QString> &targets)
-{
-    emit changed();
-    bool touched = false;
-    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
-        const UploadTaskState before = m_tasks[i];
-        if (before.groupId != groupId)
-            continue;
-        UploadTaskState after = before;
-        const auto target = targets.constFind(before.sourcePath);
-        if (before.status == Status::preparing) {
-            if (target != targets.constEnd()) {
-                after.targetDirectoryId = *target;
-                after.status = Status::waiting;
-                after.errorMessage.reset();
-            } else {
-                PendingFailure pending;
-                pending.phase = QStringLiteral("activate");
-                pending.category = QStringLiteral("config");
-                m_pendingFailure.insert(before.id, pending);
-                after.status = Status::failed;
-                after.errorMessage = AppLanguageBundle::localized(QStringLiteral("目标目录缺失"));
-            }
-        } else if ((before.status == Status::paused || before.status == Status::failed)
-                   && before.targetDirectoryId.isEmpty()) {
-            if (target != targets.constEnd())
-                after.targetDirectoryId = *target;
-        } else {
-            continue;
-        }
-        touched = true;
-        m_tasks.replace(i, after);
-        noteTaskChange(before, after);
-    }
-    if (!touched)
-        return;
-    schedulePersist();
-    pump();
-}
-
 // ---- commands
 
 void UploadEngine::pause(const QStringList &ids)
 {
     if (ids.isEmpty())
         return;
-    flushLiveSent();
+    m_liveProgress.flush();
     emit changed();
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
     QStringList cancelled;
     bool changedAny = false;
-    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
-        const UploadTaskState before = m_tasks[i];
-        if (!wanted.contains(before.id) || !isActive(before.status))
+    for (qsizetype i = 0; i < m_book.tasks().size(); ++i) {
+        const UploadTaskState before = m_book.tasks()[i];
+        if (!wanted.contains(before.id) || !UploadTaskBook::isActive(before.status))
             continue;
         UploadTaskState after = before;
         // A completion request in flight runs on: its answer settles the task.
-        if (isInFlight(before.status) && !m_completing.contains(before.id))
+        if (UploadTaskBook::isInFlight(before.status) && !m_objectStorage.isCompleting(before.id))
             cancelled << before.id;
         if (before.status == Status::running) {
             // Back to what the object storage has confirmed.
             after.sentBytes = before.resume ? std::min(recordedPartBytes(*before.resume, before.totalBytes), before.totalBytes)
                                             : 0;
-            m_liveSent.remove(before.id);
+            m_liveProgress.forget(before.id);
         }
         if (!before.errorMessage || after.sentBytes != 0) {
             after.status = Status::paused;
@@ -219,23 +167,23 @@ void UploadEngine::pause(const QStringList &ids)
         } else {
             after.status = Status::failed;
         }
-        m_tasks.replace(i, after);
-        noteTaskChange(before, after);
+        m_book.replace(i, after);
+        m_book.noteTaskChange(before, after);
         changedAny = true;
     }
     if (!changedAny)
         return;
     for (const QString &id : std::as_const(cancelled))
-        cancelWorker(id);
-    flushLiveSent();
-    m_store->scheduleSave(m_tasks.snapshot());
+        m_workers.cancel(id);
+    m_liveProgress.flush();
+    m_saving.saveNow();
 }
 
 void UploadEngine::pauseAll()
 {
     QStringList ids;
-    for (const UploadTaskState &task : std::as_const(m_tasks)) {
-        if (isActive(task.status))
+    for (const UploadTaskState &task : m_book.tasks()) {
+        if (UploadTaskBook::isActive(task.status))
             ids << task.id;
     }
     pause(ids);
@@ -246,14 +194,14 @@ void UploadEngine::resume(const QStringList &ids)
     if (ids.isEmpty())
         return;
     for (const QString &id : ids)
-        m_networkInterruptedIds.remove(id);
+        m_failures.forgetNetworkInterrupted(id);
     emit changed();
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
     // Per group: whether a failed member was resumed.
     std::map<QString, bool> groups;
     bool changedAny = false;
-    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
-        const UploadTaskState before = m_tasks[i];
+    for (qsizetype i = 0; i < m_book.tasks().size(); ++i) {
+        const UploadTaskState before = m_book.tasks()[i];
         if (!wanted.contains(before.id) || (before.status != Status::paused && before.status != Status::failed))
             continue;
         UploadTaskState after = before;
@@ -265,30 +213,21 @@ void UploadEngine::resume(const QStringList &ids)
         }
         if (before.groupId)
             groups[*before.groupId] = groups[*before.groupId] || before.status == Status::failed;
-        m_tasks.replace(i, after);
-        noteTaskChange(before, after);
+        m_book.replace(i, after);
+        m_book.noteTaskChange(before, after);
         changedAny = true;
     }
     if (!changedAny)
         return;
-    schedulePersist();
+    m_saving.schedule();
     pump();
-    for (const auto &[groupId, failedResumed] : groups) {
-        const auto found = m_groupPreparations.find(groupId);
-        if (found == m_groupPreparations.end())
-            continue;
-        const std::shared_ptr<GroupPreparation> preparation = found->second;
-        if (preparation->running)
-            preparation->retryRequested = preparation->retryRequested || failedResumed;
-        else
-            startPreparation(groupId, preparation);
-    }
+    m_groups.resumePreparations(groups);
 }
 
 void UploadEngine::resumeAll()
 {
     QStringList ids;
-    for (const UploadTaskState &task : std::as_const(m_tasks)) {
+    for (const UploadTaskState &task : m_book.tasks()) {
         if (task.status == Status::paused || task.status == Status::failed)
             ids << task.id;
     }
@@ -301,17 +240,17 @@ void UploadEngine::remove(const QStringList &ids)
         return;
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
     for (const QString &id : ids)
-        m_networkInterruptedIds.remove(id);
+        m_failures.forgetNetworkInterrupted(id);
     emit changed();
     for (const QString &id : ids)
-        cancelWorker(id);
+        m_workers.cancel(id);
     removeTasks([&wanted](const UploadTaskState &task) { return wanted.contains(task.id); });
     for (const QString &id : ids) {
-        removeSpeed(id);
-        m_liveSent.remove(id);
+        m_speedMeter.remove(id);
+        m_liveProgress.forget(id);
     }
-    flushLiveSent();
-    m_store->scheduleSave(m_tasks.snapshot());
+    m_liveProgress.flush();
+    m_saving.saveNow();
     pump();
 }
 
@@ -319,81 +258,58 @@ void UploadEngine::clearCompleted()
 {
     emit changed();
     removeTasks([](const UploadTaskState &task) { return task.status == Status::completed; });
-    flushLiveSent();
-    m_store->scheduleSave(m_tasks.snapshot());
+    m_liveProgress.flush();
+    m_saving.saveNow();
 }
 
 void UploadEngine::removeTasks(const std::function<bool(const UploadTaskState &)> &shouldRemove)
 {
     QSet<QString> groups;
-    m_tasks.removeIf([&shouldRemove, &groups](const UploadTaskState &task) {
+    m_book.removeIf([&shouldRemove, &groups](const UploadTaskState &task) {
         if (!shouldRemove(task))
             return false;
         if (task.groupId)
             groups.insert(*task.groupId);
         return true;
     });
-    rebuildIndex();
-    rebuildDerivedState();
+    m_book.rebuildIndex();
+    m_book.rebuildDerivedState();
     QSet<QString> emptied;
     for (const QString &groupId : std::as_const(groups)) {
-        if (!m_groupStats.count(groupId))
+        if (!m_book.groupStats().count(groupId))
             emptied.insert(groupId);
     }
-    dropPreparations(emptied);
-}
-
-void UploadEngine::dropPreparations(const std::optional<QSet<QString>> &groupIds)
-{
-    for (auto it = m_groupPreparations.begin(); it != m_groupPreparations.end();) {
-        if (groupIds && !groupIds->contains(it->first)) {
-            ++it;
-            continue;
-        }
-        const std::shared_ptr<GroupPreparation> preparation = it->second;
-        it = m_groupPreparations.erase(it);
-        if (preparation->running)
-            preparation->running->cancel();
-        preparation->running.reset();
-    }
+    m_groups.dropPreparations(emptied);
 }
 
 // ---- store switch
 
 void UploadEngine::switchStore(const QString &directory)
 {
-    dropPreparations(std::nullopt);
-    flushLiveSent();
-    for (auto it = m_workers.constBegin(); it != m_workers.constEnd(); ++it) {
-        it->cancel();
-        removeSpeed(it.key());
-        m_liveSent.remove(it.key());
-    }
-    m_workers.clear();
+    m_groups.dropPreparations(std::nullopt);
+    m_liveProgress.flush();
+    m_workers.dropAll();
     bool pausedAny = false;
-    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
-        if (isActive(m_tasks[i].status)) {
-            m_tasks.mutableAt(i).status = Status::paused;
+    for (qsizetype i = 0; i < m_book.tasks().size(); ++i) {
+        if (UploadTaskBook::isActive(m_book.tasks()[i].status)) {
+            m_book.mutableAt(i).status = Status::paused;
             pausedAny = true;
         }
     }
     // The store being left keeps its tasks paused, and the changes a pending save would have
     // written (a completion, progress): that save itself no longer writes anywhere.
-    if (pausedAny || m_persistScheduled)
-        m_store->scheduleSave(m_tasks.snapshot());
-    ++m_persistenceGeneration;
-    m_persistScheduled = false;
-    m_store = std::make_unique<UploadStore>(directory);
-    m_tasks = UploadTaskList(m_store->load());
-    m_liveSent.clear();
-    m_networkInterruptedIds.clear();
-    if (!m_speeds.isEmpty())
-        setSpeeds({});
-    m_speedTracker = SpeedTracker(SpeedTracker::kDefaultWindow);
-    clearDirectorySettling();
-    m_batch = TransferBatchAggregator{};
-    rebuildIndex();
-    rebuildDerivedState();
+    if (pausedAny || m_saving.isScheduled())
+        m_saving.saveNow();
+    m_saving.startNewGeneration();
+    m_saving.switchTo(directory);
+    m_book.reset(UploadTaskList(m_saving.load()));
+    m_liveProgress.forgetAll();
+    m_failures.clearNetworkInterrupted();
+    m_speedMeter.reset();
+    m_settle.clear();
+    m_book.clearActiveDirectories();
+    m_book.clearBatch();
+    m_book.rebuildDerivedState();
     emit changed();
     pump();
 }
@@ -402,14 +318,15 @@ void UploadEngine::switchStore(const QString &directory)
 
 void UploadEngine::resumeAfterNetworkRecovery()
 {
-    if (m_networkInterruptedIds.isEmpty())
+    const QSet<QString> &interrupted = m_failures.networkInterruptedIds();
+    if (interrupted.isEmpty())
         return;
     QStringList ids;
-    for (const UploadTaskState &task : std::as_const(m_tasks)) {
-        if (m_networkInterruptedIds.contains(task.id) && task.status == Status::failed)
+    for (const UploadTaskState &task : m_book.tasks()) {
+        if (interrupted.contains(task.id) && task.status == Status::failed)
             ids << task.id;
     }
-    m_networkInterruptedIds.clear();
+    m_failures.clearNetworkInterrupted();
     resume(ids);
 }
 
@@ -418,51 +335,13 @@ QCoro::Task<void> UploadEngine::prepareForTermination()
     QPointer<UploadEngine> self(this);
     if (!m_isTerminating) {
         m_isTerminating = true;
-        dropPreparations(std::nullopt);
-        ++m_persistenceGeneration;
-        m_persistScheduled = false;
+        m_groups.dropPreparations(std::nullopt);
+        m_saving.startNewGeneration();
         pauseAll();
     }
     // The store outlives a switch made while this waits: the queue holds what it writes.
-    co_await m_store->saveAndWait(m_tasks.snapshot());
+    co_await m_saving.saveAndWait();
     Q_UNUSED(self);
-}
-
-// ---- the failure record
-
-void UploadEngine::writeFailureRecord(const UploadTaskState &task)
-{
-    const std::optional<PendingFailure> pending = m_pendingFailure.contains(task.id)
-        ? std::optional<PendingFailure>(m_pendingFailure.take(task.id))
-        : std::nullopt;
-    const std::optional<QDateTime> startedAt = m_taskStartedAt.contains(task.id)
-        ? std::optional<QDateTime>(m_taskStartedAt.take(task.id))
-        : std::nullopt;
-    const QStringList trace = m_retryTrace.take(task.id);
-    m_ossContext.remove(task.id);
-
-    TransferFailure record = pending.value_or(TransferFailure{});
-    record.kind = TransferFailure::Kind::upload;
-    if (!pending) {
-        record.phase = QStringLiteral("unknown");
-        record.category = QStringLiteral("unknown");
-    }
-    record.id = task.id;
-    record.fileName = task.fileName;
-    record.fileSize = task.totalBytes;
-    record.doneBytes = task.sentBytes;
-    record.error = task.errorMessage.value_or(AppLanguageBundle::localized(QStringLiteral("未知错误")));
-    record.relativePath = task.relativePath;
-    record.groupName = task.groupName;
-    if (networkReachable)
-        record.networkReachable = networkReachable();
-    record.concurrency = m_activeTotal;
-    const QDateTime at = now();
-    if (startedAt)
-        record.elapsedMs = at.toMSecsSinceEpoch() - startedAt->toMSecsSinceEpoch();
-    if (!trace.isEmpty())
-        record.trace = trace;
-    failureLogger->log(record, at);
 }
 
 } // namespace czk

@@ -1,18 +1,15 @@
-#include "CoreZarnKit/upload/UploadEngine.h"
+#include "CoreZarnKit/upload/UploadObjectStorage.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadService.h"
+#include "platform/net/NetworkAccess.h"
 
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 
 #include <algorithm>
-
-// The object-storage transfer: a file below the threshold goes up in one PUT; from the
-// threshold on part by part, every stored part recorded in the task's resume state, so that a
-// later run (after a pause, a failure or a crash) lists what the storage holds and sends only
-// the parts that neither side has. Each request may refresh refused credentials once; a
-// resumed upload that the storage no longer knows starts over from the queue.
 
 namespace czk {
 
@@ -108,7 +105,29 @@ QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, Uplo
 
 } // namespace
 
-qint64 UploadEngine::recordedPartBytes(const MultipartResumeState &resume, qint64 totalBytes)
+UploadObjectStorage::UploadObjectStorage(UploadEngine &engine, UploadService &service)
+    : m_engine(engine), m_uploadService(service)
+{
+    // Requests are dated and paced by the real clock: the storage checks their date.
+    std::shared_ptr<QNetworkAccessManager> session = platform::makeNetworkAccessManager();
+    m_oss = std::shared_ptr<OSSUploader>(new OSSUploader(*session, service.client().hosts().objectStorageDomain),
+                                         [session](OSSUploader *uploader) { delete uploader; });
+}
+
+QString UploadObjectStorage::storageRegion() const
+{
+    return m_uploadService.client().hosts().objectStorageRegion;
+}
+
+std::optional<UploadObjectStorage::Completion> UploadObjectStorage::completion(const QString &taskId) const
+{
+    const auto found = m_completing.constFind(taskId);
+    if (found == m_completing.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+qint64 UploadObjectStorage::recordedPartBytes(const MultipartResumeState &resume, qint64 totalBytes)
 {
     qint64 sum = 0;
     for (const auto &part : resume.parts)
@@ -116,16 +135,17 @@ qint64 UploadEngine::recordedPartBytes(const MultipartResumeState &resume, qint6
     return sum;
 }
 
-QCoro::Task<bool> UploadEngine::putWholeFile(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
-                                             platform::CancelToken token)
+QCoro::Task<bool> UploadObjectStorage::putWholeFile(QString taskId, QString filePath,
+                                                    InitUploadResult::NeedUpload destination,
+                                                    platform::CancelToken token)
 {
-    QPointer<UploadEngine> self(this);
+    QPointer<UploadEngine> self(&m_engine);
     UploadService *service = &m_uploadService;
     const std::shared_ptr<OSSUploader> oss = m_oss;
     StorageCall call;
-    call.credentials = co_await withTransientRetry<OSSCredentials>(
+    call.credentials = co_await m_engine.withTransientRetry<OSSCredentials>(
         taskId, kStsPhase, [service] { return service->stsCredentials(false); }, token);
-    if (!self || !isRunning(*this, taskId))
+    if (!self || !isRunning(m_engine, taskId))
         co_return false;
     const QString region = storageRegion();
     // Once the whole body has gone, the storage may make the file before it answers: from then
@@ -135,14 +155,14 @@ QCoro::Task<bool> UploadEngine::putWholeFile(QString taskId, QString filePath, I
     using Put = platform::SharedTask<std::optional<std::optional<QString>>>;
     const auto put = std::make_shared<std::optional<Put>>();
     const qint64 bodySize = measuredSize(filePath);
-    const auto progress = bytesSentReporter(taskId, 0);
+    const auto progress = m_engine.liveProgress().bytesSentReporter(taskId, 0);
     const auto reporter = [self, taskId, bodySize, put, progress](qint64 sent) {
         progress(sent);
         if (sent < bodySize || !self)
             return;
         QMetaObject::invokeMethod(self.data(), [self, taskId, put] {
-            if (self && *put && isRunning(*self, taskId) && !self->m_completing.contains(taskId))
-                self->m_completing.insert(taskId, **put);
+            if (self && *put && isRunning(*self, taskId) && !self->objectStorage().m_completing.contains(taskId))
+                self->objectStorage().m_completing.insert(taskId, **put);
         });
     };
     *put = Put(sendWithRecovery<std::optional<QString>>(
@@ -165,22 +185,23 @@ QCoro::Task<bool> UploadEngine::putWholeFile(QString taskId, QString filePath, I
     if (refused)
         std::rethrow_exception(refused);
     // Answered while paused: the drive holds the file, and the task is completed all the same.
-    if (!pickCode || !indexOfTask(taskId))
+    if (!pickCode || !m_engine.indexOfTask(taskId))
         co_return false;
-    markUploaded(*pickCode, taskId);
+    m_engine.markUploaded(*pickCode, taskId);
     co_return true;
 }
 
-QCoro::Task<bool> UploadEngine::startMultipart(QString taskId, QString filePath,
-                                               InitUploadResult::NeedUpload destination, platform::CancelToken token)
+QCoro::Task<bool> UploadObjectStorage::startMultipart(QString taskId, QString filePath,
+                                                      InitUploadResult::NeedUpload destination,
+                                                      platform::CancelToken token)
 {
-    QPointer<UploadEngine> self(this);
+    QPointer<UploadEngine> self(&m_engine);
     UploadService *service = &m_uploadService;
     const std::shared_ptr<OSSUploader> oss = m_oss;
     StorageCall call;
-    call.credentials = co_await withTransientRetry<OSSCredentials>(
+    call.credentials = co_await m_engine.withTransientRetry<OSSCredentials>(
         taskId, kStsPhase, [service] { return service->stsCredentials(false); }, token);
-    if (!self || !isRunning(*this, taskId))
+    if (!self || !isRunning(m_engine, taskId))
         co_return false;
     const QString region = storageRegion();
     const std::optional<QString> uploadId = co_await sendWithRecovery<QString>(
@@ -189,7 +210,7 @@ QCoro::Task<bool> UploadEngine::startMultipart(QString taskId, QString filePath,
             return oss->initiateMultipartUpload(destination.bucket, destination.object, credentials, region, token);
         },
         token);
-    if (!self || !uploadId || !isRunning(*this, taskId))
+    if (!self || !uploadId || !isRunning(m_engine, taskId))
         co_return false;
     MultipartResumeState resume;
     resume.uploadId = *uploadId;
@@ -197,22 +218,23 @@ QCoro::Task<bool> UploadEngine::startMultipart(QString taskId, QString filePath,
     resume.object = destination.object;
     resume.callback = destination.callback;
     resume.callbackVar = destination.callbackVar;
-    resume.partSize = partSize;
+    resume.partSize = m_engine.partSize;
     resume.fileSize = measuredSize(filePath);
-    setResume(resume, taskId);
+    m_engine.setResume(resume, taskId);
     // The upload is in the store before its first part goes: a run that ends before the
     // debounced save would otherwise start a second multipart upload of the same file.
-    co_await m_store->saveAndWait(m_tasks.snapshot());
-    if (!self || !isRunning(*this, taskId))
+    co_await m_engine.saving().saveAndWait();
+    if (!self || !isRunning(m_engine, taskId))
         co_return false;
     co_return co_await runMultipart(taskId, filePath, resume, false, false, call.credentials, token);
 }
 
-QCoro::Task<bool> UploadEngine::runMultipart(QString taskId, QString filePath, MultipartResumeState resume,
-                                             bool listExisting, bool allowRestart,
-                                             std::optional<OSSCredentials> credentials, platform::CancelToken token)
+QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString filePath, MultipartResumeState resume,
+                                                    bool listExisting, bool allowRestart,
+                                                    std::optional<OSSCredentials> credentials,
+                                                    platform::CancelToken token)
 {
-    QPointer<UploadEngine> self(this);
+    QPointer<UploadEngine> self(&m_engine);
     UploadService *service = &m_uploadService;
     const std::shared_ptr<OSSUploader> oss = m_oss;
     StorageCall call;
@@ -220,15 +242,15 @@ QCoro::Task<bool> UploadEngine::runMultipart(QString taskId, QString filePath, M
     if (credentials)
         call.credentials = *credentials;
     else
-        call.credentials = co_await withTransientRetry<OSSCredentials>(
+        call.credentials = co_await m_engine.withTransientRetry<OSSCredentials>(
             taskId, kStsPhase, [service] { return service->stsCredentials(false); }, token);
-    if (!self || !isRunning(*this, taskId))
+    if (!self || !isRunning(m_engine, taskId))
         co_return false;
 
     // A changed file, or a stored state that cannot be cut into parts, starts over.
     const qint64 fileSize = measuredSize(filePath);
     if (fileSize != resume.fileSize || resume.partSize <= 0) {
-        resetForRestart(taskId);
+        m_engine.resetForRestart(taskId);
         co_return false;
     }
     const qint64 partCount = std::max<qint64>(1, (fileSize + resume.partSize - 1) / resume.partSize);
@@ -253,10 +275,10 @@ QCoro::Task<bool> UploadEngine::runMultipart(QString taskId, QString filePath, M
             completedBefore = true;
         }
         call.allowRestart = allowRestart;
-        if (!self || !isRunning(*this, taskId))
+        if (!self || !isRunning(m_engine, taskId))
             co_return false;
         if (completedBefore) {
-            updateTask(taskId, [](UploadTaskState &task) {
+            m_engine.updateTask(taskId, [](UploadTaskState &task) {
                 task.resume.reset();
                 task.sentBytes = task.totalBytes;
             });
@@ -265,23 +287,23 @@ QCoro::Task<bool> UploadEngine::runMultipart(QString taskId, QString filePath, M
         if (!listed)
             co_return false;
         resume.parts = OSSUploader::etagsByPartNumber(resume.parts, *listed);
-        setResume(resume, taskId);
+        m_engine.setResume(resume, taskId);
     }
 
     qint64 sent = recordedPartBytes(resume, fileSize);
-    setProgress(fileSize, sent, taskId);
+    m_engine.setProgress(fileSize, sent, taskId);
 
     for (qint64 number = 1; number <= partCount; ++number) {
         const bool recorded = std::any_of(resume.parts.cbegin(), resume.parts.cend(),
                                           [number](const auto &part) { return part.partNumber == number; });
         if (recorded)
             continue;
-        if (!isRunning(*this, taskId))
+        if (!isRunning(m_engine, taskId))
             co_return false;
         const qint64 offset = (number - 1) * resume.partSize;
         const qint64 length = partLength(number, resume.partSize, fileSize);
-        setOSSContext(taskId, OSSContext{resume.bucket, number, resume.uploadId});
-        const auto reporter = bytesSentReporter(taskId, sent);
+        m_engine.setOSSContext(taskId, UploadFailures::OSSContext{resume.bucket, number, resume.uploadId});
+        const auto reporter = m_engine.liveProgress().bytesSentReporter(taskId, sent);
         const std::optional<QString> etag = co_await sendWithRecovery<QString>(
             self, service, taskId, &call, QStringLiteral("sts-refresh:part") + QString::number(number),
             [oss, filePath, offset, length, number, resume, region, reporter, token](OSSCredentials creds) {
@@ -294,23 +316,23 @@ QCoro::Task<bool> UploadEngine::runMultipart(QString taskId, QString filePath, M
         resume.parts.append({number, *etag});
         sent += length;
         const qint64 shown = std::min(sent, fileSize);
-        updateTask(taskId, [&resume, shown](UploadTaskState &task) {
+        m_engine.updateTask(taskId, [&resume, shown](UploadTaskState &task) {
             task.resume = resume;
             task.sentBytes = shown;
         });
         // An answered part is handed to the store at once rather than after the debounce:
         // it is a part's worth of work, and a busy machine can delay the debounce's timer.
-        m_store->scheduleSave(m_tasks.snapshot());
+        m_engine.saving().saveNow();
     }
 
-    if (!isRunning(*this, taskId))
+    if (!isRunning(m_engine, taskId))
         co_return false;
     // The mark is in the store before the request can make the file, so that a run after a
     // crash knows what a missing upload means.
     resume.completionSent = true;
-    setResume(resume, taskId);
-    co_await m_store->saveAndWait(m_tasks.snapshot());
-    if (!self || !isRunning(*this, taskId))
+    m_engine.setResume(resume, taskId);
+    co_await m_engine.saving().saveAndWait();
+    if (!self || !isRunning(m_engine, taskId))
         co_return false;
     // The storage client puts the parts in order. A pause from here on lets the request run:
     // its answer decides whether the task is completed or stays paused.
@@ -338,16 +360,16 @@ QCoro::Task<bool> UploadEngine::runMultipart(QString taskId, QString filePath, M
         if (isAPIError(refused, [](const APIError &api) {
                 return api.kind() == APIError::Case::server || api.kind() == APIError::Case::notLoggedIn;
             })) {
-            updateTask(taskId, [](UploadTaskState &task) {
+            m_engine.updateTask(taskId, [](UploadTaskState &task) {
                 if (task.resume)
                     task.resume->completionSent = false;
             });
         }
         std::rethrow_exception(refused);
     }
-    if (!pickCode || !indexOfTask(taskId))
+    if (!pickCode || !m_engine.indexOfTask(taskId))
         co_return false;
-    updateTask(taskId, [&pickCode](UploadTaskState &task) {
+    m_engine.updateTask(taskId, [&pickCode](UploadTaskState &task) {
         task.resume.reset();
         task.sentBytes = task.totalBytes;
         if (*pickCode)

@@ -1,0 +1,160 @@
+#include "CoreZarnKit/upload/UploadFailures.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/transfer/SystemError.h"
+#include "CoreZarnKit/transfer/TransferFailureLogger.h"
+#include "CoreZarnKit/transfer/WithException.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
+#include "CoreZarnKit/upload/UploadSourceFileError.h"
+
+namespace czk {
+
+namespace {
+
+// The code of a cancelled URL load; such a failure never fails a task.
+constexpr qint64 kURLCancelled = -999;
+// Links of the underlying-error chain a failure record keeps, and characters of its upload id.
+constexpr int kUnderlyingDepth = 4;
+constexpr qsizetype kRecordedUploadIdLength = 16;
+
+bool isSourceFileForm(const SystemErrorForm &form)
+{
+    if (form.domain == SystemErrorForm::kCocoaDomain)
+        return (form.code >= 256 && form.code <= 511) || form.code == 4;
+    if (form.domain == SystemErrorForm::kPOSIXDomain)
+        return form.code == 2 || form.code == 13 || form.code == 5;
+    if (form.domain == SystemErrorForm::kURLDomain)
+        return form.code == -1100 || form.code == -1102 || form.code == -3001;
+    return false;
+}
+
+} // namespace
+
+bool UploadFailures::isSourceFileError(const std::exception &error)
+{
+    const SystemErrorForm form = SystemErrorForm::of(error);
+    if (isSourceFileForm(form))
+        return true;
+    return form.underlying && isSourceFileForm(*form.underlying);
+}
+
+QString UploadFailures::failureText(const std::exception_ptr &error, bool sourceMissing)
+{
+    return withException(error, [sourceMissing](const std::exception &e) {
+        if (const auto *source = dynamic_cast<const UploadSourceFileError *>(&e))
+            return source->message();
+        if (sourceMissing)
+            return AppLanguageBundle::localized(QStringLiteral("源文件不存在或无法读取"));
+        if (const auto *api = dynamic_cast<const APIError *>(&e))
+            return api->userMessage();
+        return QString::fromUtf8(e.what());
+    });
+}
+
+std::optional<UploadFailures::PendingFailure> UploadFailures::pendingFailure(const QString &id) const
+{
+    const auto found = m_pendingFailure.constFind(id);
+    if (found == m_pendingFailure.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<QString> UploadFailures::uploadPhase(const QString &id) const
+{
+    const auto found = m_uploadPhase.constFind(id);
+    if (found == m_uploadPhase.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void UploadFailures::forgetCompleted(const QString &id)
+{
+    m_uploadPhase.remove(id);
+    m_taskStartedAt.remove(id);
+    m_ossContext.remove(id);
+    m_retryTrace.remove(id);
+}
+
+void UploadFailures::record(const QString &id, const std::exception_ptr &error)
+{
+    const UploadTaskBook &book = m_engine.book();
+    const auto index = book.indexOfTask(id);
+    if (!index || !UploadTaskBook::isInFlight(book.tasks()[*index].status))
+        return;
+    const SystemErrorForm form = withException(error, [](const std::exception &e) { return SystemErrorForm::of(e); });
+    if (form.domain == SystemErrorForm::kURLDomain && form.code == kURLCancelled)
+        return;
+    m_engine.speedMeter().remove(id);
+    m_engine.liveProgress().forget(id);
+    PendingFailure pending;
+    const bool sourceMissing = withException(error, [&](const std::exception &e) {
+        const bool isSource = dynamic_cast<const UploadSourceFileError *>(&e) || isSourceFileError(e);
+        if (isSource) {
+            pending.category = QStringLiteral("file");
+            if (form.code != 0)
+                pending.code = form.code;
+        } else {
+            const auto classification = TransferFailureLogger::classify(e);
+            pending.code = classification.code;
+            pending.category = classification.category;
+            if (NetworkReachabilityMonitor::isConnectivityError(e))
+                m_networkInterruptedIds.insert(id);
+        }
+        pending.underlying = TransferFailureLogger::underlyingChain(e, kUnderlyingDepth);
+        return isSource;
+    });
+    pending.phase = m_uploadPhase.value(id, QStringLiteral("upload"));
+    if (const auto context = m_ossContext.constFind(id); context != m_ossContext.constEnd()) {
+        pending.endpoint = context->bucket;
+        pending.part = context->part;
+        pending.uploadId = context->uploadId.left(kRecordedUploadIdLength);
+    }
+    m_pendingFailure.insert(id, pending);
+    m_uploadPhase.remove(id);
+    const QString message = failureText(error, sourceMissing);
+    m_engine.updateTask(id, [&message](UploadTaskState &task) {
+        task.status = UploadTaskState::Status::failed;
+        task.errorMessage = message;
+    });
+    if (const auto failed = m_engine.task(id); failed && m_engine.onFailed)
+        m_engine.onFailed(*failed, error);
+}
+
+void UploadFailures::writeRecord(const UploadTaskState &task)
+{
+    const std::optional<PendingFailure> pending = m_pendingFailure.contains(task.id)
+        ? std::optional<PendingFailure>(m_pendingFailure.take(task.id))
+        : std::nullopt;
+    const std::optional<QDateTime> startedAt = m_taskStartedAt.contains(task.id)
+        ? std::optional<QDateTime>(m_taskStartedAt.take(task.id))
+        : std::nullopt;
+    const QStringList trace = m_retryTrace.take(task.id);
+    m_ossContext.remove(task.id);
+
+    TransferFailure record = pending.value_or(TransferFailure{});
+    record.kind = TransferFailure::Kind::upload;
+    if (!pending) {
+        record.phase = QStringLiteral("unknown");
+        record.category = QStringLiteral("unknown");
+    }
+    record.id = task.id;
+    record.fileName = task.fileName;
+    record.fileSize = task.totalBytes;
+    record.doneBytes = task.sentBytes;
+    record.error = task.errorMessage.value_or(AppLanguageBundle::localized(QStringLiteral("未知错误")));
+    record.relativePath = task.relativePath;
+    record.groupName = task.groupName;
+    if (m_engine.networkReachable)
+        record.networkReachable = m_engine.networkReachable();
+    record.concurrency = m_engine.book().activeTotal();
+    const QDateTime at = m_engine.now();
+    if (startedAt)
+        record.elapsedMs = at.toMSecsSinceEpoch() - startedAt->toMSecsSinceEpoch();
+    if (!trace.isEmpty())
+        record.trace = trace;
+    m_engine.failureLogger->log(record, at);
+}
+
+} // namespace czk

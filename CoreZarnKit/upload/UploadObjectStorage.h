@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CoreZarnKit/upload/InitUploadResult.h"
+#include "CoreZarnKit/upload/MultipartResumeState.h"
+#include "CoreZarnKit/upload/OSSCredentials.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/SharedTask.h"
+
+#include <QHash>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace czk {
+
+class OSSUploader;
+class UploadEngine;
+class UploadService;
+
+// The object-storage transfer of a run: a file below the threshold goes up in one PUT; from the
+// threshold on part by part, every stored part recorded in the task's resume state, so that a
+// later run (after a pause, a failure or a crash) lists what the storage holds and sends only
+// the parts that neither side has. Each request may refresh refused credentials once; a
+// resumed upload that the storage no longer knows starts over from the queue. Holds the
+// storage client and the completion requests in flight. Main thread.
+class UploadObjectStorage {
+public:
+    // The answer of a completion request: nothing when the request was given up (a pause
+    // during a credential refresh), else the pick code, when the answer carried one.
+    using Completion = platform::SharedTask<std::optional<std::optional<QString>>>;
+
+    UploadObjectStorage(UploadEngine &engine, UploadService &service);
+
+    // The object-storage client; a run holds this handle across its requests.
+    const std::shared_ptr<OSSUploader> &oss() const { return m_oss; }
+    // The object-storage region label every request passes.
+    QString storageRegion() const;
+    // The bytes the recorded parts of a multipart upload cover, part n counting
+    // min(partSize, totalBytes - (n - 1) x partSize) and never below 0.
+    static qint64 recordedPartBytes(const MultipartResumeState &resume, qint64 totalBytes);
+
+    // The completion request of the task's upload in flight, if any.
+    bool isCompleting(const QString &taskId) const { return m_completing.contains(taskId); }
+    std::optional<Completion> completion(const QString &taskId) const;
+
+    // The single PUT of a file below the threshold with one credential refresh; true when the
+    // object was stored (its pick code and bytes written into the task).
+    QCoro::Task<bool> putWholeFile(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
+                                   platform::CancelToken token);
+    // Initiates a multipart upload for a file from the threshold on and sends it; true when
+    // the upload was completed at the service.
+    QCoro::Task<bool> startMultipart(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
+                                     platform::CancelToken token);
+    // Continues a multipart upload from its resume state; true when it was completed at the
+    // service, false when the task stopped running or was sent back to the queue.
+    QCoro::Task<bool> runMultipart(QString taskId, QString filePath, MultipartResumeState resume,
+                                   bool listExisting, bool allowRestart, std::optional<OSSCredentials> credentials,
+                                   platform::CancelToken token);
+
+private:
+    UploadEngine &m_engine;
+    UploadService &m_uploadService;
+    // Keeps its network session alive: a run that holds it may outlive the engine by a turn.
+    std::shared_ptr<OSSUploader> m_oss;
+    // The completion request of a multipart upload in flight, by task id. A pause lets it
+    // finish, since only its answer tells whether the drive now holds the file; a later run of
+    // the same task waits for it.
+    QHash<QString, Completion> m_completing;
+};
+
+} // namespace czk

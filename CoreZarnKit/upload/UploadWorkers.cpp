@@ -1,0 +1,258 @@
+#include "CoreZarnKit/upload/UploadWorkers.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/ThreadPoolRun.h"
+#include "CoreZarnKit/transfer/TransferFailureLogger.h"
+#include "CoreZarnKit/transfer/WithException.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
+#include "CoreZarnKit/upload/UploadService.h"
+#include "CoreZarnKit/upload/UploadSourceFileError.h"
+#include "platform/async/Sleep.h"
+#include "platform/text/Format.h"
+
+#include <QFileInfo>
+
+// One run of an upload task: source, size, hash, initialisation with retries, fast upload or
+// the object-storage transfer, completion and failure.
+
+namespace czk {
+
+namespace {
+
+// The upload placement of the initialisation, chosen from the task as its run found it.
+struct Placement {
+    QString directoryId;
+    qint64 topupload = 0;
+    std::optional<QString> path;
+};
+
+Placement placementOf(const UploadTaskState &task)
+{
+    if (task.resultCid)
+        return {*task.resultCid, 2, std::nullopt};
+    if (task.uploadPath)
+        return {task.targetDirectoryId, 1, task.uploadPath};
+    if (task.groupId)
+        return {task.targetDirectoryId, 2, std::nullopt};
+    return {task.targetDirectoryId, 0, std::nullopt};
+}
+
+} // namespace
+
+QString UploadWorkers::resolveSourceURL(const UploadTaskState &task)
+{
+    const QString bookmarked = QString::fromUtf8(task.sourceBookmark);
+    if (!bookmarked.isEmpty() && QFileInfo::exists(bookmarked))
+        return bookmarked;
+    if (!task.sourcePath.isEmpty() && QFileInfo::exists(task.sourcePath))
+        return task.sourcePath;
+    throw UploadSourceFileError(AppLanguageBundle::localizedFormat(QStringLiteral("源文件不存在或已被移动：%@"), task.sourcePath));
+}
+
+// ---- the workers
+
+void UploadWorkers::start(const QString &id)
+{
+    const platform::CancelToken token;
+    m_workers.insert(id, token);
+    runWorker(&m_engine, id, token);
+}
+
+QCoro::Task<void> UploadWorkers::runWorker(QPointer<UploadEngine> self, QString taskId, platform::CancelToken token)
+{
+    // The run starts at a later turn of the event loop, as work handed to the main thread
+    // does; whatever happens to the task meanwhile, the run finds.
+    co_await platform::sleepFor(std::chrono::nanoseconds(0));
+    if (self)
+        co_await self->workers().run(taskId, token);
+    if (!self)
+        co_return;
+    // A run that was cancelled may end after the pump started a new run of the same task.
+    auto &workers = self->workers().m_workers;
+    if (const auto found = workers.constFind(taskId); found != workers.constEnd() && *found == token)
+        workers.erase(found);
+    self->pump();
+}
+
+void UploadWorkers::cancel(const QString &id)
+{
+    if (const auto found = m_workers.constFind(id); found != m_workers.constEnd())
+        found->cancel();
+}
+
+void UploadWorkers::cancelAll()
+{
+    for (const auto &token : std::as_const(m_workers))
+        token.cancel();
+}
+
+void UploadWorkers::dropAll()
+{
+    for (auto it = m_workers.constBegin(); it != m_workers.constEnd(); ++it) {
+        it->cancel();
+        m_engine.speedMeter().remove(it.key());
+        m_engine.liveProgress().forget(it.key());
+    }
+    m_workers.clear();
+}
+
+// ---- completion
+
+void UploadWorkers::finishCompletedTask(const QString &id)
+{
+    m_engine.failures().forgetCompleted(id);
+    m_engine.speedMeter().remove(id);
+    m_engine.liveProgress().forget(id);
+    m_engine.updateTask(id, [](UploadTaskState &task) {
+        task.status = UploadTaskState::Status::completed;
+        task.errorMessage.reset();
+    });
+    if (const auto done = m_engine.task(id); done && m_engine.onCompleted)
+        m_engine.onCompleted(*done);
+}
+
+// ---- retries
+
+QCoro::Task<void> UploadWorkers::backOff(QString taskId, QString phase, qint64 attempt, std::exception_ptr failure,
+                                         platform::CancelToken token)
+{
+    QPointer<UploadEngine> self(&m_engine);
+    struct Verdict {
+        bool retryable = false;
+        QString tag;
+        QString reason;
+    };
+    const Verdict verdict = withException(failure, [](const std::exception &e) {
+        Verdict v;
+        if (const auto *api = dynamic_cast<const APIError *>(&e)) {
+            v.retryable = api->isTransient();
+            v.reason = api->userMessage();
+        } else {
+            v.retryable = NetworkReachabilityMonitor::isConnectivityError(e);
+            v.reason = QString::fromUtf8(e.what());
+        }
+        v.tag = TransferFailureLogger::retryTraceEntry(e);
+        return v;
+    });
+    if (!verdict.retryable || attempt >= UploadEngine::initRetryMaxAttempts)
+        std::rethrow_exception(failure);
+    m_engine.failures().appendRetryTrace(taskId, verdict.tag);
+    KitLog::uploadEngine().info(QStringLiteral("上传%{public}s阶段瞬时失败(第%ld次/共%ld次)，退避后重试：%{public}s"), phase,
+                                attempt, UploadEngine::initRetryMaxAttempts, verdict.reason);
+    const quint64 nanos = m_engine.initRetryDelayNanos(double(attempt) * UploadEngine::initRetryBaseDelay);
+    co_await m_engine.clock()->sleep(double(nanos) / 1e9, token);
+    if (!self)
+        throw APIError::cancelled();
+    if (!m_engine.book().hasStatus(taskId, UploadTaskState::Status::running))
+        throw APIError::cancelled();
+}
+
+// ---- the run
+
+QCoro::Task<void> UploadWorkers::run(QString taskId, platform::CancelToken token)
+{
+    using Status = UploadTaskState::Status;
+    QPointer<UploadEngine> self(&m_engine);
+    UploadEngine &engine = m_engine;
+    UploadTaskBook &book = engine.book();
+    UploadFailures &failures = engine.failures();
+    UploadObjectStorage &storage = engine.objectStorage();
+    const auto start = book.indexOfTask(taskId);
+    if (!start)
+        co_return;
+    const UploadTaskState snapshot = book.tasks()[*start];
+    failures.setUploadPhase(taskId, QStringLiteral("preflight"));
+    failures.markStarted(taskId, engine.now());
+    std::exception_ptr failure;
+    try {
+        const QString path = resolveSourceURL(snapshot);
+        qint64 fileSize = snapshot.totalBytes;
+        if (const QFileInfo info(path); info.exists()) {
+            fileSize = info.size();
+            if (fileSize != snapshot.totalBytes)
+                engine.setTotalBytes(fileSize, taskId);
+        }
+        // Paused and resumed while the last run's completion (or whole-file PUT whose body has
+        // gone) is in flight: its answer comes first, and may have completed the task.
+        if (const auto completing = storage.completion(taskId)) {
+            const auto completion = *completing;
+            try {
+                co_await completion;
+            } catch (...) {
+                // The run that sent the request records how it ended; this one only waits.
+                const std::exception_ptr error = std::current_exception();
+                if (!platform::isCancellation(error))
+                    KitLog::uploadEngine().info(
+                        QStringLiteral("上传任务%{public}s的上次完成请求失败：%{public}s"), taskId,
+                        withException(error, [](const std::exception &e) { return QString::fromUtf8(e.what()); }));
+            }
+            if (!self)
+                co_return;
+            if (!book.hasStatus(taskId, Status::hashing))
+                co_return;
+        }
+        // A multipart upload in progress goes on where it stopped, unless the task was paused
+        // or removed before its run began.
+        if (const auto index = book.indexOfTask(taskId); index && book.tasks()[*index].resume) {
+            const auto current = book.indexOfTask(taskId);
+            if (!current || book.tasks()[*current].status != Status::hashing || !book.tasks()[*current].resume)
+                co_return;
+            const MultipartResumeState resume = *book.tasks()[*current].resume;
+            engine.setStatus(Status::running, taskId);
+            failures.setUploadPhase(taskId, QStringLiteral("oss"));
+            const bool done = co_await storage.runMultipart(taskId, path, resume, true, true, std::nullopt, token);
+            if (self && done)
+                finishCompletedTask(taskId);
+            co_return;
+        }
+        failures.setUploadPhase(taskId, QStringLiteral("hash"));
+        const UploadEngine::SHA1Function hash = engine.computeSHA1;
+        const QString sha1 = co_await runOnThreadPool([hash, path, token] { return hash(path, token); });
+        if (!self)
+            co_return;
+        if (!book.hasStatus(taskId, Status::hashing))
+            co_return;
+        engine.setStatus(Status::running, taskId);
+        const Placement placement = placementOf(snapshot);
+        failures.setUploadPhase(taskId, QStringLiteral("init"));
+        using Initialised = std::pair<InitUploadResult, std::optional<QString>>;
+        UploadService *service = &engine.uploadService();
+        const Initialised initialised = co_await engine.withTransientRetry<Initialised>(
+            taskId, QStringLiteral("init"),
+            [service, path, snapshot, placement, sha1, token] {
+                return service->initUpload(path, snapshot.fileName, placement.directoryId, sha1, placement.topupload,
+                                           placement.path, snapshot.shareId, token);
+            },
+            token);
+        if (!self)
+            co_return;
+        const auto &[result, directoryId] = initialised;
+        if (snapshot.uploadPath && !snapshot.resultCid && directoryId)
+            engine.setResultCid(*directoryId, taskId);
+        if (!book.hasStatus(taskId, Status::running))
+            co_return;
+        if (const auto *instant = result.instant()) {
+            engine.markInstant(instant->pickCode, taskId);
+            finishCompletedTask(taskId);
+            co_return;
+        }
+        const InitUploadResult::NeedUpload destination = *result.needUpload();
+        failures.setUploadPhase(taskId, QStringLiteral("oss"));
+        engine.setPickCode(destination.pickCode, taskId);
+        const bool done = fileSize >= engine.multipartThreshold
+            ? co_await storage.startMultipart(taskId, path, destination, token)
+            : co_await storage.putWholeFile(taskId, path, destination, token);
+        if (self && done)
+            finishCompletedTask(taskId);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || platform::isCancellation(failure))
+        co_return;
+    failures.record(taskId, failure);
+}
+
+} // namespace czk
