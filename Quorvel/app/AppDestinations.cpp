@@ -8,6 +8,8 @@
 #include "Quorvel/preview/PreviewWindowController.h"
 #include "Quorvel/reader/EbookReaderWindowController.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
+#include "Quorvel/transfers/TransferFlyCenter.h"
+#include "platform/defaults/UserDefaults.h"
 
 namespace quorvel {
 
@@ -20,7 +22,7 @@ bool AppDestinations::openVideo(const czk::FileItem &item, std::optional<czk::Fi
 {
     if (!m_env.videoPlayer)
         return false;
-    m_env.videoPlayer->open(&m_env, item, listSort);
+    m_env.videoPlayer->open(m_env.playerServices(), item, listSort);
     return true;
 }
 
@@ -28,7 +30,7 @@ bool AppDestinations::openSharedVideo(const czk::ShareDetailFile &file, const QS
 {
     if (!m_env.videoPlayer)
         return false;
-    m_env.videoPlayer->openShared(&m_env, file, shareId);
+    m_env.videoPlayer->openShared(m_env.playerServices(), file, shareId);
     return true;
 }
 
@@ -107,7 +109,7 @@ bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailSh
 {
     if (!m_env.videoPlayer)
         return false;
-    m_env.videoPlayer->open(&m_env, item, std::nullopt, share, std::move(playlist), std::move(playlistProvider));
+    m_env.videoPlayer->open(m_env.playerServices(), item, std::nullopt, share, std::move(playlist), std::move(playlistProvider));
     return true;
 }
 
@@ -124,6 +126,21 @@ void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsize
 void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL)
 {
     DocEditorWindowController::open(&m_env, item, title, pageURL, std::nullopt);
+}
+
+QString AppDestinations::downloadFolder()
+{
+    return m_env.downloadDirectory();
+}
+
+bool AppDestinations::asksDownloadFolder()
+{
+    return m_env.defaults().boolValue(AppEnvironment::kAskDownloadPathKey);
+}
+
+void AppDestinations::flyToTransfers(const QString &fileExtension)
+{
+    m_env.transferFly().launch(fileExtension);
 }
 
 } // namespace quorvel

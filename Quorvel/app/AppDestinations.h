@@ -43,6 +43,10 @@ public:
     void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) override;
     void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) override;
 
+    QString downloadFolder() override;
+    bool asksDownloadFolder() override;
+    void flyToTransfers(const QString &fileExtension) override;
+
 private:
     AppEnvironment &m_env;
 };

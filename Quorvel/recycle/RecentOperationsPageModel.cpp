@@ -776,7 +776,7 @@ void RecentOperationsPageModel::performOpening(const RecentOperationOpening &ope
         // The coordinator ignores a second open within its guard time; a name ending in .iso
         // plays as a disc and closes the audio player.
         if (env->videoPlayer)
-            env->videoPlayer->open(env, item, std::nullopt);
+            env->videoPlayer->open(env->playerServices(), item, std::nullopt);
         break;
     case Action::audio:
         if (env->audioPlayer)
