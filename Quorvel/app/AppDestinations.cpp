@@ -14,6 +14,8 @@
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
 
+#include "platform/defaults/UserDefaults.h"
+
 #include <QFileInfo>
 #include <QQuickWindow>
 
@@ -28,7 +30,7 @@ bool AppDestinations::openVideo(const czk::FileItem &item, std::optional<czk::Fi
 {
     if (!m_env.videoPlayer)
         return false;
-    m_env.videoPlayer->open(&m_env, item, listSort);
+    m_env.videoPlayer->open(m_env.playerServices(), item, listSort);
     return true;
 }
 
@@ -36,7 +38,7 @@ bool AppDestinations::openSharedVideo(const czk::ShareDetailFile &file, const QS
 {
     if (!m_env.videoPlayer)
         return false;
-    m_env.videoPlayer->openShared(&m_env, file, shareId);
+    m_env.videoPlayer->openShared(m_env.playerServices(), file, shareId);
     return true;
 }
 
@@ -115,7 +117,7 @@ bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailSh
 {
     if (!m_env.videoPlayer)
         return false;
-    m_env.videoPlayer->open(&m_env, item, std::nullopt, share, std::move(playlist), std::move(playlistProvider));
+    m_env.videoPlayer->open(m_env.playerServices(), item, std::nullopt, share, std::move(playlist), std::move(playlistProvider));
     return true;
 }
 
@@ -165,6 +167,20 @@ void AppDestinations::downloadResolved(std::function<QCoro::Task<czk::DownloadIn
 PhotoViewerServices AppDestinations::photoViewerServices() const
 {
     return {m_env.screenServices(), m_env.downloadService()};
+
+QString AppDestinations::downloadFolder()
+{
+    return m_env.downloadDirectory();
+}
+
+bool AppDestinations::asksDownloadFolder()
+{
+    return m_env.defaults().boolValue(AppEnvironment::kAskDownloadPathKey);
+}
+
+void AppDestinations::flyToTransfers(const QString &fileExtension)
+{
+    m_env.transferFly().launch(fileExtension);
 }
 
 } // namespace quorvel

@@ -51,6 +51,10 @@ public:
     void downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
                           const QString &name, qint64 size, const std::optional<QString> &sha1) override;
 
+    QString downloadFolder() override;
+    bool asksDownloadFolder() override;
+    void flyToTransfers(const QString &fileExtension) override;
+
 private:
     PhotoViewerServices photoViewerServices() const;
 

@@ -41,6 +41,7 @@
 #include "Quorvel/chrome/AppLogs.h"
 #include "Quorvel/components/UploadFilterPatterns.h"
 #include "Quorvel/security/SecurityVerificationPanel.h"
+#include "Quorvel/player/video/PlayerServices.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/ShutdownScheduler.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
@@ -267,6 +268,11 @@ AppEnvironment::~AppEnvironment()
 ScreenServices AppEnvironment::screenServices() const
 {
     return ScreenServices{*m_apiClient, *m_defaults, m_clock, m_lifetime, *m_account, *m_membership, *m_destinations};
+}
+
+PlayerServices AppEnvironment::playerServices() const
+{
+    return PlayerServices{screenServices(), *m_downloadService, *m_downloadEngine};
 }
 
 EnvironmentSwitchServices AppEnvironment::environmentSwitchServices()

@@ -86,6 +86,7 @@ class TransferFlyCenter;
 class TransferNotifier;
 class VideoPlayerCoordinator;
 class Workspace;
+struct PlayerServices;
 
 // The composition root: builds, owns and wires every long-lived service of the client, keeps the
 // signed-in user's state and the per-user stores, and offers the operations the screens call
@@ -176,6 +177,8 @@ public:
     std::optional<ScreenServices> servicesForScreens() const override { return screenServices(); }
     // What the environment panel (of the login window and the settings) is given.
     EnvironmentSwitchServices environmentSwitchServices();
+    // What the video player's models are given (player/video/PlayerServices.h).
+    PlayerServices playerServices() const;
     // The signed-in account, the membership prompt and the hand-offs between screens, which
     // the environment's own getters, setters and signals below forward to.
     AccountState &account() const { return *m_account; }

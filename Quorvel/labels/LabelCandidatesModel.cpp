@@ -1,6 +1,6 @@
 #include "Quorvel/labels/LabelCandidatesModel.h"
 
-#include "Quorvel/labels/LabelDialogModel.h"
+#include "Quorvel/ui/LabelDialogModel.h"
 
 
 namespace quorvel {

@@ -115,6 +115,14 @@ public:
     virtual void downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
                                   const QString &name, qint64 size, const std::optional<QString> &sha1) = 0;
 
+    // ---- the transfers, for files a screen adds to them itself (the player's subtitles)
+    // The folder downloads go into, and whether the user is asked for one at each download.
+    virtual QString downloadFolder() = 0;
+    virtual bool asksDownloadFolder() = 0;
+    // The flight of a file's icon to the transfers entry, for a download just added; by the
+    // file's extension ("" for a folder).
+    virtual void flyToTransfers(const QString &fileExtension) = 0;
+
 protected:
     ~Destinations() = default;
 };

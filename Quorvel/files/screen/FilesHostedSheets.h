@@ -6,7 +6,7 @@
 #include "Quorvel/files/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/details/rating/RatingSheetModel.h"
 #include "Quorvel/files/details/remark/RemarkEditorSheetModel.h"
-#include "Quorvel/labels/LabelDialogModel.h"
+#include "Quorvel/ui/LabelDialogModel.h"
 #include "Quorvel/files/screen/FilesScreenPart.h"
 
 #include <QList>

@@ -2,14 +2,14 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/labels/LabelDialogModel.h"
+#include "Quorvel/ui/LabelDialogModel.h"
 #include "Quorvel/player/panels/PlayerContactPicker.h"
 #include "Quorvel/player/controls/PlayerControlRules.h"
 #include "Quorvel/player/panels/PlayerLabelHost.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
@@ -99,8 +99,8 @@ void PlayerMorePanelState::setModel(VideoPlayerModel *model)
                             &VideoPicture::colorEQChanged})
             m_connections << connect(model->picture(), signal, this, settings);
         m_connections << connect(model->sound(), &VideoSound::eqPresetChanged, this, settings);
-        if (AppEnvironment *env = model->env())
-            m_connections << connect(&env->defaults(), &platform::UserDefaults::valueChanged, this,
+        if (const std::optional<PlayerServices> services = model->services())
+            m_connections << connect(&services->screen.defaults, &platform::UserDefaults::valueChanged, this,
                                      [this](const QString &key) {
                                          if (key == VideoPlaylist::kPlayModeKey || key == kBottomProgressKey)
                                              emit settingsChanged();
@@ -206,8 +206,8 @@ void PlayerMorePanelState::triggerCell(const QString &key)
     } else if (key == QLatin1String("delete")) {
         runDelete(this, false, QString());
     } else if (key == QLatin1String("download")) {
-        if (AppEnvironment *env = m_model->env())
-            env->download(*m_model->currentItem);
+        if (const std::optional<PlayerServices> services = m_model->services())
+            services->screen.destinations.download(*m_model->currentItem);
         m_model->showToast(UiText::key(QStringLiteral("已加入下载列表")));
     } else if (key == QLatin1String("share")) {
         if (libraryMode()) {
@@ -260,12 +260,12 @@ QCoro::Task<void> PlayerMorePanelState::runDelete(QPointer<PlayerMorePanelState>
 QCoro::Task<void> PlayerMorePanelState::runFolderPicker(QPointer<PlayerMorePanelState> self, int mode)
 {
     SheetHost *sheets = self->m_host && self->m_host->window() ? SheetHost::of(self->m_host->window()) : nullptr;
-    AppEnvironment *env = self->m_model ? self->m_model->env() : nullptr;
-    if (!sheets || !env)
+    if (!sheets || !self->m_model || !self->m_model->services())
         co_return;
+    // The picker lists the drive through the model's screen services.
     const std::optional<QString> folder =
         co_await sheets->ask<QString>(QUrl(QStringLiteral("qrc:/Quorvel/player/panels/PlayerFolderPickerSheet.qml")),
-                                      {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(env)},
+                                      {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(self->m_model.data())},
                                        {QStringLiteral("mode"), mode}});
     // The file may have gone meanwhile: the model then does nothing.
     if (!self || !self->m_model || !folder || folder->isEmpty())
@@ -279,8 +279,8 @@ QCoro::Task<void> PlayerMorePanelState::runFolderPicker(QPointer<PlayerMorePanel
 QCoro::Task<void> PlayerMorePanelState::runLibraryShare(QPointer<PlayerMorePanelState> self)
 {
     SheetHost *sheets = self->m_host && self->m_host->window() ? SheetHost::of(self->m_host->window()) : nullptr;
-    AppEnvironment *env = self->m_model ? self->m_model->env() : nullptr;
-    if (!sheets || !env || !self->m_model->detailShare)
+    const std::optional<PlayerServices> services = self->m_model ? self->m_model->services() : std::nullopt;
+    if (!sheets || !services || !self->m_model->detailShare)
         co_return;
     // The library's own confirmation, made anew so that the box starts unticked. The entry's
     // channel names its library; the video library's unless it is the audio one.
@@ -291,7 +291,7 @@ QCoro::Task<void> PlayerMorePanelState::runLibraryShare(QPointer<PlayerMorePanel
                                    {{QStringLiteral("library"), library}});
     if (!self || !related)
         co_return;
-    PlayerContactPicker picker(env->apiClient());
+    PlayerContactPicker picker(services->screen.api);
     const std::optional<bool> confirmed =
         co_await sheets->ask<bool>(QUrl(QStringLiteral("qrc:/Quorvel/player/panels/PlayerContactPickerSheet.qml")),
                                    {{QStringLiteral("picker"), QVariant::fromValue(&picker)}});
@@ -314,13 +314,13 @@ void PlayerMorePanelState::openLocation()
 PlayerLabelHost &PlayerMorePanelState::labelHost()
 {
     if (!m_labelHost)
-        m_labelHost = new PlayerLabelHost(m_model->env()->apiClient(), m_model, this);
+        m_labelHost = new PlayerLabelHost(m_model->services()->screen.api, m_model, this);
     return *m_labelHost;
 }
 
 void PlayerMorePanelState::openLabels()
 {
-    if (!hasFile() || !m_model->env() || m_labelDialog)
+    if (!hasFile() || !m_model->services() || m_labelDialog)
         return;
     QPointer<PlayerMorePanelState> self(this);
     PlayerLabelHost &host = labelHost();
@@ -402,22 +402,23 @@ void PlayerMorePanelState::appeared()
 
 QString PlayerMorePanelState::storedPlayMode() const
 {
-    AppEnvironment *env = m_model ? m_model->env() : nullptr;
-    if (!env)
+    const std::optional<PlayerServices> services = m_model ? m_model->services() : std::nullopt;
+    if (!services)
         return rawValue(PlayMode::listSequential);
-    return env->defaults().string(VideoPlaylist::kPlayModeKey).value_or(rawValue(PlayMode::listSequential));
+    return services->screen.defaults.string(VideoPlaylist::kPlayModeKey).value_or(rawValue(PlayMode::listSequential));
 }
 
 bool PlayerMorePanelState::bottomProgressOn() const
 {
-    AppEnvironment *env = m_model ? m_model->env() : nullptr;
-    return !env || !env->defaults().contains(kBottomProgressKey) || env->defaults().boolValue(kBottomProgressKey);
+    const std::optional<PlayerServices> services = m_model ? m_model->services() : std::nullopt;
+    return !services || !services->screen.defaults.contains(kBottomProgressKey)
+           || services->screen.defaults.boolValue(kBottomProgressKey);
 }
 
 void PlayerMorePanelState::setBottomProgressOn(bool on)
 {
-    if (AppEnvironment *env = m_model ? m_model->env() : nullptr)
-        env->defaults().set(kBottomProgressKey, on);
+    if (const std::optional<PlayerServices> services = m_model ? m_model->services() : std::nullopt)
+        services->screen.defaults.set(kBottomProgressKey, on);
 }
 
 QVariantList PlayerMorePanelState::playModeChips() const
@@ -449,8 +450,8 @@ void PlayerMorePanelState::choosePlayMode(int index)
 {
     if (!m_model || index < 0 || index >= int(kPlayModes.size()))
         return;
-    if (AppEnvironment *env = m_model->env())
-        env->defaults().set(VideoPlaylist::kPlayModeKey, rawValue(kPlayModes[index]));
+    if (const std::optional<PlayerServices> services = m_model->services())
+        services->screen.defaults.set(VideoPlaylist::kPlayModeKey, rawValue(kPlayModes[index]));
     m_model->playlist()->setMode(kPlayModes[index]);
     if (m_model->playlist()->autoNextCountdown())
         m_model->playlist()->cancelAutoNext();

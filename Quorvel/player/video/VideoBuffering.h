@@ -17,7 +17,7 @@ class VideoPlayerModel;
 
 // What the window shows while a stream loads and buffers: the seconds a load has taken, the
 // buffering overlay, the buffer's fill, the speed the stream arrives at and what the stream
-// cache holds. Main thread; every wait runs on the environment's clock.
+// cache holds. Main thread; every wait runs on the services' clock.
 class VideoBuffering : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -10,7 +10,6 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/DiscImageProbe.h"
 #include "CoreZarnKit/video/VideoPlayService.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/async/Clock.h"
 
@@ -97,12 +96,12 @@ void VideoDisc::leave()
 QCoro::Task<void> VideoDisc::runDiscOpen(QPointer<VideoDisc> self, qint64 generation, platform::CancelToken token,
                                          czk::FileItem item)
 {
-    AppEnvironment *env = self->m_player.env();
+    const std::optional<PlayerServices> services = self->m_player.services();
     const QString pickCode = self->m_player.currentPickCode();
     std::optional<czk::VideoPlayInfo> info;
     std::exception_ptr error;
     try {
-        info = co_await czk::VideoPlayService(env->apiClient()).resolvePlayInfo(pickCode, token);
+        info = co_await czk::VideoPlayService(services->screen.api).resolvePlayInfo(pickCode, token);
     } catch (...) {
         error = std::current_exception();
     }
@@ -127,7 +126,7 @@ QCoro::Task<void> VideoDisc::runDiscOpen(QPointer<VideoDisc> self, qint64 genera
         std::optional<czk::DiscImageProbe::Kind> kind;
         try {
             kind = co_await czk::DiscImageProbe::probe(
-                *url, playbackHeaders(env->apiClient(), *url, self->m_discCdnCookies), token);
+                *url, playbackHeaders(services->screen.api, *url, self->m_discCdnCookies), token);
         } catch (...) {
             if (!token.isCancelled())
                 czk::playerDiagLog(QStringLiteral("disc signature probe failed; continuing video open: ")
@@ -158,7 +157,7 @@ void VideoDisc::loadDisc(const QUrl &url, qint64 generation)
     player.engine()->setDiscISO(true);
     // A disc always starts at its beginning.
     player.m_streamLoad = VideoPlayerModel::StreamLoad{czk::PlaybackSource::Kind::originFFmpeg, url,
-                                                       playbackHeaders(player.env()->apiClient(), url, m_discCdnCookies), 0};
+                                                       playbackHeaders(player.services()->screen.api, url, m_discCdnCookies), 0};
     emit player.streamChosen();
     player.loadInto(*player.m_streamLoad, generation);
 }
@@ -168,7 +167,7 @@ QCoro::Task<void> VideoDisc::loadDiscPlaylist(QPointer<VideoDisc> self, qint64 g
     if (item.parentId.isEmpty())
         co_return;
     const czk::FileSort sort = self->m_player.listSort.value_or(czk::FileSort{czk::FileSort::Field::updateTime, false});
-    czk::FileService service(self->m_player.env()->apiClient());
+    czk::FileService service(self->m_player.services()->screen.api);
     czk::FilePage page;
     try {
         page = co_await service.listDirectory(item.parentId, 0, kDiscPlaylistLimit, sort, czk::FileTypeFilter::all,
@@ -223,8 +222,8 @@ bool VideoDisc::recoverFailure(const QString &message, qint64 generation)
 
 void VideoDisc::retryDiscOpen(int attempt, const QString &message, qint64 generation)
 {
-    AppEnvironment *env = m_player.env();
-    if (!env)
+    const std::optional<PlayerServices> services = m_player.services();
+    if (!services)
         return;
     [](QPointer<VideoDisc> self, std::shared_ptr<platform::Clock> clock, int attempt, QString message,
        qint64 generation, platform::CancelToken token) -> QCoro::Task<void> {
@@ -237,7 +236,7 @@ void VideoDisc::retryDiscOpen(int attempt, const QString &message, qint64 genera
             co_return;
         std::optional<czk::VideoPlayInfo> info;
         try {
-            info = co_await czk::VideoPlayService(self->m_player.env()->apiClient())
+            info = co_await czk::VideoPlayService(self->m_player.services()->screen.api)
                        .playInfo(self->m_player.currentPickCode(), false, token);
         } catch (...) {
         }
@@ -251,7 +250,7 @@ void VideoDisc::retryDiscOpen(int attempt, const QString &message, qint64 genera
         }
         self->m_discCdnCookies = info->cdnCookies;
         self->loadDisc(*url, generation);
-    }(this, env->clock(), attempt, message, generation, m_player.loadToken());
+    }(this, services->screen.clock, attempt, message, generation, m_player.loadToken());
 }
 
 void VideoDisc::startDiscTimer()
@@ -262,8 +261,8 @@ void VideoDisc::startDiscTimer()
     m_discElapsed = 0;
     m_discProgress = 0;
     emit discLoadingChanged();
-    AppEnvironment *env = m_player.env();
-    if (!env)
+    const std::optional<PlayerServices> services = m_player.services();
+    if (!services)
         return;
     [](QPointer<VideoDisc> self, std::shared_ptr<platform::Clock> clock, platform::CancelToken token) -> QCoro::Task<void> {
         while (true) {
@@ -278,7 +277,7 @@ void VideoDisc::startDiscTimer()
             self->m_discProgress = std::min(kDiscProgressCap, n / (kDiscHalfway + n));
             emit self->discLoadingChanged();
         }
-    }(this, env->clock(), m_discTimerToken);
+    }(this, services->screen.clock, m_discTimerToken);
 }
 
 void VideoDisc::stopDiscTimer()

@@ -42,7 +42,7 @@ public:
     // Ends the loading timer (the model's teardown).
     void close() { m_discTimerToken.cancel(); }
 
-    // Opens the image (VideoPlayerModel::openDisc); the model has an environment.
+    // Opens the image (VideoPlayerModel::openDisc); the model has services.
     void open(const czk::FileItem &item);
     // Leaves disc mode for an open of another kind.
     void leave();

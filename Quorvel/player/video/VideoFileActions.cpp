@@ -4,7 +4,6 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/ui/ErrorText.h"
 
@@ -22,11 +21,11 @@ QString localized(const QString &key)
 void runFileAction(QPointer<VideoPlayerModel> self, std::function<QCoro::Task<void>(czk::FileService &)> call,
                    std::function<void(VideoPlayerModel &, bool)> done)
 {
-    if (!self || !self->env())
+    if (!self || !self->services())
         return;
     [](QPointer<VideoPlayerModel> self, std::function<QCoro::Task<void>(czk::FileService &)> call,
        std::function<void(VideoPlayerModel &, bool)> done) -> QCoro::Task<void> {
-        czk::FileService service(self->env()->apiClient());
+        czk::FileService service(self->services()->screen.api);
         bool ok = true;
         try {
             co_await call(service);
@@ -153,12 +152,12 @@ void VideoFileActions::setFileProps(std::optional<czk::FileProperties> props)
 
 void VideoFileActions::refreshFileProps()
 {
-    if (!m_player.currentItem || !m_player.env())
+    if (!m_player.currentItem || !m_player.services())
         return;
     [](QPointer<VideoPlayerModel> self, QString id) -> QCoro::Task<void> {
         std::optional<czk::FileProperties> props;
         try {
-            props = co_await czk::FileService(self->env()->apiClient()).fetchProperties(id, false);
+            props = co_await czk::FileService(self->services()->screen.api).fetchProperties(id, false);
         } catch (...) {
             co_return;
         }
@@ -176,10 +175,10 @@ void VideoFileActions::refreshFileProps()
 
 QCoro::Task<VideoFileActions::DeleteOutcome> VideoFileActions::deleteCurrentFile(bool confirmed)
 {
-    if (!m_player.currentItem || !m_player.env())
+    if (!m_player.currentItem || !m_player.services())
         co_return DeleteOutcome{};
     const QPointer<VideoPlayerModel> self(&m_player);
-    czk::FileService service(m_player.env()->apiClient());
+    czk::FileService service(m_player.services()->screen.api);
     QString message;
     bool needsConfirmation = false;
     try {
@@ -200,11 +199,11 @@ QCoro::Task<VideoFileActions::DeleteOutcome> VideoFileActions::deleteCurrentFile
 
 QCoro::Task<void> VideoFileActions::shareDetailToContacts(QList<czk::Contact> contacts, bool subLevel)
 {
-    if (!m_player.detailShare || contacts.isEmpty() || !m_player.env())
+    if (!m_player.detailShare || contacts.isEmpty() || !m_player.services())
         co_return;
     const QPointer<VideoPlayerModel> self(&m_player);
     const DetailShareContext share = *m_player.detailShare;
-    czk::ContactService service(m_player.env()->apiClient());
+    czk::ContactService service(m_player.services()->screen.api);
     for (const czk::Contact &contact : contacts) {
         try {
             co_await service.sendMultimediaCard(share.multimediaId, share.channelId, subLevel ? 1 : 0, share.title,

@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/video/VideoOpenRules.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/defaults/UserDefaults.h"
@@ -29,8 +28,8 @@ void VideoPicture::setColorEQ(const ColorEQ &eq)
     if (eq == m_colorEQ)
         return;
     m_colorEQ = eq;
-    if (m_player.env())
-        m_player.env()->defaults().set(StoredVideoSettings::kColorEQKey, eq.toJson());
+    if (m_player.services())
+        m_player.services()->screen.defaults.set(StoredVideoSettings::kColorEQKey, eq.toJson());
     m_player.engine()->setVideoFilters(makeColorFilters(eq));
     emit colorEQChanged();
 }

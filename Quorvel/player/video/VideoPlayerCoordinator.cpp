@@ -1,7 +1,8 @@
 #include "Quorvel/player/video/VideoPlayerCoordinator.h"
 
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
+#include "Quorvel/membership/MembershipPrompts.h"
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/player/video/FreedMemory.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
@@ -118,36 +119,35 @@ void VideoPlayerCoordinator::windowDidClose(VideoPlayerWindowController *control
     setOpen(false);
 }
 
-VideoPlayerModel *VideoPlayerCoordinator::begin(AppEnvironment *env, bool disc)
+VideoPlayerModel *VideoPlayerCoordinator::begin(const PlayerServices &services, bool disc)
 {
     if (shouldIgnoreRepeatedOpen())
         return nullptr;
     close();
     if (disc && m_audioPlayerRef)
         m_audioPlayerRef->close();
-    const PlayMode mode = VideoPlaylist::playMode(env->defaults().string(VideoPlaylist::kPlayModeKey).value_or(QString()));
-    return new VideoPlayerModel(env, mode, inhibitor, engineEnvironment);
+    const PlayMode mode =
+        VideoPlaylist::playMode(services.screen.defaults.string(VideoPlaylist::kPlayModeKey).value_or(QString()));
+    return new VideoPlayerModel(services, mode, inhibitor, engineEnvironment);
 }
 
-void VideoPlayerCoordinator::open(AppEnvironment *env, const czk::FileItem &item, std::optional<czk::FileSort> listSort,
+void VideoPlayerCoordinator::open(PlayerServices services, const czk::FileItem &item, std::optional<czk::FileSort> listSort,
                                   std::optional<DetailShareContext> detailShare,
                                   std::optional<QList<czk::MediaListItem>> presetPlaylist,
                                   VideoPlayerModel::PlaylistProvider playlistProvider)
 {
-    if (!env)
-        return;
-    if (!env->isVIP()) {
-        env->setMembershipGuide(MembershipGuideConfig::videoPlayback());
+    if (!services.screen.account.isVIP()) {
+        services.screen.membership.setMembershipGuide(MembershipGuideConfig::videoPlayback());
         return;
     }
     const bool disc = QFileInfo(item.name).suffix().compare(QLatin1String("iso"), Qt::CaseInsensitive) == 0;
-    VideoPlayerModel *model = begin(env, disc);
+    VideoPlayerModel *model = begin(services, disc);
     if (!model)
         return;
     if (!disc)
         model->detailShare = std::move(detailShare);
     setModel(model);
-    presentWindow(env, model, item.name);
+    presentWindow(model, item.name);
     if (disc) {
         model->openDisc(item, listSort);
         return;
@@ -162,30 +162,29 @@ void VideoPlayerCoordinator::open(AppEnvironment *env, const czk::FileItem &item
     model->openVideo(item.pickCode.value_or(QString()), item.name, item.watchedSeconds, false);
 }
 
-void VideoPlayerCoordinator::openShared(AppEnvironment *env, const czk::ShareDetailFile &file, const QString &shareId)
+void VideoPlayerCoordinator::openShared(PlayerServices services, const czk::ShareDetailFile &file, const QString &shareId)
 {
-    if (!env)
-        return;
-    if (!env->isVIP()) {
-        env->setMembershipGuide(MembershipGuideConfig::videoPlayback());
+    if (!services.screen.account.isVIP()) {
+        services.screen.membership.setMembershipGuide(MembershipGuideConfig::videoPlayback());
         return;
     }
-    VideoPlayerModel *model = begin(env, false);
+    VideoPlayerModel *model = begin(services, false);
     if (!model)
         return;
     setModel(model);
-    presentWindow(env, model, file.name);
+    presentWindow(model, file.name);
     model->openShared(file, shareId);
 }
 
-void VideoPlayerCoordinator::handOffAudioDisc(VideoPlayerModel *model, AppEnvironment *env, const czk::FileItem &item,
+void VideoPlayerCoordinator::handOffAudioDisc(VideoPlayerModel *model, const czk::FileItem &item,
                                               const std::optional<czk::VideoPlayInfo> &playInfo)
 {
     if (!model || model != m_model || !m_audioPlayerRef)
         return;
+    const std::optional<ScreenServices> services = model->servicesForScreens();
     close();
     AudioPlayerCoordinator *audio = m_audioPlayerRef;
-    audio->openDisc(env ? std::optional(env->screenServices()) : std::nullopt, item, playInfo);
+    audio->openDisc(services, item, playInfo);
     // The full audio player shows in the main window.
     audio->restore();
 }
@@ -203,16 +202,15 @@ bool VideoPlayerCoordinator::shouldIgnoreRepeatedOpen()
     return false;
 }
 
-void VideoPlayerCoordinator::presentWindow(AppEnvironment *env, VideoPlayerModel *model, const QString &title)
+void VideoPlayerCoordinator::presentWindow(VideoPlayerModel *model, const QString &title)
 {
     if (model) {
         const QPointer<VideoPlayerCoordinator> self(this);
         const QPointer<VideoPlayerModel> weakModel(model);
-        const QPointer<AppEnvironment> weakEnv(env);
-        model->onAudioDiscDetected = [self, weakModel, weakEnv](const czk::FileItem &item,
-                                                                const std::optional<czk::VideoPlayInfo> &info) {
+        model->onAudioDiscDetected = [self, weakModel](const czk::FileItem &item,
+                                                       const std::optional<czk::VideoPlayInfo> &info) {
             if (self && weakModel)
-                self->handOffAudioDisc(weakModel, weakEnv, item, info);
+                self->handOffAudioDisc(weakModel, item, info);
         };
     }
     if (m_windowController)
@@ -222,7 +220,7 @@ void VideoPlayerCoordinator::presentWindow(AppEnvironment *env, VideoPlayerModel
     if (!anchor || !anchor->isVisible())
         anchor = QGuiApplication::focusWindow();
     const QPointer<VideoPlayerCoordinator> self(this);
-    m_windowController = new VideoPlayerWindowController(env, model, title, anchor, [self](VideoPlayerWindowController *closing) {
+    m_windowController = new VideoPlayerWindowController(model, title, anchor, [self](VideoPlayerWindowController *closing) {
         if (self)
             self->windowDidClose(closing);
     });

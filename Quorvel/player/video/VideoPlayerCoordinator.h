@@ -17,7 +17,6 @@
 
 namespace quorvel {
 
-class AppEnvironment;
 class AudioPlayerCoordinator;
 class ScreenSaverInhibitor;
 class VideoPlayerWindowController;
@@ -44,19 +43,19 @@ public:
     // Opens a drive video, or a disc image by its "iso" extension (any case; it closes the audio
     // player too). `listSort` orders the player's playlist, `detailShare` is the library entry
     // it came from, `presetPlaylist` a fixed playlist and `playlistProvider` one fetched later.
-    void open(AppEnvironment *env, const czk::FileItem &item, std::optional<czk::FileSort> listSort = std::nullopt,
+    void open(PlayerServices services, const czk::FileItem &item, std::optional<czk::FileSort> listSort = std::nullopt,
               std::optional<DetailShareContext> detailShare = std::nullopt,
               std::optional<QList<czk::MediaListItem>> presetPlaylist = std::nullopt,
               VideoPlayerModel::PlaylistProvider playlistProvider = {});
     // Opens a video of a shared folder through its direct link.
-    void openShared(AppEnvironment *env, const czk::ShareDetailFile &file, const QString &shareId);
+    void openShared(PlayerServices services, const czk::ShareDetailFile &file, const QString &shareId);
     // The window of `controller` closed: when it is the open player's, the model is taken out
     // and stopped; an older window's close does nothing.
     void windowDidClose(VideoPlayerWindowController *controller);
     // The open disc turned out to be an audio disc: unless another video was opened meanwhile
     // (`model` is no longer the open one) or the audio player is gone, the video player closes
-    // and the audio player plays the disc in full view.
-    void handOffAudioDisc(VideoPlayerModel *model, AppEnvironment *env, const czk::FileItem &item,
+    // and the audio player plays the disc in full view, with the video model's screen services.
+    void handOffAudioDisc(VideoPlayerModel *model, const czk::FileItem &item,
                           const std::optional<czk::VideoPlayInfo> &playInfo);
     bool isOpen() const { return m_isOpen; }
     void setOpen(bool open);
@@ -71,7 +70,7 @@ public:
     // this open is recorded and the answer is false.
     bool shouldIgnoreRepeatedOpen();
     // Shows the player window for the model, titled `title`, at the anchor window.
-    void presentWindow(AppEnvironment *env, VideoPlayerModel *model, const QString &title);
+    void presentWindow(VideoPlayerModel *model, const QString &title);
     VideoPlayerWindowController *windowController() const;
     QQuickWindow *window() const;
 
@@ -89,7 +88,7 @@ signals:
 private:
     // Steps shared by the opens after the membership gate: the guard, the close, the new model
     // published and its window shown. None when the open is dropped.
-    VideoPlayerModel *begin(AppEnvironment *env, bool disc);
+    VideoPlayerModel *begin(const PlayerServices &services, bool disc);
     void release(VideoPlayerModel *model, VideoPlayerWindowController *controller);
 
     QPointer<AudioPlayerCoordinator> m_audioPlayerRef;

@@ -8,7 +8,6 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "CoreZarnKit/video/VideoPlayService.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/video/PlayerLog.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 #include "Quorvel/player/video/FreshURLBroker.h"
@@ -33,11 +32,11 @@ constexpr qint64 kVideoHistoryCategory = czk::PlayHistoryService::kVideoCategory
 
 
 // Sends one position; a failure is logged with `failureText` and goes no further.
-QCoro::Task<void> sendPosition(QPointer<AppEnvironment> env, QString pickCode, qint64 seconds, QString failureText)
+QCoro::Task<void> sendPosition(czk::APIClient *api, QString pickCode, qint64 seconds, QString failureText)
 {
-    if (!env)
+    if (!api)
         co_return;
-    czk::PlayHistoryService history(env->apiClient());
+    czk::PlayHistoryService history(*api);
     try {
         co_await history.update(pickCode, seconds, kVideoHistoryCategory);
     } catch (...) {
@@ -117,17 +116,17 @@ VideoPlayerModel::VideoPlayerModel(QObject *parent)
     currentModel() = this;
 }
 
-VideoPlayerModel::VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shared_ptr<ScreenSaverInhibitor> inhibitor,
+VideoPlayerModel::VideoPlayerModel(std::optional<PlayerServices> services, PlayMode mode, std::shared_ptr<ScreenSaverInhibitor> inhibitor,
                                    EngineEnvironment engineEnvironment, QObject *parent)
-    : QObject(parent), m_env(env), m_engineEnvironment(std::move(engineEnvironment)),
+    : QObject(parent), m_services(std::move(services)), m_engineEnvironment(std::move(engineEnvironment)),
       m_playlist(std::make_unique<VideoPlaylist>(*this, mode))
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
     m_sleepBlocker = std::make_unique<DisplaySleepBlocker>(kSleepBlockReason, std::move(inhibitor),
-                                                           env ? env->clock() : nullptr);
-    if (env) {
+                                                           m_services ? m_services->screen.clock : nullptr);
+    if (m_services) {
         // Through the setters, so a value brought into range is stored back; no engine yet.
-        const StoredVideoSettings stored = StoredVideoSettings::read(env->defaults());
+        const StoredVideoSettings stored = StoredVideoSettings::read(m_services->screen.defaults);
         m_sound->restore(stored);
         m_picture->restoreColorEQ(stored.colorEQ);
     }
@@ -204,17 +203,12 @@ void VideoPlayerModel::setEngineState(const czk::EngineState &state)
 
 void VideoPlayerModel::showToast(UiText text)
 {
-    m_toast.show(std::move(text), m_env ? m_env->clock() : platform::SystemClock::shared());
-}
-
-AppEnvironment *VideoPlayerModel::env() const
-{
-    return m_env;
+    m_toast.show(std::move(text), m_services ? m_services->screen.clock : platform::SystemClock::shared());
 }
 
 std::shared_ptr<platform::Clock> VideoPlayerModel::clock() const
 {
-    return m_env ? m_env->clock() : nullptr;
+    return m_services ? m_services->screen.clock : nullptr;
 }
 
 QList<QObject *> VideoPlayerModel::parts() const
@@ -228,7 +222,7 @@ QCoro::Task<void> VideoPlayerModel::reportPlayHistory()
     m_playlist->refreshPlaylistProgress(true, false);
     if (m_currentPickCode.isEmpty() || m_currentTime <= 0)
         co_return;
-    co_await sendPosition(m_env, m_currentPickCode, qint64(m_currentTime),
+    co_await sendPosition(m_services ? &m_services->screen.api : nullptr, m_currentPickCode, qint64(m_currentTime),
                           QStringLiteral("历史周期上报失败（忽略）："));
 }
 
@@ -238,14 +232,14 @@ void VideoPlayerModel::reportHistoryNow()
     m_playlist->refreshPlaylistProgress(true, false);
     if (m_currentPickCode.isEmpty() || m_currentTime <= 0)
         return;
-    sendPosition(m_env, m_currentPickCode, qint64(m_currentTime), QStringLiteral("历史上报失败（忽略）："));
+    sendPosition(m_services ? &m_services->screen.api : nullptr, m_currentPickCode, qint64(m_currentTime), QStringLiteral("历史上报失败（忽略）："));
 }
 
 void VideoPlayerModel::startPeriodicHistoryReport()
 {
     m_reportToken.cancel();
     m_reportToken = platform::CancelToken();
-    if (!m_env)
+    if (!m_services)
         return;
     [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock,
        platform::CancelToken token) -> QCoro::Task<void> {
@@ -259,7 +253,7 @@ void VideoPlayerModel::startPeriodicHistoryReport()
             if (self)
                 co_await self->reportPlayHistory();
         }
-    }(this, m_env->clock(), m_reportToken);
+    }(this, m_services->screen.clock, m_reportToken);
 }
 
 void VideoPlayerModel::setCurrentTime(double seconds)
@@ -281,7 +275,7 @@ void VideoPlayerModel::setDuration(double seconds)
 void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, qint64 startSeconds, bool fromShare)
 {
     m_openedVideo = VideoOpen{pickCode, name, startSeconds, fromShare};
-    if (!m_env)
+    if (!m_services)
         return;
     // The video being left keeps where it was.
     reportHistoryNow();
@@ -304,7 +298,7 @@ void VideoPlayerModel::openDisc(const czk::FileItem &item, const std::optional<c
 {
     m_openedDisc = item;
     listSort = sort;
-    if (m_env)
+    if (m_services)
         m_disc->open(item);
 }
 
@@ -332,7 +326,7 @@ void VideoPlayerModel::resetForOpen()
 
 void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QString &shareId)
 {
-    if (!m_env)
+    if (!m_services)
         return;
     reportHistoryNow();
     const qint64 generation = beginLoad();
@@ -362,7 +356,7 @@ void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QStrin
 QCoro::Task<void> VideoPlayerModel::runShareOpen(QPointer<VideoPlayerModel> self, qint64 generation,
                                                  czk::ShareDetailFile file, QString shareId)
 {
-    czk::FamilyShareService service(self->m_env->apiClient());
+    czk::FamilyShareService service(self->m_services->screen.api);
     const platform::CancelToken token = self->m_loadToken;
     std::optional<czk::ShareDownloadAddress> address;
     std::exception_ptr error;
@@ -384,7 +378,7 @@ QCoro::Task<void> VideoPlayerModel::runShareOpen(QPointer<VideoPlayerModel> self
                            .arg(file.name, shareId, address->url.host().isEmpty() ? QStringLiteral("-") : address->url.host())
                            .arg(address->cookies.size()));
     self->m_streamLoad = StreamLoad{czk::PlaybackSource::Kind::originFFmpeg, address->url,
-                                    playbackHeaders(self->m_env->apiClient(), address->url, address->cookies), 0};
+                                    playbackHeaders(self->m_services->screen.api, address->url, address->cookies), 0};
     emit self->streamChosen();
     self->loadInto(*self->m_streamLoad, generation);
 }
@@ -404,7 +398,7 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
                                             QString pickCode, QString name, qint64 requested,
                                             std::optional<czk::SubtitleTrack> rememberedSubtitle)
 {
-    czk::APIClient &client = self->m_env->apiClient();
+    czk::APIClient &client = self->m_services->screen.api;
     const auto playService = std::make_shared<czk::VideoPlayService>(client);
     const auto history = std::make_shared<czk::PlayHistoryService>(client);
     // Both requests are under way before either is awaited.
@@ -493,7 +487,7 @@ void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOr
     case Kind::originFFmpeg:
         break;
     }
-    m_streamLoad = StreamLoad{source.kind, *source.url, playbackHeaders(m_env->apiClient(), *source.url, info.cdnCookies), startAt};
+    m_streamLoad = StreamLoad{source.kind, *source.url, playbackHeaders(m_services->screen.api, *source.url, info.cdnCookies), startAt};
     emit streamChosen();
     loadInto(*m_streamLoad, generation);
 }
@@ -521,7 +515,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
             // service's hosts, also while the file as uploaded plays.
             const QUrl &master = *m_currentInfo->videoURL;
             hls = VideoSeekThumbnails::SeekThumbnailHLSSource{
-                master, playbackHeaders(m_env->apiClient(), master, m_currentInfo->cdnCookies)};
+                master, playbackHeaders(m_services->screen.api, master, m_currentInfo->cdnCookies)};
         }
         std::optional<QString> pickCode;
         if (!m_currentPickCode.isEmpty())

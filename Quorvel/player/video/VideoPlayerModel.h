@@ -14,6 +14,7 @@
 #include "CoreZarnKit/video/SubtitleTrack.h"
 #include "CoreZarnKit/video/VideoSubtitleService.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
+#include "Quorvel/player/video/PlayerServices.h"
 #include "Quorvel/player/video/SubtitleDisplaySettings.h"
 #include "Quorvel/player/video/VideoOpenRules.h"
 #include "Quorvel/player/video/VideoFileActions.h"
@@ -29,6 +30,7 @@
 #include "Quorvel/player/video/VideoSound.h"
 #include "Quorvel/player/video/VideoSubtitles.h"
 #include "Quorvel/ui/LibraryVideo.h"
+#include "Quorvel/ui/ScreenServicesSource.h"
 #include "Quorvel/ui/UiText.h"
 #include "Quorvel/player/window/PlayerToast.h"
 #include "platform/async/CancelToken.h"
@@ -46,13 +48,16 @@
 #include <memory>
 #include <optional>
 
+namespace czk {
+class APIClient;
+} // namespace czk
+
 namespace platform {
 class Clock;
 } // namespace platform
 
 namespace quorvel {
 
-class AppEnvironment;
 class DisplaySleepBlocker;
 class FileChooser;
 class ScreenSaverInhibitor;
@@ -64,9 +69,11 @@ using FreshURLBroker = BlockingFetchBroker<QString>;
 // playback with the display kept awake while a video plays, its messages, the load generation
 // that voids late results, and its teardown; what the file list sets before opening and what it
 // was asked to open. Tests of the quit sequence stand in for the report by overriding
-// reportPlayHistory. Main thread; every wait runs on the environment's clock.
-class VideoPlayerModel : public QObject {
+// reportPlayHistory. Main thread; every wait runs on the services' clock. It hands its screen
+// services to the sheets it opens (the folder picker).
+class VideoPlayerModel : public QObject, public ScreenServicesSource {
     Q_OBJECT
+    Q_INTERFACES(quorvel::ScreenServicesSource)
     QML_ELEMENT
     QML_UNCREATABLE("made by the video player's coordinator")
     Q_PROPERTY(quorvel::VideoSound *sound READ sound CONSTANT FINAL)
@@ -133,7 +140,7 @@ public:
     explicit VideoPlayerModel(QObject *parent = nullptr);
     // Reads the stored sound settings; opens nothing. `inhibitor` is the desktop's switch for
     // the display (the session bus's when none).
-    VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shared_ptr<ScreenSaverInhibitor> inhibitor = nullptr,
+    VideoPlayerModel(std::optional<PlayerServices> services, PlayMode mode, std::shared_ptr<ScreenSaverInhibitor> inhibitor = nullptr,
                      EngineEnvironment engineEnvironment = {}, QObject *parent = nullptr);
     ~VideoPlayerModel() override;
 
@@ -237,8 +244,13 @@ public:
     // Cancelled by cancelTasks: the per-video work of the current generation waits on it.
     platform::CancelToken loadToken() const { return m_loadToken; }
 
-    AppEnvironment *env() const;
-    // The environment's clock; none without an environment.
+    // What the model was made with; none for a model that only records what it is asked.
+    const std::optional<PlayerServices> &services() const { return m_services; }
+    std::optional<ScreenServices> servicesForScreens() const override
+    {
+        return m_services ? std::optional(m_services->screen) : std::nullopt;
+    }
+    // The services' clock; none without services.
     std::shared_ptr<platform::Clock> clock() const;
     bool stopped() const { return m_stopped; }
     // Raised by one whenever a different engine becomes current (the picture view re-attaches).
@@ -258,12 +270,12 @@ public:
     // Opens a drive video: the play information and the position the service holds are fetched
     // together; the information fills the name, definitions and rotation, the start position
     // follows startPosition(), and the source follows PlaybackSource::decide. `startSeconds` is
-    // the opener's resume position. A model without an environment only records the call.
+    // the opener's resume position. A model without services only records the call.
     void openVideo(const QString &pickCode, const QString &name, qint64 startSeconds, bool fromShare);
     // A disc image, played as uploaded from its beginning in the engine's disc mode; an audio
     // disc (told by its signature, only when onAudioDiscDetected is set) goes to that callback
     // instead. The folder's other videos and images become the playlist, in the list's sort.
-    // A model without an environment only records the call.
+    // A model without services only records the call.
     void openDisc(const czk::FileItem &item, const std::optional<czk::FileSort> &sort);
     // A video of a shared folder, played as uploaded through the folder's direct link; no play
     // information, definitions, resume position or history.
@@ -317,14 +329,14 @@ private:
     bool recoverFailure(const QString &message, qint64 generation);
     void reloadOriginSource(qint64 generation, double startAt);
     void refreshHLSSource(const QString &message, qint64 generation, double startAt);
-    static QCoro::Task<czk::VideoPlayInfo> fetchOriginPlayInfo(AppEnvironment *env, QString pickCode,
+    static QCoro::Task<czk::VideoPlayInfo> fetchOriginPlayInfo(czk::APIClient &api, QString pickCode,
                                                               platform::CancelToken token);
     double now() const;
     static QCoro::Task<std::optional<QString>> fetchFreshURL(QPointer<VideoPlayerModel> self);
     // Later reconnects of the engine's stream carry the cookies of its new address.
     void refreshSessionCookie(const QUrl &url, const QMap<QString, QString> &cdnCookies);
 
-    QPointer<AppEnvironment> m_env;
+    std::optional<PlayerServices> m_services;
     int m_videoViewToken = 0;
     bool m_stopped = false;
     std::unique_ptr<DisplaySleepBlocker> m_sleepBlocker;

@@ -9,7 +9,6 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/video/VideoPlayService.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/video/PlayerLog.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 #include "Quorvel/player/video/EngineFailureText.h"
@@ -48,7 +47,7 @@ czk::FFmpegPlayerEngine *VideoPlayerModel::engine()
 
 double VideoPlayerModel::now() const
 {
-    const std::shared_ptr<platform::Clock> clock = m_env ? m_env->clock() : platform::SystemClock::shared();
+    const std::shared_ptr<platform::Clock> clock = m_services ? m_services->screen.clock : platform::SystemClock::shared();
     return std::chrono::duration<double>(clock->monotonic()).count();
 }
 
@@ -174,10 +173,10 @@ bool VideoPlayerModel::recoverFailure(const QString &message, qint64 generation)
     return false;
 }
 
-QCoro::Task<czk::VideoPlayInfo> VideoPlayerModel::fetchOriginPlayInfo(AppEnvironment *env, QString pickCode,
+QCoro::Task<czk::VideoPlayInfo> VideoPlayerModel::fetchOriginPlayInfo(czk::APIClient &api, QString pickCode,
                                                                       platform::CancelToken token)
 {
-    czk::VideoPlayService service(env->apiClient());
+    czk::VideoPlayService service(api);
     czk::VideoPlayInfo info = co_await service.playInfo(pickCode, false, token);
     if (info.originFileURL)
         co_return info;
@@ -187,7 +186,7 @@ QCoro::Task<czk::VideoPlayInfo> VideoPlayerModel::fetchOriginPlayInfo(AppEnviron
 void VideoPlayerModel::reloadOriginSource(qint64 generation, double startAt)
 {
     setEngineState(czk::EngineState::buffering());
-    if (!m_env)
+    if (!m_services)
         return;
     // The reload is the open's work: a new open or the stop cancels it.
     [](QPointer<VideoPlayerModel> self, qint64 generation, double startAt,
@@ -202,10 +201,10 @@ void VideoPlayerModel::reloadOriginSource(qint64 generation, double startAt)
         std::exception_ptr error;
         try {
             if (share)
-                address = co_await czk::FamilyShareService(self->m_env->apiClient())
+                address = co_await czk::FamilyShareService(self->m_services->screen.api)
                               .downloadURL(self->m_sharePickCode, self->m_shareId, token);
             else
-                info = co_await fetchOriginPlayInfo(self->m_env, self->m_currentPickCode, token);
+                info = co_await fetchOriginPlayInfo(self->m_services->screen.api, self->m_currentPickCode, token);
         } catch (...) {
             error = std::current_exception();
         }
@@ -218,7 +217,7 @@ void VideoPlayerModel::reloadOriginSource(qint64 generation, double startAt)
         if (address) {
             self->m_shareCdnCookies = address->cookies;
             self->m_streamLoad = StreamLoad{czk::PlaybackSource::Kind::originFFmpeg, address->url,
-                                            playbackHeaders(self->m_env->apiClient(), address->url, address->cookies),
+                                            playbackHeaders(self->m_services->screen.api, address->url, address->cookies),
                                             qint64(startAt)};
             emit self->streamChosen();
             self->loadInto(*self->m_streamLoad, generation);
@@ -232,12 +231,12 @@ void VideoPlayerModel::reloadOriginSource(qint64 generation, double startAt)
 
 void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generation, double startAt)
 {
-    if (!m_env)
+    if (!m_services)
         return;
     [](QPointer<VideoPlayerModel> self, QString message, qint64 generation, double startAt) -> QCoro::Task<void> {
         std::optional<czk::VideoPlayInfo> info;
         try {
-            info = co_await czk::VideoPlayService(self->m_env->apiClient()).playInfo(self->m_currentPickCode, false);
+            info = co_await czk::VideoPlayService(self->m_services->screen.api).playInfo(self->m_currentPickCode, false);
         } catch (...) {
         }
         if (!self || !self->isCurrentLoad(generation))
@@ -248,7 +247,7 @@ void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generatio
         }
         self->m_currentInfo = *info;
         self->m_streamLoad = StreamLoad{czk::PlaybackSource::Kind::hls, *info->videoURL,
-                                        playbackHeaders(self->m_env->apiClient(), *info->videoURL, info->cdnCookies),
+                                        playbackHeaders(self->m_services->screen.api, *info->videoURL, info->cdnCookies),
                                         qint64(startAt)};
         emit self->streamChosen();
         self->loadInto(*self->m_streamLoad, generation);
@@ -262,22 +261,22 @@ std::optional<QString> VideoPlayerModel::requestFreshURL()
 
 void VideoPlayerModel::refreshSessionCookie(const QUrl &url, const QMap<QString, QString> &cdnCookies)
 {
-    if (!m_env || !m_currentEngine || !m_currentEngine->session())
+    if (!m_services || !m_currentEngine || !m_currentEngine->session())
         return;
     m_currentEngine->session()->updateCookie(
-        playbackHeaders(m_env->apiClient(), url, cdnCookies).value(QStringLiteral("Cookie")));
+        playbackHeaders(m_services->screen.api, url, cdnCookies).value(QStringLiteral("Cookie")));
 }
 
 QCoro::Task<std::optional<QString>> VideoPlayerModel::fetchFreshURL(QPointer<VideoPlayerModel> self)
 {
-    if (!self || !self->m_env)
+    if (!self || !self->m_services)
         co_return std::nullopt;
-    AppEnvironment *env = self->m_env;
+    const std::optional<PlayerServices> services = self->m_services;
     if (self->m_isShareMode) {
         if (self->m_sharePickCode.isEmpty())
             co_return std::nullopt;
         const czk::ShareDownloadAddress address =
-            co_await czk::FamilyShareService(env->apiClient()).downloadURL(self->m_sharePickCode, self->m_shareId);
+            co_await czk::FamilyShareService(services->screen.api).downloadURL(self->m_sharePickCode, self->m_shareId);
         if (!self)
             co_return std::nullopt;
         self->m_shareCdnCookies = address.cookies;
@@ -288,7 +287,7 @@ QCoro::Task<std::optional<QString>> VideoPlayerModel::fetchFreshURL(QPointer<Vid
     if (pickCode.isEmpty())
         co_return std::nullopt;
     if (self->m_currentKind == czk::PlaybackSource::Kind::originFFmpeg) {
-        const czk::VideoPlayInfo info = co_await fetchOriginPlayInfo(env, pickCode, {});
+        const czk::VideoPlayInfo info = co_await fetchOriginPlayInfo(services->screen.api, pickCode, {});
         const std::optional<QUrl> url = info.originFileURL ? info.originFileURL : info.downloadURL;
         if (!self || !url)
             co_return std::nullopt;
@@ -300,7 +299,7 @@ QCoro::Task<std::optional<QString>> VideoPlayerModel::fetchFreshURL(QPointer<Vid
         self->refreshSessionCookie(*url, info.cdnCookies);
         co_return url->toString();
     }
-    const czk::VideoPlayInfo info = co_await czk::VideoPlayService(env->apiClient()).playInfo(pickCode, false);
+    const czk::VideoPlayInfo info = co_await czk::VideoPlayService(services->screen.api).playInfo(pickCode, false);
     if (!info.videoURL)
         co_return std::nullopt;
     co_return info.videoURL->toString();

@@ -1,6 +1,5 @@
 #include "Quorvel/player/video/VideoPlaylist.h"
 
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/async/Clock.h"
 
@@ -232,7 +231,7 @@ void VideoPlaylist::startAutoNextCountdown()
     m_autoNextToken.cancel();
     m_autoNextToken = platform::CancelToken();
     setAutoNextCountdown(kAutoNextSeconds);
-    if (!m_player.env())
+    if (!m_player.services())
         return;
     [](QPointer<VideoPlaylist> self, QPointer<VideoPlayerModel> player, std::shared_ptr<platform::Clock> clock,
        qint64 generation, platform::CancelToken token) -> QCoro::Task<void> {
@@ -247,7 +246,7 @@ void VideoPlaylist::startAutoNextCountdown()
             self->setAutoNextCountdown(left > 0 ? std::optional<int>(left) : std::nullopt);
         }
         self->playNextByMode();
-    }(this, &m_player, m_player.env()->clock(), m_player.loadGeneration(), m_autoNextToken);
+    }(this, &m_player, m_player.services()->screen.clock, m_player.loadGeneration(), m_autoNextToken);
 }
 
 void VideoPlaylist::cancelAutoNext()

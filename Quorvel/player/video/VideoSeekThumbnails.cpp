@@ -4,7 +4,6 @@
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/player/video/FreshURLBroker.h"
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
@@ -117,7 +116,7 @@ void VideoSeekThumbnails::setSeekThumbnail(std::optional<SeekThumbnail> thumbnai
 
 void VideoSeekThumbnails::warmUp(qint64 generation)
 {
-    if (!m_player.env())
+    if (!m_player.services())
         return;
     [](QPointer<VideoSeekThumbnails> self, std::shared_ptr<platform::Clock> clock, qint64 generation,
        platform::CancelToken token) -> QCoro::Task<void> {
@@ -136,7 +135,7 @@ void VideoSeekThumbnails::warmUp(qint64 generation)
             }
         } catch (...) {
         }
-    }(this, m_player.env()->clock(), generation, m_token);
+    }(this, m_player.services()->screen.clock, generation, m_token);
 }
 
 void VideoSeekThumbnails::hoverSeekThumbnail(double seconds)
@@ -153,7 +152,7 @@ void VideoSeekThumbnails::hoverSeekThumbnail(double seconds)
 
 void VideoSeekThumbnails::prepareSeekThumbnails()
 {
-    if (m_provider || !m_player.env())
+    if (m_provider || !m_player.services())
         return;
     if (m_hlsSource) {
         installSeekThumbnailProvider(czk::SeekThumbnailProvider::makeHLS(m_hlsSource->master,
@@ -253,9 +252,9 @@ std::optional<std::pair<QString, std::optional<QString>>> VideoSeekThumbnails::r
 QCoro::Task<std::optional<czk::SeekThumbnailProvider::OriginAddress>>
 VideoSeekThumbnails::fetchOriginThumbnailSource(QPointer<VideoSeekThumbnails> self, QString pickCode)
 {
-    if (!self || !self->m_player.env())
+    if (!self || !self->m_player.services())
         co_return std::nullopt;
-    czk::DownloadService &service = self->m_player.env()->downloadService();
+    czk::DownloadService &service = self->m_player.services()->downloadService;
     std::optional<czk::DownloadInfo> info;
     try {
         info = co_await service.downloadInfo(pickCode);

@@ -1,6 +1,5 @@
 #include "Quorvel/player/video/VideoSkips.h"
 
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -35,9 +34,9 @@ void VideoSkips::setSkipOutroSeconds(int seconds)
 
 void VideoSkips::storeFolderSkipSeconds(const QString &key, int seconds)
 {
-    if (!m_player.env() || !m_player.currentItem || m_player.currentItem->parentId.isEmpty())
+    if (!m_player.services() || !m_player.currentItem || m_player.currentItem->parentId.isEmpty())
         return;
-    platform::UserDefaults &defaults = m_player.env()->defaults();
+    platform::UserDefaults &defaults = m_player.services()->screen.defaults;
     QVariantMap byFolder = defaults.dictionary(key).value_or(QVariantMap());
     if (seconds < 1)
         byFolder.remove(m_player.currentItem->parentId);
@@ -49,9 +48,9 @@ void VideoSkips::storeFolderSkipSeconds(const QString &key, int seconds)
 void VideoSkips::loadFolderSkipSeconds()
 {
     const auto stored = [&](const QString &key) {
-        if (!m_player.env() || !m_player.currentItem || m_player.currentItem->parentId.isEmpty())
+        if (!m_player.services() || !m_player.currentItem || m_player.currentItem->parentId.isEmpty())
             return 0;
-        const QVariant value = m_player.env()->defaults().dictionary(key).value_or(QVariantMap()).value(m_player.currentItem->parentId);
+        const QVariant value = m_player.services()->screen.defaults.dictionary(key).value_or(QVariantMap()).value(m_player.currentItem->parentId);
         bool ok = false;
         const qint64 seconds = value.toLongLong(&ok);
         return ok ? int(std::clamp<qint64>(seconds, 0, 24 * 3600)) : 0;

@@ -3,7 +3,6 @@
 #include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -66,8 +65,8 @@ void VideoSound::setVolume(float volume)
         return;
     m_volume = volume;
     applyVolume();
-    if (m_player.env())
-        m_player.env()->defaults().set(StoredVideoSettings::kVolumeKey, double(volume));
+    if (m_player.services())
+        m_player.services()->screen.defaults.set(StoredVideoSettings::kVolumeKey, double(volume));
     emit volumeChanged();
 }
 
@@ -77,8 +76,8 @@ void VideoSound::setAudioGain(float gain)
         return;
     m_audioGain = gain;
     applyVolume();
-    if (m_player.env())
-        m_player.env()->defaults().set(StoredVideoSettings::kAudioGainKey, double(gain));
+    if (m_player.services())
+        m_player.services()->screen.defaults.set(StoredVideoSettings::kAudioGainKey, double(gain));
     emit audioGainChanged();
 }
 
@@ -134,8 +133,8 @@ void VideoSound::setEqPreset(AudioEQPreset preset)
         return;
     m_eqPreset = preset;
     applyEqualizer();
-    if (m_player.env())
-        m_player.env()->defaults().set(StoredVideoSettings::kEqPresetKey, rawValue(preset));
+    if (m_player.services())
+        m_player.services()->screen.defaults.set(StoredVideoSettings::kEqPresetKey, rawValue(preset));
     emit eqPresetChanged();
 }
 
@@ -143,8 +142,8 @@ void VideoSound::selectEQPreset(AudioEQPreset preset)
 {
     const bool hadCustom = m_eqCustomGains.has_value();
     m_eqCustomGains.reset();
-    if (m_player.env())
-        m_player.env()->defaults().remove(StoredVideoSettings::kEqCustomGainsKey);
+    if (m_player.services())
+        m_player.services()->screen.defaults.remove(StoredVideoSettings::kEqCustomGainsKey);
     if (preset != m_eqPreset) {
         setEqPreset(preset);
         return;
@@ -169,11 +168,11 @@ void VideoSound::setCustomEQGain(float gain, int band)
     gains[band] = std::clamp(gain, -StoredVideoSettings::kEqGainLimit, StoredVideoSettings::kEqGainLimit);
     m_eqCustomGains = gains;
     applyEqualizer();
-    if (m_player.env()) {
+    if (m_player.services()) {
         QVariantList stored;
         for (const float value : gains)
             stored.append(double(value));
-        m_player.env()->defaults().set(StoredVideoSettings::kEqCustomGainsKey, stored);
+        m_player.services()->screen.defaults.set(StoredVideoSettings::kEqCustomGainsKey, stored);
     }
     emit eqPresetChanged();
 }

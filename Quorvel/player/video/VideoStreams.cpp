@@ -6,7 +6,6 @@
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/video/VideoPlayService.h"
 #include "CoreZarnKit/video/VideoSubtitleService.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/video/PlayerLog.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/async/Clock.h"
@@ -61,22 +60,20 @@ void VideoStreams::cancelTranscodeWait()
 
 void VideoStreams::selectDefinition(const DefinitionChoice &choice)
 {
-    AppEnvironment *env = m_player.env();
-    if (choice == m_currentDefinition || !env)
+    const std::optional<PlayerServices> services = m_player.services();
+    if (choice == m_currentDefinition || !services)
         return;
     const bool failedBefore = m_transcodeFailed;
     const double position = m_player.currentTime();
     m_currentDefinition = choice;
     emit definitionsChanged();
     // The preference is kept on the service on the side; nothing waits for it.
-    [](QPointer<AppEnvironment> env, qint64 definition) -> QCoro::Task<void> {
-        if (!env)
-            co_return;
+    [](czk::APIClient &api, qint64 definition) -> QCoro::Task<void> {
         try {
-            co_await czk::VideoSubtitleService(env->apiClient()).setPreferredDefinition(definition);
+            co_await czk::VideoSubtitleService(api).setPreferredDefinition(definition);
         } catch (...) {
         }
-    }(env, choice.origin ? 0 : choice.bitrate);
+    }(services->screen.api, choice.origin ? 0 : choice.bitrate);
     VideoPlayerModel &player = m_player;
     const qint64 generation = player.beginLoad();
     player.setEngineState(czk::EngineState::loading());
@@ -86,7 +83,7 @@ void VideoStreams::selectDefinition(const DefinitionChoice &choice)
     if (!choice.origin && player.m_currentInfo && player.m_currentInfo->videoURL) {
         const QUrl url = *player.m_currentInfo->videoURL;
         player.m_streamLoad = VideoPlayerModel::StreamLoad{
-            czk::PlaybackSource::Kind::hls, url, playbackHeaders(env->apiClient(), url, player.m_currentInfo->cdnCookies),
+            czk::PlaybackSource::Kind::hls, url, playbackHeaders(services->screen.api, url, player.m_currentInfo->cdnCookies),
             qint64(position)};
         emit player.streamChosen();
         player.loadInto(*player.m_streamLoad, generation);
@@ -94,15 +91,15 @@ void VideoStreams::selectDefinition(const DefinitionChoice &choice)
     }
     [](QPointer<VideoPlayerModel> self, bool origin, bool failedBefore, double position, qint64 generation,
        platform::CancelToken token) -> QCoro::Task<void> {
-        AppEnvironment *env = self->m_env;
+        const std::optional<PlayerServices> services = self->m_services;
         const QString pickCode = self->m_currentPickCode;
         std::optional<czk::VideoPlayInfo> info;
         std::exception_ptr error;
         try {
             if (origin)
-                info = co_await VideoPlayerModel::fetchOriginPlayInfo(env, pickCode, token);
+                info = co_await VideoPlayerModel::fetchOriginPlayInfo(services->screen.api, pickCode, token);
             else
-                info = co_await czk::VideoPlayService(env->apiClient()).playInfo(pickCode, false, token);
+                info = co_await czk::VideoPlayService(services->screen.api).playInfo(pickCode, false, token);
         } catch (...) {
             error = std::current_exception();
         }
@@ -144,7 +141,7 @@ QCoro::Task<void> VideoStreams::pollTranscode(QPointer<VideoStreams> self, QUrl 
     while (self && !token.isCancelled() && self->m_player.isCurrentLoad(generation)) {
         std::optional<czk::TranscodeStatus> status;
         try {
-            status = co_await czk::VideoPlayService(self->m_player.env()->apiClient()).transcodeStatus(queueURL, token);
+            status = co_await czk::VideoPlayService(self->m_player.services()->screen.api).transcodeStatus(queueURL, token);
         } catch (const std::exception &e) {
             playerLog().debug(QStringLiteral("转码轮询失败（继续）：") + QString::fromUtf8(e.what()));
         } catch (...) {
@@ -164,7 +161,7 @@ QCoro::Task<void> VideoStreams::pollTranscode(QPointer<VideoStreams> self, QUrl 
             }
         }
         try {
-            co_await self->m_player.env()->clock()->sleep(VideoPlayerModel::kTranscodePollSeconds, token);
+            co_await self->m_player.services()->screen.clock->sleep(VideoPlayerModel::kTranscodePollSeconds, token);
         } catch (...) {
             co_return;
         }
@@ -173,11 +170,11 @@ QCoro::Task<void> VideoStreams::pollTranscode(QPointer<VideoStreams> self, QUrl 
 
 void VideoStreams::accelerateTranscode()
 {
-    if (!m_player.env())
+    if (!m_player.services())
         return;
     [](QPointer<VideoStreams> self) -> QCoro::Task<void> {
-        AppEnvironment *env = self->m_player.env();
-        czk::VideoPlayService service(env->apiClient());
+        const std::optional<PlayerServices> services = self->m_player.services();
+        czk::VideoPlayService service(services->screen.api);
         try {
             co_await service.accelerateTranscode(self->m_player.currentPickCode());
         } catch (...) {

@@ -4,13 +4,13 @@
 
 #include "Quorvel/player/video/VideoSubtitles.h"
 
+#include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/LocalSubtitleStore.h"
 #include "CoreZarnKit/video/SubtitleParser.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/player/video/PlayerLog.h"
 
@@ -57,9 +57,9 @@ bool VideoSubtitles::looksLikeVobSub(const QByteArray &bytes)
 
 std::optional<QString> VideoSubtitles::preferredSubtitleEncoding() const
 {
-    if (!m_player.env())
+    if (!m_player.services())
         return std::nullopt;
-    return czk::SubtitleParser::encoding(m_player.env()->defaults().string(kSubtitleEncodingKey));
+    return czk::SubtitleParser::encoding(m_player.services()->screen.defaults.string(kSubtitleEncodingKey));
 }
 
 std::optional<czk::ExternalPGSRenderer::Source> VideoSubtitles::externalPictureSource() const
@@ -106,19 +106,19 @@ QCoro::Task<VideoSubtitles::FetchedFile> VideoSubtitles::fetchCloudFileData(QPoi
                                                                                  QString pickCode,
                                                                                  platform::CancelToken token)
 {
-    if (!self || !self->m_player.env())
+    if (!self || !self->m_player.services())
         throw std::runtime_error("no player");
-    AppEnvironment *env = self->m_player.env();
-    czk::DownloadService &service = env->downloadService();
+    const std::optional<PlayerServices> services = self->m_player.services();
+    czk::DownloadService &service = services->downloadService;
     czk::DownloadInfo info = co_await service.downloadInfo(pickCode, token);
     if (info.isIntermediate)
-        info = co_await service.resolveFinalURL(info, env->apiClient().network(), token);
+        info = co_await service.resolveFinalURL(info, services->screen.api.network(), token);
     if (!czk::DownloadInfo::isWebAddress(info.url))
         throw std::runtime_error("no web address");
     // The session's cookies go along only to the service's own hosts.
     const czk::URLRequest prepared = service.makeRequest(info.url, info.cdnCookies);
     QByteArray bytes = co_await czk::VideoSubtitleService::downloadData(subtitleRequest(info.url, prepared.headers),
-                                                                        env->apiClient().network(), token);
+                                                                        services->screen.api.network(), token);
     co_return FetchedFile{std::move(bytes), info.url};
 }
 
@@ -142,12 +142,12 @@ QCoro::Task<void> VideoSubtitles::loadExternalSubtitle(QPointer<VideoSubtitles> 
             if (track.url) {
                 // Only the service's own hosts see the session's cookies; any other address gets
                 // the user agent alone.
-                const QMap<QString, QString> headers = playbackHeaders(self->m_player.env()->apiClient(), *track.url, {});
+                const QMap<QString, QString> headers = playbackHeaders(self->m_player.services()->screen.api, *track.url, {});
                 platform::HeaderList list;
                 for (auto it = headers.cbegin(); it != headers.cend(); ++it)
                     list.append({it.key().toUtf8(), it.value().toUtf8()});
                 bytes = co_await czk::VideoSubtitleService::downloadData(subtitleRequest(*track.url, list),
-                                                                         self->m_player.env()->apiClient().network(), token);
+                                                                         self->m_player.services()->screen.api.network(), token);
             } else {
                 FetchedFile fetched = co_await fetchCloudFileData(self, track.pickCode, token);
                 bytes = std::move(fetched.bytes);
@@ -217,11 +217,11 @@ QCoro::Task<std::optional<std::pair<QByteArray, czk::FileItem>>>
 VideoSubtitles::findVobSubIndex(QPointer<VideoSubtitles> self, QString subName, QString parentId,
                                   platform::CancelToken token)
 {
-    if (!self || !self->m_player.env() || parentId.isEmpty() || self->m_player.isShareMode())
+    if (!self || !self->m_player.services() || parentId.isEmpty() || self->m_player.isShareMode())
         co_return std::nullopt;
     const QString wanted = QFileInfo(subName).completeBaseName() + QStringLiteral(".idx");
     try {
-        czk::FileService service(self->m_player.env()->apiClient());
+        czk::FileService service(self->m_player.services()->screen.api);
         const czk::FilePage page = co_await service.listDirectory(
             parentId, 0, kFolderListLimit, czk::FileSort{czk::FileSort::Field::updateTime, false},
             czk::FileTypeFilter::all, QString(), false, true, false, 0, false);
@@ -240,7 +240,7 @@ VideoSubtitles::findVobSubIndex(QPointer<VideoSubtitles> self, QString subName, 
 void VideoSubtitles::handleLocalSubtitleReadFailure(const czk::SubtitleTrack &track)
 {
     if (const std::optional<qint64> user = signedInUserId(); track.url && user && !m_player.currentPickCode().isEmpty())
-        czk::LocalSubtitleStore::remove(track.url->toLocalFile(), *user, m_player.currentPickCode(), m_player.env()->defaults());
+        czk::LocalSubtitleStore::remove(track.url->toLocalFile(), *user, m_player.currentPickCode(), m_player.services()->screen.defaults);
     m_localSubtitles.removeIf([&](const czk::SubtitleTrack &t) { return t.identity() == track.identity(); });
     if (m_currentSubtitle && m_currentSubtitle->identity() == track.identity())
         setCurrentSubtitle(std::nullopt);
@@ -264,7 +264,7 @@ std::shared_ptr<platform::Clock> VideoSubtitles::subtitleClock() const
     // The renderers run on the clock the engine's timebase runs on.
     if (m_player.engineEnvironment().clock)
         return m_player.engineEnvironment().clock;
-    return m_player.env() ? m_player.env()->clock() : nullptr;
+    return m_player.services() ? m_player.services()->screen.clock : nullptr;
 }
 
 std::function<void(czk::PixelBufferRef)> VideoSubtitles::subtitleImageSink()

@@ -15,10 +15,10 @@
 #include "CoreZarnKit/video/SubtitleLocalMemory.h"
 #include "CoreZarnKit/video/SubtitleParser.h"
 #include "CoreZarnKit/video/VideoSubtitleService.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/controls/PlayerControlRules.h"
 #include "Quorvel/player/video/PlayerLog.h"
-#include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/membership/AccountState.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "platform/async/ThreadContext.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
@@ -57,8 +57,8 @@ std::optional<int> embeddedStream(const czk::SubtitleTrack &track)
 
 VideoSubtitles::VideoSubtitles(VideoPlayerModel &player) : QObject(&player), m_player(player)
 {
-    if (AppEnvironment *env = player.env())
-        m_subtitleSettings = new SubtitleDisplaySettings(env->defaults(), this);
+    if (const std::optional<PlayerServices> services = player.services())
+        m_subtitleSettings = new SubtitleDisplaySettings(services->screen.defaults, this);
 }
 
 VideoSubtitles::~VideoSubtitles() = default;
@@ -114,9 +114,9 @@ QVariantList VideoSubtitles::subtitlesList() const
 
 std::optional<qint64> VideoSubtitles::signedInUserId() const
 {
-    if (!m_player.env() || !m_player.env()->session())
+    if (!m_player.services() || !m_player.services()->screen.account.session())
         return std::nullopt;
-    return m_player.env()->session()->userId;
+    return m_player.services()->screen.account.session()->userId;
 }
 
 void VideoSubtitles::setCurrentSubtitle(std::optional<czk::SubtitleTrack> track)
@@ -175,7 +175,7 @@ std::optional<czk::SubtitleTrack> VideoSubtitles::loadLocalSubtitles()
     std::optional<QString> selected;
     if (const std::optional<qint64> user = signedInUserId(); user && !m_player.currentPickCode().isEmpty()) {
         const czk::LocalSubtitleStore::Video video = czk::LocalSubtitleStore::prunedVideo(
-            *user, m_player.currentPickCode(), [](const QString &path) { return QFileInfo::exists(path); }, m_player.env()->defaults());
+            *user, m_player.currentPickCode(), [](const QString &path) { return QFileInfo::exists(path); }, m_player.services()->screen.defaults);
         for (auto it = video.entries.crbegin(); it != video.entries.crend(); ++it)
             m_localSubtitles.append(czk::LocalSubtitleStore::track(it->path, it->type));
         selected = video.selectedPath;
@@ -207,7 +207,7 @@ QCoro::Task<void> VideoSubtitles::scanFolderSubtitles(QPointer<VideoSubtitles> s
 {
     czk::FilePage page;
     try {
-        czk::FileService service(self->m_player.env()->apiClient());
+        czk::FileService service(self->m_player.services()->screen.api);
         page = co_await service.listDirectory(parentId, 0, kFolderScanLimit,
                                               czk::FileSort{czk::FileSort::Field::updateTime, false},
                                               czk::FileTypeFilter::all, QString(), false, true, false, 0, false);
@@ -236,7 +236,7 @@ QCoro::Task<void> VideoSubtitles::scanFolderSubtitles(QPointer<VideoSubtitles> s
     if (hasAutoload || self->m_userPickedSubtitle || !user)
         co_return;
     // A picture subtitle chosen earlier from this folder is chosen again.
-    const std::optional<QString> key = czk::SubtitleLocalMemory::rememberedKey(*user, pickCode, self->m_player.env()->defaults());
+    const std::optional<QString> key = czk::SubtitleLocalMemory::rememberedKey(*user, pickCode, self->m_player.services()->screen.defaults);
     if (!key)
         co_return;
     for (const czk::SubtitleTrack &track : found)
@@ -298,7 +298,7 @@ void VideoSubtitles::selectSubtitle(const std::optional<czk::SubtitleTrack> &tra
     setCurrentSubtitle(track);
     const bool local = track && track->isLocal();
     if (const std::optional<qint64> user = signedInUserId(); user && !m_player.currentPickCode().isEmpty()) {
-        platform::UserDefaults &defaults = m_player.env()->defaults();
+        platform::UserDefaults &defaults = m_player.services()->screen.defaults;
         std::optional<QString> path;
         if (local)
             path = track->url ? track->url->toLocalFile() : track->sid.mid(czk::SubtitleTrack::localPrefix.size());
@@ -325,18 +325,16 @@ void VideoSubtitles::selectSubtitle(const std::optional<czk::SubtitleTrack> &tra
         }
     }
     switchOffEmbeddedSubtitle();
-    if (m_player.env() && !m_player.currentPickCode().isEmpty())
-        syncUserSubtitleChoice(m_player.env(), track, m_player.currentPickCode());
+    if (m_player.services() && !m_player.currentPickCode().isEmpty())
+        syncUserSubtitleChoice(m_player.services()->screen.api, track, m_player.currentPickCode());
     loadCurrentSubtitle(m_player.loadGeneration());
 }
 
 // The service remembers the choice for the video; a failure is only logged.
-QCoro::Task<void> VideoSubtitles::syncUserSubtitleChoice(QPointer<AppEnvironment> env,
-                                                           std::optional<czk::SubtitleTrack> track, QString pickCode)
+QCoro::Task<void> VideoSubtitles::syncUserSubtitleChoice(czk::APIClient &api, std::optional<czk::SubtitleTrack> track,
+                                                           QString pickCode)
 {
-    if (!env)
-        co_return;
-    czk::VideoSubtitleService service(env->apiClient());
+    czk::VideoSubtitleService service(api);
     try {
         if (!track || track->isLocal())
             co_await service.deleteUserSubtitle(pickCode);
@@ -446,7 +444,7 @@ void VideoSubtitles::addLocalSubtitle(const QUrl &url)
                 return;
             }
             if (const std::optional<qint64> user = self->signedInUserId(); user && !self->m_player.currentPickCode().isEmpty())
-                czk::LocalSubtitleStore::add(path, type, *user, self->m_player.currentPickCode(), self->m_player.env()->defaults());
+                czk::LocalSubtitleStore::add(path, type, *user, self->m_player.currentPickCode(), self->m_player.services()->screen.defaults);
             const czk::SubtitleTrack track = czk::LocalSubtitleStore::track(path, type);
             self->m_localSubtitles.removeIf([&](const czk::SubtitleTrack &t) { return t.identity() == track.identity(); });
             self->m_localSubtitles.prepend(track);
@@ -511,7 +509,7 @@ QCoro::Task<void> VideoSubtitles::runAddCloudSubtitle(QPointer<VideoSubtitles> s
             co_return;
         }
         if (const std::optional<qint64> user = self->signedInUserId(); user && !self->m_player.currentPickCode().isEmpty())
-            czk::SubtitleLocalMemory::remember(track.contentKey(), self->m_player.currentPickCode(), *user, self->m_player.env()->defaults());
+            czk::SubtitleLocalMemory::remember(track.contentKey(), self->m_player.currentPickCode(), *user, self->m_player.services()->screen.defaults);
     } else if (looksLikeVobSub(fetched->bytes)) {
         const auto index = co_await findVobSubIndex(self, file.name, file.parentId, token);
         if (!self || !self->m_player.isCurrentLoad(generation))
@@ -530,7 +528,7 @@ QCoro::Task<void> VideoSubtitles::runAddCloudSubtitle(QPointer<VideoSubtitles> s
         return czk::AppLanguageBundle::localized(QStringLiteral("已添加字幕：")) + name;
     }));
 
-    AppEnvironment *env = self->m_player.env();
+    const std::optional<PlayerServices> services = self->m_player.services();
     const QString pickCode = self->m_player.currentPickCode();
     const QString videoFolder = self->m_player.currentItem ? self->m_player.currentItem->parentId : QString();
     // A file of another folder is copied next to the video (with its index), so that the
@@ -539,23 +537,23 @@ QCoro::Task<void> VideoSubtitles::runAddCloudSubtitle(QPointer<VideoSubtitles> s
         QStringList ids{file.id};
         if (indexFileId)
             ids << *indexFileId;
-        czk::FileService files(env->apiClient());
+        czk::FileService files(services->screen.api);
         try {
             co_await files.copy(ids, videoFolder);
         } catch (...) {
             playerLog().debug(QStringLiteral("字幕复制到视频目录失败（忽略）"));
         }
     }
-    if (self && !pickCode.isEmpty())
-        co_await syncUserSubtitleChoice(env, track, pickCode);
+    if (self && services && !pickCode.isEmpty())
+        co_await syncUserSubtitleChoice(services->screen.api, track, pickCode);
 }
 
 void VideoSubtitles::downloadSubtitle(const czk::SubtitleTrack &track, FileChooser &chooser)
 {
-    if (!m_player.env() || !track.isDownloadable() || m_pendingSubtitleDownloadIDs.contains(track.identity()))
+    if (!m_player.services() || !track.isDownloadable() || m_pendingSubtitleDownloadIDs.contains(track.identity()))
         return;
-    if (!m_player.env()->defaults().boolValue(AppEnvironment::kAskDownloadPathKey)) {
-        addSubtitleDownloadToTransfers(track, m_player.env()->downloadDirectory(), m_player.currentPickCode());
+    if (!m_player.services()->screen.destinations.asksDownloadFolder()) {
+        addSubtitleDownloadToTransfers(track, m_player.services()->screen.destinations.downloadFolder(), m_player.currentPickCode());
         return;
     }
     m_pendingSubtitleDownloadIDs.insert(track.identity());
@@ -563,7 +561,7 @@ void VideoSubtitles::downloadSubtitle(const czk::SubtitleTrack &track, FileChoos
     FileChooserRequest request;
     request.mode = FileChooserRequest::Mode::openFolder;
     request.title = czk::AppLanguageBundle::localizedFormat(QStringLiteral("选择「%@」的保存位置"), track.suggestedFileName());
-    request.folder = QUrl::fromLocalFile(m_player.env()->downloadDirectory());
+    request.folder = QUrl::fromLocalFile(m_player.services()->screen.destinations.downloadFolder());
     [](QPointer<VideoSubtitles> self, FileChooser &chooser, FileChooserRequest request, czk::SubtitleTrack track,
        QString pickCode) -> QCoro::Task<void> {
         const std::optional<QList<QUrl>> chosen = co_await chooser.choose(std::move(request));
@@ -579,9 +577,9 @@ void VideoSubtitles::downloadSubtitle(const czk::SubtitleTrack &track, FileChoos
 void VideoSubtitles::addSubtitleDownloadToTransfers(const czk::SubtitleTrack &track, const QString &folder,
                                                       const QString &videoPickCode)
 {
-    if (!m_player.env() || !m_player.env()->downloadEngine().addSubtitleDownload(track, videoPickCode, folder))
+    if (!m_player.services() || !m_player.services()->downloadEngine.addSubtitleDownload(track, videoPickCode, folder))
         return;
-    m_player.env()->transferFly().launch(QFileInfo(track.suggestedFileName()).suffix());
+    m_player.services()->screen.destinations.flyToTransfers(QFileInfo(track.suggestedFileName()).suffix());
     m_player.showToast(UiText::key(QStringLiteral("已加入传输管理")));
 }
 

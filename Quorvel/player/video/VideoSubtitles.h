@@ -24,13 +24,16 @@
 #include <optional>
 #include <utility>
 
+namespace czk {
+class APIClient;
+} // namespace czk
+
 namespace platform {
 class Clock;
 } // namespace platform
 
 namespace quorvel {
 
-class AppEnvironment;
 class FileChooser;
 class VideoPlayerModel;
 
@@ -119,8 +122,8 @@ public:
     // outlives the panel that asked.
     const std::shared_ptr<FileChooser> &fileChooser() const { return m_fileChooser; }
     void setFileChooser(std::shared_ptr<FileChooser> chooser) { m_fileChooser = std::move(chooser); }
-    // How text subtitles look, over the environment's defaults (the panel and the overlay share
-    // it); none without an environment.
+    // How text subtitles look, over the stored settings (the panel and the overlay share
+    // it); none without services.
     SubtitleDisplaySettings *subtitleSettings() const { return m_subtitleSettings; }
     // Identities of the tracks whose folder chooser is open.
     const QSet<QString> &pendingSubtitleDownloadIDs() const { return m_pendingSubtitleDownloadIDs; }
@@ -178,7 +181,7 @@ private:
     // Publishes the renderers' pictures while the model lives.
     std::function<void(czk::PixelBufferRef)> subtitleImageSink();
     std::shared_ptr<platform::Clock> subtitleClock() const;
-    static QCoro::Task<void> syncUserSubtitleChoice(QPointer<AppEnvironment> env, std::optional<czk::SubtitleTrack> track,
+    static QCoro::Task<void> syncUserSubtitleChoice(czk::APIClient &api, std::optional<czk::SubtitleTrack> track,
                                                     QString pickCode);
     static QCoro::Task<void> runAddCloudSubtitle(QPointer<VideoSubtitles> self, czk::FileItem file, qint64 generation);
 

@@ -1,6 +1,5 @@
 #include "Quorvel/player/window/VideoPlayerWindowController.h"
 
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/player/window/VideoPlayerWindowRules.h"
@@ -29,9 +28,9 @@ constexpr Qt::WindowFlags kMiniFlags = Qt::Window | Qt::FramelessWindowHint | Qt
 
 } // namespace
 
-VideoPlayerWindowController::VideoPlayerWindowController(AppEnvironment *env, VideoPlayerModel *model, const QString &title,
-                                                         QWindow *anchor, CloseCallback onWindowClose, QObject *parent)
-    : QObject(parent), m_env(env), m_model(model), m_onWindowClose(std::move(onWindowClose))
+VideoPlayerWindowController::VideoPlayerWindowController(VideoPlayerModel *model, const QString &title, QWindow *anchor,
+                                                         CloseCallback onWindowClose, QObject *parent)
+    : QObject(parent), m_model(model), m_onWindowClose(std::move(onWindowClose))
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     m_shouldCenter = !anchor;

@@ -15,7 +15,6 @@
 
 namespace quorvel {
 
-class AppEnvironment;
 class VideoPlayerModel;
 
 // The one video player window: a window of the desktop titled by the playing file, black and
@@ -32,8 +31,8 @@ public:
     static constexpr int kFullScreenTimeoutMs = 2000;
 
     // `anchor`: the window whose frame the player covers; none: 1000 × 640, centred.
-    VideoPlayerWindowController(AppEnvironment *env, VideoPlayerModel *model, const QString &title, QWindow *anchor,
-                                CloseCallback onWindowClose, QObject *parent = nullptr);
+    VideoPlayerWindowController(VideoPlayerModel *model, const QString &title, QWindow *anchor, CloseCallback onWindowClose,
+                                QObject *parent = nullptr);
     ~VideoPlayerWindowController() override;
 
     // Shows the window at its first frame and gives it the keyboard.
@@ -87,7 +86,6 @@ private:
     void keepMiniAspect();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    QPointer<AppEnvironment> m_env;
     QPointer<VideoPlayerModel> m_model;
     CloseCallback m_onWindowClose;
     QRect m_initialFrame;

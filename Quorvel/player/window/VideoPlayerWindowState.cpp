@@ -1,6 +1,5 @@
 #include "Quorvel/player/window/VideoPlayerWindowState.h"
 
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/player/panels/SubtitleFilePickerModel.h"
 #include "Quorvel/player/video/SubtitleDisplaySettings.h"
@@ -100,8 +99,8 @@ VideoPlayerWindowState::~VideoPlayerWindowState()
 
 std::shared_ptr<platform::Clock> VideoPlayerWindowState::clock() const
 {
-    if (m_model && m_model->env())
-        return m_model->env()->clock();
+    if (m_model && m_model->services())
+        return m_model->services()->screen.clock;
     return platform::SystemClock::shared();
 }
 
@@ -136,8 +135,8 @@ void VideoPlayerWindowState::setModel(VideoPlayerModel *model)
         if (SubtitleDisplaySettings *settings = model->subtitles()->subtitleSettings())
             m_modelConnections.append(
                 connect(settings, &SubtitleDisplaySettings::changed, this, &VideoPlayerWindowState::bumpRevision));
-        if (model->env())
-            m_modelConnections.append(connect(&model->env()->defaults(), &platform::UserDefaults::valueChanged, this,
+        if (model->services())
+            m_modelConnections.append(connect(&model->services()->screen.defaults, &platform::UserDefaults::valueChanged, this,
                                               [this](const QString &key) {
                                                   if (key == kBottomProgressKey)
                                                       bumpRevision();
@@ -207,9 +206,9 @@ bool VideoPlayerWindowState::fullScreen() const
 
 bool VideoPlayerWindowState::bottomProgressOn() const
 {
-    if (!m_model || !m_model->env())
+    if (!m_model || !m_model->services())
         return true;
-    const platform::UserDefaults &defaults = m_model->env()->defaults();
+    const platform::UserDefaults &defaults = m_model->services()->screen.defaults;
     return !defaults.hasStoredValue(kBottomProgressKey) || defaults.boolValue(kBottomProgressKey);
 }
 
@@ -712,13 +711,13 @@ void VideoPlayerWindowState::onSubtitlePickerChanged()
 
 QCoro::Task<void> VideoPlayerWindowState::runSubtitlePicker(QPointer<VideoPlayerWindowState> self, platform::CancelToken token)
 {
-    AppEnvironment *env = self->m_model ? self->m_model->env() : nullptr;
-    if (!env) {
+    const std::optional<PlayerServices> services = self->m_model ? self->m_model->services() : std::nullopt;
+    if (!services) {
         self->m_pickerShown = false;
         self->m_model->subtitles()->setShowAddSubtitlePicker(false);
         co_return;
     }
-    SubtitleFilePickerModel picker(env->apiClient());
+    SubtitleFilePickerModel picker(services->screen.api);
     picker.load();
     SheetHost *sheets = SheetHost::of(self->m_hostWindow);
     const std::optional<bool> confirmed =

@@ -31,7 +31,7 @@ class VideoPlayerModel;
 // the player window), the clicks on the picture and the mini picture, and the texts the status
 // layers, the transcode panel and the overlay show. Its actions on the window go out as
 // signals, which the window controller connects. Main thread; its waits run on the
-// environment's clock.
+// services' clock.
 class VideoPlayerWindowState : public QObject, public KeyPressHandler {
     Q_OBJECT
     QML_ELEMENT
@@ -97,7 +97,7 @@ public:
     float volumeBeforeMute() const { return m_volumeBeforeMute; }
     // The pointer is hidden over the picture (a blank override cursor) until it moves.
     bool pointerHidden() const { return m_pointerHidden; }
-    // The clock of the waits: the environment's, else the system's.
+    // The clock of the waits: the services', else the system's.
     std::shared_ptr<platform::Clock> clock() const;
 
     // Pointer movement, interaction with the mini surfaces and controls, handled keys: the

@@ -94,7 +94,7 @@ protected:
 TEST_F(VideoPlayerCoordinatorTest, APlayingVideoReportsItsPositionWhilePlayingAndOnceWhenItsWindowCloses)
 {
     describeVideo(QStringLiteral("pcplay"), QStringLiteral("Clip.mp4"));
-    m_video->open(&env(), item(QStringLiteral("60"), QStringLiteral("Clip.mp4"), QStringLiteral("pcplay")));
+    m_video->open(env().playerServices(), item(QStringLiteral("60"), QStringLiteral("Clip.mp4"), QStringLiteral("pcplay")));
     QPointer<VideoPlayerModel> model = m_video->model();
     ASSERT_TRUE(model);
     EXPECT_EQ(VideoPlayerModel::current(), model.data());
@@ -136,7 +136,7 @@ TEST_F(VideoPlayerCoordinatorTest, SharedFilesPlayTheirDirectLinkWithTheCdnCooki
     file.name = QStringLiteral("家庭.mp4");
     file.pickCode = QStringLiteral("pcshare");
 
-    m_video->openShared(&env(), file, QStringLiteral("800001"));
+    m_video->openShared(env().playerServices(), file, QStringLiteral("800001"));
     VideoPlayerModel *model = m_video->model();
     ASSERT_NE(model, nullptr);
     EXPECT_TRUE(model->isShareMode());
@@ -156,11 +156,11 @@ TEST_F(VideoPlayerCoordinatorTest, SharedFilesPlayTheirDirectLinkWithTheCdnCooki
     // No pick code fails at once; a refused address fails with the service's reason.
     advance(1);
     file.pickCode.clear();
-    m_video->openShared(&env(), file, QStringLiteral("800001"));
+    m_video->openShared(env().playerServices(), file, QStringLiteral("800001"));
     EXPECT_EQ(m_video->model()->engineState(), czk::EngineState::failed(QStringLiteral("缺少提取码")));
     advance(1);
     file.pickCode = QStringLiteral("pcnothing");
-    m_video->openShared(&env(), file, QStringLiteral("800001"));
+    m_video->openShared(env().playerServices(), file, QStringLiteral("800001"));
     model = m_video->model();
     ASSERT_TRUE(waitUntil([&] { return model->engineState().kind == Kind::failed; }));
     EXPECT_TRUE(model->engineState().message.startsWith(QStringLiteral("无法获取共享直链：")))
@@ -171,7 +171,7 @@ TEST_F(VideoPlayerCoordinatorTest, SharedFilesPlayTheirDirectLinkWithTheCdnCooki
     setProfile(0);
     run(env().refreshUserInfo());
     advance(1);
-    m_video->openShared(&env(), file, QStringLiteral("800001"));
+    m_video->openShared(env().playerServices(), file, QStringLiteral("800001"));
     EXPECT_EQ(m_video->model(), model);
     ASSERT_TRUE(env().membershipGuide());
     EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("播放视频为VIP专属权益"));
@@ -180,7 +180,7 @@ TEST_F(VideoPlayerCoordinatorTest, SharedFilesPlayTheirDirectLinkWithTheCdnCooki
 TEST_F(VideoPlayerCoordinatorTest, AudioDiscsGoToTheAudioPlayerOnlyFromTheOpenPlayer)
 {
     const czk::FileItem disc = item(QStringLiteral("70"), QStringLiteral("Album.iso"), QStringLiteral("pcdisc"));
-    m_video->open(&env(), disc);
+    m_video->open(env().playerServices(), disc);
     QPointer<VideoPlayerModel> model = m_video->model();
     ASSERT_TRUE(model);
     ASSERT_TRUE(model->onAudioDiscDetected);
@@ -189,7 +189,7 @@ TEST_F(VideoPlayerCoordinatorTest, AudioDiscsGoToTheAudioPlayerOnlyFromTheOpenPl
     // Another video opened meanwhile: the disc's late finding changes nothing.
     advance(1);
     describeVideo(QStringLiteral("pcother"), QStringLiteral("Other.mp4"));
-    m_video->open(&env(), item(QStringLiteral("71"), QStringLiteral("Other.mp4"), QStringLiteral("pcother")));
+    m_video->open(env().playerServices(), item(QStringLiteral("71"), QStringLiteral("Other.mp4"), QStringLiteral("pcother")));
     VideoPlayerModel *other = m_video->model();
     handOff(disc, std::nullopt);
     EXPECT_EQ(m_video->model(), other);
@@ -197,7 +197,7 @@ TEST_F(VideoPlayerCoordinatorTest, AudioDiscsGoToTheAudioPlayerOnlyFromTheOpenPl
 
     // From the open disc: the video player closes and the audio player plays it in full view.
     advance(1);
-    m_video->open(&env(), disc);
+    m_video->open(env().playerServices(), disc);
     m_video->model()->onAudioDiscDetected(disc, std::nullopt);
     EXPECT_EQ(m_video->model(), nullptr);
     EXPECT_EQ(m_video->window(), nullptr);

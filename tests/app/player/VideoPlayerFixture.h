@@ -46,7 +46,7 @@ protected:
             return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("player.wav")), rate, channels,
                                                              std::move(render), czk::WavFileAudioOutput::Pace::manual);
         };
-        m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, nullptr, engine));
+        m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, nullptr, engine));
         return *m_models.back();
     }
     // A fixture of the stand-in's media, played as uploaded until its length is known.

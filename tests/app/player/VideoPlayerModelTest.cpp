@@ -74,7 +74,7 @@ protected:
     }
     VideoPlayerModel &model()
     {
-        m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor));
+        m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor));
         return *m_models.back();
     }
 
@@ -322,7 +322,7 @@ TEST_F(VideoPlayerModelTest, TheChosenStreamPlaysInTheModelsOneEngineUntilTheSto
     const QByteArray master = service().httpUrl(QStringLiteral("/__media/hls/master.m3u8")).toString().toUtf8();
     describe(R"({"pick_code":"pcplay","play":{"state":true,"file_name":"Clip.mp4","play_long":0,"video_url":")" + master
              + R"("},"cookies":[["cdn_auth","k2"]]})");
-    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
 
     m.openVideo(QStringLiteral("pcplay"), QStringLiteral("Clip.mp4"), 0, false);
@@ -447,7 +447,7 @@ TEST_F(VideoPlayerModelTest, FailingStreamsAreRefreshedOncePerWindowThenShown)
              + R"("}})");
     describe(R"({"pick_code":"pchls","play":{"state":true,"file_name":"Hls.mp4","play_long":60,"video_url":")" + noHls
              + R"("}})");
-    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, engine));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, engine));
     VideoPlayerModel &m = *m_models.back();
     const auto playInfoReads = [&] { return requestsTo(QStringLiteral("/files/video")).size(); };
 
@@ -522,7 +522,7 @@ TEST_F(VideoPlayerModelTest, WhatTheStreamHasReadShowsAsCachedRangesUntilTheNext
     const QByteArray clip = service().httpUrl(QStringLiteral("/__media/long.mp4")).toString().toUtf8();
     describe(R"({"pick_code":"pccache","play":{"state":true,"file_name":"Long.mp4","play_long":0,"download_url":")" + clip
              + R"("}})");
-    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
     m.openVideo(QStringLiteral("pccache"), QStringLiteral("Long.mp4"), 0, false);
     ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing && m.duration() > 0; },
@@ -559,7 +559,7 @@ TEST_F(VideoPlayerModelTest, AReaderOfTheFileAsUploadedGetsTheFreshLinkOfTheLoca
     describe(R"({"pick_code":"pcexp","play":{"state":true,"file_name":"Long.mp4","play_long":0,"download_url":")"
              + stalled.toUtf8() + R"("},"local_play":{"state":true,"file_name":"Long.mp4","play_long":0,"download_url":")"
              + fresh.toUtf8() + R"("}})");
-    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
     m.openVideo(QStringLiteral("pcexp"), QStringLiteral("Long.mp4"), 0, false);
     ASSERT_TRUE(waitUntil([&] { return m.currentEngine() != nullptr; }));
@@ -622,7 +622,7 @@ TEST_F(VideoPlayerModelTest, AnotherDefinitionReloadsAtThePositionAndIsKeptAsThe
     describe(R"({"pick_code":"pcdef","play":{"state":true,"file_name":"Def.mp4","play_long":0,"video_url":")" + master
              + R"(","definition_list":{"1":"标清","2":"高清"},"definition_index":{"1":100,"2":200},"user_def":"1"},
         "local_play":{"state":true,"file_name":"Def.mp4","play_long":0,"origin_file_url":")" + clip + R"("}})");
-    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
     m.openVideo(QStringLiteral("pcdef"), QStringLiteral("Def.mp4"), 0, false);
     ASSERT_TRUE(waitUntil([&] { return m.streamLoad() && m.currentEngine(); }));
@@ -726,7 +726,7 @@ TEST_F(VideoPlayerModelTest, ChaptersComeWithTheDurationOfTheCurrentLoad)
         describe(QByteArray(R"({"pick_code":")") + pickCode + R"(","play":{"state":true,"file_name":"C.mp4","play_long":0,)"
                  + R"("download_url":")" + clip + R"("}})");
     }
-    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
     m.openVideo(QStringLiteral("pcch"), QStringLiteral("C.mp4"), 0, false);
     ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10)));
@@ -1287,7 +1287,7 @@ protected:
     }
     VideoPlayerModel &engineModel()
     {
-        m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+        m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
         return *m_models.back();
     }
     // Reads of the image's signature (the engine reads the image from its start).
@@ -1514,7 +1514,7 @@ TEST_F(VideoPlayerModelTest, SettingsGoToTheEngineAtOnceAndAgainWithEveryLoad)
     const QByteArray clip = service().httpUrl(QStringLiteral("/__media/two_audio.mkv")).toString().toUtf8();
     describe(R"({"pick_code":"pcset","play":{"state":true,"file_name":"Two.mkv","play_long":0,"download_url":")" + clip
              + R"(","multitrack_list":[{"title":"国语"},{"title":""}]}})");
-    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
     EXPECT_FLOAT_EQ(m.sound()->audioGain(), 2);
     EXPECT_EQ(m_defaults->object(StoredVideoSettings::kAudioGainKey).toDouble(), 2.0) << "the clamped gain is stored back";
@@ -1613,7 +1613,7 @@ TEST_F(VideoPlayerModelTest, SwitchingTheAudioTrackChangesWhatIsHeard)
         return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("tone%1.wav").arg(++outputs)), rate,
                                                          channels, std::move(render), czk::WavFileAudioOutput::Pace::manual);
     };
-    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, engineEnvironment));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, engineEnvironment));
     VideoPlayerModel &m = *m_models.back();
     m.openVideo(QStringLiteral("pctone"), QStringLiteral("Two.mkv"), 0, false);
     ASSERT_TRUE(waitUntil([&] { return m.currentEngine() && m.currentEngine()->firstFrameReady(); }, std::chrono::seconds(10)));
@@ -1659,7 +1659,7 @@ TEST_F(VideoPlayerModelTest, ThumbnailSourcesFollowTheStreamAndAHoverMakesThePro
         "video_url":")" + master + R"("}})");
     describe(R"({"pick_code":"pcnodl","play":{"state":true,"file_name":"N.mp4","play_long":0,"download_url":")" + clip
              + R"("}})");
-    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
 
     // A transcoded stream serves the thumbnails, with its own request headers.
@@ -1712,7 +1712,7 @@ TEST_F(VideoPlayerModelTest, SharedFilesGetNoThumbnailsEvenOnHover)
     const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
     service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/music/describe"),
                           R"({"pick_code":"pcshared","share_download":{"state":true,"data":{"url":")" + clip + R"("}}})");
-    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
     czk::ShareDetailFile file;
     file.fid = QStringLiteral("501");
@@ -1770,7 +1770,7 @@ TEST_F(VideoPlayerModelTest, BuiltInServerEntriesGiveWayToTheMediasOwnStreamsAnd
     czk::LocalSubtitleStore::add(m_folder.filePath(QStringLiteral("gone.srt")), QStringLiteral("srt"), kDemoUserId,
                                  QStringLiteral("pcsubs"), *m_defaults);
     czk::LocalSubtitleStore::add(local, QStringLiteral("srt"), kDemoUserId, QStringLiteral("pcsubs"), *m_defaults);
-    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
     m.openVideo(QStringLiteral("pcsubs"), QStringLiteral("Subs.mkv"), 0, false);
     ASSERT_EQ(m.subtitles()->subtitles().size(), 1) << "the local file at once";
@@ -1842,7 +1842,7 @@ TEST_F(VideoPlayerModelTest, ARememberedPictureSubtitleOfTheFolderIsChosenAgain)
         {"n":"F copy.sup","fid":"883","cid":"880","pc":"pcsup2","ico":"sup","s":"10","sha":"AB12","te":"1","tp":1,"tu":"1"},
         {"n":"F.srt","fid":"884","cid":"880","pc":"pcsrt","ico":"srt","s":"10","sha":"cd34","te":"1","tp":1,"tu":"1"}]})");
     czk::SubtitleLocalMemory::remember(QStringLiteral("AB12___sup"), QStringLiteral("pcfolder"), kDemoUserId, *m_defaults);
-    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
     czk::FileItem item;
     item.id = QStringLiteral("881");
@@ -1936,7 +1936,7 @@ protected:
         const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
         describe(R"({"pick_code":"pcvideo","play":{"state":true,"file_name":"V.mp4","play_long":0,"download_url":")" + clip
                  + R"("}})");
-        m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+        m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
         VideoPlayerModel &m = *m_models.back();
         czk::FileItem item;
         item.id = QStringLiteral("1");

@@ -676,7 +676,7 @@ class ControllerTest : public VideoPlayerWindowTest {
 protected:
     VideoPlayerWindowController &controller(VideoPlayerModel &m, QWindow *anchor = nullptr)
     {
-        m_controller = std::make_unique<VideoPlayerWindowController>(&env(), &m, QStringLiteral("Clip.mp4"), anchor,
+        m_controller = std::make_unique<VideoPlayerWindowController>(&m, QStringLiteral("Clip.mp4"), anchor,
                                                                      [this](VideoPlayerWindowController *) { ++m_closeReports; });
         return *m_controller;
     }
@@ -697,7 +697,7 @@ TEST_F(ControllerTest, FramesMiniModeAndBack)
     QWindow anchor;
     anchor.setGeometry(30, 40, 900, 600);
     VideoPlayerModel &other = model();
-    VideoPlayerWindowController over(&env(), &other, QStringLiteral("B"), &anchor, {});
+    VideoPlayerWindowController over(&other, QStringLiteral("B"), &anchor, {});
     EXPECT_EQ(over.initialFrame(), QRect(30, 40, 900, 600));
     EXPECT_FALSE(over.shouldCenter());
 

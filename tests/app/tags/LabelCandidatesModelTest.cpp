@@ -2,7 +2,7 @@
 // and show rows, an offer the rows cannot show makes them anew, a changed label is updated in
 // its row.
 #include "Quorvel/labels/LabelCandidatesModel.h"
-#include "Quorvel/labels/LabelDialogModel.h"
+#include "Quorvel/ui/LabelDialogModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -7,7 +7,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/labels/LabelDialogModel.h"
+#include "Quorvel/ui/LabelDialogModel.h"
 
 #include <QQuickItem>
 

@@ -97,8 +97,8 @@ protected:
             return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("desktop.wav")), rate, channels,
                                                              std::move(render), czk::WavFileAudioOutput::Pace::manual);
         };
-        m_model = std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, nullptr, engine);
-        m_controller = std::make_unique<VideoPlayerWindowController>(&env(), m_model.get(), media, nullptr,
+        m_model = std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, nullptr, engine);
+        m_controller = std::make_unique<VideoPlayerWindowController>(m_model.get(), media, nullptr,
                                                                      [this](VideoPlayerWindowController *) { ++m_closeReports; });
         m_controller->present();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_controller->window()));

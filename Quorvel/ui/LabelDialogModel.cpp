@@ -1,4 +1,4 @@
-#include "Quorvel/labels/LabelDialogModel.h"
+#include "Quorvel/ui/LabelDialogModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/LabelColorOptions.h"
