@@ -13,6 +13,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 
 #include <QFileInfo>
 
@@ -231,6 +232,7 @@ void VideoDisc::retryDiscOpen(int attempt, const QString &message, qint64 genera
         try {
             co_await clock->sleep(kDiscRetryStep * attempt, token);
         } catch (...) {
+            platform::logCaught("VideoDisc: waiting to retry the disc");
             co_return;
         }
         if (!self || !self->m_player.isCurrentLoad(generation))
@@ -240,6 +242,7 @@ void VideoDisc::retryDiscOpen(int attempt, const QString &message, qint64 genera
             info = co_await czk::VideoPlayService(self->m_player.env()->apiClient())
                        .playInfo(self->m_player.currentPickCode(), false, token);
         } catch (...) {
+            platform::logCaught("VideoDisc: fetching the play info");
         }
         if (!self || !self->m_player.isCurrentLoad(generation) || token.isCancelled())
             co_return;
@@ -270,6 +273,7 @@ void VideoDisc::startDiscTimer()
             try {
                 co_await clock->sleep(kDiscTick, token);
             } catch (...) {
+                platform::logCaught("VideoDisc: waiting for the next disc tick");
                 co_return;
             }
             if (!self || token.isCancelled())

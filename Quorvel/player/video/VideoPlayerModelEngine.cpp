@@ -15,6 +15,7 @@
 #include "Quorvel/player/video/EngineFailureText.h"
 #include "Quorvel/player/video/FreshURLBroker.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 #include "platform/log/Logger.h"
 
 #include <cmath>
@@ -239,6 +240,7 @@ void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generatio
         try {
             info = co_await czk::VideoPlayService(self->m_env->apiClient()).playInfo(self->m_currentPickCode, false);
         } catch (...) {
+            platform::logCaught(playerLog(), "VideoPlayerModel: fetching the play info for HLS");
         }
         if (!self || !self->isCurrentLoad(generation))
             co_return;

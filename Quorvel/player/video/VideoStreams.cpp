@@ -10,6 +10,7 @@
 #include "Quorvel/player/video/PlayerLog.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 #include "platform/log/Logger.h"
 
 namespace quorvel {
@@ -75,6 +76,7 @@ void VideoStreams::selectDefinition(const DefinitionChoice &choice)
         try {
             co_await czk::VideoSubtitleService(env->apiClient()).setPreferredDefinition(definition);
         } catch (...) {
+            platform::logCaught(playerLog(), "VideoStreams: setting the preferred definition");
         }
     }(env, choice.origin ? 0 : choice.bitrate);
     VideoPlayerModel &player = m_player;
@@ -148,6 +150,7 @@ QCoro::Task<void> VideoStreams::pollTranscode(QPointer<VideoStreams> self, QUrl 
         } catch (const std::exception &e) {
             playerLog().debug(QStringLiteral("转码轮询失败（继续）：") + QString::fromUtf8(e.what()));
         } catch (...) {
+            platform::logCaught(playerLog(), "VideoStreams: polling the transcode");
         }
         if (!self || token.isCancelled() || !self->m_player.isCurrentLoad(generation))
             co_return;
@@ -166,6 +169,7 @@ QCoro::Task<void> VideoStreams::pollTranscode(QPointer<VideoStreams> self, QUrl 
         try {
             co_await self->m_player.env()->clock()->sleep(VideoPlayerModel::kTranscodePollSeconds, token);
         } catch (...) {
+            platform::logCaught(playerLog(), "VideoStreams: waiting for the next transcode poll");
             co_return;
         }
     }
@@ -192,6 +196,7 @@ void VideoStreams::accelerateTranscode()
             if (self)
                 self->setTranscodeStatus(status);
         } catch (...) {
+            platform::logCaught(playerLog(), "VideoStreams: reading the transcode status");
         }
     }(this);
 }
