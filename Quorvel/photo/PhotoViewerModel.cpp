@@ -20,6 +20,7 @@
 #include "Quorvel/transfers/TransferFlyCenter.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "platform/log/LogCaught.h"
 #include "platform/net/HttpExchange.h"
 
 #include <QDir>
@@ -66,6 +67,7 @@ QCoro::Task<std::optional<QByteArray>> downloadBytes(platform::HttpRequest reque
         if (response.status >= 200 && response.status <= 299)
             co_return response.body;
     } catch (...) {
+        platform::logCaught("PhotoViewerModel: downloading the image");
     }
     co_return std::nullopt;
 }
@@ -80,6 +82,7 @@ QCoro::Task<std::optional<QByteArray>> downloadSharedBytes(AppEnvironment *env, 
         czk::FamilyShareService share(env->apiClient());
         address = co_await share.downloadURL(pickCode, shareId, token);
     } catch (...) {
+        platform::logCaught("PhotoViewerModel: fetching the shared image's address");
         co_return std::nullopt;
     }
     czk::URLRequest headers;
@@ -516,6 +519,7 @@ QCoro::Task<std::optional<DecodedImage>> PhotoViewerModel::decodeBytes(QByteArra
     try {
         co_return co_await czk::runOnThreadPool([bytes = std::move(bytes)] { return decodeImage(bytes); });
     } catch (...) {
+        platform::logCaught("PhotoViewerModel: decoding the image");
         co_return std::nullopt;
     }
 }
@@ -528,6 +532,7 @@ QCoro::Task<std::optional<DecodedImage>> PhotoViewerModel::fetchImage(QUrl url, 
     try {
         co_return co_await czk::runOnThreadPool([data = std::move(*bytes)] { return decodeImage(data); });
     } catch (...) {
+        platform::logCaught("PhotoViewerModel: decoding the fetched image");
         co_return std::nullopt;
     }
 }
@@ -636,6 +641,7 @@ QCoro::Task<std::optional<DecodedImage>> PhotoViewerModel::preloadImage(czk::Fil
             czk::FileService service(m_env.apiClient());
             info = co_await service.imagePreview(pickCode);
         } catch (...) {
+            platform::logCaught("PhotoViewerModel: fetching the preview info");
             co_return std::nullopt;
         }
         if (!self)
@@ -703,6 +709,7 @@ QCoro::Task<std::optional<QByteArray>> PhotoViewerModel::awaitOriginal(QString i
     try {
         co_return co_await task.result(token);
     } catch (...) {
+        platform::logCaught("PhotoViewerModel: waiting for the original");
         co_return std::nullopt;
     }
 }
@@ -890,6 +897,7 @@ void PhotoViewerModel::startSlideshow()
                     self->showIndex(next);
             }
         } catch (...) {
+            platform::logCaught("PhotoViewerModel: running the slideshow");
         }
     }(QPointer<PhotoViewerModel>(this), m_env.clock(), m_slideshowToken);
 }
@@ -1028,6 +1036,7 @@ void PhotoViewerModel::loadExif()
             czk::FileService service(*client);
             info = co_await service.photoExif(item.id, item.sha1);
         } catch (...) {
+            platform::logCaught("PhotoViewerModel: fetching the photo's EXIF");
             co_return;
         }
         if (!self)
