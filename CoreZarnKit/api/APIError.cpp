@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "platform/async/CancelToken.h"
+#include "platform/log/LogCaught.h"
 
 namespace czk {
 
@@ -10,11 +11,17 @@ namespace {
 const QString kRateLimitWord = QStringLiteral("频繁");
 const QString kTimeoutWord = QStringLiteral("超时");
 
-// Lets platform::isCancellation recognise APIError::cancelled, once per process.
+// Lets platform::isCancellation recognise APIError::cancelled and the log describe the
+// service's errors, once per process.
 const bool kRegistered = [] {
     platform::registerCancellationPredicate([](const std::exception &e) {
         auto *error = dynamic_cast<const APIError *>(&e);
         return error && error->isCancelled();
+    });
+    platform::registerFailureDescriber([](const std::exception &e) -> std::optional<QString> {
+        if (auto *error = dynamic_cast<const APIError *>(&e))
+            return error->description();
+        return std::nullopt;
     });
     return true;
 }();

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/DecimalText.h"
 #include "CoreZarnKit/support/FlexibleScalars.h"
+#include "platform/log/LogCaught.h"
 
 #include <cmath>
 #include <limits>
@@ -107,6 +108,7 @@ QCoro::Task<void> SecurityVerificationGate::forgetWhenFinished(platform::SharedT
     try {
         co_await run;
     } catch (...) {
+        platform::logCaught("SecurityVerificationGate: a verification run");
     }
     // The first awaiter of a run is this one, so nothing has replaced the run in the slot yet.
     if (auto running = slot.lock())

@@ -1,6 +1,7 @@
 #include "CoreZarnKit/ebook/EbookImageBook.h"
 
 #include "CoreZarnKit/ebook/EbookParsing.h"
+#include "platform/log/LogCaught.h"
 
 #include <algorithm>
 
@@ -27,6 +28,7 @@ std::optional<QByteArray> EbookImageBook::pageData(qint64 index) const
         ZipArchive::Budget budget(EbookParsing::expansionBudget(m_archive.size()));
         bytes = m_archive.data(m_names[index], &budget);
     } catch (...) {
+        platform::logCaught("EbookImageBook: reading a page");
         return std::nullopt;
     }
     if (bytes.isEmpty())

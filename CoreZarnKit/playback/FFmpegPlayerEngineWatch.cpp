@@ -6,6 +6,7 @@
 #include "CoreZarnKit/playback/EngineAudioGraph.h"
 #include "CoreZarnKit/playback/FFTimebase.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 #include "platform/numeric/SaturatingCast.h"
 
 #include <cmath>
@@ -34,6 +35,7 @@ QCoro::Task<void> watchLoop(std::shared_ptr<platform::Clock> clock, platform::Ca
         try {
             co_await clock->sleep(FFmpegPlayerEngine::kWatchSeconds, token);
         } catch (...) {
+            platform::logCaught("FFmpegPlayerEngine: waiting for the next watch");
             co_return; // stopped: the engine may be gone, touch nothing
         }
         if (token.isCancelled())

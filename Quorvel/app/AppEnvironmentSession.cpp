@@ -18,6 +18,7 @@
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/LogCaught.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QTimer>
@@ -160,6 +161,7 @@ QCoro::Task<void> AppEnvironment::renewSession()
     try {
         co_await m_authService->renewSession(m_lifetime);
     } catch (...) {
+        platform::logCaught("AppEnvironment: renewing the session");
         // The next tick tries again.
     }
 }
@@ -184,6 +186,7 @@ QCoro::Task<void> AppEnvironment::recheckLogin()
         self->m_sessionKickedMessage = status.message;
         self->setSessionKicked(true);
     } catch (...) {
+        platform::logCaught("AppEnvironment: checking the login");
         // The next push event asks again.
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Quorvel/player/audio/AudioPlayerModel.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -13,6 +14,7 @@ void runAfterDelay(std::shared_ptr<platform::Clock> clock, platform::CancelToken
         try {
             co_await clock->sleep(seconds, token);
         } catch (...) {
+            platform::logCaught("AppTermination: waiting to run a delayed step");
             co_return;
         }
         action();
@@ -60,6 +62,7 @@ QCoro::Task<void> AppTermination::run(QPointer<AppTermination> self, Flush flush
         try {
             co_await flush();
         } catch (...) {
+            platform::logCaught("AppTermination: flushing the transfers");
             // The engines saved what they could; quitting goes on.
         }
     }
@@ -94,12 +97,14 @@ QCoro::Task<void> AppTermination::reportPlayHistory(QPointer<AppTermination> sel
         try {
             co_await video->reportPlayHistory();
         } catch (...) {
+            platform::logCaught("AppTermination: reporting the video's play history");
         }
     }
     if (QPointer<AudioPlayerModel> audio = AudioPlayerModel::current()) {
         try {
             co_await audio->reportPlayHistory();
         } catch (...) {
+            platform::logCaught("AppTermination: reporting the audio's play history");
         }
     }
     if (self)

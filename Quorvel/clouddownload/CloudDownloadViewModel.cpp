@@ -21,6 +21,7 @@
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/LogCaught.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -78,6 +79,7 @@ QCoro::Task<std::optional<CloudTaskCounts>> quietCounts(std::shared_ptr<czk::Clo
     try {
         co_return co_await service->fetchCounts(token);
     } catch (...) {
+        platform::logCaught("CloudDownloadViewModel: fetching the counts");
         co_return std::nullopt;
     }
 }
@@ -539,6 +541,7 @@ QCoro::Task<void> CloudDownloadViewModel::runRefresh(QPointer<CloudDownloadViewM
         try {
             co_await clock->sleep(kRefreshInterval, token);
         } catch (...) {
+            platform::logCaught("CloudDownloadViewModel: waiting for the next refresh");
             co_return;
         }
         if (!self || token.isCancelled())
@@ -567,6 +570,7 @@ QCoro::Task<void> CloudDownloadViewModel::runCounts(QPointer<CloudDownloadViewMo
         try {
             co_await clock->sleep(kCountInterval, token);
         } catch (...) {
+            platform::logCaught("CloudDownloadViewModel: waiting for the next count");
             co_return;
         }
         if (!self || token.isCancelled())

@@ -1,6 +1,7 @@
 #include "Quorvel/components/CachedAvatarImage.h"
 
 #include "CoreZarnKit/net/InsecureRedirectUpgrade.h"
+#include "platform/log/LogCaught.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -110,6 +111,7 @@ QCoro::Task<void> CachedAvatarImage::fetch(QPointer<CachedAvatarImage> self, QUr
     try {
         body = (co_await czk::InsecureRedirectUpgrade::load(url, token)).body;
     } catch (...) {
+        platform::logCaught("CachedAvatarImage: fetching the avatar");
         co_return;
     }
     // The status is not looked at: an error page does not decode.

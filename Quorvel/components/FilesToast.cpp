@@ -2,6 +2,7 @@
 
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 
 #include <QPointer>
 
@@ -36,6 +37,7 @@ void FilesToast::show(UiText text, bool isError)
         try {
             co_await clock->sleep(duration, token);
         } catch (...) {
+            platform::logCaught("FilesToast: waiting to hide the toast");
             co_return;
         }
         if (self && !token.isCancelled())

@@ -1,6 +1,7 @@
 #include "Quorvel/components/ShortcutStore.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
+#include "platform/log/LogCaught.h"
 
 #include <QPointer>
 
@@ -33,6 +34,7 @@ QCoro::Task<void> ShortcutStore::load()
     try {
         entries = co_await service->listShortcuts();
     } catch (...) {
+        platform::logCaught("ShortcutStore: listing the shortcuts");
         co_return;
     }
     if (!self)
@@ -91,6 +93,7 @@ QCoro::Task<void> ShortcutStore::send(QString id, bool add)
     try {
         co_await service->setShortcut(id, add);
     } catch (...) {
+        platform::logCaught("ShortcutStore: setting a shortcut");
         failed = true;
     }
     if (!self)

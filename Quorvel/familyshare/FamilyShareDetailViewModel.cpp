@@ -7,6 +7,7 @@
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "platform/log/LogCaught.h"
 
 #include <QPointer>
 
@@ -213,6 +214,7 @@ QCoro::Task<void> FamilyShareDetailViewModel::loadHeaderMembers()
             emit self->membersChanged();
         }
     } catch (...) {
+        platform::logCaught("FamilyShareDetailViewModel: fetching the members");
         // The header keeps what it showed.
     }
 }
@@ -230,6 +232,7 @@ QCoro::Task<void> FamilyShareDetailViewModel::loadPrivileges()
     try {
         info = co_await service->fetchMemberInfo(m_share.shareId);
     } catch (...) {
+        platform::logCaught("FamilyShareDetailViewModel: fetching the user's rights");
         // The rights stay as they were.
     }
     if (!self || !info)

@@ -9,6 +9,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
+#include "platform/log/LogCaught.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -74,6 +75,7 @@ QCoro::Task<void> FamilyShareViewModel::loadSelfInfo(czk::FamilyShareItem item)
     try {
         info = co_await service->fetchMemberInfo(item.shareId);
     } catch (...) {
+        platform::logCaught("FamilyShareViewModel: fetching the user's standing");
         // Without the standing the sheet keeps its switch; a folder of another owner is then
         // not managed by the user.
     }

@@ -11,6 +11,7 @@
 #include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "platform/log/LogCaught.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -442,6 +443,7 @@ void ShareAddPickerModel::loadMoreIfNeeded()
         try {
             answer = co_await self->listPage(folderId, offset);
         } catch (...) {
+            platform::logCaught("ShareAddPickerModel: listing a page");
             // The next trigger asks for the same offset again.
         }
         if (!self || !answer)
@@ -526,6 +528,7 @@ QCoro::Task<void> ShareAddPickerModel::debounce(QPointer<ShareAddPickerModel> se
     try {
         co_await clock->sleep(kSearchDebounce, token);
     } catch (...) {
+        platform::logCaught("ShareAddPickerModel: waiting out the search pause");
         co_return;
     }
     if (self && !token.isCancelled())

@@ -1,6 +1,7 @@
 #include "Quorvel/familyshare/ShareSubfolderMenu.h"
 
 #include "Quorvel/familyshare/FamilyShareDetailViewModel.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -53,6 +54,7 @@ QCoro::Task<void> ShareSubfolderMenu::run(QPointer<ShareSubfolderMenu> self, QPo
     try {
         folders = co_await model->subfolders(parentCid);
     } catch (...) {
+        platform::logCaught("ShareSubfolderMenu: fetching the subfolders");
         failed = true;
     }
     if (!self || self->m_generation != generation)

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/auth/AuthService.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/login/LoginFlow.h"
+#include "platform/log/LogCaught.h"
 
 #include <QPointer>
 
@@ -89,6 +90,7 @@ QCoro::Task<void> LoginBinding::sendBindCode()
         try {
             registered = co_await m_host.services().auth.accountExists(m_bindMobileNumber, m_host.country().ios2, m_host.lifetime());
         } catch (...) {
+            platform::logCaught("LoginBinding: checking the account exists");
             // A failed check counts as not registered; the captcha is asked as usual.
         }
         if (!self)

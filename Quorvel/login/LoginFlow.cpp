@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -44,6 +45,7 @@ void detachLoginFlow(QCoro::Task<void> task)
         try {
             co_await std::move(running);
         } catch (...) {
+            platform::logCaught("detachLoginFlow: a login flow");
         }
     }(std::move(task));
 }

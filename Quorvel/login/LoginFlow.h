@@ -5,6 +5,7 @@
 #include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 #include "platform/log/Logger.h"
 
 #include <QList>
@@ -133,6 +134,7 @@ QCoro::Task<void> runCountdown(QPointer<Owner> self, int Owner::*counter, void (
         try {
             co_await clock->sleep(1, token);
         } catch (...) {
+            platform::logCaught("runCountdown: waiting a second");
             // An interrupted second is no error; the checks below decide.
         }
         if (token.isCancelled() || !self)

@@ -7,6 +7,7 @@
 #include "Quorvel/components/QRCodeImage.h"
 #include "Quorvel/login/LoginFlow.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -122,6 +123,7 @@ QCoro::Task<void> LoginQR::runQRLogin(QPointer<LoginQR> self, platform::CancelTo
         try {
             co_await clock->sleep(kQRRetryPause, token);
         } catch (...) {
+            platform::logCaught("LoginQR: waiting to retry");
         }
         co_return !gone();
     };

@@ -6,6 +6,7 @@
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/Workspace.h"
+#include "platform/log/LogCaught.h"
 
 #include <QFile>
 #include <QQuickWindow>
@@ -186,6 +187,7 @@ void LoginWindowModel::detach(QCoro::Task<void> task)
         try {
             co_await std::move(running);
         } catch (...) {
+            platform::logCaught("LoginWindowModel: a detached task");
         }
     }(std::move(task));
 }

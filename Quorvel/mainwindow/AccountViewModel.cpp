@@ -2,6 +2,7 @@
 
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -84,6 +85,7 @@ QCoro::Task<void> AccountViewModel::runDebouncedSpace(QPointer<AccountViewModel>
     try {
         co_await clock->sleep(kSpaceDebounce, token);
     } catch (...) {
+        platform::logCaught("AccountViewModel: waiting to refresh the space");
         co_return;
     }
     // A later notification restarted the wait.
@@ -104,6 +106,7 @@ QCoro::Task<void> AccountViewModel::refresh()
         try {
             co_return co_await service.fetchUserInfo(token);
         } catch (...) {
+            platform::logCaught("AccountViewModel: fetching the user's info");
             co_return std::nullopt;
         }
     };
@@ -113,6 +116,7 @@ QCoro::Task<void> AccountViewModel::refresh()
         try {
             co_return co_await service.fetchSpaceInfo(token);
         } catch (...) {
+            platform::logCaught("AccountViewModel: fetching the space info");
             co_return std::nullopt;
         }
     };
@@ -140,6 +144,7 @@ QCoro::Task<void> AccountViewModel::refreshSpace()
         self->setSpace(space);
         self->m_env.setSpaceInfo(space);
     } catch (...) {
+        platform::logCaught("AccountViewModel: refreshing the space info");
     }
 }
 
@@ -154,6 +159,7 @@ QCoro::Task<void> AccountViewModel::refreshUser()
             co_return;
         self->setUser(user);
     } catch (...) {
+        platform::logCaught("AccountViewModel: refreshing the user's info");
     }
     if (self && !token.isCancelled())
         co_await self->refreshSpace();

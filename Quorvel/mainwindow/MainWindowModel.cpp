@@ -35,6 +35,7 @@
 #include "Quorvel/ui/Workspace.h"
 #include "Quorvel/watch/WatchShelfViewModel.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/LogCaught.h"
 #include "platform/log/Logger.h"
 
 #include <QClipboard>
@@ -397,6 +398,7 @@ QCoro::Task<void> MainWindowModel::closeShareReceiveLater(QPointer<MainWindowMod
     try {
         co_await clock->sleep(kShareReceiveCloseDelay);
     } catch (...) {
+        platform::logCaught("MainWindowModel: waiting to close the share receipt");
         co_return;
     }
     // A context opened meanwhile (another link from the clipboard) is not the one that saved.
@@ -728,6 +730,7 @@ QCoro::Task<void> MainWindowModel::runTimer(QPointer<MainWindowModel> self, std:
         try {
             co_await clock->sleep(interval, token);
         } catch (...) {
+            platform::logCaught("MainWindowModel: waiting for the next tick");
             co_return;
         }
         if (!self || token.isCancelled())
@@ -1002,6 +1005,7 @@ QCoro::Task<void> MainWindowModel::runAutomaticUpdateCheck()
     try {
         latest = co_await m_deps.checkForUpdate();
     } catch (...) {
+        platform::logCaught("MainWindowModel: checking for an update");
         co_return;
     }
     if (!self || !latest)

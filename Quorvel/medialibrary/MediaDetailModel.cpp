@@ -8,6 +8,7 @@
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -34,6 +35,7 @@ QCoro::Task<QList<czk::ListenRelatedCategory>> categoriesOrNone(qint64 channelId
         co_return co_await overLibrary<QList<czk::ListenRelatedCategory>>(
             channelId, client, [token](auto &service) { return service.fetchRelatedCategories(token); });
     } catch (...) {
+        platform::logCaught("MediaDetailModel: fetching the related categories");
     }
     co_return QList<czk::ListenRelatedCategory>();
 }
@@ -461,6 +463,7 @@ QCoro::Task<void> MediaDetailModel::reloadAfterCoverRequest()
     try {
         co_await clock->sleep(3.0, m_lifetime.child());
     } catch (...) {
+        platform::logCaught("MediaDetailModel: waiting to reload after the cover request");
         co_return;
     }
     if (self)

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/share/Contact.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
+#include "platform/log/LogCaught.h"
 
 #include <QObject>
 #include <QPointer>
@@ -190,6 +191,7 @@ protected:
         try {
             items = (co_await service.fetchChildren(m_multimediaId, 0, false, 0, 0, std::move(token))).items;
         } catch (...) {
+            platform::logCaught("MediaDetailModel: fetching the children");
         }
         co_return [&children, items = std::move(items)]() mutable { children = std::move(items); };
     }

@@ -6,6 +6,7 @@
 #include "Quorvel/medialibrary/MediaLibraryCall.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "platform/log/LogCaught.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,7 @@ QCoro::Task<std::optional<T>> orNothing(QCoro::Task<T> task)
     try {
         co_return co_await std::move(task);
     } catch (...) {
+        platform::logCaught("MediaEditModel: a lookup for the editor");
     }
     co_return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "CoreZarnKit/support/LatinIndexLetter.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "platform/log/LogCaught.h"
 
 #include <QSet>
 
@@ -169,6 +170,7 @@ QCoro::Task<void> MediaFilterModel::loadFacets()
         try {
             types = co_await source.types(client, token);
         } catch (...) {
+            platform::logCaught("MediaFilterModel: fetching the types");
         }
         if (!self)
             co_return;
@@ -183,10 +185,12 @@ QCoro::Task<void> MediaFilterModel::loadFacets()
         try {
             categories = co_await categoriesTask;
         } catch (...) {
+            platform::logCaught("MediaFilterModel: fetching the categories");
         }
         try {
             types = co_await typesTask;
         } catch (...) {
+            platform::logCaught("MediaFilterModel: fetching the types");
         }
         if (!self)
             co_return;
@@ -199,6 +203,7 @@ QCoro::Task<void> MediaFilterModel::loadFacets()
         try {
             years = co_await source.dates(client, token);
         } catch (...) {
+            platform::logCaught("MediaFilterModel: fetching the years");
         }
         if (!self)
             co_return;
@@ -266,6 +271,7 @@ QCoro::Task<void> MediaFilterModel::loadPeople()
     try {
         pairs = co_await m_source->allPeople(m_services.api, m_lifetime.child());
     } catch (...) {
+        platform::logCaught("MediaFilterModel: fetching the people");
         failed = true;
     }
     if (!self)
@@ -313,6 +319,7 @@ void MediaFilterModel::selectCategory(std::optional<qint64> id)
         try {
             names = co_await self->m_source->people(self->m_services.api, id, self->m_lifetime.child());
         } catch (...) {
+            platform::logCaught("MediaFilterModel: fetching the category's people");
         }
         if (!self)
             co_return;

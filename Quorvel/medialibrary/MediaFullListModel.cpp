@@ -5,6 +5,7 @@
 #include "Quorvel/medialibrary/MediaPlayed.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -137,6 +138,7 @@ void MediaFullListModel::markPlayed(const MediaFullListKey &key)
         try {
             co_await clock->sleep(1.0, self->m_lifetime);
         } catch (...) {
+            platform::logCaught("MediaFullListModel: waiting to move the played entry");
         }
         if (self && self->m_source->moveToFront(fileId))
             self->publish();

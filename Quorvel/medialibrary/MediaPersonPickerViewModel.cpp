@@ -6,6 +6,7 @@
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/LogCaught.h"
 
 #include <algorithm>
 
@@ -143,6 +144,7 @@ QCoro::Task<void> MediaPersonPickerViewModel::load()
     try {
         categories = co_await service->fetchRelatedCategories(token);
     } catch (...) {
+        platform::logCaught("MediaPersonPickerViewModel: fetching the categories");
     }
     if (!self)
         co_return;
@@ -155,6 +157,7 @@ QCoro::Task<void> MediaPersonPickerViewModel::load()
         try {
             names = co_await service->fetchRelatedPeople(category.id, token);
         } catch (...) {
+            platform::logCaught("MediaPersonPickerViewModel: fetching a category's people");
         }
         if (!self)
             co_return;

@@ -1,6 +1,7 @@
 #include "Quorvel/medialibrary/MediaPlayed.h"
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -12,6 +13,7 @@ void sendPlayedMark(czk::APIClient &client, qint64 multimediaId, QString fileId,
         try {
             co_await service.markFilesVisited(multimediaId, {fileId}, token);
         } catch (...) {
+            platform::logCaught("sendPlayedMark: marking the file visited");
         }
     }(client, multimediaId, std::move(fileId), std::move(token));
 }

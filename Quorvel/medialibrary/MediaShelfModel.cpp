@@ -4,6 +4,7 @@
 #include "Quorvel/medialibrary/MediaPlayed.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -89,6 +90,7 @@ void MediaShelfModel::moveToFrontLater(const QString &fileId)
         try {
             co_await clock->sleep(1.0, self->m_lifetime);
         } catch (...) {
+            platform::logCaught("MediaShelfModel: waiting to move the played entry");
         }
         if (self && self->moveRecentToFront(fileId))
             emit self->sectionsChanged();
@@ -135,6 +137,7 @@ MediaShelfPages<Library, Section>::fetch(czk::APIClient &client, qint64 limit, p
             try {
                 co_await *tasks[i];
             } catch (...) {
+                platform::logCaught("MediaShelfModel: finishing a cancelled page");
             }
         }
         std::rethrow_exception(failure);

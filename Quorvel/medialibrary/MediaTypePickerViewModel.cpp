@@ -6,6 +6,7 @@
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/LogCaught.h"
 
 #include <algorithm>
 
@@ -132,6 +133,7 @@ QCoro::Task<void> MediaTypePickerViewModel::load()
     try {
         tree = co_await service->fetchTypes(m_lifetime.child());
     } catch (...) {
+        platform::logCaught("MediaTypePickerViewModel: fetching the types");
     }
     if (!self || generation != m_loadGeneration)
         co_return;

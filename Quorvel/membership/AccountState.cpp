@@ -1,6 +1,7 @@
 #include "Quorvel/membership/AccountState.h"
 
 #include "CoreZarnKit/account/UserService.h"
+#include "platform/log/LogCaught.h"
 
 #include <QPointer>
 
@@ -68,6 +69,7 @@ QCoro::Task<void> AccountState::refreshUserInfo()
         if (self && self->m_session && self->m_session->userId == userId)
             self->setUserInfo(info);
     } catch (...) {
+        platform::logCaught("AccountState: fetching the user's info");
         // A failed fetch keeps what was known.
     }
 }

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/download/DownloadDefaults.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/InsufficientSpaceError.h"
+#include "platform/log/LogCaught.h"
 
 #include <QPointer>
 
@@ -39,6 +40,7 @@ QCoro::Task<std::optional<MembershipGuideConfig>> MembershipPrompts::spaceGuide(
             co_return std::nullopt;
         self->m_account.setSpaceInfo(space);
     } catch (...) {
+        platform::logCaught("MembershipPrompts: fetching the space info");
         if (!self)
             co_return std::nullopt;
     }

@@ -16,6 +16,7 @@
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "platform/log/LogCaught.h"
 #include "platform/net/HttpExchange.h"
 
 #include <QDir>
@@ -62,6 +63,7 @@ QCoro::Task<std::optional<QByteArray>> downloadBytes(platform::HttpRequest reque
         if (response.status >= 200 && response.status <= 299)
             co_return response.body;
     } catch (...) {
+        platform::logCaught("PhotoViewerModel: downloading the image");
     }
     co_return std::nullopt;
 }
@@ -76,6 +78,7 @@ QCoro::Task<std::optional<QByteArray>> downloadSharedBytes(czk::APIClient *api, 
         czk::FamilyShareService share(*api);
         address = co_await share.downloadURL(pickCode, shareId, token);
     } catch (...) {
+        platform::logCaught("PhotoViewerModel: fetching the shared image's address");
         co_return std::nullopt;
     }
     czk::URLRequest headers;
@@ -503,6 +506,7 @@ QCoro::Task<std::optional<DecodedImage>> PhotoViewerModel::decodeBytes(QByteArra
     try {
         co_return co_await czk::runOnThreadPool([bytes = std::move(bytes)] { return decodeImage(bytes); });
     } catch (...) {
+        platform::logCaught("PhotoViewerModel: decoding the image");
         co_return std::nullopt;
     }
 }
@@ -515,6 +519,7 @@ QCoro::Task<std::optional<DecodedImage>> PhotoViewerModel::fetchImage(QUrl url, 
     try {
         co_return co_await czk::runOnThreadPool([data = std::move(*bytes)] { return decodeImage(data); });
     } catch (...) {
+        platform::logCaught("PhotoViewerModel: decoding the fetched image");
         co_return std::nullopt;
     }
 }
@@ -623,6 +628,7 @@ QCoro::Task<std::optional<DecodedImage>> PhotoViewerModel::preloadImage(czk::Fil
             czk::FileService service(m_services.screen.api);
             info = co_await service.imagePreview(pickCode);
         } catch (...) {
+            platform::logCaught("PhotoViewerModel: fetching the preview info");
             co_return std::nullopt;
         }
         if (!self)
@@ -691,6 +697,7 @@ QCoro::Task<std::optional<QByteArray>> PhotoViewerModel::awaitOriginal(QString i
     try {
         co_return co_await task.result(token);
     } catch (...) {
+        platform::logCaught("PhotoViewerModel: waiting for the original");
         co_return std::nullopt;
     }
 }
@@ -879,6 +886,7 @@ void PhotoViewerModel::startSlideshow()
                     self->showIndex(next);
             }
         } catch (...) {
+            platform::logCaught("PhotoViewerModel: running the slideshow");
         }
     }(QPointer<PhotoViewerModel>(this), m_services.screen.clock, m_slideshowToken);
 }
@@ -1017,6 +1025,7 @@ void PhotoViewerModel::loadExif()
             czk::FileService service(*client);
             info = co_await service.photoExif(item.id, item.sha1);
         } catch (...) {
+            platform::logCaught("PhotoViewerModel: fetching the photo's EXIF");
             co_return;
         }
         if (!self)

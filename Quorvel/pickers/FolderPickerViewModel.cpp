@@ -12,6 +12,7 @@
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -237,6 +238,7 @@ QCoro::Task<void> FolderPickerViewModel::start()
         for (const auto &entry : entries)
             shortcuts.insert(entry.fileId);
     } catch (...) {
+        platform::logCaught("FolderPickerViewModel: listing the shortcuts");
         // Without shortcuts the shortcut filter shows nothing; no message.
         shortcuts.clear();
     }

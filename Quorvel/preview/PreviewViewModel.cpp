@@ -12,6 +12,7 @@
 #include "Quorvel/components/ImageDecoding.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "platform/async/ThreadContext.h"
+#include "platform/log/LogCaught.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QFile>
@@ -79,6 +80,7 @@ PreviewViewModel::Services PreviewViewModel::servicesOf(czk::APIClient &api, czk
             try {
                 co_await reports.reportBehavior(code);
             } catch (...) {
+                platform::logCaught("PreviewViewModel: reporting the opening");
             }
         }(client, std::move(pickCode));
     };

@@ -3,6 +3,7 @@
 // for, and the rules that decide whether the choice may be bought, with their texts.
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchasePayment.h"
+#include "platform/log/LogCaught.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/ServiceHosts.h"
@@ -261,6 +262,7 @@ QCoro::Task<void> PurchaseCenterModel::runDiscount(QPointer<PurchaseCenterModel>
         answer = co_await shop->fetchCashDiscount(cash, money, token);
         answered = true;
     } catch (...) {
+        platform::logCaught("PurchaseCenterModel: fetching the cash discount");
     }
     if (!self || token.isCancelled())
         co_return;

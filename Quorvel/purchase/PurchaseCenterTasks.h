@@ -4,6 +4,7 @@
 // the program's cashier window.
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "platform/async/CancelToken.h"
+#include "platform/log/LogCaught.h"
 
 #include <QMap>
 #include <QPointer>
@@ -27,6 +28,7 @@ QCoro::Task<std::optional<T>> optionally(QCoro::Task<T> task)
         T value = co_await std::move(task);
         co_return std::optional<T>(std::move(value));
     } catch (...) {
+        platform::logCaught("PurchaseCenterModel: an optional lookup");
         co_return std::nullopt;
     }
 }

@@ -9,6 +9,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "platform/log/LogCaught.h"
 
 #include <QCoreApplication>
 
@@ -413,6 +414,7 @@ QCoro::Task<void> PurchasePayment::runKeyVerification(QPointer<PurchasePayment> 
         } catch (const czk::APIError &error) {
             failure = error.userMessage();
         } catch (...) {
+            platform::logCaught("PurchasePayment: verifying the security key");
             failure = AppLanguageBundle::localized(QStringLiteral("安全密钥验证失败"));
         }
         if (!self)

@@ -11,6 +11,7 @@
 #include "Quorvel/components/QRCodeImage.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "platform/log/LogCaught.h"
 #include "platform/notify/DesktopNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -161,6 +162,7 @@ QCoro::Task<void> PurchasePayment::runQRRefresh(QPointer<PurchasePayment> self, 
         }
         self->setQRRefreshing(false);
     } catch (...) {
+        platform::logCaught("PurchasePayment: refreshing the QR code");
         if (self)
             self->setQRRefreshing(false);
     }

@@ -7,6 +7,7 @@
 #include "Quorvel/reader/EbookHighlightColors.h"
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "platform/async/CancelToken.h"
+#include "platform/log/LogCaught.h"
 #include "platform/log/Logger.h"
 
 #include <QDateTime>
@@ -277,6 +278,7 @@ QCoro::Task<void> EbookAnnotationStore::queryPositions(QPointer<EbookAnnotationS
     try {
         co_await clock->sleep(kPositionDelaySeconds, token);
     } catch (...) {
+        platform::logCaught(readerLog(), "EbookAnnotationStore: waiting to query the positions");
     }
     if (!self || token.isCancelled() || !self->m_model || !self->m_model->readerService())
         co_return;

@@ -5,6 +5,7 @@
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "Quorvel/reader/EbookSpeechController.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/LogCaught.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -167,6 +168,7 @@ QCoro::Task<void> EbookSelectionController::previewLater(QPointer<EbookSelection
     try {
         co_await clock->sleep(kNotePreviewDelaySeconds, token);
     } catch (...) {
+        platform::logCaught("EbookSelectionController: waiting to preview the note");
         co_return;
     }
     if (!self || token.isCancelled())

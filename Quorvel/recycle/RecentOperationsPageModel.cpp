@@ -18,6 +18,7 @@
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/ui/ViewerAnchor.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -661,6 +662,7 @@ void RecentOperationsPageModel::toastDidChange()
         try {
             co_await clock->sleep(kToastSeconds, token);
         } catch (...) {
+            platform::logCaught("RecentOperationsPageModel: waiting to hide the toast");
             co_return;
         }
         if (!self || !self->m_model || token.isCancelled())

@@ -6,6 +6,7 @@
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/ui/UiText.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 
 #include <QPointer>
 
@@ -91,6 +92,7 @@ QCoro::Task<void> RecentOperationsViewModel::loadInitial()
                 emit stateChanged();
             }
         } catch (...) {
+            platform::logCaught("RecentOperationsViewModel: fetching the recording option");
         }
         if (!self)
             co_return;

@@ -14,6 +14,7 @@
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 
 #include <QQuickItem>
 
@@ -502,6 +503,7 @@ void RecycleBinPageModel::confirmPendingAction()
         try {
             co_await clock->sleep(kSheetDelay, token);
         } catch (...) {
+            platform::logCaught("RecycleBinPageModel: waiting to open the sheet");
             co_return;
         }
         if (self)

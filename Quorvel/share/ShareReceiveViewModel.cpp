@@ -1,6 +1,7 @@
 #include "Quorvel/share/ShareReceiveViewModel.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
+#include "platform/log/LogCaught.h"
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
@@ -545,6 +546,7 @@ QCoro::Task<void> ShareReceiveViewModel::runTransfer(QStringList ids, bool whole
         setTransferring(false);
         co_return;
     } catch (...) {
+        platform::logCaught("ShareReceiveViewModel: receiving the files");
         if (self)
             setTransferring(false);
         co_return;
@@ -615,6 +617,7 @@ QCoro::Task<void> ShareReceiveViewModel::report(QString snapId, QString userId, 
             self->showToast(UiText::verbatim(api->userMessage()), true);
         co_return;
     } catch (...) {
+        platform::logCaught("ShareReceiveViewModel: reporting the share");
         co_return;
     }
     if (!self)

@@ -8,6 +8,7 @@
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/CancelToken.h"
+#include "platform/log/LogCaught.h"
 
 #include <QColor>
 #include <QPointer>
@@ -173,6 +174,7 @@ QCoro::Task<void> TagsViewModel::createLabel(QString name, QString color)
         try {
             co_await m_fileService.editLabel(id, std::nullopt, color);
         } catch (...) {
+            platform::logCaught("TagsViewModel: colouring the new label");
             // The label keeps the colour the service gave it.
         }
         if (!self)

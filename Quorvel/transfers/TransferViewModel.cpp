@@ -14,6 +14,7 @@
 #include "Quorvel/ui/DownloadAutoOpen.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/Workspace.h"
+#include "platform/log/LogCaught.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QFileInfo>
@@ -414,6 +415,7 @@ QCoro::Task<void> TransferViewModel::runRefresh(QPointer<TransferViewModel> self
     try {
         co_await clock->sleep(delay, lifetime);
     } catch (...) {
+        platform::logCaught("TransferViewModel: waiting to refresh");
         // A cancelled sleep refreshes all the same, while the model lives.
     }
     if (self)

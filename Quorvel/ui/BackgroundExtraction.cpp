@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/membership/MembershipPrompts.h"
+#include "platform/log/LogCaught.h"
 #include "platform/notify/NotificationCenter.h"
 
 namespace quorvel {
@@ -93,6 +94,7 @@ QCoro::Task<void> BackgroundExtraction::sendCancel(QPointer<BackgroundExtraction
         czk::ExtractService extract(self->m_api);
         co_await extract.cancelExtract(extractId, self->m_lifetime);
     } catch (...) {
+        platform::logCaught("BackgroundExtraction: cancelling the extraction");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Quorvel/components/Palette.h"
 #include "Quorvel/ui/LabelDialogHost.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "platform/log/LogCaught.h"
 
 #include <QColor>
 #include <QVariantMap>
@@ -29,6 +30,7 @@ QCoro::Task<void> guarded(Body body)
     try {
         co_await body();
     } catch (...) {
+        platform::logCaught("LabelDialogModel: a host call");
         // The host reports its own failures.
     }
 }
@@ -65,6 +67,7 @@ LabelDialogModel::LabelDialogModel(LabelDialogHost *host, QObject *hostObject, Q
             if (self && self->hostAlive())
                 co_await self->m_host->reloadLabels();
         } catch (...) {
+            platform::logCaught("LabelDialogModel: reading the labels");
             // The labels read before stay.
         }
     }(self);

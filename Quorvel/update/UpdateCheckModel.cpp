@@ -5,6 +5,7 @@
 #include "CoreZarnKit/update/UpdatePackageSignature.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/LogCaught.h"
 
 #include <QFile>
 #include <QPointer>
@@ -183,6 +184,7 @@ QCoro::Task<void> UpdateCheckModel::openVerified(QString path, QUrl url, platfor
     try {
         signature = co_await m_downloader.fetchSignature(url, token);
     } catch (...) {
+        platform::logCaught("UpdateCheckModel: fetching the signature");
         // No signature to be had counts as a bad one.
     }
     if (!self || token.isCancelled())

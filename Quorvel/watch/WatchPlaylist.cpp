@@ -1,6 +1,7 @@
 #include "Quorvel/watch/WatchPlaylist.h"
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -23,6 +24,7 @@ QCoro::Task<std::optional<QList<czk::MediaListItem>>> fetchWatchPlaylist(ScreenS
         try {
             page = co_await service.fetchFiles(multimediaId, czk::WatchFileSort::custom, false, offset, kPlaylistPage);
         } catch (...) {
+            platform::logCaught("fetchWatchPlaylist: fetching a page");
             break;
         }
         gathered += page.files;

@@ -1,6 +1,7 @@
 #include "Quorvel/webbridge/WebLoginAuthBridge.h"
 
 #include "CoreZarnKit/support/KitDefaults.h"
+#include "platform/log/LogCaught.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -23,6 +24,7 @@ QCoro::Task<void> abortWhenIdle(std::shared_ptr<platform::Clock> clock, QPointer
     try {
         co_await clock->sleep(WebLoginAuthBridge::kIdleTimeoutSeconds);
     } catch (...) {
+        platform::logCaught("WebLoginAuthBridge: waiting for an idle socket");
         co_return;
     }
     if (socket && !socket->property(kAnsweredProperty).toBool())

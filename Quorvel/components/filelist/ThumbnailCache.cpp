@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/net/InsecureRedirectUpgrade.h"
+#include "platform/log/LogCaught.h"
 #include "platform/net/HttpExchange.h"
 
 #include <QBuffer>
@@ -185,6 +186,7 @@ QCoro::Task<std::optional<Fetched>> fetch(QUrl url, platform::CancelToken token)
             request.url = target;
         }
     } catch (...) {
+        platform::logCaught("ThumbnailCache: fetching a thumbnail");
         co_return std::nullopt;
     }
     if (response.status < 200 || response.status > 299)
@@ -199,6 +201,7 @@ QCoro::Task<std::optional<Fetched>> fetch(QUrl url, platform::CancelToken token)
     try {
         fetched.decoded = co_await czk::runOnThreadPool([bytes = response.body] { return decode(bytes); });
     } catch (...) {
+        platform::logCaught("ThumbnailCache: decoding a thumbnail");
         co_return std::nullopt;
     }
     if (fetched.decoded.image.isNull())

@@ -1,6 +1,7 @@
 #include "Quorvel/files/intake/FolderUploadFeeder.h"
 
 #include "CoreZarnKit/support/ThreadPoolRun.h"
+#include "platform/log/LogCaught.h"
 
 #include <utility>
 
@@ -59,6 +60,7 @@ QCoro::Task<bool> GroupWaiter::pauseFor(double seconds, platform::CancelToken to
     try {
         co_await clock->sleep(seconds, token);
     } catch (...) {
+        platform::logCaught("GroupWaiter: pausing the feed");
         co_return false;
     }
     co_return bool(engine);

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -59,6 +60,7 @@ void UploadActivityObserver::scheduleRefresh()
         try {
             co_await clock->sleep(kRefreshDelay, lifetime);
         } catch (...) {
+            platform::logCaught("UploadActivityObserver: waiting to refresh");
             // Cancelled: the owner or the program is going.
             co_return;
         }

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "platform/log/LogCaught.h"
 
 #include <QPointer>
 
@@ -61,6 +62,7 @@ QCoro::Task<void> FilesFolderNames::fetch(QSet<QString> ids)
         try {
             name = (co_await service->fetchProperties(id, true)).name;
         } catch (...) {
+            platform::logCaught("FilesFolderNames: fetching a folder's name");
         }
         if (self && name && !name->isEmpty()) {
             self->m_names.insert(id, *name);

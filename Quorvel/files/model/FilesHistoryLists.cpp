@@ -4,6 +4,7 @@
 #include "CoreZarnKit/files/FileListCache.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -148,6 +149,7 @@ QCoro::Task<void> FilesHistoryLists::clear(bool deletingSourceFiles)
                     try {
                         co_await service->deleteFiles(it.value(), it.key(), false);
                     } catch (...) {
+                        platform::logCaught("FilesHistoryLists: deleting a folder's files");
                         // The clearing goes on; the folder's pages are dropped all the same.
                     }
                     if (!self)

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QPointer>
@@ -112,10 +113,12 @@ QCoro::Task<QString> FilesItemEdits::loadRemark(czk::FileItem item)
         const czk::FileProperties properties = co_await service->fetchProperties(item.id, item.isFolder);
         co_return properties.desc;
     } catch (...) {
+        platform::logCaught("FilesItemEdits: fetching the properties for the remark");
     }
     try {
         co_return co_await service->fetchDescription(item.id);
     } catch (...) {
+        platform::logCaught("FilesItemEdits: fetching the description");
     }
     co_return QString();
 }
@@ -192,6 +195,7 @@ void FilesItemEdits::scheduleCoverRefresh()
             try {
                 co_await clock->sleep(wait, token);
             } catch (...) {
+                platform::logCaught("FilesItemEdits: waiting to re-read the covers");
                 co_return;
             }
             if (token.isCancelled())

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "platform/log/LogCaught.h"
 
 #include <QPointer>
 
@@ -81,6 +82,7 @@ QCoro::Task<std::optional<QString>> FilesLabels::createLabel(QString name, QStri
         try {
             co_await service->editLabel(labelId, std::nullopt, color);
         } catch (...) {
+            platform::logCaught("FilesLabels: colouring the new label");
         }
     }
     try {
@@ -88,6 +90,7 @@ QCoro::Task<std::optional<QString>> FilesLabels::createLabel(QString name, QStri
         if (self)
             setAllLabels(std::move(labels));
     } catch (...) {
+        platform::logCaught("FilesLabels: listing the labels");
     }
     if (!self)
         co_return labelId;

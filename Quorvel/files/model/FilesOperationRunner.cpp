@@ -6,6 +6,7 @@
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -106,6 +107,7 @@ QCoro::Task<void> FilesOperationRunner::moveWithConflictCheck(QStringList ids, Q
     try {
         check = co_await service->checkMoveConflict(ids, targetId);
     } catch (...) {
+        platform::logCaught("FilesOperationRunner: checking the move for conflicts");
         // A failed check never blocks the move: the service decides.
     }
     if (!self)
@@ -191,6 +193,7 @@ QCoro::Task<void> FilesOperationRunner::pollMoveProgress(QString progressId, qin
     try {
         co_await timeSource->sleep(kMoveProgressInterval, token);
     } catch (...) {
+        platform::logCaught("FilesOperationRunner: waiting for the first progress");
     }
     for (;;) {
         if (token.isCancelled() || !self)
@@ -200,11 +203,13 @@ QCoro::Task<void> FilesOperationRunner::pollMoveProgress(QString progressId, qin
             if (self && !token.isCancelled())
                 setMovingProgress(MoveProgressState{count, percent});
         } catch (...) {
+            platform::logCaught("FilesOperationRunner: reading the move's progress");
             // The last progress stays.
         }
         try {
             co_await timeSource->sleep(kMoveProgressInterval, token);
         } catch (...) {
+            platform::logCaught("FilesOperationRunner: waiting for the next progress");
         }
     }
 }

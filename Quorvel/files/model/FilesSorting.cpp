@@ -8,6 +8,7 @@
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/LogCaught.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <qcoro/qcorotask.h>
@@ -214,6 +215,7 @@ void FilesSorting::rememberFolderSort()
         try {
             co_await service->setServerSort(folder, sort, pin);
         } catch (...) {
+            platform::logCaught("FilesSorting: sending the folder's sort");
         }
     }(m_service, m_host.currentDirectoryId(), m_sort, m_folderPin);
     Q_UNUSED(task);

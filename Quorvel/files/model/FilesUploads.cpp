@@ -3,6 +3,7 @@
 #include "Quorvel/files/intake/FilesUploadIntake.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -30,6 +31,7 @@ void FilesUploads::startCalibration()
             try {
                 co_await clock->sleep(interval, token);
             } catch (...) {
+                platform::logCaught("FilesUploads: waiting for the next calibration");
             }
             if (token.isCancelled())
                 co_return;

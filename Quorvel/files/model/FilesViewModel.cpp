@@ -17,6 +17,7 @@
 #include "Quorvel/ui/ErrorText.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/LogCaught.h"
 
 #include <QMetaObject>
 
@@ -684,6 +685,7 @@ void FilesViewModel::shareFolderWithFamily(const czk::FileItem &folder)
         try {
             existing = (co_await service.fetchShareInfo(std::nullopt, folder.id)).shareId;
         } catch (...) {
+            platform::logCaught("FilesViewModel: fetching the folder's share");
         }
         if (!self)
             co_return;

@@ -14,6 +14,7 @@
 #include "Quorvel/files/model/FilesSearchReturnState.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -506,6 +507,7 @@ QCoro::Task<void> FilesViewModel::refreshInBackground()
         try {
             co_await performSearch(epoch, m_items.size(), false);
         } catch (...) {
+            platform::logCaught("FilesViewModel: refreshing the search in the background");
         }
         if (self)
             --m_revalidatingCount;
@@ -560,6 +562,7 @@ QCoro::Task<void> FilesViewModel::refreshInBackground()
     } catch (const DirectoryGoneError &gone) {
         goneDirectory = gone.directoryId;
     } catch (...) {
+        platform::logCaught("FilesViewModel: refreshing in the background");
         // Background refreshes stay silent.
     }
     if (self && goneDirectory && m_reloadEpoch == epoch && *goneDirectory == m_currentDirectoryId)
@@ -614,6 +617,7 @@ void FilesViewModel::refreshFolderDurations()
             if (self)
                 self->publish(self->m_folderDurations, durations, &FilesViewModel::folderDurationsChanged);
         } catch (...) {
+            platform::logCaught("FilesViewModel: fetching the folders' play lengths");
         }
     }(self, service, folders);
     Q_UNUSED(task);
@@ -629,6 +633,7 @@ QCoro::Task<std::optional<qint64>> FilesViewModel::fetchFolderPlayDuration(QStri
         if (durations.contains(folderId))
             co_return durations.value(folderId);
     } catch (...) {
+        platform::logCaught("FilesViewModel: fetching the folder's play length");
     }
     co_return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "platform/log/LogCaught.h"
 
 #include <QTimer>
 
@@ -376,6 +377,7 @@ void FilesNaming::loadHiddenModeState()
             if (pane)
                 pane->hiddenMode()->setShow(int(show));
         } catch (...) {
+            platform::logCaught("FilesNaming: reading the hidden mode");
             // The pane keeps what it showed; nothing is reported.
         }
     };

@@ -6,6 +6,7 @@
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/CancelToken.h"
+#include "platform/log/LogCaught.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -267,6 +268,7 @@ QCoro::Task<void> SubfolderListModel::load()
             co_return;
         m_folders = std::move(folders);
     } catch (...) {
+        platform::logCaught("SubfolderListModel: fetching the subfolders");
         if (!self || lifetime.isCancelled())
             co_return;
         m_loadFailed = true;

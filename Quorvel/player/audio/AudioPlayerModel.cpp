@@ -5,6 +5,7 @@
 #include "Quorvel/player/video/EngineFailureText.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "platform/log/LogCaught.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/audio/AudioSoundTables.h"
@@ -109,6 +110,7 @@ QCoro::Task<std::optional<czk::MusicMetadata>> fetchMetadata(std::shared_ptr<czk
     try {
         co_return co_await service->fetch(pickCode, shareId, true, token);
     } catch (...) {
+        platform::logCaught(audioLog(), "AudioPlayerModel: fetching the metadata");
         co_return std::nullopt;
     }
 }
@@ -119,6 +121,7 @@ QCoro::Task<std::optional<qint64>> fetchPosition(std::shared_ptr<czk::PlayHistor
     try {
         co_return co_await service->fetch(pickCode, czk::PlayHistoryService::kAudioCategory, token);
     } catch (...) {
+        platform::logCaught(audioLog(), "AudioPlayerModel: fetching the saved position");
         co_return std::nullopt;
     }
 }
@@ -592,6 +595,7 @@ void AudioPlayerModel::toggleStar()
         try {
             co_await service->setStarred({id}, star);
         } catch (...) {
+            platform::logCaught(audioLog(), "AudioPlayerModel: starring the file");
             ok = false;
         }
         if (!self)
@@ -877,6 +881,7 @@ bool AudioPlayerModel::setSleepTimer(qint64 minutes)
             try {
                 co_await clock->sleep(1, token);
             } catch (...) {
+                platform::logCaught(audioLog(), "AudioPlayerModel: counting down the sleep timer");
                 co_return;
             }
             if (!self || token.isCancelled())
@@ -916,6 +921,7 @@ QCoro::Task<void> AudioPlayerModel::sendHistory(QString pickCode, qint64 seconds
     try {
         co_await service->update(pickCode, seconds, czk::PlayHistoryService::kAudioCategory);
     } catch (...) {
+        platform::logCaught(audioLog(), "AudioPlayerModel: sending the play history");
     }
 }
 
@@ -939,6 +945,7 @@ void AudioPlayerModel::flushPlayHistory()
         try {
             co_await service->update(pickCode, seconds, czk::PlayHistoryService::kAudioCategory);
         } catch (...) {
+            platform::logCaught(audioLog(), "AudioPlayerModel: flushing the play history");
         }
     }(m_historyService, m_currentPickCode, qint64(m_clock->currentTime()));
 }
@@ -952,6 +959,7 @@ void AudioPlayerModel::startHistoryReporting()
             try {
                 co_await clock->sleep(kReportSeconds, token);
             } catch (...) {
+                platform::logCaught(audioLog(), "AudioPlayerModel: waiting for the next history report");
                 co_return;
             }
             if (token.isCancelled())
@@ -972,6 +980,7 @@ void AudioPlayerModel::clearRememberedPosition(const QString &pickCode)
         try {
             co_await service->update(pickCode, 0, czk::PlayHistoryService::kAudioCategory);
         } catch (...) {
+            platform::logCaught(audioLog(), "AudioPlayerModel: clearing the remembered position");
         }
     }(m_historyService, pickCode);
 }

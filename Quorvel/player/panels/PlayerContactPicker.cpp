@@ -1,6 +1,7 @@
 #include "Quorvel/player/panels/PlayerContactPicker.h"
 
 #include "CoreZarnKit/share/ContactService.h"
+#include "platform/log/LogCaught.h"
 
 #include <QPointer>
 
@@ -14,6 +15,7 @@ PlayerContactPicker::PlayerContactPicker(czk::APIClient &client, QObject *parent
             czk::ContactService service(client);
             friends = co_await service.allFriends(kPageSize, kMaxPages);
         } catch (...) {
+            platform::logCaught("PlayerContactPicker: fetching the friends");
             // No friends to offer; the sheet says so.
         }
         if (self)

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/ui/CallHelpers.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -37,6 +38,7 @@ QCoro::Task<void> PlayerLabelHost::reloadLabels()
             emit self->allLabelsChanged();
         }
     } catch (...) {
+        platform::logCaught("PlayerLabelHost: listing the labels");
     }
 }
 
@@ -50,6 +52,7 @@ QCoro::Task<void> PlayerLabelHost::applyLabels(QStringList labelIds, QList<czk::
     try {
         co_await service->applyLabels(idsOf(items), labelIds, czk::FileLabelAction::add);
     } catch (...) {
+        platform::logCaught("PlayerLabelHost: applying the labels");
         ok = false;
     }
     if (!self || !self->m_player)
@@ -70,6 +73,7 @@ QCoro::Task<bool> PlayerLabelHost::removeLabel(QString labelId, czk::FileItem it
     try {
         co_await service->applyLabels({item.id}, {labelId}, czk::FileLabelAction::remove);
     } catch (...) {
+        platform::logCaught("PlayerLabelHost: removing a label");
         ok = false;
     }
     if (self && self->m_player) {
@@ -89,6 +93,7 @@ QCoro::Task<std::optional<QString>> PlayerLabelHost::createLabel(QString name, Q
     try {
         labelId = co_await service->addLabel(name);
     } catch (...) {
+        platform::logCaught("PlayerLabelHost: adding a label");
         if (self)
             self->toast(czk::AppLanguageBundle::localized(QStringLiteral("新建标签失败")));
         co_return std::nullopt;
@@ -97,6 +102,7 @@ QCoro::Task<std::optional<QString>> PlayerLabelHost::createLabel(QString name, Q
         try {
             co_await service->editLabel(labelId, std::nullopt, color);
         } catch (...) {
+            platform::logCaught("PlayerLabelHost: colouring the new label");
             // The label keeps the colour it was made with.
         }
     }

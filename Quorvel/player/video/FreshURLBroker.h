@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async/ThreadContext.h"
+#include "platform/log/LogCaught.h"
 
 #include <QObject>
 #include <QPointer>
@@ -100,6 +101,7 @@ private:
         try {
             result = co_await wait->fetch();
         } catch (...) {
+            platform::logCaught("FreshURLBroker: fetching a fresh address");
         }
         self->finish(wait, std::move(result));
     }

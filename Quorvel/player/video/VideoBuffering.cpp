@@ -7,6 +7,7 @@
 #include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 
 #include <limits>
 
@@ -56,6 +57,7 @@ void VideoBuffering::followState(Kind kind, bool discMode)
             try {
                 co_await clock->sleep(kBufferOverlayDelay, token);
             } catch (...) {
+                platform::logCaught("VideoBuffering: waiting to show the buffer overlay");
                 co_return;
             }
             if (!self || token.isCancelled())
@@ -102,6 +104,7 @@ void VideoBuffering::startLoadingTimer()
             try {
                 co_await clock->sleep(kLoadingTick, token);
             } catch (...) {
+                platform::logCaught("VideoBuffering: waiting for the next loading tick");
                 co_return;
             }
             if (!self || token.isCancelled())
@@ -171,6 +174,7 @@ void VideoBuffering::startBufferPoll()
             try {
                 co_await clock->sleep(kBufferPollSeconds, token);
             } catch (...) {
+                platform::logCaught("VideoBuffering: waiting for the next buffer poll");
             }
             if (!self || token.isCancelled())
                 co_return;
@@ -235,6 +239,7 @@ void VideoBuffering::startCachedRangesPolling(qint64 generation)
             try {
                 co_await clock->sleep(kCachedRangesSeconds, token);
             } catch (...) {
+                platform::logCaught("VideoBuffering: waiting for the next cached-ranges poll");
             }
             if (!self || token.isCancelled() || !self->m_player.isCurrentLoad(generation))
                 co_return;

@@ -12,6 +12,7 @@
 #include "CoreZarnKit/video/VideoPlayService.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 
 #include <QFileInfo>
 
@@ -230,6 +231,7 @@ void VideoDisc::retryDiscOpen(int attempt, const QString &message, qint64 genera
         try {
             co_await clock->sleep(kDiscRetryStep * attempt, token);
         } catch (...) {
+            platform::logCaught("VideoDisc: waiting to retry the disc");
             co_return;
         }
         if (!self || !self->m_player.isCurrentLoad(generation))
@@ -239,6 +241,7 @@ void VideoDisc::retryDiscOpen(int attempt, const QString &message, qint64 genera
             info = co_await czk::VideoPlayService(self->m_player.services()->screen.api)
                        .playInfo(self->m_player.currentPickCode(), false, token);
         } catch (...) {
+            platform::logCaught("VideoDisc: fetching the play info");
         }
         if (!self || !self->m_player.isCurrentLoad(generation) || token.isCancelled())
             co_return;
@@ -269,6 +272,7 @@ void VideoDisc::startDiscTimer()
             try {
                 co_await clock->sleep(kDiscTick, token);
             } catch (...) {
+                platform::logCaught("VideoDisc: waiting for the next disc tick");
                 co_return;
             }
             if (!self || token.isCancelled())

@@ -6,6 +6,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "platform/log/LogCaught.h"
 
 namespace quorvel {
 
@@ -30,6 +31,7 @@ void runFileAction(QPointer<VideoPlayerModel> self, std::function<QCoro::Task<vo
         try {
             co_await call(service);
         } catch (...) {
+            platform::logCaught("VideoFileActions: a file action");
             ok = false;
         }
         if (self)
@@ -159,6 +161,7 @@ void VideoFileActions::refreshFileProps()
         try {
             props = co_await czk::FileService(self->services()->screen.api).fetchProperties(id, false);
         } catch (...) {
+            platform::logCaught("VideoFileActions: fetching the file's properties");
             co_return;
         }
         // Properties of a file the player has left are dropped.
@@ -209,6 +212,7 @@ QCoro::Task<void> VideoFileActions::shareDetailToContacts(QList<czk::Contact> co
             co_await service.sendMultimediaCard(share.multimediaId, share.channelId, subLevel ? 1 : 0, share.title,
                                                 share.coverURL, std::nullopt, share.totalFilesSize, contact.id);
         } catch (...) {
+            platform::logCaught("VideoFileActions: sending a card to a contact");
             // Cards already sent stay sent; the rest are not tried.
             if (self)
                 self->showToast(UiText::key(QStringLiteral("分享失败")));

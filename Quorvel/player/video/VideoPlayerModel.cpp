@@ -13,6 +13,7 @@
 #include "Quorvel/player/video/FreshURLBroker.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 #include "platform/log/Logger.h"
 
 #include <QFileInfo>
@@ -51,6 +52,7 @@ QCoro::Task<std::optional<qint64>> savedPosition(std::shared_ptr<czk::PlayHistor
     try {
         co_return co_await history->fetch(pickCode, kVideoHistoryCategory, token);
     } catch (...) {
+        platform::logCaught(playerLog(), "VideoPlayerModel: fetching the saved position");
         co_return std::nullopt;
     }
 }
@@ -70,6 +72,7 @@ QCoro::Task<std::optional<czk::MediaListPage>> mediaListPage(std::shared_ptr<czk
             co_return co_await service->fetchFilesFallback(cid, 0, kLimit, *sort, token);
         co_return co_await service->fetch(pickCode, 0, kLimit, token);
     } catch (...) {
+        platform::logCaught(playerLog(), "VideoPlayerModel: fetching the media list");
         co_return std::nullopt;
     }
 }
@@ -81,6 +84,7 @@ QCoro::Task<std::optional<QList<czk::MediaListItem>>> providedPlaylist(VideoPlay
     try {
         co_return co_await provider();
     } catch (...) {
+        platform::logCaught(playerLog(), "VideoPlayerModel: fetching the provided playlist");
         co_return std::nullopt;
     }
 }
@@ -247,6 +251,7 @@ void VideoPlayerModel::startPeriodicHistoryReport()
             try {
                 co_await clock->sleep(kHistoryReportSeconds, token);
             } catch (...) {
+                platform::logCaught(playerLog(), "VideoPlayerModel: waiting for the next history report");
             }
             if (token.isCancelled())
                 co_return;
@@ -390,6 +395,7 @@ QCoro::Task<std::optional<czk::VideoSubtitleService::Subtitles>> subtitleList(st
     try {
         co_return co_await service->subtitles(pickCode, token);
     } catch (...) {
+        platform::logCaught(playerLog(), "VideoPlayerModel: fetching the subtitles");
         co_return std::nullopt;
     }
 }

@@ -14,6 +14,7 @@
 #include "Quorvel/player/video/EngineFailureText.h"
 #include "Quorvel/player/video/FreshURLBroker.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 #include "platform/log/Logger.h"
 
 #include <cmath>
@@ -238,6 +239,7 @@ void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generatio
         try {
             info = co_await czk::VideoPlayService(self->m_services->screen.api).playInfo(self->m_currentPickCode, false);
         } catch (...) {
+            platform::logCaught(playerLog(), "VideoPlayerModel: fetching the play info for HLS");
         }
         if (!self || !self->isCurrentLoad(generation))
             co_return;

@@ -2,6 +2,7 @@
 
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -239,6 +240,7 @@ void VideoPlaylist::startAutoNextCountdown()
             try {
                 co_await clock->sleep(1, token);
             } catch (...) {
+                platform::logCaught("VideoPlaylist: counting down to the next video");
                 co_return;
             }
             if (!self || !player || token.isCancelled() || !player->isCurrentLoad(generation))

@@ -9,6 +9,7 @@
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 
 #include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"
 
@@ -134,6 +135,7 @@ void VideoSeekThumbnails::warmUp(qint64 generation)
                 }
             }
         } catch (...) {
+            platform::logCaught("VideoSeekThumbnails: warming up");
         }
     }(this, m_player.services()->screen.clock, generation, m_token);
 }
@@ -259,6 +261,7 @@ VideoSeekThumbnails::fetchOriginThumbnailSource(QPointer<VideoSeekThumbnails> se
     try {
         info = co_await service.downloadInfo(pickCode);
     } catch (...) {
+        platform::logCaught("VideoSeekThumbnails: fetching the download info");
         co_return std::nullopt;
     }
     if (!self)

@@ -9,6 +9,7 @@
 #include "Quorvel/player/video/PlayerLog.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/async/Clock.h"
+#include "platform/log/LogCaught.h"
 #include "platform/log/Logger.h"
 
 namespace quorvel {
@@ -72,6 +73,7 @@ void VideoStreams::selectDefinition(const DefinitionChoice &choice)
         try {
             co_await czk::VideoSubtitleService(api).setPreferredDefinition(definition);
         } catch (...) {
+            platform::logCaught(playerLog(), "VideoStreams: setting the preferred definition");
         }
     }(services->screen.api, choice.origin ? 0 : choice.bitrate);
     VideoPlayerModel &player = m_player;
@@ -145,6 +147,7 @@ QCoro::Task<void> VideoStreams::pollTranscode(QPointer<VideoStreams> self, QUrl 
         } catch (const std::exception &e) {
             playerLog().debug(QStringLiteral("转码轮询失败（继续）：") + QString::fromUtf8(e.what()));
         } catch (...) {
+            platform::logCaught(playerLog(), "VideoStreams: polling the transcode");
         }
         if (!self || token.isCancelled() || !self->m_player.isCurrentLoad(generation))
             co_return;
@@ -163,6 +166,7 @@ QCoro::Task<void> VideoStreams::pollTranscode(QPointer<VideoStreams> self, QUrl 
         try {
             co_await self->m_player.services()->screen.clock->sleep(VideoPlayerModel::kTranscodePollSeconds, token);
         } catch (...) {
+            platform::logCaught(playerLog(), "VideoStreams: waiting for the next transcode poll");
             co_return;
         }
     }
@@ -189,6 +193,7 @@ void VideoStreams::accelerateTranscode()
             if (self)
                 self->setTranscodeStatus(status);
         } catch (...) {
+            platform::logCaught(playerLog(), "VideoStreams: reading the transcode status");
         }
     }(this);
 }

@@ -13,6 +13,7 @@
 #include "CoreZarnKit/video/SubtitleParser.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/player/video/PlayerLog.h"
+#include "platform/log/LogCaught.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,6 +234,7 @@ VideoSubtitles::findVobSubIndex(QPointer<VideoSubtitles> self, QString subName, 
             co_return std::make_pair(std::move(fetched.bytes), file);
         }
     } catch (...) {
+        platform::logCaught(playerLog(), "VideoSubtitles: looking for the VobSub index");
     }
     co_return std::nullopt;
 }

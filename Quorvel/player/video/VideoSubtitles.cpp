@@ -22,6 +22,7 @@
 #include "Quorvel/ui/FileChooser.h"
 #include "platform/async/ThreadContext.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "platform/log/LogCaught.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,6 +213,7 @@ QCoro::Task<void> VideoSubtitles::scanFolderSubtitles(QPointer<VideoSubtitles> s
                                               czk::FileSort{czk::FileSort::Field::updateTime, false},
                                               czk::FileTypeFilter::all, QString(), false, true, false, 0, false);
     } catch (...) {
+        platform::logCaught(playerLog(), "VideoSubtitles: scanning the folder");
         co_return;
     }
     if (!self || !self->m_player.isCurrentLoad(generation))
@@ -474,6 +476,7 @@ QCoro::Task<void> VideoSubtitles::runAddCloudSubtitle(QPointer<VideoSubtitles> s
     try {
         fetched = co_await fetchCloudFileData(self, *file.pickCode, token);
     } catch (...) {
+        platform::logCaught(playerLog(), "VideoSubtitles: fetching the cloud subtitle");
     }
     if (!self || !self->m_player.isCurrentLoad(generation))
         co_return;

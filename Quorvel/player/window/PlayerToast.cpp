@@ -1,6 +1,7 @@
 #include "Quorvel/player/window/PlayerToast.h"
 
 #include "Quorvel/ui/UiLanguage.h"
+#include "platform/log/LogCaught.h"
 
 #include <QPointer>
 
@@ -31,6 +32,7 @@ void PlayerToast::show(UiText text, std::shared_ptr<platform::Clock> clock)
         try {
             co_await clock->sleep(seconds, token);
         } catch (...) {
+            platform::logCaught("PlayerToast: waiting to hide the toast");
             co_return;
         }
         // The toast lives as long as its owner.

@@ -9,6 +9,7 @@
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/LogCaught.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>
@@ -309,6 +310,7 @@ void VideoPlayerWindowState::scheduleControlsHide()
         try {
             co_await clock->sleep(kHideDelay, token);
         } catch (...) {
+            platform::logCaught("VideoPlayerWindowState: waiting to hide the controls");
         }
         if (!self || token.isCancelled())
             co_return;
@@ -383,6 +385,7 @@ void VideoPlayerWindowState::pictureClicked()
         try {
             co_await clock->sleep(wait, token);
         } catch (...) {
+            platform::logCaught("VideoPlayerWindowState: waiting for a second click");
         }
         if (self && !token.isCancelled())
             self->togglePlaybackFromClick();
@@ -688,6 +691,7 @@ void VideoPlayerWindowState::onResumeToastChanged()
         try {
             co_await clock->sleep(kResumeToastSeconds);
         } catch (...) {
+            platform::logCaught("VideoPlayerWindowState: waiting to clear the resume toast");
         }
         if (model)
             model->clearResumeToast();

@@ -1,6 +1,7 @@
 #include "Quorvel/files/details/properties/FilePropertiesModel.h"
 
 #include "Quorvel/components/PlainTextCopy.h"
+#include "platform/log/LogCaught.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
@@ -166,6 +167,7 @@ QCoro::Task<void> FilePropertiesModel::loading()
     try {
         info = co_await service->fetchProperties(m_item.id, m_item.isFolder);
     } catch (...) {
+        platform::logCaught("FilePropertiesModel: fetching the properties");
         // The entry's own values stay.
     }
     if (!self || generation != m_loadGeneration || !info)
