@@ -7,6 +7,8 @@
 #include "Quorvel/preview/DocEditorWindowController.h"
 #include "Quorvel/preview/PreviewWindowController.h"
 #include "Quorvel/reader/EbookReaderWindowController.h"
+#include "Quorvel/security/AppLockManager.h"
+#include "Quorvel/security/ForgotLockPasswordModel.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
 
 namespace quorvel {
@@ -124,6 +126,16 @@ void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsize
 void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL)
 {
     DocEditorWindowController::open(&m_env, item, title, pageURL, std::nullopt);
+}
+
+std::unique_ptr<QObject> AppDestinations::forgotLockPasswordModel(AppLock &lock)
+{
+    auto *manager = qobject_cast<AppLockManager *>(&lock);
+    if (!manager)
+        return nullptr;
+    return std::make_unique<ForgotLockPasswordModel>(
+        ForgotLockPasswordServices{m_env.screenServices(), m_env.savedLoginStore(), m_env.authService()}, *manager,
+        ForgotLockPasswordModel::Purpose::disable);
 }
 
 } // namespace quorvel

@@ -43,6 +43,8 @@ public:
     void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) override;
     void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) override;
 
+    std::unique_ptr<QObject> forgotLockPasswordModel(AppLock &lock) override;
+
 private:
     AppEnvironment &m_env;
 };

@@ -10,14 +10,18 @@
 #include "platform/async/CancelToken.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 namespace quorvel {
+
+class AppLock;
 
 // Where a screen hands the user on to another part of the program: a player, the downloads,
 // the signed-out state. Screens reach the rest of the program only through here; the shell
@@ -87,6 +91,12 @@ public:
     virtual void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) = 0;
     // A document in the editor window, at its page address.
     virtual void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) = 0;
+
+    // ---- the app lock's forgotten password
+    // The model of the forgotten-password sheet that removes `lock`'s password once the user has
+    // proven the account with its service password (the settings show it over their disable
+    // sheet); nothing for a lock that is not the program's kind.
+    virtual std::unique_ptr<QObject> forgotLockPasswordModel(AppLock &lock) = 0;
 
 protected:
     ~Destinations() = default;

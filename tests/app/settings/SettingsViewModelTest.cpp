@@ -254,7 +254,7 @@ TEST_F(SettingsTest, TheDownloadFolderAndItsRestore)
     d.loginItem = m_loginItem;
     d.fileChooser = chooser;
     d.presentAlert = [](Alert, SheetHost::Over) -> QCoro::Task<std::optional<int>> { co_return std::nullopt; };
-    SettingsViewModel settings(env(), std::move(d));
+    SettingsViewModel settings(settingsServices(env()), std::move(d));
     EXPECT_FALSE(settings.transfer()->hasChosenDownloadDirectory());
 
     settings.transfer()->chooseDownloadDirectory(); // cancelled
@@ -371,7 +371,7 @@ TEST_F(SettingsTest, TheLockSwitchGoesThroughItsSheets)
         answers.pop_front();
         co_return QVariant(answer);
     };
-    SettingsViewModel settings(env(), std::move(d));
+    SettingsViewModel settings(settingsServices(env()), std::move(d));
 
     // A cancelled set sheet leaves the lock off and the idle monitor as it was.
     settings.notifySecurity()->requestAppLock(true);
