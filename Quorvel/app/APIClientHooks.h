@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/SecurityVerificationPresenter.h"
 #include "platform/async/CancelToken.h"
 
 #include <QUrl>
@@ -11,17 +12,6 @@
 #include <optional>
 
 namespace quorvel {
-
-// The application's security verification panel, as the API client's verification flow
-// needs it: shows the captcha page and finishes with the page's result text, or nothing when
-// the user closes it or the token is cancelled (the page is then taken down). Runs on the
-// main thread.
-class SecurityVerificationPresenter {
-public:
-    virtual ~SecurityVerificationPresenter() = default;
-    virtual bool isPresented() const = 0;
-    virtual QCoro::Task<std::optional<QString>> present(QUrl url, platform::CancelToken token) = 0;
-};
 
 // The name of the notification that makes the application refresh the drive's space usage.
 inline const QString kSpaceUsageDidChange = AppNotification::spaceUsageDidChange;

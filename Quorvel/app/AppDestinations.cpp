@@ -10,10 +10,11 @@
 #include "Quorvel/preview/DocEditorWindowController.h"
 #include "Quorvel/preview/PreviewWindowController.h"
 #include "Quorvel/reader/EbookReaderWindowController.h"
+#include "Quorvel/security/AppLockManager.h"
+#include "Quorvel/security/ForgotLockPasswordModel.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
-
 #include "platform/defaults/UserDefaults.h"
 
 #include <QFileInfo>
@@ -167,6 +168,7 @@ void AppDestinations::downloadResolved(std::function<QCoro::Task<czk::DownloadIn
 PhotoViewerServices AppDestinations::photoViewerServices() const
 {
     return {m_env.screenServices(), m_env.downloadService()};
+}
 
 QString AppDestinations::downloadFolder()
 {
@@ -181,6 +183,16 @@ bool AppDestinations::asksDownloadFolder()
 void AppDestinations::flyToTransfers(const QString &fileExtension)
 {
     m_env.transferFly().launch(fileExtension);
+}
+
+std::unique_ptr<QObject> AppDestinations::forgotLockPasswordModel(AppLock &lock)
+{
+    auto *manager = qobject_cast<AppLockManager *>(&lock);
+    if (!manager)
+        return nullptr;
+    return std::make_unique<ForgotLockPasswordModel>(
+        ForgotLockPasswordServices{m_env.screenServices(), m_env.savedLoginStore(), m_env.authService()}, *manager,
+        ForgotLockPasswordModel::Purpose::disable);
 }
 
 } // namespace quorvel

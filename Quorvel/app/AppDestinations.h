@@ -55,6 +55,8 @@ public:
     bool asksDownloadFolder() override;
     void flyToTransfers(const QString &fileExtension) override;
 
+    std::unique_ptr<QObject> forgotLockPasswordModel(AppLock &lock) override;
+
 private:
     PhotoViewerServices photoViewerServices() const;
 

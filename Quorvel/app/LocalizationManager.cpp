@@ -14,7 +14,7 @@ LocalizationManager &LocalizationManager::shared()
 }
 
 LocalizationManager::LocalizationManager(platform::UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults)
+    : LanguageChoice(parent), m_defaults(defaults)
 {
     const QString stored = m_defaults.string(kLanguageKey).value_or(QString());
     m_language = kLanguages.contains(stored) ? stored : kLanguages.first();

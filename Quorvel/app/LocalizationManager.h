@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quorvel/ui/LanguageChoice.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,9 +17,8 @@ namespace quorvel {
 // (AppLanguageBundle) and of the screens (LanguageForwardingBundle, the UI layer's translator)
 // at it, publishes it for the views and announces a change by the notification
 // "Quorvel.appLanguageDidChange" (user info "language": the new code). Main thread.
-class LocalizationManager : public QObject {
+class LocalizationManager : public quorvel::LanguageChoice {
     Q_OBJECT
-    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
 public:
     static inline const QString kLanguageKey = QStringLiteral("appLanguage");
     static inline const QString kPreferredLanguagesKey = QStringLiteral("AppleLanguages");
@@ -34,13 +35,10 @@ public:
     // nothing.
     explicit LocalizationManager(platform::UserDefaults &defaults, QObject *parent = nullptr);
 
-    QString language() const { return m_language; }
+    QString language() const override { return m_language; }
 
     // Switches to the code's language; the same language or an unknown code does nothing.
-    Q_INVOKABLE void setLanguage(const QString &code);
-
-signals:
-    void languageChanged();
+    Q_INVOKABLE void setLanguage(const QString &code) override;
 
 private:
     platform::UserDefaults &m_defaults;

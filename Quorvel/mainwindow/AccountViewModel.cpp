@@ -13,7 +13,7 @@ const QString kShareReceiveDidComplete = QStringLiteral("Quorvel.shareReceiveDid
 
 AccountViewModel::AccountViewModel(AppEnvironment &env, std::shared_ptr<platform::Clock> clock,
                                    platform::NotificationCenter &center, QObject *parent)
-    : QObject(parent), m_env(env), m_clock(std::move(clock))
+    : AccountCard(parent), m_env(env), m_clock(std::move(clock))
 {
     for (const QString &name : {AppNotification::uploadDirectorySettled, AppNotification::extractTaskCompleted,
                                 kShareReceiveDidComplete, AppNotification::spaceUsageDidChange}) {

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/account/SpaceInfo.h"
 #include "CoreZarnKit/account/UserInfo.h"
 #include "CoreZarnKit/account/UserService.h"
+#include "Quorvel/membership/AccountCard.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 #include "platform/notify/NotificationCenter.h"
@@ -26,15 +27,11 @@ class AppEnvironment;
 // the account button and menu and the settings. Every fresh space value is mirrored into the
 // environment. Refreshes itself on the space notifications (debounced by 2 s) and on
 // Quorvel.userProfileDidChange. Fetch errors never reach the user. Main thread.
-class AccountViewModel : public QObject {
+class AccountViewModel : public quorvel::AccountCard {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
-    Q_PROPERTY(bool hasUser READ hasUser NOTIFY userChanged FINAL)
-    Q_PROPERTY(QString userName READ userName NOTIFY userChanged FINAL)
-    Q_PROPERTY(QUrl avatarURL READ avatarURL NOTIFY userChanged FINAL)
-    // The membership label (UserInfo::vipDisplayName); empty without user or label.
-    Q_PROPERTY(QString vipDisplayName READ vipDisplayName NOTIFY userChanged FINAL)
+    // The user's card (hasUser, userName, avatarURL, vipDisplayName) is AccountCard's.
     Q_PROPERTY(bool hasSpace READ hasSpace NOTIFY spaceChanged FINAL)
     // used / total, 0 when the total is below 1 byte.
     Q_PROPERTY(double spaceRatio READ spaceRatio NOTIFY spaceChanged FINAL)
@@ -54,10 +51,10 @@ public:
 
     const std::optional<czk::UserInfo> &user() const { return m_user; }
     const std::optional<czk::SpaceInfo> &space() const { return m_space; }
-    bool hasUser() const { return m_user.has_value(); }
-    QString userName() const { return m_user ? m_user->name : QString(); }
-    QUrl avatarURL() const { return m_user ? m_user->avatarURL.value_or(QUrl()) : QUrl(); }
-    QString vipDisplayName() const;
+    bool hasUser() const override { return m_user.has_value(); }
+    QString userName() const override { return m_user ? m_user->name : QString(); }
+    QUrl avatarURL() const override { return m_user ? m_user->avatarURL.value_or(QUrl()) : QUrl(); }
+    QString vipDisplayName() const override;
     bool hasSpace() const { return m_space.has_value(); }
     double spaceRatio() const { return m_space ? usageRatio(*m_space) : 0; }
     bool spaceAlarming() const { return spaceRatio() > kAlarmRatio; }
@@ -75,7 +72,6 @@ public:
     QCoro::Task<void> refreshUser();
 
 signals:
-    void userChanged();
     void spaceChanged();
 
 private:

@@ -6,6 +6,7 @@
 #include "CoreZarnKit/share/ShareLinkParser.h"
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/AppSettingsServices.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/chrome/AppearanceMode.h"
 #include "Quorvel/chrome/MenuWebTarget.h"
@@ -772,7 +773,7 @@ void MainWindowModel::routeDidChange()
     if (m_route == SidebarRoute::settings) {
         SettingsViewModel::Dependencies settings;
         settings.lock = m_deps.lock;
-        settings.localization = m_deps.localization;
+        settings.localization = m_deps.localization ? m_deps.localization : &LocalizationManager::shared();
         settings.account = m_accountModel;
         settings.associations = [associations = std::make_shared<DelegateFileAssociations>(m_deps.delegate)]()
             -> FileAssociations * { return associations->hasDelegate() ? associations.get() : nullptr; };
@@ -784,7 +785,7 @@ void MainWindowModel::routeDidChange()
             if (self)
                 self->setShowAutoUpdate(true);
         };
-        m_settingsModel = std::make_unique<SettingsViewModel>(m_env, std::move(settings));
+        m_settingsModel = std::make_unique<SettingsViewModel>(settingsServices(m_env), std::move(settings));
     }
     emit routeChanged();
     // The screen that showed the old model is gone after the change; the model goes next turn.

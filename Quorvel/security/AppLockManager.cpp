@@ -62,7 +62,7 @@ bool countsAsActivity(const QEvent *event)
 } // namespace
 
 AppLockManager::AppLockManager(platform::UserDefaults &defaults, Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_defaults(defaults),
+    : AppLock(parent), m_defaults(defaults),
       m_clock(dependencies.clock ? std::move(dependencies.clock) : platform::SystemClock::shared()),
       m_keychain(dependencies.keychain),
       m_sleepBus(dependencies.sleepBus ? std::move(dependencies.sleepBus) : QDBusConnection::systemBus())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/ui/AppLock.h"
 #include "platform/async/CancelToken.h"
 
 #include <QDBusConnection>
@@ -33,14 +34,13 @@ namespace quorvel {
 //
 // Idle time is read on the injected clock's wall time, so a suspended computer's sleep counts;
 // logind's "resumed from sleep" checks at once instead of at the next tick. Main thread.
-class AppLockManager : public QObject {
+class AppLockManager : public quorvel::AppLock {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the program makes the one lock")
     Q_PROPERTY(bool isLocked READ isLocked NOTIFY isLockedChanged)
 public:
-    static inline const QString kEnabledKey = QStringLiteral("appLock");
-    static inline const QString kAutoLockKey = QStringLiteral("autoLock");
+    // The keys of "appLock" and "autoLock", kEnabledKey and kAutoLockKey, come with AppLock.
     // The keyring item and the keys of its JSON object.
     static inline const QString kKeychainAccount = QStringLiteral("appLockPassword");
     static inline const QString hashKey = QStringLiteral("appLockPasswordHash");
@@ -71,7 +71,7 @@ public:
     Q_INVOKABLE void unlock();
     // Stops the monitor and starts one when the lock is on, a password exists and the limit
     // is at least a minute.
-    Q_INVOKABLE void restartIdleMonitor();
+    Q_INVOKABLE void restartIdleMonitor() override;
     void stopIdleMonitor();
     // One tick: locks when the idle limit has passed.
     void checkIdle();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/app/APIClientHooks.h"
+#include "Quorvel/ui/SecurityVerificationPresenter.h"
 
 #include <QObject>
 #include <QRectF>

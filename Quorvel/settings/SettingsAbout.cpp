@@ -6,10 +6,10 @@
 #include "CoreZarnKit/log/RollingTextLogger.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/update/VersionAboutService.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/chrome/AcknowledgementsModel.h"
 #include "Quorvel/chrome/AppLogs.h"
 #include "Quorvel/components/EnvironmentSwitchPanelModel.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/settings/SettingsHost.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -47,7 +47,7 @@ QVariantMap logRow(const QString &id, const QString &title, bool on, const QStri
 
 SettingsAbout::SettingsAbout(SettingsHost &host, QObject *parent) : QObject(parent), m_host(host)
 {
-    connect(&host.environment(), &AppEnvironment::environmentChanged, this, &SettingsAbout::aboutChanged);
+    host.services().environmentSwitch.onChange(this, [this] { emit aboutChanged(); });
     // The screens' language, which the language manager forwards to (the screen relays the
     // manager's own change) and which a test switches alone.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &SettingsAbout::languageDidChange);
@@ -63,16 +63,15 @@ void SettingsAbout::languageDidChange()
 
 platform::UserDefaults &SettingsAbout::defaults() const
 {
-    return m_host.environment().defaults();
+    return m_host.services().screen.defaults;
 }
 
 EnvironmentSwitchPanelModel &SettingsAbout::environmentPanel() const
 {
     if (!m_environmentPanel) {
-        AppEnvironment &env = m_host.environment();
-        m_environmentPanel =
-            std::make_unique<EnvironmentSwitchPanelModel>(env.environmentSwitchServices(), *env.workspace(),
-                                                          *m_host.dependencies().isReleaseBuild);
+        const SettingsServices &services = m_host.services();
+        m_environmentPanel = std::make_unique<EnvironmentSwitchPanelModel>(services.environmentSwitch, *services.workspace,
+                                                                           *m_host.dependencies().isReleaseBuild);
     }
     return *m_environmentPanel;
 }
@@ -128,7 +127,7 @@ void SettingsAbout::setDiagnosticSwitch(const QString &id, bool on)
 
 void SettingsAbout::revealLog(const QString &id)
 {
-    Workspace *workspace = m_host.environment().workspace().get();
+    Workspace *workspace = m_host.services().workspace.get();
     if (!workspace)
         return;
     QString path;
@@ -142,7 +141,7 @@ void SettingsAbout::revealLog(const QString &id)
         path = audioDiagnosticLog().filePath();
     else
         return;
-    revealInFileManager(path, *workspace, m_host.environment().applicationSupportDirectory());
+    revealInFileManager(path, *workspace, m_host.services().applicationSupportDirectory);
 }
 
 void SettingsAbout::showVersionAbout()
@@ -159,7 +158,7 @@ QCoro::Task<void> SettingsAbout::runVersionAbout()
     QPointer<SettingsAbout> self = this;
     m_host.beginWork();
     const QString version = m_host.dependencies().version.value_or(QCoreApplication::applicationVersion());
-    czk::VersionAboutService service(m_host.environment().apiClient(), version.isEmpty() ? QStringLiteral("1.0") : version,
+    czk::VersionAboutService service(m_host.services().screen.api, version.isEmpty() ? QStringLiteral("1.0") : version,
                                      QStringLiteral("pc"), QStringLiteral("mac_intel"));
     std::optional<QUrl> page;
     QString failure;
@@ -182,7 +181,7 @@ QCoro::Task<void> SettingsAbout::runVersionAbout()
 
 QString SettingsAbout::siteURL(const QString &path) const
 {
-    return QStringLiteral("https://") + m_host.environment().apiClient().hosts().mainSite + path;
+    return QStringLiteral("https://") + m_host.services().screen.api.hosts().mainSite + path;
 }
 
 void SettingsAbout::openSitePage(const QString &path, const QString &title)
@@ -196,8 +195,8 @@ void SettingsAbout::openWebPage(const QString &url, const QString &title)
     if (!address.isValid() || address.scheme().isEmpty() || address.host().isEmpty() || !m_host.dependencies().openWebWindow)
         return;
     std::map<QString, QString> cookies;
-    if (m_host.environment().session())
-        cookies = m_host.environment().session()->cookies;
+    if (const std::optional<czk::Session> &session = m_host.services().screen.account.session())
+        cookies = session->cookies;
     m_host.dependencies().openWebWindow(czk::AppLanguageBundle::localized(title), address, cookies);
 }
 

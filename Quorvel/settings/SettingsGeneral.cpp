@@ -1,14 +1,15 @@
 #include "Quorvel/settings/SettingsGeneral.h"
 
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/components/FontSizePickerModel.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/mainwindow/AccountViewModel.h"
+#include "Quorvel/membership/AccountCard.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/settings/LoginItem.h"
 #include "Quorvel/settings/SettingsCaches.h"
 #include "Quorvel/settings/SettingsHost.h"
+#include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/LanguageChoice.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -22,16 +23,16 @@ SettingsGeneral::SettingsGeneral(SettingsHost &host, QObject *parent)
     : QObject(parent), m_host(host), m_fontSizePicker(std::make_unique<FontSizePickerModel>(AppFontScale::shared())),
       m_caches(std::make_unique<SettingsCaches>(host))
 {
-    AppEnvironment &env = host.environment();
+    const ScreenServices &screen = host.services().screen;
     const SettingsDependencies &deps = host.dependencies();
     m_launchAtLogin = deps.loginItem->isEnabled();
-    connect(&env.defaults(), &platform::UserDefaults::valueChanged, this, [this](const QString &) {
+    connect(&screen.defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &) {
         emit preferencesChanged();
     });
-    connect(&env, &AppEnvironment::sessionChanged, this, &SettingsGeneral::accountChanged);
+    connect(&screen.account, &AccountState::sessionChanged, this, &SettingsGeneral::accountChanged);
     if (deps.account)
-        connect(deps.account, &AccountViewModel::userChanged, this, &SettingsGeneral::accountChanged);
-    connect(deps.localization, &LocalizationManager::languageChanged, this, &SettingsGeneral::languageChanged);
+        connect(deps.account, &AccountCard::userChanged, this, &SettingsGeneral::accountChanged);
+    connect(deps.localization, &LanguageChoice::languageChanged, this, &SettingsGeneral::languageChanged);
     // The screens' language, which the manager forwards to and which a test switches alone.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &SettingsGeneral::languageChanged);
 }
@@ -40,7 +41,7 @@ SettingsGeneral::~SettingsGeneral() = default;
 
 platform::UserDefaults &SettingsGeneral::defaults() const
 {
-    return m_host.environment().defaults();
+    return m_host.services().screen.defaults;
 }
 
 void SettingsGeneral::pageShown()
@@ -70,7 +71,8 @@ QString SettingsGeneral::vipName() const
 
 QString SettingsGeneral::accountNumber() const
 {
-    return m_host.environment().session() ? QString::number(m_host.environment().session()->userId) : QString();
+    const std::optional<czk::Session> &session = m_host.services().screen.account.session();
+    return session ? QString::number(session->userId) : QString();
 }
 
 void SettingsGeneral::setForgetSavedLogin(bool on)
@@ -85,7 +87,7 @@ QCoro::Task<void> SettingsGeneral::refreshForgetRow()
 {
     m_host.beginWork();
     QPointer<SettingsGeneral> self = this;
-    const bool can = co_await m_host.environment().hasSavedLoginForSession();
+    const bool can = co_await m_host.services().hasSavedLoginForSession();
     if (!self)
         co_return;
     if (m_canForgetSavedLogin != can) {
@@ -101,7 +103,7 @@ void SettingsGeneral::logout()
         confirmLogout();
         return;
     }
-    m_host.environment().logout(false);
+    m_host.services().screen.destinations.logout(false);
 }
 
 QCoro::Task<void> SettingsGeneral::confirmLogout()
@@ -112,7 +114,7 @@ QCoro::Task<void> SettingsGeneral::confirmLogout()
                                UiText::key(QStringLiteral("本机保存的账号密码将被删除且无法恢复，下次登录需要重新输入。")),
                                {{UiText::key(QStringLiteral("取消"))}, {UiText::key(QStringLiteral("退出并删除")), true}}});
     if (self && answer == 1)
-        m_host.environment().logout(true);
+        m_host.services().screen.destinations.logout(true);
 }
 
 // ---- general preferences
@@ -172,7 +174,7 @@ void SettingsGeneral::setLanguage(const QString &code)
 {
     if (code == language())
         return;
-    m_host.environment().applyLanguageCookie(code);
+    m_host.services().applyLanguageCookie(code);
     m_host.dependencies().localization->setLanguage(code);
 }
 

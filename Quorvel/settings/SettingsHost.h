@@ -2,6 +2,7 @@
 
 #include "Quorvel/settings/NotificationPermission.h"
 #include "Quorvel/settings/SettingsCacheSizes.h"
+#include "Quorvel/settings/SettingsServices.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/async/CancelToken.h"
@@ -26,11 +27,10 @@ class NotificationCenter;
 
 namespace quorvel {
 
-class AccountViewModel;
-class AppEnvironment;
-class AppLockManager;
+class AccountCard;
+class AppLock;
 class FileChooser;
-class LocalizationManager;
+class LanguageChoice;
 class LoginItem;
 
 // The program's claims as the desktop's default handler, which the General page's association
@@ -47,9 +47,9 @@ public:
 // What the settings screen takes from the program; every empty seam is filled with the real
 // desktop's when the screen is made.
 struct SettingsDependencies {
-    AppLockManager *lock = nullptr;
-    LocalizationManager *localization = nullptr; // the shared one when null
-    AccountViewModel *account = nullptr;
+    AppLock *lock = nullptr;
+    LanguageChoice *localization = nullptr; // the program's LocalizationManager; never null
+    AccountCard *account = nullptr;         // the main window's account model
     // The associations as the switches move; none (or empty) changes only the stored preference.
     std::function<FileAssociations *()> associations;
     std::shared_ptr<LoginItem> loginItem;         // the XDG autostart entry when null
@@ -74,13 +74,13 @@ struct SettingsDependencies {
     std::function<QCoro::Task<std::optional<QVariant>>(QUrl, QVariantMap, SheetHost::Over)> presentSheet;
 };
 
-// What a part of the settings screen asks of the screen that owns it: the environment and the
-// filled-in dependencies, the view its sheets and alerts show over, and the count of work still
+// What a part of the settings screen asks of the screen that owns it: the program's services and
+// the filled-in dependencies, the view its sheets and alerts show over, and the count of work still
 // running. The screen outlives its parts. Main thread.
 class SettingsHost {
 public:
     virtual ~SettingsHost() = default;
-    virtual AppEnvironment &environment() const = 0;
+    virtual const SettingsServices &services() const = 0;
     virtual const SettingsDependencies &dependencies() const = 0;
     // The item the sheets and alerts show over (the screen's view); none before it is shown.
     virtual QQuickItem *view() const = 0;

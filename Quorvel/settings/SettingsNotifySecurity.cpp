@@ -3,10 +3,9 @@
 #include "Quorvel/settings/SettingsNotifySecurity.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/security/AppLockManager.h"
-#include "Quorvel/security/ForgotLockPasswordModel.h"
 #include "Quorvel/settings/SettingsHost.h"
+#include "Quorvel/ui/AppLock.h"
+#include "Quorvel/ui/Destinations.h"
 #include "platform/defaults/UserDefaults.h"
 
 namespace quorvel {
@@ -31,14 +30,14 @@ constexpr AutoLockChoice kAutoLockChoices[] = {
 
 SettingsNotifySecurity::SettingsNotifySecurity(SettingsHost &host, QObject *parent) : QObject(parent), m_host(host)
 {
-    connect(&host.environment().defaults(), &platform::UserDefaults::valueChanged, this, [this](const QString &) {
+    connect(&host.services().screen.defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &) {
         emit preferencesChanged();
     });
 }
 
 platform::UserDefaults &SettingsNotifySecurity::defaults() const
 {
-    return m_host.environment().defaults();
+    return m_host.services().screen.defaults;
 }
 
 bool SettingsNotifySecurity::notifyDone() const
@@ -107,7 +106,7 @@ void SettingsNotifySecurity::openNotificationSettings()
 
 bool SettingsNotifySecurity::appLock() const
 {
-    return defaults().boolValue(AppLockManager::kEnabledKey);
+    return defaults().boolValue(AppLock::kEnabledKey);
 }
 
 void SettingsNotifySecurity::requestAppLock(bool on)
@@ -127,7 +126,7 @@ QCoro::Task<void> SettingsNotifySecurity::runLockSheet(bool enabling)
     // Only the sheet's success changes the switch: it stored or removed the password.
     if (!self || !answer || !answer->toBool())
         co_return;
-    defaults().set(AppLockManager::kEnabledKey, enabling);
+    defaults().set(AppLock::kEnabledKey, enabling);
     m_host.dependencies().lock->restartIdleMonitor();
 }
 
@@ -141,10 +140,10 @@ QCoro::Task<void> SettingsNotifySecurity::runForgotSheet(QPointer<QObject> over)
     if (!m_host.dependencies().lock)
         co_return;
     QPointer<SettingsNotifySecurity> self = this;
-    AppEnvironment &env = m_host.environment();
-    auto model = std::make_unique<ForgotLockPasswordModel>(
-        ForgotLockPasswordServices{env.screenServices(), env.savedLoginStore(), env.authService()},
-        *m_host.dependencies().lock, ForgotLockPasswordModel::Purpose::disable);
+    std::unique_ptr<QObject> model =
+        m_host.services().screen.destinations.forgotLockPasswordModel(*m_host.dependencies().lock);
+    if (!model)
+        co_return;
     const std::optional<QVariant> answer =
         co_await m_host.sheet(QUrl(QStringLiteral("qrc:/Quorvel/settings/SettingsForgotLockSheet.qml")),
                               {{QStringLiteral("model"), QVariant::fromValue(model.get())}}, SheetHost::Over(over.data()));
@@ -155,14 +154,14 @@ QCoro::Task<void> SettingsNotifySecurity::runForgotSheet(QPointer<QObject> over)
 
 QString SettingsNotifySecurity::autoLock() const
 {
-    return defaults().string(AppLockManager::kAutoLockKey).value_or(QStringLiteral("never"));
+    return defaults().string(AppLock::kAutoLockKey).value_or(QStringLiteral("never"));
 }
 
 void SettingsNotifySecurity::setAutoLock(const QString &value)
 {
     if (!appLock() || value == autoLock())
         return;
-    defaults().set(AppLockManager::kAutoLockKey, value);
+    defaults().set(AppLock::kAutoLockKey, value);
     if (m_host.dependencies().lock)
         m_host.dependencies().lock->restartIdleMonitor();
 }

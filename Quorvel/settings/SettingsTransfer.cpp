@@ -6,11 +6,9 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/transfercontrol/TransferPreferences.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/components/TransferDesktopPreferences.h"
 #include "Quorvel/components/UploadFilterPatterns.h"
 #include "Quorvel/settings/SettingsHost.h"
-#include "Quorvel/transfers/FloatingUploadBallController.h"
-#include "Quorvel/transfers/ShutdownScheduler.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
@@ -41,7 +39,7 @@ bool storedBool(const platform::UserDefaults &defaults, const QString &key, bool
 // The picker's value: "always" and "off" as they are, anything else (none included) "drag".
 FloatingBallDisplayMode storedBallMode(const platform::UserDefaults &defaults)
 {
-    return floatingBallDisplayModeFromRaw(defaults.string(FloatingUploadBallController::kModeKey).value_or(QString()))
+    return floatingBallDisplayModeFromRaw(defaults.string(TransferDesktopKeys::floatingBallMode).value_or(QString()))
         .value_or(FloatingBallDisplayMode::whileDragging);
 }
 
@@ -49,19 +47,19 @@ FloatingBallDisplayMode storedBallMode(const platform::UserDefaults &defaults)
 
 SettingsTransfer::SettingsTransfer(SettingsHost &host, QObject *parent) : QObject(parent), m_host(host)
 {
-    AppEnvironment &env = host.environment();
-    connect(&env.defaults(), &platform::UserDefaults::valueChanged, this, [this](const QString &) {
+    const SettingsServices &services = host.services();
+    connect(&services.screen.defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &) {
         emit preferencesChanged();
     });
-    connect(&env, &AppEnvironment::downloadDirectoryChanged, this, &SettingsTransfer::downloadDirectoryChanged);
+    services.onDownloadDirectoryChange(this, [this] { emit downloadDirectoryChanged(); });
     // The ball's own menu turned it off: the picker follows.
-    host.dependencies().center->observe(FloatingUploadBallController::kPreferenceDidChange, this,
+    host.dependencies().center->observe(TransferDesktopKeys::floatingBallPreferenceDidChange, this,
                                         [this](const platform::Notification &) { emit preferencesChanged(); });
 }
 
 platform::UserDefaults &SettingsTransfer::defaults() const
 {
-    return m_host.environment().defaults();
+    return m_host.services().screen.defaults;
 }
 
 int SettingsTransfer::clampSpeedCap(qint64 cap)
@@ -71,19 +69,16 @@ int SettingsTransfer::clampSpeedCap(qint64 cap)
 
 void SettingsTransfer::applyTransferPreferences()
 {
-    TransferPreferences::load(defaults()).apply(m_host.environment().downloadEngine(), m_host.environment().uploadEngine());
-    FloatingUploadBallController &ball = m_host.environment().floatingUploadBall();
-    ball.setMode(storedBallMode(defaults()));
-    ball.configureDragMonitor();
-    ball.updateVisibility();
+    TransferPreferences::load(defaults()).apply(m_host.services().downloadEngine, m_host.services().uploadEngine);
+    m_host.services().restoreFloatingBall(storedBallMode(defaults()));
 }
 
 void SettingsTransfer::applySpeedLimits()
 {
-    m_host.environment().downloadEngine().setSpeedLimitBytesPerSec(TransferPreferences::speedLimit(
+    m_host.services().downloadEngine.setSpeedLimitBytesPerSec(TransferPreferences::speedLimit(
         defaults().boolValue(TransferPreferences::kDownloadSpeedLimitedKey),
         defaults().integer(TransferPreferences::kDownloadSpeedCapMBKey)));
-    m_host.environment().uploadEngine().setSpeedLimitBytesPerSec(TransferPreferences::speedLimit(
+    m_host.services().uploadEngine.setSpeedLimitBytesPerSec(TransferPreferences::speedLimit(
         defaults().boolValue(TransferPreferences::kUploadSpeedLimitedKey),
         defaults().integer(TransferPreferences::kUploadSpeedCapMBKey)));
 }
@@ -98,19 +93,19 @@ void SettingsTransfer::setFloatingUploadBallMode(const QString &raw)
     const auto mode = floatingBallDisplayModeFromRaw(raw);
     if (!mode)
         return;
-    m_host.environment().floatingUploadBall().applyMode(*mode);
+    m_host.services().applyFloatingBallMode(*mode);
 }
 
 QString SettingsTransfer::downloadDirectory() const
 {
-    const QString path = m_host.environment().downloadDirectory();
+    const QString path = m_host.services().downloadDirectory();
     const QString resolved = QFileInfo(path).canonicalFilePath();
     return QDir::toNativeSeparators(resolved.isEmpty() ? path : resolved);
 }
 
 bool SettingsTransfer::hasChosenDownloadDirectory() const
 {
-    return m_host.environment().downloadDirAccess().has_value();
+    return m_host.services().hasChosenDownloadDirectory();
 }
 
 void SettingsTransfer::chooseDownloadDirectory()
@@ -130,18 +125,18 @@ QCoro::Task<void> SettingsTransfer::runDownloadChooser()
     FileChooserRequest request;
     request.mode = FileChooserRequest::Mode::openFolder;
     request.title = czk::AppLanguageBundle::localized(QStringLiteral("选择下载文件的保存位置"));
-    request.folder = QUrl::fromLocalFile(m_host.environment().downloadDirectory());
+    request.folder = QUrl::fromLocalFile(m_host.services().downloadDirectory());
     const std::optional<QList<QUrl>> chosen = co_await chooser->choose(request, m_host.lifetime());
     if (!self)
         co_return;
     m_host.endWork();
     if (chosen && !chosen->isEmpty() && chosen->first().isLocalFile())
-        m_host.environment().setDownloadDirectory(chosen->first().toLocalFile());
+        m_host.services().setDownloadDirectory(chosen->first().toLocalFile());
 }
 
 void SettingsTransfer::resetDownloadDirectory()
 {
-    m_host.environment().resetDownloadDirectory();
+    m_host.services().resetDownloadDirectory();
 }
 
 bool SettingsTransfer::askDownloadPath() const
@@ -163,7 +158,7 @@ void SettingsTransfer::setMaxDownload(int count)
 {
     const qint64 value = TransferPreferences::clampConcurrency(count);
     defaults().set(TransferPreferences::kMaxConcurrentDownloadsKey, value);
-    m_host.environment().downloadEngine().setMaxConcurrent(value);
+    m_host.services().downloadEngine.setMaxConcurrent(value);
 }
 
 bool SettingsTransfer::speedLimited() const
@@ -206,7 +201,7 @@ bool SettingsTransfer::downloadIntegrityCheckEnabled() const
 void SettingsTransfer::setDownloadIntegrityCheckEnabled(bool on)
 {
     defaults().set(TransferPreferences::kDownloadIntegrityCheckEnabledKey, on);
-    m_host.environment().downloadEngine().setIntegrityCheckEnabled(on);
+    m_host.services().downloadEngine.setIntegrityCheckEnabled(on);
 }
 
 int SettingsTransfer::maxUpload() const
@@ -218,7 +213,7 @@ void SettingsTransfer::setMaxUpload(int count)
 {
     const qint64 value = TransferPreferences::clampConcurrency(count);
     defaults().set(TransferPreferences::kMaxConcurrentUploadsKey, value);
-    m_host.environment().uploadEngine().setMaxConcurrent(value);
+    m_host.services().uploadEngine.setMaxConcurrent(value);
 }
 
 QString SettingsTransfer::uploadFilter() const
@@ -281,24 +276,23 @@ void SettingsTransfer::setResumeUnfinishedTransfersOnLaunch(bool on)
 
 bool SettingsTransfer::shutdownOnce() const
 {
-    return defaults().boolValue(ShutdownScheduler::kOnceKey);
+    return defaults().boolValue(TransferDesktopKeys::shutdownOnce);
 }
 
 bool SettingsTransfer::shutdownAlways() const
 {
-    return defaults().boolValue(ShutdownScheduler::kAlwaysKey);
+    return defaults().boolValue(TransferDesktopKeys::shutdownAlways);
 }
 
 void SettingsTransfer::setShutdownSwitch(bool always, bool on)
 {
-    const QString key = always ? ShutdownScheduler::kAlwaysKey : ShutdownScheduler::kOnceKey;
-    const QString other = always ? ShutdownScheduler::kOnceKey : ShutdownScheduler::kAlwaysKey;
-    ShutdownScheduler &scheduler = m_host.environment().shutdownScheduler();
-    auto store = [this, key, other, on, &scheduler] {
+    const QString key = always ? TransferDesktopKeys::shutdownAlways : TransferDesktopKeys::shutdownOnce;
+    const QString other = always ? TransferDesktopKeys::shutdownOnce : TransferDesktopKeys::shutdownAlways;
+    auto store = [this, key, other, on] {
         defaults().set(key, on);
         if (on)
             defaults().set(other, false);
-        scheduler.reevaluate(shutdownOnce(), shutdownAlways());
+        m_host.services().reevaluateShutdown(shutdownOnce(), shutdownAlways());
     };
     if (!on) {
         store();
@@ -307,16 +301,15 @@ void SettingsTransfer::setShutdownSwitch(bool always, bool on)
     // Only a system that agrees to power off may get the switch; the answer comes later.
     m_host.beginWork();
     QPointer<SettingsTransfer> self = this;
-    scheduler.runSystemRequest(ShutdownScheduler::SystemRequest::probe, QStringLiteral("自动化授权"),
-                               [self, store](bool allowed) {
-                                   if (!self)
-                                       return;
-                                   self->m_host.endWork();
-                                   if (allowed)
-                                       store();
-                                   else
-                                       self->showAutomationGuide();
-                               });
+    m_host.services().probeShutdown(QStringLiteral("自动化授权"), [self, store](bool allowed) {
+        if (!self)
+            return;
+        self->m_host.endWork();
+        if (allowed)
+            store();
+        else
+            self->showAutomationGuide();
+    });
 }
 
 QCoro::Task<void> SettingsTransfer::showAutomationGuide()
@@ -328,7 +321,7 @@ QCoro::Task<void> SettingsTransfer::showAutomationGuide()
              "Quorvel 需要「自动化」权限才能关机。请在系统设置 → 隐私与安全性 → 自动化中，找到「Quorvel」并打开它下面的「系统事件」开关。")),
          {{UiText::key(QStringLiteral("去设置"))}, {UiText::key(QStringLiteral("好")), true}}});
     if (self && answer == 0)
-        m_host.environment().shutdownScheduler().openAutomationSettings();
+        m_host.services().openAutomationSettings();
 }
 
 } // namespace quorvel

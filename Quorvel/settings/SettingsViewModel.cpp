@@ -1,13 +1,11 @@
 #include "Quorvel/settings/SettingsViewModel.h"
 
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/components/FontSizePickerModel.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/components/EnvironmentSwitchPanelModel.h"
-#include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/settings/LoginItem.h"
+#include "Quorvel/ui/LanguageChoice.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>
@@ -15,11 +13,10 @@
 
 namespace quorvel {
 
-SettingsViewModel::SettingsViewModel(AppEnvironment &env, Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_env(env), m_deps(std::move(dependencies)), m_lifetime(env.lifetime().child())
+SettingsViewModel::SettingsViewModel(SettingsServices services, Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_deps(std::move(dependencies)),
+      m_lifetime(m_services.screen.lifetime.child())
 {
-    if (!m_deps.localization)
-        m_deps.localization = &LocalizationManager::shared();
     if (!m_deps.associations)
         m_deps.associations = [] { return static_cast<FileAssociations *>(nullptr); };
     if (!m_deps.loginItem)
@@ -43,7 +40,7 @@ SettingsViewModel::SettingsViewModel(AppEnvironment &env, Dependencies dependenc
     m_transfer = std::make_unique<SettingsTransfer>(host);
     m_notifySecurity = std::make_unique<SettingsNotifySecurity>(host);
     m_about = std::make_unique<SettingsAbout>(host);
-    connect(m_deps.localization, &LocalizationManager::languageChanged, m_about.get(), &SettingsAbout::languageDidChange);
+    connect(m_deps.localization, &LanguageChoice::languageChanged, m_about.get(), &SettingsAbout::languageDidChange);
 }
 
 SettingsViewModel::~SettingsViewModel()

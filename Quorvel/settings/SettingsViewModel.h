@@ -19,8 +19,6 @@
 
 namespace quorvel {
 
-class AppEnvironment;
-
 // The settings screen: the selected page, the view its sheets and alerts show over, and its
 // parts, one per page (General with its cache card, Transfer, Notify and Security, About), each
 // owning its page's preferences and transient state. Every preference is read from the user
@@ -45,7 +43,7 @@ class SettingsViewModel : public QObject, private SettingsHost {
 public:
     using Dependencies = SettingsDependencies;
 
-    SettingsViewModel(AppEnvironment &env, Dependencies dependencies, QObject *parent = nullptr);
+    SettingsViewModel(SettingsServices services, Dependencies dependencies, QObject *parent = nullptr);
     ~SettingsViewModel() override;
 
     QQuickItem *view() const override { return m_view; }
@@ -77,7 +75,7 @@ signals:
 
 private:
     // ---- what the parts ask of the screen
-    AppEnvironment &environment() const override { return m_env; }
+    const SettingsServices &services() const override { return m_services; }
     const SettingsDependencies &dependencies() const override { return m_deps; }
     const platform::CancelToken &lifetime() const override { return m_lifetime; }
     void beginWork() override;
@@ -85,7 +83,7 @@ private:
     QCoro::Task<std::optional<int>> alert(Alert alert, SheetHost::Over over) override;
     QCoro::Task<std::optional<QVariant>> sheet(QUrl url, QVariantMap properties, SheetHost::Over over) override;
 
-    AppEnvironment &m_env;
+    SettingsServices m_services;
     Dependencies m_deps;
     QPointer<QQuickItem> m_view;
     SettingsCategory m_panel = SettingsCategory::general;

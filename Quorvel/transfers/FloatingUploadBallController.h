@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/components/Palette.h"
+#include "Quorvel/components/TransferDesktopPreferences.h"
 #include "Quorvel/transfers/FileDragSessionMonitor.h"
 #include "Quorvel/transfers/FloatingUploadBallModel.h"
 #include "platform/async/CancelToken.h"
@@ -36,13 +37,6 @@ class UploadEngine;
 
 namespace quorvel {
 
-// When the ball shows: while transfers run or files are dragged ("drag", the default), always, or
-// never. Stored by raw value under "floatingUploadBallMode".
-enum class FloatingBallDisplayMode { whileDragging, always, off };
-QString toRaw(FloatingBallDisplayMode mode);
-// Exactly "drag", "always" or "off"; anything else is nothing.
-std::optional<FloatingBallDisplayMode> floatingBallDisplayModeFromRaw(const QString &raw);
-
 // One screen as placement sees it: its whole area and the part windows may use (without panels
 // and docks), in Qt's coordinates (origin top left).
 struct ScreenArea {
@@ -61,11 +55,11 @@ class FloatingUploadBallController : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the composition root")
 public:
-    static inline const QString kModeKey = QStringLiteral("floatingUploadBallMode");
+    static inline const QString kModeKey = TransferDesktopKeys::floatingBallMode;
     static inline const QString kLegacyEnabledKey = QStringLiteral("floatingUploadBallEnabled");
     static inline const QString kPositionXKey = QStringLiteral("floatingUploadBall.position.x");
     static inline const QString kPositionYKey = QStringLiteral("floatingUploadBall.position.y");
-    static inline const QString kPreferenceDidChange = QStringLiteral("Quorvel.floatingUploadBallPreferenceDidChange");
+    static inline const QString kPreferenceDidChange = TransferDesktopKeys::floatingBallPreferenceDidChange;
     static constexpr double kDragGrace = 1.2;  // seconds the ball stays after a drag
     static constexpr double kDropLinger = 8.0; // seconds it stays after a drop during a drag
     static constexpr int kPanelWidth = 176;

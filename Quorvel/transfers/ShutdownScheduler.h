@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/transfer/ShutdownAfterTransferArming.h"
+#include "Quorvel/components/TransferDesktopPreferences.h"
 #include "Quorvel/transfers/ShutdownCountdownPanel.h"
 #include "Quorvel/transfers/SystemPower.h"
 #include "Quorvel/ui/Alert.h"
@@ -33,8 +34,8 @@ namespace quorvel {
 class ShutdownScheduler : public QObject {
     Q_OBJECT
 public:
-    static inline const QString kOnceKey = QStringLiteral("shutdownAfterTransferOnce");
-    static inline const QString kAlwaysKey = QStringLiteral("shutdownAfterTransferAlways");
+    static inline const QString kOnceKey = TransferDesktopKeys::shutdownOnce;
+    static inline const QString kAlwaysKey = TransferDesktopKeys::shutdownAlways;
     static constexpr double kRefreshDelay = 1.0;  // seconds
     static constexpr double kSettleRecheck = 3.2; // seconds, beyond the machine's settle interval
     static constexpr int kCountdownSeconds = 60;

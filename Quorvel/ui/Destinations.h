@@ -11,12 +11,15 @@
 #include "platform/async/CancelToken.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+
+#include <memory>
 #include <optional>
 
 class QQuickWindow;
@@ -24,6 +27,8 @@ class QQuickWindow;
 namespace quorvel {
 
 class PhotoPane;
+
+class AppLock;
 
 // Where a screen hands the user on to another part of the program: a player, the downloads,
 // the signed-out state. Screens reach the rest of the program only through here; the shell
@@ -122,6 +127,12 @@ public:
     // The flight of a file's icon to the transfers entry, for a download just added; by the
     // file's extension ("" for a folder).
     virtual void flyToTransfers(const QString &fileExtension) = 0;
+
+    // ---- the app lock's forgotten password
+    // The model of the forgotten-password sheet that removes `lock`'s password once the user has
+    // proven the account with its service password (the settings show it over their disable
+    // sheet); nothing for a lock that is not the program's kind.
+    virtual std::unique_ptr<QObject> forgotLockPasswordModel(AppLock &lock) = 0;
 
 protected:
     ~Destinations() = default;

@@ -6,6 +6,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/playback/StreamCacheMaintenance.h"
+#include "Quorvel/app/AppSettingsServices.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/settings/LoginItem.h"
 #include "Quorvel/settings/SettingsViewModel.h"
@@ -135,7 +136,7 @@ protected:
             }
             co_return answer;
         };
-        m_model = std::make_unique<SettingsViewModel>(env(), std::move(d));
+        m_model = std::make_unique<SettingsViewModel>(settingsServices(env()), std::move(d));
         return *m_model;
     }
     SettingsViewModel &model() { return *m_model; }

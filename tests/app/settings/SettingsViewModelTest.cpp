@@ -10,6 +10,7 @@
 #include "Quorvel/components/UploadFilterPatterns.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/security/AppLockManager.h"
+#include "Quorvel/security/ForgotLockPasswordModel.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/ShutdownScheduler.h"
 #include "Quorvel/ui/FileChooser.h"
@@ -254,7 +255,7 @@ TEST_F(SettingsTest, TheDownloadFolderAndItsRestore)
     d.loginItem = m_loginItem;
     d.fileChooser = chooser;
     d.presentAlert = [](Alert, SheetHost::Over) -> QCoro::Task<std::optional<int>> { co_return std::nullopt; };
-    SettingsViewModel settings(env(), std::move(d));
+    SettingsViewModel settings(settingsServices(env()), std::move(d));
     EXPECT_FALSE(settings.transfer()->hasChosenDownloadDirectory());
 
     settings.transfer()->chooseDownloadDirectory(); // cancelled
@@ -371,7 +372,7 @@ TEST_F(SettingsTest, TheLockSwitchGoesThroughItsSheets)
         answers.pop_front();
         co_return QVariant(answer);
     };
-    SettingsViewModel settings(env(), std::move(d));
+    SettingsViewModel settings(settingsServices(env()), std::move(d));
 
     // A cancelled set sheet leaves the lock off and the idle monitor as it was.
     settings.notifySecurity()->requestAppLock(true);
@@ -400,6 +401,35 @@ TEST_F(SettingsTest, TheLockSwitchGoesThroughItsSheets)
     EXPECT_FALSE(settings.notifySecurity()->appLock());
     EXPECT_EQ(enabling, (QList<bool>{true, true, false, false}));
     EXPECT_EQ(settings.notifySecurity()->autoLockChoices().size(), 13);
+}
+
+// Asked from the disable sheet, the forgotten password opens its own sheet over that one, with the
+// model that removes the lock's password once the account is proven.
+TEST_F(SettingsTest, AForgottenLockPasswordOpensItsSheetOverTheDisableSheet)
+{
+    makeSettingsEnvironment();
+    AppLockManager lock(*m_defaults, {m_clock, &env().keychainQueue(), QDBusConnection::sessionBus()});
+    makeModel();
+    SettingsViewModel::Dependencies d;
+    d.localization = m_localization.get();
+    d.loginItem = m_loginItem;
+    d.lock = &lock;
+    std::optional<ForgotLockPasswordModel::Purpose> purpose;
+    const QObject *over = nullptr;
+    d.presentSheet = [&](QUrl url, QVariantMap properties, SheetHost::Over asked) -> QCoro::Task<std::optional<QVariant>> {
+        EXPECT_EQ(url, QUrl(QStringLiteral("qrc:/Quorvel/settings/SettingsForgotLockSheet.qml")));
+        if (auto *model = qobject_cast<ForgotLockPasswordModel *>(properties.value(QStringLiteral("model")).value<QObject *>()))
+            purpose = model->purpose();
+        over = asked.from();
+        co_return std::nullopt;
+    };
+    SettingsViewModel settings(settingsServices(env()), std::move(d));
+
+    QObject disableSheet;
+    settings.notifySecurity()->forgotLockPassword(&disableSheet);
+    ASSERT_TRUE(waitUntil([&] { return settings.isIdle(); }));
+    EXPECT_EQ(purpose, ForgotLockPasswordModel::Purpose::disable);
+    EXPECT_EQ(over, &disableSheet);
 }
 
 TEST_F(SettingsTest, TheHiddenSectionAndTheEnvironmentSwitches)
