@@ -43,6 +43,21 @@ public:
     void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) override;
     void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) override;
 
+    void openImages(QObject *pane, const QList<czk::FileItem> &images, qsizetype index) override;
+    QCoro::Task<void> shareItems(QQuickWindow *window, QList<czk::FileItem> items, std::function<void()> closed,
+                                 platform::CancelToken token) override;
+    QCoro::Task<void> previewArchive(QQuickWindow *window, czk::FileItem archive) override;
+    QCoro::Task<void> showBackgroundExtract(QQuickWindow *window) override;
+    bool prepareTorrentTask(QObject *cloudModel, const czk::FileItem &torrent) override;
+    QCoro::Task<bool> addCloudTasks(QQuickWindow *window, QObject *cloudModel, QString text,
+                                    std::function<void(const QString &)> textChanged,
+                                    platform::CancelToken token) override;
+    QCoro::Task<void> renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,
+                                    std::function<void(qint64)> finished, std::function<void(qint64)> restored,
+                                    platform::CancelToken token) override;
+    QCoro::Task<void> manageFamilyShare(QQuickWindow *window, QString shareId, QString fileName, QString fileId,
+                                        platform::CancelToken token) override;
+
 private:
     AppEnvironment &m_env;
 };

@@ -10,12 +10,16 @@
 #include "platform/async/CancelToken.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
+
+class QQuickWindow;
 
 namespace quorvel {
 
@@ -87,6 +91,36 @@ public:
     virtual void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) = 0;
     // A document in the editor window, at its page address.
     virtual void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) = 0;
+
+    // ---- the file list's sheets and viewers of other parts
+    // The images of a file list `pane` (the pane's object; the viewer edits through it) in the
+    // photo viewer, from `index`.
+    virtual void openImages(QObject *pane, const QList<czk::FileItem> &images, qsizetype index) = 0;
+    // The share dialog for new links of the items, as a sheet of the window; ends once it has
+    // closed. `closed` runs when it is left, also for the share-link list, which then shows.
+    virtual QCoro::Task<void> shareItems(QQuickWindow *window, QList<czk::FileItem> items,
+                                         std::function<void()> closed, platform::CancelToken token) = 0;
+    // The archive's preview sheet (its entries, extraction and passwords) as a sheet of the
+    // window; ends once it has closed.
+    virtual QCoro::Task<void> previewArchive(QQuickWindow *window, czk::FileItem archive) = 0;
+    // The background extraction's progress sheet; ends once it has closed.
+    virtual QCoro::Task<void> showBackgroundExtract(QQuickWindow *window) = 0;
+    // The torrent as a new task of the embedder's cloud-download model (false: no such model).
+    virtual bool prepareTorrentTask(QObject *cloudModel, const czk::FileItem &torrent) = 0;
+    // The sheet that adds cloud-download tasks to the embedder's model, its field starting with
+    // `text` (`textChanged` hears every edit); true once the model took the links or torrent.
+    virtual QCoro::Task<bool> addCloudTasks(QQuickWindow *window, QObject *cloudModel, QString text,
+                                            std::function<void(const QString &)> textChanged,
+                                            platform::CancelToken token) = 0;
+    // The batch rename dialog for the items as a sheet of `host` (its file chooser over the
+    // window); `finished` and `restored` hear the counts renamed and restored.
+    virtual QCoro::Task<void> renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,
+                                            std::function<void(qint64)> finished,
+                                            std::function<void(qint64)> restored, platform::CancelToken token) = 0;
+    // The management sheet of a family share (the folder's), as a sheet of the window; ends
+    // once it has closed.
+    virtual QCoro::Task<void> manageFamilyShare(QQuickWindow *window, QString shareId, QString fileName,
+                                                QString fileId, platform::CancelToken token) = 0;
 
 protected:
     ~Destinations() = default;

@@ -5,11 +5,9 @@
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipPrompts.h"
-#include "Quorvel/photo/PhotoViewerWindowController.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/FileChooser.h"
@@ -101,7 +99,8 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
     } else if (kind == PreviewKind::image) {
         const auto [images, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::image});
         anchorViewersAtActiveWindow();
-        PhotoViewerWindowController::present(m_pane->env(), m_pane, images, index);
+        if (services)
+            services->destinations.openImages(m_pane, images, index);
     } else if (kind == PreviewKind::audio) {
         const auto [tracks, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::audio});
         Q_UNUSED(index);
@@ -117,10 +116,8 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
     } else if (isOfficeDocument(ext)) {
         openOfficeDocument(item);
     } else if (ext == QLatin1String("torrent")) {
-        if (auto *cloud = qobject_cast<CloudDownloadViewModel *>(m_cloudModel.data())) {
-            cloud->prepareTorrentTask(item);
+        if (services && m_cloudModel && services->destinations.prepareTorrentTask(m_cloudModel, item))
             emit cloudDownloadRequested();
-        }
     } else if (kind == PreviewKind::unsupported) {
         m_pane->showToast(UiText::key(QStringLiteral("暂不支持预览该类型文件")), false);
     } else {
