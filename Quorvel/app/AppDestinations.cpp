@@ -3,6 +3,12 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/archive/ArchivePreviewSheetModel.h"
+#include "Quorvel/archive/BackgroundExtractProgressSheetModel.h"
+#include "Quorvel/clouddownload/AddCloudTaskForm.h"
+#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/familyshare/FamilyShareViewModel.h"
+#include "Quorvel/familyshare/ShareManageSheetModel.h"
+#include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/photo/PhotoViewerModel.h"
 #include "Quorvel/photo/PhotoViewerWindowController.h"
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
@@ -10,14 +16,17 @@
 #include "Quorvel/preview/DocEditorWindowController.h"
 #include "Quorvel/preview/PreviewWindowController.h"
 #include "Quorvel/reader/EbookReaderWindowController.h"
+#include "Quorvel/rename/BatchRenameViewModel.h"
 #include "Quorvel/security/AppLockManager.h"
 #include "Quorvel/security/ForgotLockPasswordModel.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/ui/FileChooser.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QQuickWindow>
 
 namespace quorvel {
@@ -142,12 +151,6 @@ void AppDestinations::openImages(const QList<czk::FileItem> &images, qsizetype i
     PhotoViewerWindowController::present(photoViewerServices(), pane, images, index);
 }
 
-QCoro::Task<void> AppDestinations::showArchive(QQuickWindow *window, czk::FileItem archive)
-{
-    const ScreenServices screen = m_env.screenServices();
-    co_await presentArchivePreviewSheet(window, {screen, m_env.extraction(), m_env}, std::move(archive), screen.lifetime);
-}
-
 QCoro::Task<void> AppDestinations::shareFiles(QQuickWindow *window, QList<czk::FileItem> items,
                                               std::function<void()> openManage)
 {
@@ -155,6 +158,16 @@ QCoro::Task<void> AppDestinations::shareFiles(QQuickWindow *window, QList<czk::F
     request.items = std::move(items);
     co_await presentShareDialog(window, ShareDialogServices{m_env.screenServices(), m_env.keychainQueue()},
                                 std::move(request), ShareDialogExits{{}, std::move(openManage)});
+}
+
+QCoro::Task<void> AppDestinations::shareItems(QQuickWindow *window, QList<czk::FileItem> items,
+                                              std::function<void()> closed, platform::CancelToken token)
+{
+    ShareRequest request;
+    request.items = std::move(items);
+    co_await presentShareDialog(window, ShareDialogServices{m_env.screenServices(), m_env.keychainQueue()},
+                                std::move(request),
+                                ShareDialogExits{closed, [closed] { closed(); postNavigateToShareList(); }}, token);
 }
 
 void AppDestinations::downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
@@ -193,6 +206,72 @@ std::unique_ptr<QObject> AppDestinations::forgotLockPasswordModel(AppLock &lock)
     return std::make_unique<ForgotLockPasswordModel>(
         ForgotLockPasswordServices{m_env.screenServices(), m_env.savedLoginStore(), m_env.authService()}, *manager,
         ForgotLockPasswordModel::Purpose::disable);
+}
+
+QCoro::Task<void> AppDestinations::previewArchive(QQuickWindow *window, czk::FileItem archive)
+{
+    const ArchiveSheetServices services{m_env.screenServices(), m_env.extraction(), m_env};
+    platform::CancelToken lifetime = services.screen.lifetime;
+    co_await presentArchivePreviewSheet(window, services, std::move(archive), lifetime);
+}
+
+QCoro::Task<void> AppDestinations::showBackgroundExtract(QQuickWindow *window)
+{
+    co_await presentBackgroundExtractSheet(window, m_env.extraction(), m_env.lifetime());
+}
+
+bool AppDestinations::prepareTorrentTask(QObject *cloudModel, const czk::FileItem &torrent)
+{
+    auto *cloud = qobject_cast<CloudDownloadViewModel *>(cloudModel);
+    if (!cloud)
+        return false;
+    cloud->prepareTorrentTask(torrent);
+    return true;
+}
+
+QCoro::Task<bool> AppDestinations::addCloudTasks(QQuickWindow *window, QObject *cloudModel, QString text,
+                                                 std::function<void(const QString &)> textChanged,
+                                                 platform::CancelToken token)
+{
+    QPointer<CloudDownloadViewModel> cloud = qobject_cast<CloudDownloadViewModel *>(cloudModel);
+    if (!cloud || !window)
+        co_return false;
+    // Not the caller's child: the sheet may outlive the caller by a turn of the event loop.
+    auto *form = new AddCloudTaskForm(cloud, nullptr);
+    form->setText(text);
+    QObject::connect(form, &AddCloudTaskForm::textChanged, form,
+                     [form, textChanged = std::move(textChanged)] { textChanged(form->text()); });
+    auto prepare = cloud->prepareForAdding();
+    Q_UNUSED(prepare);
+    const std::optional<QVariant> answer = co_await SheetHost::of(window)->present(
+        QUrl(QStringLiteral("qrc:/Quorvel/clouddownload/AddCloudTaskSheet.qml")),
+        {{QStringLiteral("form"), QVariant::fromValue<QObject *>(form)}}, token);
+    form->deleteLater();
+    // The sheet answers only once the model took its links or torrent.
+    co_return answer.has_value();
+}
+
+QCoro::Task<void> AppDestinations::renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,
+                                                 std::function<void(qint64)> finished,
+                                                 std::function<void(qint64)> restored, platform::CancelToken token)
+{
+    auto model = BatchRenameViewModel::create({m_env.apiClient(), m_env.uploadService(), m_env.clock()}, items);
+    model->onFinished = std::move(finished);
+    model->onRestored = std::move(restored);
+    model->setFileChooser(std::make_shared<QuickFileChooser>(window));
+    model->start();
+    co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/rename/BatchRenameDialog.qml")),
+                          {{QStringLiteral("model"), QVariant::fromValue(model.get())}}, token);
+    model->closeSession();
+}
+
+QCoro::Task<void> AppDestinations::manageFamilyShare(QQuickWindow *window, QString shareId, QString fileName,
+                                                     QString fileId, platform::CancelToken token)
+{
+    FamilyShareViewModel model(m_env);
+    ShareManageSheetModel sheet(model);
+    model.openManage(shareId, fileName, fileId);
+    co_await sheet.present(window, token);
 }
 
 } // namespace quorvel

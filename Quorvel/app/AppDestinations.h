@@ -45,7 +45,6 @@ public:
     void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) override;
 
     void openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane) override;
-    QCoro::Task<void> showArchive(QQuickWindow *window, czk::FileItem archive) override;
     QCoro::Task<void> shareFiles(QQuickWindow *window, QList<czk::FileItem> items,
                                  std::function<void()> openManage) override;
     void downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
@@ -56,6 +55,20 @@ public:
     void flyToTransfers(const QString &fileExtension) override;
 
     std::unique_ptr<QObject> forgotLockPasswordModel(AppLock &lock) override;
+
+    QCoro::Task<void> shareItems(QQuickWindow *window, QList<czk::FileItem> items, std::function<void()> closed,
+                                 platform::CancelToken token) override;
+    QCoro::Task<void> previewArchive(QQuickWindow *window, czk::FileItem archive) override;
+    QCoro::Task<void> showBackgroundExtract(QQuickWindow *window) override;
+    bool prepareTorrentTask(QObject *cloudModel, const czk::FileItem &torrent) override;
+    QCoro::Task<bool> addCloudTasks(QQuickWindow *window, QObject *cloudModel, QString text,
+                                    std::function<void(const QString &)> textChanged,
+                                    platform::CancelToken token) override;
+    QCoro::Task<void> renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,
+                                    std::function<void(qint64)> finished, std::function<void(qint64)> restored,
+                                    platform::CancelToken token) override;
+    QCoro::Task<void> manageFamilyShare(QQuickWindow *window, QString shareId, QString fileName, QString fileId,
+                                        platform::CancelToken token) override;
 
 private:
     PhotoViewerServices photoViewerServices() const;

@@ -177,6 +177,10 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
             &AppEnvironment::extractCompletedToastChanged);
     connect(m_extraction.get(), &BackgroundExtraction::pendingArchiveReopenChanged, this,
             &AppEnvironment::pendingArchiveReopenChanged);
+    m_filesState = std::make_unique<FilesSharedState>();
+    connect(m_filesState.get(), &FilesSharedState::clipboardChanged, this, &AppEnvironment::filesClipboardChanged);
+    connect(m_filesState.get(), &FilesSharedState::showShortcutHelpChanged, this,
+            &AppEnvironment::showFilesShortcutHelpChanged);
     // 18: a release build always talks to production.
     if (dependencies.isReleaseBuild) {
         m_apiClient->setGrayEnvironment(false);
@@ -275,6 +279,25 @@ PlayerServices AppEnvironment::playerServices() const
     return PlayerServices{screenServices(), *m_downloadService, *m_downloadEngine};
 }
 
+FilesServices AppEnvironment::filesServices()
+{
+    QPointer<AppEnvironment> self = this;
+    return FilesServices{screenServices(),
+                         *m_downloadService,
+                         *m_uploadEngine,
+                         *m_folderUploadCoordinator,
+                         *m_fileListCache,
+                         *m_extraction,
+                         *m_filesState,
+                         suspendedUploadFolders,
+                         [self](const QList<czk::UploadEngine::UploadItem> &items,
+                                std::optional<MembershipGuideConfig> &prompt, qint64 &totalBytes) {
+                             return self ? self->applyUploadSizeLimit(items, prompt, totalBytes)
+                                         : QList<czk::UploadEngine::UploadItem>();
+                         },
+                         this};
+}
+
 EnvironmentSwitchServices AppEnvironment::environmentSwitchServices()
 {
     QPointer<AppEnvironment> self = this;
@@ -358,13 +381,6 @@ void AppEnvironment::runCipherSelfTest(const QString &version)
 
 // ---- published state
 
-void AppEnvironment::setFilesClipboard(std::optional<FilesClipboardContent> content, QSet<QString> cutPendingIds)
-{
-    m_filesClipboard = std::move(content);
-    m_filesCutPendingIds = std::move(cutPendingIds);
-    emit filesClipboardChanged();
-}
-
 bool AppEnvironment::takePendingAutoLogin()
 {
     const bool pending = m_pendingAutoLogin;
@@ -378,14 +394,6 @@ void AppEnvironment::setSessionKicked(bool kicked)
         return;
     m_sessionKicked = kicked;
     emit sessionKickedChanged();
-}
-
-void AppEnvironment::setShowFilesShortcutHelp(bool show)
-{
-    if (m_showFilesShortcutHelp == show)
-        return;
-    m_showFilesShortcutHelp = show;
-    emit showFilesShortcutHelpChanged();
 }
 
 // ---- event wiring

@@ -12,7 +12,9 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/transfers/DriveDownloads.h"
 #include "Quorvel/ui/BackgroundExtraction.h"
-#include "Quorvel/app/FilesClipboardContent.h"
+#include "Quorvel/files/model/FilesClipboardContent.h"
+#include "Quorvel/files/model/FilesServices.h"
+#include "Quorvel/files/model/FilesSharedState.h"
 #include "Quorvel/components/EnvironmentSwitchPanelModel.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
@@ -175,6 +177,8 @@ public:
     // What the screens' models are given in place of the environment (ui/ScreenServices.h).
     ScreenServices screenServices() const;
     std::optional<ScreenServices> servicesForScreens() const override { return screenServices(); }
+    // What the file lists and their screens are given.
+    FilesServices filesServices();
     // What the environment panel (of the login window and the settings) is given.
     EnvironmentSwitchServices environmentSwitchServices();
     // What the video player's models are given (player/video/PlayerServices.h).
@@ -238,9 +242,12 @@ public:
         m_membership->setMembershipGuide(std::move(guide));
     }
     Q_INVOKABLE void dismissMembershipGuide() { setMembershipGuide(std::nullopt); }
-    const std::optional<FilesClipboardContent> &filesClipboard() const { return m_filesClipboard; }
-    const QSet<QString> &filesCutPendingIds() const { return m_filesCutPendingIds; }
-    void setFilesClipboard(std::optional<FilesClipboardContent> content, QSet<QString> cutPendingIds);
+    const std::optional<FilesClipboardContent> &filesClipboard() const { return m_filesState->clipboard(); }
+    const QSet<QString> &filesCutPendingIds() const { return m_filesState->cutPendingIds(); }
+    void setFilesClipboard(std::optional<FilesClipboardContent> content, QSet<QString> cutPendingIds)
+    {
+        m_filesState->setClipboard(std::move(content), std::move(cutPendingIds));
+    }
     bool pendingAutoLogin() const { return m_pendingAutoLogin; }
     // The login screen reads it once: answers it and resets it.
     bool takePendingAutoLogin();
@@ -252,8 +259,8 @@ public:
     // The forced-logout overlay clears it before it logs out.
     void setSessionKicked(bool kicked);
     QString sessionKickedMessage() const { return m_sessionKickedMessage; }
-    bool showFilesShortcutHelp() const { return m_showFilesShortcutHelp; }
-    void setShowFilesShortcutHelp(bool show);
+    bool showFilesShortcutHelp() const { return m_filesState->showShortcutHelp(); }
+    void setShowFilesShortcutHelp(bool show) { m_filesState->setShowShortcutHelp(show); }
     const std::optional<BackgroundExtract> &backgroundExtract() const { return m_extraction->shown(); }
     const std::optional<QString> &backgroundExtractId() const { return m_extraction->extractId(); }
     const std::optional<QString> &extractCompletedToast() const { return m_extraction->completedToast(); }
@@ -448,6 +455,7 @@ private:
     std::unique_ptr<MembershipPrompts> m_membership;
     std::unique_ptr<AppDestinations> m_destinations;
     std::unique_ptr<BackgroundExtraction> m_extraction;
+    std::unique_ptr<FilesSharedState> m_filesState;
     std::unique_ptr<czk::AuthService> m_authService;
     std::unique_ptr<czk::QRLoginService> m_qrLoginService;
     std::unique_ptr<czk::WebAuthService> m_webAuthService;
@@ -474,11 +482,8 @@ private:
     czk::TransferLaunchResumer m_transferLaunchResumer;
 
     QString m_transferStateRoot;
-    std::optional<FilesClipboardContent> m_filesClipboard;
-    QSet<QString> m_filesCutPendingIds;
     bool m_pendingAutoLogin = false;
     bool m_autoLoginEnabled = true;
-    bool m_showFilesShortcutHelp = false;
     QList<QUrl> m_pendingExternalUploads;
     std::optional<platform::CancelToken> m_renewalToken;
     bool m_sessionKicked = false;

@@ -1,9 +1,7 @@
 #include "Quorvel/familyshare/ShareManageContainer.h"
 
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/familyshare/FamilyShareViewModel.h"
-#include "Quorvel/familyshare/ShareManageSheetModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/Destinations.h"
 
 #include <QQuickWindow>
 
@@ -41,7 +39,7 @@ void ShareManageContainer::setHost(QQuickItem *host)
 void ShareManageContainer::follow()
 {
     const bool asked = m_pane && m_pane->manageShareRequest();
-    if (asked && !m_shown && m_host && m_host->window() && m_pane->env()) {
+    if (asked && !m_shown && m_host && m_host->window() && m_pane->services()) {
         m_shown = true;
         m_token = platform::CancelToken();
         emit shownChanged();
@@ -54,10 +52,8 @@ void ShareManageContainer::follow()
 QCoro::Task<void> ShareManageContainer::run(QPointer<ShareManageContainer> self)
 {
     const ManageShareRequest request = *self->m_pane->manageShareRequest();
-    FamilyShareViewModel model(*self->m_pane->env());
-    ShareManageSheetModel sheet(model);
-    model.openManage(request.shareId, request.fileName, request.fileId);
-    co_await sheet.present(self->m_host->window(), self->m_token);
+    co_await self->m_pane->services()->screen.destinations.manageFamilyShare(
+        self->m_host->window(), request.shareId, request.fileName, request.fileId, self->m_token);
     if (!self)
         co_return;
     self->m_shown = false;

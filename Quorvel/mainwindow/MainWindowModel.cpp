@@ -126,23 +126,23 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_listenModel = new ListenShelfViewModel(m_env.screenServices(), this);
     m_watchModel = new WatchShelfViewModel(m_env.screenServices(), this);
     // Each pane lists through the environment's file service.
-    m_filesModel = new FilesViewModel(m_env, false, std::nullopt, true, true, this);
-    m_secondaryFilesStore = new SecondaryFilesPaneStore(m_env, this);
+    m_filesModel = new FilesViewModel(m_env.filesServices(), false, std::nullopt, true, true, this);
+    m_secondaryFilesStore = new SecondaryFilesPaneStore(m_env.filesServices(), this);
     {
         const auto panes = allFilesPanes();
         m_filesWorkspace =
             new FilesWorkspaceModel({panes.begin(), panes.end()}, this, "activeFilesPane", defaults(), this);
     }
-    m_starredModel = new FilesViewModel(m_env, true, std::nullopt, false, false, this);
-    m_recentUploadModel = new FilesViewModel(m_env, false, FilesViewModel::HistoryKind::upload, false, false, this);
+    m_starredModel = new FilesViewModel(m_env.filesServices(), true, std::nullopt, false, false, this);
+    m_recentUploadModel = new FilesViewModel(m_env.filesServices(), false, FilesViewModel::HistoryKind::upload, false, false, this);
     m_recentUploadModel->setIsHistoryList(true);
-    m_recentReceiveModel = new FilesViewModel(m_env, false, FilesViewModel::HistoryKind::receive, false, false, this);
+    m_recentReceiveModel = new FilesViewModel(m_env.filesServices(), false, FilesViewModel::HistoryKind::receive, false, false, this);
     m_recentReceiveModel->setIsHistoryList(true);
     m_recentOperationModel = new RecentOperationsViewModel(m_env.screenServices(), this);
     m_recentPage = new RecentOperationsPageModel(
         *m_recentOperationModel, RecentOperationsPageServices{m_env.screenServices(), m_env.extraction()}, this);
     m_tagsModel = new TagsViewModel(m_env.screenServices(), this);
-    m_tagFilesModel = new FilesViewModel(m_env, false, std::nullopt, false, false, this);
+    m_tagFilesModel = new FilesViewModel(m_env.filesServices(), false, std::nullopt, false, false, this);
     m_tagsPage = new TagsPageModel(*m_tagsModel, labelFilesList(*m_tagFilesModel), this);
     m_accountModel = new AccountViewModel(m_env, clock, m_center, this);
     m_recycleModel = new RecycleBinViewModel(m_env.screenServices(), this);

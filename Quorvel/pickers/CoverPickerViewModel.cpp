@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/PickerSort.h"
 #include "Quorvel/components/filelist/FileThumbIcon.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"

@@ -8,7 +8,6 @@
 #include "Quorvel/components/PickerSearch.h"
 #include "Quorvel/components/PickerRowModel.h"
 #include "Quorvel/components/filelist/ListTimeColumn.h"
-#include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/ScreenServices.h"
 
 #include <QObject>

@@ -722,7 +722,7 @@ void RecentOperationsPageModel::presentArchiveSheet(QQuickWindow *window)
     *m_archiveSheetShown = true;
     [](QPointer<RecentOperationsPageModel> self, std::shared_ptr<bool> shown, Destinations *destinations,
        QPointer<QQuickWindow> window, czk::FileItem archive) -> QCoro::Task<void> {
-        co_await destinations->showArchive(window, archive);
+        co_await destinations->previewArchive(window, archive);
         *shown = false;
         // An archive handed back while this one showed gets its own sheet.
         if (self && self->m_archivePreview == archive)

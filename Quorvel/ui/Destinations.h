@@ -104,10 +104,6 @@ public:
     // list (its new pages, deletes and stars).
     virtual void openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane) = 0;
 
-    // ---- archive sheet
-    // The archive's sheet over `window`; ends when the sheet has closed.
-    virtual QCoro::Task<void> showArchive(QQuickWindow *window, czk::FileItem archive) = 0;
-
     // ---- share dialog of drive files
     // The share dialog for the files over `window`; ends when it has closed. `openManage` runs
     // when the user leaves it for the share-link list.
@@ -133,6 +129,33 @@ public:
     // proven the account with its service password (the settings show it over their disable
     // sheet); nothing for a lock that is not the program's kind.
     virtual std::unique_ptr<QObject> forgotLockPasswordModel(AppLock &lock) = 0;
+
+    // ---- the file list's sheets and viewers of other parts
+    // The share dialog for new links of the items, as a sheet of the window; ends once it has
+    // closed. `closed` runs when it is left, also for the share-link list, which then shows.
+    virtual QCoro::Task<void> shareItems(QQuickWindow *window, QList<czk::FileItem> items,
+                                         std::function<void()> closed, platform::CancelToken token) = 0;
+    // The archive's preview sheet (its entries, extraction and passwords) as a sheet of the
+    // window; ends once it has closed.
+    virtual QCoro::Task<void> previewArchive(QQuickWindow *window, czk::FileItem archive) = 0;
+    // The background extraction's progress sheet; ends once it has closed.
+    virtual QCoro::Task<void> showBackgroundExtract(QQuickWindow *window) = 0;
+    // The torrent as a new task of the embedder's cloud-download model (false: no such model).
+    virtual bool prepareTorrentTask(QObject *cloudModel, const czk::FileItem &torrent) = 0;
+    // The sheet that adds cloud-download tasks to the embedder's model, its field starting with
+    // `text` (`textChanged` hears every edit); true once the model took the links or torrent.
+    virtual QCoro::Task<bool> addCloudTasks(QQuickWindow *window, QObject *cloudModel, QString text,
+                                            std::function<void(const QString &)> textChanged,
+                                            platform::CancelToken token) = 0;
+    // The batch rename dialog for the items as a sheet of `host` (its file chooser over the
+    // window); `finished` and `restored` hear the counts renamed and restored.
+    virtual QCoro::Task<void> renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,
+                                            std::function<void(qint64)> finished,
+                                            std::function<void(qint64)> restored, platform::CancelToken token) = 0;
+    // The management sheet of a family share (the folder's), as a sheet of the window; ends
+    // once it has closed.
+    virtual QCoro::Task<void> manageFamilyShare(QQuickWindow *window, QString shareId, QString fileName,
+                                                QString fileId, platform::CancelToken token) = 0;
 
 protected:
     ~Destinations() = default;

@@ -70,7 +70,7 @@ TEST_F(UploadsTest, AFinishedUploadIsListedInTheShownFolderWhenItSettles)
         SCOPED_TRACE(mode);
         m_defaults->set(FileListPreferences::kPagingModeKey, QString::fromLatin1(mode));
         const QString name = QStringLiteral("settled-%1.txt").arg(QLatin1String(mode));
-        FilesViewModel pane(env(), false, std::nullopt, true, false);
+        FilesViewModel pane(env().filesServices(), false, std::nullopt, true, false);
         const auto listed = [&] {
             return std::any_of(pane.items().cbegin(), pane.items().cend(), [&](const czk::FileItem &i) { return i.name == name; });
         };

@@ -1,14 +1,15 @@
 #include "Quorvel/files/intake/FilesUploadIntake.h"
 
+#include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/upload/FolderUploadCoordinator.h"
 #include "CoreZarnKit/upload/FolderUploadOrchestrator.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/UploadFilterPatterns.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/membership/MembershipPrompts.h"
 #include "platform/async/SharedTask.h"
 
 #include <QHash>
@@ -28,6 +29,21 @@ using czk::FolderUploadOrchestrator;
 using czk::FolderUploadOrchestratorError;
 using czk::UploadEngine;
 using Status = czk::UploadTaskState::Status;
+
+// A pane's services as a task holds them past the pane: gone with their owner.
+struct HeldServices {
+    std::shared_ptr<const FilesServices> held;
+
+    explicit operator bool() const { return held && held->owner; }
+    const FilesServices *operator->() const { return held.get(); }
+    const FilesServices &operator*() const { return *held; }
+};
+
+HeldServices holdServices(const FilesViewModel &pane)
+{
+    const FilesServices *services = pane.services();
+    return HeldServices{services ? std::make_shared<const FilesServices>(*services) : nullptr};
+}
 
 void tell(const QPointer<FilesViewModel> &pane, UiText text, bool isError)
 {
@@ -70,7 +86,7 @@ bool isCase(const std::exception_ptr &error, FolderUploadOrchestratorError::Case
 // closures.
 struct FolderUpload {
     QPointer<FilesViewModel> pane;
-    QPointer<AppEnvironment> env;
+    HeldServices env;
     std::shared_ptr<czk::FileService> files;
     // Without and with a trailing slash.
     QString folderPath;
@@ -96,7 +112,7 @@ struct FolderUpload {
 
     bool hasFirstFile() const { return firstFile.has_value(); }
     GroupWaiter waiter() const { return GroupWaiter(hold, groupId, hasFirstFile()); }
-    UploadEngine &engine() const { return env->uploadEngine(); }
+    UploadEngine &engine() const { return env->uploadEngine; }
 };
 
 QCoro::Task<QString> createFolderWith(std::shared_ptr<czk::FileService> files, QString parentId, QString name)
@@ -120,7 +136,7 @@ QCoro::Task<FolderUploadOrchestrator::ChildFolderPage> listChildFoldersWith(std:
     co_return result;
 }
 
-// The folder creation step under the environment's gate, for a group that may go on; a group
+// The folder creation step under the services' gate, for a group that may go on; a group
 // held meanwhile gives the gate back, waits and asks for it again.
 template<typename T>
 QCoro::Task<T> createUnderGate(std::shared_ptr<FolderUpload> upload, platform::CancelToken token,
@@ -131,7 +147,7 @@ QCoro::Task<T> createUnderGate(std::shared_ptr<FolderUpload> upload, platform::C
         if (!upload->env)
             throw platform::CancellationError();
         try {
-            co_return co_await upload->env->folderUploadCoordinator().run(
+            co_return co_await upload->env->folderUploads.run(
                 [&]() { return waiter.runUnlessGroupSuspended<T>(token, operation); });
         } catch (const FolderUploadOrchestratorError &e) {
             if (e.kind() != FolderUploadOrchestratorError::Case::suspended)
@@ -359,33 +375,33 @@ QCoro::Task<bool> prepareFolderUploadGroup(std::shared_ptr<FolderUpload> upload)
 QCoro::Task<void> queuePlainFiles(QPointer<FilesViewModel> pane, QList<QUrl> files, QString directoryId)
 {
     const QList<UploadEngine::UploadItem> items = co_await UploadEngine::makeItems(files, directoryId, std::nullopt);
-    if (!pane || !pane->env())
+    if (!pane || !pane->services())
         co_return;
-    const QPointer<AppEnvironment> env = pane->env();
+    const HeldServices env = holdServices(*pane);
     std::optional<MembershipGuideConfig> prompt;
     qint64 totalBytes = 0;
     const QList<UploadEngine::UploadItem> kept = env->applyUploadSizeLimit(items, prompt, totalBytes);
     if (prompt)
-        env->setMembershipGuide(prompt);
+        env->screen.membership.setMembershipGuide(prompt);
     if (kept.isEmpty())
         co_return;
-    std::optional<MembershipGuideConfig> spacePrompt = co_await env->spaceGuide(totalBytes);
+    std::optional<MembershipGuideConfig> spacePrompt = co_await env->screen.membership.spaceGuide(totalBytes);
     if (!env)
         co_return;
     if (spacePrompt) {
-        env->setMembershipGuide(std::move(spacePrompt));
+        env->screen.membership.setMembershipGuide(std::move(spacePrompt));
         co_return;
     }
-    env->uploadEngine().enqueueUngrouped(kept);
+    env->uploadEngine.enqueueUngrouped(kept);
 }
 
 } // namespace
 
 // ---- limits and helpers
 
-SizeSplit splitBySizeLimit(const AppEnvironment &env, const QList<Entry> &entries)
+SizeSplit splitBySizeLimit(const FilesServices &env, const QList<Entry> &entries)
 {
-    // The environment's rule, applied to items that carry each entry's path below the folder
+    // The membership's rule, applied to items that carry each entry's path below the folder
     // (unique within one scan) and size.
     QList<UploadEngine::UploadItem> items;
     items.reserve(entries.size());
@@ -438,22 +454,23 @@ QStringList ancestorFolders(const QString &relativePath)
     return folders;
 }
 
-GroupHold groupHoldOf(AppEnvironment &env)
+GroupHold groupHoldOf(const FilesServices &services)
 {
-    const QPointer<AppEnvironment> owner(&env);
-    return GroupHold{&env.uploadEngine(),
-                     [owner](const QString &groupId) { return owner && owner->suspendedUploadFolders.contains(groupId); },
-                     env.clock()};
+    const QPointer<QObject> owner = services.owner;
+    const QSet<QString> *suspended = &services.suspendedUploadFolders;
+    return GroupHold{&services.uploadEngine,
+                     [owner, suspended](const QString &groupId) { return owner && suspended->contains(groupId); },
+                     services.screen.clock};
 }
 
 // ---- plain files
 
 void uploadPlainFiles(FilesViewModel &pane, const QList<QUrl> &files, const QString &directoryId)
 {
-    AppEnvironment *env = pane.env();
+    const FilesServices *env = pane.services();
     if (!env)
         return;
-    const QStringList patterns = uploadFilterPatterns(env->defaults());
+    const QStringList patterns = uploadFilterPatterns(env->screen.defaults);
     QList<QUrl> kept;
     qint64 skipped = 0;
     for (const QUrl &file : files) {
@@ -466,7 +483,7 @@ void uploadPlainFiles(FilesViewModel &pane, const QList<QUrl> &files, const QStr
         pane.showToast(text(QStringLiteral("已按过滤规则跳过 %lld 个文件"), skipped), false);
     if (kept.isEmpty())
         return;
-    // Detached: it holds the pane weakly and reports through the environment's prompts.
+    // Detached: it holds the pane weakly and reports through the membership prompts.
     auto task = queuePlainFiles(QPointer<FilesViewModel>(&pane), kept, directoryId);
     Q_UNUSED(task);
 }
@@ -475,12 +492,12 @@ void uploadPlainFiles(FilesViewModel &pane, const QList<QUrl> &files, const QStr
 
 QCoro::Task<void> uploadFolder(QPointer<FilesViewModel> pane, QUrl folder, QString directoryId)
 {
-    if (!pane || !pane->env())
+    if (!pane || !pane->services())
         co_return;
-    const QPointer<AppEnvironment> env = pane->env();
+    const HeldServices env = holdServices(*pane);
     const QString folderPath = withoutTrailingSlash(folder.toLocalFile());
     const QString name = folderPath == QLatin1String("/") ? folderPath : folderPath.section(QLatin1Char('/'), -1);
-    const QStringList patterns = uploadFilterPatterns(env->defaults());
+    const QStringList patterns = uploadFilterPatterns(env->screen.defaults);
     tell(pane, text(QStringLiteral("正在读取「%@」…"), name), false);
 
     // The scan stops one file past the limit: a drop of a huge tree is refused without
@@ -507,12 +524,12 @@ QCoro::Task<void> uploadFolder(QPointer<FilesViewModel> pane, QUrl folder, QStri
     }
     SizeSplit split = splitBySizeLimit(*env, scan->files);
     if (split.prompt)
-        env->setMembershipGuide(split.prompt);
-    std::optional<MembershipGuideConfig> spacePrompt = co_await env->spaceGuide(split.keptBytes);
+        env->screen.membership.setMembershipGuide(split.prompt);
+    std::optional<MembershipGuideConfig> spacePrompt = co_await env->screen.membership.spaceGuide(split.keptBytes);
     if (!env)
         co_return;
     if (spacePrompt) {
-        env->setMembershipGuide(std::move(spacePrompt));
+        env->screen.membership.setMembershipGuide(std::move(spacePrompt));
         co_return;
     }
 
@@ -520,7 +537,7 @@ QCoro::Task<void> uploadFolder(QPointer<FilesViewModel> pane, QUrl folder, QStri
     auto upload = std::make_shared<FolderUpload>();
     upload->pane = pane;
     upload->env = env;
-    upload->files = std::make_shared<czk::FileService>(env->apiClient());
+    upload->files = std::make_shared<czk::FileService>(env->screen.api);
     upload->folderPath = folderPath;
     upload->rootPath = folderPath.endsWith(QLatin1Char('/')) ? folderPath : folderPath + QLatin1Char('/');
     upload->name = name;
@@ -547,7 +564,7 @@ QCoro::Task<void> uploadFolder(QPointer<FilesViewModel> pane, QUrl folder, QStri
         item.uploadPath = firstFileUploadPath(name, entry.rel);
         item.bookmark = bookmark;
         item.size = entry.size;
-        env->uploadEngine().enqueueReadyGroupItems({item}, upload->groupId, name);
+        env->uploadEngine.enqueueReadyGroupItems({item}, upload->groupId, name);
         upload->firstFile = entry;
         upload->rest.removeAt(*first);
     }
@@ -567,13 +584,13 @@ QCoro::Task<void> uploadFolder(QPointer<FilesViewModel> pane, QUrl folder, QStri
     deps.isSuspended = [waiter] { return waiter.isSuspended(); };
     const bool checkGroup = upload->hasFirstFile();
     deps.isGroupAlive = [waiter, checkGroup] { return !checkGroup || waiter.isAlive(); };
-    const std::shared_ptr<platform::Clock> clock = env->clock();
+    const std::shared_ptr<platform::Clock> clock = env->screen.clock;
     deps.sleep = [clock](double seconds, platform::CancelToken token) {
         return clock->sleep(std::max(seconds, 0.0), token);
     };
     upload->orchestrator = std::make_unique<FolderUploadOrchestrator>(std::move(deps));
 
-    co_await env->uploadEngine().prepareGroup(upload->groupId, [upload] { return prepareFolderUploadGroup(upload); });
+    co_await env->uploadEngine.prepareGroup(upload->groupId, [upload] { return prepareFolderUploadGroup(upload); });
 }
 
 } // namespace quorvel::FilesUploadIntake

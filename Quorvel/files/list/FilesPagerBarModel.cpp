@@ -13,9 +13,9 @@ namespace quorvel {
 
 using czk::AppLanguageBundle;
 
-FilesPagerBarModel::FilesPagerBarModel(FilesViewModel *pane, AppEnvironment *env, platform::UserDefaults &defaults,
-                                       QObject *parent)
-    : QObject(parent), m_pane(pane), m_env(env), m_defaults(defaults)
+FilesPagerBarModel::FilesPagerBarModel(FilesViewModel *pane, BackgroundExtraction *extraction,
+                                       platform::UserDefaults &defaults, QObject *parent)
+    : QObject(parent), m_pane(pane), m_extraction(extraction), m_defaults(defaults)
 {
     if (pane) {
         for (auto signal : {&FilesViewModel::itemsChanged, &FilesViewModel::pageChanged,
@@ -23,8 +23,8 @@ FilesPagerBarModel::FilesPagerBarModel(FilesViewModel *pane, AppEnvironment *env
                             &FilesViewModel::isHistoryListChanged})
             connect(pane, signal, this, &FilesPagerBarModel::refresh);
     }
-    if (env)
-        connect(env, &AppEnvironment::backgroundExtractChanged, this, &FilesPagerBarModel::refresh);
+    if (extraction)
+        connect(extraction, &BackgroundExtraction::shownChanged, this, &FilesPagerBarModel::refresh);
     connect(&defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == FileListPreferences::kPageSizeKey)
             emit changed();
@@ -46,8 +46,8 @@ void FilesPagerBarModel::refresh()
         snapshot.receiveHistory = m_pane->historyKind() == FilesViewModel::HistoryKind::receive;
         snapshot.isLoading = m_pane->isLoading();
     }
-    if (m_env)
-        snapshot.extract = m_env->backgroundExtract();
+    if (m_extraction)
+        snapshot.extract = m_extraction->shown();
     show(std::move(snapshot));
 }
 
@@ -98,7 +98,7 @@ QString FilesPagerBarModel::backgroundExtractText() const
     return m_shown.extract ? backgroundExtractText(*m_shown.extract) : QString();
 }
 
-QString FilesPagerBarModel::backgroundExtractText(const AppEnvironment::BackgroundExtract &extract)
+QString FilesPagerBarModel::backgroundExtractText(const BackgroundExtraction::Shown &extract)
 {
     return AppLanguageBundle::localizedFormat(QStringLiteral("后台解压 %@… %lld%%"), extract.fileName, extract.progress);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/BackgroundExtraction.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,11 +51,11 @@ public:
         qint64 selected = 0;
         bool receiveHistory = false;
         bool isLoading = false;
-        std::optional<AppEnvironment::BackgroundExtract> extract;
+        std::optional<BackgroundExtraction::Shown> extract;
     };
 
-    // Follows the pane (and the environment's background extraction, when given).
-    FilesPagerBarModel(FilesViewModel *pane, AppEnvironment *env, platform::UserDefaults &defaults,
+    // Follows the pane (and the background extraction, when given).
+    FilesPagerBarModel(FilesViewModel *pane, BackgroundExtraction *extraction, platform::UserDefaults &defaults,
                        QObject *parent = nullptr);
 
     int currentPage() const { return int(m_shown.page); }
@@ -69,7 +69,7 @@ public:
     bool showsReceiveHistory() const { return m_shown.receiveHistory; }
     QString backgroundExtractText() const;
     // "后台解压 " the archive's name, "… ", the progress and "%".
-    static QString backgroundExtractText(const AppEnvironment::BackgroundExtract &extract);
+    static QString backgroundExtractText(const BackgroundExtraction::Shown &extract);
     bool isLoading() const { return m_shown.isLoading; }
     double receiveNoteMinWidth() const { return m_receiveNoteMinWidth; }
     void setReceiveNoteMinWidth(double width);
@@ -98,7 +98,7 @@ private:
     void refresh();
 
     QPointer<FilesViewModel> m_pane;
-    QPointer<AppEnvironment> m_env;
+    QPointer<BackgroundExtraction> m_extraction;
     platform::UserDefaults &m_defaults;
     double m_receiveNoteMinWidth = kReceiveNoteMinWidth;
     Snapshot m_shown;

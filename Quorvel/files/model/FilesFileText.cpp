@@ -78,7 +78,7 @@ QCoro::Task<std::optional<QString>> FilesFileText::download(QString pickCode, bo
 QCoro::Task<std::optional<QString>> FilesFileText::fetch(czk::FileItem item)
 {
     FilesViewModel &pane = m_pane;
-    if (!item.pickCode || item.pickCode->isEmpty() || !pane.env())
+    if (!item.pickCode || item.pickCode->isEmpty() || !pane.services())
         co_return std::nullopt;
     QPointer<FilesViewModel> self(&pane);
     std::exception_ptr failure;

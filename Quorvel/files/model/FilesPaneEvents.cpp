@@ -55,7 +55,7 @@ void FilesPaneEvents::subscribe(const QString &name, std::function<void(const pl
 
 void FilesPaneEvents::listen()
 {
-    if (!m_pane.env())
+    if (!m_pane.services())
         return;
     subscribe(AppNotification::filesViewModeDidChange,
               [this](const platform::Notification &n) { handleSharedViewModeChange(n); });

@@ -22,7 +22,7 @@ FilesUploads::FilesUploads(FilesViewModel &pane, std::function<qint64(const QStr
 
 void FilesUploads::startCalibration()
 {
-    if (!m_pane.env())
+    if (!m_pane.services())
         return;
     QPointer<FilesUploads> self(this);
     auto task = [](QPointer<FilesUploads> self, std::shared_ptr<platform::Clock> clock, double interval,
@@ -50,7 +50,7 @@ bool FilesUploads::canUploadHere() const
 
 QCoro::Task<void> FilesUploads::calibrate()
 {
-    if (!m_pane.env() || !canUploadHere() || m_isCalibrating)
+    if (!m_pane.services() || !canUploadHere() || m_isCalibrating)
         co_return;
     if (m_activeCount(m_pane.currentDirectoryId()) <= 0)
         co_return;

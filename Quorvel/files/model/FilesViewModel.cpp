@@ -1,5 +1,6 @@
 #include "Quorvel/files/model/FilesViewModel.h"
 
+#include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/SessionStore.h"
 #include "CoreZarnKit/download/DownloadAddressSource.h"
@@ -10,10 +11,12 @@
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/files/model/FilesSearchReturnState.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
+#include "Quorvel/membership/MembershipPrompts.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -33,16 +36,17 @@ FilesViewModel::FilesViewModel(QObject *parent)
     makeParts();
 }
 
-FilesViewModel::FilesViewModel(AppEnvironment &env, bool starredOnly, std::optional<HistoryKind> historyKind,
+FilesViewModel::FilesViewModel(FilesServices services, bool starredOnly, std::optional<HistoryKind> historyKind,
                                bool participatesInUploadCalibration, bool remembersLastDirectory, QObject *parent)
-    : QObject(parent), m_env(&env), m_fileService(std::make_shared<czk::FileService>(env.apiClient())),
+    : QObject(parent), m_services(std::move(services)),
+      m_fileService(std::make_shared<czk::FileService>(m_services->screen.api)),
       m_itemModel(new FileItemListModel(this)), m_starredOnly(starredOnly),
       m_participatesInUploadCalibration(participatesInUploadCalibration),
       m_remembersLastDirectory(remembersLastDirectory), m_historyKind(historyKind),
       m_lastLoadedAt(QDateTime::fromSecsSinceEpoch(0, Qt::UTC))
 {
-    // The environment's shutdown ends the list's timers and waits (its parts take the token).
-    m_lifetime = env.lifetime().child();
+    // The program's shutdown ends the list's timers and waits (its parts take the token).
+    m_lifetime = m_services->screen.lifetime.child();
     makeParts();
     m_search->history()->load();
     restoreLastDirectory();
@@ -77,15 +81,15 @@ void FilesViewModel::makeParts()
         [this] {
             if (downloadAddressSource)
                 return downloadAddressSource;
-            // The environment's download service, borrowed for the call.
-            czk::DownloadService *service = &m_env->downloadService();
+            // The services' download service, borrowed for the call.
+            czk::DownloadService *service = &services()->downloads;
             return std::shared_ptr<czk::DownloadAddressSource>(service, [](czk::DownloadAddressSource *) {});
         },
-        [this]() -> QNetworkAccessManager & { return m_env->apiClient().network(); });
+        [this]() -> QNetworkAccessManager & { return services()->screen.api.network(); });
     m_uploads = std::make_unique<FilesUploads>(
         *this,
         [this](const QString &folder) -> qint64 {
-            return activeUploadCount ? activeUploadCount(folder) : m_env->uploadEngine().activeCount(folder);
+            return activeUploadCount ? activeUploadCount(folder) : services()->uploadEngine.activeCount(folder);
         },
         [this] { return clock(); }, m_lifetime);
     FilesPaneHost &host = *this;
@@ -207,41 +211,41 @@ void FilesViewModel::selectNothing()
     m_selectionAnchorId.reset();
 }
 
-// ---- environment helpers
+// ---- service helpers
 
-AppEnvironment *FilesViewModel::env() const
+const FilesServices *FilesViewModel::services() const
 {
-    return m_env;
+    return m_services && m_services->owner ? &*m_services : nullptr;
 }
 
 std::optional<ScreenServices> FilesViewModel::servicesForScreens() const
 {
-    if (!m_env)
+    if (!services())
         return std::nullopt;
-    return m_env->screenServices();
+    return services()->screen;
 }
 
 qint64 FilesViewModel::userId() const
 {
-    if (!m_env)
+    if (!services())
         return 0;
-    const auto session = m_env->apiClient().sessionStore().session();
+    const auto session = services()->screen.api.sessionStore().session();
     return session ? session->userId : 0;
 }
 
 platform::UserDefaults *FilesViewModel::defaults() const
 {
-    return m_env ? &m_env->defaults() : nullptr;
+    return services() ? &services()->screen.defaults : nullptr;
 }
 
 czk::FileListCache *FilesViewModel::listingCache() const
 {
-    return m_env ? &m_env->fileListCache() : nullptr;
+    return services() ? &services()->listCache : nullptr;
 }
 
 std::shared_ptr<platform::Clock> FilesViewModel::clock() const
 {
-    return m_env ? m_env->clock() : platform::SystemClock::shared();
+    return services() ? services()->screen.clock : platform::SystemClock::shared();
 }
 
 QDateTime FilesViewModel::now() const
@@ -251,8 +255,8 @@ QDateTime FilesViewModel::now() const
 
 void FilesViewModel::logout()
 {
-    if (m_env)
-        m_env->logout(false);
+    if (services())
+        services()->screen.destinations.logout(false);
 }
 
 bool FilesViewModel::signOutIfExpired(const std::exception_ptr &error)
@@ -280,7 +284,7 @@ void FilesViewModel::handleError(const std::exception_ptr &error)
 {
     if (!error || platform::isCancellation(error) || signOutIfExpired(error))
         return;
-    if (m_env && m_env->presentSpaceGuideIfNeeded(error))
+    if (services() && services()->screen.membership.presentSpaceGuideIfNeeded(error))
         return;
     setErrorMessage(errorText(error));
 }
@@ -486,7 +490,7 @@ void FilesViewModel::orderDidChange()
 {
     if (m_search->isSearchResult())
         resortSearchResults(true, 0, true);
-    else if (m_env)
+    else if (services())
         startReloadTask();
 }
 
@@ -494,7 +498,7 @@ void FilesViewModel::filterDidChange()
 {
     if (m_search->isSearchResult())
         m_search->runSearch();
-    else if (m_env)
+    else if (services())
         startReloadTask();
 }
 
@@ -515,7 +519,7 @@ void FilesViewModel::resortSearchResults(bool resetPage, qint64 visibleCount, bo
 
 void FilesViewModel::restoreLastDirectory()
 {
-    if (!m_env || !m_remembersLastDirectory || m_starredOnly || m_historyKind)
+    if (!services() || !m_remembersLastDirectory || m_starredOnly || m_historyKind)
         return;
     const auto stored = defaults()->string(userScopedKey(QStringLiteral("lastDirectory_")));
     if (stored && !stored->isEmpty() && *stored != kRoot) {
@@ -526,7 +530,7 @@ void FilesViewModel::restoreLastDirectory()
 
 void FilesViewModel::saveLastDirectory()
 {
-    if (!m_env || !m_remembersLastDirectory || m_starredOnly || m_historyKind)
+    if (!services() || !m_remembersLastDirectory || m_starredOnly || m_historyKind)
         return;
     defaults()->set(userScopedKey(QStringLiteral("lastDirectory_")), m_currentDirectoryId);
 }
@@ -659,15 +663,15 @@ QCoro::Task<std::optional<CreatedDocument>> FilesViewModel::createBlankDocument(
 
 void FilesViewModel::shareFolderWithFamily(const czk::FileItem &folder)
 {
-    if (!m_env)
+    if (!services())
         return;
-    if (!m_env->isVIP()) {
-        m_env->setMembershipGuide(MembershipGuideConfig::sharedFolder());
+    if (!services()->screen.account.isVIP()) {
+        services()->screen.membership.setMembershipGuide(MembershipGuideConfig::sharedFolder());
         return;
     }
     startTask([this, folder]() -> QCoro::Task<void> {
         QPointer<FilesViewModel> self(this);
-        czk::FamilyShareService service(m_env->apiClient());
+        czk::FamilyShareService service(services()->screen.api);
         std::exception_ptr failure;
         QString shareId;
         try {
@@ -746,10 +750,10 @@ void FilesViewModel::clearLabelFilter()
 
 QCoro::Task<void> FilesViewModel::cancelFamilyShare(czk::FileItem folder)
 {
-    if (!m_env)
+    if (!services())
         co_return;
     QPointer<FilesViewModel> self(this);
-    czk::FamilyShareService service(m_env->apiClient());
+    czk::FamilyShareService service(services()->screen.api);
     std::exception_ptr failure;
     try {
         co_await service.createShare(folder.id, czk::FamilyShareService::kEndShare, true);

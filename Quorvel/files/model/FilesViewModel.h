@@ -28,6 +28,7 @@
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/files/model/FilesPaneRequests.h"
 #include "Quorvel/files/model/FilesSearch.h"
+#include "Quorvel/files/model/FilesServices.h"
 #include "Quorvel/files/model/FilesSorting.h"
 #include "Quorvel/components/FilesToast.h"
 #include "Quorvel/files/model/FilesUploads.h"
@@ -68,8 +69,6 @@ class FileService;
 } // namespace czk
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // The model of one file-list pane: the folder it shows and its path, the listing in paged or
 // scroll mode with the per-user listing cache and its revalidation, selection, the history
@@ -123,9 +122,9 @@ public:
     // Requests of scroll mode, revalidations and background refreshes.
     static constexpr qint64 kChunkSize = 200;
 
-    // A detached pane (no environment).
+    // A detached pane (no services).
     explicit FilesViewModel(QObject *parent = nullptr);
-    FilesViewModel(AppEnvironment &env, bool starredOnly, std::optional<HistoryKind> historyKind,
+    FilesViewModel(FilesServices services, bool starredOnly, std::optional<HistoryKind> historyKind,
                    bool participatesInUploadCalibration, bool remembersLastDirectory, QObject *parent = nullptr);
     ~FilesViewModel() override;
 
@@ -205,9 +204,11 @@ public:
     int revalidatingCount() const { return m_revalidatingCount; }
     qint64 reloadEpoch() const { return m_reloadEpoch; }
     bool restoringLastDirectory() const { return m_restoringLastDirectory; }
-    AppEnvironment *env() const;
-    // The environment's services, for the screen and the sheets QML makes over the pane; none
-    // once the environment is gone.
+    // The pane's services, for its parts and its screen; none for a detached pane and once they
+    // have gone.
+    const FilesServices *services() const;
+    // The screens' services, for the screen and the sheets QML makes over the pane; none once
+    // the services are gone.
     std::optional<ScreenServices> servicesForScreens() const override;
     // Forgets the signed-in user's state and shows the login screen (nothing without services).
     void logout();
@@ -219,10 +220,10 @@ public:
     // whose revalidated content differs from what was shown.
     std::function<void(const QString &)> willNavigateDirectory;
     std::function<void(const QString &)> directoryContentDidChange;
-    // Where one file's address and headers come from (the environment's download service
-    // unless set).
+    // Where one file's address and headers come from (the services' download service unless
+    // set).
     std::shared_ptr<czk::DownloadAddressSource> downloadAddressSource;
-    // How many uploads run into a folder (the environment's upload engine unless set).
+    // How many uploads run into a folder (the services' upload engine unless set).
     std::function<qint64(const QString &)> activeUploadCount;
 
     // ---- navigation
@@ -392,7 +393,7 @@ private:
     void playDurationShownDidChange(const QString &folderId, bool shown) override;
     QString itemDirectory(const czk::FileItem &item) const;
 
-    QPointer<AppEnvironment> m_env;
+    std::optional<FilesServices> m_services;
     std::shared_ptr<czk::FileService> m_fileService;
     FileItemListModel *m_itemModel = nullptr;
 

@@ -9,7 +9,6 @@
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/files/FileListCache.h"
 #include "CoreZarnKit/fileops/FileService.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/files/model/FilesSearchReturnState.h"
 #include "platform/async/Clock.h"
@@ -70,12 +69,12 @@ bool idsOrNamesDiffer(const QList<czk::FileItem> &a, const QList<czk::FileItem> 
 
 bool FilesViewModel::usesPagedLists() const
 {
-    return m_env ? usesPagedFileLists(*defaults()) : true;
+    return services() ? usesPagedFileLists(*defaults()) : true;
 }
 
 qint64 FilesViewModel::configuredPageSize() const
 {
-    return m_env ? effectivePageSize(*defaults()) : FileListPreferences::kDefaultPageSize;
+    return services() ? effectivePageSize(*defaults()) : FileListPreferences::kDefaultPageSize;
 }
 
 qint64 FilesViewModel::pageOffset() const
@@ -161,7 +160,7 @@ QCoro::Task<czk::FilePage> FilesViewModel::listFolder(QString directoryId, qint6
 
 QCoro::Task<void> FilesViewModel::reload(bool recordOpenTime)
 {
-    if (!m_env)
+    if (!services())
         co_return;
     QPointer<FilesViewModel> self(this);
     if (usesPagedLists()) {
@@ -183,7 +182,7 @@ QCoro::Task<void> FilesViewModel::reload(bool recordOpenTime)
 
 QCoro::Task<void> FilesViewModel::load(bool recordOpenTime)
 {
-    if (!m_env)
+    if (!services())
         co_return;
     QPointer<FilesViewModel> self(this);
     setLoading(true);
@@ -372,7 +371,7 @@ QCoro::Task<void> FilesViewModel::handleLoadFailure(qint64 epoch, std::exception
 
 void FilesViewModel::loadMoreIfNeeded(const QString &itemId)
 {
-    if (!m_env || usesPagedLists() || m_items.size() >= m_totalCount || m_isLoading || m_revalidatingCount != 0
+    if (!services() || usesPagedLists() || m_items.size() >= m_totalCount || m_isLoading || m_revalidatingCount != 0
         || m_items.isEmpty() || m_items.constLast().id != itemId)
         return;
     if (m_search->isSearchResult()) {
@@ -450,7 +449,7 @@ void FilesViewModel::goToPage(qint64 page)
     setSelection({});
     if (m_search->isSearchResult() && m_search->results()->items())
         showSearchPage(0, true);
-    else if (m_env)
+    else if (services())
         startReloadTask();
 }
 
@@ -468,7 +467,7 @@ void FilesViewModel::handlePagingSettingsDidChange()
 
 QCoro::Task<void> FilesViewModel::revalidateIfStale()
 {
-    if (!m_env || m_items.isEmpty() || m_isLoading || m_revalidatingCount != 0)
+    if (!services() || m_items.isEmpty() || m_isLoading || m_revalidatingCount != 0)
         co_return;
     if (double(m_lastLoadedAt.msecsTo(now())) / 1000 <= kStaleAfter)
         co_return;
@@ -498,7 +497,7 @@ QCoro::Task<FilesViewModel::ListingChunk> FilesViewModel::fetchListingChunk(qint
 
 QCoro::Task<void> FilesViewModel::refreshInBackground()
 {
-    if (!m_env)
+    if (!services())
         co_return;
     QPointer<FilesViewModel> self(this);
     if (m_search->isSearchResult()) {
@@ -572,7 +571,7 @@ QCoro::Task<void> FilesViewModel::refreshInBackground()
 // What the listing cache keeps: plain folder listings of the normal mode.
 bool FilesViewModel::cachesListing() const
 {
-    return m_env && !m_starredOnly && !m_sorting->hasActiveFilter() && !m_search->isSearchResult() && !m_isHistoryList && !m_labels->filter()
+    return services() && !m_starredOnly && !m_sorting->hasActiveFilter() && !m_search->isSearchResult() && !m_isHistoryList && !m_labels->filter()
            && !usesPagedLists() && m_hiddenMode->show() != 1;
 }
 

@@ -5,9 +5,9 @@
 // stands when the command arrives; a command missing the selection it needs does nothing.
 #include "Quorvel/files/screen/FilesCommands.h"
 
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/ShortcutStore.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/files/model/FilesSharedState.h"
 #include "Quorvel/files/screen/FilesCommandTarget.h"
 #include "Quorvel/files/screen/FilesGridFrames.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -199,7 +199,7 @@ bool FilesCommands::handleKeyDown(const QKeyEvent &event, QWindow *window)
 {
     if (!m_pane)
         return false;
-    AppEnvironment *env = m_pane->env();
+    FilesSharedState *shared = m_pane->services() ? &m_pane->services()->shared : nullptr;
 
     // Keys of other windows, of the window under a sheet, and of the full audio player pass.
     if (!window || window != m_keyWindow)
@@ -221,9 +221,9 @@ bool FilesCommands::handleKeyDown(const QKeyEvent &event, QWindow *window)
     const Qt::KeyboardModifiers modifiers = event.modifiers() & kCommandModifiers;
 
     // The shortcut help takes every key; Escape or Ctrl+/ closes it.
-    if (env && env->showFilesShortcutHelp()) {
+    if (shared && shared->showShortcutHelp()) {
         if (key == Qt::Key_Escape || (key == Qt::Key_Slash && modifiers == Qt::ControlModifier))
-            env->setShowFilesShortcutHelp(false);
+            shared->setShowShortcutHelp(false);
         return true;
     }
 
@@ -312,13 +312,13 @@ bool FilesCommands::handleKeyDown(const QKeyEvent &event, QWindow *window)
 
 bool FilesCommands::escapeOneLayer()
 {
-    AppEnvironment *env = m_pane->env();
+    FilesSharedState *shared = m_pane->services() ? &m_pane->services()->shared : nullptr;
     if (!m_pane->selection().isEmpty()) {
         m_pane->setSelection({});
         return true;
     }
-    if (env && env->filesClipboard()) {
-        env->setFilesClipboard(std::nullopt, {});
+    if (shared && shared->clipboard()) {
+        shared->setClipboard(std::nullopt, {});
         return true;
     }
     if (m_pane->search()->isSearchResult()) {
@@ -450,8 +450,8 @@ void FilesCommands::runMenuAction(FilesMenuAction action)
     case A::viewGrid: m_target.setViewMode(action == A::viewGrid); break;
     case A::shortcutHelp:
         m_target.setShowMorePanel(false);
-        if (AppEnvironment *env = pane.env())
-            env->setShowFilesShortcutHelp(!env->showFilesShortcutHelp());
+        if (const FilesServices *services = pane.services())
+            services->shared.setShowShortcutHelp(!services->shared.showShortcutHelp());
         break;
     }
 }

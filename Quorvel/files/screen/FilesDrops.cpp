@@ -6,8 +6,8 @@
 #include "Quorvel/files/screen/FilesDrops.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/files/model/FilesSharedState.h"
 #include "Quorvel/ui/LocalFileUris.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"
 #include "platform/log/Logger.h"
@@ -70,11 +70,11 @@ FilesDrops::FilesDrops(QObject *parent)
 
 void FilesDrops::paneDidChange(FilesViewModel *pane)
 {
-    AppEnvironment *env = pane ? pane->env() : nullptr;
-    if (!env)
+    const FilesServices *services = pane ? pane->services() : nullptr;
+    if (!services)
         return;
     // Cut marks show in every pane: the rows are built again.
-    relay(env, {&AppEnvironment::filesClipboardChanged}, this, &FilesDrops::rowsChanged);
+    relay(&services->shared, {&FilesSharedState::clipboardChanged}, this, &FilesDrops::rowsChanged);
     // Counting starts before the first cut or copy, so that later changes are seen.
     if (!systemClipboardChangeCount)
         PasteboardChangeCounter::general();
@@ -84,8 +84,8 @@ void FilesDrops::paneDidChange(FilesViewModel *pane)
 
 void FilesDrops::copySelection(bool cut)
 {
-    AppEnvironment *env = m_pane ? m_pane->env() : nullptr;
-    if (!env)
+    const FilesServices *services = m_pane ? m_pane->services() : nullptr;
+    if (!services)
         return;
     const QList<czk::FileItem> selected = m_pane->selectedItems();
     if (selected.isEmpty())
@@ -94,9 +94,9 @@ void FilesDrops::copySelection(bool cut)
     if (cut)
         for (const czk::FileItem &item : selected)
             cutIds.insert(item.id);
-    env->setFilesClipboard(FilesClipboardContent{selected, m_pane->currentDirectoryId(), cut,
-                                                 clipboardCount(systemClipboardChangeCount)},
-                           std::move(cutIds));
+    services->shared.setClipboard(FilesClipboardContent{selected, m_pane->currentDirectoryId(), cut,
+                                                        clipboardCount(systemClipboardChangeCount)},
+                                  std::move(cutIds));
     const QString text = cut ? QStringLiteral("已剪切 %lld 个文件，⌘V 移动到目标目录")
                              : QStringLiteral("已复制 %lld 个文件，⌘V 粘贴到目标目录");
     m_pane->showToast(UiText::format(text, qint64(selected.size())), false);
@@ -104,10 +104,10 @@ void FilesDrops::copySelection(bool cut)
 
 void FilesDrops::paste(bool asMove)
 {
-    AppEnvironment *env = m_pane ? m_pane->env() : nullptr;
-    if (!env || m_pane->search()->isSearchResult() || m_pane->isHistoryList())
+    const FilesServices *services = m_pane ? m_pane->services() : nullptr;
+    if (!services || m_pane->search()->isSearchResult() || m_pane->isHistoryList())
         return;
-    const std::optional<FilesClipboardContent> content = env->filesClipboard();
+    const std::optional<FilesClipboardContent> content = services->shared.clipboard();
     if (!content || content->pasteboardChangeCount < clipboardCount(systemClipboardChangeCount)) {
         if (pasteLocalFiles(clipboardData(systemClipboardData)))
             return;
@@ -121,7 +121,7 @@ void FilesDrops::paste(bool asMove)
     }
     if (content->isCut || asMove) {
         m_pane->operations()->moveItems(content->items, target);
-        env->setFilesClipboard(std::nullopt, {});
+        services->shared.setClipboard(std::nullopt, {});
         return;
     }
     auto task = m_pane->edits()->copyItems(content->items, target);

@@ -4,10 +4,8 @@
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/rename/BatchRenameViewModel.h"
-#include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/log/LogCaught.h"
@@ -206,38 +204,34 @@ void FilesNaming::cancelBatchRename()
 
 void FilesNaming::presentBatchRename(QQuickWindow *window)
 {
-    if (!m_batchRenameRequest || m_batchRenameShown || !window || !m_pane || !m_pane->env())
+    if (!m_batchRenameRequest || m_batchRenameShown || !window || !m_pane || !m_pane->services())
         return;
     SheetHost *host = SheetHost::of(window);
     if (!host)
         return;
     m_batchRenameShown = true;
     m_batchRenameToken = platform::CancelToken();
-    AppEnvironment &env = *m_pane->env();
-    auto model = BatchRenameViewModel::create({env.apiClient(), env.uploadService(), env.clock()},
-                                              m_batchRenameRequest->items);
     QPointer<FilesNaming> self(this);
-    model->onFinished = [self](qint64 count) {
+    auto finished = [self](qint64 count) {
         if (self)
             self->batchRenameFinished(count);
     };
-    model->onRestored = [self](qint64 count) {
+    auto restored = [self](qint64 count) {
         if (self)
             self->batchRenameRestored(count);
     };
-    model->setFileChooser(std::make_shared<QuickFileChooser>(window));
-    auto show = [](QPointer<FilesNaming> self, SheetHost *host, std::shared_ptr<BatchRenameViewModel> model,
-                   platform::CancelToken token) -> QCoro::Task<void> {
-        model->start();
-        co_await host->present(QUrl(QStringLiteral("qrc:/Quorvel/rename/BatchRenameDialog.qml")),
-                               {{QStringLiteral("model"), QVariant::fromValue(model.get())}}, token);
-        model->closeSession();
+    auto show = [](QPointer<FilesNaming> self, Destinations &destinations, SheetHost *host, QQuickWindow *window,
+                   QList<czk::FileItem> items, std::function<void(qint64)> finished,
+                   std::function<void(qint64)> restored, platform::CancelToken token) -> QCoro::Task<void> {
+        co_await destinations.renameInBatch(*host, window, std::move(items), std::move(finished), std::move(restored),
+                                            token);
         if (!self)
             co_return;
         self->m_batchRenameShown = false;
         self->cancelBatchRename();
     };
-    auto task = show(self, host, std::move(model), m_batchRenameToken);
+    auto task = show(self, m_pane->services()->screen.destinations, host, window, m_batchRenameRequest->items,
+                     std::move(finished), std::move(restored), m_batchRenameToken);
     Q_UNUSED(task);
 }
 
@@ -368,8 +362,8 @@ void FilesNaming::clearHistory(bool deleteSources)
 
 void FilesNaming::loadHiddenModeState()
 {
-    AppEnvironment *env = m_pane ? m_pane->env() : nullptr;
-    if (!env)
+    const FilesServices *services = m_pane ? m_pane->services() : nullptr;
+    if (!services)
         return;
     auto read = [](QPointer<FilesViewModel> pane, std::shared_ptr<czk::FileService> service) -> QCoro::Task<void> {
         try {
@@ -381,7 +375,7 @@ void FilesNaming::loadHiddenModeState()
             // The pane keeps what it showed; nothing is reported.
         }
     };
-    auto task = read(QPointer<FilesViewModel>(m_pane), std::make_shared<czk::FileService>(env->apiClient()));
+    auto task = read(QPointer<FilesViewModel>(m_pane), std::make_shared<czk::FileService>(services->screen.api));
     Q_UNUSED(task);
 }
 

@@ -5,7 +5,6 @@
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipPrompts.h"
@@ -117,10 +116,8 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
     } else if (isOfficeDocument(ext)) {
         openOfficeDocument(item);
     } else if (ext == QLatin1String("torrent")) {
-        if (auto *cloud = qobject_cast<CloudDownloadViewModel *>(m_cloudModel.data())) {
-            cloud->prepareTorrentTask(item);
+        if (services && m_cloudModel && services->destinations.prepareTorrentTask(m_cloudModel, item))
             emit cloudDownloadRequested();
-        }
     } else if (kind == PreviewKind::unsupported) {
         m_pane->showToast(UiText::key(QStringLiteral("暂不支持预览该类型文件")), false);
     } else {

@@ -2,7 +2,6 @@
 #include "Quorvel/files/screen/FilesStatus.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/list/FilesPagerBarModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -35,8 +34,8 @@ void FilesStatus::paneDidChange(FilesViewModel *pane)
         relay(pane->search()->results(),
               {&FilesSearchResults::reportedCountChanged, &FilesSearchResults::availableCountChanged}, this,
               &FilesStatus::changed);
-        if (AppEnvironment *env = pane->env())
-            relay(env, {&AppEnvironment::backgroundExtractChanged}, this, &FilesStatus::changed);
+        if (const FilesServices *services = pane->services())
+            relay(&services->extraction, {&BackgroundExtraction::shownChanged}, this, &FilesStatus::changed);
     }
     emit changed();
 }
@@ -208,10 +207,10 @@ bool FilesStatus::showsReceiveNote() const
 
 QString FilesStatus::backgroundExtractText() const
 {
-    AppEnvironment *env = m_pane ? m_pane->env() : nullptr;
-    if (!env || !env->backgroundExtract())
+    const FilesServices *services = m_pane ? m_pane->services() : nullptr;
+    if (!services || !services->extraction.shown())
         return {};
-    return FilesPagerBarModel::backgroundExtractText(*env->backgroundExtract());
+    return FilesPagerBarModel::backgroundExtractText(*services->extraction.shown());
 }
 
 

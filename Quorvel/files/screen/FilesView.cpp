@@ -1,8 +1,9 @@
 #include "Quorvel/files/screen/FilesView.h"
 
 #include "CoreZarnKit/preview/PreviewKind.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/files/model/FilesSharedState.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/Destinations.h"
 
 #include <algorithm>
 
@@ -48,8 +49,8 @@ FilesView::FilesView(QObject *parent)
     connect(m_opener, &FilesOpener::archiveRequested, this, [this](const czk::FileItem &item) { setArchivePreview(item); });
     connect(m_opener, &FilesOpener::cloudDownloadRequested, this, &FilesView::openCloudDownloadRequested);
     isCutPending = [this](const QString &id) {
-        AppEnvironment *env = m_model ? m_model->env() : nullptr;
-        return env && env->filesCutPendingIds().contains(id);
+        const FilesServices *services = m_model ? m_model->services() : nullptr;
+        return services && services->shared.cutPendingIds().contains(id);
     };
 }
 
@@ -204,8 +205,8 @@ void FilesView::folderNameClicked(const czk::FileItem &item)
 
 void FilesView::downloadItem(const czk::FileItem &item)
 {
-    if (AppEnvironment *env = m_model->env())
-        env->download(item);
+    if (const FilesServices *services = m_model->services())
+        services->screen.destinations.download(item);
 }
 
 void FilesView::openItem(const czk::FileItem &item)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
-#include "Quorvel/archive/ArchiveSheetSlot.h"
 #include "Quorvel/components/ShortcutStore.h"
 #include "Quorvel/files/details/sidebar/FileDetailSidebarModel.h"
 #include "Quorvel/files/intake/UploadActivityObserver.h"
@@ -268,7 +267,9 @@ private:
     // The add-link sheet's wait, cancelled when its flag goes.
     std::optional<platform::CancelToken> m_cloudAddSheet;
     std::optional<czk::FileItem> m_archivePreview;
-    ArchiveSheetSlot m_archiveSheet;
+    // Whether the archive sheet shows (one at a time); shared with the sheet's task, which may
+    // outlive the screen.
+    std::shared_ptr<bool> m_archiveSheetShown = std::make_shared<bool>(false);
     bool m_backgroundExtractSheetShown = false;
     QList<QMetaObject::Connection> m_chromeConnections;
     std::unique_ptr<QObject> m_paneHelpers;

@@ -4,18 +4,16 @@
 
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/archive/BackgroundExtractProgressSheetModel.h"
-#include "Quorvel/clouddownload/AddCloudTaskForm.h"
-#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/components/SuffixFilterDialogModel.h"
 #include "Quorvel/files/intake/UploadActivityObserver.h"
 #include "Quorvel/files/list/FilesPagerBarModel.h"
+#include "Quorvel/files/model/FilesSharedState.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/toolbar/SearchHistoryPanelModel.h"
 #include "Quorvel/files/toolbar/SortFilterPanelModel.h"
-#include "Quorvel/sharelink/ShareDialogPresenter.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/BackgroundExtraction.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
@@ -66,10 +64,11 @@ void FilesView::setModel(FilesViewModel *model)
         m_paneHelpers = std::make_unique<QObject>();
         m_sortFilterModel = new SortFilterPanelModel(model, m_paneHelpers.get());
         m_searchHistoryModel = new SearchHistoryPanelModel(model, m_paneHelpers.get());
-        if (AppEnvironment *env = model->env()) {
-            m_pagerModel = new FilesPagerBarModel(model, env, env->defaults(), m_paneHelpers.get());
-            m_uploadObserver =
-                new UploadActivityObserver(env->uploadEngine(), env->clock(), env->lifetime(), m_paneHelpers.get());
+        if (const FilesServices *services = model->services()) {
+            m_pagerModel =
+                new FilesPagerBarModel(model, &services->extraction, services->screen.defaults, m_paneHelpers.get());
+            m_uploadObserver = new UploadActivityObserver(services->uploadEngine, services->screen.clock,
+                                                          services->screen.lifetime, m_paneHelpers.get());
         }
     }
     m_status->setPane(model);
@@ -107,11 +106,12 @@ void FilesView::connectChrome()
             endSearchEditing();
     });
     m_chromeConnections << connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FilesView::chromeChanged);
-    if (AppEnvironment *env = pane->env()) {
-        m_chromeConnections << connect(env, &AppEnvironment::backgroundExtractChanged, this, &FilesView::chromeChanged);
-        m_chromeConnections << connect(env, &AppEnvironment::extractCompletedToastChanged, this,
+    if (const FilesServices *services = pane->services()) {
+        BackgroundExtraction *extraction = &services->extraction;
+        m_chromeConnections << connect(extraction, &BackgroundExtraction::shownChanged, this, &FilesView::chromeChanged);
+        m_chromeConnections << connect(extraction, &BackgroundExtraction::completedToastChanged, this,
                                        &FilesView::extractToastDidChange);
-        m_chromeConnections << connect(env, &AppEnvironment::pendingArchiveReopenChanged, this,
+        m_chromeConnections << connect(extraction, &BackgroundExtraction::pendingArchiveReopenChanged, this,
                                        &FilesView::pendingArchiveReopenDidChange);
     }
 }
@@ -133,8 +133,8 @@ void FilesView::paneDidAppear()
     m_scroll->installDirectoryScrollHooks();
     if (m_handlesGlobalCommands)
         m_commands->setListening(true);
-    if (m_model && m_model->env())
-        m_shortcuts->configure(m_model->env()->apiClient());
+    if (m_model && m_model->services())
+        m_shortcuts->configure(m_model->services()->screen.api);
     m_naming->loadHiddenModeState();
 }
 
@@ -173,31 +173,27 @@ void FilesView::setShowCloudAdd(bool show)
 
 void FilesView::presentCloudAddSheet(QQuickWindow *window)
 {
-    QPointer<CloudDownloadViewModel> cloud = qobject_cast<CloudDownloadViewModel *>(m_cloudModel.data());
-    if (!m_showCloudAdd || m_cloudAddSheet || !cloud || !window)
+    const FilesServices *services = m_model ? m_model->services() : nullptr;
+    if (!m_showCloudAdd || m_cloudAddSheet || !m_cloudModel || !window || !services)
         return;
     m_cloudAddSheet = platform::CancelToken();
-    auto show = [](QPointer<FilesView> self, QPointer<CloudDownloadViewModel> cloud, QQuickWindow *window,
+    auto show = [](QPointer<FilesView> self, Destinations &destinations, QQuickWindow *window,
                    platform::CancelToken token) -> QCoro::Task<void> {
-        // Not the screen's child: the sheet may outlive the screen by a turn of the event loop.
-        auto *form = new AddCloudTaskForm(cloud, nullptr);
-        form->setText(self->m_cloudAddText);
-        connect(form, &AddCloudTaskForm::textChanged, self, [self, form] { self->m_cloudAddText = form->text(); });
-        auto prepare = cloud->prepareForAdding();
-        Q_UNUSED(prepare);
-        const std::optional<QVariant> answer = co_await SheetHost::of(window)->present(
-            QUrl(QStringLiteral("qrc:/Quorvel/clouddownload/AddCloudTaskSheet.qml")),
-            {{QStringLiteral("form"), QVariant::fromValue<QObject *>(form)}}, token);
-        form->deleteLater();
+        const bool added = co_await destinations.addCloudTasks(
+            window, self->m_cloudModel, self->m_cloudAddText,
+            [self](const QString &text) {
+                if (self)
+                    self->m_cloudAddText = text;
+            },
+            token);
         if (!self)
             co_return;
         self->m_cloudAddSheet.reset();
         self->setShowCloudAdd(false);
-        // The sheet answers only once the model took its links or torrent.
-        if (answer)
+        if (added)
             emit self->openCloudDownloadRequested();
     };
-    auto task = show(QPointer<FilesView>(this), cloud, window, *m_cloudAddSheet);
+    auto task = show(QPointer<FilesView>(this), services->screen.destinations, window, *m_cloudAddSheet);
     Q_UNUSED(task);
 }
 
@@ -219,26 +215,23 @@ void FilesView::setShareRequest(std::optional<QList<czk::FileItem>> items)
 
 void FilesView::presentShareSheet(QQuickWindow *window)
 {
-    AppEnvironment *env = m_model ? m_model->env() : nullptr;
-    if (!m_shareRequest || m_shareDialog || !window || !env)
+    const FilesServices *services = m_model ? m_model->services() : nullptr;
+    if (!m_shareRequest || m_shareDialog || !window || !services)
         return;
     m_shareDialog = platform::CancelToken();
-    ShareRequest request;
-    request.items = *m_shareRequest;
-    auto show = [](QPointer<FilesView> self, QQuickWindow *window, AppEnvironment &env, ShareRequest request,
-                   platform::CancelToken token) -> QCoro::Task<void> {
+    auto show = [](QPointer<FilesView> self, QQuickWindow *window, Destinations &destinations,
+                   QList<czk::FileItem> items, platform::CancelToken token) -> QCoro::Task<void> {
         const auto close = [self] {
             if (self)
                 self->closeShareSheet();
         };
-        co_await presentShareDialog(window, ShareDialogServices{env.screenServices(), env.keychainQueue()}, std::move(request),
-                                    ShareDialogExits{close, [close] { close(); postNavigateToShareList(); }}, token);
+        co_await destinations.shareItems(window, std::move(items), close, token);
         if (!self)
             co_return;
         self->m_shareDialog.reset();
         self->closeShareSheet();
     };
-    auto task = show(QPointer<FilesView>(this), window, *env, std::move(request), *m_shareDialog);
+    auto task = show(QPointer<FilesView>(this), window, services->screen.destinations, *m_shareRequest, *m_shareDialog);
     Q_UNUSED(task);
 }
 
@@ -252,36 +245,40 @@ void FilesView::setArchivePreview(std::optional<czk::FileItem> item)
 
 void FilesView::presentArchiveSheets(QQuickWindow *window)
 {
-    AppEnvironment *env = m_model ? m_model->env() : nullptr;
-    if (!window || !env)
+    const FilesServices *services = m_model ? m_model->services() : nullptr;
+    if (!window || !services)
         return;
     QPointer<FilesView> self(this);
-    if (m_archivePreview) {
-        m_archiveSheet.present(window, {env->screenServices(), env->extraction(), *env}, *m_archivePreview, [self, window = QPointer<QQuickWindow>(window)](
-                                                                    const czk::FileItem &archive) {
+    Destinations &destinations = services->screen.destinations;
+    if (m_archivePreview && !*m_archiveSheetShown) {
+        *m_archiveSheetShown = true;
+        [](std::shared_ptr<bool> shown, QPointer<FilesView> self, QPointer<QQuickWindow> window,
+           Destinations &destinations, czk::FileItem archive) -> QCoro::Task<void> {
+            co_await destinations.previewArchive(window, archive);
+            *shown = false;
             // An archive handed back while this one showed gets its own sheet.
             if (self && self->m_archivePreview == archive)
                 self->closeArchiveSheet();
             else if (self)
                 self->presentArchiveSheets(window);
-        });
+        }(m_archiveSheetShown, self, window, destinations, *m_archivePreview);
     }
     if (m_showBackgroundExtractPanel && !m_backgroundExtractSheetShown) {
         m_backgroundExtractSheetShown = true;
-        [](QPointer<FilesView> self, QQuickWindow *window, AppEnvironment *env) -> QCoro::Task<void> {
-            co_await presentBackgroundExtractSheet(window, env->extraction(), env->lifetime());
+        [](QPointer<FilesView> self, QQuickWindow *window, Destinations &destinations) -> QCoro::Task<void> {
+            co_await destinations.showBackgroundExtract(window);
             if (!self)
                 co_return;
             self->m_backgroundExtractSheetShown = false;
             self->setShowBackgroundExtractPanel(false);
-        }(self, window, env);
+        }(self, window, destinations);
     }
 }
 
 QString FilesView::backgroundExtractName() const
 {
-    AppEnvironment *env = m_model ? m_model->env() : nullptr;
-    return env && env->backgroundExtract() ? env->backgroundExtract()->fileName : QString();
+    const FilesServices *services = m_model ? m_model->services() : nullptr;
+    return services && services->extraction.shown() ? services->extraction.shown()->fileName : QString();
 }
 
 void FilesView::beginCloudAdd()
@@ -293,20 +290,20 @@ void FilesView::beginCloudAdd()
 
 void FilesView::extractToastDidChange()
 {
-    AppEnvironment *env = m_model ? m_model->env() : nullptr;
-    if (!m_onScreen || !env || !env->extractCompletedToast())
+    const FilesServices *services = m_model ? m_model->services() : nullptr;
+    if (!m_onScreen || !services || !services->extraction.completedToast())
         return;
-    m_model->showToast(UiText::verbatim(*env->extractCompletedToast()), false);
-    env->clearExtractCompletedToast();
+    m_model->showToast(UiText::verbatim(*services->extraction.completedToast()), false);
+    services->extraction.clearCompletedToast();
 }
 
 void FilesView::pendingArchiveReopenDidChange()
 {
-    AppEnvironment *env = m_model ? m_model->env() : nullptr;
-    if (!m_onScreen || !env || !env->pendingArchiveReopen())
+    const FilesServices *services = m_model ? m_model->services() : nullptr;
+    if (!m_onScreen || !services || !services->extraction.pendingArchiveReopen())
         return;
-    setArchivePreview(env->pendingArchiveReopen());
-    env->clearPendingArchiveReopen();
+    setArchivePreview(services->extraction.pendingArchiveReopen());
+    services->extraction.clearPendingArchiveReopen();
 }
 
 // ---- search field
@@ -334,7 +331,7 @@ void FilesView::searchFieldMouseDown()
 {
     if (!m_model || !m_model->selection().isEmpty() || m_fullAudioPlayerShown)
         return;
-    if (AppEnvironment *env = m_model->env(); env && env->showFilesShortcutHelp())
+    if (const FilesServices *services = m_model->services(); services && services->shared.showShortcutHelp())
         return;
     setSearchFocused(true);
     if (!m_model->search()->history()->keywords().isEmpty())
@@ -399,8 +396,8 @@ bool FilesView::canGenerateCovers(const QList<czk::FileItem> &items)
 
 bool FilesView::listCheckboxesPreference() const
 {
-    AppEnvironment *env = m_model ? m_model->env() : nullptr;
-    return env && env->defaults().boolValue(QStringLiteral("showListCheckboxes"));
+    const FilesServices *services = m_model ? m_model->services() : nullptr;
+    return services && services->screen.defaults.boolValue(QStringLiteral("showListCheckboxes"));
 }
 
 int FilesView::folderNameClickActionValue() const

@@ -15,10 +15,10 @@ class SecondaryFilesPaneStore : public QObject {
 public:
     static constexpr int kPaneCount = 3;
 
-    SecondaryFilesPaneStore(AppEnvironment &env, QObject *parent = nullptr) : QObject(parent)
+    SecondaryFilesPaneStore(const FilesServices &services, QObject *parent = nullptr) : QObject(parent)
     {
         for (auto &model : m_models)
-            model = new FilesViewModel(env, false, std::nullopt, true, false, this);
+            model = new FilesViewModel(services, false, std::nullopt, true, false, this);
     }
 
     const std::array<FilesViewModel *, kPaneCount> &models() const { return m_models; }

@@ -1,5 +1,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 
+#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/familyshare/SharePager.h"
 #include "Quorvel/files/list/FilesPagerBarModel.h"

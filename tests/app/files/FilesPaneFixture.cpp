@@ -84,7 +84,7 @@ void FilesPaneTest::TearDown()
 std::unique_ptr<FilesViewModel> FilesPaneTest::makePane(bool starredOnly, std::optional<FilesViewModel::HistoryKind> history,
                                                         bool calibrates, bool remembers)
 {
-    auto pane = std::make_unique<FilesViewModel>(env(), starredOnly, history, calibrates, remembers);
+    auto pane = std::make_unique<FilesViewModel>(env().filesServices(), starredOnly, history, calibrates, remembers);
     return pane;
 }
 

@@ -267,7 +267,7 @@ TEST_F(UploadIntakeTest, TheSingleFileLimitFollowsTheMembership)
     };
 
     signedInAs(0);
-    auto split = intake::splitBySizeLimit(env(), entries({5 * kGiB, 5 * kGiB + 1, 7, 20 * kGiB}));
+    auto split = intake::splitBySizeLimit(env().filesServices(), entries({5 * kGiB, 5 * kGiB + 1, 7, 20 * kGiB}));
     EXPECT_EQ(keptSizes(split), (QList<qint64>{5 * kGiB, 7}));
     ASSERT_EQ(split.refused.size(), 2);
     EXPECT_EQ(split.refused[0].rel, QStringLiteral("f1"));
@@ -276,13 +276,13 @@ TEST_F(UploadIntakeTest, TheSingleFileLimitFollowsTheMembership)
     EXPECT_EQ(split.keptBytes, 5 * kGiB + 7);
 
     signedInAs(12);
-    split = intake::splitBySizeLimit(env(), entries({15 * kGiB, 15 * kGiB + 1}));
+    split = intake::splitBySizeLimit(env().filesServices(), entries({15 * kGiB, 15 * kGiB + 1}));
     EXPECT_EQ(keptSizes(split), (QList<qint64>{15 * kGiB}));
     ASSERT_TRUE(split.prompt);
     EXPECT_EQ(split.prompt->title, QStringLiteral("单文件大于15GB不能上传"));
 
     signedInAs(11);
-    split = intake::splitBySizeLimit(env(), entries({40 * kGiB}));
+    split = intake::splitBySizeLimit(env().filesServices(), entries({40 * kGiB}));
     EXPECT_EQ(split.kept.size(), 1);
     EXPECT_FALSE(split.prompt);
 }
@@ -293,7 +293,7 @@ TEST_F(UploadIntakeTest, WithoutUserInformationNoFileIsRefusedBySize)
     env().logout(false);
     settle();
     ASSERT_FALSE(env().userInfo());
-    const auto split = intake::splitBySizeLimit(env(), {{QStringLiteral("/d/a"), QStringLiteral("a"), 100 * kGiB}});
+    const auto split = intake::splitBySizeLimit(env().filesServices(), {{QStringLiteral("/d/a"), QStringLiteral("a"), 100 * kGiB}});
     EXPECT_EQ(split.kept.size(), 1);
     EXPECT_FALSE(split.prompt);
 }
@@ -459,7 +459,7 @@ protected:
                                     platform::CancelToken token, std::optional<bool> *result)
     {
         *result = co_await intake::enqueueFolderFilesInBatches(entries, group, QStringLiteral("feed"),
-                                                               intake::groupHoldOf(*env), token);
+                                                               intake::groupHoldOf(env->filesServices()), token);
     }
     QStringList groupTaskIds()
     {
