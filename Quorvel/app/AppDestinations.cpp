@@ -1,5 +1,6 @@
 #include "Quorvel/app/AppDestinations.h"
 
+#include "CoreZarnKit/download/DownloadEngine.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/photo/PhotoViewerWindowController.h"
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
@@ -8,6 +9,10 @@
 #include "Quorvel/preview/PreviewWindowController.h"
 #include "Quorvel/reader/EbookReaderWindowController.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
+#include "Quorvel/sharelink/ShareDialogPresenter.h"
+#include "Quorvel/transfers/TransferFlyCenter.h"
+
+#include <QFileInfo>
 
 namespace quorvel {
 
@@ -98,7 +103,7 @@ void AppDestinations::openEbook(const czk::FileItem &item)
 void AppDestinations::openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                                    const std::optional<QString> &html)
 {
-    DocEditorWindowController::open(&m_env, item, title, pageURL, html);
+    DocEditorWindowController::open(m_env.screenServices(), item, title, pageURL, html);
 }
 
 bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
@@ -123,7 +128,30 @@ void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsize
 
 void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL)
 {
-    DocEditorWindowController::open(&m_env, item, title, pageURL, std::nullopt);
+    DocEditorWindowController::open(m_env.screenServices(), item, title, pageURL, std::nullopt);
+}
+
+QCoro::Task<void> AppDestinations::showShareDialog(QQuickWindow *window, ShareRequest request, ShareDialogExits exits,
+                                                   platform::CancelToken token)
+{
+    co_await presentShareDialog(window, ShareDialogServices{m_env.screenServices(), m_env.keychainQueue()},
+                                std::move(request), std::move(exits), std::move(token));
+}
+
+void AppDestinations::downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
+                                         const czk::ShareDetailFile &file)
+{
+    m_env.downloadEngine().addResolvedFile(std::move(resolver), file.pickCode, file.name, file.size,
+                                           m_env.downloadDirectory(), std::nullopt, std::nullopt, std::nullopt,
+                                           file.sha1.isEmpty() ? std::nullopt : std::optional(file.sha1));
+    m_env.transferFly().launch(QFileInfo(file.name).suffix());
+}
+
+QCoro::Task<std::optional<QVariant>> AppDestinations::pickDriveFolder(SheetHost &host, platform::CancelToken token)
+{
+    co_return co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml")),
+                                    {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&m_env)}},
+                                    std::move(token));
 }
 
 } // namespace quorvel

@@ -43,6 +43,13 @@ public:
     void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) override;
     void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) override;
 
+    QCoro::Task<void> showShareDialog(QQuickWindow *window, ShareRequest request, ShareDialogExits exits,
+                                      platform::CancelToken token) override;
+
+    void downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
+                            const czk::ShareDetailFile &file) override;
+    QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token) override;
+
 private:
     AppEnvironment &m_env;
 };

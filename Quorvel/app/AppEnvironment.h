@@ -77,6 +77,7 @@ namespace quorvel {
 class AppDestinations;
 class AudioPlayerCoordinator;
 class Destinations;
+struct FamilyShareServices;
 class FloatingUploadBallController;
 class FolderChooser;
 class SecurityVerificationPanel;
@@ -116,9 +117,6 @@ public:
     static inline const QString kEczarnEnabledKey = EnvironmentSwitchKeys::eczarn;
     // The renewal period of a signed-in session.
     static constexpr double kRenewalInterval = 21'600;
-    // The single-file upload limits of members below the experience level (bytes).
-    static constexpr qint64 kStoneUploadLimit = qint64(5) << 30;
-    static constexpr qint64 kTrialUploadLimit = qint64(15) << 30;
 
     // Everything the environment takes from outside: the system's services in the program,
     // doubles in tests.
@@ -174,6 +172,8 @@ public:
     // What the screens' models are given in place of the environment (ui/ScreenServices.h).
     ScreenServices screenServices() const;
     std::optional<ScreenServices> servicesForScreens() const override { return screenServices(); }
+    // What the shared folders' models are given.
+    FamilyShareServices familyShareServices() const;
     // What the environment panel (of the login window and the settings) is given.
     EnvironmentSwitchServices environmentSwitchServices();
     // The signed-in account, the membership prompt and the hand-offs between screens, which

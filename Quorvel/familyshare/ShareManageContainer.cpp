@@ -54,7 +54,7 @@ void ShareManageContainer::follow()
 QCoro::Task<void> ShareManageContainer::run(QPointer<ShareManageContainer> self)
 {
     const ManageShareRequest request = *self->m_pane->manageShareRequest();
-    FamilyShareViewModel model(*self->m_pane->env());
+    FamilyShareViewModel model(self->m_pane->env()->familyShareServices());
     ShareManageSheetModel sheet(model);
     model.openManage(request.shareId, request.fileName, request.fileId);
     co_await sheet.present(self->m_host->window(), self->m_token);

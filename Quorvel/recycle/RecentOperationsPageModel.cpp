@@ -17,6 +17,7 @@
 #include "Quorvel/reader/EbookReaderWindowController.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/ui/ViewerAnchor.h"
@@ -787,7 +788,7 @@ void RecentOperationsPageModel::performOpening(const RecentOperationOpening &ope
         EbookReaderWindowController::present({env->apiClient(), env->downloadService()}, item);
         break;
     case Action::document:
-        DocEditorWindowController::open(env, item, item.name, opening.url, std::nullopt);
+        env->destinations().openDocument(item, item.name, opening.url, std::nullopt);
         break;
     case Action::archive:
         m_archivePreview = item;

@@ -1,21 +1,27 @@
 #pragma once
 
+#include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
 #include "Quorvel/ui/LibraryVideo.h"
+#include "Quorvel/ui/ShareRequest.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
+
+class QQuickWindow;
 
 namespace quorvel {
 
@@ -87,6 +93,22 @@ public:
     virtual void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) = 0;
     // A document in the editor window, at its page address.
     virtual void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) = 0;
+
+    // ---- share dialog
+    // The share-link dialog for the request as a sheet of `window`, with its own sheets over it;
+    // ends when the dialog has closed, having left through one of the exits. Cancelling the
+    // token closes it.
+    virtual QCoro::Task<void> showShareDialog(QQuickWindow *window, ShareRequest request, ShareDialogExits exits,
+                                              platform::CancelToken token) = 0;
+
+    // ---- shared folders: downloads and the drive's folder picker
+    // One file of a shared folder into the download folder, its address fetched by `resolver`
+    // when the download starts; the transfers' fly-in shows it leaving.
+    virtual void downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
+                                    const czk::ShareDetailFile &file) = 0;
+    // The drive's folder picker as a sheet of `host`: its answer ({id, name} of the folder
+    // chosen), or nothing when it was dismissed.
+    virtual QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token) = 0;
 
 protected:
     ~Destinations() = default;
