@@ -1,7 +1,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/familyshare/SharePager.h"
+#include "Quorvel/components/SharePager.h"
 #include "Quorvel/files/list/FilesPagerBarModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/screen/FilesStatus.h"
