@@ -12,7 +12,7 @@
 #include "CoreZarnKit/share/ShareService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/share/ShareViewModel.h"
+#include "Quorvel/sharelist/ShareViewModel.h"
 #include "Quorvel/sharelist/ShareListScreen.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "platform/async/RunSync.h"
@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     service.testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/share/seed_links"),
                         QByteArray(R"({"states": true, "count":)") + QByteArray::number(kLinks - 23) + "}");
 
-    ShareViewModel model(env);
+    ShareViewModel model(env.screenServices());
     // The whole list loaded, as after scrolling to its end.
     platform::runSync(model.load(), std::chrono::seconds(120));
     while (model.hasMore())

@@ -118,7 +118,7 @@ void AppDestinations::openEbook(const czk::FileItem &item)
 void AppDestinations::openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                                    const std::optional<QString> &html)
 {
-    DocEditorWindowController::open(&m_env, item, title, pageURL, html);
+    DocEditorWindowController::open(m_env.screenServices(), item, title, pageURL, html);
 }
 
 bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
@@ -143,31 +143,35 @@ void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsize
 
 void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL)
 {
-    DocEditorWindowController::open(&m_env, item, title, pageURL, std::nullopt);
+    DocEditorWindowController::open(m_env.screenServices(), item, title, pageURL, std::nullopt);
+}
+
+QCoro::Task<void> AppDestinations::showShareDialog(QQuickWindow *window, ShareRequest request, ShareDialogExits exits,
+                                                   platform::CancelToken token)
+{
+    co_await presentShareDialog(window, ShareDialogServices{m_env.screenServices(), m_env.keychainQueue()},
+                                std::move(request), std::move(exits), std::move(token));
+}
+
+void AppDestinations::downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
+                                         const czk::ShareDetailFile &file)
+{
+    m_env.downloadEngine().addResolvedFile(std::move(resolver), file.pickCode, file.name, file.size,
+                                           m_env.downloadDirectory(), std::nullopt, std::nullopt, std::nullopt,
+                                           file.sha1.isEmpty() ? std::nullopt : std::optional(file.sha1));
+    m_env.transferFly().launch(QFileInfo(file.name).suffix());
+}
+
+QCoro::Task<std::optional<QVariant>> AppDestinations::pickDriveFolder(SheetHost &host, platform::CancelToken token)
+{
+    co_return co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml")),
+                                    {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&m_env)}},
+                                    std::move(token));
 }
 
 void AppDestinations::openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane)
 {
     PhotoViewerWindowController::present(photoViewerServices(), pane, images, index);
-}
-
-QCoro::Task<void> AppDestinations::shareFiles(QQuickWindow *window, QList<czk::FileItem> items,
-                                              std::function<void()> openManage)
-{
-    ShareRequest request;
-    request.items = std::move(items);
-    co_await presentShareDialog(window, ShareDialogServices{m_env.screenServices(), m_env.keychainQueue()},
-                                std::move(request), ShareDialogExits{{}, std::move(openManage)});
-}
-
-QCoro::Task<void> AppDestinations::shareItems(QQuickWindow *window, QList<czk::FileItem> items,
-                                              std::function<void()> closed, platform::CancelToken token)
-{
-    ShareRequest request;
-    request.items = std::move(items);
-    co_await presentShareDialog(window, ShareDialogServices{m_env.screenServices(), m_env.keychainQueue()},
-                                std::move(request),
-                                ShareDialogExits{closed, [closed] { closed(); postNavigateToShareList(); }}, token);
 }
 
 void AppDestinations::downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
@@ -268,7 +272,7 @@ QCoro::Task<void> AppDestinations::renameInBatch(SheetHost &host, QQuickWindow *
 QCoro::Task<void> AppDestinations::manageFamilyShare(QQuickWindow *window, QString shareId, QString fileName,
                                                      QString fileId, platform::CancelToken token)
 {
-    FamilyShareViewModel model(m_env);
+    FamilyShareViewModel model(m_env.familyShareServices());
     ShareManageSheetModel sheet(model);
     model.openManage(shareId, fileName, fileId);
     co_await sheet.present(window, token);

@@ -45,8 +45,6 @@ public:
     void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) override;
 
     void openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane) override;
-    QCoro::Task<void> shareFiles(QQuickWindow *window, QList<czk::FileItem> items,
-                                 std::function<void()> openManage) override;
     void downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
                           const QString &name, qint64 size, const std::optional<QString> &sha1) override;
 
@@ -56,8 +54,6 @@ public:
 
     std::unique_ptr<QObject> forgotLockPasswordModel(AppLock &lock) override;
 
-    QCoro::Task<void> shareItems(QQuickWindow *window, QList<czk::FileItem> items, std::function<void()> closed,
-                                 platform::CancelToken token) override;
     QCoro::Task<void> previewArchive(QQuickWindow *window, czk::FileItem archive) override;
     QCoro::Task<void> showBackgroundExtract(QQuickWindow *window) override;
     bool prepareTorrentTask(QObject *cloudModel, const czk::FileItem &torrent) override;
@@ -69,6 +65,13 @@ public:
                                     platform::CancelToken token) override;
     QCoro::Task<void> manageFamilyShare(QQuickWindow *window, QString shareId, QString fileName, QString fileId,
                                         platform::CancelToken token) override;
+
+    QCoro::Task<void> showShareDialog(QQuickWindow *window, ShareRequest request, ShareDialogExits exits,
+                                      platform::CancelToken token) override;
+
+    void downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
+                            const czk::ShareDetailFile &file) override;
+    QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token) override;
 
 private:
     PhotoViewerServices photoViewerServices() const;

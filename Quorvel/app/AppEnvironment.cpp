@@ -30,6 +30,7 @@
 #include "CoreZarnKit/upload/UploadService.h"
 #include "Quorvel/app/APIClientHooks.h"
 #include "Quorvel/app/AppDestinations.h"
+#include "Quorvel/familyshare/FamilyShareServices.h"
 #include "Quorvel/membership/InsufficientSpaceError.h"
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/ApplicationActivation.h"
@@ -298,6 +299,11 @@ FilesServices AppEnvironment::filesServices()
                          this};
 }
 
+FamilyShareServices AppEnvironment::familyShareServices() const
+{
+    return FamilyShareServices{screenServices(), *m_uploadEngine, *m_sessionStore};
+}
+
 EnvironmentSwitchServices AppEnvironment::environmentSwitchServices()
 {
     QPointer<AppEnvironment> self = this;
@@ -545,26 +551,7 @@ QList<czk::UploadEngine::UploadItem>
 AppEnvironment::applyUploadSizeLimit(const QList<czk::UploadEngine::UploadItem> &items,
                                      std::optional<MembershipGuideConfig> &prompt, qint64 &totalBytes) const
 {
-    // No user information, or a level from experience up: no limit.
-    std::optional<std::pair<qint64, const MembershipGuideConfig *>> limit;
-    if (m_account->userInfo() && m_account->userInfo()->vipLevel() == czk::VIPLevel::stone)
-        limit = std::make_pair(kStoneUploadLimit, &MembershipGuideConfig::uploadOver5GB());
-    else if (m_account->userInfo() && m_account->userInfo()->vipLevel() == czk::VIPLevel::trial)
-        limit = std::make_pair(kTrialUploadLimit, &MembershipGuideConfig::uploadOver15GB());
-    QList<czk::UploadEngine::UploadItem> accepted;
-    for (const auto &item : items) {
-        const qint64 size = item.size.value_or(0);
-        if (limit && size > limit->first) {
-            if (!prompt)
-                prompt = *limit->second;
-            continue;
-        }
-        // Sizes the filesystem reports cannot overflow in practice, but a sum of them must
-        // never wrap to a small or negative total that would pass the space check.
-        totalBytes = platform::saturatingAdd(totalBytes, size);
-        accepted.append(item);
-    }
-    return accepted;
+    return m_membership->applyUploadSizeLimit(items, prompt, totalBytes);
 }
 
 void AppEnvironment::flushPendingExternalUploads()

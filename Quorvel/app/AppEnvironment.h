@@ -79,6 +79,7 @@ namespace quorvel {
 class AppDestinations;
 class AudioPlayerCoordinator;
 class Destinations;
+struct FamilyShareServices;
 class FloatingUploadBallController;
 class FolderChooser;
 class SecurityVerificationPanel;
@@ -119,9 +120,6 @@ public:
     static inline const QString kEczarnEnabledKey = EnvironmentSwitchKeys::eczarn;
     // The renewal period of a signed-in session.
     static constexpr double kRenewalInterval = 21'600;
-    // The single-file upload limits of members below the experience level (bytes).
-    static constexpr qint64 kStoneUploadLimit = qint64(5) << 30;
-    static constexpr qint64 kTrialUploadLimit = qint64(15) << 30;
 
     // Everything the environment takes from outside: the system's services in the program,
     // doubles in tests.
@@ -179,6 +177,9 @@ public:
     std::optional<ScreenServices> servicesForScreens() const override { return screenServices(); }
     // What the file lists and their screens are given.
     FilesServices filesServices();
+
+    // What the shared folders' models are given.
+    FamilyShareServices familyShareServices() const;
     // What the environment panel (of the login window and the settings) is given.
     EnvironmentSwitchServices environmentSwitchServices();
     // What the video player's models are given (player/video/PlayerServices.h).

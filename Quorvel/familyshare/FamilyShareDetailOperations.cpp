@@ -4,9 +4,9 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/membership/MembershipPrompts.h"
 #include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/Destinations.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -35,7 +35,7 @@ FamilyShareDetailViewModel::Admission
 FamilyShareDetailViewModel::admitUploadItems(const QList<czk::UploadEngine::UploadItem> &items) const
 {
     Admission admission;
-    admission.admitted = m_env.applyUploadSizeLimit(items, admission.prompt, admission.totalBytes);
+    admission.admitted = m_services.screen.membership.applyUploadSizeLimit(items, admission.prompt, admission.totalBytes);
     return admission;
 }
 
@@ -46,32 +46,34 @@ void FamilyShareDetailViewModel::upload(const QList<QUrl> &urls)
     // Into another's shared folder the items name the share; into the user's own, their drive.
     const std::optional<QString> shareId =
         m_share.shareKind == czk::FamilyShareKind::others ? std::optional(m_share.shareId) : std::nullopt;
-    auto task = runUpload(this, &m_env, urls, currentCid(), shareId);
+    auto task = runUpload(this, m_services, urls, currentCid(), shareId);
     Q_UNUSED(task);
 }
 
 QCoro::Task<void> FamilyShareDetailViewModel::runUpload(QPointer<FamilyShareDetailViewModel> self,
-                                                        QPointer<AppEnvironment> env, QList<QUrl> urls, QString target,
+                                                        FamilyShareServices services, QList<QUrl> urls, QString target,
                                                         std::optional<QString> shareId)
 {
     const QList<czk::UploadEngine::UploadItem> items = co_await czk::UploadEngine::makeItems(urls, target, shareId);
     // An upload begun before the folder closed still goes; only its toast goes with the model.
-    if (!env)
+    // The program's end stops it.
+    if (services.screen.lifetime.isCancelled())
         co_return;
+    MembershipPrompts &membership = services.screen.membership;
     Admission admission;
-    admission.admitted = env->applyUploadSizeLimit(items, admission.prompt, admission.totalBytes);
+    admission.admitted = membership.applyUploadSizeLimit(items, admission.prompt, admission.totalBytes);
     if (admission.prompt)
-        env->setMembershipGuide(admission.prompt);
+        membership.setMembershipGuide(admission.prompt);
     if (admission.admitted.isEmpty())
         co_return;
-    std::optional<MembershipGuideConfig> spacePrompt = co_await env->spaceGuide(admission.totalBytes);
-    if (!env)
+    std::optional<MembershipGuideConfig> spacePrompt = co_await membership.spaceGuide(admission.totalBytes);
+    if (services.screen.lifetime.isCancelled())
         co_return;
     if (spacePrompt) {
-        env->setMembershipGuide(std::move(spacePrompt));
+        membership.setMembershipGuide(std::move(spacePrompt));
         co_return;
     }
-    env->uploadEngine().enqueueUngrouped(admission.admitted);
+    services.uploads.enqueueUngrouped(admission.admitted);
     if (self)
         self->showToast(UiText::key(QStringLiteral("已加入上传队列")), false);
 }
@@ -173,10 +175,7 @@ void FamilyShareDetailViewModel::download(const czk::ShareDetailFile &file)
                                               name = file.name, size = file.size] {
         return resolveDownload(service, pickCode, shareId, name, size);
     };
-    m_env.downloadEngine().addResolvedFile(std::move(resolver), file.pickCode, file.name, file.size,
-                                           m_env.downloadDirectory(), std::nullopt, std::nullopt, std::nullopt,
-                                           file.sha1.isEmpty() ? std::nullopt : std::optional(file.sha1));
-    m_env.transferFly().launch(QFileInfo(file.name).suffix());
+    m_services.screen.destinations.downloadSharedFile(std::move(resolver), file);
 }
 
 QCoro::Task<czk::DownloadInfo> FamilyShareDetailViewModel::resolveDownload(std::shared_ptr<czk::FamilyShareService> service,

@@ -1,7 +1,7 @@
 #include "Quorvel/familyshare/FamilyShareDetailViewModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/familyshare/ShareModelSupport.h"
 #include "Quorvel/ui/AppNotifications.h"
@@ -14,13 +14,12 @@
 
 namespace quorvel {
 
-FamilyShareDetailViewModel::FamilyShareDetailViewModel(AppEnvironment &env, czk::FamilyShareItem share, QObject *parent)
-    : QObject(parent), m_env(env), m_lifetime(env.lifetime().child()),
-      m_service(std::make_shared<czk::FamilyShareService>(env.apiClient())), m_share(std::move(share))
+FamilyShareDetailViewModel::FamilyShareDetailViewModel(FamilyShareServices services, czk::FamilyShareItem share,
+                                                       QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_lifetime(m_services.screen.lifetime.child()),
+      m_service(std::make_shared<czk::FamilyShareService>(m_services.screen.api)), m_share(std::move(share))
 {
-    QPointer<AppEnvironment> environment(&env);
-    m_toast = std::make_unique<FilesToast>(
-        [environment] { return environment ? environment->clock() : platform::SystemClock::shared(); }, m_lifetime);
+    m_toast = std::make_unique<FilesToast>([clock = m_services.screen.clock] { return clock; }, m_lifetime);
     connect(m_toast.get(), &FilesToast::changed, this, &FamilyShareDetailViewModel::toastChanged);
     // The summary line is a formatted text of the interface language.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FamilyShareDetailViewModel::filesChanged);
@@ -105,7 +104,7 @@ void FamilyShareDetailViewModel::showToast(UiText text, bool isError)
 
 void FamilyShareDetailViewModel::handleError(const std::exception_ptr &error)
 {
-    if (const auto text = shareFailureText(m_env.screenServices(), error, true))
+    if (const auto text = shareFailureText(m_services.screen, error, true))
         setErrorMessageText(*text);
 }
 
@@ -160,7 +159,8 @@ bool FamilyShareDetailViewModel::canDelete(const czk::ShareDetailFile &file) con
 {
     if (m_share.shareKind == czk::FamilyShareKind::mine)
         return true;
-    return m_env.session() && file.uploaderUid == QString::number(m_env.session()->userId);
+    const auto &session = m_services.screen.account.session();
+    return session && file.uploaderUid == QString::number(session->userId);
 }
 
 std::optional<QUrl> FamilyShareDetailViewModel::avatarURL(const QString &userId) const

@@ -7,6 +7,7 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/components/FilesToast.h"
 #include "Quorvel/familyshare/FamilyShareEnums.h"
+#include "Quorvel/familyshare/FamilyShareServices.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "platform/async/CancelToken.h"
 #include "platform/notify/NotificationCenter.h"
@@ -28,7 +29,6 @@ struct DownloadInfo;
 
 namespace quorvel {
 
-class AppEnvironment;
 
 // The contents of one opened shared folder: the entries of the folder on view (one request of
 // up to 1000, paged on the client), its breadcrumb from the shared folder down, sort, type
@@ -58,7 +58,7 @@ class FamilyShareDetailViewModel : public QObject {
 public:
     static constexpr qint64 kListLimit = 1000;
 
-    FamilyShareDetailViewModel(AppEnvironment &env, czk::FamilyShareItem share, QObject *parent = nullptr);
+    FamilyShareDetailViewModel(FamilyShareServices services, czk::FamilyShareItem share, QObject *parent = nullptr);
     ~FamilyShareDetailViewModel() override;
 
     const czk::FamilyShareItem &share() const { return m_share; }
@@ -153,10 +153,10 @@ private:
     void reloadFromFirstPage();
     // Runs a change; on success shows its toast and, when asked, lists the folder again.
     QCoro::Task<bool> change(QCoro::Task<void> call, UiText toast, bool reload);
-    static QCoro::Task<void> runUpload(QPointer<FamilyShareDetailViewModel> self, QPointer<AppEnvironment> env,
+    static QCoro::Task<void> runUpload(QPointer<FamilyShareDetailViewModel> self, FamilyShareServices services,
                                        QList<QUrl> urls, QString target, std::optional<QString> shareId);
 
-    AppEnvironment &m_env;
+    FamilyShareServices m_services;
     platform::CancelToken m_lifetime;
     // Shared with the calls in flight, which may outlive the model.
     std::shared_ptr<czk::FamilyShareService> m_service;

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/api/SessionStore.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "CoreZarnKit/api/SessionStore.h"
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
@@ -11,7 +11,10 @@
 #include "Quorvel/familyshare/ShareManageSheetModel.h"
 #include "Quorvel/familyshare/ShareViewTexts.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/membership/AccountState.h"
+#include "Quorvel/membership/MembershipPrompts.h"
 #include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ShareErrorAlert.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -24,7 +27,6 @@ namespace {
 
 const QUrl kNewFolderDialog(QStringLiteral("qrc:/Quorvel/familyshare/NewFolderDialog.qml"));
 const QUrl kQuitDialog(QStringLiteral("qrc:/Quorvel/familyshare/QuitShareDialog.qml"));
-const QUrl kFolderPicker(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml"));
 
 QString localized(const char *key)
 {
@@ -225,8 +227,8 @@ void FamilyShareScreen::chooseCreate(const QString &entry)
 {
     if (!m_model)
         return;
-    if (!m_model->env().isVIP()) {
-        m_model->env().setMembershipGuide(MembershipGuideConfig::sharedFolder());
+    if (!m_model->services().screen.account.isVIP()) {
+        m_model->services().screen.membership.setMembershipGuide(MembershipGuideConfig::sharedFolder());
         return;
     }
     if (entry == QLatin1String("newFolder"))
@@ -279,7 +281,7 @@ void FamilyShareScreen::followOpened()
         emit detailChanged();
     }
     if (opened && !m_detail) {
-        m_detail = new ShareDetailContainer(m_model->env(), *opened, this);
+        m_detail = new ShareDetailContainer(m_model->services(), *opened, this);
         m_detail->onClose = [this] { closeDetail(); };
         m_detail->onManage = [this] { manageDetail(); };
         emit detailChanged();
@@ -320,7 +322,7 @@ QCoro::Task<void> FamilyShareScreen::runPickExisting(QPointer<FamilyShareScreen>
     if (!self->window())
         co_return;
     const std::optional<QStringList> ids =
-        co_await ShareAddPickerModel::ask(self->window(), self->m_model->env().screenServices(), true, true,
+        co_await ShareAddPickerModel::ask(self->window(), self->m_model->services().screen, true, true,
                                           QStringLiteral("选择文件夹来共享"), QStringLiteral("设置为共享"), self->m_lifetime);
     if (!self || !self->m_model || !ids || ids->isEmpty())
         co_return;
@@ -332,9 +334,9 @@ QCoro::Task<void> FamilyShareScreen::runTransfer(QPointer<FamilyShareScreen> sel
 {
     if (!self->window())
         co_return;
-    AppEnvironment &env = self->m_model->env();
-    const std::optional<QVariant> answer = co_await SheetHost::of(self->window())->present(
-        kFolderPicker, {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&env)}}, self->m_lifetime);
+    const FamilyShareServices services = self->m_model->services();
+    const std::optional<QVariant> answer =
+        co_await services.screen.destinations.pickDriveFolder(*SheetHost::of(self->window()), self->m_lifetime);
     if (!self || !self->m_model || !answer)
         co_return;
     const QVariantMap pick = answer->toMap();
@@ -342,11 +344,11 @@ QCoro::Task<void> FamilyShareScreen::runTransfer(QPointer<FamilyShareScreen> sel
     if (id.isEmpty())
         co_return;
     std::optional<qint64> userId;
-    if (env.session())
-        userId = env.session()->userId;
-    else if (const auto stored = env.sessionStore().session())
+    if (services.screen.account.session())
+        userId = services.screen.account.session()->userId;
+    else if (const auto stored = services.sessionStore.session())
         userId = stored->userId;
-    RecentTargetFolders::remember(env.defaults(), id, pick.value(QStringLiteral("name")).toString(),
+    RecentTargetFolders::remember(services.screen.defaults, id, pick.value(QStringLiteral("name")).toString(),
                                   RecentTargetFolders::Scope::moveCopy, userId);
     self->m_model->transferToDrive(item, id);
 }

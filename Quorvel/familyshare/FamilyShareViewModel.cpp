@@ -3,7 +3,7 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/familyshare/ShareModelSupport.h"
 #include "Quorvel/ui/CallHelpers.h"
 
@@ -22,14 +22,12 @@ QCoro::Task<void> shareFolder(std::shared_ptr<czk::FamilyShareService> shares, Q
 
 } // namespace
 
-FamilyShareViewModel::FamilyShareViewModel(AppEnvironment &env, QObject *parent)
-    : QObject(parent), m_env(env), m_lifetime(env.lifetime().child()),
-      m_service(std::make_shared<czk::FamilyShareService>(env.apiClient())),
-      m_fileService(std::make_shared<czk::FileService>(env.apiClient()))
+FamilyShareViewModel::FamilyShareViewModel(FamilyShareServices services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_lifetime(m_services.screen.lifetime.child()),
+      m_service(std::make_shared<czk::FamilyShareService>(m_services.screen.api)),
+      m_fileService(std::make_shared<czk::FileService>(m_services.screen.api))
 {
-    QPointer<AppEnvironment> environment(&env);
-    m_toast = std::make_unique<FilesToast>(
-        [environment] { return environment ? environment->clock() : platform::SystemClock::shared(); }, m_lifetime);
+    m_toast = std::make_unique<FilesToast>([clock = m_services.screen.clock] { return clock; }, m_lifetime);
     connect(m_toast.get(), &FilesToast::changed, this, &FamilyShareViewModel::toastChanged);
 }
 
@@ -49,7 +47,7 @@ void FamilyShareViewModel::startTask(std::function<QCoro::Task<void>(FamilyShare
 std::shared_ptr<czk::ContactService> FamilyShareViewModel::contactService()
 {
     if (!m_contactService)
-        m_contactService = std::make_shared<czk::ContactService>(m_env.apiClient());
+        m_contactService = std::make_shared<czk::ContactService>(m_services.screen.api);
     return m_contactService;
 }
 
@@ -136,13 +134,13 @@ void FamilyShareViewModel::showToast(UiText text, bool isError)
 
 void FamilyShareViewModel::handleError(const std::exception_ptr &error)
 {
-    if (const auto text = shareFailureText(m_env.screenServices(), error, false))
+    if (const auto text = shareFailureText(m_services.screen, error, false))
         setErrorMessageText(*text);
 }
 
 QString FamilyShareViewModel::myUserId() const
 {
-    return m_env.userInfo() ? QString::number(m_env.userInfo()->userId) : QString();
+    return m_services.screen.account.userInfo() ? QString::number(m_services.screen.account.userInfo()->userId) : QString();
 }
 
 // ---- list operations

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/sharedfolder/ShareRecords.h"
 #include "Quorvel/components/FilesToast.h"
 #include "Quorvel/familyshare/FamilyShareEnums.h"
+#include "Quorvel/familyshare/FamilyShareServices.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -25,8 +26,6 @@ class FileService;
 } // namespace czk
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // The shared folders of the signed-in user (made and joined) with their type tab, search and
 // pages cut on the client, the list's five actions, the manage sheet of one folder (standing,
@@ -66,10 +65,10 @@ public:
     static constexpr qint64 kListLimit = 1000;
     static constexpr qint64 kActionsLimit = 100;
 
-    explicit FamilyShareViewModel(AppEnvironment &env, QObject *parent = nullptr);
+    explicit FamilyShareViewModel(FamilyShareServices services, QObject *parent = nullptr);
     ~FamilyShareViewModel() override;
 
-    AppEnvironment &env() const { return m_env; }
+    const FamilyShareServices &services() const { return m_services; }
 
     // ---- the list
     const QList<czk::FamilyShareItem> &items() const { return m_items; }
@@ -193,7 +192,7 @@ private:
     void startTask(std::function<QCoro::Task<void>(FamilyShareViewModel &)> body);
     std::shared_ptr<czk::ContactService> contactService();
 
-    AppEnvironment &m_env;
+    FamilyShareServices m_services;
     platform::CancelToken m_lifetime;
     // Shared with the calls in flight, which may outlive the model.
     std::shared_ptr<czk::FamilyShareService> m_service;

@@ -6,7 +6,7 @@
 #include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 #include "platform/log/LogCaught.h"
@@ -326,7 +326,8 @@ QCoro::Task<std::optional<czk::ShareInviteInfo>> FamilyShareViewModel::inviteFor
 QString FamilyShareViewModel::inviteText() const
 {
     const QString inviter =
-        m_env.userInfo() ? m_env.userInfo()->name : czk::AppLanguageBundle::localized(QStringLiteral("我"));
+        m_services.screen.account.userInfo() ? m_services.screen.account.userInfo()->name
+                                             : czk::AppLanguageBundle::localized(QStringLiteral("我"));
     const QString folder = m_managing ? m_managing->fileName : QString();
     return czk::AppLanguageBundle::localizedFormat(
         QStringLiteral("%@邀请你加入共享文件夹「%@」，加入后可共同管理文件夹。"), inviter, folder);

@@ -1,7 +1,6 @@
 #include "Quorvel/familyshare/ShareDetailContainer.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/familyshare/ShareAddPickerModel.h"
 #include "Quorvel/ui/ShareErrorAlert.h"
 #include "Quorvel/ui/Alert.h"
@@ -45,8 +44,9 @@ QVariantList actionButtons(const QStringList &actions)
 
 } // namespace
 
-ShareDetailContainer::ShareDetailContainer(AppEnvironment &env, czk::FamilyShareItem share, QObject *parent)
-    : QObject(parent), m_env(env), m_model(new FamilyShareDetailViewModel(env, share, this)), m_shareId(share.shareId)
+ShareDetailContainer::ShareDetailContainer(FamilyShareServices services, czk::FamilyShareItem share, QObject *parent)
+    : QObject(parent), m_services(services), m_model(new FamilyShareDetailViewModel(services, share, this)),
+      m_shareId(share.shareId)
 {
     connect(m_model, &FamilyShareDetailViewModel::filesChanged, this, &ShareDetailContainer::changed);
     connect(m_model, &FamilyShareDetailViewModel::membersChanged, this, &ShareDetailContainer::membersChanged);
@@ -162,7 +162,7 @@ QVariantList ShareDetailContainer::entries() const
 
 bool ShareDetailContainer::showListCheckboxes() const
 {
-    return m_env.defaults().boolValue(QStringLiteral("showListCheckboxes"));
+    return m_services.screen.defaults.boolValue(QStringLiteral("showListCheckboxes"));
 }
 
 int ShareDetailContainer::gridColumns(double width)
@@ -350,24 +350,24 @@ void ShareDetailContainer::open(const czk::ShareDetailFile &file)
         m_model->showToast(UiText::key(QStringLiteral("文件内含违规内容，无法预览")), true);
         return;
     case Route::audio:
-        m_env.destinations().openSharedAudio(ShareDetailItems::audioSiblings(m_model->files()), file, shareId);
+        m_services.screen.destinations.openSharedAudio(ShareDetailItems::audioSiblings(m_model->files()), file, shareId);
         return;
     case Route::video:
-        m_env.destinations().openSharedVideo(file, shareId);
+        m_services.screen.destinations.openSharedVideo(file, shareId);
         return;
     case Route::image: {
         auto [items, index] = ShareDetailItems::siblings(m_model->files(), file, route);
-        m_env.destinations().openSharedImages(items, index, shareId);
+        m_services.screen.destinations.openSharedImages(items, index, shareId);
         return;
     }
     case Route::preview: {
         auto [items, index] = ShareDetailItems::siblings(m_model->files(), file, route);
-        m_env.destinations().openSharedPreview(items, index, shareId);
+        m_services.screen.destinations.openSharedPreview(items, index, shareId);
         return;
     }
     case Route::office:
         if (const auto url = ShareDetailItems::locateAddress(file, shareId, czk::ServiceHosts::current().mainSite))
-            m_env.destinations().openSharedDocument(czk::fileItem(file), file.name, *url);
+            m_services.screen.destinations.openSharedDocument(czk::fileItem(file), file.name, *url);
         return;
     case Route::unsupported:
         m_model->previewUnsupported(file.name);
@@ -508,10 +508,8 @@ QCoro::Task<void> ShareDetailContainer::runReport(QPointer<ShareDetailContainer>
 
 QCoro::Task<void> ShareDetailContainer::runTransfer(QPointer<ShareDetailContainer> self, QStringList ids)
 {
-    AppEnvironment &env = self->m_env;
-    const std::optional<QVariant> answer = co_await SheetHost::of(self->window())->present(
-        QUrl(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml")),
-        {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&env)}}, self->m_lifetime);
+    const std::optional<QVariant> answer =
+        co_await self->m_services.screen.destinations.pickDriveFolder(*SheetHost::of(self->window()), self->m_lifetime);
     if (!self || !answer)
         co_return;
     const QString folder = answer->toMap().value(QStringLiteral("id")).toString();
@@ -638,7 +636,7 @@ QCoro::Task<void> ShareDetailContainer::runNewFolder(QPointer<ShareDetailContain
 QCoro::Task<void> ShareDetailContainer::runAddFiles(QPointer<ShareDetailContainer> self)
 {
     const std::optional<QStringList> ids =
-        co_await ShareAddPickerModel::ask(self->window(), self->m_env.screenServices(), false, false, QStringLiteral("选择要添加的文件"),
+        co_await ShareAddPickerModel::ask(self->window(), self->m_services.screen, false, false, QStringLiteral("选择要添加的文件"),
                                           QStringLiteral("添加到共享"), self->m_lifetime);
     if (!self || !ids || ids->isEmpty())
         co_return;

@@ -18,7 +18,6 @@
 
 namespace quorvel {
 
-class AppEnvironment;
 class FileChooser;
 
 // One opening of a shared folder: owns the contents model for as long as the folder stays
@@ -81,7 +80,7 @@ public:
     // Drags shorter than this select nothing.
     static constexpr double kMarqueeThreshold = 10;
 
-    ShareDetailContainer(AppEnvironment &env, czk::FamilyShareItem share, QObject *parent = nullptr);
+    ShareDetailContainer(FamilyShareServices services, czk::FamilyShareItem share, QObject *parent = nullptr);
     ~ShareDetailContainer() override;
 
     FamilyShareDetailViewModel *model() const { return m_model; }
@@ -205,7 +204,7 @@ private:
     static QCoro::Task<void> runDelete(QPointer<ShareDetailContainer> self, QStringList ids);
     static QCoro::Task<void> runErrorAlert(QPointer<ShareDetailContainer> self, QString message);
 
-    AppEnvironment &m_env;
+    FamilyShareServices m_services;
     FamilyShareDetailViewModel *m_model;
     QString m_shareId;
     QPointer<QQuickItem> m_host;

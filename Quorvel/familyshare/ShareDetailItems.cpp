@@ -3,7 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
-#include "Quorvel/files/screen/FilesOpener.h"
+#include "Quorvel/ui/DocumentLocation.h"
 
 #include <QSet>
 
@@ -214,7 +214,7 @@ std::optional<QUrl> locateAddress(const czk::ShareDetailFile &file, const QStrin
         return std::nullopt;
     czk::FileItem item = czk::fileItem(file);
     item.ext = extensionOf(file.name);
-    return FilesOpener::locationURL(item, FilesOpener::LocationUse::view, mainSite, shareId);
+    return documentLocationURL(item, DocumentLocationUse::view, mainSite, shareId);
 }
 
 } // namespace quorvel::ShareDetailItems

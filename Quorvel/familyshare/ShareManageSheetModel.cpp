@@ -1,7 +1,6 @@
 #include "Quorvel/familyshare/ShareManageSheetModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
 #include "Quorvel/ui/CallHelpers.h"
@@ -115,7 +114,7 @@ QVariantList ShareManageSheetModel::activityRows() const
     QVariantList rows;
     if (!m_model)
         return rows;
-    const QDateTime now = m_model->env().clock()->now();
+    const QDateTime now = m_model->services().screen.clock->now();
     for (const auto &action : m_model->actions())
         rows << QVariantMap{{QStringLiteral("id"), action.id},
                             {QStringLiteral("name"), action.userName},
@@ -305,7 +304,7 @@ QCoro::Task<void> ShareManageSheetModel::runModal(QPointer<ShareManageSheetModel
     std::optional<QVariant> answer;
     QStringList invited;
     if (id == kFellowPicker) {
-        const std::optional<QList<czk::Contact>> contacts = co_await self->m_model->env().destinations().pickContacts(
+        const std::optional<QList<czk::Contact>> contacts = co_await self->m_model->services().screen.destinations.pickContacts(
             *host, QStringLiteral("邀请 Zarn 老乡"), QStringLiteral("发送邀请"), token,
             SheetHost::Presentation::childWindow, self.data());
         if (contacts) {

@@ -24,7 +24,7 @@
 #include "Quorvel/recycle/RecycleBinViewModel.h"
 #include "Quorvel/security/AppLockManager.h"
 #include "Quorvel/settings/SettingsViewModel.h"
-#include "Quorvel/share/ShareViewModel.h"
+#include "Quorvel/sharelist/ShareViewModel.h"
 #include "Quorvel/tags/TagsViewModel.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/FloatingUploadDropRequest.h"
@@ -156,8 +156,8 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
         m_recentPage->onLocate = m_recyclePage->onLocate;
         m_recentPage->filesModel = [self]() -> PhotoPane * { return self ? self->allFilesPanes()[0] : nullptr; };
     }
-    m_shareModel = new ShareViewModel(ShareDialogServices{m_env.screenServices(), m_env.keychainQueue()}, this);
-    m_familyShareModel = new FamilyShareViewModel(m_env, this);
+    m_shareModel = new ShareViewModel(m_env.screenServices(), this);
+    m_familyShareModel = new FamilyShareViewModel(m_env.familyShareServices(), this);
     m_cloudModel = new CloudDownloadViewModel({m_env.screenServices(), m_env.uploadService(), m_env}, this);
     m_uploadTestModel = new UploadTestViewModel(m_env.uploadService(), clock, this);
     m_webLoginReceiver = new WebLoginAuthReceiver({m_env.screenServices(), m_env.webLogin()}, clock, {}, this);

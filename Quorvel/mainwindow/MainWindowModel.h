@@ -26,7 +26,7 @@
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
 #include "Quorvel/ui/ShareReceiveContext.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
-#include "Quorvel/share/ShareViewModel.h"
+#include "Quorvel/sharelist/ShareViewModel.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 #include "platform/notify/NotificationCenter.h"

@@ -5,6 +5,7 @@
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/InsufficientSpaceError.h"
 #include "platform/log/LogCaught.h"
+#include "platform/numeric/SaturatingCast.h"
 
 #include <QPointer>
 
@@ -85,6 +86,32 @@ void MembershipPrompts::presentInsufficientSpaceGuide()
         return;
     m_lastSpaceGuideAt = now;
     setMembershipGuide(MembershipGuideConfig::insufficientSpace(m_account.isLongTermVIP()));
+}
+
+QList<czk::UploadEngine::UploadItem>
+MembershipPrompts::applyUploadSizeLimit(const QList<czk::UploadEngine::UploadItem> &items,
+                                        std::optional<MembershipGuideConfig> &prompt, qint64 &totalBytes) const
+{
+    // No user information, or a level from experience up: no limit.
+    std::optional<std::pair<qint64, const MembershipGuideConfig *>> limit;
+    if (m_account.userInfo() && m_account.userInfo()->vipLevel() == czk::VIPLevel::stone)
+        limit = std::make_pair(kStoneUploadLimit, &MembershipGuideConfig::uploadOver5GB());
+    else if (m_account.userInfo() && m_account.userInfo()->vipLevel() == czk::VIPLevel::trial)
+        limit = std::make_pair(kTrialUploadLimit, &MembershipGuideConfig::uploadOver15GB());
+    QList<czk::UploadEngine::UploadItem> accepted;
+    for (const auto &item : items) {
+        const qint64 size = item.size.value_or(0);
+        if (limit && size > limit->first) {
+            if (!prompt)
+                prompt = *limit->second;
+            continue;
+        }
+        // Sizes the filesystem reports cannot overflow in practice, but a sum of them must
+        // never wrap to a small or negative total that would pass the space check.
+        totalBytes = platform::saturatingAdd(totalBytes, size);
+        accepted.append(item);
+    }
+    return accepted;
 }
 
 } // namespace quorvel

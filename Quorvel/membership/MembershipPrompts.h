@@ -1,10 +1,12 @@
 #pragma once
 
+#include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 
 #include <qcoro/qcorotask.h>
@@ -29,6 +31,9 @@ class MembershipPrompts : public QObject {
 public:
     // Space prompts raised by upload failures are at least this far apart (seconds).
     static constexpr double kSpaceGuideInterval = 3;
+    // The single-file upload limits of members below the experience level (bytes).
+    static constexpr qint64 kStoneUploadLimit = qint64(5) << 30;
+    static constexpr qint64 kTrialUploadLimit = qint64(15) << 30;
 
     MembershipPrompts(AccountState &account, czk::APIClient &client, std::shared_ptr<platform::Clock> clock,
                       platform::CancelToken lifetime, QObject *parent = nullptr);
@@ -45,6 +50,11 @@ public:
     bool presentSpaceGuideIfNeeded(const std::exception &error);
     // The same for upload failures: only while no prompt is shown and once per 3 s.
     void presentInsufficientSpaceGuide();
+    // The items within the single-file limit of the user's membership, in order; the first
+    // refused file sets the prompt (when none is set), the accepted sizes add to the total.
+    QList<czk::UploadEngine::UploadItem> applyUploadSizeLimit(const QList<czk::UploadEngine::UploadItem> &items,
+                                                              std::optional<MembershipGuideConfig> &prompt,
+                                                              qint64 &totalBytes) const;
 
 signals:
     void membershipGuideChanged();

@@ -61,10 +61,13 @@ void PhotoViewerWindowController::presentShare()
     m_sharing = true;
     auto show = [](QPointer<PhotoViewerWindowController> self, QQuickWindow *window, Destinations *destinations,
                    czk::FileItem item) -> QCoro::Task<void> {
-        co_await destinations->shareFiles(window, {item}, [self] {
-            if (self)
-                self->m_viewState->openShareManagement();
-        });
+        ShareRequest request;
+        request.items = {item};
+        co_await destinations->showShareDialog(window, std::move(request), ShareDialogExits{{}, [self] {
+                                                   if (self)
+                                                       self->m_viewState->openShareManagement();
+                                               }},
+                                               {});
         if (self) {
             self->m_sharing = false;
             self->m_viewState->closeShareSheet();

@@ -2,8 +2,9 @@
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/AccountState.h"
 #include "Quorvel/preview/DocEditorHook.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ViewerAnchor.h"
 #include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
@@ -93,8 +94,9 @@ QWindow *referenceWindow()
 
 } // namespace
 
-DocEditorWindowController::DocEditorWindowController(AppEnvironment *env, czk::FileItem item, QUrl pageURL)
-    : m_env(env), m_item(std::move(item)), m_pageURL(std::move(pageURL)), m_toast(new DocToastModel(this))
+DocEditorWindowController::DocEditorWindowController(std::optional<ScreenServices> services, czk::FileItem item,
+                                                     QUrl pageURL)
+    : m_services(std::move(services)), m_item(std::move(item)), m_pageURL(std::move(pageURL)), m_toast(new DocToastModel(this))
 {
 }
 
@@ -104,7 +106,7 @@ DocEditorWindowController::~DocEditorWindowController()
         m_window->deleteLater();
 }
 
-void DocEditorWindowController::open(AppEnvironment *env, const czk::FileItem &item, const QString &title,
+void DocEditorWindowController::open(std::optional<ScreenServices> services, const czk::FileItem &item, const QString &title,
                                      const QUrl &pageURL, const std::optional<QString> &html)
 {
     closeHTMLWindow();
@@ -117,8 +119,8 @@ void DocEditorWindowController::open(AppEnvironment *env, const czk::FileItem &i
         return;
     }
     std::map<QString, QString> cookies;
-    if (env && env->session())
-        cookies = env->session()->cookies;
+    if (services && services->account.session())
+        cookies = services->account.session()->cookies;
     if (registry().pageOpener) {
         registry().pageOpener(title, pageURL, cookies);
         return;
@@ -126,7 +128,7 @@ void DocEditorWindowController::open(AppEnvironment *env, const czk::FileItem &i
     if (!WebProfile::allowsPageUrl(pageURL))
         return;
     QWindow *reference = referenceWindow();
-    auto *controller = new DocEditorWindowController(env, item, pageURL);
+    auto *controller = new DocEditorWindowController(services, item, pageURL);
     if (!controller->makeWindow(title)) {
         delete controller;
         return;
@@ -197,7 +199,7 @@ DocEditorWindowController *DocEditorWindowController::current() { return registr
 
 QCoro::Task<std::optional<czk::FileItem>> DocEditorWindowController::resolvedItem()
 {
-    if (!m_env && !registry().itemResolver)
+    if (!m_services && !registry().itemResolver)
         co_return std::nullopt;
     czk::FileItem item = m_item;
     if (item.id.isEmpty())
@@ -208,8 +210,7 @@ QCoro::Task<std::optional<czk::FileItem>> DocEditorWindowController::resolvedIte
         if (registry().itemResolver) {
             fresh = co_await registry().itemResolver(item);
         } else {
-            QPointer<AppEnvironment> env = m_env;
-            czk::FileService files(env->apiClient());
+            czk::FileService files(m_services->api);
             const czk::FileProperties properties = co_await files.fetchProperties(item.id, false);
             fresh.name = properties.name;
         }
@@ -227,14 +228,14 @@ QCoro::Task<std::optional<czk::FileItem>> DocEditorWindowController::resolvedIte
 
 void DocEditorWindowController::downloadDocument()
 {
-    if (!m_env && !registry().downloader)
+    if (!m_services && !registry().downloader)
         return;
     runDownload();
 }
 
 QCoro::Task<void> DocEditorWindowController::runDownload()
 {
-    QPointer<AppEnvironment> env = m_env;
+    const std::optional<ScreenServices> services = m_services;
     QPointer<DocToastModel> toast(m_toast);
     const std::optional<czk::FileItem> item = co_await resolvedItem();
     if (!item)
@@ -242,8 +243,8 @@ QCoro::Task<void> DocEditorWindowController::runDownload()
     // Every click downloads; a window closed meanwhile still gets its download queued.
     if (registry().downloader)
         registry().downloader(*item);
-    else if (env)
-        env->download(*item);
+    else if (services)
+        services->destinations.download(*item);
     else
         co_return;
     if (toast)
@@ -253,7 +254,7 @@ QCoro::Task<void> DocEditorWindowController::runDownload()
 
 void DocEditorWindowController::shareDocument()
 {
-    if ((!m_env && !registry().itemResolver) || m_shareSheetShown || m_shareResolving)
+    if ((!m_services && !registry().itemResolver) || m_shareSheetShown || m_shareResolving)
         return;
     runShare();
 }
@@ -266,9 +267,9 @@ QCoro::Task<void> DocEditorWindowController::runShare()
     if (!self)
         co_return;
     self->m_shareResolving = false;
-    QPointer<AppEnvironment> env = self->m_env;
+    const std::optional<ScreenServices> services = self->m_services;
     const SharePresenter presenter = registry().sharePresenter;
-    if (!item || self->m_shareSheetShown || !self->m_window || (!presenter && !env))
+    if (!item || self->m_shareSheetShown || !self->m_window || (!presenter && !services))
         co_return;
     self->m_shareSheetShown = true;
     self->m_shareToken = platform::CancelToken();
@@ -291,8 +292,7 @@ QCoro::Task<void> DocEditorWindowController::runShare()
     } else {
         ShareRequest request;
         request.items = {*item};
-        co_await presentShareDialog(self->m_window, ShareDialogServices{env->screenServices(), env->keychainQueue()},
-                                    std::move(request), std::move(exits), token);
+        co_await services->destinations.showShareDialog(self->m_window, std::move(request), std::move(exits), token);
     }
     // However the dialog ended (its exits, the window closing), it is gone.
     if (self && self->m_shareRound == round)

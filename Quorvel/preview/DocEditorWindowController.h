@@ -2,7 +2,8 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/preview/DocEditorHook.h"
-#include "Quorvel/sharelink/ShareDialogPresenter.h"
+#include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/ShareRequest.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -19,8 +20,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace quorvel {
-
-class AppEnvironment;
 
 // The online document window. An office document's page of the service opens in the editor
 // window (DocEditorWindow.qml): 1180 × 760 over the focused window (else the main window, else
@@ -58,8 +57,9 @@ public:
     using SharePresenter = std::function<QCoro::Task<void>(QQuickWindow *, czk::FileItem, ShareDialogExits, platform::CancelToken)>;
 
     // With `html`, the text is shown (pageURL is the file's location, not loaded); otherwise
-    // the page at pageURL in the editor window.
-    static void open(AppEnvironment *env, const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+    // the page at pageURL in the editor window. Without services (tests) the page opens without
+    // the session's cookies, and downloads and shares need their stand-ins.
+    static void open(std::optional<ScreenServices> services, const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                      const std::optional<QString> &html);
 
     // Where pages and HTML texts go instead of the editor and HTML windows (tests).
@@ -67,9 +67,9 @@ public:
     static void setHTMLOpener(HTMLOpener opener);
     // Where the file's name is refreshed (the service's properties unless set; tests).
     static void setItemResolver(ItemResolver resolver);
-    // Where the editor's downloads go (the environment's download unless set; tests).
+    // Where the editor's downloads go (the program's download unless set; tests).
     static void setDownloader(std::function<void(const czk::FileItem &)> downloader);
-    // What shows the share-link dialog (the environment's dialog unless set; tests).
+    // What shows the share-link dialog (the program's dialog unless set; tests).
     static void setSharePresenter(SharePresenter presenter);
     // The open HTML window, if any.
     static QQuickWindow *htmlWindow();
@@ -103,13 +103,13 @@ signals:
     void itemChanged();
 
 private:
-    DocEditorWindowController(AppEnvironment *env, czk::FileItem item, QUrl pageURL);
+    DocEditorWindowController(std::optional<ScreenServices> services, czk::FileItem item, QUrl pageURL);
     bool makeWindow(const QString &title);
     QCoro::Task<std::optional<czk::FileItem>> resolvedItem();
     QCoro::Task<void> runDownload();
     QCoro::Task<void> runShare();
 
-    QPointer<AppEnvironment> m_env;
+    std::optional<ScreenServices> m_services;
     czk::FileItem m_item;
     QUrl m_pageURL;
     QPointer<QQuickWindow> m_window;

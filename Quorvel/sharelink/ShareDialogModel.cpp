@@ -5,6 +5,7 @@
 #include "CoreZarnKit/share/ShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/FilesToast.h"
+#include "Quorvel/components/ShareLinkCommon.h"
 #include "Quorvel/components/ShareLinkCopy.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/sharelink/FlowLimitModel.h"
@@ -401,11 +402,7 @@ void ShareDialogModel::reportFailure(const std::exception &error, const QString 
 
 QUrl ShareDialogModel::agreementPageUrl()
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(czk::ServiceHosts::current().staticResources);
-    url.setPath(QStringLiteral("/site/static/plug/public_share/protocol_share.html"));
-    return url;
+    return sharelinkcommon::agreementPageUrl();
 }
 
 void ShareDialogModel::openLink(const QUrl &url)

@@ -1,7 +1,7 @@
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
 
 #include "Quorvel/membership/MembershipPrompts.h"
-#include "Quorvel/sharelink/CodeSlotsModel.h"
+#include "Quorvel/components/CodeSlotsModel.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
 #include "Quorvel/ui/AppNotifications.h"
@@ -17,9 +17,9 @@ namespace quorvel {
 namespace {
 
 const QUrl kDialog(QStringLiteral("qrc:/Quorvel/sharelink/ShareDialogView.qml"));
-const QUrl kCustomCode(QStringLiteral("qrc:/Quorvel/sharelink/CustomCodeSheet.qml"));
+const QUrl kCustomCode(QStringLiteral("qrc:/Quorvel/components/CustomCodeSheet.qml"));
 const QUrl kPicker(QStringLiteral("qrc:/Quorvel/sharelink/ContactPickerSheet.qml"));
-const QUrl kRecords(QStringLiteral("qrc:/Quorvel/sharelink/FlowDetailsSheet.qml"));
+const QUrl kRecords(QStringLiteral("qrc:/Quorvel/components/FlowDetailsSheet.qml"));
 const QUrl kAgreement(QStringLiteral("qrc:/Quorvel/sharelink/ProtocolWebSheet.qml"));
 const QUrl kGuide(QStringLiteral("qrc:/Quorvel/sharelink/ShareVipGuideSheet.qml"));
 
@@ -246,11 +246,6 @@ QCoro::Task<void> presentShareDialog(QQuickWindow *window, ShareDialogServices s
         auto task = handOverGuide(services.screen, *handedOver);
         Q_UNUSED(task);
     }
-}
-
-void postNavigateToShareList()
-{
-    platform::NotificationCenter::defaultCenter().post(MainWindowRequests::kNavigateToShareList);
 }
 
 } // namespace quorvel

@@ -354,27 +354,4 @@ void ShareGuestDownload::openPurchase(std::optional<QString> anchor)
     Q_UNUSED(task);
 }
 
-QString ShareGuestDownload::detailsTotalText(const QString &totalSize)
-{
-    if (totalSize.isEmpty())
-        return {};
-    return AppLanguageBundle::localizedFormat(QStringLiteral("共消耗 %@"), totalSize);
-}
-
-QVariantList ShareGuestDownload::detailRows(const QList<czk::SkipDownRecord> &records)
-{
-    QVariantList rows;
-    const QString host = czk::ServiceHosts::current().shareLinkDomain;
-    for (const czk::SkipDownRecord &record : records) {
-        QString link = record.shareURL;
-        if (link.isEmpty())
-            link = record.shareCode.isEmpty() ? QStringLiteral("\u2014")
-                                              : QStringLiteral("https://") + host + QStringLiteral("/s/") + record.shareCode;
-        rows << QVariantMap{{QStringLiteral("fileName"), record.fileName},     {QStringLiteral("fileType"), record.fileType},
-                            {QStringLiteral("link"), link},                    {QStringLiteral("downloadTime"), record.downloadTime},
-                            {QStringLiteral("fileSize"), record.fileSize}};
-    }
-    return rows;
-}
-
 } // namespace quorvel

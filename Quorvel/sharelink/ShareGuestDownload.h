@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/share/ShareRecords.h"
+#include "Quorvel/components/ShareLinkCommon.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
@@ -29,11 +30,7 @@ class ShareGuestDownload : public QObject {
     Q_OBJECT
 public:
     // The traffic prompt of download without login; each one shown has an id of its own.
-    struct TrafficPrompt {
-        QUuid id = QUuid::createUuid();
-        bool exhausted = false;
-        bool operator==(const TrafficPrompt &) const = default;
-    };
+    using TrafficPrompt = ShareTrafficPrompt;
 
     static constexpr qint64 kFlowDetailsLimit = 50;
     // The hand-over of a purchase waits this long after the prompt went.
@@ -78,10 +75,12 @@ public:
     static QCoro::Task<std::optional<czk::ShareSkipInfo>> readInfo(czk::APIClient &client, QString shareCode,
                                                                   platform::CancelToken token);
 
-    // The records sheet's rows, {fileName, fileType, link, downloadTime, fileSize} each, and its
-    // total ("共消耗 " and the size; empty without one): the share-link page shows the same sheet.
-    static QVariantList detailRows(const QList<czk::SkipDownRecord> &records);
-    static QString detailsTotalText(const QString &totalSize);
+    // The records sheet's rows and its total: the share-link page shows the same sheet.
+    static QVariantList detailRows(const QList<czk::SkipDownRecord> &records)
+    {
+        return sharelinkcommon::flowDetailRows(records);
+    }
+    static QString detailsTotalText(const QString &totalSize) { return sharelinkcommon::flowDetailsTotalText(totalSize); }
 
 signals:
     void changed();

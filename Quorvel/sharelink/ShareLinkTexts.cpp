@@ -6,6 +6,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
+#include "Quorvel/components/ShareLinkCommon.h"
 #include "Quorvel/components/ShareLinkCopy.h"
 
 #include <QFileInfo>
@@ -46,12 +47,7 @@ QString ShareLinkTexts::shareTitle() const
 
 QString ShareLinkTexts::iconName(const czk::ShareSnapshot &link)
 {
-    if (link.fileCategory == 0)
-        return QStringLiteral("folder");
-    if (link.fileCategory == 2)
-        return QStringLiteral("multiple_files");
-    const QString ext = QFileInfo(link.title).suffix();
-    return ext.isEmpty() ? QStringLiteral("unknow") : FileTypeIcon::assetName(false, ext);
+    return sharelinkcommon::iconName(link);
 }
 
 QString ShareLinkTexts::iconName() const

@@ -1,8 +1,8 @@
 #include "Quorvel/sharelist/ShareLinkRows.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/share/ShareViewModel.h"
-#include "Quorvel/sharelink/ShareDialogModel.h"
+#include "Quorvel/sharelist/ShareViewModel.h"
+#include "Quorvel/components/ShareLinkCommon.h"
 #include "Quorvel/sharelist/ShareListRules.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -86,7 +86,7 @@ QVariant ShareLinkRows::data(const QModelIndex &index, int role) const
     case TitleRole:
         return sharelist::shownTitle(link);
     case IconRole:
-        return ShareDialogModel::iconName(link);
+        return sharelinkcommon::iconName(link);
     case DetailRole:
         return sharelist::detailLine(link);
     case StateTextRole:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/share/ShareRecords.h"
-#include "Quorvel/share/ShareViewModel.h"
+#include "Quorvel/sharelist/ShareViewModel.h"
 
 #include <QList>
 #include <QString>

@@ -4,10 +4,11 @@
 #include "CoreZarnKit/support/FontScale.h"
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/sharelink/CodeSlotsModel.h"
-#include "Quorvel/sharelink/ShareDialogPresenter.h"
+#include "Quorvel/components/CodeSlotsModel.h"
+#include "Quorvel/components/ShareLinkCommon.h"
 #include "Quorvel/components/ShareLinkCopy.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ShareErrorAlert.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -23,8 +24,8 @@ namespace quorvel {
 
 namespace {
 
-const QUrl kCustomCode(QStringLiteral("qrc:/Quorvel/sharelink/CustomCodeSheet.qml"));
-const QUrl kRecords(QStringLiteral("qrc:/Quorvel/sharelink/FlowDetailsSheet.qml"));
+const QUrl kCustomCode(QStringLiteral("qrc:/Quorvel/components/CustomCodeSheet.qml"));
+const QUrl kRecords(QStringLiteral("qrc:/Quorvel/components/FlowDetailsSheet.qml"));
 const QUrl kSkipLoginSheet(QStringLiteral("qrc:/Quorvel/sharelist/EnableSkipLoginSheet.qml"));
 const QUrl kRenewalSheet(QStringLiteral("qrc:/Quorvel/sharelist/RenewLinkSheet.qml"));
 const QString kShowListCheckboxesKey = QStringLiteral("showListCheckboxes");
@@ -71,7 +72,7 @@ void ShareListScreen::setModel(ShareViewModel *model)
         return;
     if (m_model) {
         disconnect(m_model, nullptr, this, nullptr);
-        disconnect(&m_model->services().screen.defaults, nullptr, this, nullptr);
+        disconnect(&m_model->services().defaults, nullptr, this, nullptr);
     }
     m_model = model;
     m_rows->setModel(model);
@@ -100,7 +101,7 @@ void ShareListScreen::setModel(ShareViewModel *model)
         connect(m_model, &ShareViewModel::presentationChanged, this, &ShareListScreen::followPresentation);
         connect(m_model, &ShareViewModel::flowDetailsChanged, this, &ShareListScreen::followFlowDetails);
         connect(m_model, &ShareViewModel::errorMessageChanged, this, &ShareListScreen::followError);
-        connect(&m_model->services().screen.defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+        connect(&m_model->services().defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
             if (key == FileListPreferences::kPagingModeKey || key == FileListPreferences::kPageSizeKey
                 || key == kShowListCheckboxesKey)
                 emit settingsChanged();
@@ -143,12 +144,12 @@ QString ShareListScreen::body() const
 
 bool ShareListScreen::paged() const
 {
-    return !m_model || usesPagedFileLists(m_model->services().screen.defaults);
+    return !m_model || usesPagedFileLists(m_model->services().defaults);
 }
 
 bool ShareListScreen::showListCheckboxes() const
 {
-    return m_model && m_model->services().screen.defaults.boolValue(kShowListCheckboxesKey);
+    return m_model && m_model->services().defaults.boolValue(kShowListCheckboxesKey);
 }
 
 int ShareListScreen::pageSize() const
@@ -241,13 +242,13 @@ void ShareListScreen::choosePageSize(int size)
 {
     // The model returns to the first page and reloads when it hears of it.
     if (m_model)
-        setFilesPageSize(size, m_model->services().screen.defaults);
+        setFilesPageSize(size, m_model->services().defaults);
 }
 
 void ShareListScreen::openAgreementPage()
 {
     if (m_model && openWebWindow)
-        openWebWindow(localized(kAgreementTitle), ShareDialogModel::agreementPageUrl(), m_model->sessionCookies());
+        openWebWindow(localized(kAgreementTitle), sharelinkcommon::agreementPageUrl(), m_model->sessionCookies());
 }
 
 // ---- the batch bar
@@ -617,8 +618,8 @@ QCoro::Task<void> ShareListScreen::runShareDialog(QPointer<ShareListScreen> self
             if (model && model->shareRequest() && model->shareRequest()->id == id)
                 model->setShareRequest(std::nullopt);
         };
-        co_await presentShareDialog(self->window(), model->services(), request, ShareDialogExits{close, close},
-                                    self->m_lifetime);
+        co_await model->services().destinations.showShareDialog(self->window(), request, ShareDialogExits{close, close},
+                                                                self->m_lifetime);
     } else if (model) {
         model->setShareRequest(std::nullopt);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/share/ShareRecords.h"
-#include "Quorvel/share/ShareViewModel.h"
+#include "Quorvel/sharelist/ShareViewModel.h"
 #include "Quorvel/sharelist/ShareLinkRows.h"
 #include "Quorvel/sharelist/ShareListRules.h"
 #include "Quorvel/sharelist/ShareScrollMemory.h"

@@ -1,8 +1,6 @@
 #include "Quorvel/sharelist/ShareScrollMemory.h"
 
-// FlickableScrollTarget lives beside the file list's observer, whose header needs the screen.
-#include "Quorvel/files/screen/FilesView.h"
-#include "Quorvel/files/list/ScrollOffsetObserver.h"
+#include "Quorvel/components/FlickableScrollTarget.h"
 
 #include <QTimer>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/share/Contact.h"
@@ -7,6 +8,7 @@
 #include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/webbridge/WebDownloadScheme.h"
 #include "Quorvel/ui/LibraryVideo.h"
+#include "Quorvel/ui/ShareRequest.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/async/CancelToken.h"
 
@@ -14,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
 #include <qcoro/qcorotask.h>
 
@@ -104,12 +107,6 @@ public:
     // list (its new pages, deletes and stars).
     virtual void openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane) = 0;
 
-    // ---- share dialog of drive files
-    // The share dialog for the files over `window`; ends when it has closed. `openManage` runs
-    // when the user leaves it for the share-link list.
-    virtual QCoro::Task<void> shareFiles(QQuickWindow *window, QList<czk::FileItem> items,
-                                         std::function<void()> openManage) = 0;
-
     // ---- downloads resolved as they start
     // A file whose address `resolve` fetches as its download starts (a shared folder's), into
     // the download folder, with the transfers' fly-in.
@@ -131,10 +128,6 @@ public:
     virtual std::unique_ptr<QObject> forgotLockPasswordModel(AppLock &lock) = 0;
 
     // ---- the file list's sheets and viewers of other parts
-    // The share dialog for new links of the items, as a sheet of the window; ends once it has
-    // closed. `closed` runs when it is left, also for the share-link list, which then shows.
-    virtual QCoro::Task<void> shareItems(QQuickWindow *window, QList<czk::FileItem> items,
-                                         std::function<void()> closed, platform::CancelToken token) = 0;
     // The archive's preview sheet (its entries, extraction and passwords) as a sheet of the
     // window; ends once it has closed.
     virtual QCoro::Task<void> previewArchive(QQuickWindow *window, czk::FileItem archive) = 0;
@@ -156,6 +149,22 @@ public:
     // once it has closed.
     virtual QCoro::Task<void> manageFamilyShare(QQuickWindow *window, QString shareId, QString fileName,
                                                 QString fileId, platform::CancelToken token) = 0;
+
+    // ---- share dialog
+    // The share-link dialog for the request as a sheet of `window`, with its own sheets over it;
+    // ends when the dialog has closed, having left through one of the exits. Cancelling the
+    // token closes it.
+    virtual QCoro::Task<void> showShareDialog(QQuickWindow *window, ShareRequest request, ShareDialogExits exits,
+                                              platform::CancelToken token) = 0;
+
+    // ---- shared folders: downloads and the drive's folder picker
+    // One file of a shared folder into the download folder, its address fetched by `resolver`
+    // when the download starts; the transfers' fly-in shows it leaving.
+    virtual void downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
+                                    const czk::ShareDetailFile &file) = 0;
+    // The drive's folder picker as a sheet of `host`: its answer ({id, name} of the folder
+    // chosen), or nothing when it was dismissed.
+    virtual QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token) = 0;
 
 protected:
     ~Destinations() = default;

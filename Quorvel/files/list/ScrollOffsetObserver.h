@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/components/ScrollTarget.h"
+#include "Quorvel/components/FlickableScrollTarget.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -11,23 +11,6 @@
 namespace quorvel {
 
 class FilesView;
-
-// The scrolled list as a ScrollTarget: a Flickable's contentY, height and contentHeight.
-class FlickableScrollTarget final : public ScrollTarget {
-public:
-    explicit FlickableScrollTarget(QQuickItem *flickable) : m_flickable(flickable) {}
-    double offset() const override;
-    double viewportHeight() const override;
-    double contentHeight() const override;
-    void scrollTo(double y) override;
-    void layout() override;
-    bool isShown() const override;
-    // The pointer in content coordinates.
-    std::optional<QPointF> pointer() const;
-
-private:
-    QPointer<QQuickItem> m_flickable;
-};
 
 // `FilesView.ScrollOffsetObserver`: an invisible item placed in the content of the list's (or
 // grid's) Flickable. Once it is in a window inside a Flickable it hands that list to the

@@ -46,11 +46,6 @@ bool isOfficeDocument(const QString &ext)
     return isOneOf(ext, {"doc", "docx", "xls", "xlsx", "ppt", "pptx"});
 }
 
-QString queryValue(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 } // namespace
 
 std::pair<QList<czk::FileItem>, qsizetype> FilesOpener::siblingsOfKinds(const QList<czk::FileItem> &items,
@@ -147,27 +142,6 @@ void FilesOpener::openArchive(const czk::FileItem &item)
         emit archiveRequested(item);
     else if (services)
         services->membership.setMembershipGuide(MembershipGuideConfig::cloudExtraction());
-}
-
-std::optional<QUrl> FilesOpener::locationURL(const czk::FileItem &item, LocationUse use, const QString &mainSite,
-                                             const QString &shareId)
-{
-    const QString pickCode = item.pickCode.value_or(QString());
-    if (pickCode.isEmpty() && use != LocationUse::html)
-        return std::nullopt;
-    QString text = QStringLiteral("https://") + mainSite + QStringLiteral("/?ct=preview&ac=location&pickcode=")
-                   + queryValue(pickCode) + QStringLiteral("&ico=") + queryValue(item.ext.toLower());
-    const QString sha1 = item.sha1.value_or(QString());
-    if (!shareId.isEmpty())
-        text += QStringLiteral("&share_id=") + queryValue(shareId);
-    if (use == LocationUse::edit)
-        text += QStringLiteral("&from=fileEdit");
-    else if (!sha1.isEmpty())
-        text += QStringLiteral("&sha1=") + queryValue(sha1);
-    const QUrl url = QUrl::fromEncoded(text.toUtf8(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    return url;
 }
 
 void FilesOpener::openOfficeDocument(const czk::FileItem &item)

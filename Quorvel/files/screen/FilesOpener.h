@@ -4,6 +4,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "Quorvel/files/screen/FilesScreenPart.h"
+#include "Quorvel/ui/DocumentLocation.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -51,16 +52,13 @@ public:
     QCoro::Task<void> createOnlineDocument(czk::BlankDocType kind);
     Q_INVOKABLE void createOnlineDocumentOfKind(int kind);
 
-    // What a location page is opened for: an office document shown, a document edited
-    // ("&from=fileEdit"), an HTML file (its pick code may be empty).
-    enum class LocationUse { view, edit, html };
-    // "https://<main site>/?ct=preview&ac=location&pickcode=…&ico=…" with "&sha1=…" (view and
-    // html, when the file has a digest) or "&from=fileEdit" (edit); the pick code, the
-    // lower-cased extension and the digest are percent-encoded as query values. Nothing without
-    // a pick code (but for html) or when the text makes no valid address. A file of a shared
-    // folder names its share: "&share_id=…" before the digest.
+    // A document's location page (ui/DocumentLocation.h).
+    using LocationUse = DocumentLocationUse;
     static std::optional<QUrl> locationURL(const czk::FileItem &item, LocationUse use, const QString &mainSite,
-                                           const QString &shareId = QString());
+                                           const QString &shareId = QString())
+    {
+        return documentLocationURL(item, use, mainSite, shareId);
+    }
     // The files of the list whose kind is one of `kinds` (folders left out), and the item's
     // position among them (the first with its id; 0 when it is not there).
     static std::pair<QList<czk::FileItem>, qsizetype> siblingsOfKinds(const QList<czk::FileItem> &items,

@@ -225,7 +225,11 @@ void FilesView::presentShareSheet(QQuickWindow *window)
             if (self)
                 self->closeShareSheet();
         };
-        co_await destinations.shareItems(window, std::move(items), close, token);
+        ShareRequest request;
+        request.items = std::move(items);
+        co_await destinations.showShareDialog(window, std::move(request),
+                                              ShareDialogExits{close, [close] { close(); postNavigateToShareList(); }},
+                                              token);
         if (!self)
             co_return;
         self->m_shareDialog.reset();

@@ -33,7 +33,7 @@ protected:
     }
     FamilyShareDetailViewModel &open(czk::FamilyShareItem item)
     {
-        m_model = std::make_unique<FamilyShareDetailViewModel>(env(), std::move(item));
+        m_model = std::make_unique<FamilyShareDetailViewModel>(env().familyShareServices(), std::move(item));
         return *m_model;
     }
     FamilyShareDetailViewModel &openFamily()

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         FamilyShareTest::SetUp();
-        m_model = std::make_unique<FamilyShareViewModel>(env());
+        m_model = std::make_unique<FamilyShareViewModel>(env().familyShareServices());
     }
     void TearDown() override
     {

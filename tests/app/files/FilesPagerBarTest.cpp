@@ -2,7 +2,7 @@
 
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/familyshare/SharePager.h"
+#include "Quorvel/components/SharePager.h"
 #include "Quorvel/files/list/FilesPagerBarModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/screen/FilesStatus.h"

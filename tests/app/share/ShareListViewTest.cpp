@@ -7,7 +7,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/share/ShareViewModel.h"
+#include "Quorvel/sharelist/ShareViewModel.h"
 #include "Quorvel/sharelist/ShareListScreen.h"
 #include "Quorvel/sharelist/ShareScrollMemory.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -32,7 +32,7 @@ protected:
         AppEnvironmentTest::SetUp();
         makeEnvironment();
         logIn();
-        m_model = std::make_unique<ShareViewModel>(ShareDialogServices{env().screenServices(), env().keychainQueue()});
+        m_model = std::make_unique<ShareViewModel>(env().screenServices());
     }
     void TearDown() override
     {

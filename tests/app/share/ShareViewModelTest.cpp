@@ -5,7 +5,7 @@
 #include "tests/app/share/ShareLinkSeeds.h"
 
 #include "Quorvel/components/filelist/FileListPreferences.h"
-#include "Quorvel/share/ShareViewModel.h"
+#include "Quorvel/sharelist/ShareViewModel.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -41,7 +41,7 @@ protected:
         AppEnvironmentTest::SetUp();
         makeEnvironment();
         logIn();
-        m_model = std::make_unique<ShareViewModel>(ShareDialogServices{env().screenServices(), env().keychainQueue()});
+        m_model = std::make_unique<ShareViewModel>(env().screenServices());
         m_model->setClipboardWriter([this](const QString &text) { m_clipboard = text; });
     }
     void TearDown() override

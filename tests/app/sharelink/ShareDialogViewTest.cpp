@@ -7,7 +7,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/harness/TabChain.h"
 
-#include "Quorvel/sharelink/CodeSlotsModel.h"
+#include "Quorvel/components/CodeSlotsModel.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
 
@@ -286,7 +286,7 @@ TEST_F(ShareDialogViewTest, TheCustomCodeSheetTakesKeysAndClicks)
     CodeSlotsModel input;
     input.loadInitial(QStringLiteral("Ab"));
     ScreenHarness h;
-    h.load(QUrl(QStringLiteral("qrc:/Quorvel/sharelink/CustomCodeSheet.qml")),
+    h.load(QUrl(QStringLiteral("qrc:/Quorvel/components/CustomCodeSheet.qml")),
            {{QStringLiteral("input"), QVariant::fromValue(&input)}});
     QQuickItem *confirm = h.require(QStringLiteral("customCodeConfirm"));
     EXPECT_FALSE(confirm->isEnabled());
@@ -380,7 +380,7 @@ TEST_F(ShareDialogViewTest, TheDownloadRecords)
     service().holdAnswers(QStringLiteral("/share/skip_login_down_details"), std::chrono::milliseconds(800));
     m_model->openFlowDetails();
     ScreenHarness h;
-    h.load(QUrl(QStringLiteral("qrc:/Quorvel/sharelink/FlowDetailsSheet.qml")),
+    h.load(QUrl(QStringLiteral("qrc:/Quorvel/components/FlowDetailsSheet.qml")),
            {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("flowDetailsSpinner"))->isVisible()) << "loading over the records";

@@ -83,7 +83,7 @@ protected:
 
     DocEditorWindowController *openEditor()
     {
-        DocEditorWindowController::open(nullptr, m_item, m_item.name, kPage, std::nullopt);
+        DocEditorWindowController::open(std::nullopt, m_item, m_item.name, kPage, std::nullopt);
         DocEditorWindowController *controller = DocEditorWindowController::current();
         if (!controller)
             return nullptr;
@@ -276,7 +276,7 @@ TEST_F(DocEditorShareDialogTest, TheShareControlOpensTheShareLinkDialogOverThePa
     item.id = QStringLiteral("9007199254741005");
     item.name = QStringLiteral("计划.docx");
     item.pickCode = QStringLiteral("pc54741005");
-    DocEditorWindowController::open(&env(), item, item.name, kPage, std::nullopt);
+    DocEditorWindowController::open(env().screenServices(), item, item.name, kPage, std::nullopt);
     DocEditorWindowController *editor = DocEditorWindowController::current();
     ASSERT_NE(editor, nullptr);
     QObject *view = editor->webView();

@@ -77,7 +77,7 @@ TEST_F(DocumentWindowTest, AnOfficeDocumentsLocationPageNamesTheFileForTheSigned
     bool placed = false;
     WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), h.window(), [&] { placed = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return placed; }, kWait));
-    DocEditorWindowController::open(nullptr, item, item.name, *url, std::nullopt);
+    DocEditorWindowController::open(std::nullopt, item, item.name, *url, std::nullopt);
     DocEditorWindowController *controller = DocEditorWindowController::current();
     ASSERT_NE(controller, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(controller->webView()); }, kWait));
@@ -104,7 +104,7 @@ TEST_F(DocumentWindowTest, AnHTMLFileRunsNoScriptHasNoServiceOriginAndSendsItsLi
         "</body></html>");
     czk::FileItem item;
     item.name = QStringLiteral("page.html");
-    DocEditorWindowController::open(nullptr, item, item.name, QUrl(QStringLiteral("https://www.zarn.example/")), html);
+    DocEditorWindowController::open(std::nullopt, item, item.name, QUrl(QStringLiteral("https://www.zarn.example/")), html);
     QQuickWindow *window = DocEditorWindowController::htmlWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title(), QStringLiteral("page.html"));

@@ -1,4 +1,4 @@
-#include "Quorvel/familyshare/SharePager.h"
+#include "Quorvel/components/SharePager.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Quorvel/sharelink/CodeSlotsModel.h"
+#include "Quorvel/components/CodeSlotsModel.h"
 
 #include <cmath>
 

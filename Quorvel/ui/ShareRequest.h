@@ -6,6 +6,7 @@
 #include <QList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace quorvel {
@@ -18,5 +19,16 @@ struct ShareRequest {
     std::optional<czk::ShareSnapshot> existing;
     bool operator==(const ShareRequest &) const = default;
 };
+
+// How the share dialog is left: closed, or for the share-link list ("我的分享"). Each runs once
+// the dialog is gone and a receive limit typed last has been sent.
+struct ShareDialogExits {
+    std::function<void()> onClose;
+    std::function<void()> onOpenManage;
+};
+
+// The way from a share dialog's "manage" to the share-link list: posts
+// "Quorvel.navigateToShareList", which the main window answers.
+void postNavigateToShareList();
 
 } // namespace quorvel

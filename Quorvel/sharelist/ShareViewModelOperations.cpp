@@ -1,7 +1,7 @@
 // The share-link page's operations: the runners and the service calls they run, copying, the
 // membership gates, the custom access code, the skip-login switches with their traffic checks,
 // the purchase hand-off and the skip-login download records.
-#include "Quorvel/share/ShareViewModel.h"
+#include "Quorvel/sharelist/ShareViewModel.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -119,14 +119,14 @@ void ShareViewModel::copySelectedLinks()
     const QList<czk::ShareSnapshot> links = selectedItems();
     QStringList texts;
     for (const czk::ShareSnapshot &link : links)
-        texts << sharelinkcopy::shareLinkCopyText(link, m_services.screen.defaults);
+        texts << sharelinkcopy::shareLinkCopyText(link, m_services.defaults);
     copyToClipboard(texts.join(QStringLiteral("\n\n")));
     showToast(UiText::format(QStringLiteral("已复制 %lld 条分享链接"), qint64(links.size())), false);
 }
 
 void ShareViewModel::copyLink(const czk::ShareSnapshot &link)
 {
-    copyToClipboard(sharelinkcopy::shareLinkCopyText(link, m_services.screen.defaults));
+    copyToClipboard(sharelinkcopy::shareLinkCopyText(link, m_services.defaults));
     showToast(UiText::key(QStringLiteral("分享链接已复制")), false);
 }
 
@@ -141,25 +141,25 @@ void ShareViewModel::edit(const czk::ShareSnapshot &link)
 
 bool ShareViewModel::allowsLongTerm(const QList<czk::ShareSnapshot> &links)
 {
-    if (m_services.screen.account.isAnnualVIPOrAbove())
+    if (m_services.account.isAnnualVIPOrAbove())
         return true;
     const bool skipLoginOn =
         std::any_of(links.begin(), links.end(), [](const czk::ShareSnapshot &link) { return link.skipLoginState == 1; });
     if (!skipLoginOn)
         return true;
-    m_services.screen.membership.setMembershipGuide(MembershipGuideConfig::longTermSkipLogin());
+    m_services.membership.setMembershipGuide(MembershipGuideConfig::longTermSkipLogin());
     return false;
 }
 
 bool ShareViewModel::allowsSkipLogin(const QList<czk::ShareSnapshot> &links)
 {
-    if (m_services.screen.account.isAnnualVIPOrAbove() || links.isEmpty())
+    if (m_services.account.isAnnualVIPOrAbove() || links.isEmpty())
         return true;
     const bool longTerm =
         std::any_of(links.begin(), links.end(), [](const czk::ShareSnapshot &link) { return !link.expireTime; });
     if (!longTerm)
         return true;
-    m_services.screen.membership.setMembershipGuide(MembershipGuideConfig::longTermSkipLogin());
+    m_services.membership.setMembershipGuide(MembershipGuideConfig::longTermSkipLogin());
     return false;
 }
 
@@ -178,7 +178,7 @@ QCoro::Task<void> ShareViewModel::makeSelectionLongTerm()
 
 void ShareViewModel::requestSelectionCustomCode()
 {
-    if (m_services.screen.account.isAnnualVIPOrAbove())
+    if (m_services.account.isAnnualVIPOrAbove())
         setShowCustomCode(true);
     else
         setShowVIPCustomCode(true);
@@ -186,7 +186,7 @@ void ShareViewModel::requestSelectionCustomCode()
 
 void ShareViewModel::requestCustomCode(const czk::ShareSnapshot &link)
 {
-    if (m_services.screen.account.isAnnualVIPOrAbove())
+    if (m_services.account.isAnnualVIPOrAbove())
         setCustomCodeTarget(link);
     else
         setShowVIPCustomCode(true);
@@ -231,7 +231,7 @@ QCoro::Task<bool> ShareViewModel::switchSkipLogin(QList<czk::ShareSnapshot> link
             const auto *api = dynamic_cast<const czk::APIError *>(&error);
             const QString text = api ? api->userMessage() : QString();
             if (text.contains(QStringLiteral("流量")) || text.contains(QStringLiteral("购买"))) {
-                ShareDialogModel::GuestTrafficPrompt prompt;
+                ShareTrafficPrompt prompt;
                 prompt.exhausted = !text.contains(QStringLiteral("不足"));
                 setTrafficPrompt(prompt);
             } else {
@@ -256,7 +256,7 @@ QCoro::Task<bool> ShareViewModel::switchSkipLogin(QList<czk::ShareSnapshot> link
             if (!self)
                 co_return false;
         }
-        ShareDialogModel::GuestTrafficPrompt prompt;
+        ShareTrafficPrompt prompt;
         prompt.exhausted = answer.surplus <= 0;
         setTrafficPrompt(prompt);
         co_await load();
@@ -304,7 +304,7 @@ void ShareViewModel::buyTraffic(const QString &anchor)
         if (self)
             self->openPurchase(anchor);
     };
-    detach(later(this, m_services.screen.clock, anchor.isEmpty() ? std::nullopt : std::optional(anchor), m_lifetime));
+    detach(later(this, m_services.clock, anchor.isEmpty() ? std::nullopt : std::optional(anchor), m_lifetime));
 }
 
 void ShareViewModel::openPurchase(const std::optional<QString> &anchor)

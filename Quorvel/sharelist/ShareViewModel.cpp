@@ -1,4 +1,4 @@
-#include "Quorvel/share/ShareViewModel.h"
+#include "Quorvel/sharelist/ShareViewModel.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "Quorvel/components/DisplayFormatters.h"
@@ -126,11 +126,11 @@ QString iconName(ShareBatchOp op)
 
 // ---- the model
 
-ShareViewModel::ShareViewModel(ShareDialogServices services, QObject *parent)
+ShareViewModel::ShareViewModel(ScreenServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)),
-      m_service(std::make_shared<czk::ShareService>(m_services.screen.api)), m_lifetime(m_services.screen.lifetime.child())
+      m_service(std::make_shared<czk::ShareService>(m_services.api)), m_lifetime(m_services.lifetime.child())
 {
-    m_toast = new FilesToast([clock = m_services.screen.clock] { return clock; }, m_lifetime, this);
+    m_toast = new FilesToast([clock = m_services.clock] { return clock; }, m_lifetime, this);
     connect(m_toast, &FilesToast::changed, this, &ShareViewModel::toastChanged);
     m_writeClipboard = [](const QString &text) {
         if (QClipboard *clipboard = QGuiApplication::clipboard()) {
@@ -138,7 +138,7 @@ ShareViewModel::ShareViewModel(ShareDialogServices services, QObject *parent)
             clipboard->setText(text);
         }
     };
-    m_lastPagingMode = usesPagedFileLists(m_services.screen.defaults);
+    m_lastPagingMode = usesPagedFileLists(m_services.defaults);
     QPointer<ShareViewModel> self(this);
     m_pagingObserver = platform::NotificationCenter::defaultCenter().addObserver(
         AppNotification::filesPagingSettingsDidChange, [self](const platform::Notification &) {
@@ -252,7 +252,7 @@ void ShareViewModel::setCustomCodeTarget(std::optional<czk::ShareSnapshot> targe
     emit presentationChanged();
 }
 
-void ShareViewModel::setTrafficPrompt(std::optional<ShareDialogModel::GuestTrafficPrompt> prompt)
+void ShareViewModel::setTrafficPrompt(std::optional<ShareTrafficPrompt> prompt)
 {
     if (m_trafficPrompt == prompt)
         return;
@@ -280,7 +280,7 @@ void ShareViewModel::setShowFlowDetails(bool show)
 
 qint64 ShareViewModel::pagedPageSize() const
 {
-    return quorvel::pagedPageSize(m_services.screen.defaults);
+    return quorvel::pagedPageSize(m_services.defaults);
 }
 
 QCoro::Task<czk::SharePage> ShareViewModel::listPage(qint64 offset, qint64 limit, std::optional<qint64> state)
@@ -300,7 +300,7 @@ QCoro::Task<void> ShareViewModel::load()
     const qint64 generation = ++m_loadGeneration;
     setIsLoading(true);
     try {
-        if (usesPagedFileLists(m_services.screen.defaults))
+        if (usesPagedFileLists(m_services.defaults))
             co_await loadPaged(generation);
         else
             co_await loadScrolling(generation);
@@ -408,7 +408,7 @@ void ShareViewModel::pruneSelection()
 
 void ShareViewModel::goToPage(int page)
 {
-    if (!usesPagedFileLists(m_services.screen.defaults))
+    if (!usesPagedFileLists(m_services.defaults))
         return;
     const qint64 target = std::max<qint64>(1, std::min<qint64>(page, totalPages()));
     if (target == m_page)
@@ -426,7 +426,7 @@ qint64 ShareViewModel::totalPages() const
 
 void ShareViewModel::loadMoreIfNeeded(const QString &shareCode)
 {
-    if (usesPagedFileLists(m_services.screen.defaults) || m_isLoading || !m_hasMore || m_loadingMore)
+    if (usesPagedFileLists(m_services.defaults) || m_isLoading || !m_hasMore || m_loadingMore)
         return;
     const QList<czk::ShareSnapshot> shown = filteredItems();
     const auto found = std::find_if(shown.begin(), shown.end(),
@@ -487,7 +487,7 @@ void ShareViewModel::pagingSettingsDidChange()
         [self] {
             if (!self)
                 return;
-            const bool paged = usesPagedFileLists(self->m_services.screen.defaults);
+            const bool paged = usesPagedFileLists(self->m_services.defaults);
             if (paged != self->m_lastPagingMode) {
                 self->m_lastPagingMode = paged;
                 self->m_loadedScrollPages = 1;
@@ -596,7 +596,7 @@ void ShareViewModel::handleError(const std::exception &error)
             return;
         if (api->isLoginExpired()) {
             // The saved login stays: the login screens offer it again.
-            m_services.screen.destinations.logout(false);
+            m_services.destinations.logout(false);
             return;
         }
         setErrorMessage(api->userMessage());
@@ -612,7 +612,7 @@ void ShareViewModel::showToast(UiText text, bool isError)
 
 std::map<QString, QString> ShareViewModel::sessionCookies() const
 {
-    const auto &session = m_services.screen.account.session();
+    const auto &session = m_services.account.session();
     return session ? session->cookies : std::map<QString, QString>{};
 }
 

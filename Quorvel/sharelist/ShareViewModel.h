@@ -2,10 +2,12 @@
 
 #include "CoreZarnKit/share/ShareRecords.h"
 #include "CoreZarnKit/share/ShareService.h"
+#include "Quorvel/components/ShareLinkCommon.h"
 #include "Quorvel/components/ToastMessage.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
-#include "Quorvel/sharelink/ShareDialogModel.h"
-#include "Quorvel/sharelink/ShareRequest.h"
+#include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/ShareRequest.h"
+#include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -108,11 +110,10 @@ public:
 
     using Operation = std::function<QCoro::Task<void>()>;
 
-    // The keychain is for the share dialog the list opens over a link.
-    explicit ShareViewModel(ShareDialogServices services, QObject *parent = nullptr);
+    explicit ShareViewModel(ScreenServices services, QObject *parent = nullptr);
     ~ShareViewModel() override;
 
-    const ShareDialogServices &services() const { return m_services; }
+    const ScreenServices &services() const { return m_services; }
     czk::ShareService &service() { return *m_service; }
     // Where the copied texts go (the application's clipboard unless replaced).
     void setClipboardWriter(std::function<void(const QString &)> writer) { m_writeClipboard = std::move(writer); }
@@ -140,7 +141,7 @@ public:
     void setShowCustomCode(bool show);
     const std::optional<czk::ShareSnapshot> &customCodeTarget() const { return m_customCodeTarget; }
     void setCustomCodeTarget(std::optional<czk::ShareSnapshot> target);
-    const std::optional<ShareDialogModel::GuestTrafficPrompt> &trafficPrompt() const { return m_trafficPrompt; }
+    const std::optional<ShareTrafficPrompt> &trafficPrompt() const { return m_trafficPrompt; }
     Q_INVOKABLE void clearTrafficPrompt() { setTrafficPrompt(std::nullopt); }
     bool showVIPCustomCode() const { return m_showVIPCustomCode; }
     void setShowVIPCustomCode(bool show);
@@ -244,8 +245,8 @@ public:
     QString quotaTotalText() const;
     bool hasTrafficPrompt() const { return m_trafficPrompt.has_value(); }
     bool trafficPromptExhausted() const { return m_trafficPrompt && m_trafficPrompt->exhausted; }
-    QVariantList flowDetailRows() const { return ShareDialogModel::flowDetailRows(m_flowDetails); }
-    QString flowDetailsTotalText() const { return ShareDialogModel::flowDetailsTotalText(m_flowDetailsTotalSize); }
+    QVariantList flowDetailRows() const { return sharelinkcommon::flowDetailRows(m_flowDetails); }
+    QString flowDetailsTotalText() const { return sharelinkcommon::flowDetailsTotalText(m_flowDetailsTotalSize); }
 
     // The paged page size: the stored "filesPageSize" when it is one of the options, else 200.
     qint64 pagedPageSize() const;
@@ -269,7 +270,7 @@ private:
     void setLoadingMore(bool loading);
     void setPage(qint64 page);
     void setQuota(std::optional<czk::SkipLoginQuota> quota);
-    void setTrafficPrompt(std::optional<ShareDialogModel::GuestTrafficPrompt> prompt);
+    void setTrafficPrompt(std::optional<ShareTrafficPrompt> prompt);
     void pruneSelection();
     void copyToClipboard(const QString &text);
     // Fetches a list page; throws what the service throws.
@@ -286,7 +287,7 @@ private:
     // Runs the task without waiting for it.
     static void detach(QCoro::Task<void> task);
 
-    ShareDialogServices m_services;
+    ScreenServices m_services;
     // Shared with the calls in flight, which may end after the model went.
     std::shared_ptr<czk::ShareService> m_service;
     platform::CancelToken m_lifetime;
@@ -311,7 +312,7 @@ private:
     std::optional<ShareRequest> m_shareRequest;
     bool m_showCustomCode = false;
     std::optional<czk::ShareSnapshot> m_customCodeTarget;
-    std::optional<ShareDialogModel::GuestTrafficPrompt> m_trafficPrompt;
+    std::optional<ShareTrafficPrompt> m_trafficPrompt;
     bool m_showVIPCustomCode = false;
     bool m_showFlowDetails = false;
     QList<czk::SkipDownRecord> m_flowDetails;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "CoreZarnKit/share/ShareRecords.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <QVariantList>
+
+namespace quorvel {
+
+// The traffic prompt of download without login; each one shown has an id of its own. The share
+// dialog and the share-link page show it alike.
+struct ShareTrafficPrompt {
+    QUuid id = QUuid::createUuid();
+    bool exhausted = false;
+    bool operator==(const ShareTrafficPrompt &) const = default;
+};
+
+} // namespace quorvel
+
+// What the share dialog and the share-link page show alike of a link.
+namespace quorvel::sharelinkcommon {
+
+// The icon asset of one of the user's links: a folder, several files, or the file's type.
+QString iconName(const czk::ShareSnapshot &link);
+
+// The records sheet's rows, {fileName, fileType, link, downloadTime, fileSize} each, and its
+// total ("共消耗 " and the size; empty without one).
+QVariantList flowDetailRows(const QList<czk::SkipDownRecord> &records);
+QString flowDetailsTotalText(const QString &totalSize);
+
+// The sharing agreement's page.
+QUrl agreementPageUrl();
+
+} // namespace quorvel::sharelinkcommon
