@@ -5,8 +5,6 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/FileThumbIcon.h"
-#include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/files/screen/FilesOpener.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/membership/MembershipPrompts.h"
@@ -14,6 +12,8 @@
 #include "Quorvel/ui/BackgroundExtraction.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/DocumentLocation.h"
+#include "Quorvel/ui/PreviewSiblings.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/ui/ViewerAnchor.h"
@@ -149,7 +149,7 @@ RecentOperationOpening RecentOperationOpening::decide(const czk::FileItem &item,
     for (const auto &entry : group.items)
         files.append(entry.file);
     const auto withSiblings = [&](Action action, std::initializer_list<PreviewKind> kinds) {
-        auto [siblings, index] = FilesOpener::siblingsOfKinds(files, item, kinds);
+        auto [siblings, index] = previewSiblings(files, item, kinds);
         opening.action = action;
         opening.files = siblings.isEmpty() ? QList<czk::FileItem>{item} : siblings;
         opening.index = siblings.isEmpty() ? 0 : index;
@@ -185,7 +185,7 @@ RecentOperationOpening RecentOperationOpening::decide(const czk::FileItem &item,
     if (inList(ext, {"doc", "docx", "xls", "xlsx", "ppt", "pptx", "html", "htm"})) {
         // The pick code and digest go in as query values: neither can add parameters.
         const std::optional<QUrl> url =
-            FilesOpener::locationURL(item, FilesOpener::LocationUse::view, mainSite);
+            documentLocationURL(item, DocumentLocationUse::view, mainSite);
         if (!item.pickCode || item.pickCode->isEmpty()) {
             opening.action = Action::properties;
         } else if (url) {

@@ -11,6 +11,7 @@
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/PreviewSiblings.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/ViewerAnchor.h"
 #include "platform/defaults/UserDefaults.h"
@@ -52,22 +53,7 @@ std::pair<QList<czk::FileItem>, qsizetype> FilesOpener::siblingsOfKinds(const QL
                                                                         const czk::FileItem &item,
                                                                         std::initializer_list<PreviewKind> kinds)
 {
-    QList<czk::FileItem> siblings;
-    for (const czk::FileItem &entry : items) {
-        if (entry.isFolder)
-            continue;
-        const PreviewKind kind = czk::PreviewKinds::forItem(entry);
-        if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
-            siblings << entry;
-    }
-    qsizetype index = 0;
-    for (qsizetype i = 0; i < siblings.size(); ++i) {
-        if (siblings[i].id == item.id) {
-            index = i;
-            break;
-        }
-    }
-    return {siblings, index};
+    return previewSiblings(items, item, kinds);
 }
 
 FilesOpener::FilesOpener(QObject *parent)

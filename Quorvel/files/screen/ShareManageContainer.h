@@ -13,8 +13,8 @@
 namespace quorvel {
 
 // The manage sheet a file list opens for a folder the user shares: while the pane asks for it,
-// a list model of its own manages that folder and the sheet shows in the host's window; when
-// the sheet ends the pane's request is cleared and the model goes. Main thread.
+// the family share's manage sheet (through the destinations) shows in the host's window; when
+// the sheet ends the pane's request is cleared. Main thread.
 class ShareManageContainer : public QObject {
     Q_OBJECT
     QML_ELEMENT

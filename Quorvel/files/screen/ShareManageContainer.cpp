@@ -1,4 +1,4 @@
-#include "Quorvel/familyshare/ShareManageContainer.h"
+#include "Quorvel/files/screen/ShareManageContainer.h"
 
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/Destinations.h"
