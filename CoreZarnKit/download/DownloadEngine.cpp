@@ -1,4 +1,4 @@
-// Construction, the id index, the retry trace, configuration and the read-only queries of the
+// Construction, the id index, the retry state, configuration and the read-only queries of the
 // download engine.
 #include "CoreZarnKit/download/DownloadEngine.h"
 
@@ -20,8 +20,6 @@ namespace czk {
 
 namespace {
 
-// Entries a retry trace keeps; the last one then counts the rest.
-constexpr qsizetype kRetryTraceLimit = 32;
 constexpr int kSHA1Length = 40;
 
 // The value kept under the key, when there is one.
@@ -39,32 +37,17 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
                                std::shared_ptr<platform::Clock> clock, std::optional<DownloadEngineDefaults> defaults,
                                QObject *parent)
     : QObject(parent), m_defaults(defaults ? std::move(*defaults) : DownloadEngineDefaults::make(platform::UserDefaults::standard())),
-      m_failureLogger(std::move(failureLogger)), m_downloadService(downloadService), m_clock(std::move(clock))
+      m_failureLogger(std::move(failureLogger)), m_downloadService(downloadService), m_clock(std::move(clock)),
+      m_cdnCircuits(*this, m_defaults), m_rateLimit(*this, m_defaults),
+      m_speeds(*this, m_defaults), m_failures(*this, m_defaults),
+      m_addresses(*this, m_defaults), m_completion(*this, m_defaults)
 {
     const DownloadEngineDefaults &d = m_defaults;
-    m_integrityCheckEnabled = d.integrityCheckEnabled;
     m_maxConcurrent = d.maxConcurrent;
     m_connections = d.connections;
-    m_addressRetryMaxAttempts = d.addressRetryMaxAttempts;
-    m_addressRetryBaseDelay = d.addressRetryBaseDelay;
-    m_httpRetryJitterFraction = d.httpRetryJitterFraction;
-    m_cdn403CircuitThreshold = d.cdn403CircuitThreshold;
-    m_cdn403CircuitWindow = d.cdn403CircuitWindow;
-    m_cdn403CircuitBaseCooldown = d.cdn403CircuitBaseCooldown;
-    m_cdn403CircuitMaxCooldown = d.cdn403CircuitMaxCooldown;
-    m_segmentResetMaxAttempts = d.segmentResetMaxAttempts;
-    m_addressBatchSize = std::clamp<qint64>(d.addressBatchSize, 1, DownloadEngineDefaults::kMaxAddressBatchSize);
-    m_downloadURLMaxAge = d.downloadURLMaxAge;
-    m_intermediateURLMaxAge = d.intermediateURLMaxAge;
-    m_addressLookaheadRounds = d.addressLookaheadRounds;
-    m_downloadURLExpirySafetyMargin = d.downloadURLExpirySafetyMargin;
     m_availableDiskCapacity = d.availableDiskCapacity;
     m_diskSpaceSafetyMargin = d.diskSpaceSafetyMargin;
-    m_speedLimitBytesPerSec = d.speedLimitBytesPerSec;
     m_currentUserBudget = d.currentUserBudget;
-    m_addressPrefetchRetryAfter = d.addressPrefetchRetryAfter;
-    m_speedTracker = d.speedTracker;
-    m_rateBucket = TransferRateBucket::make(now());
     m_random = [] { return QRandomGenerator::global()->generateDouble(); };
 
     m_store = std::make_unique<TransferStore>(storeDirectory);
@@ -72,7 +55,7 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
     m_tasks = loadStoredTasks();
     rebuildIndex();
     recomputeAggregates();
-    speedTicks(QPointer<DownloadEngine>(this), m_clock, m_lifetime);
+    m_speeds.start();
     createSession({});
 }
 
@@ -140,7 +123,7 @@ void DownloadEngine::cancelEntry(QHash<QString, platform::CancelToken> &tasks, c
     }
 }
 
-// ---- index and trace
+// ---- index and retry state
 
 std::optional<qsizetype> DownloadEngine::taskIndex(const QString &id)
 {
@@ -167,33 +150,13 @@ void DownloadEngine::rebuildIndex()
             m_indexById.insert(m_tasks[i].id, i);
 }
 
-void DownloadEngine::appendRetryTrace(const QString &entry, const QString &id)
-{
-    const qint64 total = m_retryTraceTotals.value(id) + 1;
-    m_retryTraceTotals.insert(id, total);
-    QStringList &trace = m_retryTrace[id];
-    if (trace.size() >= kRetryTraceLimit)
-        trace[kRetryTraceLimit - 1] = QStringLiteral("truncated:+") + QString::number(total - (kRetryTraceLimit - 1));
-    else
-        trace << entry;
-}
-
 void DownloadEngine::clearRetryState(const QString &id, bool includingTrace)
 {
-    m_httpRetryAttempts.remove(id);
-    m_httpRetryTotalAttempts.remove(id);
+    m_failures.clearRetryState(id, includingTrace);
     m_httpExpectedSegments.remove(id);
     m_httpAcceptedSegments.remove(id);
-    m_httpRetryPending.remove(id);
-    cancelEntry(m_httpRetryTasks, id);
-    m_recoveryAddressIds.remove(id);
-    m_pendingAddressIds.remove(id);
-    m_redirectCounts.remove(id);
+    m_addresses.finishAcquisition(id);
     cancelEntry(m_proactiveRefreshTasks, id);
-    if (includingTrace) {
-        m_retryTrace.remove(id);
-        m_retryTraceTotals.remove(id);
-    }
 }
 
 void DownloadEngine::forgetTransferState(const QString &id)
@@ -202,7 +165,7 @@ void DownloadEngine::forgetTransferState(const QString &id)
     m_salvageCounts.remove(id);
     m_singleStreamTasks.remove(id);
     m_perLinkLimits.remove(id);
-    m_segmentResetAttempts.remove(id);
+    m_failures.forgetResets(id);
     m_taskStartedAt.remove(id);
 }
 
@@ -216,8 +179,7 @@ void DownloadEngine::setMaxConcurrent(qint64 count)
 
 void DownloadEngine::setSpeedLimitBytesPerSec(qint64 limit)
 {
-    m_speedLimitBytesPerSec = limit;
-    applySpeedLimit();
+    m_rateLimit.setLimitBytesPerSec(limit);
 }
 
 // ---- statics
@@ -379,21 +341,6 @@ std::optional<qint64> DownloadEngine::perLinkLimit(const QString &id) const
 std::optional<DownloadEngine::ActiveDownload> DownloadEngine::activeDownload(const QString &id) const
 {
     return entry(m_downloadURLs, id);
-}
-
-std::optional<DownloadEngine::CachedAddress> DownloadEngine::cachedAddressEntry(const QString &id) const
-{
-    return entry(m_downloadInfoCache, id);
-}
-
-std::optional<DownloadEngine::PendingFailure> DownloadEngine::pendingFailure(const QString &id) const
-{
-    return entry(m_pendingFailure, id);
-}
-
-std::optional<DownloadEngine::CDNCircuitState> DownloadEngine::cdnCircuit(const QString &host) const
-{
-    return entry(m_cdnCircuits, host);
 }
 
 bool DownloadEngine::hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const

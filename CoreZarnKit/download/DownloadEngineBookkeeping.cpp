@@ -11,7 +11,6 @@ namespace czk {
 namespace {
 
 // Seconds between two speed measurements.
-constexpr double kSpeedTickInterval = 1.0;
 
 using Status = DownloadTaskState::Status;
 
@@ -113,18 +112,17 @@ void DownloadEngine::notifyGroupFinishedIfNeeded(const QString &groupId)
     if (m_onGroupFinished)
         m_onGroupFinished(DownloadGroupCompletion{groupId, stats.groupName.value_or(groupId),
                                                   stats.firstRealDest.value_or(QString()), stats.firstRealRelDepth});
-    m_groupSpeedBytes.remove(groupId);
-    m_speedTracker.forget({groupId});
+    m_speeds.forgetGroup(groupId);
 }
 
 // ---- per-change bookkeeping
 
 void DownloadEngine::writeFailureRecord(const DownloadTaskState &task)
 {
-    const auto pending = takeEntry(m_pendingFailure, task.id);
+    const auto pending = m_failures.takePendingFailure(task.id);
     const auto startedAt = takeEntry(m_taskStartedAt, task.id);
-    const QStringList trace = m_retryTrace.take(task.id);
-    const auto traceTotal = takeEntry(m_retryTraceTotals, task.id);
+    const QStringList trace = m_failures.takeRetryTrace(task.id);
+    const auto traceTotal = m_failures.takeRetryTraceTotal(task.id);
     const QDateTime stamp = now();
 
     TransferFailure record = failureRecordBase(task);
@@ -338,7 +336,7 @@ void DownloadEngine::stopTransfers(const QString &id)
 {
     cancelEntry(m_proactiveRefreshTasks, id);
     dropSegmentStarts(id);
-    resetSpeedTracking(id, false);
+    m_speeds.resetTracking(id, false);
     foldLiveProgress();
     QStringList requestKeys;
     for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
@@ -356,41 +354,12 @@ void DownloadEngine::stopTransfers(const QString &id)
         if (const auto request = m_segTasks.take(key))
             request->cancel();
         closeWriter(key);
-        speedsTouched = m_speeds.remove(key) > 0 || speedsTouched;
+        speedsTouched = m_speeds.dropRate(key) || speedsTouched;
     }
     for (const QString &key : std::as_const(liveKeys))
         m_liveReceived.remove(key);
     if (speedsTouched)
         emit speedsChanged();
-}
-
-void DownloadEngine::resetSpeedTracking(const QString &id, bool dropBaseline)
-{
-    const auto index = taskIndex(id);
-    const std::optional<QString> groupId = index ? m_tasks[*index].groupId : std::nullopt;
-    QStringList keys{id};
-    if (groupId)
-        keys << *groupId;
-    m_speedTracker.forget(keys);
-    if (!dropBaseline)
-        return;
-    m_speedBytes.remove(id);
-    if (groupId) {
-        const auto found = m_groupStats.find(*groupId);
-        if (found == m_groupStats.end() || !found->second.hasUnfinishedMembers())
-            m_groupSpeedBytes.remove(*groupId);
-    }
-}
-
-// ---- failure support
-
-std::pair<qint64, bool> DownloadEngine::nextSegmentResetAttempt(const QString &id)
-{
-    const qint64 attempts = m_segmentResetAttempts.value(id);
-    if (attempts + 1 > m_segmentResetMaxAttempts)
-        return {0, true};
-    m_segmentResetAttempts.insert(id, attempts + 1);
-    return {attempts + 1, false};
 }
 
 // ---- persistence and termination
@@ -440,76 +409,6 @@ QCoro::Task<void> DownloadEngine::prepareForTermination()
         pause(active);
     }
     co_await m_store->saveAndWait(m_tasks, m_partSyncs);
-}
-
-// ---- speed sampling
-
-QCoro::Task<void> DownloadEngine::speedTicks(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
-                                             platform::CancelToken lifetime)
-{
-    while (true) {
-        try {
-            co_await clock->sleep(kSpeedTickInterval, lifetime);
-        } catch (const platform::CancellationError &) {
-            co_return;
-        }
-        if (!self)
-            co_return;
-        self->sampleSpeeds();
-    }
-}
-
-void DownloadEngine::sampleSpeeds()
-{
-    std::map<QString, qint64> samples;
-    for (const DownloadTaskState &task : std::as_const(m_tasks)) {
-        if (task.status == Status::running)
-            samples[task.id] = m_speedBytes.value(task.id, task.receivedBytes);
-    }
-    for (const auto &[groupId, stats] : m_groupStats) {
-        if (stats.waitingCount + stats.runningCount > 0)
-            samples[groupId] = m_groupSpeedBytes.value(groupId, stats.doneBytes);
-    }
-    const std::map<QString, qint64> rates = m_speedTracker.update(samples, now());
-
-    QMap<QString, qint64> speeds;
-    QMap<QString, qint64> groupSpeeds;
-    qint64 total = 0;
-    for (const DownloadTaskState &task : std::as_const(m_tasks)) {
-        if (task.status != Status::running)
-            continue;
-        const auto found = rates.find(task.id);
-        const qint64 rate = found == rates.end() ? 0 : found->second;
-        if (rate >= 1)
-            speeds.insert(task.id, rate);
-        if (!task.groupId)
-            total += rate;
-        QStringList keys;
-        for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-            if (isSegmentKey(it.key(), task.id))
-                keys << it.key();
-        }
-        if (rate >= 1) {
-            const qint64 share = rate / std::max<qint64>(keys.size(), 1);
-            if (share > 0) {
-                for (const QString &key : std::as_const(keys))
-                    speeds.insert(key, share);
-            }
-        }
-    }
-    for (const auto &[key, rate] : rates) {
-        if (m_groupStats.count(key) != 0) {
-            groupSpeeds.insert(key, rate);
-            total += rate;
-        }
-    }
-    if (total != m_totalSpeed) {
-        m_totalSpeed = total;
-        emit totalSpeedChanged();
-    }
-    m_groupSpeeds = std::move(groupSpeeds);
-    m_speeds = std::move(speeds);
-    emit speedsChanged();
 }
 
 } // namespace czk

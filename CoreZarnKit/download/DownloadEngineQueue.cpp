@@ -1,5 +1,5 @@
-// The download engine's queue: scheduling and the speed limit, the CDN 403 circuit breaker,
-// adding files, folder groups, pause and resume, removal and the per-user store switch.
+// The download engine's queue: scheduling and the speed limit, adding files, folder groups,
+// pause and resume, removal and the per-user store switch.
 #include "CoreZarnKit/download/DownloadEngine.h"
 
 #include "CoreZarnKit/download/DownloadPaths.h"
@@ -16,14 +16,6 @@ namespace {
 
 using Status = DownloadTaskState::Status;
 
-// Above this many trips the cooldown is at its cap anyway; keeps the power of two finite.
-constexpr qint64 kMaxCooldownDoublings = 64;
-
-QDateTime addingSeconds(const QDateTime &date, double seconds)
-{
-    return date.addMSecs(platform::saturatingToInt64(std::round(seconds * 1000.0)));
-}
-
 void removePartialFile(const QString &destinationPath)
 {
     QFile::remove(DownloadPaths::partialPath(destinationPath));
@@ -37,8 +29,8 @@ void DownloadEngine::pump()
 {
     if (m_isTerminating)
         return;
-    if (longestCDNCooldown(now())) {
-        scheduleCDNCircuitWake();
+    if (m_cdnCircuits.longestCDNCooldown(now())) {
+        m_cdnCircuits.scheduleCDNCircuitWake();
         return;
     }
     drainPendingSegmentStarts();
@@ -75,135 +67,6 @@ std::optional<QString> DownloadEngine::nextWaitingId()
         recomputeAggregates();
     }
     return std::nullopt;
-}
-
-void DownloadEngine::applySpeedLimit()
-{
-    m_rateBucket = TransferRateBucket::make(now());
-    m_rateBucket.limitBytesPerSec = m_speedLimitBytesPerSec;
-    if (m_session)
-        m_session->setPromptData(m_speedLimitBytesPerSec > 0);
-    ++m_rateGeneration;
-    resumeRateSuspendedSegments(std::nullopt);
-}
-
-void DownloadEngine::resumeRateSuspendedSegments(std::optional<quint64> generation)
-{
-    if (generation && *generation != m_rateGeneration)
-        return;
-    const auto suspended = std::exchange(m_rateSuspendedSegments, {});
-    m_rateResumeDeadline.reset();
-    for (const auto &request : suspended)
-        request->resume();
-    drainPendingSegmentStarts();
-}
-
-// ---- CDN 403 circuit breaker
-
-std::optional<double> DownloadEngine::recordCDN403(const QString &host, const QString &taskId)
-{
-    const QDateTime current = now();
-    CDNCircuitState state = m_cdnCircuits.value(host);
-    for (auto it = state.recentTasks.begin(); it != state.recentTasks.end();) {
-        if (secondsBetween(it.value(), current) > m_cdn403CircuitWindow)
-            it = state.recentTasks.erase(it);
-        else
-            ++it;
-    }
-    state.recentTasks.insert(taskId, current);
-    const bool trips = m_cdn403CircuitThreshold >= 1 ? state.recentTasks.size() >= m_cdn403CircuitThreshold
-                                                     : !state.recentTasks.isEmpty();
-    if (trips) {
-        ++state.strikes;
-        const double base = std::max(0.0, m_cdn403CircuitBaseCooldown);
-        const double cap = std::max(base, m_cdn403CircuitMaxCooldown);
-        const int doublings = static_cast<int>(std::min(state.strikes - 1, kMaxCooldownDoublings));
-        const double cooldown = std::min(cap, std::ldexp(base, doublings));
-        const double jitter = std::max(0.0, m_httpRetryJitterFraction) * cooldown * m_random();
-        state.until = std::max(state.until, addingSeconds(current, cooldown + jitter));
-        state.recentTasks.clear();
-        engineLog().error(QStringLiteral("CDN 403 熔断 host=%{public}s 第%{public}ld档 冷却%{public}fs"), host,
-                          state.strikes, cooldown);
-    }
-    const QDateTime until = state.until;
-    m_cdnCircuits.insert(host, std::move(state));
-    scheduleCDNCircuitWake();
-    const double remaining = secondsBetween(current, until);
-    if (remaining > 0)
-        return remaining;
-    return std::nullopt;
-}
-
-void DownloadEngine::resetCDNCircuit(const QString &host)
-{
-    const auto found = m_cdnCircuits.find(host);
-    if (found == m_cdnCircuits.end())
-        return;
-    found->recentTasks.clear();
-    found->strikes = 0;
-    if (!(now() < found->until))
-        m_cdnCircuits.erase(found);
-}
-
-std::optional<double> DownloadEngine::longestCDNCooldown(const QDateTime &at) const
-{
-    std::optional<double> longest;
-    for (const CDNCircuitState &state : m_cdnCircuits) {
-        const double remaining = secondsBetween(at, state.until);
-        if (remaining > 0 && (!longest || remaining > *longest))
-            longest = remaining;
-    }
-    return longest;
-}
-
-void DownloadEngine::scheduleCDNCircuitWake()
-{
-    const auto remaining = longestCDNCooldown(now());
-    if (m_cdnCircuitWakeTask)
-        m_cdnCircuitWakeTask->cancel();
-    m_cdnCircuitWakeTask.reset();
-    if (!remaining)
-        return;
-    const platform::CancelToken token = m_lifetime.child();
-    m_cdnCircuitWakeTask = token;
-    wakeAfterCDNCooldown(QPointer<DownloadEngine>(this), *remaining, m_clock, token);
-}
-
-QCoro::Task<void> DownloadEngine::wakeAfterCDNCooldown(QPointer<DownloadEngine> self, double seconds,
-                                                       std::shared_ptr<platform::Clock> clock,
-                                                       platform::CancelToken token)
-{
-    try {
-        co_await clock->sleep(std::max(seconds, 0.0), token);
-    } catch (const platform::CancellationError &) {
-        co_return;
-    }
-    if (!self || token.isCancelled())
-        co_return;
-    self->m_cdnCircuitWakeTask.reset();
-    self->pump();
-}
-
-QCoro::Task<void> DownloadEngine::waitForCDNCircuit(QPointer<DownloadEngine> self, QString taskId)
-{
-    while (true) {
-        if (!self)
-            throw APIError::cancelled();
-        const auto remaining = self->longestCDNCooldown(self->now());
-        if (!remaining)
-            co_return;
-        self->appendRetryTrace(QStringLiteral("circuit:") + QString::number(static_cast<qint64>(std::ceil(*remaining)))
-                                   + u's',
-                               taskId);
-        const auto clock = self->m_clock;
-        const auto lifetime = self->m_lifetime;
-        co_await clock->sleep(std::max(*remaining, 0.0), lifetime);
-        if (!self)
-            throw APIError::cancelled();
-        const auto task = self->task(taskId);
-        if (!task || task->status != Status::running)
-            throw APIError::cancelled();
-    }
 }
 
 // ---- adding
@@ -257,7 +120,7 @@ void DownloadEngine::addResolvedFile(Resolver resolver, const QString &id, const
                                      const std::optional<QString> &relativePath,
                                      const std::optional<QString> &expectedSHA1)
 {
-    m_resolvers.insert(id, std::move(resolver));
+    m_addresses.setResolver(id, std::move(resolver));
     addFile(id, fileName, totalBytes, destinationDirectory, groupId, groupName, relativePath, expectedSHA1);
 }
 
@@ -387,7 +250,7 @@ void DownloadEngine::failFolderEnumeration(const QString &groupId, const QString
     PendingFailure failure;
     failure.phase = QStringLiteral("enumerate");
     failure.category = QStringLiteral("enumerate");
-    m_pendingFailure.insert(id, failure);
+    m_failures.setPendingFailure(id, failure);
     failTask(id, message);
 }
 
@@ -404,7 +267,7 @@ void DownloadEngine::pause(const QStringList &ids)
         const QString id = m_tasks[i].id;
         if (!wanted.contains(id))
             continue;
-        m_integrityVerificationTokens.remove(id);
+        m_completion.cancelCheck(id);
         const Status status = m_tasks[i].status;
         if (!isActiveWorkStatus(status))
             continue;
@@ -432,11 +295,11 @@ void DownloadEngine::resume(const QStringList &ids)
     if (ids.isEmpty())
         return;
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
-    m_networkInterruptedIds.subtract(wanted);
+    m_failures.forgetNetworkInterrupted(wanted);
     for (const QString &id : wanted) {
-        m_integrityVerificationTokens.remove(id);
+        m_completion.cancelCheck(id);
         forgetTransferState(id);
-        resetSpeedTracking(id, false);
+        m_speeds.resetTracking(id, false);
     }
     bool anyChanged = false;
     for (qsizetype i = 0; i < m_tasks.size(); ++i) {
@@ -461,14 +324,14 @@ void DownloadEngine::resume(const QStringList &ids)
 
 void DownloadEngine::resumeAfterNetworkRecovery()
 {
-    if (m_networkInterruptedIds.isEmpty())
+    if (m_failures.networkInterruptedIds().isEmpty())
         return;
+    const QSet<QString> interrupted = m_failures.takeNetworkInterrupted();
     QStringList failed;
     for (const DownloadTaskState &task : std::as_const(m_tasks)) {
-        if (m_networkInterruptedIds.contains(task.id) && task.status == Status::failed)
+        if (interrupted.contains(task.id) && task.status == Status::failed)
             failed << task.id;
     }
-    m_networkInterruptedIds.clear();
     if (failed.isEmpty())
         return;
     engineLog().info(QStringLiteral("网络恢复，自动续传下载任务 %ld 个"), qint64(failed.size()));
@@ -498,11 +361,11 @@ void DownloadEngine::remove(const QStringList &ids)
     if (ids.isEmpty())
         return;
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
-    m_networkInterruptedIds.subtract(wanted);
+    m_failures.forgetNetworkInterrupted(wanted);
     for (const QString &id : ids) {
-        m_integrityVerificationTokens.remove(id);
+        m_completion.cancelCheck(id);
         stopTransfers(id);
-        resetSpeedTracking(id, true);
+        m_speeds.resetTracking(id, true);
     }
     for (const DownloadTaskState &task : std::as_const(m_tasks)) {
         if (wanted.contains(task.id) && task.status != Status::completed)
@@ -511,8 +374,7 @@ void DownloadEngine::remove(const QStringList &ids)
     m_tasks.removeIf([&](const DownloadTaskState &task) { return wanted.contains(task.id); });
     for (const QString &id : ids) {
         m_downloadURLs.remove(id);
-        m_downloadInfoCache.remove(id);
-        m_resolvers.remove(id);
+        m_addresses.forgetTask(id);
         forgetTransferState(id);
     }
     rebuildIndex();
@@ -544,8 +406,7 @@ void DownloadEngine::switchStore(const QString &directory)
     for (const QString &id : std::as_const(allIds)) {
         stopTransfers(id);
         m_downloadURLs.remove(id);
-        m_downloadInfoCache.remove(id);
-        m_resolvers.remove(id);
+        m_addresses.forgetTask(id);
     }
     bool anyPaused = false;
     for (DownloadTaskState &task : m_tasks) {
@@ -563,49 +424,22 @@ void DownloadEngine::switchStore(const QString &directory)
     m_tasks = loadStoredTasks();
 
     m_liveReceived.clear();
-    m_integrityVerificationTokens.clear();
+    m_completion.clear();
     m_downloadURLs.clear();
-    m_downloadInfoCache.clear();
-    for (const AddressBatch &batch : std::as_const(m_addressBatches))
-        batch.token.cancel();
-    m_addressBatches.clear();
-    if (m_addressPrefetchMonitor)
-        m_addressPrefetchMonitor->cancel();
-    m_addressPrefetchMonitor.reset();
-    m_addressPrefetchRetryAfter = DownloadEngineDefaults::distantPast();
-    m_segmentResetAttempts.clear();
+    m_addresses.clear();
     m_salvageCounts.clear();
     m_singleStreamTasks.clear();
     m_perLinkLimits.clear();
     m_currentUserBudget = m_defaults.currentUserBudget;
-    m_resolvers.clear();
-    m_networkInterruptedIds.clear();
-    m_httpRetryAttempts.clear();
-    m_httpRetryTotalAttempts.clear();
     m_httpExpectedSegments.clear();
     m_httpAcceptedSegments.clear();
-    m_httpRetryPending.clear();
-    for (const platform::CancelToken &retry : std::as_const(m_httpRetryTasks))
-        retry.cancel();
-    m_httpRetryTasks.clear();
-    m_recoveryAddressIds.clear();
-    m_pendingAddressIds.clear();
     for (const platform::CancelToken &refresh : std::as_const(m_proactiveRefreshTasks))
         refresh.cancel();
     m_proactiveRefreshTasks.clear();
-    m_redirectCounts.clear();
-    m_retryTrace.clear();
-    m_retryTraceTotals.clear();
+    m_failures.clear();
     m_cdnCircuits.clear();
-    if (m_cdnCircuitWakeTask)
-        m_cdnCircuitWakeTask->cancel();
-    m_cdnCircuitWakeTask.reset();
 
     m_speeds.clear();
-    m_groupSpeeds.clear();
-    m_speedTracker = SpeedTracker(m_defaults.speedTracker.window());
-    m_speedBytes.clear();
-    m_groupSpeedBytes.clear();
     m_segmentRequestStartedAt.clear();
     m_responseLatency.clear();
     m_batch = TransferBatchAggregator();

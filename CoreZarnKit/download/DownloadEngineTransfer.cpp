@@ -102,14 +102,14 @@ void DownloadEngine::createSession(const DownloadSession::Options &options)
         receiveSegmentData(key, written, error);
     };
     delegate.httpFailure = [this](const QString &key, const platform::HttpResponse &response, const URLRequest &request) {
-        handleSegmentHTTPFailure(key, response, request);
+        m_failures.handleSegmentHTTPFailure(key, response, request);
     };
     delegate.complete = [this](const QString &key, std::exception_ptr error) { segmentDidComplete(key, error); };
     delegate.redirect = [this](const QString &key, const URLRequest &current, const QUrl &location) {
         return redirectedRequest(key, current, location);
     };
     m_session = std::make_unique<DownloadSession>(std::move(delegate), options);
-    m_session->setPromptData(m_speedLimitBytesPerSec > 0);
+    m_session->setPromptData(m_rateLimit.limitBytesPerSec() > 0);
 }
 
 void DownloadEngine::setSessionOptions(const DownloadSession::Options &options)
@@ -134,7 +134,7 @@ URLRequest DownloadEngine::redirectedRequest(const QString &key, const URLReques
     m_downloadService.applyHeaders(next, active->cookies);
     if (range && !next.value("Range"))
         next.setValue(*range, "Range");
-    m_redirectCounts[parsed->taskId] += 1;
+    m_failures.noteRedirect(parsed->taskId);
     return next;
 }
 
@@ -210,7 +210,7 @@ void DownloadEngine::queueSegmentStarts(const QString &taskId, const QList<Downl
 void DownloadEngine::fillConnections(const QString &taskId)
 {
     const auto index = taskIndex(taskId);
-    if (!index || m_tasks[*index].status != Status::running || m_httpRetryPending.contains(taskId)
+    if (!index || m_tasks[*index].status != Status::running || m_failures.isRetryPending(taskId)
         || m_singleStreamTasks.contains(taskId))
         return;
     const auto active = m_downloadURLs.constFind(taskId);
@@ -226,7 +226,7 @@ void DownloadEngine::fillConnections(const QString &taskId)
         if (!current)
             return;
         const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
-        const qint64 speed = m_speeds.value(taskId);
+        const qint64 speed = m_speeds.rate(taskId);
         const auto next = DownloadBlockPlanner::nextBlock(
             segments, total, speed >= 1 ? std::optional<qint64>(speed) : std::nullopt, limit);
         if (next) {
@@ -240,7 +240,7 @@ void DownloadEngine::fillConnections(const QString &taskId)
 
 bool DownloadEngine::isObsoleteSegmentStart(const PendingSegmentStart &start)
 {
-    if (m_httpRetryPending.contains(start.taskId))
+    if (m_failures.isRetryPending(start.taskId))
         return true;
     const auto index = taskIndex(start.taskId);
     if (!index || m_tasks[*index].status != Status::running)
@@ -258,7 +258,7 @@ void DownloadEngine::pruneSegmentStarts()
 
 void DownloadEngine::drainPendingSegmentStarts()
 {
-    if (m_isTerminating || !m_rateSuspendedSegments.isEmpty() || longestCDNCooldown(now()))
+    if (m_isTerminating || m_rateLimit.isHoldingBack() || m_cdnCircuits.longestCDNCooldown(now()))
         return;
     pruneSegmentStarts();
     while (true) {
@@ -274,8 +274,8 @@ void DownloadEngine::drainPendingSegmentStarts()
         for (const PendingSegmentStart &start : std::as_const(m_pendingSegmentStarts))
             withQueued.insert(start.taskId);
         qint64 awaiting = 0;
-        for (const QString &id : std::as_const(m_pendingAddressIds)) {
-            if (withRequest.contains(id) || withQueued.contains(id) || m_httpRetryPending.contains(id))
+        for (const QString &id : std::as_const(m_addresses.pendingAddressIds())) {
+            if (withRequest.contains(id) || withQueued.contains(id) || m_failures.isRetryPending(id))
                 continue;
             const auto index = taskIndex(id);
             if (index && m_tasks[*index].status == Status::running)
@@ -419,7 +419,7 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
             && (asked->last >= 0 ? range->last == asked->last : (range->total < 0 || range->last == range->total - 1))
             && (totalBytes < 1 || range->total < 0 || range->total == totalBytes);
         if (!matches) {
-            restartIgnoringRange(id);
+            m_failures.restartIgnoringRange(id);
             return std::nullopt;
         }
         return accept(segment.index, from, false, segment.end >= segment.start ? segment.end + 1 : -1);
@@ -434,7 +434,7 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
         if (usable && total > 0 && expectedLength >= 0 && expectedLength != total)
             usable = false;
         if (!usable) {
-            restartIgnoringRange(id);
+            m_failures.restartIgnoringRange(id);
             return std::nullopt;
         }
         auto accepted = accept(segment.index, 0, true, total > 0 ? total : -1);
@@ -448,11 +448,11 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
                 m_closingSegmentKeys.insert(key);
                 request->cancel();
             }
-            if (m_speeds.remove(key) > 0)
+            if (m_speeds.dropRate(key))
                 emit speedsChanged();
             checkTaskFinished(id);
         } else {
-            handleRangeNotSatisfiable(id, partial);
+            m_failures.handleRangeNotSatisfiable(id, partial);
         }
     }
     return std::nullopt;
@@ -465,10 +465,9 @@ void DownloadEngine::noteSegmentAccepted(const QString &id, qint64 index)
     const auto expected = m_httpExpectedSegments.constFind(id);
     if (expected == m_httpExpectedSegments.constEnd() || !accepted.contains(*expected))
         return;
-    m_httpRetryAttempts.remove(id);
-    m_segmentResetAttempts.remove(id);
+    m_failures.noteSegmentAccepted(id);
     if (const auto active = m_downloadURLs.constFind(id); active != m_downloadURLs.constEnd() && !active->url.host().isEmpty())
-        resetCDNCircuit(active->url.host());
+        m_cdnCircuits.resetCDNCircuit(active->url.host());
 }
 
 void DownloadEngine::setSegmentReceived(const QString &id, qint64 index, qint64 received)
@@ -513,9 +512,7 @@ void DownloadEngine::receiveSegmentData(const QString &key, qint64 written, std:
         // Counted now, so on the disk before any save records them.
         m_partSyncs->note(id, m_writers.value(key));
         m_liveReceived.insert(key, received + n);
-        m_speedBytes[id] += n;
-        if (const auto &group = m_tasks[*index].groupId)
-            m_groupSpeedBytes[*group] += n;
+        m_speeds.addBytes(id, m_tasks[*index].groupId, n);
         if (!m_progressFlushScheduled) {
             m_progressFlushScheduled = true;
             foldProgressLater(QPointer<DownloadEngine>(this), m_clock, m_lifetime);
@@ -534,7 +531,7 @@ void DownloadEngine::receiveSegmentData(const QString &key, qint64 written, std:
         return;
     }
     if (n > 0)
-        throttle(n);
+        m_rateLimit.throttle(n);
 }
 
 QCoro::Task<void> DownloadEngine::foldProgressLater(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
@@ -565,7 +562,7 @@ void DownloadEngine::failWrite(const QString &id, const std::exception &error, c
     } else {
         failure.underlying = form.domain + u'(' + QString::number(form.code) + u')';
     }
-    failTransfer(id, failure, localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
+    m_failures.failTransfer(id, failure, localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
     stopTransfers(id);
     pump();
 }
@@ -581,38 +578,6 @@ bool DownloadEngine::isDiskFull(const std::exception &error)
     return false;
 }
 
-void DownloadEngine::throttle(qint64 bytes)
-{
-    const QDateTime current = now();
-    const auto wake = m_rateBucket.consume(bytes, current);
-    if (!wake)
-        return;
-    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-        if (m_rateSuspendedSegments.contains(it.key()))
-            continue;
-        m_rateSuspendedSegments.insert(it.key(), it.value());
-        it.value()->suspend();
-    }
-    TransferRateBucket::Instant deadline = m_rateResumeDeadline.value_or(*wake);
-    if (deadline < *wake)
-        deadline = *wake;
-    m_rateResumeDeadline = deadline;
-    const quint64 generation = ++m_rateGeneration;
-    resumeRateLater(QPointer<DownloadEngine>(this), generation,
-                    std::max(0.0, TransferRateBucket::secondsBetween(current, deadline)), m_clock, m_lifetime);
-}
-
-QCoro::Task<void> DownloadEngine::resumeRateLater(QPointer<DownloadEngine> self, quint64 generation, double seconds,
-                                                  std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime)
-{
-    try {
-        co_await clock->sleep(seconds, lifetime);
-    } catch (const platform::CancellationError &) {
-    }
-    if (self)
-        self->resumeRateSuspendedSegments(generation);
-}
-
 // ---- the end of a request
 
 void DownloadEngine::endSegmentRequest(const QString &key)
@@ -621,8 +586,8 @@ void DownloadEngine::endSegmentRequest(const QString &key)
     m_segTasks.remove(key);
     m_closingSegmentKeys.remove(key);
     m_segmentRequestStartedAt.remove(key);
-    m_rateSuspendedSegments.remove(key);
-    if (m_speeds.remove(key) > 0)
+    m_rateLimit.forget(key);
+    if (m_speeds.dropRate(key))
         emit speedsChanged();
 }
 
@@ -675,13 +640,13 @@ void DownloadEngine::segmentDidComplete(const QString &key, std::exception_ptr e
         pump();
         return;
     }
-    handleTransportFailure(key, error);
+    m_failures.handleTransportFailure(key, error);
 }
 
 void DownloadEngine::checkTaskFinished(const QString &id)
 {
     auto index = taskIndex(id);
-    if (!index || m_tasks[*index].status != Status::running || m_httpRetryPending.contains(id))
+    if (!index || m_tasks[*index].status != Status::running || m_failures.isRetryPending(id))
         return;
     fillConnections(id);
     index = taskIndex(id);
@@ -701,13 +666,13 @@ void DownloadEngine::checkTaskFinished(const QString &id)
                 size += m_liveReceived.value(segmentKey(id, segment.index), segment.received);
             setFinalSize(id, size);
         }
-        beginCompletion(id);
+        m_completion.beginCompletion(id);
         return;
     }
     PendingFailure failure;
     failure.phase = QStringLiteral("transfer");
     failure.category = QStringLiteral("save");
-    failTransfer(id, failure, localized(QStringLiteral("下载数据不完整，请重试")));
+    m_failures.failTransfer(id, failure, localized(QStringLiteral("下载数据不完整，请重试")));
     pump();
 }
 
@@ -759,7 +724,7 @@ bool DownloadEngine::rescueTail(const QString &taskId)
         if (m_segTasks.contains(key) && !m_segmentRequestStartedAt.contains(key))
             candidates.append({segment, m_liveReceived.value(key, segment.received)});
     }
-    const qint64 speed = m_speeds.value(taskId);
+    const qint64 speed = m_speeds.rate(taskId);
     const auto split = DownloadBlockPlanner::tailSplit(candidates, m_salvageCounts.value(taskId),
                                                        speed >= 1 ? std::optional<qint64>(speed) : std::nullopt,
                                                        m_responseLatency.value(taskId, 0));
@@ -797,10 +762,10 @@ std::optional<QDateTime> DownloadEngine::addressRefreshTime(const ActiveDownload
     if (active.expiresAt) {
         const double lifetime = std::max(0.0, secondsBetween(active.fetchedAt, *active.expiresAt));
         const double lead = std::clamp(kRefreshLeadFraction * lifetime, kMinRefreshLead,
-                                       std::max(kMinRefreshLead, m_downloadURLExpirySafetyMargin));
+                                       std::max(kMinRefreshLead, m_addresses.downloadURLExpirySafetyMargin()));
         return active.expiresAt->addMSecs(-qint64(std::llround(lead * 1000)));
     }
-    return active.fetchedAt.addMSecs(qint64(std::llround((m_downloadURLMaxAge - m_downloadURLExpirySafetyMargin) * 1000)));
+    return active.fetchedAt.addMSecs(qint64(std::llround((m_addresses.downloadURLMaxAge() - m_addresses.downloadURLExpirySafetyMargin()) * 1000)));
 }
 
 void DownloadEngine::scheduleAddressRefresh(const QString &taskId, const std::optional<ActiveDownload> &active)
@@ -836,16 +801,16 @@ void DownloadEngine::refreshAddressNow(const QString &taskId, const ActiveDownlo
     if (!index || m_tasks[*index].status != Status::running)
         return;
     const auto active = m_downloadURLs.constFind(taskId);
-    if (active == m_downloadURLs.constEnd() || active->url != expected.url || m_httpRetryPending.contains(taskId))
+    if (active == m_downloadURLs.constEnd() || active->url != expected.url || m_failures.isRetryPending(taskId))
         return;
     m_proactiveRefreshTasks.remove(taskId);
-    appendRetryTrace(QStringLiteral("url:proactive-refresh"), taskId);
-    m_recoveryAddressIds.insert(taskId);
-    m_downloadInfoCache.remove(taskId);
-    m_httpRetryPending.insert(taskId);
+    m_failures.appendRetryTrace(QStringLiteral("url:proactive-refresh"), taskId);
+    m_addresses.noteNeedsRecovery(taskId);
+    m_addresses.forgetAddress(taskId);
+    m_failures.setRetryPending(taskId);
     stopTransfers(taskId);
     engineLog().info(QStringLiteral("直链即将过期，主动换址续传 id=%{private,mask.hash}s"), taskId);
-    restartAfterDelay(taskId, 0.01);
+    m_failures.restartAfterDelay(taskId, 0.01);
 }
 
 } // namespace czk

@@ -38,9 +38,9 @@ struct DownloadEngineProbe {
     }
     static void cacheAddress(DownloadEngine &engine, const QString &id, const DownloadInfo &info, const QDateTime &at)
     {
-        engine.m_downloadInfoCache.insert(id, {info, at});
+        engine.m_addresses.m_downloadInfoCache.insert(id, {info, at});
     }
-    static bool hasWakeTask(const DownloadEngine &engine) { return engine.m_cdnCircuitWakeTask.has_value(); }
+    static bool hasWakeTask(const DownloadEngine &engine) { return engine.m_cdnCircuits.isWakeScheduled(); }
     // A request that only occupies its key.
     struct IdleRequest : DownloadSegmentRequest {
         void cancel() override {}
@@ -66,20 +66,20 @@ struct DownloadEngineProbe {
     {
         engine.m_tasks[*engine.taskIndex(id)].status = DownloadTaskState::Status::running;
         if (awaitingAddress)
-            engine.m_pendingAddressIds.insert(id);
+            engine.m_addresses.m_pendingAddressIds.insert(id);
     }
     static void setBudget(DownloadEngine &engine, qint64 budget) { engine.m_currentUserBudget = budget; }
     static bool isRunning(const DownloadEngine &engine, const QString &key) { return engine.m_segTasks.contains(key); }
     static qint64 queued(const DownloadEngine &engine) { return engine.m_pendingSegmentStarts.size(); }
     static void holdBySpeedLimit(DownloadEngine &engine)
     {
-        engine.m_rateSuspendedSegments.insert(QStringLiteral("other#0"), std::make_shared<IdleRequest>());
+        engine.m_rateLimit.m_suspended.insert(QStringLiteral("other#0"), std::make_shared<IdleRequest>());
     }
-    static qint64 rateSuspended(const DownloadEngine &engine) { return engine.m_rateSuspendedSegments.size(); }
+    static qint64 rateSuspended(const DownloadEngine &engine) { return engine.m_rateLimit.m_suspended.size(); }
     static qint64 requests(const DownloadEngine &engine) { return engine.m_segTasks.size(); }
     static qint64 segmentResetAttempts(const DownloadEngine &engine, const QString &id)
     {
-        return engine.m_segmentResetAttempts.value(id);
+        return engine.m_failures.m_segmentResetAttempts.value(id);
     }
 };
 

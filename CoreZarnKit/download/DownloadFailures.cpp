@@ -1,10 +1,7 @@
-// How the download engine meets failed segment requests: error statuses with back-off rounds,
-// a fresh address and the single-stream fall-back; servers that ignore the range; refused
-// ranges; TLS resets; other transport failures.
-#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/DownloadFailures.h"
 
 #include "CoreZarnKit/api/APIClient.h"
-#include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/transfer/WithException.h"
@@ -20,25 +17,119 @@ namespace {
 using Status = DownloadTaskState::Status;
 
 constexpr qsizetype kHTTPBodyLimit = 300;
+// Entries a retry trace keeps; the last one then counts the rest.
+constexpr qsizetype kRetryTraceLimit = 32;
+
+// Removes the value kept under the key and answers it, when there is one.
+template<typename Value>
+std::optional<Value> takeValue(QHash<QString, Value> &map, const QString &key)
+{
+    const auto found = map.find(key);
+    if (found == map.end())
+        return std::nullopt;
+    std::optional<Value> value(std::move(*found));
+    map.erase(found);
+    return value;
+}
 
 } // namespace
 
-double DownloadEngine::backoffDelay(qint64 attempt) const
+DownloadFailures::DownloadFailures(DownloadEngine &engine, const DownloadEngineDefaults &defaults)
+    : m_engine(engine), m_defaults(defaults), m_httpRetryJitterFraction(defaults.httpRetryJitterFraction),
+      m_segmentResetMaxAttempts(defaults.segmentResetMaxAttempts)
+{
+}
+
+// ---- the book
+
+void DownloadFailures::appendRetryTrace(const QString &entry, const QString &id)
+{
+    const qint64 total = m_retryTraceTotals.value(id) + 1;
+    m_retryTraceTotals.insert(id, total);
+    QStringList &trace = m_retryTrace[id];
+    if (trace.size() >= kRetryTraceLimit)
+        trace[kRetryTraceLimit - 1] = QStringLiteral("truncated:+") + QString::number(total - (kRetryTraceLimit - 1));
+    else
+        trace << entry;
+}
+
+std::optional<DownloadFailures::PendingFailure> DownloadFailures::pendingFailure(const QString &id) const
+{
+    const auto found = m_pendingFailure.constFind(id);
+    return found == m_pendingFailure.constEnd() ? std::nullopt : std::optional<PendingFailure>(*found);
+}
+
+std::optional<DownloadFailures::PendingFailure> DownloadFailures::takePendingFailure(const QString &id)
+{
+    return takeValue(m_pendingFailure, id);
+}
+
+std::optional<qint64> DownloadFailures::takeRetryTraceTotal(const QString &id)
+{
+    return takeValue(m_retryTraceTotals, id);
+}
+
+std::pair<qint64, bool> DownloadFailures::nextSegmentResetAttempt(const QString &id)
+{
+    const qint64 attempts = m_segmentResetAttempts.value(id);
+    if (attempts + 1 > m_segmentResetMaxAttempts)
+        return {0, true};
+    m_segmentResetAttempts.insert(id, attempts + 1);
+    return {attempts + 1, false};
+}
+
+void DownloadFailures::noteSegmentAccepted(const QString &id)
+{
+    m_httpRetryAttempts.remove(id);
+    m_segmentResetAttempts.remove(id);
+}
+
+void DownloadFailures::clearRetryState(const QString &id, bool includingTrace)
+{
+    m_httpRetryAttempts.remove(id);
+    m_httpRetryTotalAttempts.remove(id);
+    m_httpRetryPending.remove(id);
+    DownloadEngine::cancelEntry(m_httpRetryTasks, id);
+    m_redirectCounts.remove(id);
+    if (includingTrace) {
+        m_retryTrace.remove(id);
+        m_retryTraceTotals.remove(id);
+    }
+}
+
+void DownloadFailures::clear()
+{
+    m_segmentResetAttempts.clear();
+    m_networkInterruptedIds.clear();
+    m_httpRetryAttempts.clear();
+    m_httpRetryTotalAttempts.clear();
+    m_httpRetryPending.clear();
+    for (const platform::CancelToken &retry : std::as_const(m_httpRetryTasks))
+        retry.cancel();
+    m_httpRetryTasks.clear();
+    m_redirectCounts.clear();
+    m_retryTrace.clear();
+    m_retryTraceTotals.clear();
+}
+
+// ---- meeting failures
+
+double DownloadFailures::backoffDelay(qint64 attempt) const
 {
     const double base = std::ldexp(m_defaults.httpRetryBaseDelay, int(std::max<qint64>(attempt - 1, 0)));
     const double jitter = std::max(m_httpRetryJitterFraction, 0.0) * base;
-    return base + m_random() * jitter;
+    return base + m_engine.m_random() * jitter;
 }
 
-void DownloadEngine::restartAfterDelay(const QString &id, double delay)
+void DownloadFailures::restartAfterDelay(const QString &id, double delay)
 {
-    cancelEntry(m_httpRetryTasks, id);
-    const platform::CancelToken token = m_lifetime.child();
+    DownloadEngine::cancelEntry(m_httpRetryTasks, id);
+    const platform::CancelToken token = m_engine.m_lifetime.child();
     m_httpRetryTasks.insert(id, token);
-    restartWhenDue(QPointer<DownloadEngine>(this), id, delay, m_clock, token);
+    restartWhenDue(QPointer<DownloadEngine>(&m_engine), id, delay, m_engine.m_clock, token);
 }
 
-QCoro::Task<void> DownloadEngine::restartWhenDue(QPointer<DownloadEngine> self, QString id, double delay,
+QCoro::Task<void> DownloadFailures::restartWhenDue(QPointer<DownloadEngine> self, QString id, double delay,
                                                  std::shared_ptr<platform::Clock> clock, platform::CancelToken token)
 {
     try {
@@ -47,13 +138,13 @@ QCoro::Task<void> DownloadEngine::restartWhenDue(QPointer<DownloadEngine> self, 
     }
     if (!self || token.isCancelled())
         co_return;
-    self->m_httpRetryPending.remove(id);
-    self->m_httpRetryTasks.remove(id);
+    self->m_failures.m_httpRetryPending.remove(id);
+    self->m_failures.m_httpRetryTasks.remove(id);
     if (const auto task = self->task(id); task && task->status == Status::running)
         self->startTask(*task);
 }
 
-DownloadEngine::PendingFailure DownloadEngine::classifiedFailure(const QString &id, const QString &phase,
+DownloadFailures::PendingFailure DownloadFailures::classifiedFailure(const QString &id, const QString &phase,
                                                                  const std::exception &error)
 {
     if (NetworkReachabilityMonitor::isConnectivityError(error))
@@ -67,37 +158,37 @@ DownloadEngine::PendingFailure DownloadEngine::classifiedFailure(const QString &
     return failure;
 }
 
-void DownloadEngine::failTransfer(const QString &id, const PendingFailure &failure, const QString &message)
+void DownloadFailures::failTransfer(const QString &id, const PendingFailure &failure, const QString &message)
 {
     m_pendingFailure.insert(id, failure);
-    m_integrityVerificationTokens.remove(id);
-    failTask(id, message);
-    resetSpeedTracking(id, true);
+    m_engine.m_completion.cancelCheck(id);
+    m_engine.failTask(id, message);
+    m_engine.m_speeds.resetTracking(id, true);
 }
 
-void DownloadEngine::handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response,
+void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response,
                                               const URLRequest &request)
 {
-    endSegmentRequest(key);
-    const auto parsed = parseSegmentKey(key);
-    const auto index = parsed ? taskIndex(parsed->taskId) : std::nullopt;
-    if (!index || m_tasks[*index].status != Status::running || !m_tasks[*index].segments) {
-        pump();
+    m_engine.endSegmentRequest(key);
+    const auto parsed = DownloadEngine::parseSegmentKey(key);
+    const auto index = parsed ? m_engine.taskIndex(parsed->taskId) : std::nullopt;
+    if (!index || m_engine.m_tasks[*index].status != Status::running || !m_engine.m_tasks[*index].segments) {
+        m_engine.pump();
         return;
     }
     const QString id = parsed->taskId;
-    const DownloadTaskState current = m_tasks[*index];
+    const DownloadTaskState current = m_engine.m_tasks[*index];
     const auto segment = std::find_if(current.segments->cbegin(), current.segments->cend(),
                                       [&](const DownloadSegment &s) { return s.index == parsed->index; });
     if (segment == current.segments->cend() || m_httpRetryPending.contains(id)) {
-        pump();
+        m_engine.pump();
         return;
     }
-    const qint64 received = m_liveReceived.value(key, segment->received);
+    const qint64 received = m_engine.m_liveReceived.value(key, segment->received);
     const int status = response.status;
 
-    const QDateTime at = now();
-    const auto active = activeDownload(id);
+    const QDateTime at = m_engine.now();
+    const auto active = m_engine.activeDownload(id);
     const QByteArray cookie = request.value("Cookie").value_or(QByteArray());
     qint64 cookieCount = 0;
     for (const QByteArray &part : cookie.split(';')) {
@@ -105,7 +196,7 @@ void DownloadEngine::handleSegmentHTTPFailure(const QString &key, const platform
             ++cookieCount;
     }
     const QString origin = responseSourceSummary(response);
-    const qint64 accepted = m_httpAcceptedSegments.value(id).size();
+    const qint64 accepted = m_engine.m_httpAcceptedSegments.value(id).size();
     const bool multi = current.segments->size() > 1;
     const qint64 round = m_httpRetryAttempts.value(id) + 1;
     const qint64 total = m_httpRetryTotalAttempts.value(id) + 1;
@@ -117,13 +208,13 @@ void DownloadEngine::handleSegmentHTTPFailure(const QString &key, const platform
         if (!host && active)
             host = TransferFailureLogger::host(active->url);
         if (host) {
-            if (const auto remaining = recordCDN403(*host, id))
+            if (const auto remaining = m_engine.m_cdnCircuits.recordCDN403(*host, id))
                 cooldown = *remaining;
         }
     }
     if (status == 401 || status == 403 || status == 410) {
-        m_downloadInfoCache.remove(id);
-        m_recoveryAddressIds.insert(id);
+        m_engine.m_addresses.forgetAddress(id);
+        m_engine.m_addresses.noteNeedsRecovery(id);
     }
 
     if (round > m_defaults.httpRetryMaxAttempts || total > m_defaults.httpRetryMaxTotalAttempts) {
@@ -136,7 +227,7 @@ void DownloadEngine::handleSegmentHTTPFailure(const QString &key, const platform
         if (!failure.endpoint && active)
             failure.endpoint = TransferFailureLogger::host(active->url);
         failure.segIndex = segment->index;
-        failure.segRange = rangeText(segment->start, segment->end);
+        failure.segRange = DownloadEngine::rangeText(segment->start, segment->end);
         if (m_retryTraceTotals.contains(id))
             failure.retryCount = m_retryTraceTotals.value(id);
         if (!origin.isEmpty())
@@ -155,8 +246,8 @@ void DownloadEngine::handleSegmentHTTPFailure(const QString &key, const platform
             failure.requestRange = QString::fromLatin1(*range);
         failTransfer(id, failure, AppLanguageBundle::localizedFormat(QStringLiteral("下载被服务器拒绝（HTTP %lld），请刷新重试"),
                                                                      qint64(status)));
-        stopTransfers(id);
-        pump();
+        m_engine.stopTransfers(id);
+        m_engine.pump();
         return;
     }
 
@@ -164,26 +255,26 @@ void DownloadEngine::handleSegmentHTTPFailure(const QString &key, const platform
     m_httpRetryTotalAttempts.insert(id, total);
     m_httpRetryPending.insert(id);
     appendRetryTrace(QStringLiteral("http:") + QString::number(status), id);
-    stopTransfers(id);
+    m_engine.stopTransfers(id);
     if (status == 403 && multi && (accepted > 0 || round > 1))
         fallBackToSingleStream(id);
     double delay = backoffDelay(round);
     if (delay <= cooldown)
         delay = cooldown;
-    engineLog().info(QStringLiteral("段响应 HTTP %ld，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), qint64(status),
+    DownloadEngine::engineLog().info(QStringLiteral("段响应 HTTP %ld，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), qint64(status),
                      round, total, delay);
     restartAfterDelay(id, delay);
-    pump();
+    m_engine.pump();
 }
 
-void DownloadEngine::fallBackToSingleStream(const QString &id)
+void DownloadFailures::fallBackToSingleStream(const QString &id)
 {
-    foldLiveProgress();
-    const auto current = task(id);
+    m_engine.foldLiveProgress();
+    const auto current = m_engine.task(id);
     if (!current || !current->segments || current->segments->size() < 2)
         return;
-    m_singleStreamTasks.insert(id);
-    m_salvageCounts.remove(id);
+    m_engine.m_singleStreamTasks.insert(id);
+    m_engine.m_salvageCounts.remove(id);
     qint64 kept = 0;
     for (const DownloadSegment &segment : *current->segments) {
         if (segment.start == 0) {
@@ -191,16 +282,16 @@ void DownloadEngine::fallBackToSingleStream(const QString &id)
             break;
         }
     }
-    collapseToOneSegment(id, current->totalBytes, kept);
+    m_engine.collapseToOneSegment(id, current->totalBytes, kept);
     appendRetryTrace(QStringLiteral("fallback:single"), id);
 }
 
-void DownloadEngine::restartIgnoringRange(const QString &id)
+void DownloadFailures::restartIgnoringRange(const QString &id)
 {
-    stopTransfers(id);
-    m_singleStreamTasks.insert(id);
-    m_salvageCounts.remove(id);
-    const auto current = task(id);
+    m_engine.stopTransfers(id);
+    m_engine.m_singleStreamTasks.insert(id);
+    m_engine.m_salvageCounts.remove(id);
+    const auto current = m_engine.task(id);
     if (!current)
         return;
     const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
@@ -210,8 +301,8 @@ void DownloadEngine::restartIgnoringRange(const QString &id)
         failure.phase = QStringLiteral("transfer");
         failure.category = QStringLiteral("http");
         failure.attempt = m_segmentResetMaxAttempts;
-        failTransfer(id, failure, localized(QStringLiteral("下载分段反复被服务器拒绝，请重试")));
-        pump();
+        failTransfer(id, failure, m_engine.localized(QStringLiteral("下载分段反复被服务器拒绝，请重试")));
+        m_engine.pump();
         return;
     }
     // The bytes already written from offset 0 on stay (the stop folded them into the task):
@@ -224,17 +315,17 @@ void DownloadEngine::restartIgnoringRange(const QString &id)
             break;
         }
     }
-    restartWholeFile(id, current->totalBytes, kept);
-    resetSpeedTracking(id, true);
-    pump();
+    m_engine.restartWholeFile(id, current->totalBytes, kept);
+    m_engine.m_speeds.resetTracking(id, true);
+    m_engine.pump();
 }
 
-void DownloadEngine::handleRangeNotSatisfiable(const QString &id, const QString &partialPath)
+void DownloadFailures::handleRangeNotSatisfiable(const QString &id, const QString &partialPath)
 {
     if (m_httpRetryPending.contains(id))
         return;
-    m_downloadInfoCache.remove(id);
-    stopTransfers(id);
+    m_engine.m_addresses.forgetAddress(id);
+    m_engine.stopTransfers(id);
     QFile::remove(partialPath);
     const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
     if (exhausted) {
@@ -243,26 +334,26 @@ void DownloadEngine::handleRangeNotSatisfiable(const QString &id, const QString 
         failure.code = 416;
         failure.category = QStringLiteral("http");
         failure.attempt = m_segmentResetMaxAttempts;
-        failTransfer(id, failure, localized(QStringLiteral("下载断点反复失效，请重试")));
-        pump();
+        failTransfer(id, failure, m_engine.localized(QStringLiteral("下载断点反复失效，请重试")));
+        m_engine.pump();
         return;
     }
     appendRetryTrace(QStringLiteral("reset:416"), id);
-    m_salvageCounts.remove(id);
-    m_singleStreamTasks.remove(id);
-    m_perLinkLimits.remove(id);
-    clearSegments(id);
-    resetSpeedTracking(id, true);
-    const auto current = task(id);
+    m_engine.m_salvageCounts.remove(id);
+    m_engine.m_singleStreamTasks.remove(id);
+    m_engine.m_perLinkLimits.remove(id);
+    m_engine.clearSegments(id);
+    m_engine.m_speeds.resetTracking(id, true);
+    const auto current = m_engine.task(id);
     if (!current || current->status != Status::running || m_httpRetryPending.contains(id)) {
-        pump();
+        m_engine.pump();
         return;
     }
     m_httpRetryPending.insert(id);
     restartAfterDelay(id, double(attempt) * m_defaults.segmentResetBaseDelay);
 }
 
-bool DownloadEngine::retryAfterTLSReset(const QString &id)
+bool DownloadFailures::retryAfterTLSReset(const QString &id)
 {
     if (m_httpRetryPending.contains(id))
         return true;
@@ -274,23 +365,23 @@ bool DownloadEngine::retryAfterTLSReset(const QString &id)
     m_httpRetryTotalAttempts.insert(id, total);
     m_httpRetryPending.insert(id);
     appendRetryTrace(QStringLiteral("tls:reset"), id);
-    m_downloadInfoCache.remove(id);
-    m_recoveryAddressIds.insert(id);
-    stopTransfers(id);
+    m_engine.m_addresses.forgetAddress(id);
+    m_engine.m_addresses.noteNeedsRecovery(id);
+    m_engine.stopTransfers(id);
     const double delay = backoffDelay(round);
-    engineLog().info(QStringLiteral("TLS 握手被重置，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), round, total,
+    DownloadEngine::engineLog().info(QStringLiteral("TLS 握手被重置，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), round, total,
                      delay);
     restartAfterDelay(id, delay);
     return true;
 }
 
-void DownloadEngine::handleTransportFailure(const QString &key, const std::exception_ptr &error)
+void DownloadFailures::handleTransportFailure(const QString &key, const std::exception_ptr &error)
 {
-    const auto parsed = parseSegmentKey(key);
+    const auto parsed = DownloadEngine::parseSegmentKey(key);
     const QString id = parsed->taskId;
-    const auto current = task(id);
+    const auto current = m_engine.task(id);
     if (!current || current->status != Status::running) {
-        pump();
+        m_engine.pump();
         return;
     }
     bool handled = false;
@@ -300,13 +391,13 @@ void DownloadEngine::handleTransportFailure(const QString &key, const std::excep
             return;
         }
         PendingFailure failure = classifiedFailure(id, QStringLiteral("transfer"), e);
-        if (const auto active = activeDownload(id))
+        if (const auto active = m_engine.activeDownload(id))
             failure.endpoint = TransferFailureLogger::host(active->url);
         failure.segIndex = parsed->index;
         if (current->segments) {
             for (const DownloadSegment &segment : *current->segments) {
                 if (segment.index == parsed->index) {
-                    failure.segRange = rangeText(segment.start, segment.end);
+                    failure.segRange = DownloadEngine::rangeText(segment.start, segment.end);
                     break;
                 }
             }
@@ -316,10 +407,10 @@ void DownloadEngine::handleTransportFailure(const QString &key, const std::excep
         if (m_redirectCounts.contains(id))
             failure.redirects = m_redirectCounts.value(id);
         m_pendingFailure.insert(id, failure);
-        failTaskWithConnectionError(id, e);
-        stopTransfers(id);
+        m_engine.failTaskWithConnectionError(id, e);
+        m_engine.stopTransfers(id);
     });
-    pump();
+    m_engine.pump();
 }
 
 } // namespace czk
