@@ -150,15 +150,10 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
         finalize(id);
         return;
     } else {
-        for (auto it = m_engine.m_liveReceived.begin(); it != m_engine.m_liveReceived.end();) {
-            if (DownloadEngine::isSegmentKey(it.key(), id))
-                it = m_engine.m_liveReceived.erase(it);
-            else
-                ++it;
-        }
-        m_engine.dropSegmentStarts(id);
+        m_engine.m_transfers.dropLiveCounts(id);
+        m_engine.m_transfers.dropSegmentStarts(id);
         m_engine.m_addresses.forgetAddress(id);
-        m_engine.m_downloadURLs.remove(id);
+        m_engine.m_transfers.forgetAddress(id);
         m_engine.clearSegments(id);
         failure.category = QStringLiteral("integrity");
         failure.underlying = QStringLiteral("sha1 mismatch");
@@ -173,11 +168,9 @@ void DownloadCompletion::releaseFinishedTransfer(const QString &id, const Downlo
     m_integrityVerificationTokens.remove(id);
     if (task.segments) {
         for (const DownloadSegment &segment : *task.segments)
-            m_engine.m_liveReceived.remove(DownloadEngine::segmentKey(id, segment.index));
+            m_engine.m_transfers.forgetLiveCount(DownloadEngine::segmentKey(id, segment.index));
     }
-    m_engine.m_salvageCounts.remove(id);
-    m_engine.m_singleStreamTasks.remove(id);
-    m_engine.m_perLinkLimits.remove(id);
+    m_engine.m_transfers.forgetPlan(id);
 }
 
 void DownloadCompletion::markCompleted(const QString &id, const QString &destination,
@@ -197,7 +190,7 @@ void DownloadCompletion::markCompleted(const QString &id, const QString &destina
     emit m_engine.changed();
     m_engine.noteTaskChange(before, after);
     m_engine.m_speeds.resetTracking(id, true);
-    m_engine.m_downloadURLs.remove(id);
+    m_engine.m_transfers.forgetAddress(id);
     m_engine.m_addresses.forgetAddress(id);
     m_engine.forgetTransferState(id);
     // Written at once, not after the save debounce: the shorter the time in which the store

@@ -40,14 +40,13 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
       m_failureLogger(std::move(failureLogger)), m_downloadService(downloadService), m_clock(std::move(clock)),
       m_cdnCircuits(*this, m_defaults), m_rateLimit(*this, m_defaults),
       m_speeds(*this, m_defaults), m_failures(*this, m_defaults),
-      m_addresses(*this, m_defaults), m_completion(*this, m_defaults)
+      m_addresses(*this, m_defaults), m_completion(*this, m_defaults),
+      m_transfers(*this, m_defaults)
 {
     const DownloadEngineDefaults &d = m_defaults;
     m_maxConcurrent = d.maxConcurrent;
-    m_connections = d.connections;
     m_availableDiskCapacity = d.availableDiskCapacity;
     m_diskSpaceSafetyMargin = d.diskSpaceSafetyMargin;
-    m_currentUserBudget = d.currentUserBudget;
     m_random = [] { return QRandomGenerator::global()->generateDouble(); };
 
     m_store = std::make_unique<TransferStore>(storeDirectory);
@@ -56,7 +55,7 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
     rebuildIndex();
     recomputeAggregates();
     m_speeds.start();
-    createSession({});
+    m_transfers.createSession({});
 }
 
 DownloadEngine::~DownloadEngine()
@@ -153,18 +152,15 @@ void DownloadEngine::rebuildIndex()
 void DownloadEngine::clearRetryState(const QString &id, bool includingTrace)
 {
     m_failures.clearRetryState(id, includingTrace);
-    m_httpExpectedSegments.remove(id);
-    m_httpAcceptedSegments.remove(id);
+    m_transfers.forgetRetrySegments(id);
     m_addresses.finishAcquisition(id);
-    cancelEntry(m_proactiveRefreshTasks, id);
+    m_transfers.cancelAddressRefresh(id);
 }
 
 void DownloadEngine::forgetTransferState(const QString &id)
 {
     clearRetryState(id, true);
-    m_salvageCounts.remove(id);
-    m_singleStreamTasks.remove(id);
-    m_perLinkLimits.remove(id);
+    m_transfers.forgetPlan(id);
     m_failures.forgetResets(id);
     m_taskStartedAt.remove(id);
 }
@@ -311,53 +307,6 @@ QSet<QString> DownloadEngine::ids(Status status) const
 {
     const auto found = m_singleIdsByStatus.find(status);
     return found == m_singleIdsByStatus.end() ? QSet<QString>() : found->second;
-}
-
-QSet<qint64> DownloadEngine::activeSegments(const QString &taskId) const
-{
-    QSet<qint64> indexes;
-    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-        if (const auto parsed = parseSegmentKey(it.key()); parsed && parsed->taskId == taskId)
-            indexes.insert(parsed->index);
-    }
-    return indexes;
-}
-
-qint64 DownloadEngine::activeRequestCount(const QString &taskId) const
-{
-    qint64 count = 0;
-    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-        if (isSegmentKey(it.key(), taskId))
-            ++count;
-    }
-    return count;
-}
-
-std::optional<qint64> DownloadEngine::perLinkLimit(const QString &id) const
-{
-    return entry(m_perLinkLimits, id);
-}
-
-std::optional<DownloadEngine::ActiveDownload> DownloadEngine::activeDownload(const QString &id) const
-{
-    return entry(m_downloadURLs, id);
-}
-
-bool DownloadEngine::hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const
-{
-    return std::none_of(keys.cbegin(), keys.cend(), [&](const QString &key) { return isSegmentKey(key, taskId); });
-}
-
-bool DownloadEngine::allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const
-{
-    for (const DownloadSegment &segment : segments) {
-        if (segment.end < segment.start)
-            continue;
-        const qint64 received = m_liveReceived.value(segmentKey(taskId, segment.index), segment.received);
-        if (received < segment.end - segment.start + 1)
-            return false;
-    }
-    return true;
 }
 
 std::optional<TransferBatchProgress> DownloadEngine::groupBytes(const std::optional<QString> &groupId) const

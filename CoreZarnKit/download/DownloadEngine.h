@@ -13,6 +13,7 @@
 #include "CoreZarnKit/download/DownloadRateLimit.h"
 #include "CoreZarnKit/download/DownloadRequest.h"
 #include "CoreZarnKit/download/DownloadSegmentRequest.h"
+#include "CoreZarnKit/download/DownloadSegmentTransfers.h"
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/DownloadSession.h"
 #include "CoreZarnKit/download/DownloadSpeeds.h"
@@ -85,14 +86,7 @@ public:
 
     using CDNCircuitState = DownloadCDNCircuits::State;
 
-    // One segment request waiting for a connection.
-    struct PendingSegmentStart {
-        QString taskId;
-        DownloadSegment segment;
-        QUrl url;
-        std::map<QString, QString> cookies;
-        bool operator==(const PendingSegmentStart &) const = default;
-    };
+    using PendingSegmentStart = DownloadSegmentTransfers::PendingSegmentStart;
 
     using CachedAddress = DownloadAddresses::CachedAddress;
 
@@ -203,8 +197,8 @@ public:
     qint64 speedLimitBytesPerSec() const { return m_rateLimit.limitBytesPerSec(); }
     // A fresh rate bucket; requests held back by the old limit go on.
     void setSpeedLimitBytesPerSec(qint64 limit) override;
-    qint64 connections() const { return m_connections; }
-    void setConnections(qint64 count) { m_connections = count; }
+    qint64 connections() const { return m_transfers.connections(); }
+    void setConnections(qint64 count) { m_transfers.setConnections(count); }
     qint64 addressBatchSize() const { return m_addresses.addressBatchSize(); }
     qint64 addressLookaheadRounds() const { return m_addresses.addressLookaheadRounds(); }
     qint64 diskSpaceSafetyMargin() const { return m_diskSpaceSafetyMargin; }
@@ -255,11 +249,11 @@ public:
     const std::vector<WaitingEntry> &waitingList() const { return m_waitingList; }
     bool isTerminating() const { return m_isTerminating; }
     const QString &storeDirectory() const { return m_store->directory(); }
-    QSet<qint64> activeSegments(const QString &taskId) const;
-    qint64 activeRequestCount(const QString &taskId) const;
-    qint64 currentUserBudget() const { return m_currentUserBudget; }
-    std::optional<qint64> perLinkLimit(const QString &id) const;
-    std::optional<ActiveDownload> activeDownload(const QString &id) const;
+    QSet<qint64> activeSegments(const QString &taskId) const { return m_transfers.activeSegments(taskId); }
+    qint64 activeRequestCount(const QString &taskId) const { return m_transfers.activeRequestCount(taskId); }
+    qint64 currentUserBudget() const { return m_transfers.currentUserBudget(); }
+    std::optional<qint64> perLinkLimit(const QString &id) const { return m_transfers.perLinkLimit(id); }
+    std::optional<ActiveDownload> activeDownload(const QString &id) const { return m_transfers.activeDownload(id); }
     std::optional<CachedAddress> cachedAddressEntry(const QString &id) const { return m_addresses.cachedAddressEntry(id); }
     QStringList retryTrace(const QString &id) const { return m_failures.retryTrace(id); }
     std::optional<PendingFailure> pendingFailure(const QString &id) const { return m_failures.pendingFailure(id); }
@@ -273,8 +267,6 @@ public:
     qint64 effectiveBatchSize() const { return m_addresses.effectiveBatchSize(); }
     // The running tasks' remaining bytes on the volume of `path`, except `excluding`'s.
     qint64 outstandingBytes(const QString &path, const std::optional<QString> &excluding) const;
-    bool hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const;
-    bool allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const;
     std::optional<TransferBatchProgress> groupBytes(const std::optional<QString> &groupId) const;
     TransferBatchSample groupStatsEntry(const DownloadTaskState &task) const;
 
@@ -307,15 +299,9 @@ public:
     void failTask(const QString &id, const QString &message);
     void failTask(const QString &id, const std::exception &error);
     void failTaskWithConnectionError(const QString &id, const std::exception &error);
-    // Writes the live byte counts of running segments into the task list.
-    void foldLiveProgress();
-    // Ends every request, queued start, writer and address refresh of a task; its status stays.
-    void stopTransfers(const QString &id);
     void notifyGroupFinishedIfNeeded(const QString &groupId);
     void checkCountDrift(const QString &label);
     void schedulePersist();
-    void closeWriter(const QString &key);
-    void dropSegmentStarts(const QString &taskId);
 
     // ---- task start and addresses
 
@@ -330,28 +316,8 @@ public:
     DownloadFailures &failures() { return m_failures; }
     DownloadAddresses &addresses() { return m_addresses; }
     DownloadCompletion &completion() { return m_completion; }
-
-    // ---- transfer layer (DownloadEngineTransfer.cpp, DownloadFailures.cpp,
-    // DownloadEngineCompletion.cpp)
-
-    // Starts queued segment requests within the connection budget.
-    void drainPendingSegmentStarts();
-    // Replaces the session (time-outs; only while no request runs).
-    void setSessionOptions(const DownloadSession::Options &options);
-    DownloadSession &session() { return *m_session; }
-    qint64 connectionLimit(const QString &taskId) const;
-    qint64 inFlightRequestCount(const QString &taskId) const;
-    qint64 segmentLoad(const QString &taskId) const;
-    QSet<qint64> scheduledSegmentIndexes(const QString &taskId) const;
-    void queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments, const QUrl &url,
-                            const std::map<QString, QString> &cookies);
-    void fillConnections(const QString &taskId);
-    bool rescueTail(const QString &taskId);
-    void scheduleAddressRefresh(const QString &taskId, const std::optional<ActiveDownload> &active);
-    // When the address is refreshed: a lead of a fifth of its life (1 s to the safety
-    // margin) before its expiry, or the margin before the engine's age limit.
-    std::optional<QDateTime> addressRefreshTime(const ActiveDownload &active) const;
-    static bool isDiskFull(const std::exception &error);
+    DownloadSegmentTransfers &transfers() { return m_transfers; }
+    DownloadSession &session() { return m_transfers.session(); }
 
 signals:
     // Sent after every change of the task list and its derived views that views must see
@@ -369,6 +335,7 @@ private:
     friend class DownloadFailures;
     friend class DownloadAddresses;
     friend class DownloadCompletion;
+    friend class DownloadSegmentTransfers;
 
     QList<DownloadTaskState> loadStoredTasks();
     void insertTask(DownloadTaskState task);
@@ -395,42 +362,12 @@ private:
     // Cancels and forgets the asynchronous task kept under the id, when there is one.
     static void cancelEntry(QHash<QString, platform::CancelToken> &tasks, const QString &id);
 
-    // The transfer layer's part of a launch, a completion and the preallocation.
-    void launchSegments(const QString &id, const ActiveDownload &active, const QList<DownloadSegment> &unfinished);
-    static void preallocatePartFile(const QString &destinationPath, qint64 size);
-    static bool segmentsCoverFile(const QList<DownloadSegment> &segments, qint64 totalBytes);
-
     static QCoro::Task<void> runTask(QPointer<DownloadEngine> self, DownloadTaskState task);
     static QCoro::Task<void> persistAfterDelay(QPointer<DownloadEngine> self, qint64 generation, quint64 ticket,
                                                std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
     // The pending debounced save, now: the live counts folded in and the list handed to the
     // store. The timer of that save then does nothing.
     void persistNow();
-    void createSession(const DownloadSession::Options &options);
-    URLRequest redirectedRequest(const QString &key, const URLRequest &current, const QUrl &location);
-    bool isObsoleteSegmentStart(const PendingSegmentStart &start);
-    void pruneSegmentStarts();
-    void startSegmentRequest(const QString &taskId, qint64 index, qint64 start, qint64 end, qint64 received,
-                             const QUrl &url, const std::map<QString, QString> &cookies);
-    std::shared_ptr<DownloadPartWriter> openWriter(const QString &key, const QString &path, bool truncate);
-    std::optional<DownloadSession::Acceptance> acceptSegmentResponse(const QString &key,
-                                                                     const DownloadSession::Response &response);
-    void noteSegmentAccepted(const QString &id, qint64 index);
-    void setSegmentReceived(const QString &id, qint64 index, qint64 received);
-    void receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError);
-    // A partial file that cannot be opened or written fails the task (the segment's details
-    // for a failed write).
-    void failWrite(const QString &id, const std::exception &error, const std::optional<DownloadSegment> &segment);
-    void endSegmentRequest(const QString &key);
-    bool isSegmentComplete(const QString &id, qint64 index);
-    void segmentDidComplete(const QString &key, std::exception_ptr error);
-    void checkTaskFinished(const QString &id);
-    void refreshAddressNow(const QString &taskId, const ActiveDownload &expected);
-    static QCoro::Task<void> foldProgressLater(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
-                                               platform::CancelToken lifetime);
-    static QCoro::Task<void> refreshAfter(QPointer<DownloadEngine> self, QString taskId, ActiveDownload expected,
-                                          double delay, std::shared_ptr<platform::Clock> clock,
-                                          platform::CancelToken token);
 
     // Derived views of the task list.
     QList<DownloadTaskState> m_tasks;
@@ -441,7 +378,6 @@ private:
     // Configuration.
     DownloadEngineDefaults m_defaults;
     qint64 m_maxConcurrent = 3;
-    qint64 m_connections = 4;
     std::function<std::optional<qint64>(const QString &)> m_availableDiskCapacity;
     qint64 m_diskSpaceSafetyMargin = 0;
     std::function<double()> m_random;
@@ -454,14 +390,8 @@ private:
     std::shared_ptr<TransferFailureLogger> m_failureLogger;
     std::function<bool()> m_networkReachable;
 
-    // Per-task failure and retry bookkeeping.
+    // When each task's run started (for its failure record).
     QHash<QString, QDateTime> m_taskStartedAt;
-    QHash<QString, QSet<qint64>> m_httpExpectedSegments;
-    QHash<QString, QSet<qint64>> m_httpAcceptedSegments;
-
-    // Addresses.
-    QHash<QString, platform::CancelToken> m_proactiveRefreshTasks;
-    QHash<QString, ActiveDownload> m_downloadURLs;
 
     // Transfer machinery.
     DownloadService &m_downloadService;
@@ -469,19 +399,6 @@ private:
     // The partial files written since the last save, synced before the save records them.
     std::shared_ptr<PartFileSyncs> m_partSyncs;
     bool m_isTerminating = false;
-    QHash<QString, std::shared_ptr<DownloadSegmentRequest>> m_segTasks;
-    QList<PendingSegmentStart> m_pendingSegmentStarts;
-    QSet<QString> m_pendingSegmentKeys;
-    QSet<QString> m_closingSegmentKeys;
-    QHash<QString, std::shared_ptr<DownloadPartWriter>> m_writers;
-    QHash<QString, qint64> m_perLinkLimits;
-    QHash<QString, std::map<qint64, qint64>> m_salvageCounts;
-    QSet<QString> m_singleStreamTasks;
-    qint64 m_currentUserBudget = 8;
-    QHash<QString, QDateTime> m_segmentRequestStartedAt;
-    QHash<QString, double> m_responseLatency;
-    QHash<QString, qint64> m_liveReceived;
-    bool m_progressFlushScheduled = false;
 
     // Index, persistence and waiting list.
     QHash<QString, qsizetype> m_indexById;
@@ -512,9 +429,8 @@ private:
     DownloadFailures m_failures;
     DownloadAddresses m_addresses;
     DownloadCompletion m_completion;
-
-    // Last: its thread stops (and no delegate call comes) before anything above goes.
-    std::unique_ptr<DownloadSession> m_session;
+    // Last: its session's thread stops (and no delegate call comes) before anything above goes.
+    DownloadSegmentTransfers m_transfers;
 };
 
 } // namespace czk

@@ -290,78 +290,6 @@ void DownloadEngine::failTaskWithConnectionError(const QString &id, const std::e
     failTask(id, connectionErrorMessage(error));
 }
 
-void DownloadEngine::foldLiveProgress()
-{
-    if (m_liveReceived.isEmpty())
-        return;
-    for (auto it = m_liveReceived.cbegin(); it != m_liveReceived.cend(); ++it) {
-        const auto key = parseSegmentKey(it.key());
-        if (!key)
-            continue;
-        const auto index = taskIndex(key->taskId);
-        if (!index || !m_tasks[*index].segments)
-            continue;
-        DownloadTaskState &task = m_tasks[*index];
-        auto segment = std::find_if(task.segments->begin(), task.segments->end(),
-                                    [&](const DownloadSegment &s) { return s.index == key->index; });
-        if (segment == task.segments->end())
-            continue;
-        const DownloadTaskState before = task;
-        segment->received = it.value();
-        qint64 sum = 0;
-        for (const DownloadSegment &s : std::as_const(*task.segments))
-            sum += s.received;
-        task.receivedBytes = sum;
-        const DownloadTaskState after = task;
-        noteTaskChange(before, after);
-    }
-    emit changed();
-}
-
-void DownloadEngine::dropSegmentStarts(const QString &taskId)
-{
-    m_pendingSegmentStarts.removeIf([&](const PendingSegmentStart &start) { return start.taskId == taskId; });
-    m_pendingSegmentKeys.clear();
-    for (const PendingSegmentStart &start : std::as_const(m_pendingSegmentStarts))
-        m_pendingSegmentKeys.insert(segmentKey(start.taskId, start.segment.index));
-}
-
-void DownloadEngine::closeWriter(const QString &key)
-{
-    // The transfer thread may still hold the file; it closes with the last holder.
-    m_writers.remove(key);
-}
-
-void DownloadEngine::stopTransfers(const QString &id)
-{
-    cancelEntry(m_proactiveRefreshTasks, id);
-    dropSegmentStarts(id);
-    m_speeds.resetTracking(id, false);
-    foldLiveProgress();
-    QStringList requestKeys;
-    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-        if (isSegmentKey(it.key(), id))
-            requestKeys << it.key();
-    }
-    QStringList liveKeys;
-    for (auto it = m_liveReceived.cbegin(); it != m_liveReceived.cend(); ++it) {
-        if (isSegmentKey(it.key(), id))
-            liveKeys << it.key();
-    }
-    bool speedsTouched = false;
-    for (const QString &key : std::as_const(requestKeys)) {
-        m_closingSegmentKeys.insert(key);
-        if (const auto request = m_segTasks.take(key))
-            request->cancel();
-        closeWriter(key);
-        speedsTouched = m_speeds.dropRate(key) || speedsTouched;
-    }
-    for (const QString &key : std::as_const(liveKeys))
-        m_liveReceived.remove(key);
-    if (speedsTouched)
-        emit speedsChanged();
-}
-
 // ---- persistence and termination
 
 void DownloadEngine::schedulePersist()
@@ -378,7 +306,7 @@ void DownloadEngine::persistNow()
 {
     ++m_persistTicket;
     m_persistScheduled = false;
-    foldLiveProgress();
+    m_transfers.foldLiveProgress();
     m_store->scheduleSave(m_tasks, m_partSyncs);
 }
 

@@ -33,7 +33,7 @@ void DownloadEngine::pump()
         m_cdnCircuits.scheduleCDNCircuitWake();
         return;
     }
-    drainPendingSegmentStarts();
+    m_transfers.drainPendingSegmentStarts();
     qint64 started = 0;
     while (m_runningTotal < m_maxConcurrent) {
         const auto id = nextWaitingId();
@@ -261,7 +261,7 @@ void DownloadEngine::pause(const QStringList &ids)
     if (ids.isEmpty())
         return;
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
-    foldLiveProgress();
+    m_transfers.foldLiveProgress();
     bool anyChanged = false;
     for (qsizetype i = 0; i < m_tasks.size(); ++i) {
         const QString id = m_tasks[i].id;
@@ -272,7 +272,7 @@ void DownloadEngine::pause(const QStringList &ids)
         if (!isActiveWorkStatus(status))
             continue;
         if (status == Status::running)
-            stopTransfers(id);
+            m_transfers.stopTransfers(id);
         const DownloadTaskState before = m_tasks[i];
         m_tasks[i].status = Status::paused;
         const DownloadTaskState after = m_tasks[i];
@@ -284,7 +284,7 @@ void DownloadEngine::pause(const QStringList &ids)
     checkCountDrift(QStringLiteral("pause"));
     emit changed();
     if (anyChanged) {
-        foldLiveProgress();
+        m_transfers.foldLiveProgress();
         m_store->scheduleSave(m_tasks, m_partSyncs);
         pump();
     }
@@ -364,7 +364,7 @@ void DownloadEngine::remove(const QStringList &ids)
     m_failures.forgetNetworkInterrupted(wanted);
     for (const QString &id : ids) {
         m_completion.cancelCheck(id);
-        stopTransfers(id);
+        m_transfers.stopTransfers(id);
         m_speeds.resetTracking(id, true);
     }
     for (const DownloadTaskState &task : std::as_const(m_tasks)) {
@@ -373,13 +373,13 @@ void DownloadEngine::remove(const QStringList &ids)
     }
     m_tasks.removeIf([&](const DownloadTaskState &task) { return wanted.contains(task.id); });
     for (const QString &id : ids) {
-        m_downloadURLs.remove(id);
+        m_transfers.forgetAddress(id);
         m_addresses.forgetTask(id);
         forgetTransferState(id);
     }
     rebuildIndex();
     recomputeAggregates();
-    foldLiveProgress();
+    m_transfers.foldLiveProgress();
     emit changed();
     m_store->scheduleSave(m_tasks, m_partSyncs);
     pump();
@@ -390,7 +390,7 @@ void DownloadEngine::clearCompleted()
     m_tasks.removeIf([](const DownloadTaskState &task) { return task.status == Status::completed; });
     rebuildIndex();
     recomputeAggregates();
-    foldLiveProgress();
+    m_transfers.foldLiveProgress();
     emit changed();
     m_store->scheduleSave(m_tasks, m_partSyncs);
 }
@@ -399,13 +399,13 @@ void DownloadEngine::clearCompleted()
 
 void DownloadEngine::switchStore(const QString &directory)
 {
-    foldLiveProgress();
+    m_transfers.foldLiveProgress();
     QStringList allIds;
     for (const DownloadTaskState &task : std::as_const(m_tasks))
         allIds << task.id;
     for (const QString &id : std::as_const(allIds)) {
-        stopTransfers(id);
-        m_downloadURLs.remove(id);
+        m_transfers.stopTransfers(id);
+        m_transfers.forgetAddress(id);
         m_addresses.forgetTask(id);
     }
     bool anyPaused = false;
@@ -423,25 +423,13 @@ void DownloadEngine::switchStore(const QString &directory)
     m_store = std::make_unique<TransferStore>(directory);
     m_tasks = loadStoredTasks();
 
-    m_liveReceived.clear();
+    m_transfers.clear();
     m_completion.clear();
-    m_downloadURLs.clear();
     m_addresses.clear();
-    m_salvageCounts.clear();
-    m_singleStreamTasks.clear();
-    m_perLinkLimits.clear();
-    m_currentUserBudget = m_defaults.currentUserBudget;
-    m_httpExpectedSegments.clear();
-    m_httpAcceptedSegments.clear();
-    for (const platform::CancelToken &refresh : std::as_const(m_proactiveRefreshTasks))
-        refresh.cancel();
-    m_proactiveRefreshTasks.clear();
     m_failures.clear();
     m_cdnCircuits.clear();
 
     m_speeds.clear();
-    m_segmentRequestStartedAt.clear();
-    m_responseLatency.clear();
     m_batch = TransferBatchAggregator();
 
     rebuildIndex();

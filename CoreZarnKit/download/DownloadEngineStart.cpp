@@ -113,11 +113,9 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
     const auto cached = m_addresses.cachedAddressEntry(id);
     const QDateTime fetchedAt = cached ? cached->fetchedAt : now();
     const ActiveDownload active{info.url, info.cdnCookies, fetchedAt, info.expiresAt()};
-    m_downloadURLs.insert(id, active);
     m_failures.resetRedirects(id);
     const DownloadLinkLimits limits(info.url);
-    m_currentUserBudget = limits.perUser;
-    m_perLinkLimits.insert(id, limits.perLink);
+    m_transfers.adoptAddress(id, active, limits.perUser, limits.perLink);
     const qint64 size = info.fileSize > 0 ? info.fileSize : started.totalBytes;
 
     if (const auto sha1 = usableSHA1(info.expectedSHA1); sha1 && current.expectedSHA1 != sha1)
@@ -142,7 +140,7 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
         if (hasProgress) {
             // The partial file is gone: its progress means nothing any more.
             fallback.clear();
-            m_salvageCounts.remove(id);
+            m_transfers.forgetTailSplits(id);
         }
         // A run that ended between the rename of its finished file and the save of the
         // completion left the task planned, without partial file, and the file under its final
@@ -180,18 +178,18 @@ void DownloadEngine::planTransfer(const QString &id, const ActiveDownload &activ
         pump();
         return;
     }
-    preallocatePartFile(destination, size);
+    DownloadSegmentTransfers::preallocatePartFile(destination, size);
     QList<DownloadSegment> unfinished;
     for (const DownloadSegment &segment : std::as_const(segments)) {
         if (segment.end < segment.start || segment.received < segment.end - segment.start + 1)
             unfinished << segment;
     }
-    if (unfinished.isEmpty() && segmentsCoverFile(segments, size)) {
+    if (unfinished.isEmpty() && DownloadSegmentTransfers::segmentsCoverFile(segments, size)) {
         m_completion.beginCompletion(id);
         return;
     }
-    m_httpAcceptedSegments.insert(id, {});
-    launchSegments(id, active, unfinished);
+    m_transfers.resetAcceptedSegments(id);
+    m_transfers.launchSegments(id, active, unfinished);
     m_addresses.prefetchAddressesIfNeeded();
 }
 

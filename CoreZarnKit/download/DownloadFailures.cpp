@@ -169,7 +169,7 @@ void DownloadFailures::failTransfer(const QString &id, const PendingFailure &fai
 void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response,
                                               const URLRequest &request)
 {
-    m_engine.endSegmentRequest(key);
+    m_engine.m_transfers.endSegmentRequest(key);
     const auto parsed = DownloadEngine::parseSegmentKey(key);
     const auto index = parsed ? m_engine.taskIndex(parsed->taskId) : std::nullopt;
     if (!index || m_engine.m_tasks[*index].status != Status::running || !m_engine.m_tasks[*index].segments) {
@@ -184,7 +184,7 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
         m_engine.pump();
         return;
     }
-    const qint64 received = m_engine.m_liveReceived.value(key, segment->received);
+    const qint64 received = m_engine.m_transfers.liveReceived(key, segment->received);
     const int status = response.status;
 
     const QDateTime at = m_engine.now();
@@ -196,7 +196,7 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
             ++cookieCount;
     }
     const QString origin = responseSourceSummary(response);
-    const qint64 accepted = m_engine.m_httpAcceptedSegments.value(id).size();
+    const qint64 accepted = m_engine.m_transfers.acceptedSegmentCount(id);
     const bool multi = current.segments->size() > 1;
     const qint64 round = m_httpRetryAttempts.value(id) + 1;
     const qint64 total = m_httpRetryTotalAttempts.value(id) + 1;
@@ -246,7 +246,7 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
             failure.requestRange = QString::fromLatin1(*range);
         failTransfer(id, failure, AppLanguageBundle::localizedFormat(QStringLiteral("下载被服务器拒绝（HTTP %lld），请刷新重试"),
                                                                      qint64(status)));
-        m_engine.stopTransfers(id);
+        m_engine.m_transfers.stopTransfers(id);
         m_engine.pump();
         return;
     }
@@ -255,7 +255,7 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
     m_httpRetryTotalAttempts.insert(id, total);
     m_httpRetryPending.insert(id);
     appendRetryTrace(QStringLiteral("http:") + QString::number(status), id);
-    m_engine.stopTransfers(id);
+    m_engine.m_transfers.stopTransfers(id);
     if (status == 403 && multi && (accepted > 0 || round > 1))
         fallBackToSingleStream(id);
     double delay = backoffDelay(round);
@@ -269,12 +269,11 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
 
 void DownloadFailures::fallBackToSingleStream(const QString &id)
 {
-    m_engine.foldLiveProgress();
+    m_engine.m_transfers.foldLiveProgress();
     const auto current = m_engine.task(id);
     if (!current || !current->segments || current->segments->size() < 2)
         return;
-    m_engine.m_singleStreamTasks.insert(id);
-    m_engine.m_salvageCounts.remove(id);
+    m_engine.m_transfers.useSingleStream(id);
     qint64 kept = 0;
     for (const DownloadSegment &segment : *current->segments) {
         if (segment.start == 0) {
@@ -288,9 +287,8 @@ void DownloadFailures::fallBackToSingleStream(const QString &id)
 
 void DownloadFailures::restartIgnoringRange(const QString &id)
 {
-    m_engine.stopTransfers(id);
-    m_engine.m_singleStreamTasks.insert(id);
-    m_engine.m_salvageCounts.remove(id);
+    m_engine.m_transfers.stopTransfers(id);
+    m_engine.m_transfers.useSingleStream(id);
     const auto current = m_engine.task(id);
     if (!current)
         return;
@@ -325,7 +323,7 @@ void DownloadFailures::handleRangeNotSatisfiable(const QString &id, const QStrin
     if (m_httpRetryPending.contains(id))
         return;
     m_engine.m_addresses.forgetAddress(id);
-    m_engine.stopTransfers(id);
+    m_engine.m_transfers.stopTransfers(id);
     QFile::remove(partialPath);
     const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
     if (exhausted) {
@@ -339,9 +337,7 @@ void DownloadFailures::handleRangeNotSatisfiable(const QString &id, const QStrin
         return;
     }
     appendRetryTrace(QStringLiteral("reset:416"), id);
-    m_engine.m_salvageCounts.remove(id);
-    m_engine.m_singleStreamTasks.remove(id);
-    m_engine.m_perLinkLimits.remove(id);
+    m_engine.m_transfers.forgetPlan(id);
     m_engine.clearSegments(id);
     m_engine.m_speeds.resetTracking(id, true);
     const auto current = m_engine.task(id);
@@ -367,7 +363,7 @@ bool DownloadFailures::retryAfterTLSReset(const QString &id)
     appendRetryTrace(QStringLiteral("tls:reset"), id);
     m_engine.m_addresses.forgetAddress(id);
     m_engine.m_addresses.noteNeedsRecovery(id);
-    m_engine.stopTransfers(id);
+    m_engine.m_transfers.stopTransfers(id);
     const double delay = backoffDelay(round);
     DownloadEngine::engineLog().info(QStringLiteral("TLS 握手被重置，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), round, total,
                      delay);
@@ -408,7 +404,7 @@ void DownloadFailures::handleTransportFailure(const QString &key, const std::exc
             failure.redirects = m_redirectCounts.value(id);
         m_pendingFailure.insert(id, failure);
         m_engine.failTaskWithConnectionError(id, e);
-        m_engine.stopTransfers(id);
+        m_engine.m_transfers.stopTransfers(id);
     });
     m_engine.pump();
 }

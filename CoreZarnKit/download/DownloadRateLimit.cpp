@@ -20,8 +20,8 @@ void DownloadRateLimit::apply()
 {
     m_bucket = TransferRateBucket::make(m_engine.now());
     m_bucket.limitBytesPerSec = m_limitBytesPerSec;
-    if (m_engine.m_session)
-        m_engine.m_session->setPromptData(m_limitBytesPerSec > 0);
+    if (m_engine.m_transfers.hasSession())
+        m_engine.m_transfers.session().setPromptData(m_limitBytesPerSec > 0);
     ++m_generation;
     resumeSuspended(std::nullopt);
 }
@@ -34,7 +34,7 @@ void DownloadRateLimit::resumeSuspended(std::optional<quint64> generation)
     m_resumeDeadline.reset();
     for (const auto &request : suspended)
         request->resume();
-    m_engine.drainPendingSegmentStarts();
+    m_engine.m_transfers.drainPendingSegmentStarts();
 }
 
 void DownloadRateLimit::throttle(qint64 bytes)
@@ -43,7 +43,7 @@ void DownloadRateLimit::throttle(qint64 bytes)
     const auto wake = m_bucket.consume(bytes, current);
     if (!wake)
         return;
-    const auto &requests = m_engine.m_segTasks;
+    const auto &requests = m_engine.m_transfers.requests();
     for (auto it = requests.cbegin(); it != requests.cend(); ++it) {
         if (m_suspended.contains(it.key()))
             continue;

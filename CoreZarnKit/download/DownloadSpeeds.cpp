@@ -56,7 +56,7 @@ void DownloadSpeeds::sample()
     QMap<QString, qint64> speeds;
     QMap<QString, qint64> groupSpeeds;
     qint64 total = 0;
-    const auto &requests = m_engine.m_segTasks;
+    const auto &requests = m_engine.m_transfers.requests();
     for (const DownloadTaskState &task : tasks) {
         if (task.status != Status::running)
             continue;

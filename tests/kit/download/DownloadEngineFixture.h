@@ -29,12 +29,12 @@ struct DownloadEngineProbe {
     static void dropWaitingList(DownloadEngine &engine) { engine.m_waitingList.clear(); }
     static void setLiveReceived(DownloadEngine &engine, const QString &key, qint64 bytes)
     {
-        engine.m_liveReceived.insert(key, bytes);
+        engine.m_transfers.m_liveReceived.insert(key, bytes);
     }
-    static qint64 liveCount(const DownloadEngine &engine) { return engine.m_liveReceived.size(); }
+    static qint64 liveCount(const DownloadEngine &engine) { return engine.m_transfers.m_liveReceived.size(); }
     static qint64 liveReceived(const DownloadEngine &engine, const QString &key)
     {
-        return engine.m_liveReceived.value(key);
+        return engine.m_transfers.m_liveReceived.value(key);
     }
     static void cacheAddress(DownloadEngine &engine, const QString &id, const DownloadInfo &info, const QDateTime &at)
     {
@@ -50,17 +50,17 @@ struct DownloadEngineProbe {
     static void addRequest(DownloadEngine &engine, const QString &key, bool closing = false)
     {
         if (closing)
-            engine.m_closingSegmentKeys.insert(key);
+            engine.m_transfers.m_closingSegmentKeys.insert(key);
         else
-            engine.m_segTasks.insert(key, std::make_shared<IdleRequest>());
+            engine.m_transfers.m_segTasks.insert(key, std::make_shared<IdleRequest>());
     }
     static void queueStart(DownloadEngine &engine, const QString &taskId, qint64 index)
     {
         const auto task = engine.task(taskId);
         const auto segment = std::find_if(task->segments->cbegin(), task->segments->cend(),
                                           [&](const DownloadSegment &s) { return s.index == index; });
-        engine.m_pendingSegmentStarts.append({taskId, *segment, QUrl(QStringLiteral("https://cdn.zarncdn.example/file/x")), {}});
-        engine.m_pendingSegmentKeys.insert(DownloadEngine::segmentKey(taskId, index));
+        engine.m_transfers.m_pendingSegmentStarts.append({taskId, *segment, QUrl(QStringLiteral("https://cdn.zarncdn.example/file/x")), {}});
+        engine.m_transfers.m_pendingSegmentKeys.insert(DownloadEngine::segmentKey(taskId, index));
     }
     static void setRunning(DownloadEngine &engine, const QString &id, bool awaitingAddress)
     {
@@ -68,15 +68,15 @@ struct DownloadEngineProbe {
         if (awaitingAddress)
             engine.m_addresses.m_pendingAddressIds.insert(id);
     }
-    static void setBudget(DownloadEngine &engine, qint64 budget) { engine.m_currentUserBudget = budget; }
-    static bool isRunning(const DownloadEngine &engine, const QString &key) { return engine.m_segTasks.contains(key); }
-    static qint64 queued(const DownloadEngine &engine) { return engine.m_pendingSegmentStarts.size(); }
+    static void setBudget(DownloadEngine &engine, qint64 budget) { engine.m_transfers.m_currentUserBudget = budget; }
+    static bool isRunning(const DownloadEngine &engine, const QString &key) { return engine.m_transfers.m_segTasks.contains(key); }
+    static qint64 queued(const DownloadEngine &engine) { return engine.m_transfers.m_pendingSegmentStarts.size(); }
     static void holdBySpeedLimit(DownloadEngine &engine)
     {
         engine.m_rateLimit.m_suspended.insert(QStringLiteral("other#0"), std::make_shared<IdleRequest>());
     }
     static qint64 rateSuspended(const DownloadEngine &engine) { return engine.m_rateLimit.m_suspended.size(); }
-    static qint64 requests(const DownloadEngine &engine) { return engine.m_segTasks.size(); }
+    static qint64 requests(const DownloadEngine &engine) { return engine.m_transfers.m_segTasks.size(); }
     static qint64 segmentResetAttempts(const DownloadEngine &engine, const QString &id)
     {
         return engine.m_failures.m_segmentResetAttempts.value(id);
