@@ -167,7 +167,7 @@ QCoro::Task<DownloadInfo> DownloadAddresses::acquireAddress(QPointer<DownloadEng
         co_await clock->sleep(pause, lifetime);
         if (!self)
             throw APIError::cancelled();
-        const auto current = self->task(id);
+        const auto current = self->m_book.task(id);
         if (!current || current->status != Status::running)
             throw APIError::cancelled();
     }
@@ -246,8 +246,8 @@ qint64 DownloadAddresses::effectiveBatchSize() const
 
 bool DownloadAddresses::isRegularWaitingTask(const QString &id)
 {
-    const auto index = m_engine.taskIndex(id);
-    return index && m_engine.m_tasks[*index].status == Status::waiting && !m_engine.m_tasks[*index].isFolderPlaceholder();
+    const auto index = m_engine.m_book.taskIndex(id);
+    return index && m_engine.m_book.list()[*index].status == Status::waiting && !m_engine.m_book.list()[*index].isFolderPlaceholder();
 }
 
 platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAddressBatch(const QString &lead)
@@ -260,10 +260,10 @@ platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAdd
         if (pickCode == lead || m_resolvers.contains(pickCode) || m_addressBatches.contains(pickCode)
             || cachedAddress(pickCode) || batch.contains(pickCode))
             return false;
-        const auto index = m_engine.taskIndex(pickCode);
+        const auto index = m_engine.m_book.taskIndex(pickCode);
         if (!index)
             return false;
-        const DownloadTaskState &task = m_engine.m_tasks[*index];
+        const DownloadTaskState &task = m_engine.m_book.list()[*index];
         return !task.subtitleSource && task.status == wanted && (allowPlaceholder || !task.isFolderPlaceholder());
     };
     QStringList needy = (m_recoveryAddressIds | m_pendingAddressIds).values();
@@ -274,9 +274,9 @@ platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAdd
         if (joins(pickCode, Status::running, true))
             batch << pickCode;
     }
-    m_engine.sortWaitingListIfDirty();
+    m_engine.m_book.sortWaitingListIfDirty();
     qint64 visited = 0;
-    for (auto it = m_engine.m_waitingList.crbegin(); it != m_engine.m_waitingList.crend(); ++it) {
+    for (auto it = m_engine.m_book.waitingList().crbegin(); it != m_engine.m_book.waitingList().crend(); ++it) {
         if (batch.size() >= limit || visited >= kScanFactor * limit)
             break;
         ++visited;
@@ -357,7 +357,7 @@ QCoro::Task<DownloadInfo> DownloadAddresses::batchedAddress(QPointer<DownloadEng
 
 void DownloadAddresses::prefetchAddressesIfNeeded()
 {
-    if (m_engine.m_waitingTotal < 1 || m_engine.m_cdnCircuits.longestCDNCooldown(m_engine.now()) || !m_addressBatches.isEmpty() || m_addressPrefetchMonitor
+    if (m_engine.m_book.waitingTotal() < 1 || m_engine.m_cdnCircuits.longestCDNCooldown(m_engine.now()) || !m_addressBatches.isEmpty() || m_addressPrefetchMonitor
         || m_engine.now() < m_addressPrefetchRetryAfter)
         return;
     const qint64 limit = effectiveBatchSize();
@@ -367,14 +367,14 @@ void DownloadAddresses::prefetchAddressesIfNeeded()
     const qint64 threshold = std::min(concurrent, limit - 1);
     qint64 ready = 0;
     qint64 examined = 0;
-    m_engine.sortWaitingListIfDirty();
-    for (auto it = m_engine.m_waitingList.crbegin(); it != m_engine.m_waitingList.crend(); ++it) {
+    m_engine.m_book.sortWaitingListIfDirty();
+    for (auto it = m_engine.m_book.waitingList().crbegin(); it != m_engine.m_book.waitingList().crend(); ++it) {
         if (examined >= kScanFactor * limit)
             return;
         if (!isRegularWaitingTask(it->id))
             continue;
         ++examined;
-        const DownloadTaskState &task = m_engine.m_tasks[*m_engine.taskIndex(it->id)];
+        const DownloadTaskState &task = m_engine.m_book.list()[*m_engine.m_book.taskIndex(it->id)];
         if (m_resolvers.contains(it->id) || task.subtitleSource)
             continue;
         if (cachedAddress(it->id)) {

@@ -79,10 +79,10 @@ DownloadCompletion::DownloadCompletion(DownloadEngine &engine, const DownloadEng
 
 void DownloadCompletion::beginCompletion(const QString &id)
 {
-    const auto index = m_engine.taskIndex(id);
-    if (!index || m_engine.m_tasks[*index].status != Status::running)
+    const auto index = m_engine.m_book.taskIndex(id);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return;
-    const DownloadTaskState current = m_engine.m_tasks[*index];
+    const DownloadTaskState current = m_engine.m_book.list()[*index];
     const QString partial = DownloadPaths::partialPath(current.destinationPath);
     // Bytes past the file's end (a preallocation of an older size, a late write) are not part
     // of the file.
@@ -124,8 +124,8 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
     if (stored == m_integrityVerificationTokens.constEnd() || *stored != token)
         return;
     m_integrityVerificationTokens.remove(id);
-    const auto index = m_engine.taskIndex(id);
-    if (!index || m_engine.m_tasks[*index].status != Status::running)
+    const auto index = m_engine.m_book.taskIndex(id);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return;
     if (!m_integrityCheckEnabled) {
         finalize(id);
@@ -154,7 +154,7 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
         m_engine.m_transfers.dropSegmentStarts(id);
         m_engine.m_addresses.forgetAddress(id);
         m_engine.m_transfers.forgetAddress(id);
-        m_engine.clearSegments(id);
+        m_engine.m_book.clearSegments(id);
         failure.category = QStringLiteral("integrity");
         failure.underlying = QStringLiteral("sha1 mismatch");
         message = m_engine.localized(QStringLiteral("下载文件完整性校验失败，请重试"));
@@ -176,11 +176,11 @@ void DownloadCompletion::releaseFinishedTransfer(const QString &id, const Downlo
 void DownloadCompletion::markCompleted(const QString &id, const QString &destination,
                                    const std::function<void(DownloadTaskState &)> &change)
 {
-    const auto index = m_engine.taskIndex(id);
+    const auto index = m_engine.m_book.taskIndex(id);
     if (!index)
         return;
-    const DownloadTaskState before = m_engine.m_tasks[*index];
-    DownloadTaskState &task = m_engine.m_tasks[*index];
+    const DownloadTaskState before = m_engine.m_book.list()[*index];
+    DownloadTaskState &task = m_engine.m_book.list()[*index];
     if (change)
         change(task);
     task.status = Status::completed;
@@ -188,7 +188,7 @@ void DownloadCompletion::markCompleted(const QString &id, const QString &destina
     task.destinationPath = destination;
     const DownloadTaskState after = task;
     emit m_engine.changed();
-    m_engine.noteTaskChange(before, after);
+    m_engine.m_book.noteTaskChange(before, after);
     m_engine.m_speeds.resetTracking(id, true);
     m_engine.m_transfers.forgetAddress(id);
     m_engine.m_addresses.forgetAddress(id);
@@ -197,19 +197,19 @@ void DownloadCompletion::markCompleted(const QString &id, const QString &destina
     // still holds a running task for a finished file, the better. The finished file is not
     // synced first: on a disk that sync and the store's own, one after the other, cost an
     // 8 MiB download a fifth of its time.
-    m_engine.m_partSyncs->forget(id);
-    m_engine.m_store->scheduleSave(m_engine.m_tasks, m_engine.m_partSyncs);
-    m_engine.schedulePersist();
+    m_engine.m_book.partSyncs().forget(id);
+    m_engine.m_book.saveNow();
+    m_engine.m_book.schedulePersist();
     if (m_engine.m_onCompleted)
         m_engine.m_onCompleted(after);
 }
 
 void DownloadCompletion::finalize(const QString &id)
 {
-    const auto index = m_engine.taskIndex(id);
+    const auto index = m_engine.m_book.taskIndex(id);
     if (!index)
         return;
-    const DownloadTaskState before = m_engine.m_tasks[*index];
+    const DownloadTaskState before = m_engine.m_book.list()[*index];
     releaseFinishedTransfer(id, before);
     const QString partial = DownloadPaths::partialPath(before.destinationPath);
     std::optional<QString> target;
@@ -237,13 +237,13 @@ void DownloadCompletion::finalize(const QString &id)
             logCaughtFailure("finalize", std::current_exception());
         }
         m_engine.m_failures.setPendingFailure(id, failure);
-        DownloadTaskState &task = m_engine.m_tasks[*index];
+        DownloadTaskState &task = m_engine.m_book.list()[*index];
         task.status = Status::failed;
         task.errorMessage = m_engine.localized(QStringLiteral("保存文件失败，请重试"));
         const DownloadTaskState after = task;
         emit m_engine.changed();
-        m_engine.noteTaskChange(before, after);
-        m_engine.schedulePersist();
+        m_engine.m_book.noteTaskChange(before, after);
+        m_engine.m_book.schedulePersist();
     }
     m_engine.pump();
 }
@@ -261,11 +261,11 @@ bool DownloadCompletion::finishedFileMayBeThere(const QString &destination, qint
 void DownloadCompletion::takeFinishedFile(const QString &id, const DownloadActiveAddress &active, qint64 size,
                                       const QList<DownloadSegment> &fallback)
 {
-    const auto index = m_engine.taskIndex(id);
-    if (!index || m_engine.m_tasks[*index].status != Status::running)
+    const auto index = m_engine.m_book.taskIndex(id);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return;
-    const QString destination = m_engine.m_tasks[*index].destinationPath;
-    const auto expected = DownloadEngine::usableSHA1(m_engine.m_tasks[*index].expectedSHA1);
+    const QString destination = m_engine.m_book.list()[*index].destinationPath;
+    const auto expected = DownloadEngine::usableSHA1(m_engine.m_book.list()[*index].expectedSHA1);
     if (!expected) {
         adoptFinishedFile(id, size);
         return;
@@ -294,8 +294,8 @@ QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<DownloadEngine>
     if (stored == self->m_completion.m_integrityVerificationTokens.constEnd() || *stored != token)
         co_return;
     self->m_completion.m_integrityVerificationTokens.remove(id);
-    const auto index = self->taskIndex(id);
-    if (!index || self->m_tasks[*index].status != Status::running)
+    const auto index = self->m_book.taskIndex(id);
+    if (!index || self->m_book.list()[*index].status != Status::running)
         co_return;
     if (digest && digest->compare(expected, Qt::CaseInsensitive) == 0)
         self->m_completion.adoptFinishedFile(id, size);
@@ -305,11 +305,11 @@ QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<DownloadEngine>
 
 void DownloadCompletion::adoptFinishedFile(const QString &id, qint64 size)
 {
-    const auto index = m_engine.taskIndex(id);
+    const auto index = m_engine.m_book.taskIndex(id);
     if (!index)
         return;
-    releaseFinishedTransfer(id, m_engine.m_tasks[*index]);
-    markCompleted(id, m_engine.m_tasks[*index].destinationPath, [size](DownloadTaskState &task) {
+    releaseFinishedTransfer(id, m_engine.m_book.list()[*index]);
+    markCompleted(id, m_engine.m_book.list()[*index].destinationPath, [size](DownloadTaskState &task) {
         task.totalBytes = size;
         task.segments = QList<DownloadSegment>{DownloadSegment{0, 0, size - 1, size}};
     });

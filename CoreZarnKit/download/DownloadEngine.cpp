@@ -1,5 +1,5 @@
-// Construction, the id index, the retry state, configuration and the read-only queries of the
-// download engine.
+// Construction, the stored tasks, the retry state, configuration, failure records, group
+// completion, termination and the read-only queries of the download engine.
 #include "CoreZarnKit/download/DownloadEngine.h"
 
 #include "CoreZarnKit/api/APIClient.h"
@@ -30,6 +30,18 @@ std::optional<Value> entry(const QHash<QString, Value> &map, const QString &key)
     return found == map.constEnd() ? std::nullopt : std::optional<Value>(*found);
 }
 
+// Removes the value kept under the key and answers it, when there is one.
+template<typename Value>
+std::optional<Value> takeEntry(QHash<QString, Value> &map, const QString &key)
+{
+    const auto found = map.find(key);
+    if (found == map.end())
+        return std::nullopt;
+    std::optional<Value> value(std::move(*found));
+    map.erase(found);
+    return value;
+}
+
 } // namespace
 
 DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &storeDirectory,
@@ -38,7 +50,7 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
                                QObject *parent)
     : QObject(parent), m_defaults(defaults ? std::move(*defaults) : DownloadEngineDefaults::make(platform::UserDefaults::standard())),
       m_failureLogger(std::move(failureLogger)), m_downloadService(downloadService), m_clock(std::move(clock)),
-      m_cdnCircuits(*this, m_defaults), m_rateLimit(*this, m_defaults),
+      m_book(*this, storeDirectory, m_defaults), m_cdnCircuits(*this, m_defaults), m_rateLimit(*this, m_defaults),
       m_speeds(*this, m_defaults), m_failures(*this, m_defaults),
       m_addresses(*this, m_defaults), m_completion(*this, m_defaults),
       m_transfers(*this, m_defaults)
@@ -49,11 +61,9 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
     m_diskSpaceSafetyMargin = d.diskSpaceSafetyMargin;
     m_random = [] { return QRandomGenerator::global()->generateDouble(); };
 
-    m_store = std::make_unique<TransferStore>(storeDirectory);
-    m_partSyncs = std::make_shared<PartFileSyncs>(d.syncPartFile);
-    m_tasks = loadStoredTasks();
-    rebuildIndex();
-    recomputeAggregates();
+    m_book.list() = loadStoredTasks();
+    m_book.rebuildIndex();
+    m_book.recomputeAggregates();
     m_speeds.start();
     m_transfers.createSession({});
 }
@@ -74,7 +84,7 @@ void DownloadEngine::shutdown()
 
 QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
 {
-    TransferStore::LoadResult loaded = m_store->load();
+    TransferStore::LoadResult loaded = m_book.store().load();
     if (loaded.interruptedFolderPreparations.isEmpty())
         return loaded.tasks;
     if (m_failureLogger) {
@@ -87,7 +97,7 @@ QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
             m_failureLogger->log(record, stamp);
         }
     }
-    m_store->scheduleSave(loaded.tasks);
+    m_book.store().scheduleSave(loaded.tasks);
     return loaded.tasks;
 }
 
@@ -105,7 +115,7 @@ TransferFailure DownloadEngine::failureRecordBase(const DownloadTaskState &task)
     record.groupName = task.groupName;
     if (m_networkReachable)
         record.networkReachable = m_networkReachable();
-    record.concurrency = m_runningTotal;
+    record.concurrency = m_book.runningTotal();
     return record;
 }
 
@@ -122,32 +132,7 @@ void DownloadEngine::cancelEntry(QHash<QString, platform::CancelToken> &tasks, c
     }
 }
 
-// ---- index and retry state
-
-std::optional<qsizetype> DownloadEngine::taskIndex(const QString &id)
-{
-    const auto found = m_indexById.constFind(id);
-    if (found == m_indexById.constEnd())
-        return std::nullopt;
-    const qsizetype index = *found;
-    if (index >= 0 && index < m_tasks.size() && m_tasks[index].id == id)
-        return index;
-    engineLog().error(QStringLiteral("[taskIndex] 索引错位 id=%{public}s → 重建自愈"), id);
-    rebuildIndex();
-    const auto again = m_indexById.constFind(id);
-    if (again != m_indexById.constEnd() && *again < m_tasks.size() && m_tasks[*again].id == id)
-        return *again;
-    return std::nullopt;
-}
-
-void DownloadEngine::rebuildIndex()
-{
-    m_indexById.clear();
-    m_indexById.reserve(m_tasks.size());
-    for (qsizetype i = 0; i < m_tasks.size(); ++i)
-        if (!m_indexById.contains(m_tasks[i].id))
-            m_indexById.insert(m_tasks[i].id, i);
-}
+// ---- retry state
 
 void DownloadEngine::clearRetryState(const QString &id, bool includingTrace)
 {
@@ -163,6 +148,76 @@ void DownloadEngine::forgetTransferState(const QString &id)
     m_transfers.forgetPlan(id);
     m_failures.forgetResets(id);
     m_taskStartedAt.remove(id);
+}
+
+// ---- failure records, group completion and termination
+
+void DownloadEngine::writeFailureRecord(const DownloadTaskState &task)
+{
+    const auto pending = m_failures.takePendingFailure(task.id);
+    const auto startedAt = takeEntry(m_taskStartedAt, task.id);
+    const QStringList trace = m_failures.takeRetryTrace(task.id);
+    const auto traceTotal = m_failures.takeRetryTraceTotal(task.id);
+    const QDateTime stamp = now();
+
+    TransferFailure record = failureRecordBase(task);
+    record.phase = pending && pending->phase ? *pending->phase : QStringLiteral("unknown");
+    record.category = pending && pending->category ? *pending->category : QStringLiteral("unknown");
+    record.error = task.errorMessage.value_or(localized(QStringLiteral("未知错误")));
+    if (startedAt)
+        record.elapsedMs = startedAt->msecsTo(stamp);
+    if (!trace.isEmpty())
+        record.trace = trace;
+    if (pending) {
+        record.attempt = pending->attempt;
+        record.code = pending->code;
+        record.underlying = pending->underlying;
+        record.endpoint = pending->endpoint;
+        record.segIndex = pending->segIndex;
+        record.segRange = pending->segRange;
+        record.httpOrigin = pending->httpOrigin;
+        record.httpBody = pending->httpBody;
+        record.redirects = pending->redirects;
+        record.cookieCount = pending->cookieCount;
+        record.cookieBytes = pending->cookieBytes;
+        record.urlAgeMs = pending->urlAgeMs;
+        record.expiresInMs = pending->expiresInMs;
+        record.requestRange = pending->requestRange;
+    }
+    record.retryCount = pending && pending->retryCount ? pending->retryCount : traceTotal;
+    m_failureLogger->log(record, stamp);
+}
+
+void DownloadEngine::notifyGroupFinishedIfNeeded(const QString &groupId)
+{
+    if (!m_sealedGroups.contains(groupId) || m_notifiedGroups.contains(groupId))
+        return;
+    const auto found = m_book.groupStats().find(groupId);
+    if (found == m_book.groupStats().end())
+        return;
+    const DownloadGroupStats &stats = found->second;
+    if (stats.realCount <= 0 || stats.hasUnfinishedMembers() || stats.realCompleted <= 0)
+        return;
+    m_notifiedGroups.insert(groupId);
+    if (m_onGroupFinished)
+        m_onGroupFinished(DownloadGroupCompletion{groupId, stats.groupName.value_or(groupId),
+                                                  stats.firstRealDest.value_or(QString()), stats.firstRealRelDepth});
+    m_speeds.forgetGroup(groupId);
+}
+
+QCoro::Task<void> DownloadEngine::prepareForTermination()
+{
+    if (!m_isTerminating) {
+        m_isTerminating = true;
+        m_book.voidPendingSave();
+        QStringList active;
+        for (const DownloadTaskState &task : std::as_const(m_book.list())) {
+            if (isActiveWorkStatus(task.status))
+                active << task.id;
+        }
+        pause(active);
+    }
+    co_await m_book.saveAndWait();
 }
 
 // ---- configuration
@@ -295,42 +350,11 @@ QString DownloadEngine::connectionErrorMessage(const std::exception &error)
 
 // ---- queries
 
-std::optional<DownloadTaskState> DownloadEngine::task(const QString &id)
-{
-    const auto index = taskIndex(id);
-    if (!index)
-        return std::nullopt;
-    return m_tasks[*index];
-}
-
-QSet<QString> DownloadEngine::ids(Status status) const
-{
-    const auto found = m_singleIdsByStatus.find(status);
-    return found == m_singleIdsByStatus.end() ? QSet<QString>() : found->second;
-}
-
-std::optional<TransferBatchProgress> DownloadEngine::groupBytes(const std::optional<QString> &groupId) const
-{
-    if (!groupId)
-        return std::nullopt;
-    const auto found = m_groupStats.find(*groupId);
-    if (found == m_groupStats.end())
-        return std::nullopt;
-    return TransferBatchProgress{found->second.doneBytes, found->second.totalBytes};
-}
-
-TransferBatchSample DownloadEngine::groupStatsEntry(const DownloadTaskState &task) const
-{
-    const bool placeholder = task.isFolderPlaceholder();
-    return TransferBatchSample{task.id, isActiveWorkStatus(task.status), placeholder ? 0 : task.totalBytes,
-                               placeholder ? 0 : task.receivedBytes, task.groupId};
-}
-
 qint64 DownloadEngine::outstandingBytes(const QString &path, const std::optional<QString> &excluding) const
 {
     const auto volume = volumeOf(path);
     qint64 sum = 0;
-    for (const DownloadTaskState &task : m_tasks) {
+    for (const DownloadTaskState &task : m_book.list()) {
         if (task.status != Status::running || (excluding && task.id == *excluding))
             continue;
         if (volume) {

@@ -17,6 +17,7 @@
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/DownloadSession.h"
 #include "CoreZarnKit/download/DownloadSpeeds.h"
+#include "CoreZarnKit/download/DownloadTaskBook.h"
 #include "CoreZarnKit/download/DownloadTaskState.h"
 #include "CoreZarnKit/download/TransferStore.h"
 #include "CoreZarnKit/transfer/SpeedTracker.h"
@@ -90,11 +91,7 @@ public:
 
     using CachedAddress = DownloadAddresses::CachedAddress;
 
-    struct WaitingEntry {
-        ReferenceDate added;
-        QString id;
-        bool operator==(const WaitingEntry &) const = default;
-    };
+    using WaitingEntry = DownloadTaskBook::WaitingEntry;
 
     struct SegmentKey {
         QString taskId;
@@ -231,24 +228,24 @@ public:
 
     // ---- state and queries
 
-    QList<DownloadTaskState> tasks() const override { return m_tasks; }
-    const QList<DownloadTaskState> &taskList() const { return m_tasks; }
-    std::optional<DownloadTaskState> task(const QString &id);
-    std::optional<qsizetype> taskIndex(const QString &id);
+    QList<DownloadTaskState> tasks() const override { return m_book.list(); }
+    const QList<DownloadTaskState> &taskList() const { return m_book.list(); }
+    std::optional<DownloadTaskState> task(const QString &id) { return m_book.task(id); }
+    std::optional<qsizetype> taskIndex(const QString &id) { return m_book.taskIndex(id); }
     QMap<QString, qint64> speeds() const { return m_speeds.speeds(); }
     const QMap<QString, qint64> &groupSpeeds() const { return m_speeds.groupSpeeds(); }
     qint64 totalSpeed() const { return m_speeds.totalSpeed(); }
-    const std::map<QString, DownloadGroupStats> &groupStats() const { return m_groupStats; }
-    const QStringList &singleIds() const { return m_singleIds; }
-    QSet<QString> ids(Status status) const;
-    qint64 runningTotal() const { return m_runningTotal; }
-    qint64 waitingTotal() const { return m_waitingTotal; }
-    qint64 pendingTotal() const { return m_pendingTotal; }
-    qint64 activeWorkTotal() const { return m_activeWorkTotal; }
-    const TransferBatchAggregator &batch() const { return m_batch; }
-    const std::vector<WaitingEntry> &waitingList() const { return m_waitingList; }
+    const std::map<QString, DownloadGroupStats> &groupStats() const { return m_book.groupStats(); }
+    const QStringList &singleIds() const { return m_book.singleIds(); }
+    QSet<QString> ids(Status status) const { return m_book.ids(status); }
+    qint64 runningTotal() const { return m_book.runningTotal(); }
+    qint64 waitingTotal() const { return m_book.waitingTotal(); }
+    qint64 pendingTotal() const { return m_book.pendingTotal(); }
+    qint64 activeWorkTotal() const { return m_book.activeWorkTotal(); }
+    const TransferBatchAggregator &batch() const { return m_book.batch(); }
+    const std::vector<WaitingEntry> &waitingList() const { return m_book.waitingList(); }
     bool isTerminating() const { return m_isTerminating; }
-    const QString &storeDirectory() const { return m_store->directory(); }
+    const QString &storeDirectory() const { return m_book.storeDirectory(); }
     QSet<qint64> activeSegments(const QString &taskId) const { return m_transfers.activeSegments(taskId); }
     qint64 activeRequestCount(const QString &taskId) const { return m_transfers.activeRequestCount(taskId); }
     qint64 currentUserBudget() const { return m_transfers.currentUserBudget(); }
@@ -267,41 +264,38 @@ public:
     qint64 effectiveBatchSize() const { return m_addresses.effectiveBatchSize(); }
     // The running tasks' remaining bytes on the volume of `path`, except `excluding`'s.
     qint64 outstandingBytes(const QString &path, const std::optional<QString> &excluding) const;
-    std::optional<TransferBatchProgress> groupBytes(const std::optional<QString> &groupId) const;
-    TransferBatchSample groupStatsEntry(const DownloadTaskState &task) const;
 
     // ---- shared operations of the engine's parts
 
-    void rebuildIndex();
-    void recomputeAggregates();
+    // Changes of one task (the task book's, kept here for the engine's callers).
+    void recomputeAggregates() { m_book.recomputeAggregates(); }
+    void updateTask(const QString &id, const std::function<void(DownloadTaskState &)> &change)
+    {
+        m_book.updateTask(id, change);
+    }
+    void setSegments(const QString &id, const std::optional<QList<DownloadSegment>> &segments)
+    {
+        m_book.setSegments(id, segments);
+    }
+    void restartWholeFile(const QString &id, qint64 totalBytes, qint64 received = 0)
+    {
+        m_book.restartWholeFile(id, totalBytes, received);
+    }
+    void setFinalSize(const QString &id, qint64 size) { m_book.setFinalSize(id, size); }
+    void collapseToOneSegment(const QString &id, qint64 totalBytes, qint64 received)
+    {
+        m_book.collapseToOneSegment(id, totalBytes, received);
+    }
+    void clearSegments(const QString &id) { m_book.clearSegments(id); }
+    void failTask(const QString &id, const QString &message) { m_book.failTask(id, message); }
+    void failTask(const QString &id, const std::exception &error) { m_book.failTask(id, error); }
+
     void clearRetryState(const QString &id, bool includingTrace);
     // Forgets what a task's earlier run learnt: its retry state and trace, the tail splits,
     // the single-stream fall-back, the link's connection limit, the plan resets and when it
     // started.
     void forgetTransferState(const QString &id);
-    // Keeps the counters, waiting list, per-status sets, batch and group statistics in step
-    // with one task's change; writes the failure record when the task enters failed.
-    void noteTaskChange(const DownloadTaskState &from, const DownloadTaskState &to);
-    // Changes one task in place with its bookkeeping, change signal and debounced save; an
-    // unknown id does nothing.
-    void updateTask(const QString &id, const std::function<void(DownloadTaskState &)> &change);
-    void markRunning(const QString &id);
-    void setSegments(const QString &id, const std::optional<QList<DownloadSegment>> &segments);
-    void appendSegment(const QString &id, const DownloadSegment &segment);
-    // One waiting segment over the whole file that continues after `received` bytes from 0.
-    void restartWholeFile(const QString &id, qint64 totalBytes, qint64 received = 0);
-    void setFinalSize(const QString &id, qint64 size);
-    void adoptContentLength(const QString &id, qint64 totalBytes, qint64 segmentIndex);
-    void collapseToOneSegment(const QString &id, qint64 totalBytes, qint64 received);
-    void clearSegments(const QString &id);
-    void setExpectedSHA1(const QString &id, const std::optional<QString> &sha1);
-    // The only ways a task fails; the caller stores its PendingFailure first.
-    void failTask(const QString &id, const QString &message);
-    void failTask(const QString &id, const std::exception &error);
-    void failTaskWithConnectionError(const QString &id, const std::exception &error);
     void notifyGroupFinishedIfNeeded(const QString &groupId);
-    void checkCountDrift(const QString &label);
-    void schedulePersist();
 
     // ---- task start and addresses
 
@@ -316,6 +310,7 @@ public:
     DownloadFailures &failures() { return m_failures; }
     DownloadAddresses &addresses() { return m_addresses; }
     DownloadCompletion &completion() { return m_completion; }
+    DownloadTaskBook &taskBook() { return m_book; }
     DownloadSegmentTransfers &transfers() { return m_transfers; }
     DownloadSession &session() { return m_transfers.session(); }
 
@@ -336,13 +331,12 @@ private:
     friend class DownloadAddresses;
     friend class DownloadCompletion;
     friend class DownloadSegmentTransfers;
+    friend class DownloadTaskBook;
 
     QList<DownloadTaskState> loadStoredTasks();
     void insertTask(DownloadTaskState task);
     // Preparing, waiting, running and paused tasks with this id stay; true when one does.
     bool keepsExistingTask(const QString &id);
-    std::optional<QString> nextWaitingId();
-    void sortWaitingListIfDirty();
     // The record fields every download failure shares (what the task is, where, how busy).
     TransferFailure failureRecordBase(const DownloadTaskState &task) const;
     void writeFailureRecord(const DownloadTaskState &task);
@@ -363,17 +357,6 @@ private:
     static void cancelEntry(QHash<QString, platform::CancelToken> &tasks, const QString &id);
 
     static QCoro::Task<void> runTask(QPointer<DownloadEngine> self, DownloadTaskState task);
-    static QCoro::Task<void> persistAfterDelay(QPointer<DownloadEngine> self, qint64 generation, quint64 ticket,
-                                               std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
-    // The pending debounced save, now: the live counts folded in and the list handed to the
-    // store. The timer of that save then does nothing.
-    void persistNow();
-
-    // Derived views of the task list.
-    QList<DownloadTaskState> m_tasks;
-    std::map<QString, DownloadGroupStats> m_groupStats;
-    QStringList m_singleIds;
-    std::map<Status, QSet<QString>> m_singleIdsByStatus;
 
     // Configuration.
     DownloadEngineDefaults m_defaults;
@@ -395,34 +378,14 @@ private:
 
     // Transfer machinery.
     DownloadService &m_downloadService;
-    std::unique_ptr<TransferStore> m_store;
-    // The partial files written since the last save, synced before the save records them.
-    std::shared_ptr<PartFileSyncs> m_partSyncs;
     bool m_isTerminating = false;
-
-    // Index, persistence and waiting list.
-    QHash<QString, qsizetype> m_indexById;
-    bool m_persistScheduled = false;
-    qint64 m_persistenceGeneration = 0;
-    // The debounce of the store saves, and so the longest time progress waits for the store.
-    static constexpr double kPersistDebounce = 1.0;
-    // Names the pending debounced save: a save made before its timer fires voids the timer.
-    quint64 m_persistTicket = 0;
-    // When the pending debounced save was scheduled (its first change).
-    QDateTime m_persistScheduledAt;
-    qint64 m_runningTotal = 0;
-    qint64 m_waitingTotal = 0;
-    qint64 m_pendingTotal = 0;
-    qint64 m_activeWorkTotal = 0;
-    TransferBatchAggregator m_batch;
-    std::vector<WaitingEntry> m_waitingList;
-    bool m_waitingListDirty = false;
 
     std::shared_ptr<platform::Clock> m_clock;
     // Cancelled by the destructor: every sleeping coroutine of the engine wakes and ends.
     platform::CancelToken m_lifetime;
 
     // The parts, each the owner of its state.
+    DownloadTaskBook m_book;
     DownloadCDNCircuits m_cdnCircuits;
     DownloadRateLimit m_rateLimit;
     DownloadSpeeds m_speeds;

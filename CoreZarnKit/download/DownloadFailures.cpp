@@ -140,7 +140,7 @@ QCoro::Task<void> DownloadFailures::restartWhenDue(QPointer<DownloadEngine> self
         co_return;
     self->m_failures.m_httpRetryPending.remove(id);
     self->m_failures.m_httpRetryTasks.remove(id);
-    if (const auto task = self->task(id); task && task->status == Status::running)
+    if (const auto task = self->m_book.task(id); task && task->status == Status::running)
         self->startTask(*task);
 }
 
@@ -162,7 +162,7 @@ void DownloadFailures::failTransfer(const QString &id, const PendingFailure &fai
 {
     m_pendingFailure.insert(id, failure);
     m_engine.m_completion.cancelCheck(id);
-    m_engine.failTask(id, message);
+    m_engine.m_book.failTask(id, message);
     m_engine.m_speeds.resetTracking(id, true);
 }
 
@@ -171,13 +171,13 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
 {
     m_engine.m_transfers.endSegmentRequest(key);
     const auto parsed = DownloadEngine::parseSegmentKey(key);
-    const auto index = parsed ? m_engine.taskIndex(parsed->taskId) : std::nullopt;
-    if (!index || m_engine.m_tasks[*index].status != Status::running || !m_engine.m_tasks[*index].segments) {
+    const auto index = parsed ? m_engine.m_book.taskIndex(parsed->taskId) : std::nullopt;
+    if (!index || m_engine.m_book.list()[*index].status != Status::running || !m_engine.m_book.list()[*index].segments) {
         m_engine.pump();
         return;
     }
     const QString id = parsed->taskId;
-    const DownloadTaskState current = m_engine.m_tasks[*index];
+    const DownloadTaskState current = m_engine.m_book.list()[*index];
     const auto segment = std::find_if(current.segments->cbegin(), current.segments->cend(),
                                       [&](const DownloadSegment &s) { return s.index == parsed->index; });
     if (segment == current.segments->cend() || m_httpRetryPending.contains(id)) {
@@ -270,7 +270,7 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
 void DownloadFailures::fallBackToSingleStream(const QString &id)
 {
     m_engine.m_transfers.foldLiveProgress();
-    const auto current = m_engine.task(id);
+    const auto current = m_engine.m_book.task(id);
     if (!current || !current->segments || current->segments->size() < 2)
         return;
     m_engine.m_transfers.useSingleStream(id);
@@ -281,7 +281,7 @@ void DownloadFailures::fallBackToSingleStream(const QString &id)
             break;
         }
     }
-    m_engine.collapseToOneSegment(id, current->totalBytes, kept);
+    m_engine.m_book.collapseToOneSegment(id, current->totalBytes, kept);
     appendRetryTrace(QStringLiteral("fallback:single"), id);
 }
 
@@ -289,7 +289,7 @@ void DownloadFailures::restartIgnoringRange(const QString &id)
 {
     m_engine.m_transfers.stopTransfers(id);
     m_engine.m_transfers.useSingleStream(id);
-    const auto current = m_engine.task(id);
+    const auto current = m_engine.m_book.task(id);
     if (!current)
         return;
     const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
@@ -313,7 +313,7 @@ void DownloadFailures::restartIgnoringRange(const QString &id)
             break;
         }
     }
-    m_engine.restartWholeFile(id, current->totalBytes, kept);
+    m_engine.m_book.restartWholeFile(id, current->totalBytes, kept);
     m_engine.m_speeds.resetTracking(id, true);
     m_engine.pump();
 }
@@ -338,9 +338,9 @@ void DownloadFailures::handleRangeNotSatisfiable(const QString &id, const QStrin
     }
     appendRetryTrace(QStringLiteral("reset:416"), id);
     m_engine.m_transfers.forgetPlan(id);
-    m_engine.clearSegments(id);
+    m_engine.m_book.clearSegments(id);
     m_engine.m_speeds.resetTracking(id, true);
-    const auto current = m_engine.task(id);
+    const auto current = m_engine.m_book.task(id);
     if (!current || current->status != Status::running || m_httpRetryPending.contains(id)) {
         m_engine.pump();
         return;
@@ -375,7 +375,7 @@ void DownloadFailures::handleTransportFailure(const QString &key, const std::exc
 {
     const auto parsed = DownloadEngine::parseSegmentKey(key);
     const QString id = parsed->taskId;
-    const auto current = m_engine.task(id);
+    const auto current = m_engine.m_book.task(id);
     if (!current || current->status != Status::running) {
         m_engine.pump();
         return;
@@ -403,7 +403,7 @@ void DownloadFailures::handleTransportFailure(const QString &key, const std::exc
         if (m_redirectCounts.contains(id))
             failure.redirects = m_redirectCounts.value(id);
         m_pendingFailure.insert(id, failure);
-        m_engine.failTaskWithConnectionError(id, e);
+        m_engine.m_book.failTaskWithConnectionError(id, e);
         m_engine.m_transfers.stopTransfers(id);
     });
     m_engine.pump();

@@ -217,20 +217,20 @@ void DownloadSegmentTransfers::queueSegmentStarts(const QString &taskId, const Q
 
 void DownloadSegmentTransfers::fillConnections(const QString &taskId)
 {
-    const auto index = m_engine.taskIndex(taskId);
-    if (!index || m_engine.m_tasks[*index].status != Status::running || m_engine.m_failures.isRetryPending(taskId)
+    const auto index = m_engine.m_book.taskIndex(taskId);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running || m_engine.m_failures.isRetryPending(taskId)
         || m_singleStreamTasks.contains(taskId))
         return;
     const auto active = m_downloadURLs.constFind(taskId);
     if (active == m_downloadURLs.constEnd())
         return;
     const DownloadActiveAddress address = *active;
-    const qint64 total = m_engine.m_tasks[*index].totalBytes;
+    const qint64 total = m_engine.m_book.list()[*index].totalBytes;
     if (total < 1)
         return;
     const qint64 limit = connectionLimit(taskId);
     while (segmentLoad(taskId) < limit) {
-        const auto current = m_engine.task(taskId);
+        const auto current = m_engine.m_book.task(taskId);
         if (!current)
             return;
         const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
@@ -238,7 +238,7 @@ void DownloadSegmentTransfers::fillConnections(const QString &taskId)
         const auto next = DownloadBlockPlanner::nextBlock(
             segments, total, speed >= 1 ? std::optional<qint64>(speed) : std::nullopt, limit);
         if (next) {
-            m_engine.appendSegment(taskId, *next);
+            m_engine.m_book.appendSegment(taskId, *next);
             queueSegmentStarts(taskId, {*next}, address.url, address.cookies);
         } else if (!rescueTail(taskId)) {
             return;
@@ -250,10 +250,10 @@ bool DownloadSegmentTransfers::isObsoleteSegmentStart(const PendingSegmentStart 
 {
     if (m_engine.m_failures.isRetryPending(start.taskId))
         return true;
-    const auto index = m_engine.taskIndex(start.taskId);
-    if (!index || m_engine.m_tasks[*index].status != Status::running)
+    const auto index = m_engine.m_book.taskIndex(start.taskId);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return true;
-    return !findSegment(m_engine.m_tasks[*index], start.segment.index) || isSegmentComplete(start.taskId, start.segment.index);
+    return !findSegment(m_engine.m_book.list()[*index], start.segment.index) || isSegmentComplete(start.taskId, start.segment.index);
 }
 
 void DownloadSegmentTransfers::pruneSegmentStarts()
@@ -285,8 +285,8 @@ void DownloadSegmentTransfers::drainPendingSegmentStarts()
         for (const QString &id : std::as_const(m_engine.m_addresses.pendingAddressIds())) {
             if (withRequest.contains(id) || withQueued.contains(id) || m_engine.m_failures.isRetryPending(id))
                 continue;
-            const auto index = m_engine.taskIndex(id);
-            if (index && m_engine.m_tasks[*index].status == Status::running)
+            const auto index = m_engine.m_book.taskIndex(id);
+            if (index && m_engine.m_book.list()[*index].status == Status::running)
                 ++awaiting;
         }
         const qint64 reserve = std::min(awaiting, std::max<qint64>(m_currentUserBudget - 1, 0));
@@ -324,8 +324,8 @@ void DownloadSegmentTransfers::startSegmentRequest(const QString &taskId, qint64
     request.timeoutInterval = kSegmentRequestTimeout;
     m_engine.m_downloadService.applyHeaders(request, cookies);
     bool wholeFile = false;
-    if (const auto found = m_engine.taskIndex(taskId)) {
-        const DownloadTaskState &task = m_engine.m_tasks[*found];
+    if (const auto found = m_engine.m_book.taskIndex(taskId)) {
+        const DownloadTaskState &task = m_engine.m_book.list()[*found];
         const bool single = !task.segments || task.segments->size() == 1;
         wholeFile = single && start == 0 && (end < 0 || (task.totalBytes > 0 && end >= task.totalBytes - 1));
     } else {
@@ -375,17 +375,17 @@ std::optional<DownloadSession::Acceptance> DownloadSegmentTransfers::acceptSegme
     if (!parsed)
         return std::nullopt;
     const QString id = parsed->taskId;
-    const auto index = m_engine.taskIndex(id);
-    if (!index || m_engine.m_tasks[*index].status != Status::running)
+    const auto index = m_engine.m_book.taskIndex(id);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return std::nullopt;
-    const DownloadSegment *found = findSegment(m_engine.m_tasks[*index], parsed->index);
+    const DownloadSegment *found = findSegment(m_engine.m_book.list()[*index], parsed->index);
     if (!found)
         return std::nullopt;
     const DownloadSegment segment = *found;
-    const qint64 segmentCount = m_engine.m_tasks[*index].segments->size();
-    if (statusCode == 200 && m_engine.m_tasks[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
+    const qint64 segmentCount = m_engine.m_book.list()[*index].segments->size();
+    if (statusCode == 200 && m_engine.m_book.list()[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
         && segment.end < segment.start)
-        m_engine.adoptContentLength(id, expectedLength, segment.index);
+        m_engine.m_book.adoptContentLength(id, expectedLength, segment.index);
     const qint64 received = m_liveReceived.value(key, segment.received);
 
     if (const auto sent = m_segmentRequestStartedAt.constFind(key); sent != m_segmentRequestStartedAt.constEnd()) {
@@ -396,8 +396,8 @@ std::optional<DownloadSession::Acceptance> DownloadSegmentTransfers::acceptSegme
                                          ? sample
                                          : kLatencySmoothing * sample + (1 - kLatencySmoothing) * *old);
     }
-    const QString partial = DownloadPaths::partialPath(m_engine.m_tasks[*m_engine.taskIndex(id)].destinationPath);
-    const qint64 totalBytes = m_engine.m_tasks[*m_engine.taskIndex(id)].totalBytes;
+    const QString partial = DownloadPaths::partialPath(m_engine.m_book.list()[*m_engine.m_book.taskIndex(id)].destinationPath);
+    const qint64 totalBytes = m_engine.m_book.list()[*m_engine.m_book.taskIndex(id)].totalBytes;
     // The response is taken: its bytes go into the partial file from the offset on.
     const auto accept = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
         noteSegmentAccepted(id, index);
@@ -433,7 +433,7 @@ std::optional<DownloadSession::Acceptance> DownloadSegmentTransfers::acceptSegme
         return accept(segment.index, from, false, segment.end >= segment.start ? segment.end + 1 : -1);
     }
     if (statusCode >= 200 && statusCode < 300) {
-        const auto current = m_engine.task(id);
+        const auto current = m_engine.m_book.task(id);
         const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
         const qint64 total = current->totalBytes;
         bool usable = segments.size() == 1 && segments.first().start == 0
@@ -481,11 +481,11 @@ void DownloadSegmentTransfers::noteSegmentAccepted(const QString &id, qint64 ind
 void DownloadSegmentTransfers::setSegmentReceived(const QString &id, qint64 index, qint64 received)
 {
     m_liveReceived.remove(DownloadEngine::segmentKey(id, index));
-    const auto position = m_engine.taskIndex(id);
-    if (!position || !findSegment(m_engine.m_tasks[*position], index))
+    const auto position = m_engine.m_book.taskIndex(id);
+    if (!position || !findSegment(m_engine.m_book.list()[*position], index))
         return;
-    const DownloadTaskState before = m_engine.m_tasks[*position];
-    DownloadTaskState &task = m_engine.m_tasks[*position];
+    const DownloadTaskState before = m_engine.m_book.list()[*position];
+    DownloadTaskState &task = m_engine.m_book.list()[*position];
     qint64 sum = 0;
     for (DownloadSegment &segment : *task.segments) {
         if (segment.index == index)
@@ -494,7 +494,7 @@ void DownloadSegmentTransfers::setSegmentReceived(const QString &id, qint64 inde
     }
     task.receivedBytes = sum;
     const DownloadTaskState after = task;
-    m_engine.noteTaskChange(before, after);
+    m_engine.m_book.noteTaskChange(before, after);
 }
 
 void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError)
@@ -505,10 +505,10 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
     if (!parsed)
         return;
     const QString id = parsed->taskId;
-    const auto index = m_engine.taskIndex(id);
+    const auto index = m_engine.m_book.taskIndex(id);
     if (!index)
         return;
-    const DownloadSegment *segment = findSegment(m_engine.m_tasks[*index], parsed->index);
+    const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*index], parsed->index);
     if (!segment)
         return;
     const DownloadSegment current = *segment;
@@ -518,9 +518,9 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
         n = std::max<qint64>(0, std::min(n, current.end - current.start + 1 - received));
     if (n > 0) {
         // Counted now, so on the disk before any save records them.
-        m_engine.m_partSyncs->note(id, m_writers.value(key));
+        m_engine.m_book.partSyncs().note(id, m_writers.value(key));
         m_liveReceived.insert(key, received + n);
-        m_engine.m_speeds.addBytes(id, m_engine.m_tasks[*index].groupId, n);
+        m_engine.m_speeds.addBytes(id, m_engine.m_book.list()[*index].groupId, n);
         if (!m_progressFlushScheduled) {
             m_progressFlushScheduled = true;
             foldProgressLater(QPointer<DownloadEngine>(&m_engine), m_engine.m_clock, m_engine.m_lifetime);
@@ -530,9 +530,9 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
         // of the last second, even in the middle of a long block. The bytes keep that
         // interval themselves: on a busy machine the save's timer can fire late, while
         // the counts still arrive every few milliseconds.
-        m_engine.schedulePersist();
-        if (DownloadEngine::secondsBetween(m_engine.m_persistScheduledAt, m_engine.now()) >= DownloadEngine::kPersistDebounce)
-            m_engine.persistNow();
+        m_engine.m_book.schedulePersist();
+        if (DownloadEngine::secondsBetween(m_engine.m_book.persistScheduledAt(), m_engine.now()) >= DownloadTaskBook::kPersistDebounce)
+            m_engine.m_book.persistNow();
     }
     if (writeError) {
         failWrite(id, std::system_error(*writeError, std::generic_category(), "write"), current);
@@ -601,10 +601,10 @@ void DownloadSegmentTransfers::endSegmentRequest(const QString &key)
 
 bool DownloadSegmentTransfers::isSegmentComplete(const QString &id, qint64 index)
 {
-    const auto position = m_engine.taskIndex(id);
+    const auto position = m_engine.m_book.taskIndex(id);
     if (!position)
         return false;
-    const DownloadSegment *segment = findSegment(m_engine.m_tasks[*position], index);
+    const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*position], index);
     if (!segment || segment->end < segment->start)
         return false;
     return m_liveReceived.value(DownloadEngine::segmentKey(id, index), segment->received) >= segment->end - segment->start + 1;
@@ -621,12 +621,12 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
         return;
     const QString id = parsed->taskId;
     const auto running = [&] {
-        const auto index = m_engine.taskIndex(id);
-        return index && m_engine.m_tasks[*index].status == Status::running;
+        const auto index = m_engine.m_book.taskIndex(id);
+        return index && m_engine.m_book.list()[*index].status == Status::running;
     };
     if (!error && !cancelled) {
         if (running()) {
-            m_engine.schedulePersist();
+            m_engine.m_book.schedulePersist();
             checkTaskFinished(id);
         }
         m_engine.pump();
@@ -642,7 +642,7 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
     }
     if (cancelled) {
         if (running() && isSegmentComplete(id, parsed->index)) {
-            m_engine.schedulePersist();
+            m_engine.m_book.schedulePersist();
             checkTaskFinished(id);
         }
         m_engine.pump();
@@ -653,26 +653,26 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
 
 void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
 {
-    auto index = m_engine.taskIndex(id);
-    if (!index || m_engine.m_tasks[*index].status != Status::running || m_engine.m_failures.isRetryPending(id))
+    auto index = m_engine.m_book.taskIndex(id);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running || m_engine.m_failures.isRetryPending(id))
         return;
     fillConnections(id);
-    index = m_engine.taskIndex(id);
-    if (!index || m_engine.m_tasks[*index].status != Status::running)
+    index = m_engine.m_book.taskIndex(id);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return;
     if (!hasNoActiveRequest(id, QSet<QString>(m_segTasks.keyBegin(), m_segTasks.keyEnd())))
         return;
     if (std::any_of(m_pendingSegmentStarts.cbegin(), m_pendingSegmentStarts.cend(),
                     [&](const PendingSegmentStart &start) { return start.taskId == id; }))
         return;
-    const DownloadTaskState current = m_engine.m_tasks[*index];
+    const DownloadTaskState current = m_engine.m_book.list()[*index];
     const QList<DownloadSegment> segments = current.segments.value_or(QList<DownloadSegment>());
     if (segmentsCoverFile(segments, current.totalBytes) && allSegmentsComplete(segments, id)) {
         if (current.totalBytes < 1) {
             qint64 size = 0;
             for (const DownloadSegment &segment : segments)
                 size += m_liveReceived.value(DownloadEngine::segmentKey(id, segment.index), segment.received);
-            m_engine.setFinalSize(id, size);
+            m_engine.m_book.setFinalSize(id, size);
         }
         m_engine.m_completion.beginCompletion(id);
         return;
@@ -717,10 +717,10 @@ bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
 {
     if (m_singleStreamTasks.contains(taskId))
         return false;
-    const auto index = m_engine.taskIndex(taskId);
-    if (!index || m_engine.m_tasks[*index].status != Status::running || !m_downloadURLs.contains(taskId))
+    const auto index = m_engine.m_book.taskIndex(taskId);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running || !m_downloadURLs.contains(taskId))
         return false;
-    const auto &segments = m_engine.m_tasks[*index].segments;
+    const auto &segments = m_engine.m_book.list()[*index].segments;
     if (!segments || segments->size() >= DownloadBlockPlanner::maxBlocks)
         return false;
     QList<DownloadBlockPlanner::Candidate> candidates;
@@ -751,7 +751,7 @@ bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
     const qint64 newEnd = chosen->end;
     updated.append(added);
     m_salvageCounts[taskId][split->segmentIndex] += 1;
-    m_engine.setSegments(taskId, updated);
+    m_engine.m_book.setSegments(taskId, updated);
     // The running request keeps its range; it writes up to the block's new end and stops.
     if (const auto request = std::dynamic_pointer_cast<DownloadSession::Request>(
             m_segTasks.value(DownloadEngine::segmentKey(taskId, split->segmentIndex))))
@@ -805,8 +805,8 @@ QCoro::Task<void> DownloadSegmentTransfers::refreshAfter(QPointer<DownloadEngine
 
 void DownloadSegmentTransfers::refreshAddressNow(const QString &taskId, const DownloadActiveAddress &expected)
 {
-    const auto index = m_engine.taskIndex(taskId);
-    if (!index || m_engine.m_tasks[*index].status != Status::running)
+    const auto index = m_engine.m_book.taskIndex(taskId);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return;
     const auto active = m_downloadURLs.constFind(taskId);
     if (active == m_downloadURLs.constEnd() || active->url != expected.url || m_engine.m_failures.isRetryPending(taskId))
@@ -831,10 +831,10 @@ void DownloadSegmentTransfers::foldLiveProgress()
         const auto key = DownloadEngine::parseSegmentKey(it.key());
         if (!key)
             continue;
-        const auto index = m_engine.taskIndex(key->taskId);
-        if (!index || !m_engine.m_tasks[*index].segments)
+        const auto index = m_engine.m_book.taskIndex(key->taskId);
+        if (!index || !m_engine.m_book.list()[*index].segments)
             continue;
-        DownloadTaskState &task = m_engine.m_tasks[*index];
+        DownloadTaskState &task = m_engine.m_book.list()[*index];
         auto segment = std::find_if(task.segments->begin(), task.segments->end(),
                                     [&](const DownloadSegment &s) { return s.index == key->index; });
         if (segment == task.segments->end())
@@ -846,7 +846,7 @@ void DownloadSegmentTransfers::foldLiveProgress()
             sum += s.received;
         task.receivedBytes = sum;
         const DownloadTaskState after = task;
-        m_engine.noteTaskChange(before, after);
+        m_engine.m_book.noteTaskChange(before, after);
     }
     emit m_engine.changed();
 }

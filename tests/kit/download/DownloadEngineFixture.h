@@ -23,10 +23,10 @@ namespace czk {
 struct DownloadEngineProbe {
     static void spoilIndex(DownloadEngine &engine, const QString &id, qsizetype position)
     {
-        engine.m_indexById.insert(id, position);
+        engine.m_book.m_indexById.insert(id, position);
     }
-    static void spoilWaitingTotal(DownloadEngine &engine, qint64 value) { engine.m_waitingTotal = value; }
-    static void dropWaitingList(DownloadEngine &engine) { engine.m_waitingList.clear(); }
+    static void spoilWaitingTotal(DownloadEngine &engine, qint64 value) { engine.m_book.m_waitingTotal = value; }
+    static void dropWaitingList(DownloadEngine &engine) { engine.m_book.m_waitingList.clear(); }
     static void setLiveReceived(DownloadEngine &engine, const QString &key, qint64 bytes)
     {
         engine.m_transfers.m_liveReceived.insert(key, bytes);
@@ -64,7 +64,7 @@ struct DownloadEngineProbe {
     }
     static void setRunning(DownloadEngine &engine, const QString &id, bool awaitingAddress)
     {
-        engine.m_tasks[*engine.taskIndex(id)].status = DownloadTaskState::Status::running;
+        engine.m_book.m_tasks[*engine.taskIndex(id)].status = DownloadTaskState::Status::running;
         if (awaitingAddress)
             engine.m_addresses.m_pendingAddressIds.insert(id);
     }
