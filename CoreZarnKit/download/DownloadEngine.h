@@ -70,6 +70,13 @@ namespace czk {
 // an engine-wide budget, written straight into the partial file, retried or re-addressed on
 // failures, refreshed before the address expires, split near the end for idle connections,
 // and checked against the announced SHA-1 before the rename to a free final name.
+//
+// The engine coordinates its parts, each the owner of its state: the task list with its views
+// and store (DownloadTaskBook), the addresses (DownloadAddresses), the CDN circuits
+// (DownloadCDNCircuits), the segment transfers with the session (DownloadSegmentTransfers), the
+// failures (DownloadFailures), the speed limit (DownloadRateLimit), the speeds (DownloadSpeeds)
+// and the completion (DownloadCompletion). It keeps the queue itself: adding, starting,
+// pausing, resuming and removing tasks, folder groups and the store switch.
 class DownloadEngine : public QObject, public DownloadEngineInterface {
     Q_OBJECT
     Q_PROPERTY(QMap<QString, qint64> speeds READ speeds NOTIFY speedsChanged)
