@@ -26,7 +26,8 @@ constexpr qint64 kScanFactor = 4;
 bool isRetryable(const std::exception &error)
 {
     if (const auto *api = dynamic_cast<const APIError *>(&error))
-        return (api->kind() == APIError::Case::server && api->serverCode() == kExpiredAddressCode) || api->isTransient();
+        return (api->kind() == APIError::Case::server && api->serverCode() == kExpiredAddressCode)
+            || api->isTransient();
     return NetworkReachabilityMonitor::isConnectivityError(error);
 }
 
@@ -45,7 +46,8 @@ bool isRateLimited(const std::exception &error)
 DownloadAddresses::DownloadAddresses(DownloadEngine &engine, const DownloadEngineDefaults &defaults)
     : m_engine(engine), m_addressRetryMaxAttempts(defaults.addressRetryMaxAttempts),
       m_addressRetryBaseDelay(defaults.addressRetryBaseDelay),
-      m_addressBatchSize(std::clamp<qint64>(defaults.addressBatchSize, 1, DownloadEngineDefaults::kMaxAddressBatchSize)),
+      m_addressBatchSize(
+          std::clamp<qint64>(defaults.addressBatchSize, 1, DownloadEngineDefaults::kMaxAddressBatchSize)),
       m_downloadURLMaxAge(defaults.downloadURLMaxAge), m_intermediateURLMaxAge(defaults.intermediateURLMaxAge),
       m_addressLookaheadRounds(defaults.addressLookaheadRounds),
       m_downloadURLExpirySafetyMargin(defaults.downloadURLExpirySafetyMargin),
@@ -102,7 +104,8 @@ QCoro::Task<DownloadInfo> DownloadAddresses::acquireAddress(QPointer<DownloadEng
         if (!self)
             throw APIError::cancelled();
         const auto expiry = exchanged.expiresAt();
-        if (!expiry || self->now() < expiry->addMSecs(-qint64(self->m_addresses.m_downloadURLExpirySafetyMargin * 1000))) {
+        if (!expiry
+            || self->now() < expiry->addMSecs(-qint64(self->m_addresses.m_downloadURLExpirySafetyMargin * 1000))) {
             self->m_addresses.finishAcquisition(id);
             co_return exchanged;
         }
@@ -158,8 +161,9 @@ QCoro::Task<DownloadInfo> DownloadAddresses::acquireAddress(QPointer<DownloadEng
             if (isRateLimited(e))
                 entry.prepend(QStringLiteral("ratelimit:"));
             self->m_failures.appendRetryTrace(entry, id);
-            DownloadEngine::engineLog().info(QStringLiteral("取下载地址瞬时失败(第%ld次/共%ld次)，退避后重试：%{public}s"), attempt,
-                             self->m_addresses.m_addressRetryMaxAttempts, DownloadEngine::errorText(e));
+            DownloadEngine::engineLog().info(
+                QStringLiteral("取下载地址瞬时失败(第%ld次/共%ld次)，退避后重试：%{public}s"), attempt,
+                self->m_addresses.m_addressRetryMaxAttempts, DownloadEngine::errorText(e));
             pause = std::max(0.0, static_cast<double>(attempt) * self->m_addresses.m_addressRetryBaseDelay);
         });
         if (!retry)
@@ -178,13 +182,14 @@ std::shared_ptr<QNetworkAccessManager> DownloadAddresses::redirectProbeSession()
     // An exchange in flight may hold the last reference and drop it while its reply is still
     // emitting (an abort at cancellation): the manager, and with it the reply, goes later.
     if (!m_redirectProbeSession)
-        m_redirectProbeSession = std::shared_ptr<QNetworkAccessManager>(
-            platform::makeNetworkAccessManager().release(), [](QNetworkAccessManager *session) { session->deleteLater(); });
+        m_redirectProbeSession
+            = std::shared_ptr<QNetworkAccessManager>(platform::makeNetworkAccessManager().release(),
+                                                     [](QNetworkAccessManager *session) { session->deleteLater(); });
     return m_redirectProbeSession;
 }
 
 QCoro::Task<DownloadInfo> DownloadAddresses::exchangeIntermediate(QPointer<DownloadEngine> self, DownloadInfo info,
-                                                               QString pickCode)
+                                                                  QString pickCode)
 {
     if (!info.isIntermediate)
         co_return info;
@@ -229,7 +234,8 @@ std::optional<DownloadInfo> DownloadAddresses::cachedAddress(const QString &pick
     m_downloadInfoCache.erase(found);
     if (intermediate && m_addressLookaheadRounds >= 2) {
         m_addressLookaheadRounds /= 2;
-        DownloadEngine::engineLog().info(QStringLiteral("预取地址未及使用即过期，前瞻轮数降到 %{public}ld"), m_addressLookaheadRounds);
+        DownloadEngine::engineLog().info(QStringLiteral("预取地址未及使用即过期，前瞻轮数降到 %{public}ld"),
+                                         m_addressLookaheadRounds);
     }
     return std::nullopt;
 }
@@ -247,7 +253,8 @@ qint64 DownloadAddresses::effectiveBatchSize() const
 bool DownloadAddresses::isRegularWaitingTask(const QString &id)
 {
     const auto index = m_engine.m_book.taskIndex(id);
-    return index && m_engine.m_book.list()[*index].status == Status::waiting && !m_engine.m_book.list()[*index].isFolderPlaceholder();
+    return index && m_engine.m_book.list()[*index].status == Status::waiting
+        && !m_engine.m_book.list()[*index].isFolderPlaceholder();
 }
 
 platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAddressBatch(const QString &lead)
@@ -283,11 +290,12 @@ platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAdd
         if (joins(it->id, Status::waiting, false))
             batch << it->id;
     }
-    DownloadEngine::engineLog().info(QStringLiteral("批量取址：本批 %ld 个提取码（上限 %ld）"), qint64(batch.size()), m_addressBatchSize);
+    DownloadEngine::engineLog().info(QStringLiteral("批量取址：本批 %ld 个提取码（上限 %ld）"), qint64(batch.size()),
+                                     m_addressBatchSize);
     const quint64 serial = ++m_addressBatchSerial;
     const platform::CancelToken token = m_engine.m_lifetime.child();
-    platform::SharedTask<BatchResult> task(
-        runAddressBatch(QPointer<DownloadEngine>(&m_engine), &m_engine.m_downloadService, batch, serial, m_engine.m_clock, token));
+    platform::SharedTask<BatchResult> task(runAddressBatch(
+        QPointer<DownloadEngine>(&m_engine), &m_engine.m_downloadService, batch, serial, m_engine.m_clock, token));
     // A request that ended before it could suspend has nothing left to share.
     if (!task.isFinished()) {
         for (const QString &pickCode : std::as_const(batch))
@@ -296,11 +304,9 @@ platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAdd
     return task;
 }
 
-QCoro::Task<DownloadAddresses::BatchResult> DownloadAddresses::runAddressBatch(QPointer<DownloadEngine> self,
-                                                                        DownloadService *service, QStringList pickCodes,
-                                                                        quint64 serial,
-                                                                        std::shared_ptr<platform::Clock> clock,
-                                                                        platform::CancelToken token)
+QCoro::Task<DownloadAddresses::BatchResult>
+DownloadAddresses::runAddressBatch(QPointer<DownloadEngine> self, DownloadService *service, QStringList pickCodes,
+                                   quint64 serial, std::shared_ptr<platform::Clock> clock, platform::CancelToken token)
 {
     const QDateTime start = clock->now();
     const auto elapsed = [&] { return QString::number(DownloadEngine::secondsBetween(start, clock->now()), 'f', 2); };
@@ -308,9 +314,8 @@ QCoro::Task<DownloadAddresses::BatchResult> DownloadAddresses::runAddressBatch(Q
     const auto forget = [&] {
         if (!self)
             return;
-        self->m_addresses.m_addressBatches.removeIf([serial](const QHash<QString, AddressBatch>::iterator &entry) {
-            return entry.value().serial == serial;
-        });
+        self->m_addresses.m_addressBatches.removeIf(
+            [serial](const QHash<QString, AddressBatch>::iterator &entry) { return entry.value().serial == serial; });
     };
     std::optional<BatchResult> result;
     std::exception_ptr error;
@@ -321,13 +326,14 @@ QCoro::Task<DownloadAddresses::BatchResult> DownloadAddresses::runAddressBatch(Q
     }
     if (!result) {
         withException(error, [&](const std::exception &e) {
-            DownloadEngine::engineLog().info(QStringLiteral("批量取址失败：%ld 个，耗时 %{public}ss，%{public}s"), qint64(pickCodes.size()),
-                             elapsed(), DownloadEngine::errorText(e));
+            DownloadEngine::engineLog().info(QStringLiteral("批量取址失败：%ld 个，耗时 %{public}ss，%{public}s"),
+                                             qint64(pickCodes.size()), elapsed(), DownloadEngine::errorText(e));
         });
         forget();
         std::rethrow_exception(error);
     }
-    DownloadEngine::engineLog().info(QStringLiteral("批量取址完成：%ld 个，耗时 %{public}ss"), qint64(pickCodes.size()), elapsed());
+    DownloadEngine::engineLog().info(QStringLiteral("批量取址完成：%ld 个，耗时 %{public}ss"), qint64(pickCodes.size()),
+                                     elapsed());
     if (self) {
         const QDateTime fetchedAt = self->now();
         for (const auto &[pickCode, entry] : *result) {
@@ -344,8 +350,9 @@ QCoro::Task<DownloadInfo> DownloadAddresses::batchedAddress(QPointer<DownloadEng
     if (!self)
         throw APIError::cancelled();
     const auto found = self->m_addresses.m_addressBatches.constFind(pickCode);
-    const platform::SharedTask<BatchResult> batch =
-        found != self->m_addresses.m_addressBatches.constEnd() ? found->task : self->m_addresses.startAddressBatch(pickCode);
+    const platform::SharedTask<BatchResult> batch = found != self->m_addresses.m_addressBatches.constEnd()
+        ? found->task
+        : self->m_addresses.startAddressBatch(pickCode);
     const BatchResult result = co_await batch;
     const auto entry = result.find(pickCode);
     if (entry == result.end())
@@ -357,8 +364,8 @@ QCoro::Task<DownloadInfo> DownloadAddresses::batchedAddress(QPointer<DownloadEng
 
 void DownloadAddresses::prefetchAddressesIfNeeded()
 {
-    if (m_engine.m_book.waitingTotal() < 1 || m_engine.m_cdnCircuits.longestCDNCooldown(m_engine.now()) || !m_addressBatches.isEmpty() || m_addressPrefetchMonitor
-        || m_engine.now() < m_addressPrefetchRetryAfter)
+    if (m_engine.m_book.waitingTotal() < 1 || m_engine.m_cdnCircuits.longestCDNCooldown(m_engine.now())
+        || !m_addressBatches.isEmpty() || m_addressPrefetchMonitor || m_engine.now() < m_addressPrefetchRetryAfter)
         return;
     const qint64 limit = effectiveBatchSize();
     if (limit < 2)
@@ -382,8 +389,8 @@ void DownloadAddresses::prefetchAddressesIfNeeded()
                 return;
             continue;
         }
-        DownloadEngine::engineLog().info(QStringLiteral("下载地址缓存低水位 ready=%{public}ld threshold=%{public}ld，预取下一批"), ready,
-                         threshold);
+        DownloadEngine::engineLog().info(
+            QStringLiteral("下载地址缓存低水位 ready=%{public}ld threshold=%{public}ld，预取下一批"), ready, threshold);
         const QString lead = it->id;
         const auto batch = startAddressBatch(lead);
         const platform::CancelToken token = m_engine.m_lifetime.child();
@@ -393,8 +400,9 @@ void DownloadAddresses::prefetchAddressesIfNeeded()
     }
 }
 
-QCoro::Task<void> DownloadAddresses::monitorPrefetch(QPointer<DownloadEngine> self, platform::SharedTask<BatchResult> batch,
-                                                  platform::CancelToken token)
+QCoro::Task<void> DownloadAddresses::monitorPrefetch(QPointer<DownloadEngine> self,
+                                                     platform::SharedTask<BatchResult> batch,
+                                                     platform::CancelToken token)
 {
     bool failed = false;
     try {

@@ -46,8 +46,9 @@ std::optional<double> DownloadCDNCircuits::recordCDN403(const QString &host, con
         const double jitter = std::max(0.0, m_engine.m_failures.jitterFraction()) * cooldown * m_engine.m_random();
         state.until = std::max(state.until, addingSeconds(current, cooldown + jitter));
         state.recentTasks.clear();
-        DownloadEngine::engineLog().error(QStringLiteral("CDN 403 熔断 host=%{public}s 第%{public}ld档 冷却%{public}fs"),
-                                          host, state.strikes, cooldown);
+        DownloadEngine::engineLog().error(
+            QStringLiteral("CDN 403 熔断 host=%{public}s 第%{public}ld档 冷却%{public}fs"), host, state.strikes,
+            cooldown);
     }
     const QDateTime until = state.until;
     m_circuits.insert(host, std::move(state));
@@ -130,9 +131,8 @@ QCoro::Task<void> DownloadCDNCircuits::waitForCDNCircuit(QPointer<DownloadEngine
         const auto remaining = self->m_cdnCircuits.longestCDNCooldown(self->now());
         if (!remaining)
             co_return;
-        self->m_failures.appendRetryTrace(QStringLiteral("circuit:") + QString::number(static_cast<qint64>(std::ceil(*remaining)))
-                                   + u's',
-                               taskId);
+        self->m_failures.appendRetryTrace(
+            QStringLiteral("circuit:") + QString::number(static_cast<qint64>(std::ceil(*remaining))) + u's', taskId);
         const auto clock = self->m_clock;
         const auto lifetime = self->m_lifetime;
         co_await clock->sleep(std::max(*remaining, 0.0), lifetime);

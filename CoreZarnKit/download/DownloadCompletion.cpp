@@ -52,7 +52,8 @@ QString moveToFreeName(const QString &partial, const QString &final)
         const QString target = n == 0 ? final : QDir(info.path()).filePath(numberedName(info, n));
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             continue;
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(target).constData(), RENAME_NOREPLACE) == 0)
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(target).constData(), RENAME_NOREPLACE)
+            == 0)
             return target;
         if (errno != EEXIST)
             throw std::system_error(errno, std::generic_category(), "rename " + partial.toStdString());
@@ -100,8 +101,8 @@ void DownloadCompletion::beginCompletion(const QString &id)
     verifyIntegrity(QPointer<DownloadEngine>(&m_engine), id, token, partial, *expected);
 }
 
-QCoro::Task<void> DownloadCompletion::verifyIntegrity(QPointer<DownloadEngine> self, QString id, QUuid token, QString path,
-                                                  QString expected)
+QCoro::Task<void> DownloadCompletion::verifyIntegrity(QPointer<DownloadEngine> self, QString id, QUuid token,
+                                                      QString path, QString expected)
 {
     IntegrityResult result;
     // The hash of a large file takes seconds and the program's exit waits for the pool's
@@ -118,7 +119,7 @@ QCoro::Task<void> DownloadCompletion::verifyIntegrity(QPointer<DownloadEngine> s
 }
 
 void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &token, const IntegrityResult &result,
-                                           const QString &expectedSHA1)
+                                               const QString &expectedSHA1)
 {
     const auto stored = m_integrityVerificationTokens.constFind(id);
     if (stored == m_integrityVerificationTokens.constEnd() || *stored != token)
@@ -139,8 +140,8 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
             std::rethrow_exception(result.error);
         } catch (const std::exception &error) {
             failure.code = SystemErrorForm::of(error).code;
-            failure.underlying =
-                TransferFailureLogger::underlyingChain(error, TransferFailureLogger::kRecordedChainDepth);
+            failure.underlying
+                = TransferFailureLogger::underlyingChain(error, TransferFailureLogger::kRecordedChainDepth);
         } catch (...) {
             logCaughtFailure("integrity check", std::current_exception());
         }
@@ -174,7 +175,7 @@ void DownloadCompletion::releaseFinishedTransfer(const QString &id, const Downlo
 }
 
 void DownloadCompletion::markCompleted(const QString &id, const QString &destination,
-                                   const std::function<void(DownloadTaskState &)> &change)
+                                       const std::function<void(DownloadTaskState &)> &change)
 {
     const auto index = m_engine.m_book.taskIndex(id);
     if (!index)
@@ -259,7 +260,7 @@ bool DownloadCompletion::finishedFileMayBeThere(const QString &destination, qint
 }
 
 void DownloadCompletion::takeFinishedFile(const QString &id, const DownloadActiveAddress &active, qint64 size,
-                                      const QList<DownloadSegment> &fallback)
+                                          const QList<DownloadSegment> &fallback)
 {
     const auto index = m_engine.m_book.taskIndex(id);
     if (!index || m_engine.m_book.list()[*index].status != Status::running)
@@ -276,8 +277,8 @@ void DownloadCompletion::takeFinishedFile(const QString &id, const DownloadActiv
 }
 
 QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<DownloadEngine> self, QString id, QUuid token,
-                                                    QString path, QString expected, DownloadActiveAddress active, qint64 size,
-                                                    QList<DownloadSegment> fallback)
+                                                        QString path, QString expected, DownloadActiveAddress active,
+                                                        qint64 size, QList<DownloadSegment> fallback)
 {
     std::optional<QString> digest;
     const platform::CancelToken lifetime = self->m_lifetime;

@@ -48,12 +48,12 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
                                std::shared_ptr<TransferFailureLogger> failureLogger,
                                std::shared_ptr<platform::Clock> clock, std::optional<DownloadEngineDefaults> defaults,
                                QObject *parent)
-    : QObject(parent), m_defaults(defaults ? std::move(*defaults) : DownloadEngineDefaults::make(platform::UserDefaults::standard())),
+    : QObject(parent),
+      m_defaults(defaults ? std::move(*defaults) : DownloadEngineDefaults::make(platform::UserDefaults::standard())),
       m_failureLogger(std::move(failureLogger)), m_downloadService(downloadService), m_clock(std::move(clock)),
       m_book(*this, storeDirectory, m_defaults), m_cdnCircuits(*this, m_defaults), m_rateLimit(*this, m_defaults),
-      m_speeds(*this, m_defaults), m_failures(*this, m_defaults),
-      m_addresses(*this, m_defaults), m_completion(*this, m_defaults),
-      m_transfers(*this, m_defaults)
+      m_speeds(*this, m_defaults), m_failures(*this, m_defaults), m_addresses(*this, m_defaults),
+      m_completion(*this, m_defaults), m_transfers(*this, m_defaults)
 {
     const DownloadEngineDefaults &d = m_defaults;
     m_maxConcurrent = d.maxConcurrent;

@@ -258,7 +258,10 @@ public:
     qint64 currentUserBudget() const { return m_transfers.currentUserBudget(); }
     std::optional<qint64> perLinkLimit(const QString &id) const { return m_transfers.perLinkLimit(id); }
     std::optional<ActiveDownload> activeDownload(const QString &id) const { return m_transfers.activeDownload(id); }
-    std::optional<CachedAddress> cachedAddressEntry(const QString &id) const { return m_addresses.cachedAddressEntry(id); }
+    std::optional<CachedAddress> cachedAddressEntry(const QString &id) const
+    {
+        return m_addresses.cachedAddressEntry(id);
+    }
     QStringList retryTrace(const QString &id) const { return m_failures.retryTrace(id); }
     std::optional<PendingFailure> pendingFailure(const QString &id) const { return m_failures.pendingFailure(id); }
     QSet<QString> networkInterruptedIds() const { return m_failures.networkInterruptedIds(); }

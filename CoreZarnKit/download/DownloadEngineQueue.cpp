@@ -60,8 +60,8 @@ void DownloadEngine::pump()
         ++started;
     }
     if (started == 0 && m_book.waitingTotal() > 0)
-        engineLog().info(QStringLiteral("pump: 未启动任何任务 waiting=%ld running=%ld queued=%ld"), m_book.waitingTotal(),
-                         m_book.runningTotal(), qint64(m_book.waitingList().size()));
+        engineLog().info(QStringLiteral("pump: 未启动任何任务 waiting=%ld running=%ld queued=%ld"),
+                         m_book.waitingTotal(), m_book.runningTotal(), qint64(m_book.waitingList().size()));
 }
 
 // ---- adding
@@ -308,7 +308,8 @@ void DownloadEngine::resume(const QStringList &ids)
         anyChanged = true;
     }
     engineLog().info(QStringLiteral("resume: ids=%ld changed=%{bool}d waiting=%ld running=%ld queued=%ld"),
-                     qint64(ids.size()), anyChanged, m_book.waitingTotal(), m_book.runningTotal(), qint64(m_book.waitingList().size()));
+                     qint64(ids.size()), anyChanged, m_book.waitingTotal(), m_book.runningTotal(),
+                     qint64(m_book.waitingList().size()));
     m_book.checkCountDrift(QStringLiteral("resume"));
     emit changed();
     if (anyChanged) {
@@ -524,7 +525,8 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
 
     const QString destination = m_book.task(id)->destinationPath;
     QList<DownloadSegment> segments = m_book.task(id)->segments.value_or(QList<DownloadSegment>());
-    const bool hasProgress = std::any_of(segments.cbegin(), segments.cend(), [](const auto &s) { return s.received > 0; });
+    const bool hasProgress
+        = std::any_of(segments.cbegin(), segments.cend(), [](const auto &s) { return s.received > 0; });
     if (!segments.isEmpty() && !QFile::exists(DownloadPaths::partialPath(destination))) {
         QList<DownloadSegment> fallback = segments;
         if (hasProgress) {

@@ -130,7 +130,7 @@ void DownloadFailures::restartAfterDelay(const QString &id, double delay)
 }
 
 QCoro::Task<void> DownloadFailures::restartWhenDue(QPointer<DownloadEngine> self, QString id, double delay,
-                                                 std::shared_ptr<platform::Clock> clock, platform::CancelToken token)
+                                                   std::shared_ptr<platform::Clock> clock, platform::CancelToken token)
 {
     try {
         co_await clock->sleep(std::max(0.0, delay), token);
@@ -145,7 +145,7 @@ QCoro::Task<void> DownloadFailures::restartWhenDue(QPointer<DownloadEngine> self
 }
 
 DownloadFailures::PendingFailure DownloadFailures::classifiedFailure(const QString &id, const QString &phase,
-                                                                 const std::exception &error)
+                                                                     const std::exception &error)
 {
     if (NetworkReachabilityMonitor::isConnectivityError(error))
         m_networkInterruptedIds.insert(id);
@@ -167,12 +167,13 @@ void DownloadFailures::failTransfer(const QString &id, const PendingFailure &fai
 }
 
 void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response,
-                                              const URLRequest &request)
+                                                const URLRequest &request)
 {
     m_engine.m_transfers.endSegmentRequest(key);
     const auto parsed = DownloadEngine::parseSegmentKey(key);
     const auto index = parsed ? m_engine.m_book.taskIndex(parsed->taskId) : std::nullopt;
-    if (!index || m_engine.m_book.list()[*index].status != Status::running || !m_engine.m_book.list()[*index].segments) {
+    if (!index || m_engine.m_book.list()[*index].status != Status::running
+        || !m_engine.m_book.list()[*index].segments) {
         m_engine.pump();
         return;
     }
@@ -244,8 +245,9 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
         }
         if (const auto range = request.value("Range"))
             failure.requestRange = QString::fromLatin1(*range);
-        failTransfer(id, failure, AppLanguageBundle::localizedFormat(QStringLiteral("下载被服务器拒绝（HTTP %lld），请刷新重试"),
-                                                                     qint64(status)));
+        failTransfer(id, failure,
+                     AppLanguageBundle::localizedFormat(QStringLiteral("下载被服务器拒绝（HTTP %lld），请刷新重试"),
+                                                        qint64(status)));
         m_engine.m_transfers.stopTransfers(id);
         m_engine.pump();
         return;
@@ -261,8 +263,9 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
     double delay = backoffDelay(round);
     if (delay <= cooldown)
         delay = cooldown;
-    DownloadEngine::engineLog().info(QStringLiteral("段响应 HTTP %ld，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), qint64(status),
-                     round, total, delay);
+    DownloadEngine::engineLog().info(
+        QStringLiteral("段响应 HTTP %ld，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), qint64(status),
+        round, total, delay);
     restartAfterDelay(id, delay);
     m_engine.pump();
 }
@@ -365,8 +368,9 @@ bool DownloadFailures::retryAfterTLSReset(const QString &id)
     m_engine.m_addresses.noteNeedsRecovery(id);
     m_engine.m_transfers.stopTransfers(id);
     const double delay = backoffDelay(round);
-    DownloadEngine::engineLog().info(QStringLiteral("TLS 握手被重置，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), round, total,
-                     delay);
+    DownloadEngine::engineLog().info(
+        QStringLiteral("TLS 握手被重置，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), round, total,
+        delay);
     restartAfterDelay(id, delay);
     return true;
 }

@@ -100,7 +100,8 @@ public:
     // Fails a task with its failure details: a running integrity check no longer counts and
     // the speed baseline goes. Requests still running are the caller's to stop.
     void failTransfer(const QString &id, const PendingFailure &failure, const QString &message);
-    void handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response, const URLRequest &request);
+    void handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response,
+                                  const URLRequest &request);
     void restartIgnoringRange(const QString &id);
     void handleRangeNotSatisfiable(const QString &id, const QString &partialPath);
     void handleTransportFailure(const QString &key, const std::exception_ptr &error);

@@ -114,9 +114,10 @@ void DownloadSegmentTransfers::createSession(const DownloadSession::Options &opt
     delegate.data = [this](const QString &key, qint64 written, std::optional<int> error) {
         receiveSegmentData(key, written, error);
     };
-    delegate.httpFailure = [this](const QString &key, const platform::HttpResponse &response, const URLRequest &request) {
-        m_engine.m_failures.handleSegmentHTTPFailure(key, response, request);
-    };
+    delegate.httpFailure
+        = [this](const QString &key, const platform::HttpResponse &response, const URLRequest &request) {
+              m_engine.m_failures.handleSegmentHTTPFailure(key, response, request);
+          };
     delegate.complete = [this](const QString &key, std::exception_ptr error) { segmentDidComplete(key, error); };
     delegate.redirect = [this](const QString &key, const URLRequest &current, const QUrl &location) {
         return redirectedRequest(key, current, location);
@@ -125,7 +126,8 @@ void DownloadSegmentTransfers::createSession(const DownloadSession::Options &opt
     m_session->setPromptData(m_engine.m_rateLimit.limitBytesPerSec() > 0);
 }
 
-URLRequest DownloadSegmentTransfers::redirectedRequest(const QString &key, const URLRequest &current, const QUrl &location)
+URLRequest DownloadSegmentTransfers::redirectedRequest(const QString &key, const URLRequest &current,
+                                                       const QUrl &location)
 {
     URLRequest next = current;
     next.url = location;
@@ -191,7 +193,7 @@ QSet<qint64> DownloadSegmentTransfers::scheduledSegmentIndexes(const QString &ta
 // ---- the launch seam
 
 void DownloadSegmentTransfers::launchSegments(const QString &id, const DownloadActiveAddress &active,
-                                    const QList<DownloadSegment> &unfinished)
+                                              const QList<DownloadSegment> &unfinished)
 {
     scheduleAddressRefresh(id, active);
     if (!unfinished.isEmpty())
@@ -202,8 +204,8 @@ void DownloadSegmentTransfers::launchSegments(const QString &id, const DownloadA
 
 // ---- queueing
 
-void DownloadSegmentTransfers::queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments, const QUrl &url,
-                                        const std::map<QString, QString> &cookies)
+void DownloadSegmentTransfers::queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments,
+                                                  const QUrl &url, const std::map<QString, QString> &cookies)
 {
     for (const DownloadSegment &segment : segments) {
         const QString key = DownloadEngine::segmentKey(taskId, segment.index);
@@ -253,7 +255,8 @@ bool DownloadSegmentTransfers::isObsoleteSegmentStart(const PendingSegmentStart 
     const auto index = m_engine.m_book.taskIndex(start.taskId);
     if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return true;
-    return !findSegment(m_engine.m_book.list()[*index], start.segment.index) || isSegmentComplete(start.taskId, start.segment.index);
+    return !findSegment(m_engine.m_book.list()[*index], start.segment.index)
+        || isSegmentComplete(start.taskId, start.segment.index);
 }
 
 void DownloadSegmentTransfers::pruneSegmentStarts()
@@ -266,7 +269,8 @@ void DownloadSegmentTransfers::pruneSegmentStarts()
 
 void DownloadSegmentTransfers::drainPendingSegmentStarts()
 {
-    if (m_engine.m_isTerminating || m_engine.m_rateLimit.isHoldingBack() || m_engine.m_cdnCircuits.longestCDNCooldown(m_engine.now()))
+    if (m_engine.m_isTerminating || m_engine.m_rateLimit.isHoldingBack()
+        || m_engine.m_cdnCircuits.longestCDNCooldown(m_engine.now()))
         return;
     pruneSegmentStarts();
     while (true) {
@@ -316,8 +320,9 @@ void DownloadSegmentTransfers::drainPendingSegmentStarts()
 
 // ---- the request
 
-void DownloadSegmentTransfers::startSegmentRequest(const QString &taskId, qint64 index, qint64 start, qint64 end, qint64 received,
-                                         const QUrl &url, const std::map<QString, QString> &cookies)
+void DownloadSegmentTransfers::startSegmentRequest(const QString &taskId, qint64 index, qint64 start, qint64 end,
+                                                   qint64 received, const QUrl &url,
+                                                   const std::map<QString, QString> &cookies)
 {
     URLRequest request;
     request.url = url;
@@ -345,7 +350,8 @@ void DownloadSegmentTransfers::startSegmentRequest(const QString &taskId, qint64
 
 // ---- responses and data
 
-std::shared_ptr<DownloadPartWriter> DownloadSegmentTransfers::openWriter(const QString &key, const QString &path, bool truncate)
+std::shared_ptr<DownloadPartWriter> DownloadSegmentTransfers::openWriter(const QString &key, const QString &path,
+                                                                         bool truncate)
 {
     const QByteArray native = QFile::encodeName(path);
     if (!QFile::exists(path)) {
@@ -366,8 +372,8 @@ std::shared_ptr<DownloadPartWriter> DownloadSegmentTransfers::openWriter(const Q
     return writer;
 }
 
-std::optional<DownloadSession::Acceptance> DownloadSegmentTransfers::acceptSegmentResponse(const QString &key,
-                                                                                  const DownloadSession::Response &response)
+std::optional<DownloadSession::Acceptance>
+DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const DownloadSession::Response &response)
 {
     const int statusCode = response.status;
     const qint64 expectedLength = response.expectedLength;
@@ -392,14 +398,16 @@ std::optional<DownloadSession::Acceptance> DownloadSegmentTransfers::acceptSegme
         const double sample = std::max(0.0, DownloadEngine::secondsBetween(*sent, m_engine.now()));
         m_segmentRequestStartedAt.erase(sent);
         const auto old = m_responseLatency.constFind(id);
-        m_responseLatency.insert(id, old == m_responseLatency.constEnd()
-                                         ? sample
-                                         : kLatencySmoothing * sample + (1 - kLatencySmoothing) * *old);
+        m_responseLatency.insert(
+            id,
+            old == m_responseLatency.constEnd() ? sample : kLatencySmoothing * sample + (1 - kLatencySmoothing) * *old);
     }
-    const QString partial = DownloadPaths::partialPath(m_engine.m_book.list()[*m_engine.m_book.taskIndex(id)].destinationPath);
+    const QString partial
+        = DownloadPaths::partialPath(m_engine.m_book.list()[*m_engine.m_book.taskIndex(id)].destinationPath);
     const qint64 totalBytes = m_engine.m_book.list()[*m_engine.m_book.taskIndex(id)].totalBytes;
     // The response is taken: its bytes go into the partial file from the offset on.
-    const auto accept = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
+    const auto accept
+        = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
         noteSegmentAccepted(id, index);
         std::optional<DownloadSession::Acceptance> acceptance;
         try {
@@ -412,7 +420,11 @@ std::optional<DownloadSession::Acceptance> DownloadSegmentTransfers::acceptSegme
         // answers); the scheduling runs after this answer is through.
         if (segmentLoad(id) < connectionLimit(id))
             QMetaObject::invokeMethod(
-                &m_engine, [self = QPointer<DownloadEngine>(&m_engine), id] { if (self) self->m_transfers.fillConnections(id); },
+                &m_engine,
+                [self = QPointer<DownloadEngine>(&m_engine), id] {
+                    if (self)
+                        self->m_transfers.fillConnections(id);
+                },
                 Qt::QueuedConnection);
         return acceptance;
     };
@@ -421,7 +433,8 @@ std::optional<DownloadSession::Acceptance> DownloadSegmentTransfers::acceptSegme
         // A range other than the one asked (or of another file size) would put bytes at the
         // wrong offsets: the server is taken to ignore the range.
         const qint64 from = segment.start + received;
-        const auto range = parseContentRange(platform::headerValue(response.headers, "Content-Range").value_or(QByteArray()));
+        const auto range
+            = parseContentRange(platform::headerValue(response.headers, "Content-Range").value_or(QByteArray()));
         const auto asked = parseRequestRange(response.requestRange);
         const bool matches = range && asked && range->first == asked->first && range->first == from
             && (asked->last >= 0 ? range->last == asked->last : (range->total < 0 || range->last == range->total - 1))
@@ -474,7 +487,8 @@ void DownloadSegmentTransfers::noteSegmentAccepted(const QString &id, qint64 ind
     if (expected == m_httpExpectedSegments.constEnd() || !accepted.contains(*expected))
         return;
     m_engine.m_failures.noteSegmentAccepted(id);
-    if (const auto active = m_downloadURLs.constFind(id); active != m_downloadURLs.constEnd() && !active->url.host().isEmpty())
+    if (const auto active = m_downloadURLs.constFind(id);
+        active != m_downloadURLs.constEnd() && !active->url.host().isEmpty())
         m_engine.m_cdnCircuits.resetCDNCircuit(active->url.host());
 }
 
@@ -531,7 +545,8 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
         // interval themselves: on a busy machine the save's timer can fire late, while
         // the counts still arrive every few milliseconds.
         m_engine.m_book.schedulePersist();
-        if (DownloadEngine::secondsBetween(m_engine.m_book.persistScheduledAt(), m_engine.now()) >= DownloadTaskBook::kPersistDebounce)
+        if (DownloadEngine::secondsBetween(m_engine.m_book.persistScheduledAt(), m_engine.now())
+            >= DownloadTaskBook::kPersistDebounce)
             m_engine.m_book.persistNow();
     }
     if (writeError) {
@@ -542,8 +557,9 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
         m_engine.m_rateLimit.throttle(n);
 }
 
-QCoro::Task<void> DownloadSegmentTransfers::foldProgressLater(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
-                                                    platform::CancelToken lifetime)
+QCoro::Task<void> DownloadSegmentTransfers::foldProgressLater(QPointer<DownloadEngine> self,
+                                                              std::shared_ptr<platform::Clock> clock,
+                                                              platform::CancelToken lifetime)
 {
     try {
         co_await clock->sleep(kProgressFoldInterval, lifetime);
@@ -555,7 +571,8 @@ QCoro::Task<void> DownloadSegmentTransfers::foldProgressLater(QPointer<DownloadE
     self->m_transfers.foldLiveProgress();
 }
 
-void DownloadSegmentTransfers::failWrite(const QString &id, const std::exception &error, const std::optional<DownloadSegment> &segment)
+void DownloadSegmentTransfers::failWrite(const QString &id, const std::exception &error,
+                                         const std::optional<DownloadSegment> &segment)
 {
     const bool disk = isDiskFull(error);
     const SystemErrorForm form = SystemErrorForm::of(error);
@@ -570,7 +587,9 @@ void DownloadSegmentTransfers::failWrite(const QString &id, const std::exception
     } else {
         failure.underlying = form.domain + u'(' + QString::number(form.code) + u')';
     }
-    m_engine.m_failures.failTransfer(id, failure, m_engine.localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
+    m_engine.m_failures.failTransfer(
+        id, failure,
+        m_engine.localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
     stopTransfers(id);
     m_engine.pump();
 }
@@ -607,7 +626,8 @@ bool DownloadSegmentTransfers::isSegmentComplete(const QString &id, qint64 index
     const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*position], index);
     if (!segment || segment->end < segment->start)
         return false;
-    return m_liveReceived.value(DownloadEngine::segmentKey(id, index), segment->received) >= segment->end - segment->start + 1;
+    return m_liveReceived.value(DownloadEngine::segmentKey(id, index), segment->received)
+        >= segment->end - segment->start + 1;
 }
 
 void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::exception_ptr error)
@@ -756,8 +776,9 @@ bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
     if (const auto request = std::dynamic_pointer_cast<DownloadSession::Request>(
             m_segTasks.value(DownloadEngine::segmentKey(taskId, split->segmentIndex))))
         request->setLimit(newEnd + 1);
-    DownloadEngine::engineLog().info(QStringLiteral("尾部抢救：块 %{public}ld 收窄到 %{public}lld，新块 %{public}ld 接手 %{public}lld 起"),
-                     split->segmentIndex, newEnd, newIndex, split->offset);
+    DownloadEngine::engineLog().info(
+        QStringLiteral("尾部抢救：块 %{public}ld 收窄到 %{public}lld，新块 %{public}ld 接手 %{public}lld 起"),
+        split->segmentIndex, newEnd, newIndex, split->offset);
     const DownloadActiveAddress active = m_downloadURLs.value(taskId);
     queueSegmentStarts(taskId, {added}, active.url, active.cookies);
     return true;
@@ -773,10 +794,12 @@ std::optional<QDateTime> DownloadSegmentTransfers::addressRefreshTime(const Down
                                        std::max(kMinRefreshLead, m_engine.m_addresses.downloadURLExpirySafetyMargin()));
         return active.expiresAt->addMSecs(-qint64(std::llround(lead * 1000)));
     }
-    return active.fetchedAt.addMSecs(qint64(std::llround((m_engine.m_addresses.downloadURLMaxAge() - m_engine.m_addresses.downloadURLExpirySafetyMargin()) * 1000)));
+    return active.fetchedAt.addMSecs(qint64(std::llround(
+        (m_engine.m_addresses.downloadURLMaxAge() - m_engine.m_addresses.downloadURLExpirySafetyMargin()) * 1000)));
 }
 
-void DownloadSegmentTransfers::scheduleAddressRefresh(const QString &taskId, const std::optional<DownloadActiveAddress> &active)
+void DownloadSegmentTransfers::scheduleAddressRefresh(const QString &taskId,
+                                                      const std::optional<DownloadActiveAddress> &active)
 {
     DownloadEngine::cancelEntry(m_proactiveRefreshTasks, taskId);
     if (!active)
@@ -790,9 +813,10 @@ void DownloadSegmentTransfers::scheduleAddressRefresh(const QString &taskId, con
     refreshAfter(QPointer<DownloadEngine>(&m_engine), taskId, *active, delay, m_engine.m_clock, token);
 }
 
-QCoro::Task<void> DownloadSegmentTransfers::refreshAfter(QPointer<DownloadEngine> self, QString taskId, DownloadActiveAddress expected,
-                                               double delay, std::shared_ptr<platform::Clock> clock,
-                                               platform::CancelToken token)
+QCoro::Task<void> DownloadSegmentTransfers::refreshAfter(QPointer<DownloadEngine> self, QString taskId,
+                                                         DownloadActiveAddress expected, double delay,
+                                                         std::shared_ptr<platform::Clock> clock,
+                                                         platform::CancelToken token)
 {
     try {
         co_await clock->sleep(delay, token);
@@ -809,7 +833,8 @@ void DownloadSegmentTransfers::refreshAddressNow(const QString &taskId, const Do
     if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return;
     const auto active = m_downloadURLs.constFind(taskId);
-    if (active == m_downloadURLs.constEnd() || active->url != expected.url || m_engine.m_failures.isRetryPending(taskId))
+    if (active == m_downloadURLs.constEnd() || active->url != expected.url
+        || m_engine.m_failures.isRetryPending(taskId))
         return;
     m_proactiveRefreshTasks.remove(taskId);
     m_engine.m_failures.appendRetryTrace(QStringLiteral("url:proactive-refresh"), taskId);
@@ -990,7 +1015,8 @@ std::optional<DownloadActiveAddress> DownloadSegmentTransfers::activeDownload(co
 
 bool DownloadSegmentTransfers::hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const
 {
-    return std::none_of(keys.cbegin(), keys.cend(), [&](const QString &key) { return DownloadEngine::isSegmentKey(key, taskId); });
+    return std::none_of(keys.cbegin(), keys.cend(),
+                        [&](const QString &key) { return DownloadEngine::isSegmentKey(key, taskId); });
 }
 
 bool DownloadSegmentTransfers::allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const
@@ -998,7 +1024,8 @@ bool DownloadSegmentTransfers::allSegmentsComplete(const QList<DownloadSegment> 
     for (const DownloadSegment &segment : segments) {
         if (segment.end < segment.start)
             continue;
-        const qint64 received = m_liveReceived.value(DownloadEngine::segmentKey(taskId, segment.index), segment.received);
+        const qint64 received
+            = m_liveReceived.value(DownloadEngine::segmentKey(taskId, segment.index), segment.received);
         if (received < segment.end - segment.start + 1)
             return false;
     }

@@ -104,7 +104,8 @@ void DownloadSpeeds::noteStarted(const DownloadTaskState &task)
         if (!m_groupBytes.contains(*task.groupId)) {
             const auto &groupStats = m_engine.m_book.groupStats();
             const auto stats = groupStats.find(*task.groupId);
-            m_groupBytes.insert(*task.groupId, stats != groupStats.end() ? stats->second.doneBytes : task.receivedBytes);
+            m_groupBytes.insert(*task.groupId,
+                                stats != groupStats.end() ? stats->second.doneBytes : task.receivedBytes);
         }
         keys << *task.groupId;
     }

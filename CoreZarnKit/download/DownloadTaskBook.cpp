@@ -78,8 +78,8 @@ std::optional<TransferBatchProgress> DownloadTaskBook::groupBytes(const std::opt
 TransferBatchSample DownloadTaskBook::groupStatsEntry(const DownloadTaskState &task) const
 {
     const bool placeholder = task.isFolderPlaceholder();
-    return TransferBatchSample{task.id, DownloadEngine::isActiveWorkStatus(task.status), placeholder ? 0 : task.totalBytes,
-                               placeholder ? 0 : task.receivedBytes, task.groupId};
+    return TransferBatchSample{task.id, DownloadEngine::isActiveWorkStatus(task.status),
+                               placeholder ? 0 : task.totalBytes, placeholder ? 0 : task.receivedBytes, task.groupId};
 }
 
 // ---- the views beside it
@@ -216,8 +216,9 @@ void DownloadTaskBook::checkCountDrift(const QString &label)
     }
     if (running == m_runningTotal && waiting == m_waitingTotal)
         return;
-    DownloadEngine::engineLog().error(QStringLiteral("[%{public}s] 计数漂移: runningTotal=%ld 实际=%ld, waitingTotal=%ld 实际=%ld → 重建"),
-                      label, m_runningTotal, running, m_waitingTotal, waiting);
+    DownloadEngine::engineLog().error(
+        QStringLiteral("[%{public}s] 计数漂移: runningTotal=%ld 实际=%ld, waitingTotal=%ld 实际=%ld → 重建"), label,
+        m_runningTotal, running, m_waitingTotal, waiting);
     recomputeAggregates();
 }
 
@@ -339,9 +340,9 @@ void DownloadTaskBook::persistNow()
     m_store->scheduleSave(m_tasks, m_partSyncs);
 }
 
-QCoro::Task<void> DownloadTaskBook::persistAfterDelay(QPointer<DownloadEngine> self, qint64 generation,
-                                                    quint64 ticket, std::shared_ptr<platform::Clock> clock,
-                                                    platform::CancelToken lifetime)
+QCoro::Task<void> DownloadTaskBook::persistAfterDelay(QPointer<DownloadEngine> self, qint64 generation, quint64 ticket,
+                                                      std::shared_ptr<platform::Clock> clock,
+                                                      platform::CancelToken lifetime)
 {
     try {
         co_await clock->sleep(kPersistDebounce, lifetime);
