@@ -1,5 +1,5 @@
-// Construction, the id index, the retry trace, configuration and the read-only queries of the
-// download engine.
+// Construction, the stored tasks, the retry state, configuration, failure records, group
+// completion, termination and the read-only queries of the download engine.
 #include "CoreZarnKit/download/DownloadEngine.h"
 
 #include "CoreZarnKit/api/APIClient.h"
@@ -20,8 +20,6 @@ namespace czk {
 
 namespace {
 
-// Entries a retry trace keeps; the last one then counts the rest.
-constexpr qsizetype kRetryTraceLimit = 32;
 constexpr int kSHA1Length = 40;
 
 // The value kept under the key, when there is one.
@@ -32,48 +30,42 @@ std::optional<Value> entry(const QHash<QString, Value> &map, const QString &key)
     return found == map.constEnd() ? std::nullopt : std::optional<Value>(*found);
 }
 
+// Removes the value kept under the key and answers it, when there is one.
+template<typename Value>
+std::optional<Value> takeEntry(QHash<QString, Value> &map, const QString &key)
+{
+    const auto found = map.find(key);
+    if (found == map.end())
+        return std::nullopt;
+    std::optional<Value> value(std::move(*found));
+    map.erase(found);
+    return value;
+}
+
 } // namespace
 
 DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &storeDirectory,
                                std::shared_ptr<TransferFailureLogger> failureLogger,
                                std::shared_ptr<platform::Clock> clock, std::optional<DownloadEngineDefaults> defaults,
                                QObject *parent)
-    : QObject(parent), m_defaults(defaults ? std::move(*defaults) : DownloadEngineDefaults::make(platform::UserDefaults::standard())),
-      m_failureLogger(std::move(failureLogger)), m_downloadService(downloadService), m_clock(std::move(clock))
+    : QObject(parent),
+      m_defaults(defaults ? std::move(*defaults) : DownloadEngineDefaults::make(platform::UserDefaults::standard())),
+      m_failureLogger(std::move(failureLogger)), m_downloadService(downloadService), m_clock(std::move(clock)),
+      m_book(*this, storeDirectory, m_defaults), m_cdnCircuits(*this, m_defaults), m_rateLimit(*this, m_defaults),
+      m_speeds(*this, m_defaults), m_failures(*this, m_defaults), m_addresses(*this, m_defaults),
+      m_completion(*this, m_defaults), m_transfers(*this, m_defaults)
 {
     const DownloadEngineDefaults &d = m_defaults;
-    m_integrityCheckEnabled = d.integrityCheckEnabled;
     m_maxConcurrent = d.maxConcurrent;
-    m_connections = d.connections;
-    m_addressRetryMaxAttempts = d.addressRetryMaxAttempts;
-    m_addressRetryBaseDelay = d.addressRetryBaseDelay;
-    m_httpRetryJitterFraction = d.httpRetryJitterFraction;
-    m_cdn403CircuitThreshold = d.cdn403CircuitThreshold;
-    m_cdn403CircuitWindow = d.cdn403CircuitWindow;
-    m_cdn403CircuitBaseCooldown = d.cdn403CircuitBaseCooldown;
-    m_cdn403CircuitMaxCooldown = d.cdn403CircuitMaxCooldown;
-    m_segmentResetMaxAttempts = d.segmentResetMaxAttempts;
-    m_addressBatchSize = std::clamp<qint64>(d.addressBatchSize, 1, DownloadEngineDefaults::kMaxAddressBatchSize);
-    m_downloadURLMaxAge = d.downloadURLMaxAge;
-    m_intermediateURLMaxAge = d.intermediateURLMaxAge;
-    m_addressLookaheadRounds = d.addressLookaheadRounds;
-    m_downloadURLExpirySafetyMargin = d.downloadURLExpirySafetyMargin;
     m_availableDiskCapacity = d.availableDiskCapacity;
     m_diskSpaceSafetyMargin = d.diskSpaceSafetyMargin;
-    m_speedLimitBytesPerSec = d.speedLimitBytesPerSec;
-    m_currentUserBudget = d.currentUserBudget;
-    m_addressPrefetchRetryAfter = d.addressPrefetchRetryAfter;
-    m_speedTracker = d.speedTracker;
-    m_rateBucket = TransferRateBucket::make(now());
     m_random = [] { return QRandomGenerator::global()->generateDouble(); };
 
-    m_store = std::make_unique<TransferStore>(storeDirectory);
-    m_partSyncs = std::make_shared<PartFileSyncs>(d.syncPartFile);
-    m_tasks = loadStoredTasks();
-    rebuildIndex();
-    recomputeAggregates();
-    speedTicks(QPointer<DownloadEngine>(this), m_clock, m_lifetime);
-    createSession({});
+    m_book.list() = loadStoredTasks();
+    m_book.rebuildIndex();
+    m_book.recomputeAggregates();
+    m_speeds.start();
+    m_transfers.createSession({});
 }
 
 DownloadEngine::~DownloadEngine()
@@ -92,7 +84,7 @@ void DownloadEngine::shutdown()
 
 QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
 {
-    TransferStore::LoadResult loaded = m_store->load();
+    TransferStore::LoadResult loaded = m_book.store().load();
     if (loaded.interruptedFolderPreparations.isEmpty())
         return loaded.tasks;
     if (m_failureLogger) {
@@ -105,7 +97,7 @@ QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
             m_failureLogger->log(record, stamp);
         }
     }
-    m_store->scheduleSave(loaded.tasks);
+    m_book.store().scheduleSave(loaded.tasks);
     return loaded.tasks;
 }
 
@@ -123,7 +115,7 @@ TransferFailure DownloadEngine::failureRecordBase(const DownloadTaskState &task)
     record.groupName = task.groupName;
     if (m_networkReachable)
         record.networkReachable = m_networkReachable();
-    record.concurrency = m_runningTotal;
+    record.concurrency = m_book.runningTotal();
     return record;
 }
 
@@ -140,70 +132,92 @@ void DownloadEngine::cancelEntry(QHash<QString, platform::CancelToken> &tasks, c
     }
 }
 
-// ---- index and trace
-
-std::optional<qsizetype> DownloadEngine::taskIndex(const QString &id)
-{
-    const auto found = m_indexById.constFind(id);
-    if (found == m_indexById.constEnd())
-        return std::nullopt;
-    const qsizetype index = *found;
-    if (index >= 0 && index < m_tasks.size() && m_tasks[index].id == id)
-        return index;
-    engineLog().error(QStringLiteral("[taskIndex] 索引错位 id=%{public}s → 重建自愈"), id);
-    rebuildIndex();
-    const auto again = m_indexById.constFind(id);
-    if (again != m_indexById.constEnd() && *again < m_tasks.size() && m_tasks[*again].id == id)
-        return *again;
-    return std::nullopt;
-}
-
-void DownloadEngine::rebuildIndex()
-{
-    m_indexById.clear();
-    m_indexById.reserve(m_tasks.size());
-    for (qsizetype i = 0; i < m_tasks.size(); ++i)
-        if (!m_indexById.contains(m_tasks[i].id))
-            m_indexById.insert(m_tasks[i].id, i);
-}
-
-void DownloadEngine::appendRetryTrace(const QString &entry, const QString &id)
-{
-    const qint64 total = m_retryTraceTotals.value(id) + 1;
-    m_retryTraceTotals.insert(id, total);
-    QStringList &trace = m_retryTrace[id];
-    if (trace.size() >= kRetryTraceLimit)
-        trace[kRetryTraceLimit - 1] = QStringLiteral("truncated:+") + QString::number(total - (kRetryTraceLimit - 1));
-    else
-        trace << entry;
-}
+// ---- retry state
 
 void DownloadEngine::clearRetryState(const QString &id, bool includingTrace)
 {
-    m_httpRetryAttempts.remove(id);
-    m_httpRetryTotalAttempts.remove(id);
-    m_httpExpectedSegments.remove(id);
-    m_httpAcceptedSegments.remove(id);
-    m_httpRetryPending.remove(id);
-    cancelEntry(m_httpRetryTasks, id);
-    m_recoveryAddressIds.remove(id);
-    m_pendingAddressIds.remove(id);
-    m_redirectCounts.remove(id);
-    cancelEntry(m_proactiveRefreshTasks, id);
-    if (includingTrace) {
-        m_retryTrace.remove(id);
-        m_retryTraceTotals.remove(id);
-    }
+    m_failures.clearRetryState(id, includingTrace);
+    m_transfers.forgetRetrySegments(id);
+    m_addresses.finishAcquisition(id);
+    m_transfers.cancelAddressRefresh(id);
 }
 
 void DownloadEngine::forgetTransferState(const QString &id)
 {
     clearRetryState(id, true);
-    m_salvageCounts.remove(id);
-    m_singleStreamTasks.remove(id);
-    m_perLinkLimits.remove(id);
-    m_segmentResetAttempts.remove(id);
+    m_transfers.forgetPlan(id);
+    m_failures.forgetResets(id);
     m_taskStartedAt.remove(id);
+}
+
+// ---- failure records, group completion and termination
+
+void DownloadEngine::writeFailureRecord(const DownloadTaskState &task)
+{
+    const auto pending = m_failures.takePendingFailure(task.id);
+    const auto startedAt = takeEntry(m_taskStartedAt, task.id);
+    const QStringList trace = m_failures.takeRetryTrace(task.id);
+    const auto traceTotal = m_failures.takeRetryTraceTotal(task.id);
+    const QDateTime stamp = now();
+
+    TransferFailure record = failureRecordBase(task);
+    record.phase = pending && pending->phase ? *pending->phase : QStringLiteral("unknown");
+    record.category = pending && pending->category ? *pending->category : QStringLiteral("unknown");
+    record.error = task.errorMessage.value_or(localized(QStringLiteral("未知错误")));
+    if (startedAt)
+        record.elapsedMs = startedAt->msecsTo(stamp);
+    if (!trace.isEmpty())
+        record.trace = trace;
+    if (pending) {
+        record.attempt = pending->attempt;
+        record.code = pending->code;
+        record.underlying = pending->underlying;
+        record.endpoint = pending->endpoint;
+        record.segIndex = pending->segIndex;
+        record.segRange = pending->segRange;
+        record.httpOrigin = pending->httpOrigin;
+        record.httpBody = pending->httpBody;
+        record.redirects = pending->redirects;
+        record.cookieCount = pending->cookieCount;
+        record.cookieBytes = pending->cookieBytes;
+        record.urlAgeMs = pending->urlAgeMs;
+        record.expiresInMs = pending->expiresInMs;
+        record.requestRange = pending->requestRange;
+    }
+    record.retryCount = pending && pending->retryCount ? pending->retryCount : traceTotal;
+    m_failureLogger->log(record, stamp);
+}
+
+void DownloadEngine::notifyGroupFinishedIfNeeded(const QString &groupId)
+{
+    if (!m_sealedGroups.contains(groupId) || m_notifiedGroups.contains(groupId))
+        return;
+    const auto found = m_book.groupStats().find(groupId);
+    if (found == m_book.groupStats().end())
+        return;
+    const DownloadGroupStats &stats = found->second;
+    if (stats.realCount <= 0 || stats.hasUnfinishedMembers() || stats.realCompleted <= 0)
+        return;
+    m_notifiedGroups.insert(groupId);
+    if (m_onGroupFinished)
+        m_onGroupFinished(DownloadGroupCompletion{groupId, stats.groupName.value_or(groupId),
+                                                  stats.firstRealDest.value_or(QString()), stats.firstRealRelDepth});
+    m_speeds.forgetGroup(groupId);
+}
+
+QCoro::Task<void> DownloadEngine::prepareForTermination()
+{
+    if (!m_isTerminating) {
+        m_isTerminating = true;
+        m_book.voidPendingSave();
+        QStringList active;
+        for (const DownloadTaskState &task : std::as_const(m_book.list())) {
+            if (isActiveWorkStatus(task.status))
+                active << task.id;
+        }
+        pause(active);
+    }
+    co_await m_book.saveAndWait();
 }
 
 // ---- configuration
@@ -216,8 +230,7 @@ void DownloadEngine::setMaxConcurrent(qint64 count)
 
 void DownloadEngine::setSpeedLimitBytesPerSec(qint64 limit)
 {
-    m_speedLimitBytesPerSec = limit;
-    applySpeedLimit();
+    m_rateLimit.setLimitBytesPerSec(limit);
 }
 
 // ---- statics
@@ -337,104 +350,11 @@ QString DownloadEngine::connectionErrorMessage(const std::exception &error)
 
 // ---- queries
 
-std::optional<DownloadTaskState> DownloadEngine::task(const QString &id)
-{
-    const auto index = taskIndex(id);
-    if (!index)
-        return std::nullopt;
-    return m_tasks[*index];
-}
-
-QSet<QString> DownloadEngine::ids(Status status) const
-{
-    const auto found = m_singleIdsByStatus.find(status);
-    return found == m_singleIdsByStatus.end() ? QSet<QString>() : found->second;
-}
-
-QSet<qint64> DownloadEngine::activeSegments(const QString &taskId) const
-{
-    QSet<qint64> indexes;
-    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-        if (const auto parsed = parseSegmentKey(it.key()); parsed && parsed->taskId == taskId)
-            indexes.insert(parsed->index);
-    }
-    return indexes;
-}
-
-qint64 DownloadEngine::activeRequestCount(const QString &taskId) const
-{
-    qint64 count = 0;
-    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-        if (isSegmentKey(it.key(), taskId))
-            ++count;
-    }
-    return count;
-}
-
-std::optional<qint64> DownloadEngine::perLinkLimit(const QString &id) const
-{
-    return entry(m_perLinkLimits, id);
-}
-
-std::optional<DownloadEngine::ActiveDownload> DownloadEngine::activeDownload(const QString &id) const
-{
-    return entry(m_downloadURLs, id);
-}
-
-std::optional<DownloadEngine::CachedAddress> DownloadEngine::cachedAddressEntry(const QString &id) const
-{
-    return entry(m_downloadInfoCache, id);
-}
-
-std::optional<DownloadEngine::PendingFailure> DownloadEngine::pendingFailure(const QString &id) const
-{
-    return entry(m_pendingFailure, id);
-}
-
-std::optional<DownloadEngine::CDNCircuitState> DownloadEngine::cdnCircuit(const QString &host) const
-{
-    return entry(m_cdnCircuits, host);
-}
-
-bool DownloadEngine::hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const
-{
-    return std::none_of(keys.cbegin(), keys.cend(), [&](const QString &key) { return isSegmentKey(key, taskId); });
-}
-
-bool DownloadEngine::allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const
-{
-    for (const DownloadSegment &segment : segments) {
-        if (segment.end < segment.start)
-            continue;
-        const qint64 received = m_liveReceived.value(segmentKey(taskId, segment.index), segment.received);
-        if (received < segment.end - segment.start + 1)
-            return false;
-    }
-    return true;
-}
-
-std::optional<TransferBatchProgress> DownloadEngine::groupBytes(const std::optional<QString> &groupId) const
-{
-    if (!groupId)
-        return std::nullopt;
-    const auto found = m_groupStats.find(*groupId);
-    if (found == m_groupStats.end())
-        return std::nullopt;
-    return TransferBatchProgress{found->second.doneBytes, found->second.totalBytes};
-}
-
-TransferBatchSample DownloadEngine::groupStatsEntry(const DownloadTaskState &task) const
-{
-    const bool placeholder = task.isFolderPlaceholder();
-    return TransferBatchSample{task.id, isActiveWorkStatus(task.status), placeholder ? 0 : task.totalBytes,
-                               placeholder ? 0 : task.receivedBytes, task.groupId};
-}
-
 qint64 DownloadEngine::outstandingBytes(const QString &path, const std::optional<QString> &excluding) const
 {
     const auto volume = volumeOf(path);
     qint64 sum = 0;
-    for (const DownloadTaskState &task : m_tasks) {
+    for (const DownloadTaskState &task : m_book.list()) {
         if (task.status != Status::running || (excluding && task.id == *excluding))
             continue;
         if (volume) {

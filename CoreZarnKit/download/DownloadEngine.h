@@ -1,14 +1,23 @@
 #pragma once
 
+#include "CoreZarnKit/download/DownloadAddresses.h"
+#include "CoreZarnKit/download/DownloadActiveAddress.h"
+#include "CoreZarnKit/download/DownloadCDNCircuits.h"
+#include "CoreZarnKit/download/DownloadCompletion.h"
 #include "CoreZarnKit/download/DownloadDefaults.h"
 #include "CoreZarnKit/download/DownloadEngineInterface.h"
+#include "CoreZarnKit/download/DownloadFailures.h"
 #include "CoreZarnKit/download/DownloadGroupCompletion.h"
 #include "CoreZarnKit/download/DownloadGroupStats.h"
 #include "CoreZarnKit/download/DownloadInfo.h"
+#include "CoreZarnKit/download/DownloadRateLimit.h"
 #include "CoreZarnKit/download/DownloadRequest.h"
 #include "CoreZarnKit/download/DownloadSegmentRequest.h"
+#include "CoreZarnKit/download/DownloadSegmentTransfers.h"
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/DownloadSession.h"
+#include "CoreZarnKit/download/DownloadSpeeds.h"
+#include "CoreZarnKit/download/DownloadTaskBook.h"
 #include "CoreZarnKit/download/DownloadTaskState.h"
 #include "CoreZarnKit/download/TransferStore.h"
 #include "CoreZarnKit/transfer/SpeedTracker.h"
@@ -61,6 +70,13 @@ namespace czk {
 // an engine-wide budget, written straight into the partial file, retried or re-addressed on
 // failures, refreshed before the address expires, split near the end for idle connections,
 // and checked against the announced SHA-1 before the rename to a free final name.
+//
+// The engine coordinates its parts, each the owner of its state: the task list with its views
+// and store (DownloadTaskBook), the addresses (DownloadAddresses), the CDN circuits
+// (DownloadCDNCircuits), the segment transfers with the session (DownloadSegmentTransfers), the
+// failures (DownloadFailures), the speed limit (DownloadRateLimit), the speeds (DownloadSpeeds)
+// and the completion (DownloadCompletion). It keeps the queue itself: adding, starting,
+// pausing, resuming and removing tasks, folder groups and the store switch.
 class DownloadEngine : public QObject, public DownloadEngineInterface {
     Q_OBJECT
     Q_PROPERTY(QMap<QString, qint64> speeds READ speeds NOTIFY speedsChanged)
@@ -69,69 +85,20 @@ class DownloadEngine : public QObject, public DownloadEngineInterface {
 public:
     using Status = DownloadTaskState::Status;
     // A caller-supplied address source (files of a shared folder).
-    using Resolver = std::function<QCoro::Task<DownloadInfo>()>;
+    using Resolver = DownloadAddresses::Resolver;
 
-    // Details of a task's current failure, written into its failure record when it fails.
-    struct PendingFailure {
-        std::optional<QString> phase;
-        std::optional<qint64> code;
-        std::optional<QString> category;
-        std::optional<qint64> attempt;
-        std::optional<QString> underlying;
-        std::optional<QString> endpoint;
-        std::optional<qint64> segIndex;
-        std::optional<QString> segRange;
-        std::optional<qint64> retryCount;
-        std::optional<QString> httpOrigin;
-        std::optional<QString> httpBody;
-        std::optional<qint64> redirects;
-        std::optional<qint64> cookieCount;
-        std::optional<qint64> cookieBytes;
-        std::optional<qint64> urlAgeMs;
-        std::optional<qint64> expiresInMs;
-        std::optional<QString> requestRange;
-        bool operator==(const PendingFailure &) const = default;
-    };
+    using PendingFailure = DownloadFailures::PendingFailure;
 
     // The address a running task transfers from.
-    struct ActiveDownload {
-        QUrl url;
-        std::map<QString, QString> cookies;
-        QDateTime fetchedAt;
-        std::optional<QDateTime> expiresAt;
-        bool operator==(const ActiveDownload &) const = default;
-    };
+    using ActiveDownload = DownloadActiveAddress;
 
-    // The 403 refusals of one CDN host.
-    struct CDNCircuitState {
-        // Tasks refused within the window, with the time of the refusal.
-        QHash<QString, QDateTime> recentTasks;
-        qint64 strikes = 0;
-        // The circuit is open while now is before this.
-        QDateTime until = DownloadEngineDefaults::distantPast();
-        bool operator==(const CDNCircuitState &) const = default;
-    };
+    using CDNCircuitState = DownloadCDNCircuits::State;
 
-    // One segment request waiting for a connection.
-    struct PendingSegmentStart {
-        QString taskId;
-        DownloadSegment segment;
-        QUrl url;
-        std::map<QString, QString> cookies;
-        bool operator==(const PendingSegmentStart &) const = default;
-    };
+    using PendingSegmentStart = DownloadSegmentTransfers::PendingSegmentStart;
 
-    struct CachedAddress {
-        DownloadInfo info;
-        QDateTime fetchedAt;
-        bool operator==(const CachedAddress &) const = default;
-    };
+    using CachedAddress = DownloadAddresses::CachedAddress;
 
-    struct WaitingEntry {
-        ReferenceDate added;
-        QString id;
-        bool operator==(const WaitingEntry &) const = default;
-    };
+    using WaitingEntry = DownloadTaskBook::WaitingEntry;
 
     struct SegmentKey {
         QString taskId;
@@ -226,18 +193,18 @@ public:
 
     // ---- configuration
 
-    bool integrityCheckEnabled() const { return m_integrityCheckEnabled; }
-    void setIntegrityCheckEnabled(bool on) override { m_integrityCheckEnabled = on; }
+    bool integrityCheckEnabled() const { return m_completion.integrityCheckEnabled(); }
+    void setIntegrityCheckEnabled(bool on) override { m_completion.setIntegrityCheckEnabled(on); }
     qint64 maxConcurrent() const { return m_maxConcurrent; }
     // Pumps after the change.
     void setMaxConcurrent(qint64 count) override;
-    qint64 speedLimitBytesPerSec() const { return m_speedLimitBytesPerSec; }
+    qint64 speedLimitBytesPerSec() const { return m_rateLimit.limitBytesPerSec(); }
     // A fresh rate bucket; requests held back by the old limit go on.
     void setSpeedLimitBytesPerSec(qint64 limit) override;
-    qint64 connections() const { return m_connections; }
-    void setConnections(qint64 count) { m_connections = count; }
-    qint64 addressBatchSize() const { return m_addressBatchSize; }
-    qint64 addressLookaheadRounds() const { return m_addressLookaheadRounds; }
+    qint64 connections() const { return m_transfers.connections(); }
+    void setConnections(qint64 count) { m_transfers.setConnections(count); }
+    qint64 addressBatchSize() const { return m_addresses.addressBatchSize(); }
+    qint64 addressLookaheadRounds() const { return m_addresses.addressLookaheadRounds(); }
     qint64 diskSpaceSafetyMargin() const { return m_diskSpaceSafetyMargin; }
     void setDiskSpaceSafetyMargin(qint64 bytes) { m_diskSpaceSafetyMargin = bytes; }
     // The free space of the volume of a folder; nothing when it cannot be told.
@@ -268,135 +235,94 @@ public:
 
     // ---- state and queries
 
-    QList<DownloadTaskState> tasks() const override { return m_tasks; }
-    const QList<DownloadTaskState> &taskList() const { return m_tasks; }
-    std::optional<DownloadTaskState> task(const QString &id);
-    std::optional<qsizetype> taskIndex(const QString &id);
-    QMap<QString, qint64> speeds() const { return m_speeds; }
-    const QMap<QString, qint64> &groupSpeeds() const { return m_groupSpeeds; }
-    qint64 totalSpeed() const { return m_totalSpeed; }
-    const std::map<QString, DownloadGroupStats> &groupStats() const { return m_groupStats; }
-    const QStringList &singleIds() const { return m_singleIds; }
-    QSet<QString> ids(Status status) const;
-    qint64 runningTotal() const { return m_runningTotal; }
-    qint64 waitingTotal() const { return m_waitingTotal; }
-    qint64 pendingTotal() const { return m_pendingTotal; }
-    qint64 activeWorkTotal() const { return m_activeWorkTotal; }
-    const TransferBatchAggregator &batch() const { return m_batch; }
-    const std::vector<WaitingEntry> &waitingList() const { return m_waitingList; }
+    QList<DownloadTaskState> tasks() const override { return m_book.list(); }
+    const QList<DownloadTaskState> &taskList() const { return m_book.list(); }
+    std::optional<DownloadTaskState> task(const QString &id) { return m_book.task(id); }
+    std::optional<qsizetype> taskIndex(const QString &id) { return m_book.taskIndex(id); }
+    QMap<QString, qint64> speeds() const { return m_speeds.speeds(); }
+    const QMap<QString, qint64> &groupSpeeds() const { return m_speeds.groupSpeeds(); }
+    qint64 totalSpeed() const { return m_speeds.totalSpeed(); }
+    const std::map<QString, DownloadGroupStats> &groupStats() const { return m_book.groupStats(); }
+    const QStringList &singleIds() const { return m_book.singleIds(); }
+    QSet<QString> ids(Status status) const { return m_book.ids(status); }
+    qint64 runningTotal() const { return m_book.runningTotal(); }
+    qint64 waitingTotal() const { return m_book.waitingTotal(); }
+    qint64 pendingTotal() const { return m_book.pendingTotal(); }
+    qint64 activeWorkTotal() const { return m_book.activeWorkTotal(); }
+    const TransferBatchAggregator &batch() const { return m_book.batch(); }
+    const std::vector<WaitingEntry> &waitingList() const { return m_book.waitingList(); }
     bool isTerminating() const { return m_isTerminating; }
-    const QString &storeDirectory() const { return m_store->directory(); }
-    QSet<qint64> activeSegments(const QString &taskId) const;
-    qint64 activeRequestCount(const QString &taskId) const;
-    qint64 currentUserBudget() const { return m_currentUserBudget; }
-    std::optional<qint64> perLinkLimit(const QString &id) const;
-    std::optional<ActiveDownload> activeDownload(const QString &id) const;
-    std::optional<CachedAddress> cachedAddressEntry(const QString &id) const;
-    QStringList retryTrace(const QString &id) const { return m_retryTrace.value(id); }
-    std::optional<PendingFailure> pendingFailure(const QString &id) const;
-    QSet<QString> networkInterruptedIds() const { return m_networkInterruptedIds; }
-    QSet<QString> pendingAddressIds() const { return m_pendingAddressIds; }
+    const QString &storeDirectory() const { return m_book.storeDirectory(); }
+    QSet<qint64> activeSegments(const QString &taskId) const { return m_transfers.activeSegments(taskId); }
+    qint64 activeRequestCount(const QString &taskId) const { return m_transfers.activeRequestCount(taskId); }
+    qint64 currentUserBudget() const { return m_transfers.currentUserBudget(); }
+    std::optional<qint64> perLinkLimit(const QString &id) const { return m_transfers.perLinkLimit(id); }
+    std::optional<ActiveDownload> activeDownload(const QString &id) const { return m_transfers.activeDownload(id); }
+    std::optional<CachedAddress> cachedAddressEntry(const QString &id) const
+    {
+        return m_addresses.cachedAddressEntry(id);
+    }
+    QStringList retryTrace(const QString &id) const { return m_failures.retryTrace(id); }
+    std::optional<PendingFailure> pendingFailure(const QString &id) const { return m_failures.pendingFailure(id); }
+    QSet<QString> networkInterruptedIds() const { return m_failures.networkInterruptedIds(); }
+    QSet<QString> pendingAddressIds() const { return m_addresses.pendingAddressIds(); }
     QSet<QString> notifiedGroups() const { return m_notifiedGroups; }
     QSet<QString> sealedGroups() const { return m_sealedGroups; }
-    bool hasAddressBatchInFlight() const { return !m_addressBatches.empty(); }
-    bool isAddressPrefetchRunning() const { return m_addressPrefetchMonitor.has_value(); }
-    std::optional<CDNCircuitState> cdnCircuit(const QString &host) const;
-    qint64 effectiveBatchSize() const;
+    bool hasAddressBatchInFlight() const { return m_addresses.hasAddressBatchInFlight(); }
+    bool isAddressPrefetchRunning() const { return m_addresses.isAddressPrefetchRunning(); }
+    std::optional<CDNCircuitState> cdnCircuit(const QString &host) const { return m_cdnCircuits.circuit(host); }
+    qint64 effectiveBatchSize() const { return m_addresses.effectiveBatchSize(); }
     // The running tasks' remaining bytes on the volume of `path`, except `excluding`'s.
     qint64 outstandingBytes(const QString &path, const std::optional<QString> &excluding) const;
-    bool hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const;
-    bool allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const;
-    std::optional<TransferBatchProgress> groupBytes(const std::optional<QString> &groupId) const;
-    TransferBatchSample groupStatsEntry(const DownloadTaskState &task) const;
 
     // ---- shared operations of the engine's parts
 
-    void rebuildIndex();
-    void recomputeAggregates();
-    void appendRetryTrace(const QString &entry, const QString &id);
+    // Changes of one task (the task book's, kept here for the engine's callers).
+    void recomputeAggregates() { m_book.recomputeAggregates(); }
+    void updateTask(const QString &id, const std::function<void(DownloadTaskState &)> &change)
+    {
+        m_book.updateTask(id, change);
+    }
+    void setSegments(const QString &id, const std::optional<QList<DownloadSegment>> &segments)
+    {
+        m_book.setSegments(id, segments);
+    }
+    void restartWholeFile(const QString &id, qint64 totalBytes, qint64 received = 0)
+    {
+        m_book.restartWholeFile(id, totalBytes, received);
+    }
+    void setFinalSize(const QString &id, qint64 size) { m_book.setFinalSize(id, size); }
+    void collapseToOneSegment(const QString &id, qint64 totalBytes, qint64 received)
+    {
+        m_book.collapseToOneSegment(id, totalBytes, received);
+    }
+    void clearSegments(const QString &id) { m_book.clearSegments(id); }
+    void failTask(const QString &id, const QString &message) { m_book.failTask(id, message); }
+    void failTask(const QString &id, const std::exception &error) { m_book.failTask(id, error); }
+
     void clearRetryState(const QString &id, bool includingTrace);
     // Forgets what a task's earlier run learnt: its retry state and trace, the tail splits,
     // the single-stream fall-back, the link's connection limit, the plan resets and when it
     // started.
     void forgetTransferState(const QString &id);
-    // Keeps the counters, waiting list, per-status sets, batch and group statistics in step
-    // with one task's change; writes the failure record when the task enters failed.
-    void noteTaskChange(const DownloadTaskState &from, const DownloadTaskState &to);
-    // Changes one task in place with its bookkeeping, change signal and debounced save; an
-    // unknown id does nothing.
-    void updateTask(const QString &id, const std::function<void(DownloadTaskState &)> &change);
-    void markRunning(const QString &id);
-    void setSegments(const QString &id, const std::optional<QList<DownloadSegment>> &segments);
-    void appendSegment(const QString &id, const DownloadSegment &segment);
-    // One waiting segment over the whole file that continues after `received` bytes from 0.
-    void restartWholeFile(const QString &id, qint64 totalBytes, qint64 received = 0);
-    void setFinalSize(const QString &id, qint64 size);
-    void adoptContentLength(const QString &id, qint64 totalBytes, qint64 segmentIndex);
-    void collapseToOneSegment(const QString &id, qint64 totalBytes, qint64 received);
-    void clearSegments(const QString &id);
-    void setExpectedSHA1(const QString &id, const std::optional<QString> &sha1);
-    // The only ways a task fails; the caller stores its PendingFailure first.
-    void failTask(const QString &id, const QString &message);
-    void failTask(const QString &id, const std::exception &error);
-    void failTaskWithConnectionError(const QString &id, const std::exception &error);
-    void setPendingFailure(const QString &id, const PendingFailure &failure) { m_pendingFailure.insert(id, failure); }
-    // Writes the live byte counts of running segments into the task list.
-    void foldLiveProgress();
-    // Ends every request, queued start, writer and address refresh of a task; its status stays.
-    void stopTransfers(const QString &id);
-    void resetSpeedTracking(const QString &id, bool dropBaseline);
     void notifyGroupFinishedIfNeeded(const QString &groupId);
-    void checkCountDrift(const QString &label);
-    void schedulePersist();
-    // (attempt, exhausted) of the next reset of a task's segment plan.
-    std::pair<qint64, bool> nextSegmentResetAttempt(const QString &id);
-    // Starts the task again after the delay when it is still running then (a restart already
-    // due for the task is replaced; the task's retry state goes with it).
-    void restartAfterDelay(const QString &id, double delay);
-    void closeWriter(const QString &key);
-    void dropSegmentStarts(const QString &taskId);
 
     // ---- task start and addresses
 
     void startTask(const DownloadTaskState &task);
     bool lacksDiskSpace(const QString &id, qint64 needed, const QString &path) const;
-    // A cached address that is still fresh; a stale one is dropped.
-    std::optional<DownloadInfo> cachedAddress(const QString &pickCode);
-    // Fetches the next batch of addresses when few of the next waiting tasks have one.
-    void prefetchAddressesIfNeeded();
 
-    // ---- CDN 403 circuit breaker
+    // ---- the engine's parts
 
-    // Counts a 403 of a task from a host; the cooldown left when the host's circuit is open.
-    std::optional<double> recordCDN403(const QString &host, const QString &taskId);
-    void resetCDNCircuit(const QString &host);
-    std::optional<double> longestCDNCooldown(const QDateTime &now) const;
-    void scheduleCDNCircuitWake();
-
-    // One speed measurement (run by the engine's 1-second tick).
-    void sampleSpeeds();
-
-    // ---- transfer layer (DownloadEngineTransfer.cpp, DownloadEngineFailures.cpp,
-    // DownloadEngineCompletion.cpp)
-
-    // Starts queued segment requests within the connection budget.
-    void drainPendingSegmentStarts();
-    // Replaces the session (time-outs; only while no request runs).
-    void setSessionOptions(const DownloadSession::Options &options);
-    DownloadSession &session() { return *m_session; }
-    qint64 connectionLimit(const QString &taskId) const;
-    qint64 inFlightRequestCount(const QString &taskId) const;
-    qint64 segmentLoad(const QString &taskId) const;
-    QSet<qint64> scheduledSegmentIndexes(const QString &taskId) const;
-    void queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments, const QUrl &url,
-                            const std::map<QString, QString> &cookies);
-    void fillConnections(const QString &taskId);
-    bool rescueTail(const QString &taskId);
-    void scheduleAddressRefresh(const QString &taskId, const std::optional<ActiveDownload> &active);
-    // When the address is refreshed: a lead of a fifth of its life (1 s to the safety
-    // margin) before its expiry, or the margin before the engine's age limit.
-    std::optional<QDateTime> addressRefreshTime(const ActiveDownload &active) const;
-    static bool isDiskFull(const std::exception &error);
+    DownloadCDNCircuits &cdnCircuits() { return m_cdnCircuits; }
+    DownloadRateLimit &rateLimit() { return m_rateLimit; }
+    DownloadSpeeds &speedMeter() { return m_speeds; }
+    DownloadFailures &failures() { return m_failures; }
+    DownloadAddresses &addresses() { return m_addresses; }
+    DownloadCompletion &completion() { return m_completion; }
+    DownloadTaskBook &taskBook() { return m_book; }
+    DownloadSegmentTransfers &transfers() { return m_transfers; }
+    DownloadSession &session() { return m_transfers.session(); }
 
 signals:
     // Sent after every change of the task list and its derived views that views must see
@@ -408,22 +334,19 @@ signals:
 private:
     // Tests reach the engine's private state through it.
     friend struct DownloadEngineProbe;
-
-    using BatchResult = DownloadService::BatchResult;
-    struct AddressBatch {
-        platform::SharedTask<BatchResult> task;
-        quint64 serial = 0;
-        platform::CancelToken token;
-    };
+    friend class DownloadCDNCircuits;
+    friend class DownloadRateLimit;
+    friend class DownloadSpeeds;
+    friend class DownloadFailures;
+    friend class DownloadAddresses;
+    friend class DownloadCompletion;
+    friend class DownloadSegmentTransfers;
+    friend class DownloadTaskBook;
 
     QList<DownloadTaskState> loadStoredTasks();
     void insertTask(DownloadTaskState task);
     // Preparing, waiting, running and paused tasks with this id stay; true when one does.
     bool keepsExistingTask(const QString &id);
-    std::optional<QString> nextWaitingId();
-    void sortWaitingListIfDirty();
-    void applySpeedLimit();
-    void resumeRateSuspendedSegments(std::optional<quint64> generation);
     // The record fields every download failure shares (what the task is, where, how busy).
     TransferFailure failureRecordBase(const DownloadTaskState &task) const;
     void writeFailureRecord(const DownloadTaskState &task);
@@ -433,10 +356,6 @@ private:
     // space check, the partial file and the first requests.
     void planTransfer(const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments);
     void handleAddressFailure(const QString &id, const std::exception_ptr &error);
-    void finishAcquisition(const QString &id);
-    platform::SharedTask<BatchResult> startAddressBatch(const QString &lead);
-    bool isRegularWaitingTask(const QString &id);
-    std::shared_ptr<QNetworkAccessManager> redirectProbeSession();
     QString localized(const QString &key) const;
     QDateTime now() const { return m_clock->now(); }
     // The engine's log (category "dl-engine").
@@ -447,134 +366,13 @@ private:
     // Cancels and forgets the asynchronous task kept under the id, when there is one.
     static void cancelEntry(QHash<QString, platform::CancelToken> &tasks, const QString &id);
 
-    // The transfer layer's part of a launch, a completion and the preallocation.
-    void launchSegments(const QString &id, const ActiveDownload &active, const QList<DownloadSegment> &unfinished);
-    void beginCompletion(const QString &id);
-    static void preallocatePartFile(const QString &destinationPath, qint64 size);
-    static bool segmentsCoverFile(const QList<DownloadSegment> &segments, qint64 totalBytes);
-
     static QCoro::Task<void> runTask(QPointer<DownloadEngine> self, DownloadTaskState task);
-    static QCoro::Task<DownloadInfo> acquireAddress(QPointer<DownloadEngine> self, DownloadTaskState task);
-    static QCoro::Task<void> waitForCDNCircuit(QPointer<DownloadEngine> self, QString taskId);
-    static QCoro::Task<DownloadInfo> exchangeIntermediate(QPointer<DownloadEngine> self, DownloadInfo info,
-                                                          QString pickCode);
-    static QCoro::Task<DownloadInfo> batchedAddress(QPointer<DownloadEngine> self, QString pickCode);
-    static QCoro::Task<BatchResult> runAddressBatch(QPointer<DownloadEngine> self, DownloadService *service,
-                                                    QStringList pickCodes, quint64 serial,
-                                                    std::shared_ptr<platform::Clock> clock,
-                                                    platform::CancelToken token);
-    static QCoro::Task<void> monitorPrefetch(QPointer<DownloadEngine> self, platform::SharedTask<BatchResult> batch,
-                                             platform::CancelToken token);
-    static QCoro::Task<void> persistAfterDelay(QPointer<DownloadEngine> self, qint64 generation, quint64 ticket,
-                                               std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
-    // The pending debounced save, now: the live counts folded in and the list handed to the
-    // store. The timer of that save then does nothing.
-    void persistNow();
-    static QCoro::Task<void> speedTicks(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
-                                        platform::CancelToken lifetime);
-    static QCoro::Task<void> wakeAfterCDNCooldown(QPointer<DownloadEngine> self, double seconds,
-                                                  std::shared_ptr<platform::Clock> clock, platform::CancelToken token);
-    struct IntegrityResult {
-        std::optional<QString> digest;
-        std::exception_ptr error;
-    };
-    void createSession(const DownloadSession::Options &options);
-    URLRequest redirectedRequest(const QString &key, const URLRequest &current, const QUrl &location);
-    bool isObsoleteSegmentStart(const PendingSegmentStart &start);
-    void pruneSegmentStarts();
-    void startSegmentRequest(const QString &taskId, qint64 index, qint64 start, qint64 end, qint64 received,
-                             const QUrl &url, const std::map<QString, QString> &cookies);
-    std::shared_ptr<DownloadPartWriter> openWriter(const QString &key, const QString &path, bool truncate);
-    std::optional<DownloadSession::Acceptance> acceptSegmentResponse(const QString &key,
-                                                                     const DownloadSession::Response &response);
-    void noteSegmentAccepted(const QString &id, qint64 index);
-    void setSegmentReceived(const QString &id, qint64 index, qint64 received);
-    void receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError);
-    // A partial file that cannot be opened or written fails the task (the segment's details
-    // for a failed write).
-    void failWrite(const QString &id, const std::exception &error, const std::optional<DownloadSegment> &segment);
-    void throttle(qint64 bytes);
-    void endSegmentRequest(const QString &key);
-    bool isSegmentComplete(const QString &id, qint64 index);
-    void segmentDidComplete(const QString &key, std::exception_ptr error);
-    void checkTaskFinished(const QString &id);
-    void refreshAddressNow(const QString &taskId, const ActiveDownload &expected);
-    double backoffDelay(qint64 attempt) const;
-    // The failure details of an error met in a phase: its classification and the errors
-    // beneath it. A lost connection marks the task for the resume after network recovery.
-    PendingFailure classifiedFailure(const QString &id, const QString &phase, const std::exception &error);
-    // Fails a task with its failure details: a running integrity check no longer counts and
-    // the speed baseline goes. Requests still running are the caller's to stop.
-    void failTransfer(const QString &id, const PendingFailure &failure, const QString &message);
-    void handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response, const URLRequest &request);
-    void fallBackToSingleStream(const QString &id);
-    void restartIgnoringRange(const QString &id);
-    void handleRangeNotSatisfiable(const QString &id, const QString &partialPath);
-    bool retryAfterTLSReset(const QString &id);
-    void handleTransportFailure(const QString &key, const std::exception_ptr &error);
-    void handleIntegrityResult(const QString &id, const QUuid &token, const IntegrityResult &result,
-                               const QString &expectedSHA1);
-    void finalize(const QString &id);
-    // Drops what a task's transfer kept beside the task list once its file is finished.
-    void releaseFinishedTransfer(const QString &id, const DownloadTaskState &task);
-    // The task's change to completed at `destination` (after `change`, when given), its
-    // immediate save and the completion hook.
-    void markCompleted(const QString &id, const QString &destination,
-                       const std::function<void(DownloadTaskState &)> &change);
-    // A planned task without partial file whose final name holds a file of the task's size.
-    static bool finishedFileMayBeThere(const QString &destination, qint64 size);
-    // Completes the task with the file under its final name when that file has the announced
-    // SHA-1 (checked off the main thread) or no SHA-1 was announced; otherwise the transfer
-    // starts from `fallback`.
-    void takeFinishedFile(const QString &id, const ActiveDownload &active, qint64 size,
-                          const QList<DownloadSegment> &fallback);
-    void adoptFinishedFile(const QString &id, qint64 size);
-    static QCoro::Task<void> checkFinishedFile(QPointer<DownloadEngine> self, QString id, QUuid token, QString path,
-                                               QString expected, ActiveDownload active, qint64 size,
-                                               QList<DownloadSegment> fallback);
-
-    static QCoro::Task<void> foldProgressLater(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
-                                               platform::CancelToken lifetime);
-    static QCoro::Task<void> resumeRateLater(QPointer<DownloadEngine> self, quint64 generation, double seconds,
-                                             std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
-    static QCoro::Task<void> refreshAfter(QPointer<DownloadEngine> self, QString taskId, ActiveDownload expected,
-                                          double delay, std::shared_ptr<platform::Clock> clock,
-                                          platform::CancelToken token);
-    static QCoro::Task<void> restartWhenDue(QPointer<DownloadEngine> self, QString id, double delay,
-                                            std::shared_ptr<platform::Clock> clock, platform::CancelToken token);
-    static QCoro::Task<void> verifyIntegrity(QPointer<DownloadEngine> self, QString id, QUuid token, QString path,
-                                             QString expected);
-
-    // Derived views of the task list.
-    QList<DownloadTaskState> m_tasks;
-    QMap<QString, qint64> m_speeds;
-    QMap<QString, qint64> m_groupSpeeds;
-    qint64 m_totalSpeed = 0;
-    std::map<QString, DownloadGroupStats> m_groupStats;
-    QStringList m_singleIds;
-    std::map<Status, QSet<QString>> m_singleIdsByStatus;
 
     // Configuration.
     DownloadEngineDefaults m_defaults;
-    bool m_integrityCheckEnabled = true;
     qint64 m_maxConcurrent = 3;
-    qint64 m_connections = 4;
-    qint64 m_addressRetryMaxAttempts = 3;
-    double m_addressRetryBaseDelay = 0.8;
-    double m_httpRetryJitterFraction = 0.25;
-    qint64 m_cdn403CircuitThreshold = 3;
-    double m_cdn403CircuitWindow = 10;
-    double m_cdn403CircuitBaseCooldown = 30;
-    double m_cdn403CircuitMaxCooldown = 120;
-    qint64 m_segmentResetMaxAttempts = 3;
-    qint64 m_addressBatchSize = 15;
-    double m_downloadURLMaxAge = 1800;
-    double m_intermediateURLMaxAge = 600;
-    qint64 m_addressLookaheadRounds = 3;
-    double m_downloadURLExpirySafetyMargin = 300;
     std::function<std::optional<qint64>(const QString &)> m_availableDiskCapacity;
     qint64 m_diskSpaceSafetyMargin = 0;
-    qint64 m_speedLimitBytesPerSec = 0;
     std::function<double()> m_random;
 
     // Hooks.
@@ -585,94 +383,27 @@ private:
     std::shared_ptr<TransferFailureLogger> m_failureLogger;
     std::function<bool()> m_networkReachable;
 
-    // Per-task failure and retry bookkeeping.
-    QHash<QString, PendingFailure> m_pendingFailure;
-    QHash<QString, qint64> m_addressAttempts;
+    // When each task's run started (for its failure record).
     QHash<QString, QDateTime> m_taskStartedAt;
-    QHash<QString, QStringList> m_retryTrace;
-    QHash<QString, qint64> m_retryTraceTotals;
-    QHash<QString, qint64> m_httpRetryAttempts;
-    QHash<QString, qint64> m_httpRetryTotalAttempts;
-    QHash<QString, QSet<qint64>> m_httpExpectedSegments;
-    QHash<QString, QSet<qint64>> m_httpAcceptedSegments;
-    QSet<QString> m_httpRetryPending;
-    QHash<QString, platform::CancelToken> m_httpRetryTasks;
-    QSet<QString> m_recoveryAddressIds;
-    QSet<QString> m_pendingAddressIds;
-    QHash<QString, qint64> m_redirectCounts;
-    QHash<QString, qint64> m_segmentResetAttempts;
-    QSet<QString> m_networkInterruptedIds;
-
-    // CDN circuit breaker.
-    QHash<QString, CDNCircuitState> m_cdnCircuits;
-    std::optional<platform::CancelToken> m_cdnCircuitWakeTask;
-
-    // Addresses.
-    QHash<QString, platform::CancelToken> m_proactiveRefreshTasks;
-    std::shared_ptr<QNetworkAccessManager> m_redirectProbeSession;
-    QHash<QString, CachedAddress> m_downloadInfoCache;
-    QHash<QString, AddressBatch> m_addressBatches;
-    quint64 m_addressBatchSerial = 0;
-    std::optional<platform::CancelToken> m_addressPrefetchMonitor;
-    QDateTime m_addressPrefetchRetryAfter = DownloadEngineDefaults::distantPast();
-    QHash<QString, ActiveDownload> m_downloadURLs;
-    QHash<QString, Resolver> m_resolvers;
-
-    // Rate limiting.
-    TransferRateBucket m_rateBucket;
-    QHash<QString, std::shared_ptr<DownloadSegmentRequest>> m_rateSuspendedSegments;
-    std::optional<TransferRateBucket::Instant> m_rateResumeDeadline;
-    quint64 m_rateGeneration = 0;
 
     // Transfer machinery.
     DownloadService &m_downloadService;
-    std::unique_ptr<TransferStore> m_store;
-    // The partial files written since the last save, synced before the save records them.
-    std::shared_ptr<PartFileSyncs> m_partSyncs;
     bool m_isTerminating = false;
-    QHash<QString, std::shared_ptr<DownloadSegmentRequest>> m_segTasks;
-    QList<PendingSegmentStart> m_pendingSegmentStarts;
-    QSet<QString> m_pendingSegmentKeys;
-    QSet<QString> m_closingSegmentKeys;
-    QHash<QString, std::shared_ptr<DownloadPartWriter>> m_writers;
-    QHash<QString, qint64> m_perLinkLimits;
-    QHash<QString, std::map<qint64, qint64>> m_salvageCounts;
-    QSet<QString> m_singleStreamTasks;
-    qint64 m_currentUserBudget = 8;
-    QHash<QString, QDateTime> m_segmentRequestStartedAt;
-    QHash<QString, double> m_responseLatency;
-    QHash<QString, qint64> m_liveReceived;
-    bool m_progressFlushScheduled = false;
-    QHash<QString, QUuid> m_integrityVerificationTokens;
-
-    // Speed.
-    SpeedTracker m_speedTracker;
-    QHash<QString, qint64> m_speedBytes;
-    QHash<QString, qint64> m_groupSpeedBytes;
-
-    // Index, persistence and waiting list.
-    QHash<QString, qsizetype> m_indexById;
-    bool m_persistScheduled = false;
-    qint64 m_persistenceGeneration = 0;
-    // The debounce of the store saves, and so the longest time progress waits for the store.
-    static constexpr double kPersistDebounce = 1.0;
-    // Names the pending debounced save: a save made before its timer fires voids the timer.
-    quint64 m_persistTicket = 0;
-    // When the pending debounced save was scheduled (its first change).
-    QDateTime m_persistScheduledAt;
-    qint64 m_runningTotal = 0;
-    qint64 m_waitingTotal = 0;
-    qint64 m_pendingTotal = 0;
-    qint64 m_activeWorkTotal = 0;
-    TransferBatchAggregator m_batch;
-    std::vector<WaitingEntry> m_waitingList;
-    bool m_waitingListDirty = false;
 
     std::shared_ptr<platform::Clock> m_clock;
     // Cancelled by the destructor: every sleeping coroutine of the engine wakes and ends.
     platform::CancelToken m_lifetime;
-    // Last: its thread stops (and no delegate call comes) before anything above goes.
-    std::unique_ptr<DownloadSession> m_session;
+
+    // The parts, each the owner of its state.
+    DownloadTaskBook m_book;
+    DownloadCDNCircuits m_cdnCircuits;
+    DownloadRateLimit m_rateLimit;
+    DownloadSpeeds m_speeds;
+    DownloadFailures m_failures;
+    DownloadAddresses m_addresses;
+    DownloadCompletion m_completion;
+    // Last: its session's thread stops (and no delegate call comes) before anything above goes.
+    DownloadSegmentTransfers m_transfers;
 };
 
 } // namespace czk

@@ -1,14 +1,20 @@
-// The download engine's queue: scheduling and the speed limit, the CDN 403 circuit breaker,
-// adding files, folder groups, pause and resume, removal and the per-user store switch.
+// The download engine's queue: scheduling, adding files, folder groups, pause and resume,
+// removal and the per-user store switch; and how a waiting task becomes a prepared transfer:
+// the disk-space preflight, the run that acquires its address, and the preparation of the
+// task for its transfer.
 #include "CoreZarnKit/download/DownloadEngine.h"
 
+#include "CoreZarnKit/download/DownloadLinkLimits.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/transfer/WithException.h"
 #include "platform/numeric/SaturatingCast.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cmath>
+#include <limits>
 
 namespace czk {
 
@@ -16,17 +22,17 @@ namespace {
 
 using Status = DownloadTaskState::Status;
 
-// Above this many trips the cooldown is at its cap anyway; keeps the power of two finite.
-constexpr qint64 kMaxCooldownDoublings = 64;
-
-QDateTime addingSeconds(const QDateTime &date, double seconds)
-{
-    return date.addMSecs(platform::saturatingToInt64(std::round(seconds * 1000.0)));
-}
-
 void removePartialFile(const QString &destinationPath)
 {
     QFile::remove(DownloadPaths::partialPath(destinationPath));
+}
+
+qint64 saturatingSum(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
 }
 
 } // namespace
@@ -37,192 +43,44 @@ void DownloadEngine::pump()
 {
     if (m_isTerminating)
         return;
-    if (longestCDNCooldown(now())) {
-        scheduleCDNCircuitWake();
+    if (m_cdnCircuits.longestCDNCooldown(now())) {
+        m_cdnCircuits.scheduleCDNCircuitWake();
         return;
     }
-    drainPendingSegmentStarts();
+    m_transfers.drainPendingSegmentStarts();
     qint64 started = 0;
-    while (m_runningTotal < m_maxConcurrent) {
-        const auto id = nextWaitingId();
+    while (m_book.runningTotal() < m_maxConcurrent) {
+        const auto id = m_book.nextWaitingId();
         if (!id)
             break;
-        const auto index = taskIndex(*id);
+        const auto index = m_book.taskIndex(*id);
         if (!index)
             continue;
-        startTask(m_tasks[*index]);
+        startTask(m_book.list()[*index]);
         ++started;
     }
-    if (started == 0 && m_waitingTotal > 0)
-        engineLog().info(QStringLiteral("pump: 未启动任何任务 waiting=%ld running=%ld queued=%ld"), m_waitingTotal,
-                         m_runningTotal, qint64(m_waitingList.size()));
-}
-
-std::optional<QString> DownloadEngine::nextWaitingId()
-{
-    for (int pass = 0; pass < 2; ++pass) {
-        sortWaitingListIfDirty();
-        while (!m_waitingList.empty()) {
-            const WaitingEntry entry = m_waitingList.back();
-            m_waitingList.pop_back();
-            const auto index = taskIndex(entry.id);
-            if (index && m_tasks[*index].status == Status::waiting && !m_tasks[*index].isFolderPlaceholder())
-                return entry.id;
-        }
-        // The list ran dry while the counter still sees waiting tasks: rebuild both once.
-        if (m_waitingTotal < 1 || pass > 0)
-            break;
-        recomputeAggregates();
-    }
-    return std::nullopt;
-}
-
-void DownloadEngine::applySpeedLimit()
-{
-    m_rateBucket = TransferRateBucket::make(now());
-    m_rateBucket.limitBytesPerSec = m_speedLimitBytesPerSec;
-    if (m_session)
-        m_session->setPromptData(m_speedLimitBytesPerSec > 0);
-    ++m_rateGeneration;
-    resumeRateSuspendedSegments(std::nullopt);
-}
-
-void DownloadEngine::resumeRateSuspendedSegments(std::optional<quint64> generation)
-{
-    if (generation && *generation != m_rateGeneration)
-        return;
-    const auto suspended = std::exchange(m_rateSuspendedSegments, {});
-    m_rateResumeDeadline.reset();
-    for (const auto &request : suspended)
-        request->resume();
-    drainPendingSegmentStarts();
-}
-
-// ---- CDN 403 circuit breaker
-
-std::optional<double> DownloadEngine::recordCDN403(const QString &host, const QString &taskId)
-{
-    const QDateTime current = now();
-    CDNCircuitState state = m_cdnCircuits.value(host);
-    for (auto it = state.recentTasks.begin(); it != state.recentTasks.end();) {
-        if (secondsBetween(it.value(), current) > m_cdn403CircuitWindow)
-            it = state.recentTasks.erase(it);
-        else
-            ++it;
-    }
-    state.recentTasks.insert(taskId, current);
-    const bool trips = m_cdn403CircuitThreshold >= 1 ? state.recentTasks.size() >= m_cdn403CircuitThreshold
-                                                     : !state.recentTasks.isEmpty();
-    if (trips) {
-        ++state.strikes;
-        const double base = std::max(0.0, m_cdn403CircuitBaseCooldown);
-        const double cap = std::max(base, m_cdn403CircuitMaxCooldown);
-        const int doublings = static_cast<int>(std::min(state.strikes - 1, kMaxCooldownDoublings));
-        const double cooldown = std::min(cap, std::ldexp(base, doublings));
-        const double jitter = std::max(0.0, m_httpRetryJitterFraction) * cooldown * m_random();
-        state.until = std::max(state.until, addingSeconds(current, cooldown + jitter));
-        state.recentTasks.clear();
-        engineLog().error(QStringLiteral("CDN 403 熔断 host=%{public}s 第%{public}ld档 冷却%{public}fs"), host,
-                          state.strikes, cooldown);
-    }
-    const QDateTime until = state.until;
-    m_cdnCircuits.insert(host, std::move(state));
-    scheduleCDNCircuitWake();
-    const double remaining = secondsBetween(current, until);
-    if (remaining > 0)
-        return remaining;
-    return std::nullopt;
-}
-
-void DownloadEngine::resetCDNCircuit(const QString &host)
-{
-    const auto found = m_cdnCircuits.find(host);
-    if (found == m_cdnCircuits.end())
-        return;
-    found->recentTasks.clear();
-    found->strikes = 0;
-    if (!(now() < found->until))
-        m_cdnCircuits.erase(found);
-}
-
-std::optional<double> DownloadEngine::longestCDNCooldown(const QDateTime &at) const
-{
-    std::optional<double> longest;
-    for (const CDNCircuitState &state : m_cdnCircuits) {
-        const double remaining = secondsBetween(at, state.until);
-        if (remaining > 0 && (!longest || remaining > *longest))
-            longest = remaining;
-    }
-    return longest;
-}
-
-void DownloadEngine::scheduleCDNCircuitWake()
-{
-    const auto remaining = longestCDNCooldown(now());
-    if (m_cdnCircuitWakeTask)
-        m_cdnCircuitWakeTask->cancel();
-    m_cdnCircuitWakeTask.reset();
-    if (!remaining)
-        return;
-    const platform::CancelToken token = m_lifetime.child();
-    m_cdnCircuitWakeTask = token;
-    wakeAfterCDNCooldown(QPointer<DownloadEngine>(this), *remaining, m_clock, token);
-}
-
-QCoro::Task<void> DownloadEngine::wakeAfterCDNCooldown(QPointer<DownloadEngine> self, double seconds,
-                                                       std::shared_ptr<platform::Clock> clock,
-                                                       platform::CancelToken token)
-{
-    try {
-        co_await clock->sleep(std::max(seconds, 0.0), token);
-    } catch (const platform::CancellationError &) {
-        co_return;
-    }
-    if (!self || token.isCancelled())
-        co_return;
-    self->m_cdnCircuitWakeTask.reset();
-    self->pump();
-}
-
-QCoro::Task<void> DownloadEngine::waitForCDNCircuit(QPointer<DownloadEngine> self, QString taskId)
-{
-    while (true) {
-        if (!self)
-            throw APIError::cancelled();
-        const auto remaining = self->longestCDNCooldown(self->now());
-        if (!remaining)
-            co_return;
-        self->appendRetryTrace(QStringLiteral("circuit:") + QString::number(static_cast<qint64>(std::ceil(*remaining)))
-                                   + u's',
-                               taskId);
-        const auto clock = self->m_clock;
-        const auto lifetime = self->m_lifetime;
-        co_await clock->sleep(std::max(*remaining, 0.0), lifetime);
-        if (!self)
-            throw APIError::cancelled();
-        const auto task = self->task(taskId);
-        if (!task || task->status != Status::running)
-            throw APIError::cancelled();
-    }
+    if (started == 0 && m_book.waitingTotal() > 0)
+        engineLog().info(QStringLiteral("pump: 未启动任何任务 waiting=%ld running=%ld queued=%ld"),
+                         m_book.waitingTotal(), m_book.runningTotal(), qint64(m_book.waitingList().size()));
 }
 
 // ---- adding
 
 bool DownloadEngine::keepsExistingTask(const QString &id)
 {
-    const auto index = taskIndex(id);
-    return index && isUnfinishedStatus(m_tasks[*index].status);
+    const auto index = m_book.taskIndex(id);
+    return index && isUnfinishedStatus(m_book.list()[*index].status);
 }
 
 void DownloadEngine::insertTask(DownloadTaskState task)
 {
     const QString id = task.id;
-    m_tasks.removeIf([&](const DownloadTaskState &existing) { return existing.id == id; });
-    m_tasks.prepend(std::move(task));
-    rebuildIndex();
-    recomputeAggregates();
+    m_book.list().removeIf([&](const DownloadTaskState &existing) { return existing.id == id; });
+    m_book.list().prepend(std::move(task));
+    m_book.rebuildIndex();
+    m_book.recomputeAggregates();
     emit changed();
-    schedulePersist();
+    m_book.schedulePersist();
 }
 
 void DownloadEngine::addFile(const QString &id, const QString &fileName, qint64 totalBytes,
@@ -257,7 +115,7 @@ void DownloadEngine::addResolvedFile(Resolver resolver, const QString &id, const
                                      const std::optional<QString> &relativePath,
                                      const std::optional<QString> &expectedSHA1)
 {
-    m_resolvers.insert(id, std::move(resolver));
+    m_addresses.setResolver(id, std::move(resolver));
     addFile(id, fileName, totalBytes, destinationDirectory, groupId, groupName, relativePath, expectedSHA1);
 }
 
@@ -286,8 +144,8 @@ void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, const s
     const ReferenceDate added = now();
     QSet<QString> present;
     QSet<QString> replaceable;
-    present.reserve(m_tasks.size() + requests.size());
-    for (const DownloadTaskState &task : std::as_const(m_tasks)) {
+    present.reserve(m_book.list().size() + requests.size());
+    for (const DownloadTaskState &task : std::as_const(m_book.list())) {
         if (restartFinished && !isUnfinishedStatus(task.status))
             replaceable.insert(task.id);
         else
@@ -321,12 +179,12 @@ void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, const s
     if (created.isEmpty())
         return;
     if (!replaced.isEmpty())
-        m_tasks.removeIf([&](const DownloadTaskState &task) { return replaced.contains(task.id); });
-    m_tasks = created + m_tasks;
-    rebuildIndex();
-    recomputeAggregates();
+        m_book.list().removeIf([&](const DownloadTaskState &task) { return replaced.contains(task.id); });
+    m_book.list() = created + m_book.list();
+    m_book.rebuildIndex();
+    m_book.recomputeAggregates();
     emit changed();
-    schedulePersist();
+    m_book.schedulePersist();
     pump();
 }
 
@@ -356,27 +214,27 @@ void DownloadEngine::sealGroup(const QString &groupId)
     m_sealedGroups.insert(groupId);
     notifyGroupFinishedIfNeeded(groupId);
     const QString id = DownloadTaskState::kFolderPlaceholderPrefix + groupId;
-    const auto index = taskIndex(id);
+    const auto index = m_book.taskIndex(id);
     if (!index)
         return;
-    const auto stats = m_groupStats.find(groupId);
-    if (stats != m_groupStats.end() && stats->second.realCount > 0) {
-        m_tasks.removeAt(*index);
-        rebuildIndex();
-        recomputeAggregates();
+    const auto stats = m_book.groupStats().find(groupId);
+    if (stats != m_book.groupStats().end() && stats->second.realCount > 0) {
+        m_book.list().removeAt(*index);
+        m_book.rebuildIndex();
+        m_book.recomputeAggregates();
         notifyGroupFinishedIfNeeded(groupId);
     } else {
-        const DownloadTaskState before = m_tasks[*index];
-        DownloadTaskState &placeholder = m_tasks[*index];
+        const DownloadTaskState before = m_book.list()[*index];
+        DownloadTaskState &placeholder = m_book.list()[*index];
         placeholder.status = Status::completed;
         placeholder.totalBytes = 0;
         placeholder.receivedBytes = 0;
         const DownloadTaskState after = placeholder;
-        noteTaskChange(before, after);
+        m_book.noteTaskChange(before, after);
         QDir().mkpath(after.destinationPath);
     }
     emit changed();
-    schedulePersist();
+    m_book.schedulePersist();
 }
 
 void DownloadEngine::failFolderEnumeration(const QString &groupId, const QString &message)
@@ -387,8 +245,8 @@ void DownloadEngine::failFolderEnumeration(const QString &groupId, const QString
     PendingFailure failure;
     failure.phase = QStringLiteral("enumerate");
     failure.category = QStringLiteral("enumerate");
-    m_pendingFailure.insert(id, failure);
-    failTask(id, message);
+    m_failures.setPendingFailure(id, failure);
+    m_book.failTask(id, message);
 }
 
 // ---- pause and resume
@@ -398,31 +256,31 @@ void DownloadEngine::pause(const QStringList &ids)
     if (ids.isEmpty())
         return;
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
-    foldLiveProgress();
+    m_transfers.foldLiveProgress();
     bool anyChanged = false;
-    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
-        const QString id = m_tasks[i].id;
+    for (qsizetype i = 0; i < m_book.list().size(); ++i) {
+        const QString id = m_book.list()[i].id;
         if (!wanted.contains(id))
             continue;
-        m_integrityVerificationTokens.remove(id);
-        const Status status = m_tasks[i].status;
+        m_completion.cancelCheck(id);
+        const Status status = m_book.list()[i].status;
         if (!isActiveWorkStatus(status))
             continue;
         if (status == Status::running)
-            stopTransfers(id);
-        const DownloadTaskState before = m_tasks[i];
-        m_tasks[i].status = Status::paused;
-        const DownloadTaskState after = m_tasks[i];
-        noteTaskChange(before, after);
+            m_transfers.stopTransfers(id);
+        const DownloadTaskState before = m_book.list()[i];
+        m_book.list()[i].status = Status::paused;
+        const DownloadTaskState after = m_book.list()[i];
+        m_book.noteTaskChange(before, after);
         anyChanged = true;
     }
     engineLog().info(QStringLiteral("pause: ids=%ld changed=%{bool}d waiting=%ld running=%ld"), qint64(ids.size()),
-                     anyChanged, m_waitingTotal, m_runningTotal);
-    checkCountDrift(QStringLiteral("pause"));
+                     anyChanged, m_book.waitingTotal(), m_book.runningTotal());
+    m_book.checkCountDrift(QStringLiteral("pause"));
     emit changed();
     if (anyChanged) {
-        foldLiveProgress();
-        m_store->scheduleSave(m_tasks, m_partSyncs);
+        m_transfers.foldLiveProgress();
+        m_book.saveNow();
         pump();
     }
 }
@@ -432,63 +290,48 @@ void DownloadEngine::resume(const QStringList &ids)
     if (ids.isEmpty())
         return;
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
-    m_networkInterruptedIds.subtract(wanted);
+    m_failures.forgetNetworkInterrupted(wanted);
     for (const QString &id : wanted) {
-        m_integrityVerificationTokens.remove(id);
+        m_completion.cancelCheck(id);
         forgetTransferState(id);
-        resetSpeedTracking(id, false);
+        m_speeds.resetTracking(id, false);
     }
     bool anyChanged = false;
-    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
-        const DownloadTaskState before = m_tasks[i];
+    for (qsizetype i = 0; i < m_book.list().size(); ++i) {
+        const DownloadTaskState before = m_book.list()[i];
         if (!wanted.contains(before.id) || (before.status != Status::paused && before.status != Status::failed))
             continue;
-        m_tasks[i].status = before.isFolderPlaceholder() ? Status::preparing : Status::waiting;
-        m_tasks[i].errorMessage.reset();
-        const DownloadTaskState after = m_tasks[i];
-        noteTaskChange(before, after);
+        m_book.list()[i].status = before.isFolderPlaceholder() ? Status::preparing : Status::waiting;
+        m_book.list()[i].errorMessage.reset();
+        const DownloadTaskState after = m_book.list()[i];
+        m_book.noteTaskChange(before, after);
         anyChanged = true;
     }
     engineLog().info(QStringLiteral("resume: ids=%ld changed=%{bool}d waiting=%ld running=%ld queued=%ld"),
-                     qint64(ids.size()), anyChanged, m_waitingTotal, m_runningTotal, qint64(m_waitingList.size()));
-    checkCountDrift(QStringLiteral("resume"));
+                     qint64(ids.size()), anyChanged, m_book.waitingTotal(), m_book.runningTotal(),
+                     qint64(m_book.waitingList().size()));
+    m_book.checkCountDrift(QStringLiteral("resume"));
     emit changed();
     if (anyChanged) {
-        schedulePersist();
+        m_book.schedulePersist();
         pump();
     }
 }
 
 void DownloadEngine::resumeAfterNetworkRecovery()
 {
-    if (m_networkInterruptedIds.isEmpty())
+    if (m_failures.networkInterruptedIds().isEmpty())
         return;
+    const QSet<QString> interrupted = m_failures.takeNetworkInterrupted();
     QStringList failed;
-    for (const DownloadTaskState &task : std::as_const(m_tasks)) {
-        if (m_networkInterruptedIds.contains(task.id) && task.status == Status::failed)
+    for (const DownloadTaskState &task : std::as_const(m_book.list())) {
+        if (interrupted.contains(task.id) && task.status == Status::failed)
             failed << task.id;
     }
-    m_networkInterruptedIds.clear();
     if (failed.isEmpty())
         return;
     engineLog().info(QStringLiteral("网络恢复，自动续传下载任务 %ld 个"), qint64(failed.size()));
     resume(failed);
-}
-
-void DownloadEngine::checkCountDrift(const QString &label)
-{
-    qint64 running = 0, waiting = 0;
-    for (const DownloadTaskState &task : std::as_const(m_tasks)) {
-        if (task.status == Status::running)
-            ++running;
-        else if (task.status == Status::waiting && !task.isFolderPlaceholder())
-            ++waiting;
-    }
-    if (running == m_runningTotal && waiting == m_waitingTotal)
-        return;
-    engineLog().error(QStringLiteral("[%{public}s] 计数漂移: runningTotal=%ld 实际=%ld, waitingTotal=%ld 实际=%ld → 重建"),
-                      label, m_runningTotal, running, m_waitingTotal, waiting);
-    recomputeAggregates();
 }
 
 // ---- removal
@@ -498,123 +341,248 @@ void DownloadEngine::remove(const QStringList &ids)
     if (ids.isEmpty())
         return;
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
-    m_networkInterruptedIds.subtract(wanted);
+    m_failures.forgetNetworkInterrupted(wanted);
     for (const QString &id : ids) {
-        m_integrityVerificationTokens.remove(id);
-        stopTransfers(id);
-        resetSpeedTracking(id, true);
+        m_completion.cancelCheck(id);
+        m_transfers.stopTransfers(id);
+        m_speeds.resetTracking(id, true);
     }
-    for (const DownloadTaskState &task : std::as_const(m_tasks)) {
+    for (const DownloadTaskState &task : std::as_const(m_book.list())) {
         if (wanted.contains(task.id) && task.status != Status::completed)
             removePartialFile(task.destinationPath);
     }
-    m_tasks.removeIf([&](const DownloadTaskState &task) { return wanted.contains(task.id); });
+    m_book.list().removeIf([&](const DownloadTaskState &task) { return wanted.contains(task.id); });
     for (const QString &id : ids) {
-        m_downloadURLs.remove(id);
-        m_downloadInfoCache.remove(id);
-        m_resolvers.remove(id);
+        m_transfers.forgetAddress(id);
+        m_addresses.forgetTask(id);
         forgetTransferState(id);
     }
-    rebuildIndex();
-    recomputeAggregates();
-    foldLiveProgress();
+    m_book.rebuildIndex();
+    m_book.recomputeAggregates();
+    m_transfers.foldLiveProgress();
     emit changed();
-    m_store->scheduleSave(m_tasks, m_partSyncs);
+    m_book.saveNow();
     pump();
 }
 
 void DownloadEngine::clearCompleted()
 {
-    m_tasks.removeIf([](const DownloadTaskState &task) { return task.status == Status::completed; });
-    rebuildIndex();
-    recomputeAggregates();
-    foldLiveProgress();
+    m_book.list().removeIf([](const DownloadTaskState &task) { return task.status == Status::completed; });
+    m_book.rebuildIndex();
+    m_book.recomputeAggregates();
+    m_transfers.foldLiveProgress();
     emit changed();
-    m_store->scheduleSave(m_tasks, m_partSyncs);
+    m_book.saveNow();
 }
 
 // ---- store switch
 
 void DownloadEngine::switchStore(const QString &directory)
 {
-    foldLiveProgress();
+    m_transfers.foldLiveProgress();
     QStringList allIds;
-    for (const DownloadTaskState &task : std::as_const(m_tasks))
+    for (const DownloadTaskState &task : std::as_const(m_book.list()))
         allIds << task.id;
     for (const QString &id : std::as_const(allIds)) {
-        stopTransfers(id);
-        m_downloadURLs.remove(id);
-        m_downloadInfoCache.remove(id);
-        m_resolvers.remove(id);
+        m_transfers.stopTransfers(id);
+        m_transfers.forgetAddress(id);
+        m_addresses.forgetTask(id);
     }
     bool anyPaused = false;
-    for (DownloadTaskState &task : m_tasks) {
+    for (DownloadTaskState &task : m_book.list()) {
         if (isActiveWorkStatus(task.status)) {
             task.status = Status::paused;
             anyPaused = true;
         }
     }
     if (anyPaused)
-        m_store->scheduleSave(m_tasks, m_partSyncs);
+        m_book.saveNow();
     // A debounced save of the old queue finds another generation and writes nothing.
-    ++m_persistenceGeneration;
-    m_persistScheduled = false;
-    m_store = std::make_unique<TransferStore>(directory);
-    m_tasks = loadStoredTasks();
+    m_book.voidPendingSave();
+    m_book.replaceStore(directory);
+    m_book.list() = loadStoredTasks();
 
-    m_liveReceived.clear();
-    m_integrityVerificationTokens.clear();
-    m_downloadURLs.clear();
-    m_downloadInfoCache.clear();
-    for (const AddressBatch &batch : std::as_const(m_addressBatches))
-        batch.token.cancel();
-    m_addressBatches.clear();
-    if (m_addressPrefetchMonitor)
-        m_addressPrefetchMonitor->cancel();
-    m_addressPrefetchMonitor.reset();
-    m_addressPrefetchRetryAfter = DownloadEngineDefaults::distantPast();
-    m_segmentResetAttempts.clear();
-    m_salvageCounts.clear();
-    m_singleStreamTasks.clear();
-    m_perLinkLimits.clear();
-    m_currentUserBudget = m_defaults.currentUserBudget;
-    m_resolvers.clear();
-    m_networkInterruptedIds.clear();
-    m_httpRetryAttempts.clear();
-    m_httpRetryTotalAttempts.clear();
-    m_httpExpectedSegments.clear();
-    m_httpAcceptedSegments.clear();
-    m_httpRetryPending.clear();
-    for (const platform::CancelToken &retry : std::as_const(m_httpRetryTasks))
-        retry.cancel();
-    m_httpRetryTasks.clear();
-    m_recoveryAddressIds.clear();
-    m_pendingAddressIds.clear();
-    for (const platform::CancelToken &refresh : std::as_const(m_proactiveRefreshTasks))
-        refresh.cancel();
-    m_proactiveRefreshTasks.clear();
-    m_redirectCounts.clear();
-    m_retryTrace.clear();
-    m_retryTraceTotals.clear();
+    m_transfers.clear();
+    m_completion.clear();
+    m_addresses.clear();
+    m_failures.clear();
     m_cdnCircuits.clear();
-    if (m_cdnCircuitWakeTask)
-        m_cdnCircuitWakeTask->cancel();
-    m_cdnCircuitWakeTask.reset();
 
     m_speeds.clear();
-    m_groupSpeeds.clear();
-    m_speedTracker = SpeedTracker(m_defaults.speedTracker.window());
-    m_speedBytes.clear();
-    m_groupSpeedBytes.clear();
-    m_segmentRequestStartedAt.clear();
-    m_responseLatency.clear();
-    m_batch = TransferBatchAggregator();
+    m_book.resetBatch();
 
-    rebuildIndex();
-    recomputeAggregates();
+    m_book.rebuildIndex();
+    m_book.recomputeAggregates();
     emit changed();
     emit speedsChanged();
     pump();
+}
+
+// ---- starting a task
+
+bool DownloadEngine::lacksDiskSpace(const QString &id, qint64 needed, const QString &path) const
+{
+    if (needed < 1)
+        return false;
+    const auto free = m_availableDiskCapacity ? m_availableDiskCapacity(nearestExistingFolder(path)) : std::nullopt;
+    if (!free)
+        return false;
+    const qint64 demand = saturatingSum(saturatingSum(needed, outstandingBytes(path, id)), m_diskSpaceSafetyMargin);
+    return *free < demand;
+}
+
+void DownloadEngine::failForLackOfDiskSpace(const QString &id)
+{
+    PendingFailure failure;
+    failure.phase = QStringLiteral("preflight");
+    failure.category = QStringLiteral("disk");
+    m_failures.failTransfer(id, failure, localized(QStringLiteral("磁盘空间不足")));
+}
+
+void DownloadEngine::startTask(const DownloadTaskState &task)
+{
+    const QString id = task.id;
+    const qint64 needed = task.totalBytes - task.receivedBytes;
+    if (needed > 0 && lacksDiskSpace(id, needed, task.destinationPath)) {
+        failForLackOfDiskSpace(id);
+        return;
+    }
+    m_speeds.noteStarted(task);
+    m_book.markRunning(id);
+    m_addresses.noteAwaitingAddress(id);
+    if (!m_taskStartedAt.contains(id))
+        m_taskStartedAt.insert(id, now());
+    // The run starts at the next turn of the event loop, never inside the caller's pass.
+    QMetaObject::invokeMethod(
+        this, [self = QPointer<DownloadEngine>(this), task] { runTask(self, task); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<void> DownloadEngine::runTask(QPointer<DownloadEngine> self, DownloadTaskState task)
+{
+    if (!self)
+        co_return;
+    std::optional<DownloadInfo> info;
+    std::exception_ptr error;
+    try {
+        info = co_await DownloadAddresses::acquireAddress(self, task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (info)
+        self->prepareTransfer(task.id, *info, task);
+    else
+        self->handleAddressFailure(task.id, error);
+}
+
+void DownloadEngine::handleAddressFailure(const QString &id, const std::exception_ptr &error)
+{
+    m_addresses.finishAcquisition(id);
+    if (const auto current = m_book.task(id); current && current->status == Status::running) {
+        withException(error, [&](const std::exception &e) {
+            PendingFailure failure = m_failures.classifiedFailure(id, QStringLiteral("address"), e);
+            failure.attempt = m_addresses.attemptCount(id);
+            m_failures.setPendingFailure(id, failure);
+            m_book.failTask(id, e);
+        });
+    }
+    m_addresses.forgetAttempts(id);
+    pump();
+}
+
+// ---- preparing the transfer
+
+void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info, const DownloadTaskState &started)
+{
+    const auto index = m_book.taskIndex(id);
+    if (!index || m_book.list()[*index].status != Status::running) {
+        pump();
+        return;
+    }
+    const DownloadTaskState current = m_book.list()[*index];
+    const auto cached = m_addresses.cachedAddressEntry(id);
+    const QDateTime fetchedAt = cached ? cached->fetchedAt : now();
+    const ActiveDownload active{info.url, info.cdnCookies, fetchedAt, info.expiresAt()};
+    m_failures.resetRedirects(id);
+    const DownloadLinkLimits limits(info.url);
+    m_transfers.adoptAddress(id, active, limits.perUser, limits.perLink);
+    const qint64 size = info.fileSize > 0 ? info.fileSize : started.totalBytes;
+
+    if (const auto sha1 = usableSHA1(info.expectedSHA1); sha1 && current.expectedSHA1 != sha1)
+        m_book.setExpectedSHA1(id, sha1);
+    if (current.needsNameResolution && !info.fileName.isEmpty()) {
+        m_book.updateTask(id, [&](DownloadTaskState &task) {
+            task.fileName = info.fileName;
+            task.destinationPath = DownloadPaths::join(DownloadPaths::folderOf(task.destinationPath), info.fileName);
+            if (task.relativePath) {
+                const qsizetype slash = task.relativePath->lastIndexOf(u'/');
+                task.relativePath = slash < 0 ? info.fileName : task.relativePath->left(slash + 1) + info.fileName;
+            }
+            task.needsNameResolution = false;
+        });
+    }
+
+    const QString destination = m_book.task(id)->destinationPath;
+    QList<DownloadSegment> segments = m_book.task(id)->segments.value_or(QList<DownloadSegment>());
+    const bool hasProgress
+        = std::any_of(segments.cbegin(), segments.cend(), [](const auto &s) { return s.received > 0; });
+    if (!segments.isEmpty() && !QFile::exists(DownloadPaths::partialPath(destination))) {
+        QList<DownloadSegment> fallback = segments;
+        if (hasProgress) {
+            // The partial file is gone: its progress means nothing any more.
+            fallback.clear();
+            m_transfers.forgetTailSplits(id);
+        }
+        // A run that ended between the rename of its finished file and the save of the
+        // completion left the task planned, without partial file, and the file under its final
+        // name: that file is taken (after its SHA-1 check) instead of being fetched again.
+        if (DownloadCompletion::finishedFileMayBeThere(destination, size)) {
+            m_completion.takeFinishedFile(id, active, size, fallback);
+            return;
+        }
+        segments = fallback;
+    }
+    planTransfer(id, active, size, segments);
+}
+
+void DownloadEngine::planTransfer(const QString &id, const ActiveDownload &active, qint64 size,
+                                  QList<DownloadSegment> segments)
+{
+    if (!m_book.taskIndex(id))
+        return;
+    const QString destination = m_book.task(id)->destinationPath;
+    if (segments.isEmpty() && size < 1)
+        segments = {DownloadSegment{0, 0, -1, 0}};
+    m_book.updateTask(id, [&](DownloadTaskState &task) {
+        if (size > 0)
+            task.totalBytes = size;
+        task.segments = segments;
+        qint64 received = 0;
+        for (const auto &segment : std::as_const(segments))
+            received += segment.received;
+        task.receivedBytes = received;
+    });
+
+    const qint64 received = m_book.task(id)->receivedBytes;
+    if (lacksDiskSpace(id, size - received, destination)) {
+        failForLackOfDiskSpace(id);
+        pump();
+        return;
+    }
+    DownloadSegmentTransfers::preallocatePartFile(destination, size);
+    QList<DownloadSegment> unfinished;
+    for (const DownloadSegment &segment : std::as_const(segments)) {
+        if (segment.end < segment.start || segment.received < segment.end - segment.start + 1)
+            unfinished << segment;
+    }
+    if (unfinished.isEmpty() && DownloadSegmentTransfers::segmentsCoverFile(segments, size)) {
+        m_completion.beginCompletion(id);
+        return;
+    }
+    m_transfers.resetAcceptedSegments(id);
+    m_transfers.launchSegments(id, active, unfinished);
+    m_addresses.prefetchAddressesIfNeeded();
 }
 
 } // namespace czk

@@ -23,24 +23,24 @@ namespace czk {
 struct DownloadEngineProbe {
     static void spoilIndex(DownloadEngine &engine, const QString &id, qsizetype position)
     {
-        engine.m_indexById.insert(id, position);
+        engine.m_book.m_indexById.insert(id, position);
     }
-    static void spoilWaitingTotal(DownloadEngine &engine, qint64 value) { engine.m_waitingTotal = value; }
-    static void dropWaitingList(DownloadEngine &engine) { engine.m_waitingList.clear(); }
+    static void spoilWaitingTotal(DownloadEngine &engine, qint64 value) { engine.m_book.m_waitingTotal = value; }
+    static void dropWaitingList(DownloadEngine &engine) { engine.m_book.m_waitingList.clear(); }
     static void setLiveReceived(DownloadEngine &engine, const QString &key, qint64 bytes)
     {
-        engine.m_liveReceived.insert(key, bytes);
+        engine.m_transfers.m_liveReceived.insert(key, bytes);
     }
-    static qint64 liveCount(const DownloadEngine &engine) { return engine.m_liveReceived.size(); }
+    static qint64 liveCount(const DownloadEngine &engine) { return engine.m_transfers.m_liveReceived.size(); }
     static qint64 liveReceived(const DownloadEngine &engine, const QString &key)
     {
-        return engine.m_liveReceived.value(key);
+        return engine.m_transfers.m_liveReceived.value(key);
     }
     static void cacheAddress(DownloadEngine &engine, const QString &id, const DownloadInfo &info, const QDateTime &at)
     {
-        engine.m_downloadInfoCache.insert(id, {info, at});
+        engine.m_addresses.m_downloadInfoCache.insert(id, {info, at});
     }
-    static bool hasWakeTask(const DownloadEngine &engine) { return engine.m_cdnCircuitWakeTask.has_value(); }
+    static bool hasWakeTask(const DownloadEngine &engine) { return engine.m_cdnCircuits.isWakeScheduled(); }
     // A request that only occupies its key.
     struct IdleRequest : DownloadSegmentRequest {
         void cancel() override {}
@@ -50,36 +50,36 @@ struct DownloadEngineProbe {
     static void addRequest(DownloadEngine &engine, const QString &key, bool closing = false)
     {
         if (closing)
-            engine.m_closingSegmentKeys.insert(key);
+            engine.m_transfers.m_closingSegmentKeys.insert(key);
         else
-            engine.m_segTasks.insert(key, std::make_shared<IdleRequest>());
+            engine.m_transfers.m_segTasks.insert(key, std::make_shared<IdleRequest>());
     }
     static void queueStart(DownloadEngine &engine, const QString &taskId, qint64 index)
     {
         const auto task = engine.task(taskId);
         const auto segment = std::find_if(task->segments->cbegin(), task->segments->cend(),
                                           [&](const DownloadSegment &s) { return s.index == index; });
-        engine.m_pendingSegmentStarts.append({taskId, *segment, QUrl(QStringLiteral("https://cdn.zarncdn.example/file/x")), {}});
-        engine.m_pendingSegmentKeys.insert(DownloadEngine::segmentKey(taskId, index));
+        engine.m_transfers.m_pendingSegmentStarts.append({taskId, *segment, QUrl(QStringLiteral("https://cdn.zarncdn.example/file/x")), {}});
+        engine.m_transfers.m_pendingSegmentKeys.insert(DownloadEngine::segmentKey(taskId, index));
     }
     static void setRunning(DownloadEngine &engine, const QString &id, bool awaitingAddress)
     {
-        engine.m_tasks[*engine.taskIndex(id)].status = DownloadTaskState::Status::running;
+        engine.m_book.m_tasks[*engine.taskIndex(id)].status = DownloadTaskState::Status::running;
         if (awaitingAddress)
-            engine.m_pendingAddressIds.insert(id);
+            engine.m_addresses.m_pendingAddressIds.insert(id);
     }
-    static void setBudget(DownloadEngine &engine, qint64 budget) { engine.m_currentUserBudget = budget; }
-    static bool isRunning(const DownloadEngine &engine, const QString &key) { return engine.m_segTasks.contains(key); }
-    static qint64 queued(const DownloadEngine &engine) { return engine.m_pendingSegmentStarts.size(); }
+    static void setBudget(DownloadEngine &engine, qint64 budget) { engine.m_transfers.m_currentUserBudget = budget; }
+    static bool isRunning(const DownloadEngine &engine, const QString &key) { return engine.m_transfers.m_segTasks.contains(key); }
+    static qint64 queued(const DownloadEngine &engine) { return engine.m_transfers.m_pendingSegmentStarts.size(); }
     static void holdBySpeedLimit(DownloadEngine &engine)
     {
-        engine.m_rateSuspendedSegments.insert(QStringLiteral("other#0"), std::make_shared<IdleRequest>());
+        engine.m_rateLimit.m_suspended.insert(QStringLiteral("other#0"), std::make_shared<IdleRequest>());
     }
-    static qint64 rateSuspended(const DownloadEngine &engine) { return engine.m_rateSuspendedSegments.size(); }
-    static qint64 requests(const DownloadEngine &engine) { return engine.m_segTasks.size(); }
+    static qint64 rateSuspended(const DownloadEngine &engine) { return engine.m_rateLimit.m_suspended.size(); }
+    static qint64 requests(const DownloadEngine &engine) { return engine.m_transfers.m_segTasks.size(); }
     static qint64 segmentResetAttempts(const DownloadEngine &engine, const QString &id)
     {
-        return engine.m_segmentResetAttempts.value(id);
+        return engine.m_failures.m_segmentResetAttempts.value(id);
     }
 };
 

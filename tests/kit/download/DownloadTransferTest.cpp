@@ -663,7 +663,7 @@ TEST_F(DownloadTransferTest, ResetsStallsAndTruncationsFailWithTheProgramsTextsA
     // cut short of its length. Each fails the task at once with the program's own text; each
     // resume asks for the bytes from where they stopped, so the file ends right and nothing
     // beyond the faulty requests' own bytes is fetched twice.
-    m_engine->setSessionOptions({60, 1, 16});
+    m_engine->transfers().setSessionOptions({60, 1, 16});
     const Resource r = resource(QStringLiteral("rough"), 1'000'000, 2'000'000);
     std::mt19937 chance(20261228);
     QJsonArray list;
@@ -803,7 +803,7 @@ TEST_F(DownloadTransferTest, AddressesAreRefreshedAFifthOfTheirLifeBeforeExpiry)
         active.fetchedAt = fetched.addSecs(-fetchedBefore);
         if (expiresIn)
             active.expiresAt = active.fetchedAt.addSecs(*expiresIn);
-        return active.fetchedAt.msecsTo(*m_engine->addressRefreshTime(active)) / 1000.0;
+        return active.fetchedAt.msecsTo(*m_engine->transfers().addressRefreshTime(active)) / 1000.0;
     };
     EXPECT_DOUBLE_EQ(refreshAfter(7200), 6900);
     EXPECT_DOUBLE_EQ(refreshAfter(600), 480);

@@ -1,7 +1,5 @@
-// The download engine's transfer layer: the segment requests over the engine's session (queue,
-// connection budget, block planning, the request itself, the redirect rule), the data path
-// into the partial file with the speed limit, the completion check, and the address refresh
-// before expiry and the tail rescue of slow blocks.
+#include "CoreZarnKit/download/DownloadSegmentTransfers.h"
+
 #include "CoreZarnKit/download/DownloadEngine.h"
 
 #include "CoreZarnKit/download/DownloadBlockPlanner.h"
@@ -25,6 +23,7 @@ namespace czk {
 namespace {
 
 using Status = DownloadTaskState::Status;
+using PendingFailure = DownloadFailures::PendingFailure;
 
 // Seconds between two folds of the live byte counts into the task list.
 constexpr double kProgressFoldInterval = 0.25;
@@ -88,11 +87,25 @@ const DownloadSegment *findSegment(const DownloadTaskState &task, qint64 index)
     return nullptr;
 }
 
+// The value kept under the key, when there is one.
+template<typename Value>
+std::optional<Value> valueOf(const QHash<QString, Value> &map, const QString &key)
+{
+    const auto found = map.constFind(key);
+    return found == map.constEnd() ? std::nullopt : std::optional<Value>(*found);
+}
+
 } // namespace
+
+DownloadSegmentTransfers::DownloadSegmentTransfers(DownloadEngine &engine, const DownloadEngineDefaults &defaults)
+    : m_engine(engine), m_connections(defaults.connections), m_defaultUserBudget(defaults.currentUserBudget),
+      m_currentUserBudget(defaults.currentUserBudget)
+{
+}
 
 // ---- the session
 
-void DownloadEngine::createSession(const DownloadSession::Options &options)
+void DownloadSegmentTransfers::createSession(const DownloadSession::Options &options)
 {
     DownloadSession::Delegate delegate;
     delegate.response = [this](const QString &key, const DownloadSession::Response &response) {
@@ -101,27 +114,24 @@ void DownloadEngine::createSession(const DownloadSession::Options &options)
     delegate.data = [this](const QString &key, qint64 written, std::optional<int> error) {
         receiveSegmentData(key, written, error);
     };
-    delegate.httpFailure = [this](const QString &key, const platform::HttpResponse &response, const URLRequest &request) {
-        handleSegmentHTTPFailure(key, response, request);
-    };
+    delegate.httpFailure
+        = [this](const QString &key, const platform::HttpResponse &response, const URLRequest &request) {
+              m_engine.m_failures.handleSegmentHTTPFailure(key, response, request);
+          };
     delegate.complete = [this](const QString &key, std::exception_ptr error) { segmentDidComplete(key, error); };
     delegate.redirect = [this](const QString &key, const URLRequest &current, const QUrl &location) {
         return redirectedRequest(key, current, location);
     };
     m_session = std::make_unique<DownloadSession>(std::move(delegate), options);
-    m_session->setPromptData(m_speedLimitBytesPerSec > 0);
+    m_session->setPromptData(m_engine.m_rateLimit.limitBytesPerSec() > 0);
 }
 
-void DownloadEngine::setSessionOptions(const DownloadSession::Options &options)
-{
-    createSession(options);
-}
-
-URLRequest DownloadEngine::redirectedRequest(const QString &key, const URLRequest &current, const QUrl &location)
+URLRequest DownloadSegmentTransfers::redirectedRequest(const QString &key, const URLRequest &current,
+                                                       const QUrl &location)
 {
     URLRequest next = current;
     next.url = location;
-    const auto parsed = parseSegmentKey(key);
+    const auto parsed = DownloadEngine::parseSegmentKey(key);
     if (!parsed)
         return next;
     const auto active = m_downloadURLs.constFind(parsed->taskId);
@@ -131,36 +141,36 @@ URLRequest DownloadEngine::redirectedRequest(const QString &key, const URLReques
     // domains only.
     const auto range = current.value("Range");
     next.headers.clear();
-    m_downloadService.applyHeaders(next, active->cookies);
+    m_engine.m_downloadService.applyHeaders(next, active->cookies);
     if (range && !next.value("Range"))
         next.setValue(*range, "Range");
-    m_redirectCounts[parsed->taskId] += 1;
+    m_engine.m_failures.noteRedirect(parsed->taskId);
     return next;
 }
 
 // ---- connection limits and load
 
-qint64 DownloadEngine::connectionLimit(const QString &taskId) const
+qint64 DownloadSegmentTransfers::connectionLimit(const QString &taskId) const
 {
     const qint64 link = m_perLinkLimits.value(taskId, kDefaultLinkLimit);
     return std::clamp(std::min(m_connections, link), kMinConnections, kMaxConnections);
 }
 
-qint64 DownloadEngine::inFlightRequestCount(const QString &taskId) const
+qint64 DownloadSegmentTransfers::inFlightRequestCount(const QString &taskId) const
 {
     qint64 count = 0;
     for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-        if (isSegmentKey(it.key(), taskId))
+        if (DownloadEngine::isSegmentKey(it.key(), taskId))
             ++count;
     }
     for (const QString &key : m_closingSegmentKeys) {
-        if (isSegmentKey(key, taskId))
+        if (DownloadEngine::isSegmentKey(key, taskId))
             ++count;
     }
     return count;
 }
 
-qint64 DownloadEngine::segmentLoad(const QString &taskId) const
+qint64 DownloadSegmentTransfers::segmentLoad(const QString &taskId) const
 {
     qint64 count = inFlightRequestCount(taskId);
     for (const PendingSegmentStart &start : m_pendingSegmentStarts) {
@@ -170,7 +180,7 @@ qint64 DownloadEngine::segmentLoad(const QString &taskId) const
     return count;
 }
 
-QSet<qint64> DownloadEngine::scheduledSegmentIndexes(const QString &taskId) const
+QSet<qint64> DownloadSegmentTransfers::scheduledSegmentIndexes(const QString &taskId) const
 {
     QSet<qint64> indexes = activeSegments(taskId);
     for (const PendingSegmentStart &start : m_pendingSegmentStarts) {
@@ -182,8 +192,8 @@ QSet<qint64> DownloadEngine::scheduledSegmentIndexes(const QString &taskId) cons
 
 // ---- the launch seam
 
-void DownloadEngine::launchSegments(const QString &id, const ActiveDownload &active,
-                                    const QList<DownloadSegment> &unfinished)
+void DownloadSegmentTransfers::launchSegments(const QString &id, const DownloadActiveAddress &active,
+                                              const QList<DownloadSegment> &unfinished)
 {
     scheduleAddressRefresh(id, active);
     if (!unfinished.isEmpty())
@@ -194,11 +204,11 @@ void DownloadEngine::launchSegments(const QString &id, const ActiveDownload &act
 
 // ---- queueing
 
-void DownloadEngine::queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments, const QUrl &url,
-                                        const std::map<QString, QString> &cookies)
+void DownloadSegmentTransfers::queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments,
+                                                  const QUrl &url, const std::map<QString, QString> &cookies)
 {
     for (const DownloadSegment &segment : segments) {
-        const QString key = segmentKey(taskId, segment.index);
+        const QString key = DownloadEngine::segmentKey(taskId, segment.index);
         if (m_pendingSegmentKeys.contains(key) || m_segTasks.contains(key))
             continue;
         m_pendingSegmentStarts.append(PendingSegmentStart{taskId, segment, url, cookies});
@@ -207,30 +217,30 @@ void DownloadEngine::queueSegmentStarts(const QString &taskId, const QList<Downl
     drainPendingSegmentStarts();
 }
 
-void DownloadEngine::fillConnections(const QString &taskId)
+void DownloadSegmentTransfers::fillConnections(const QString &taskId)
 {
-    const auto index = taskIndex(taskId);
-    if (!index || m_tasks[*index].status != Status::running || m_httpRetryPending.contains(taskId)
+    const auto index = m_engine.m_book.taskIndex(taskId);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running || m_engine.m_failures.isRetryPending(taskId)
         || m_singleStreamTasks.contains(taskId))
         return;
     const auto active = m_downloadURLs.constFind(taskId);
     if (active == m_downloadURLs.constEnd())
         return;
-    const ActiveDownload address = *active;
-    const qint64 total = m_tasks[*index].totalBytes;
+    const DownloadActiveAddress address = *active;
+    const qint64 total = m_engine.m_book.list()[*index].totalBytes;
     if (total < 1)
         return;
     const qint64 limit = connectionLimit(taskId);
     while (segmentLoad(taskId) < limit) {
-        const auto current = task(taskId);
+        const auto current = m_engine.m_book.task(taskId);
         if (!current)
             return;
         const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
-        const qint64 speed = m_speeds.value(taskId);
+        const qint64 speed = m_engine.m_speeds.rate(taskId);
         const auto next = DownloadBlockPlanner::nextBlock(
             segments, total, speed >= 1 ? std::optional<qint64>(speed) : std::nullopt, limit);
         if (next) {
-            appendSegment(taskId, *next);
+            m_engine.m_book.appendSegment(taskId, *next);
             queueSegmentStarts(taskId, {*next}, address.url, address.cookies);
         } else if (!rescueTail(taskId)) {
             return;
@@ -238,27 +248,29 @@ void DownloadEngine::fillConnections(const QString &taskId)
     }
 }
 
-bool DownloadEngine::isObsoleteSegmentStart(const PendingSegmentStart &start)
+bool DownloadSegmentTransfers::isObsoleteSegmentStart(const PendingSegmentStart &start)
 {
-    if (m_httpRetryPending.contains(start.taskId))
+    if (m_engine.m_failures.isRetryPending(start.taskId))
         return true;
-    const auto index = taskIndex(start.taskId);
-    if (!index || m_tasks[*index].status != Status::running)
+    const auto index = m_engine.m_book.taskIndex(start.taskId);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return true;
-    return !findSegment(m_tasks[*index], start.segment.index) || isSegmentComplete(start.taskId, start.segment.index);
+    return !findSegment(m_engine.m_book.list()[*index], start.segment.index)
+        || isSegmentComplete(start.taskId, start.segment.index);
 }
 
-void DownloadEngine::pruneSegmentStarts()
+void DownloadSegmentTransfers::pruneSegmentStarts()
 {
     m_pendingSegmentStarts.removeIf([this](const PendingSegmentStart &start) { return isObsoleteSegmentStart(start); });
     m_pendingSegmentKeys.clear();
     for (const PendingSegmentStart &start : std::as_const(m_pendingSegmentStarts))
-        m_pendingSegmentKeys.insert(segmentKey(start.taskId, start.segment.index));
+        m_pendingSegmentKeys.insert(DownloadEngine::segmentKey(start.taskId, start.segment.index));
 }
 
-void DownloadEngine::drainPendingSegmentStarts()
+void DownloadSegmentTransfers::drainPendingSegmentStarts()
 {
-    if (m_isTerminating || !m_rateSuspendedSegments.isEmpty() || longestCDNCooldown(now()))
+    if (m_engine.m_isTerminating || m_engine.m_rateLimit.isHoldingBack()
+        || m_engine.m_cdnCircuits.longestCDNCooldown(m_engine.now()))
         return;
     pruneSegmentStarts();
     while (true) {
@@ -267,18 +279,18 @@ void DownloadEngine::drainPendingSegmentStarts()
             return;
         QSet<QString> withRequest;
         for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-            if (const auto parsed = parseSegmentKey(it.key()))
+            if (const auto parsed = DownloadEngine::parseSegmentKey(it.key()))
                 withRequest.insert(parsed->taskId);
         }
         QSet<QString> withQueued;
         for (const PendingSegmentStart &start : std::as_const(m_pendingSegmentStarts))
             withQueued.insert(start.taskId);
         qint64 awaiting = 0;
-        for (const QString &id : std::as_const(m_pendingAddressIds)) {
-            if (withRequest.contains(id) || withQueued.contains(id) || m_httpRetryPending.contains(id))
+        for (const QString &id : std::as_const(m_engine.m_addresses.pendingAddressIds())) {
+            if (withRequest.contains(id) || withQueued.contains(id) || m_engine.m_failures.isRetryPending(id))
                 continue;
-            const auto index = taskIndex(id);
-            if (index && m_tasks[*index].status == Status::running)
+            const auto index = m_engine.m_book.taskIndex(id);
+            if (index && m_engine.m_book.list()[*index].status == Status::running)
                 ++awaiting;
         }
         const qint64 reserve = std::min(awaiting, std::max<qint64>(m_currentUserBudget - 1, 0));
@@ -287,7 +299,7 @@ void DownloadEngine::drainPendingSegmentStarts()
         qsizetype chosen = -1;
         for (qsizetype i = 0; i < m_pendingSegmentStarts.size(); ++i) {
             const PendingSegmentStart &start = m_pendingSegmentStarts[i];
-            if (m_closingSegmentKeys.contains(segmentKey(start.taskId, start.segment.index))
+            if (m_closingSegmentKeys.contains(DownloadEngine::segmentKey(start.taskId, start.segment.index))
                 || inFlightRequestCount(start.taskId) >= connectionLimit(start.taskId))
                 continue;
             if (chosen < 0)
@@ -300,7 +312,7 @@ void DownloadEngine::drainPendingSegmentStarts()
         if (chosen < 0)
             return;
         const PendingSegmentStart start = m_pendingSegmentStarts.takeAt(chosen);
-        m_pendingSegmentKeys.remove(segmentKey(start.taskId, start.segment.index));
+        m_pendingSegmentKeys.remove(DownloadEngine::segmentKey(start.taskId, start.segment.index));
         startSegmentRequest(start.taskId, start.segment.index, start.segment.start, start.segment.end,
                             start.segment.received, start.url, start.cookies);
     }
@@ -308,16 +320,17 @@ void DownloadEngine::drainPendingSegmentStarts()
 
 // ---- the request
 
-void DownloadEngine::startSegmentRequest(const QString &taskId, qint64 index, qint64 start, qint64 end, qint64 received,
-                                         const QUrl &url, const std::map<QString, QString> &cookies)
+void DownloadSegmentTransfers::startSegmentRequest(const QString &taskId, qint64 index, qint64 start, qint64 end,
+                                                   qint64 received, const QUrl &url,
+                                                   const std::map<QString, QString> &cookies)
 {
     URLRequest request;
     request.url = url;
     request.timeoutInterval = kSegmentRequestTimeout;
-    m_downloadService.applyHeaders(request, cookies);
+    m_engine.m_downloadService.applyHeaders(request, cookies);
     bool wholeFile = false;
-    if (const auto found = taskIndex(taskId)) {
-        const DownloadTaskState &task = m_tasks[*found];
+    if (const auto found = m_engine.m_book.taskIndex(taskId)) {
+        const DownloadTaskState &task = m_engine.m_book.list()[*found];
         const bool single = !task.segments || task.segments->size() == 1;
         wholeFile = single && start == 0 && (end < 0 || (task.totalBytes > 0 && end >= task.totalBytes - 1));
     } else {
@@ -330,14 +343,15 @@ void DownloadEngine::startSegmentRequest(const QString &taskId, qint64 index, qi
     } else if (!(wholeFile && received == 0 && start == 0)) {
         request.setValue("bytes=" + QByteArray::number(from) + '-' + QByteArray::number(end), "Range");
     }
-    const QString key = segmentKey(taskId, index);
+    const QString key = DownloadEngine::segmentKey(taskId, index);
     m_segTasks.insert(key, m_session->start(key, request));
-    m_segmentRequestStartedAt.insert(key, now());
+    m_segmentRequestStartedAt.insert(key, m_engine.now());
 }
 
 // ---- responses and data
 
-std::shared_ptr<DownloadPartWriter> DownloadEngine::openWriter(const QString &key, const QString &path, bool truncate)
+std::shared_ptr<DownloadPartWriter> DownloadSegmentTransfers::openWriter(const QString &key, const QString &path,
+                                                                         bool truncate)
 {
     const QByteArray native = QFile::encodeName(path);
     if (!QFile::exists(path)) {
@@ -358,40 +372,42 @@ std::shared_ptr<DownloadPartWriter> DownloadEngine::openWriter(const QString &ke
     return writer;
 }
 
-std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse(const QString &key,
-                                                                                  const DownloadSession::Response &response)
+std::optional<DownloadSession::Acceptance>
+DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const DownloadSession::Response &response)
 {
     const int statusCode = response.status;
     const qint64 expectedLength = response.expectedLength;
-    const auto parsed = parseSegmentKey(key);
+    const auto parsed = DownloadEngine::parseSegmentKey(key);
     if (!parsed)
         return std::nullopt;
     const QString id = parsed->taskId;
-    const auto index = taskIndex(id);
-    if (!index || m_tasks[*index].status != Status::running)
+    const auto index = m_engine.m_book.taskIndex(id);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return std::nullopt;
-    const DownloadSegment *found = findSegment(m_tasks[*index], parsed->index);
+    const DownloadSegment *found = findSegment(m_engine.m_book.list()[*index], parsed->index);
     if (!found)
         return std::nullopt;
     const DownloadSegment segment = *found;
-    const qint64 segmentCount = m_tasks[*index].segments->size();
-    if (statusCode == 200 && m_tasks[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
+    const qint64 segmentCount = m_engine.m_book.list()[*index].segments->size();
+    if (statusCode == 200 && m_engine.m_book.list()[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
         && segment.end < segment.start)
-        adoptContentLength(id, expectedLength, segment.index);
+        m_engine.m_book.adoptContentLength(id, expectedLength, segment.index);
     const qint64 received = m_liveReceived.value(key, segment.received);
 
     if (const auto sent = m_segmentRequestStartedAt.constFind(key); sent != m_segmentRequestStartedAt.constEnd()) {
-        const double sample = std::max(0.0, secondsBetween(*sent, now()));
+        const double sample = std::max(0.0, DownloadEngine::secondsBetween(*sent, m_engine.now()));
         m_segmentRequestStartedAt.erase(sent);
         const auto old = m_responseLatency.constFind(id);
-        m_responseLatency.insert(id, old == m_responseLatency.constEnd()
-                                         ? sample
-                                         : kLatencySmoothing * sample + (1 - kLatencySmoothing) * *old);
+        m_responseLatency.insert(
+            id,
+            old == m_responseLatency.constEnd() ? sample : kLatencySmoothing * sample + (1 - kLatencySmoothing) * *old);
     }
-    const QString partial = DownloadPaths::partialPath(m_tasks[*taskIndex(id)].destinationPath);
-    const qint64 totalBytes = m_tasks[*taskIndex(id)].totalBytes;
+    const QString partial
+        = DownloadPaths::partialPath(m_engine.m_book.list()[*m_engine.m_book.taskIndex(id)].destinationPath);
+    const qint64 totalBytes = m_engine.m_book.list()[*m_engine.m_book.taskIndex(id)].totalBytes;
     // The response is taken: its bytes go into the partial file from the offset on.
-    const auto accept = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
+    const auto accept
+        = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
         noteSegmentAccepted(id, index);
         std::optional<DownloadSession::Acceptance> acceptance;
         try {
@@ -404,7 +420,11 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
         // answers); the scheduling runs after this answer is through.
         if (segmentLoad(id) < connectionLimit(id))
             QMetaObject::invokeMethod(
-                this, [self = QPointer<DownloadEngine>(this), id] { if (self) self->fillConnections(id); },
+                &m_engine,
+                [self = QPointer<DownloadEngine>(&m_engine), id] {
+                    if (self)
+                        self->m_transfers.fillConnections(id);
+                },
                 Qt::QueuedConnection);
         return acceptance;
     };
@@ -413,19 +433,20 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
         // A range other than the one asked (or of another file size) would put bytes at the
         // wrong offsets: the server is taken to ignore the range.
         const qint64 from = segment.start + received;
-        const auto range = parseContentRange(platform::headerValue(response.headers, "Content-Range").value_or(QByteArray()));
+        const auto range
+            = parseContentRange(platform::headerValue(response.headers, "Content-Range").value_or(QByteArray()));
         const auto asked = parseRequestRange(response.requestRange);
         const bool matches = range && asked && range->first == asked->first && range->first == from
             && (asked->last >= 0 ? range->last == asked->last : (range->total < 0 || range->last == range->total - 1))
             && (totalBytes < 1 || range->total < 0 || range->total == totalBytes);
         if (!matches) {
-            restartIgnoringRange(id);
+            m_engine.m_failures.restartIgnoringRange(id);
             return std::nullopt;
         }
         return accept(segment.index, from, false, segment.end >= segment.start ? segment.end + 1 : -1);
     }
     if (statusCode >= 200 && statusCode < 300) {
-        const auto current = task(id);
+        const auto current = m_engine.m_book.task(id);
         const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
         const qint64 total = current->totalBytes;
         bool usable = segments.size() == 1 && segments.first().start == 0
@@ -434,7 +455,7 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
         if (usable && total > 0 && expectedLength >= 0 && expectedLength != total)
             usable = false;
         if (!usable) {
-            restartIgnoringRange(id);
+            m_engine.m_failures.restartIgnoringRange(id);
             return std::nullopt;
         }
         auto accepted = accept(segment.index, 0, true, total > 0 ? total : -1);
@@ -448,37 +469,37 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
                 m_closingSegmentKeys.insert(key);
                 request->cancel();
             }
-            if (m_speeds.remove(key) > 0)
-                emit speedsChanged();
+            if (m_engine.m_speeds.dropRate(key))
+                emit m_engine.speedsChanged();
             checkTaskFinished(id);
         } else {
-            handleRangeNotSatisfiable(id, partial);
+            m_engine.m_failures.handleRangeNotSatisfiable(id, partial);
         }
     }
     return std::nullopt;
 }
 
-void DownloadEngine::noteSegmentAccepted(const QString &id, qint64 index)
+void DownloadSegmentTransfers::noteSegmentAccepted(const QString &id, qint64 index)
 {
     QSet<qint64> &accepted = m_httpAcceptedSegments[id];
     accepted.insert(index);
     const auto expected = m_httpExpectedSegments.constFind(id);
     if (expected == m_httpExpectedSegments.constEnd() || !accepted.contains(*expected))
         return;
-    m_httpRetryAttempts.remove(id);
-    m_segmentResetAttempts.remove(id);
-    if (const auto active = m_downloadURLs.constFind(id); active != m_downloadURLs.constEnd() && !active->url.host().isEmpty())
-        resetCDNCircuit(active->url.host());
+    m_engine.m_failures.noteSegmentAccepted(id);
+    if (const auto active = m_downloadURLs.constFind(id);
+        active != m_downloadURLs.constEnd() && !active->url.host().isEmpty())
+        m_engine.m_cdnCircuits.resetCDNCircuit(active->url.host());
 }
 
-void DownloadEngine::setSegmentReceived(const QString &id, qint64 index, qint64 received)
+void DownloadSegmentTransfers::setSegmentReceived(const QString &id, qint64 index, qint64 received)
 {
-    m_liveReceived.remove(segmentKey(id, index));
-    const auto position = taskIndex(id);
-    if (!position || !findSegment(m_tasks[*position], index))
+    m_liveReceived.remove(DownloadEngine::segmentKey(id, index));
+    const auto position = m_engine.m_book.taskIndex(id);
+    if (!position || !findSegment(m_engine.m_book.list()[*position], index))
         return;
-    const DownloadTaskState before = m_tasks[*position];
-    DownloadTaskState &task = m_tasks[*position];
+    const DownloadTaskState before = m_engine.m_book.list()[*position];
+    DownloadTaskState &task = m_engine.m_book.list()[*position];
     qint64 sum = 0;
     for (DownloadSegment &segment : *task.segments) {
         if (segment.index == index)
@@ -487,21 +508,21 @@ void DownloadEngine::setSegmentReceived(const QString &id, qint64 index, qint64 
     }
     task.receivedBytes = sum;
     const DownloadTaskState after = task;
-    noteTaskChange(before, after);
+    m_engine.m_book.noteTaskChange(before, after);
 }
 
-void DownloadEngine::receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError)
+void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError)
 {
     if (!m_writers.contains(key))
         return;
-    const auto parsed = parseSegmentKey(key);
+    const auto parsed = DownloadEngine::parseSegmentKey(key);
     if (!parsed)
         return;
     const QString id = parsed->taskId;
-    const auto index = taskIndex(id);
+    const auto index = m_engine.m_book.taskIndex(id);
     if (!index)
         return;
-    const DownloadSegment *segment = findSegment(m_tasks[*index], parsed->index);
+    const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*index], parsed->index);
     if (!segment)
         return;
     const DownloadSegment current = *segment;
@@ -511,34 +532,34 @@ void DownloadEngine::receiveSegmentData(const QString &key, qint64 written, std:
         n = std::max<qint64>(0, std::min(n, current.end - current.start + 1 - received));
     if (n > 0) {
         // Counted now, so on the disk before any save records them.
-        m_partSyncs->note(id, m_writers.value(key));
+        m_engine.m_book.partSyncs().note(id, m_writers.value(key));
         m_liveReceived.insert(key, received + n);
-        m_speedBytes[id] += n;
-        if (const auto &group = m_tasks[*index].groupId)
-            m_groupSpeedBytes[*group] += n;
+        m_engine.m_speeds.addBytes(id, m_engine.m_book.list()[*index].groupId, n);
         if (!m_progressFlushScheduled) {
             m_progressFlushScheduled = true;
-            foldProgressLater(QPointer<DownloadEngine>(this), m_clock, m_lifetime);
+            foldProgressLater(QPointer<DownloadEngine>(&m_engine), m_engine.m_clock, m_engine.m_lifetime);
         }
         // The debounced save folds the live counts in: while bytes arrive the store is
         // written about once a second, so a run that ends abruptly loses at most the bytes
         // of the last second, even in the middle of a long block. The bytes keep that
         // interval themselves: on a busy machine the save's timer can fire late, while
         // the counts still arrive every few milliseconds.
-        schedulePersist();
-        if (secondsBetween(m_persistScheduledAt, now()) >= kPersistDebounce)
-            persistNow();
+        m_engine.m_book.schedulePersist();
+        if (DownloadEngine::secondsBetween(m_engine.m_book.persistScheduledAt(), m_engine.now())
+            >= DownloadTaskBook::kPersistDebounce)
+            m_engine.m_book.persistNow();
     }
     if (writeError) {
         failWrite(id, std::system_error(*writeError, std::generic_category(), "write"), current);
         return;
     }
     if (n > 0)
-        throttle(n);
+        m_engine.m_rateLimit.throttle(n);
 }
 
-QCoro::Task<void> DownloadEngine::foldProgressLater(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
-                                                    platform::CancelToken lifetime)
+QCoro::Task<void> DownloadSegmentTransfers::foldProgressLater(QPointer<DownloadEngine> self,
+                                                              std::shared_ptr<platform::Clock> clock,
+                                                              platform::CancelToken lifetime)
 {
     try {
         co_await clock->sleep(kProgressFoldInterval, lifetime);
@@ -546,11 +567,12 @@ QCoro::Task<void> DownloadEngine::foldProgressLater(QPointer<DownloadEngine> sel
     }
     if (!self)
         co_return;
-    self->m_progressFlushScheduled = false;
-    self->foldLiveProgress();
+    self->m_transfers.m_progressFlushScheduled = false;
+    self->m_transfers.foldLiveProgress();
 }
 
-void DownloadEngine::failWrite(const QString &id, const std::exception &error, const std::optional<DownloadSegment> &segment)
+void DownloadSegmentTransfers::failWrite(const QString &id, const std::exception &error,
+                                         const std::optional<DownloadSegment> &segment)
 {
     const bool disk = isDiskFull(error);
     const SystemErrorForm form = SystemErrorForm::of(error);
@@ -561,16 +583,18 @@ void DownloadEngine::failWrite(const QString &id, const std::exception &error, c
     if (segment) {
         failure.underlying = TransferFailureLogger::underlyingChain(error, TransferFailureLogger::kRecordedChainDepth);
         failure.segIndex = segment->index;
-        failure.segRange = rangeText(segment->start, segment->end);
+        failure.segRange = DownloadEngine::rangeText(segment->start, segment->end);
     } else {
         failure.underlying = form.domain + u'(' + QString::number(form.code) + u')';
     }
-    failTransfer(id, failure, localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
+    m_engine.m_failures.failTransfer(
+        id, failure,
+        m_engine.localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
     stopTransfers(id);
-    pump();
+    m_engine.pump();
 }
 
-bool DownloadEngine::isDiskFull(const std::exception &error)
+bool DownloadSegmentTransfers::isDiskFull(const std::exception &error)
 {
     const SystemErrorForm outer = SystemErrorForm::of(error);
     for (const SystemErrorForm *form = &outer; form; form = form->underlying.get()) {
@@ -581,82 +605,51 @@ bool DownloadEngine::isDiskFull(const std::exception &error)
     return false;
 }
 
-void DownloadEngine::throttle(qint64 bytes)
-{
-    const QDateTime current = now();
-    const auto wake = m_rateBucket.consume(bytes, current);
-    if (!wake)
-        return;
-    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
-        if (m_rateSuspendedSegments.contains(it.key()))
-            continue;
-        m_rateSuspendedSegments.insert(it.key(), it.value());
-        it.value()->suspend();
-    }
-    TransferRateBucket::Instant deadline = m_rateResumeDeadline.value_or(*wake);
-    if (deadline < *wake)
-        deadline = *wake;
-    m_rateResumeDeadline = deadline;
-    const quint64 generation = ++m_rateGeneration;
-    resumeRateLater(QPointer<DownloadEngine>(this), generation,
-                    std::max(0.0, TransferRateBucket::secondsBetween(current, deadline)), m_clock, m_lifetime);
-}
-
-QCoro::Task<void> DownloadEngine::resumeRateLater(QPointer<DownloadEngine> self, quint64 generation, double seconds,
-                                                  std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime)
-{
-    try {
-        co_await clock->sleep(seconds, lifetime);
-    } catch (const platform::CancellationError &) {
-    }
-    if (self)
-        self->resumeRateSuspendedSegments(generation);
-}
-
 // ---- the end of a request
 
-void DownloadEngine::endSegmentRequest(const QString &key)
+void DownloadSegmentTransfers::endSegmentRequest(const QString &key)
 {
     closeWriter(key);
     m_segTasks.remove(key);
     m_closingSegmentKeys.remove(key);
     m_segmentRequestStartedAt.remove(key);
-    m_rateSuspendedSegments.remove(key);
-    if (m_speeds.remove(key) > 0)
-        emit speedsChanged();
+    m_engine.m_rateLimit.forget(key);
+    if (m_engine.m_speeds.dropRate(key))
+        emit m_engine.speedsChanged();
 }
 
-bool DownloadEngine::isSegmentComplete(const QString &id, qint64 index)
+bool DownloadSegmentTransfers::isSegmentComplete(const QString &id, qint64 index)
 {
-    const auto position = taskIndex(id);
+    const auto position = m_engine.m_book.taskIndex(id);
     if (!position)
         return false;
-    const DownloadSegment *segment = findSegment(m_tasks[*position], index);
+    const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*position], index);
     if (!segment || segment->end < segment->start)
         return false;
-    return m_liveReceived.value(segmentKey(id, index), segment->received) >= segment->end - segment->start + 1;
+    return m_liveReceived.value(DownloadEngine::segmentKey(id, index), segment->received)
+        >= segment->end - segment->start + 1;
 }
 
-void DownloadEngine::segmentDidComplete(const QString &key, std::exception_ptr error)
+void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::exception_ptr error)
 {
     // A request the engine cancelled ends as cancelled, even when its last bytes made it
     // before the cancel: the task may already have been restarted with another plan.
     bool cancelled = m_closingSegmentKeys.contains(key);
     endSegmentRequest(key);
-    const auto parsed = parseSegmentKey(key);
+    const auto parsed = DownloadEngine::parseSegmentKey(key);
     if (!parsed)
         return;
     const QString id = parsed->taskId;
     const auto running = [&] {
-        const auto index = taskIndex(id);
-        return index && m_tasks[*index].status == Status::running;
+        const auto index = m_engine.m_book.taskIndex(id);
+        return index && m_engine.m_book.list()[*index].status == Status::running;
     };
     if (!error && !cancelled) {
         if (running()) {
-            schedulePersist();
+            m_engine.m_book.schedulePersist();
             checkTaskFinished(id);
         }
-        pump();
+        m_engine.pump();
         return;
     }
     if (!cancelled) {
@@ -669,51 +662,51 @@ void DownloadEngine::segmentDidComplete(const QString &key, std::exception_ptr e
     }
     if (cancelled) {
         if (running() && isSegmentComplete(id, parsed->index)) {
-            schedulePersist();
+            m_engine.m_book.schedulePersist();
             checkTaskFinished(id);
         }
-        pump();
+        m_engine.pump();
         return;
     }
-    handleTransportFailure(key, error);
+    m_engine.m_failures.handleTransportFailure(key, error);
 }
 
-void DownloadEngine::checkTaskFinished(const QString &id)
+void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
 {
-    auto index = taskIndex(id);
-    if (!index || m_tasks[*index].status != Status::running || m_httpRetryPending.contains(id))
+    auto index = m_engine.m_book.taskIndex(id);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running || m_engine.m_failures.isRetryPending(id))
         return;
     fillConnections(id);
-    index = taskIndex(id);
-    if (!index || m_tasks[*index].status != Status::running)
+    index = m_engine.m_book.taskIndex(id);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return;
     if (!hasNoActiveRequest(id, QSet<QString>(m_segTasks.keyBegin(), m_segTasks.keyEnd())))
         return;
     if (std::any_of(m_pendingSegmentStarts.cbegin(), m_pendingSegmentStarts.cend(),
                     [&](const PendingSegmentStart &start) { return start.taskId == id; }))
         return;
-    const DownloadTaskState current = m_tasks[*index];
+    const DownloadTaskState current = m_engine.m_book.list()[*index];
     const QList<DownloadSegment> segments = current.segments.value_or(QList<DownloadSegment>());
     if (segmentsCoverFile(segments, current.totalBytes) && allSegmentsComplete(segments, id)) {
         if (current.totalBytes < 1) {
             qint64 size = 0;
             for (const DownloadSegment &segment : segments)
-                size += m_liveReceived.value(segmentKey(id, segment.index), segment.received);
-            setFinalSize(id, size);
+                size += m_liveReceived.value(DownloadEngine::segmentKey(id, segment.index), segment.received);
+            m_engine.m_book.setFinalSize(id, size);
         }
-        beginCompletion(id);
+        m_engine.m_completion.beginCompletion(id);
         return;
     }
     PendingFailure failure;
     failure.phase = QStringLiteral("transfer");
     failure.category = QStringLiteral("save");
-    failTransfer(id, failure, localized(QStringLiteral("下载数据不完整，请重试")));
-    pump();
+    m_engine.m_failures.failTransfer(id, failure, m_engine.localized(QStringLiteral("下载数据不完整，请重试")));
+    m_engine.pump();
 }
 
 // ---- preparation helpers
 
-void DownloadEngine::preallocatePartFile(const QString &destinationPath, qint64 size)
+void DownloadSegmentTransfers::preallocatePartFile(const QString &destinationPath, qint64 size)
 {
     const QString partial = DownloadPaths::partialPath(destinationPath);
     if (size <= 0 || QFile::exists(partial))
@@ -725,7 +718,7 @@ void DownloadEngine::preallocatePartFile(const QString &destinationPath, qint64 
         file.resize(size);
 }
 
-bool DownloadEngine::segmentsCoverFile(const QList<DownloadSegment> &segments, qint64 totalBytes)
+bool DownloadSegmentTransfers::segmentsCoverFile(const QList<DownloadSegment> &segments, qint64 totalBytes)
 {
     if (totalBytes < 1)
         return true;
@@ -740,26 +733,26 @@ bool DownloadEngine::segmentsCoverFile(const QList<DownloadSegment> &segments, q
 
 // ---- tail rescue
 
-bool DownloadEngine::rescueTail(const QString &taskId)
+bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
 {
     if (m_singleStreamTasks.contains(taskId))
         return false;
-    const auto index = taskIndex(taskId);
-    if (!index || m_tasks[*index].status != Status::running || !m_downloadURLs.contains(taskId))
+    const auto index = m_engine.m_book.taskIndex(taskId);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running || !m_downloadURLs.contains(taskId))
         return false;
-    const auto &segments = m_tasks[*index].segments;
+    const auto &segments = m_engine.m_book.list()[*index].segments;
     if (!segments || segments->size() >= DownloadBlockPlanner::maxBlocks)
         return false;
     QList<DownloadBlockPlanner::Candidate> candidates;
     for (const DownloadSegment &segment : *segments) {
-        const QString key = segmentKey(taskId, segment.index);
+        const QString key = DownloadEngine::segmentKey(taskId, segment.index);
         // Only answered requests: a block cut before its answer would turn a whole-file 200
         // into a refused one (and its request never learns its new end). The answer runs the
         // scheduling again.
         if (m_segTasks.contains(key) && !m_segmentRequestStartedAt.contains(key))
             candidates.append({segment, m_liveReceived.value(key, segment.received)});
     }
-    const qint64 speed = m_speeds.value(taskId);
+    const qint64 speed = m_engine.m_speeds.rate(taskId);
     const auto split = DownloadBlockPlanner::tailSplit(candidates, m_salvageCounts.value(taskId),
                                                        speed >= 1 ? std::optional<qint64>(speed) : std::nullopt,
                                                        m_responseLatency.value(taskId, 0));
@@ -778,48 +771,52 @@ bool DownloadEngine::rescueTail(const QString &taskId)
     const qint64 newEnd = chosen->end;
     updated.append(added);
     m_salvageCounts[taskId][split->segmentIndex] += 1;
-    setSegments(taskId, updated);
+    m_engine.m_book.setSegments(taskId, updated);
     // The running request keeps its range; it writes up to the block's new end and stops.
     if (const auto request = std::dynamic_pointer_cast<DownloadSession::Request>(
-            m_segTasks.value(segmentKey(taskId, split->segmentIndex))))
+            m_segTasks.value(DownloadEngine::segmentKey(taskId, split->segmentIndex))))
         request->setLimit(newEnd + 1);
-    engineLog().info(QStringLiteral("尾部抢救：块 %{public}ld 收窄到 %{public}lld，新块 %{public}ld 接手 %{public}lld 起"),
-                     split->segmentIndex, newEnd, newIndex, split->offset);
-    const ActiveDownload active = m_downloadURLs.value(taskId);
+    DownloadEngine::engineLog().info(
+        QStringLiteral("尾部抢救：块 %{public}ld 收窄到 %{public}lld，新块 %{public}ld 接手 %{public}lld 起"),
+        split->segmentIndex, newEnd, newIndex, split->offset);
+    const DownloadActiveAddress active = m_downloadURLs.value(taskId);
     queueSegmentStarts(taskId, {added}, active.url, active.cookies);
     return true;
 }
 
 // ---- address refresh before expiry
 
-std::optional<QDateTime> DownloadEngine::addressRefreshTime(const ActiveDownload &active) const
+std::optional<QDateTime> DownloadSegmentTransfers::addressRefreshTime(const DownloadActiveAddress &active) const
 {
     if (active.expiresAt) {
-        const double lifetime = std::max(0.0, secondsBetween(active.fetchedAt, *active.expiresAt));
+        const double lifetime = std::max(0.0, DownloadEngine::secondsBetween(active.fetchedAt, *active.expiresAt));
         const double lead = std::clamp(kRefreshLeadFraction * lifetime, kMinRefreshLead,
-                                       std::max(kMinRefreshLead, m_downloadURLExpirySafetyMargin));
+                                       std::max(kMinRefreshLead, m_engine.m_addresses.downloadURLExpirySafetyMargin()));
         return active.expiresAt->addMSecs(-qint64(std::llround(lead * 1000)));
     }
-    return active.fetchedAt.addMSecs(qint64(std::llround((m_downloadURLMaxAge - m_downloadURLExpirySafetyMargin) * 1000)));
+    return active.fetchedAt.addMSecs(qint64(std::llround(
+        (m_engine.m_addresses.downloadURLMaxAge() - m_engine.m_addresses.downloadURLExpirySafetyMargin()) * 1000)));
 }
 
-void DownloadEngine::scheduleAddressRefresh(const QString &taskId, const std::optional<ActiveDownload> &active)
+void DownloadSegmentTransfers::scheduleAddressRefresh(const QString &taskId,
+                                                      const std::optional<DownloadActiveAddress> &active)
 {
-    cancelEntry(m_proactiveRefreshTasks, taskId);
+    DownloadEngine::cancelEntry(m_proactiveRefreshTasks, taskId);
     if (!active)
         return;
     const auto at = addressRefreshTime(*active);
-    const double delay = at ? secondsBetween(now(), *at) : 0;
+    const double delay = at ? DownloadEngine::secondsBetween(m_engine.now(), *at) : 0;
     if (delay <= 0)
         return;
-    const platform::CancelToken token = m_lifetime.child();
+    const platform::CancelToken token = m_engine.m_lifetime.child();
     m_proactiveRefreshTasks.insert(taskId, token);
-    refreshAfter(QPointer<DownloadEngine>(this), taskId, *active, delay, m_clock, token);
+    refreshAfter(QPointer<DownloadEngine>(&m_engine), taskId, *active, delay, m_engine.m_clock, token);
 }
 
-QCoro::Task<void> DownloadEngine::refreshAfter(QPointer<DownloadEngine> self, QString taskId, ActiveDownload expected,
-                                               double delay, std::shared_ptr<platform::Clock> clock,
-                                               platform::CancelToken token)
+QCoro::Task<void> DownloadSegmentTransfers::refreshAfter(QPointer<DownloadEngine> self, QString taskId,
+                                                         DownloadActiveAddress expected, double delay,
+                                                         std::shared_ptr<platform::Clock> clock,
+                                                         platform::CancelToken token)
 {
     try {
         co_await clock->sleep(delay, token);
@@ -827,25 +824,212 @@ QCoro::Task<void> DownloadEngine::refreshAfter(QPointer<DownloadEngine> self, QS
     }
     if (!self || token.isCancelled())
         co_return;
-    self->refreshAddressNow(taskId, expected);
+    self->m_transfers.refreshAddressNow(taskId, expected);
 }
 
-void DownloadEngine::refreshAddressNow(const QString &taskId, const ActiveDownload &expected)
+void DownloadSegmentTransfers::refreshAddressNow(const QString &taskId, const DownloadActiveAddress &expected)
 {
-    const auto index = taskIndex(taskId);
-    if (!index || m_tasks[*index].status != Status::running)
+    const auto index = m_engine.m_book.taskIndex(taskId);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return;
     const auto active = m_downloadURLs.constFind(taskId);
-    if (active == m_downloadURLs.constEnd() || active->url != expected.url || m_httpRetryPending.contains(taskId))
+    if (active == m_downloadURLs.constEnd() || active->url != expected.url
+        || m_engine.m_failures.isRetryPending(taskId))
         return;
     m_proactiveRefreshTasks.remove(taskId);
-    appendRetryTrace(QStringLiteral("url:proactive-refresh"), taskId);
-    m_recoveryAddressIds.insert(taskId);
-    m_downloadInfoCache.remove(taskId);
-    m_httpRetryPending.insert(taskId);
+    m_engine.m_failures.appendRetryTrace(QStringLiteral("url:proactive-refresh"), taskId);
+    m_engine.m_addresses.noteNeedsRecovery(taskId);
+    m_engine.m_addresses.forgetAddress(taskId);
+    m_engine.m_failures.setRetryPending(taskId);
     stopTransfers(taskId);
-    engineLog().info(QStringLiteral("直链即将过期，主动换址续传 id=%{private,mask.hash}s"), taskId);
-    restartAfterDelay(taskId, 0.01);
+    DownloadEngine::engineLog().info(QStringLiteral("直链即将过期，主动换址续传 id=%{private,mask.hash}s"), taskId);
+    m_engine.m_failures.restartAfterDelay(taskId, 0.01);
+}
+
+// ---- stopping and the live counts
+
+void DownloadSegmentTransfers::foldLiveProgress()
+{
+    if (m_liveReceived.isEmpty())
+        return;
+    for (auto it = m_liveReceived.cbegin(); it != m_liveReceived.cend(); ++it) {
+        const auto key = DownloadEngine::parseSegmentKey(it.key());
+        if (!key)
+            continue;
+        const auto index = m_engine.m_book.taskIndex(key->taskId);
+        if (!index || !m_engine.m_book.list()[*index].segments)
+            continue;
+        DownloadTaskState &task = m_engine.m_book.list()[*index];
+        auto segment = std::find_if(task.segments->begin(), task.segments->end(),
+                                    [&](const DownloadSegment &s) { return s.index == key->index; });
+        if (segment == task.segments->end())
+            continue;
+        const DownloadTaskState before = task;
+        segment->received = it.value();
+        qint64 sum = 0;
+        for (const DownloadSegment &s : std::as_const(*task.segments))
+            sum += s.received;
+        task.receivedBytes = sum;
+        const DownloadTaskState after = task;
+        m_engine.m_book.noteTaskChange(before, after);
+    }
+    emit m_engine.changed();
+}
+
+void DownloadSegmentTransfers::dropSegmentStarts(const QString &taskId)
+{
+    m_pendingSegmentStarts.removeIf([&](const PendingSegmentStart &start) { return start.taskId == taskId; });
+    m_pendingSegmentKeys.clear();
+    for (const PendingSegmentStart &start : std::as_const(m_pendingSegmentStarts))
+        m_pendingSegmentKeys.insert(DownloadEngine::segmentKey(start.taskId, start.segment.index));
+}
+
+void DownloadSegmentTransfers::closeWriter(const QString &key)
+{
+    // The transfer thread may still hold the file; it closes with the last holder.
+    m_writers.remove(key);
+}
+
+void DownloadSegmentTransfers::stopTransfers(const QString &id)
+{
+    DownloadEngine::cancelEntry(m_proactiveRefreshTasks, id);
+    dropSegmentStarts(id);
+    m_engine.m_speeds.resetTracking(id, false);
+    foldLiveProgress();
+    QStringList requestKeys;
+    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
+        if (DownloadEngine::isSegmentKey(it.key(), id))
+            requestKeys << it.key();
+    }
+    QStringList liveKeys;
+    for (auto it = m_liveReceived.cbegin(); it != m_liveReceived.cend(); ++it) {
+        if (DownloadEngine::isSegmentKey(it.key(), id))
+            liveKeys << it.key();
+    }
+    bool speedsTouched = false;
+    for (const QString &key : std::as_const(requestKeys)) {
+        m_closingSegmentKeys.insert(key);
+        if (const auto request = m_segTasks.take(key))
+            request->cancel();
+        closeWriter(key);
+        speedsTouched = m_engine.m_speeds.dropRate(key) || speedsTouched;
+    }
+    for (const QString &key : std::as_const(liveKeys))
+        m_liveReceived.remove(key);
+    if (speedsTouched)
+        emit m_engine.speedsChanged();
+}
+
+// ---- a task's transfer state
+
+void DownloadSegmentTransfers::adoptAddress(const QString &id, const DownloadActiveAddress &active, qint64 perUser,
+                                            qint64 perLink)
+{
+    m_downloadURLs.insert(id, active);
+    m_currentUserBudget = perUser;
+    m_perLinkLimits.insert(id, perLink);
+}
+
+void DownloadSegmentTransfers::dropLiveCounts(const QString &id)
+{
+    for (auto it = m_liveReceived.begin(); it != m_liveReceived.end();) {
+        if (DownloadEngine::isSegmentKey(it.key(), id))
+            it = m_liveReceived.erase(it);
+        else
+            ++it;
+    }
+}
+
+void DownloadSegmentTransfers::useSingleStream(const QString &id)
+{
+    m_singleStreamTasks.insert(id);
+    m_salvageCounts.remove(id);
+}
+
+void DownloadSegmentTransfers::forgetPlan(const QString &id)
+{
+    m_salvageCounts.remove(id);
+    m_singleStreamTasks.remove(id);
+    m_perLinkLimits.remove(id);
+}
+
+void DownloadSegmentTransfers::forgetRetrySegments(const QString &id)
+{
+    m_httpExpectedSegments.remove(id);
+    m_httpAcceptedSegments.remove(id);
+}
+
+void DownloadSegmentTransfers::cancelAddressRefresh(const QString &id)
+{
+    DownloadEngine::cancelEntry(m_proactiveRefreshTasks, id);
+}
+
+void DownloadSegmentTransfers::clear()
+{
+    m_liveReceived.clear();
+    m_downloadURLs.clear();
+    m_salvageCounts.clear();
+    m_singleStreamTasks.clear();
+    m_perLinkLimits.clear();
+    m_currentUserBudget = m_defaultUserBudget;
+    m_httpExpectedSegments.clear();
+    m_httpAcceptedSegments.clear();
+    for (const platform::CancelToken &refresh : std::as_const(m_proactiveRefreshTasks))
+        refresh.cancel();
+    m_proactiveRefreshTasks.clear();
+    m_segmentRequestStartedAt.clear();
+    m_responseLatency.clear();
+}
+
+// ---- queries
+
+QSet<qint64> DownloadSegmentTransfers::activeSegments(const QString &taskId) const
+{
+    QSet<qint64> indexes;
+    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
+        if (const auto parsed = DownloadEngine::parseSegmentKey(it.key()); parsed && parsed->taskId == taskId)
+            indexes.insert(parsed->index);
+    }
+    return indexes;
+}
+
+qint64 DownloadSegmentTransfers::activeRequestCount(const QString &taskId) const
+{
+    qint64 count = 0;
+    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
+        if (DownloadEngine::isSegmentKey(it.key(), taskId))
+            ++count;
+    }
+    return count;
+}
+
+std::optional<qint64> DownloadSegmentTransfers::perLinkLimit(const QString &id) const
+{
+    return valueOf(m_perLinkLimits, id);
+}
+
+std::optional<DownloadActiveAddress> DownloadSegmentTransfers::activeDownload(const QString &id) const
+{
+    return valueOf(m_downloadURLs, id);
+}
+
+bool DownloadSegmentTransfers::hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const
+{
+    return std::none_of(keys.cbegin(), keys.cend(),
+                        [&](const QString &key) { return DownloadEngine::isSegmentKey(key, taskId); });
+}
+
+bool DownloadSegmentTransfers::allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const
+{
+    for (const DownloadSegment &segment : segments) {
+        if (segment.end < segment.start)
+            continue;
+        const qint64 received
+            = m_liveReceived.value(DownloadEngine::segmentKey(taskId, segment.index), segment.received);
+        if (received < segment.end - segment.start + 1)
+            return false;
+    }
+    return true;
 }
 
 } // namespace czk

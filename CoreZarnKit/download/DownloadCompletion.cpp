@@ -1,11 +1,14 @@
-// The end of a download: the SHA-1 check of the partial file off the main thread and the
-// rename to a free final name.
+#include "CoreZarnKit/download/DownloadCompletion.h"
+
 #include "CoreZarnKit/download/DownloadEngine.h"
 
 #include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/transfer/FileSHA1.h"
 #include "CoreZarnKit/transfer/SystemError.h"
+#include "CoreZarnKit/transfer/WithException.h"
+#include "platform/async/CancelToken.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +27,7 @@ namespace czk {
 namespace {
 
 using Status = DownloadTaskState::Status;
+using PendingFailure = DownloadFailures::PendingFailure;
 
 // The numbered form of a final name: "movie(1).mkv", "README(1)".
 QString numberedName(const QFileInfo &final, int n)
@@ -48,27 +52,44 @@ QString moveToFreeName(const QString &partial, const QString &final)
         const QString target = n == 0 ? final : QDir(info.path()).filePath(numberedName(info, n));
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             continue;
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(target).constData(), RENAME_NOREPLACE) == 0)
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(target).constData(), RENAME_NOREPLACE)
+            == 0)
             return target;
         if (errno != EEXIST)
             throw std::system_error(errno, std::generic_category(), "rename " + partial.toStdString());
     }
 }
 
+// Logs a failure that the completion meets and goes on from; a cancellation is none.
+void logCaughtFailure(const char *where, const std::exception_ptr &error)
+{
+    if (platform::isCancellation(error))
+        return;
+    withException(error, [&](const std::exception &e) {
+        KitLog::downloadEngine().error(QStringLiteral("%{public}s: %{public}s"), QString::fromLatin1(where),
+                                       QString::fromUtf8(e.what()));
+    });
+}
+
 } // namespace
 
-void DownloadEngine::beginCompletion(const QString &id)
+DownloadCompletion::DownloadCompletion(DownloadEngine &engine, const DownloadEngineDefaults &defaults)
+    : m_engine(engine), m_integrityCheckEnabled(defaults.integrityCheckEnabled)
 {
-    const auto index = taskIndex(id);
-    if (!index || m_tasks[*index].status != Status::running)
+}
+
+void DownloadCompletion::beginCompletion(const QString &id)
+{
+    const auto index = m_engine.m_book.taskIndex(id);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return;
-    const DownloadTaskState current = m_tasks[*index];
+    const DownloadTaskState current = m_engine.m_book.list()[*index];
     const QString partial = DownloadPaths::partialPath(current.destinationPath);
     // Bytes past the file's end (a preallocation of an older size, a late write) are not part
     // of the file.
     if (current.totalBytes > 0 && QFileInfo(partial).size() > current.totalBytes)
         QFile::resize(partial, current.totalBytes);
-    const auto expected = m_integrityCheckEnabled ? usableSHA1(current.expectedSHA1) : std::nullopt;
+    const auto expected = m_integrityCheckEnabled ? DownloadEngine::usableSHA1(current.expectedSHA1) : std::nullopt;
     if (!expected) {
         finalize(id);
         return;
@@ -77,11 +98,11 @@ void DownloadEngine::beginCompletion(const QString &id)
         return;
     const QUuid token = QUuid::createUuid();
     m_integrityVerificationTokens.insert(id, token);
-    verifyIntegrity(QPointer<DownloadEngine>(this), id, token, partial, *expected);
+    verifyIntegrity(QPointer<DownloadEngine>(&m_engine), id, token, partial, *expected);
 }
 
-QCoro::Task<void> DownloadEngine::verifyIntegrity(QPointer<DownloadEngine> self, QString id, QUuid token, QString path,
-                                                  QString expected)
+QCoro::Task<void> DownloadCompletion::verifyIntegrity(QPointer<DownloadEngine> self, QString id, QUuid token,
+                                                      QString path, QString expected)
 {
     IntegrityResult result;
     // The hash of a large file takes seconds and the program's exit waits for the pool's
@@ -94,18 +115,18 @@ QCoro::Task<void> DownloadEngine::verifyIntegrity(QPointer<DownloadEngine> self,
         result.error = std::current_exception();
     }
     if (self && !lifetime.isCancelled())
-        self->handleIntegrityResult(id, token, result, expected);
+        self->m_completion.handleIntegrityResult(id, token, result, expected);
 }
 
-void DownloadEngine::handleIntegrityResult(const QString &id, const QUuid &token, const IntegrityResult &result,
-                                           const QString &expectedSHA1)
+void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &token, const IntegrityResult &result,
+                                               const QString &expectedSHA1)
 {
     const auto stored = m_integrityVerificationTokens.constFind(id);
     if (stored == m_integrityVerificationTokens.constEnd() || *stored != token)
         return;
     m_integrityVerificationTokens.remove(id);
-    const auto index = taskIndex(id);
-    if (!index || m_tasks[*index].status != Status::running)
+    const auto index = m_engine.m_book.taskIndex(id);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return;
     if (!m_integrityCheckEnabled) {
         finalize(id);
@@ -119,83 +140,77 @@ void DownloadEngine::handleIntegrityResult(const QString &id, const QUuid &token
             std::rethrow_exception(result.error);
         } catch (const std::exception &error) {
             failure.code = SystemErrorForm::of(error).code;
-            failure.underlying =
-                TransferFailureLogger::underlyingChain(error, TransferFailureLogger::kRecordedChainDepth);
+            failure.underlying
+                = TransferFailureLogger::underlyingChain(error, TransferFailureLogger::kRecordedChainDepth);
         } catch (...) {
+            logCaughtFailure("integrity check", std::current_exception());
         }
         failure.category = QStringLiteral("save");
-        message = localized(QStringLiteral("下载文件校验失败，请重试"));
+        message = m_engine.localized(QStringLiteral("下载文件校验失败，请重试"));
     } else if (result.digest->compare(expectedSHA1, Qt::CaseInsensitive) == 0) {
         finalize(id);
         return;
     } else {
-        for (auto it = m_liveReceived.begin(); it != m_liveReceived.end();) {
-            if (isSegmentKey(it.key(), id))
-                it = m_liveReceived.erase(it);
-            else
-                ++it;
-        }
-        dropSegmentStarts(id);
-        m_downloadInfoCache.remove(id);
-        m_downloadURLs.remove(id);
-        clearSegments(id);
+        m_engine.m_transfers.dropLiveCounts(id);
+        m_engine.m_transfers.dropSegmentStarts(id);
+        m_engine.m_addresses.forgetAddress(id);
+        m_engine.m_transfers.forgetAddress(id);
+        m_engine.m_book.clearSegments(id);
         failure.category = QStringLiteral("integrity");
         failure.underlying = QStringLiteral("sha1 mismatch");
-        message = localized(QStringLiteral("下载文件完整性校验失败，请重试"));
+        message = m_engine.localized(QStringLiteral("下载文件完整性校验失败，请重试"));
     }
-    failTransfer(id, failure, message);
-    pump();
+    m_engine.m_failures.failTransfer(id, failure, message);
+    m_engine.pump();
 }
 
-void DownloadEngine::releaseFinishedTransfer(const QString &id, const DownloadTaskState &task)
+void DownloadCompletion::releaseFinishedTransfer(const QString &id, const DownloadTaskState &task)
 {
     m_integrityVerificationTokens.remove(id);
     if (task.segments) {
         for (const DownloadSegment &segment : *task.segments)
-            m_liveReceived.remove(segmentKey(id, segment.index));
+            m_engine.m_transfers.forgetLiveCount(DownloadEngine::segmentKey(id, segment.index));
     }
-    m_salvageCounts.remove(id);
-    m_singleStreamTasks.remove(id);
-    m_perLinkLimits.remove(id);
+    m_engine.m_transfers.forgetPlan(id);
 }
 
-void DownloadEngine::markCompleted(const QString &id, const QString &destination,
-                                   const std::function<void(DownloadTaskState &)> &change)
+void DownloadCompletion::markCompleted(const QString &id, const QString &destination,
+                                       const std::function<void(DownloadTaskState &)> &change)
 {
-    const auto index = taskIndex(id);
+    const auto index = m_engine.m_book.taskIndex(id);
     if (!index)
         return;
-    const DownloadTaskState before = m_tasks[*index];
-    DownloadTaskState &task = m_tasks[*index];
+    const DownloadTaskState before = m_engine.m_book.list()[*index];
+    DownloadTaskState &task = m_engine.m_book.list()[*index];
     if (change)
         change(task);
     task.status = Status::completed;
     task.receivedBytes = task.totalBytes;
     task.destinationPath = destination;
     const DownloadTaskState after = task;
-    emit changed();
-    noteTaskChange(before, after);
-    resetSpeedTracking(id, true);
-    m_downloadURLs.remove(id);
-    m_downloadInfoCache.remove(id);
-    forgetTransferState(id);
+    emit m_engine.changed();
+    m_engine.m_book.noteTaskChange(before, after);
+    m_engine.m_speeds.resetTracking(id, true);
+    m_engine.m_transfers.forgetAddress(id);
+    m_engine.m_addresses.forgetAddress(id);
+    m_engine.forgetTransferState(id);
     // Written at once, not after the save debounce: the shorter the time in which the store
     // still holds a running task for a finished file, the better. The finished file is not
     // synced first: on a disk that sync and the store's own, one after the other, cost an
     // 8 MiB download a fifth of its time.
-    m_partSyncs->forget(id);
-    m_store->scheduleSave(m_tasks, m_partSyncs);
-    schedulePersist();
-    if (m_onCompleted)
-        m_onCompleted(after);
+    m_engine.m_book.partSyncs().forget(id);
+    m_engine.m_book.saveNow();
+    m_engine.m_book.schedulePersist();
+    if (m_engine.m_onCompleted)
+        m_engine.m_onCompleted(after);
 }
 
-void DownloadEngine::finalize(const QString &id)
+void DownloadCompletion::finalize(const QString &id)
 {
-    const auto index = taskIndex(id);
+    const auto index = m_engine.m_book.taskIndex(id);
     if (!index)
         return;
-    const DownloadTaskState before = m_tasks[*index];
+    const DownloadTaskState before = m_engine.m_book.list()[*index];
     releaseFinishedTransfer(id, before);
     const QString partial = DownloadPaths::partialPath(before.destinationPath);
     std::optional<QString> target;
@@ -220,22 +235,23 @@ void DownloadEngine::finalize(const QString &id)
             failure.code = SystemErrorForm::of(e).code;
             failure.underlying = TransferFailureLogger::underlyingChain(e, TransferFailureLogger::kRecordedChainDepth);
         } catch (...) {
+            logCaughtFailure("finalize", std::current_exception());
         }
-        m_pendingFailure.insert(id, failure);
-        DownloadTaskState &task = m_tasks[*index];
+        m_engine.m_failures.setPendingFailure(id, failure);
+        DownloadTaskState &task = m_engine.m_book.list()[*index];
         task.status = Status::failed;
-        task.errorMessage = localized(QStringLiteral("保存文件失败，请重试"));
+        task.errorMessage = m_engine.localized(QStringLiteral("保存文件失败，请重试"));
         const DownloadTaskState after = task;
-        emit changed();
-        noteTaskChange(before, after);
-        schedulePersist();
+        emit m_engine.changed();
+        m_engine.m_book.noteTaskChange(before, after);
+        m_engine.m_book.schedulePersist();
     }
-    pump();
+    m_engine.pump();
 }
 
 // ---- a finished file found under its final name
 
-bool DownloadEngine::finishedFileMayBeThere(const QString &destination, qint64 size)
+bool DownloadCompletion::finishedFileMayBeThere(const QString &destination, qint64 size)
 {
     if (size < 1 || QFile::exists(DownloadPaths::partialPath(destination)))
         return false;
@@ -243,26 +259,26 @@ bool DownloadEngine::finishedFileMayBeThere(const QString &destination, qint64 s
     return final.isFile() && !final.isSymLink() && final.size() == size;
 }
 
-void DownloadEngine::takeFinishedFile(const QString &id, const ActiveDownload &active, qint64 size,
-                                      const QList<DownloadSegment> &fallback)
+void DownloadCompletion::takeFinishedFile(const QString &id, const DownloadActiveAddress &active, qint64 size,
+                                          const QList<DownloadSegment> &fallback)
 {
-    const auto index = taskIndex(id);
-    if (!index || m_tasks[*index].status != Status::running)
+    const auto index = m_engine.m_book.taskIndex(id);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running)
         return;
-    const QString destination = m_tasks[*index].destinationPath;
-    const auto expected = usableSHA1(m_tasks[*index].expectedSHA1);
+    const QString destination = m_engine.m_book.list()[*index].destinationPath;
+    const auto expected = DownloadEngine::usableSHA1(m_engine.m_book.list()[*index].expectedSHA1);
     if (!expected) {
         adoptFinishedFile(id, size);
         return;
     }
     const QUuid token = QUuid::createUuid();
     m_integrityVerificationTokens.insert(id, token);
-    checkFinishedFile(QPointer<DownloadEngine>(this), id, token, destination, *expected, active, size, fallback);
+    checkFinishedFile(QPointer<DownloadEngine>(&m_engine), id, token, destination, *expected, active, size, fallback);
 }
 
-QCoro::Task<void> DownloadEngine::checkFinishedFile(QPointer<DownloadEngine> self, QString id, QUuid token,
-                                                    QString path, QString expected, ActiveDownload active, qint64 size,
-                                                    QList<DownloadSegment> fallback)
+QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<DownloadEngine> self, QString id, QUuid token,
+                                                        QString path, QString expected, DownloadActiveAddress active,
+                                                        qint64 size, QList<DownloadSegment> fallback)
 {
     std::optional<QString> digest;
     const platform::CancelToken lifetime = self->m_lifetime;
@@ -270,33 +286,35 @@ QCoro::Task<void> DownloadEngine::checkFinishedFile(QPointer<DownloadEngine> sel
         digest = co_await runOnThreadPool(
             [path, lifetime] { return FileSHA1::hash(path, FileSHA1::kChunkSize, lifetime); });
     } catch (...) {
+        // The file is fetched again.
+        logCaughtFailure("finished file check", std::current_exception());
     }
     if (!self || lifetime.isCancelled())
         co_return;
-    const auto stored = self->m_integrityVerificationTokens.constFind(id);
-    if (stored == self->m_integrityVerificationTokens.constEnd() || *stored != token)
+    const auto stored = self->m_completion.m_integrityVerificationTokens.constFind(id);
+    if (stored == self->m_completion.m_integrityVerificationTokens.constEnd() || *stored != token)
         co_return;
-    self->m_integrityVerificationTokens.remove(id);
-    const auto index = self->taskIndex(id);
-    if (!index || self->m_tasks[*index].status != Status::running)
+    self->m_completion.m_integrityVerificationTokens.remove(id);
+    const auto index = self->m_book.taskIndex(id);
+    if (!index || self->m_book.list()[*index].status != Status::running)
         co_return;
     if (digest && digest->compare(expected, Qt::CaseInsensitive) == 0)
-        self->adoptFinishedFile(id, size);
+        self->m_completion.adoptFinishedFile(id, size);
     else
         self->planTransfer(id, active, size, fallback);
 }
 
-void DownloadEngine::adoptFinishedFile(const QString &id, qint64 size)
+void DownloadCompletion::adoptFinishedFile(const QString &id, qint64 size)
 {
-    const auto index = taskIndex(id);
+    const auto index = m_engine.m_book.taskIndex(id);
     if (!index)
         return;
-    releaseFinishedTransfer(id, m_tasks[*index]);
-    markCompleted(id, m_tasks[*index].destinationPath, [size](DownloadTaskState &task) {
+    releaseFinishedTransfer(id, m_engine.m_book.list()[*index]);
+    markCompleted(id, m_engine.m_book.list()[*index].destinationPath, [size](DownloadTaskState &task) {
         task.totalBytes = size;
         task.segments = QList<DownloadSegment>{DownloadSegment{0, 0, size - 1, size}};
     });
-    pump();
+    m_engine.pump();
 }
 
 } // namespace czk

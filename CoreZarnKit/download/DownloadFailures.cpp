@@ -1,0 +1,416 @@
+#include "CoreZarnKit/download/DownloadFailures.h"
+
+#include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/transfer/WithException.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace czk {
+
+namespace {
+
+using Status = DownloadTaskState::Status;
+
+constexpr qsizetype kHTTPBodyLimit = 300;
+// Entries a retry trace keeps; the last one then counts the rest.
+constexpr qsizetype kRetryTraceLimit = 32;
+
+// Removes the value kept under the key and answers it, when there is one.
+template<typename Value>
+std::optional<Value> takeValue(QHash<QString, Value> &map, const QString &key)
+{
+    const auto found = map.find(key);
+    if (found == map.end())
+        return std::nullopt;
+    std::optional<Value> value(std::move(*found));
+    map.erase(found);
+    return value;
+}
+
+} // namespace
+
+DownloadFailures::DownloadFailures(DownloadEngine &engine, const DownloadEngineDefaults &defaults)
+    : m_engine(engine), m_defaults(defaults), m_httpRetryJitterFraction(defaults.httpRetryJitterFraction),
+      m_segmentResetMaxAttempts(defaults.segmentResetMaxAttempts)
+{
+}
+
+// ---- the book
+
+void DownloadFailures::appendRetryTrace(const QString &entry, const QString &id)
+{
+    const qint64 total = m_retryTraceTotals.value(id) + 1;
+    m_retryTraceTotals.insert(id, total);
+    QStringList &trace = m_retryTrace[id];
+    if (trace.size() >= kRetryTraceLimit)
+        trace[kRetryTraceLimit - 1] = QStringLiteral("truncated:+") + QString::number(total - (kRetryTraceLimit - 1));
+    else
+        trace << entry;
+}
+
+std::optional<DownloadFailures::PendingFailure> DownloadFailures::pendingFailure(const QString &id) const
+{
+    const auto found = m_pendingFailure.constFind(id);
+    return found == m_pendingFailure.constEnd() ? std::nullopt : std::optional<PendingFailure>(*found);
+}
+
+std::optional<DownloadFailures::PendingFailure> DownloadFailures::takePendingFailure(const QString &id)
+{
+    return takeValue(m_pendingFailure, id);
+}
+
+std::optional<qint64> DownloadFailures::takeRetryTraceTotal(const QString &id)
+{
+    return takeValue(m_retryTraceTotals, id);
+}
+
+std::pair<qint64, bool> DownloadFailures::nextSegmentResetAttempt(const QString &id)
+{
+    const qint64 attempts = m_segmentResetAttempts.value(id);
+    if (attempts + 1 > m_segmentResetMaxAttempts)
+        return {0, true};
+    m_segmentResetAttempts.insert(id, attempts + 1);
+    return {attempts + 1, false};
+}
+
+void DownloadFailures::noteSegmentAccepted(const QString &id)
+{
+    m_httpRetryAttempts.remove(id);
+    m_segmentResetAttempts.remove(id);
+}
+
+void DownloadFailures::clearRetryState(const QString &id, bool includingTrace)
+{
+    m_httpRetryAttempts.remove(id);
+    m_httpRetryTotalAttempts.remove(id);
+    m_httpRetryPending.remove(id);
+    DownloadEngine::cancelEntry(m_httpRetryTasks, id);
+    m_redirectCounts.remove(id);
+    if (includingTrace) {
+        m_retryTrace.remove(id);
+        m_retryTraceTotals.remove(id);
+    }
+}
+
+void DownloadFailures::clear()
+{
+    m_segmentResetAttempts.clear();
+    m_networkInterruptedIds.clear();
+    m_httpRetryAttempts.clear();
+    m_httpRetryTotalAttempts.clear();
+    m_httpRetryPending.clear();
+    for (const platform::CancelToken &retry : std::as_const(m_httpRetryTasks))
+        retry.cancel();
+    m_httpRetryTasks.clear();
+    m_redirectCounts.clear();
+    m_retryTrace.clear();
+    m_retryTraceTotals.clear();
+}
+
+// ---- meeting failures
+
+double DownloadFailures::backoffDelay(qint64 attempt) const
+{
+    const double base = std::ldexp(m_defaults.httpRetryBaseDelay, int(std::max<qint64>(attempt - 1, 0)));
+    const double jitter = std::max(m_httpRetryJitterFraction, 0.0) * base;
+    return base + m_engine.m_random() * jitter;
+}
+
+void DownloadFailures::restartAfterDelay(const QString &id, double delay)
+{
+    DownloadEngine::cancelEntry(m_httpRetryTasks, id);
+    const platform::CancelToken token = m_engine.m_lifetime.child();
+    m_httpRetryTasks.insert(id, token);
+    restartWhenDue(QPointer<DownloadEngine>(&m_engine), id, delay, m_engine.m_clock, token);
+}
+
+QCoro::Task<void> DownloadFailures::restartWhenDue(QPointer<DownloadEngine> self, QString id, double delay,
+                                                   std::shared_ptr<platform::Clock> clock, platform::CancelToken token)
+{
+    try {
+        co_await clock->sleep(std::max(0.0, delay), token);
+    } catch (const platform::CancellationError &) {
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    self->m_failures.m_httpRetryPending.remove(id);
+    self->m_failures.m_httpRetryTasks.remove(id);
+    if (const auto task = self->m_book.task(id); task && task->status == Status::running)
+        self->startTask(*task);
+}
+
+DownloadFailures::PendingFailure DownloadFailures::classifiedFailure(const QString &id, const QString &phase,
+                                                                     const std::exception &error)
+{
+    if (NetworkReachabilityMonitor::isConnectivityError(error))
+        m_networkInterruptedIds.insert(id);
+    const auto classified = TransferFailureLogger::classify(error);
+    PendingFailure failure;
+    failure.phase = phase;
+    failure.code = classified.code;
+    failure.category = classified.category;
+    failure.underlying = TransferFailureLogger::underlyingChain(error, TransferFailureLogger::kRecordedChainDepth);
+    return failure;
+}
+
+void DownloadFailures::failTransfer(const QString &id, const PendingFailure &failure, const QString &message)
+{
+    m_pendingFailure.insert(id, failure);
+    m_engine.m_completion.cancelCheck(id);
+    m_engine.m_book.failTask(id, message);
+    m_engine.m_speeds.resetTracking(id, true);
+}
+
+void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response,
+                                                const URLRequest &request)
+{
+    m_engine.m_transfers.endSegmentRequest(key);
+    const auto parsed = DownloadEngine::parseSegmentKey(key);
+    const auto index = parsed ? m_engine.m_book.taskIndex(parsed->taskId) : std::nullopt;
+    if (!index || m_engine.m_book.list()[*index].status != Status::running
+        || !m_engine.m_book.list()[*index].segments) {
+        m_engine.pump();
+        return;
+    }
+    const QString id = parsed->taskId;
+    const DownloadTaskState current = m_engine.m_book.list()[*index];
+    const auto segment = std::find_if(current.segments->cbegin(), current.segments->cend(),
+                                      [&](const DownloadSegment &s) { return s.index == parsed->index; });
+    if (segment == current.segments->cend() || m_httpRetryPending.contains(id)) {
+        m_engine.pump();
+        return;
+    }
+    const qint64 received = m_engine.m_transfers.liveReceived(key, segment->received);
+    const int status = response.status;
+
+    const QDateTime at = m_engine.now();
+    const auto active = m_engine.activeDownload(id);
+    const QByteArray cookie = request.value("Cookie").value_or(QByteArray());
+    qint64 cookieCount = 0;
+    for (const QByteArray &part : cookie.split(';')) {
+        if (!part.trimmed().isEmpty())
+            ++cookieCount;
+    }
+    const QString origin = responseSourceSummary(response);
+    const qint64 accepted = m_engine.m_transfers.acceptedSegmentCount(id);
+    const bool multi = current.segments->size() > 1;
+    const qint64 round = m_httpRetryAttempts.value(id) + 1;
+    const qint64 total = m_httpRetryTotalAttempts.value(id) + 1;
+    const std::optional<QUrl> answeredBy = response.url.isEmpty() ? std::nullopt : std::optional<QUrl>(response.url);
+
+    double cooldown = 0;
+    if (status == 403 && received == 0) {
+        std::optional<QString> host = TransferFailureLogger::host(answeredBy);
+        if (!host && active)
+            host = TransferFailureLogger::host(active->url);
+        if (host) {
+            if (const auto remaining = m_engine.m_cdnCircuits.recordCDN403(*host, id))
+                cooldown = *remaining;
+        }
+    }
+    if (status == 401 || status == 403 || status == 410) {
+        m_engine.m_addresses.forgetAddress(id);
+        m_engine.m_addresses.noteNeedsRecovery(id);
+    }
+
+    if (round > m_defaults.httpRetryMaxAttempts || total > m_defaults.httpRetryMaxTotalAttempts) {
+        PendingFailure failure;
+        failure.phase = QStringLiteral("transfer");
+        failure.code = status;
+        failure.category = QStringLiteral("http");
+        failure.attempt = m_httpRetryTotalAttempts.value(id);
+        failure.endpoint = TransferFailureLogger::host(answeredBy);
+        if (!failure.endpoint && active)
+            failure.endpoint = TransferFailureLogger::host(active->url);
+        failure.segIndex = segment->index;
+        failure.segRange = DownloadEngine::rangeText(segment->start, segment->end);
+        if (m_retryTraceTotals.contains(id))
+            failure.retryCount = m_retryTraceTotals.value(id);
+        if (!origin.isEmpty())
+            failure.httpOrigin = origin;
+        failure.httpBody = TransferFailureLogger::redact(response.body, kHTTPBodyLimit);
+        if (m_redirectCounts.contains(id))
+            failure.redirects = m_redirectCounts.value(id);
+        failure.cookieCount = cookieCount;
+        failure.cookieBytes = cookie.size();
+        if (active) {
+            failure.urlAgeMs = active->fetchedAt.msecsTo(at);
+            if (active->expiresAt)
+                failure.expiresInMs = at.msecsTo(*active->expiresAt);
+        }
+        if (const auto range = request.value("Range"))
+            failure.requestRange = QString::fromLatin1(*range);
+        failTransfer(id, failure,
+                     AppLanguageBundle::localizedFormat(QStringLiteral("下载被服务器拒绝（HTTP %lld），请刷新重试"),
+                                                        qint64(status)));
+        m_engine.m_transfers.stopTransfers(id);
+        m_engine.pump();
+        return;
+    }
+
+    m_httpRetryAttempts.insert(id, round);
+    m_httpRetryTotalAttempts.insert(id, total);
+    m_httpRetryPending.insert(id);
+    appendRetryTrace(QStringLiteral("http:") + QString::number(status), id);
+    m_engine.m_transfers.stopTransfers(id);
+    if (status == 403 && multi && (accepted > 0 || round > 1))
+        fallBackToSingleStream(id);
+    double delay = backoffDelay(round);
+    if (delay <= cooldown)
+        delay = cooldown;
+    DownloadEngine::engineLog().info(
+        QStringLiteral("段响应 HTTP %ld，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), qint64(status),
+        round, total, delay);
+    restartAfterDelay(id, delay);
+    m_engine.pump();
+}
+
+void DownloadFailures::fallBackToSingleStream(const QString &id)
+{
+    m_engine.m_transfers.foldLiveProgress();
+    const auto current = m_engine.m_book.task(id);
+    if (!current || !current->segments || current->segments->size() < 2)
+        return;
+    m_engine.m_transfers.useSingleStream(id);
+    qint64 kept = 0;
+    for (const DownloadSegment &segment : *current->segments) {
+        if (segment.start == 0) {
+            kept = segment.received;
+            break;
+        }
+    }
+    m_engine.m_book.collapseToOneSegment(id, current->totalBytes, kept);
+    appendRetryTrace(QStringLiteral("fallback:single"), id);
+}
+
+void DownloadFailures::restartIgnoringRange(const QString &id)
+{
+    m_engine.m_transfers.stopTransfers(id);
+    m_engine.m_transfers.useSingleStream(id);
+    const auto current = m_engine.m_book.task(id);
+    if (!current)
+        return;
+    const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
+    Q_UNUSED(attempt);
+    if (exhausted) {
+        PendingFailure failure;
+        failure.phase = QStringLiteral("transfer");
+        failure.category = QStringLiteral("http");
+        failure.attempt = m_segmentResetMaxAttempts;
+        failTransfer(id, failure, m_engine.localized(QStringLiteral("下载分段反复被服务器拒绝，请重试")));
+        m_engine.pump();
+        return;
+    }
+    // The bytes already written from offset 0 on stay (the stop folded them into the task):
+    // the single stream asks for the rest, and a server that ignores ranges answers that with
+    // the whole file again, which is then written from the start.
+    qint64 kept = 0;
+    for (const DownloadSegment &segment : current->segments.value_or(QList<DownloadSegment>())) {
+        if (segment.start == 0) {
+            kept = segment.received;
+            break;
+        }
+    }
+    m_engine.m_book.restartWholeFile(id, current->totalBytes, kept);
+    m_engine.m_speeds.resetTracking(id, true);
+    m_engine.pump();
+}
+
+void DownloadFailures::handleRangeNotSatisfiable(const QString &id, const QString &partialPath)
+{
+    if (m_httpRetryPending.contains(id))
+        return;
+    m_engine.m_addresses.forgetAddress(id);
+    m_engine.m_transfers.stopTransfers(id);
+    QFile::remove(partialPath);
+    const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
+    if (exhausted) {
+        PendingFailure failure;
+        failure.phase = QStringLiteral("transfer");
+        failure.code = 416;
+        failure.category = QStringLiteral("http");
+        failure.attempt = m_segmentResetMaxAttempts;
+        failTransfer(id, failure, m_engine.localized(QStringLiteral("下载断点反复失效，请重试")));
+        m_engine.pump();
+        return;
+    }
+    appendRetryTrace(QStringLiteral("reset:416"), id);
+    m_engine.m_transfers.forgetPlan(id);
+    m_engine.m_book.clearSegments(id);
+    m_engine.m_speeds.resetTracking(id, true);
+    const auto current = m_engine.m_book.task(id);
+    if (!current || current->status != Status::running || m_httpRetryPending.contains(id)) {
+        m_engine.pump();
+        return;
+    }
+    m_httpRetryPending.insert(id);
+    restartAfterDelay(id, double(attempt) * m_defaults.segmentResetBaseDelay);
+}
+
+bool DownloadFailures::retryAfterTLSReset(const QString &id)
+{
+    if (m_httpRetryPending.contains(id))
+        return true;
+    const qint64 round = m_httpRetryAttempts.value(id) + 1;
+    const qint64 total = m_httpRetryTotalAttempts.value(id) + 1;
+    if (round > m_defaults.httpRetryMaxAttempts || total > m_defaults.httpRetryMaxTotalAttempts)
+        return false;
+    m_httpRetryAttempts.insert(id, round);
+    m_httpRetryTotalAttempts.insert(id, total);
+    m_httpRetryPending.insert(id);
+    appendRetryTrace(QStringLiteral("tls:reset"), id);
+    m_engine.m_addresses.forgetAddress(id);
+    m_engine.m_addresses.noteNeedsRecovery(id);
+    m_engine.m_transfers.stopTransfers(id);
+    const double delay = backoffDelay(round);
+    DownloadEngine::engineLog().info(
+        QStringLiteral("TLS 握手被重置，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), round, total,
+        delay);
+    restartAfterDelay(id, delay);
+    return true;
+}
+
+void DownloadFailures::handleTransportFailure(const QString &key, const std::exception_ptr &error)
+{
+    const auto parsed = DownloadEngine::parseSegmentKey(key);
+    const QString id = parsed->taskId;
+    const auto current = m_engine.m_book.task(id);
+    if (!current || current->status != Status::running) {
+        m_engine.pump();
+        return;
+    }
+    bool handled = false;
+    withException(error, [&](const std::exception &e) {
+        if (TransferFailureLogger::isTLSReset(e) && retryAfterTLSReset(id)) {
+            handled = true;
+            return;
+        }
+        PendingFailure failure = classifiedFailure(id, QStringLiteral("transfer"), e);
+        if (const auto active = m_engine.activeDownload(id))
+            failure.endpoint = TransferFailureLogger::host(active->url);
+        failure.segIndex = parsed->index;
+        if (current->segments) {
+            for (const DownloadSegment &segment : *current->segments) {
+                if (segment.index == parsed->index) {
+                    failure.segRange = DownloadEngine::rangeText(segment.start, segment.end);
+                    break;
+                }
+            }
+        }
+        if (m_retryTraceTotals.contains(id))
+            failure.retryCount = m_retryTraceTotals.value(id);
+        if (m_redirectCounts.contains(id))
+            failure.redirects = m_redirectCounts.value(id);
+        m_pendingFailure.insert(id, failure);
+        m_engine.m_book.failTaskWithConnectionError(id, e);
+        m_engine.m_transfers.stopTransfers(id);
+    });
+    m_engine.pump();
+}
+
+} // namespace czk

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "CoreZarnKit/api/URLRequest.h"
+#include "CoreZarnKit/download/DownloadDefaults.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
+#include "platform/net/HttpExchange.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace czk {
+
+class DownloadEngine;
+
+// The download engine's failures: the book of each task's current failure, retry trace, HTTP
+// retry rounds, redirects, plan resets and lost connections, and how failed segment requests
+// are met: error statuses with back-off rounds, a fresh address and the single-stream
+// fall-back; servers that ignore the range; refused ranges; TLS resets; other transport
+// failures. Main thread; the back-offs run on the engine's clock and end with the engine.
+class DownloadFailures {
+public:
+    // Details of a task's current failure, written into its failure record when it fails.
+    struct PendingFailure {
+        std::optional<QString> phase;
+        std::optional<qint64> code;
+        std::optional<QString> category;
+        std::optional<qint64> attempt;
+        std::optional<QString> underlying;
+        std::optional<QString> endpoint;
+        std::optional<qint64> segIndex;
+        std::optional<QString> segRange;
+        std::optional<qint64> retryCount;
+        std::optional<QString> httpOrigin;
+        std::optional<QString> httpBody;
+        std::optional<qint64> redirects;
+        std::optional<qint64> cookieCount;
+        std::optional<qint64> cookieBytes;
+        std::optional<qint64> urlAgeMs;
+        std::optional<qint64> expiresInMs;
+        std::optional<QString> requestRange;
+        bool operator==(const PendingFailure &) const = default;
+    };
+
+    DownloadFailures(DownloadEngine &engine, const DownloadEngineDefaults &defaults);
+
+    // ---- the book
+
+    void appendRetryTrace(const QString &entry, const QString &id);
+    QStringList retryTrace(const QString &id) const { return m_retryTrace.value(id); }
+    std::optional<PendingFailure> pendingFailure(const QString &id) const;
+    // The caller stores the failure before it fails the task.
+    void setPendingFailure(const QString &id, const PendingFailure &failure) { m_pendingFailure.insert(id, failure); }
+    // The failure, trace and trace total of a task that fails now, taken from the book.
+    std::optional<PendingFailure> takePendingFailure(const QString &id);
+    QStringList takeRetryTrace(const QString &id) { return m_retryTrace.take(id); }
+    std::optional<qint64> takeRetryTraceTotal(const QString &id);
+    // (attempt, exhausted) of the next reset of a task's segment plan.
+    std::pair<qint64, bool> nextSegmentResetAttempt(const QString &id);
+    // A request of the task was accepted: its HTTP retry rounds and plan resets start over.
+    void noteSegmentAccepted(const QString &id);
+    // A new address for the task: its redirects count from zero.
+    void resetRedirects(const QString &id) { m_redirectCounts.insert(id, 0); }
+    void noteRedirect(const QString &id) { m_redirectCounts[id] += 1; }
+    // A restart of the task is due (its transfers start nothing until then).
+    bool isRetryPending(const QString &id) const { return m_httpRetryPending.contains(id); }
+    void setRetryPending(const QString &id) { m_httpRetryPending.insert(id); }
+    // The tasks that failed for a lost network, for the resume after its recovery.
+    const QSet<QString> &networkInterruptedIds() const { return m_networkInterruptedIds; }
+    void forgetNetworkInterrupted(const QSet<QString> &ids) { m_networkInterruptedIds.subtract(ids); }
+    QSet<QString> takeNetworkInterrupted() { return std::exchange(m_networkInterruptedIds, {}); }
+    // Forgets the task's HTTP retry rounds, due restart and redirects, and with `includingTrace`
+    // its trace.
+    void clearRetryState(const QString &id, bool includingTrace);
+    // Forgets the task's plan resets.
+    void forgetResets(const QString &id) { m_segmentResetAttempts.remove(id); }
+    // Forgets everything (another user's queue); due restarts are cancelled.
+    void clear();
+
+    // ---- meeting failures
+
+    // Starts the task again after the delay when it is still running then (a restart already
+    // due for the task is replaced; the task's retry state goes with it).
+    void restartAfterDelay(const QString &id, double delay);
+    double backoffDelay(qint64 attempt) const;
+    double jitterFraction() const { return m_httpRetryJitterFraction; }
+    // The failure details of an error met in a phase: its classification and the errors
+    // beneath it. A lost connection marks the task for the resume after network recovery.
+    PendingFailure classifiedFailure(const QString &id, const QString &phase, const std::exception &error);
+    // Fails a task with its failure details: a running integrity check no longer counts and
+    // the speed baseline goes. Requests still running are the caller's to stop.
+    void failTransfer(const QString &id, const PendingFailure &failure, const QString &message);
+    void handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response,
+                                  const URLRequest &request);
+    void restartIgnoringRange(const QString &id);
+    void handleRangeNotSatisfiable(const QString &id, const QString &partialPath);
+    void handleTransportFailure(const QString &key, const std::exception_ptr &error);
+
+private:
+    friend struct DownloadEngineProbe;
+
+    void fallBackToSingleStream(const QString &id);
+    bool retryAfterTLSReset(const QString &id);
+    static QCoro::Task<void> restartWhenDue(QPointer<DownloadEngine> engine, QString id, double delay,
+                                            std::shared_ptr<platform::Clock> clock, platform::CancelToken token);
+
+    DownloadEngine &m_engine;
+    const DownloadEngineDefaults &m_defaults;
+    double m_httpRetryJitterFraction = 0.25;
+    qint64 m_segmentResetMaxAttempts = 3;
+
+    QHash<QString, PendingFailure> m_pendingFailure;
+    QHash<QString, QStringList> m_retryTrace;
+    QHash<QString, qint64> m_retryTraceTotals;
+    QHash<QString, qint64> m_httpRetryAttempts;
+    QHash<QString, qint64> m_httpRetryTotalAttempts;
+    QSet<QString> m_httpRetryPending;
+    QHash<QString, platform::CancelToken> m_httpRetryTasks;
+    QHash<QString, qint64> m_redirectCounts;
+    QHash<QString, qint64> m_segmentResetAttempts;
+    QSet<QString> m_networkInterruptedIds;
+};
+
+} // namespace czk

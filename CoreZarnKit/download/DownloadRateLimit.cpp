@@ -1,0 +1,74 @@
+#include "CoreZarnKit/download/DownloadRateLimit.h"
+
+#include "CoreZarnKit/download/DownloadEngine.h"
+
+namespace czk {
+
+DownloadRateLimit::DownloadRateLimit(DownloadEngine &engine, const DownloadEngineDefaults &defaults)
+    : m_engine(engine), m_limitBytesPerSec(defaults.speedLimitBytesPerSec),
+      m_bucket(TransferRateBucket::make(engine.now()))
+{
+}
+
+void DownloadRateLimit::setLimitBytesPerSec(qint64 limit)
+{
+    m_limitBytesPerSec = limit;
+    apply();
+}
+
+void DownloadRateLimit::apply()
+{
+    m_bucket = TransferRateBucket::make(m_engine.now());
+    m_bucket.limitBytesPerSec = m_limitBytesPerSec;
+    if (m_engine.m_transfers.hasSession())
+        m_engine.m_transfers.session().setPromptData(m_limitBytesPerSec > 0);
+    ++m_generation;
+    resumeSuspended(std::nullopt);
+}
+
+void DownloadRateLimit::resumeSuspended(std::optional<quint64> generation)
+{
+    if (generation && *generation != m_generation)
+        return;
+    const auto suspended = std::exchange(m_suspended, {});
+    m_resumeDeadline.reset();
+    for (const auto &request : suspended)
+        request->resume();
+    m_engine.m_transfers.drainPendingSegmentStarts();
+}
+
+void DownloadRateLimit::throttle(qint64 bytes)
+{
+    const QDateTime current = m_engine.now();
+    const auto wake = m_bucket.consume(bytes, current);
+    if (!wake)
+        return;
+    const auto &requests = m_engine.m_transfers.requests();
+    for (auto it = requests.cbegin(); it != requests.cend(); ++it) {
+        if (m_suspended.contains(it.key()))
+            continue;
+        m_suspended.insert(it.key(), it.value());
+        it.value()->suspend();
+    }
+    TransferRateBucket::Instant deadline = m_resumeDeadline.value_or(*wake);
+    if (deadline < *wake)
+        deadline = *wake;
+    m_resumeDeadline = deadline;
+    const quint64 generation = ++m_generation;
+    resumeLater(QPointer<DownloadEngine>(&m_engine), generation,
+                std::max(0.0, TransferRateBucket::secondsBetween(current, deadline)), m_engine.m_clock,
+                m_engine.m_lifetime);
+}
+
+QCoro::Task<void> DownloadRateLimit::resumeLater(QPointer<DownloadEngine> self, quint64 generation, double seconds,
+                                                 std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime)
+{
+    try {
+        co_await clock->sleep(seconds, lifetime);
+    } catch (const platform::CancellationError &) {
+    }
+    if (self)
+        self->m_rateLimit.resumeSuspended(generation);
+}
+
+} // namespace czk

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "CoreZarnKit/download/DownloadDefaults.h"
+#include "CoreZarnKit/download/DownloadSegmentRequest.h"
+#include "CoreZarnKit/transfer/TransferRateBucket.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace czk {
+
+class DownloadEngine;
+
+// The download engine's speed limit: a token bucket charged with every chunk written, the
+// segment requests it holds back (all that run when the bucket overdraws) and the wait after
+// which they go on. A new limit starts a fresh bucket and lets the held requests go on. While
+// requests are held back no queued segment starts. Main thread; the wait runs on the engine's
+// clock and ends with the engine.
+class DownloadRateLimit {
+public:
+    DownloadRateLimit(DownloadEngine &engine, const DownloadEngineDefaults &defaults);
+
+    // Bytes per second; below 1 means no limit.
+    qint64 limitBytesPerSec() const { return m_limitBytesPerSec; }
+    // A fresh rate bucket; requests held back by the old limit go on.
+    void setLimitBytesPerSec(qint64 limit);
+    // Charges bytes just written; on an overdraft every running request is held back until
+    // the bucket has paid it off.
+    void throttle(qint64 bytes);
+    bool isHoldingBack() const { return !m_suspended.isEmpty(); }
+    // A request that ended is no longer held back.
+    void forget(const QString &key) { m_suspended.remove(key); }
+
+private:
+    friend struct DownloadEngineProbe;
+
+    void apply();
+    // Lets the held requests go on (when `generation` still names the latest hold) and starts
+    // queued segments.
+    void resumeSuspended(std::optional<quint64> generation);
+    static QCoro::Task<void> resumeLater(QPointer<DownloadEngine> engine, quint64 generation, double seconds,
+                                         std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
+
+    DownloadEngine &m_engine;
+    qint64 m_limitBytesPerSec = 0;
+    TransferRateBucket m_bucket;
+    QHash<QString, std::shared_ptr<DownloadSegmentRequest>> m_suspended;
+    std::optional<TransferRateBucket::Instant> m_resumeDeadline;
+    quint64 m_generation = 0;
+};
+
+} // namespace czk
