@@ -6,6 +6,7 @@
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/DecimalText.h"
+#include "CoreZarnKit/support/HashEntries.h"
 #include "CoreZarnKit/transfer/SystemError.h"
 #include "platform/net/UrlError.h"
 #include "platform/defaults/UserDefaults.h"
@@ -21,26 +22,6 @@ namespace czk {
 namespace {
 
 constexpr int kSHA1Length = 40;
-
-// The value kept under the key, when there is one.
-template<typename Value>
-std::optional<Value> entry(const QHash<QString, Value> &map, const QString &key)
-{
-    const auto found = map.constFind(key);
-    return found == map.constEnd() ? std::nullopt : std::optional<Value>(*found);
-}
-
-// Removes the value kept under the key and answers it, when there is one.
-template<typename Value>
-std::optional<Value> takeEntry(QHash<QString, Value> &map, const QString &key)
-{
-    const auto found = map.find(key);
-    if (found == map.end())
-        return std::nullopt;
-    std::optional<Value> value(std::move(*found));
-    map.erase(found);
-    return value;
-}
 
 } // namespace
 
@@ -155,7 +136,7 @@ void DownloadEngine::forgetTransferState(const QString &id)
 void DownloadEngine::writeFailureRecord(const DownloadTaskState &task)
 {
     const auto pending = m_failures.takePendingFailure(task.id);
-    const auto startedAt = takeEntry(m_taskStartedAt, task.id);
+    const auto startedAt = takeHashEntry(m_taskStartedAt, task.id);
     const QStringList trace = m_failures.takeRetryTrace(task.id);
     const auto traceTotal = m_failures.takeRetryTraceTotal(task.id);
     const QDateTime stamp = now();

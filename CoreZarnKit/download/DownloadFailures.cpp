@@ -4,6 +4,7 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/HashEntries.h"
 #include "CoreZarnKit/transfer/WithException.h"
 
 #include <QFile>
@@ -19,18 +20,6 @@ using Status = DownloadTaskState::Status;
 constexpr qsizetype kHTTPBodyLimit = 300;
 // Entries a retry trace keeps; the last one then counts the rest.
 constexpr qsizetype kRetryTraceLimit = 32;
-
-// Removes the value kept under the key and answers it, when there is one.
-template<typename Value>
-std::optional<Value> takeValue(QHash<QString, Value> &map, const QString &key)
-{
-    const auto found = map.find(key);
-    if (found == map.end())
-        return std::nullopt;
-    std::optional<Value> value(std::move(*found));
-    map.erase(found);
-    return value;
-}
 
 } // namespace
 
@@ -61,12 +50,12 @@ std::optional<DownloadFailures::PendingFailure> DownloadFailures::pendingFailure
 
 std::optional<DownloadFailures::PendingFailure> DownloadFailures::takePendingFailure(const QString &id)
 {
-    return takeValue(m_pendingFailure, id);
+    return takeHashEntry(m_pendingFailure, id);
 }
 
 std::optional<qint64> DownloadFailures::takeRetryTraceTotal(const QString &id)
 {
-    return takeValue(m_retryTraceTotals, id);
+    return takeHashEntry(m_retryTraceTotals, id);
 }
 
 std::pair<qint64, bool> DownloadFailures::nextSegmentResetAttempt(const QString &id)

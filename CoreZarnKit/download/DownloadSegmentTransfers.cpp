@@ -4,6 +4,7 @@
 
 #include "CoreZarnKit/download/DownloadBlockPlanner.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/support/HashEntries.h"
 #include "CoreZarnKit/transfer/SystemError.h"
 #include "platform/net/UrlError.h"
 
@@ -85,14 +86,6 @@ const DownloadSegment *findSegment(const DownloadTaskState &task, qint64 index)
             return &segment;
     }
     return nullptr;
-}
-
-// The value kept under the key, when there is one.
-template<typename Value>
-std::optional<Value> valueOf(const QHash<QString, Value> &map, const QString &key)
-{
-    const auto found = map.constFind(key);
-    return found == map.constEnd() ? std::nullopt : std::optional<Value>(*found);
 }
 
 } // namespace
@@ -1005,12 +998,12 @@ qint64 DownloadSegmentTransfers::activeRequestCount(const QString &taskId) const
 
 std::optional<qint64> DownloadSegmentTransfers::perLinkLimit(const QString &id) const
 {
-    return valueOf(m_perLinkLimits, id);
+    return hashEntry(m_perLinkLimits, id);
 }
 
 std::optional<DownloadActiveAddress> DownloadSegmentTransfers::activeDownload(const QString &id) const
 {
-    return valueOf(m_downloadURLs, id);
+    return hashEntry(m_downloadURLs, id);
 }
 
 bool DownloadSegmentTransfers::hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const
