@@ -46,6 +46,7 @@
 #include "Quorvel/transfers/TransferFlyCenter.h"
 #include "Quorvel/transfers/X11DragEventSource.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/Workspace.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/KeychainQueue.h"
@@ -368,18 +369,14 @@ bool AppEnvironment::takePendingAutoLogin()
 
 void AppEnvironment::setSessionKicked(bool kicked)
 {
-    if (m_sessionKicked == kicked)
-        return;
-    m_sessionKicked = kicked;
-    emit sessionKickedChanged();
+    if (setIfChanged(m_sessionKicked, kicked))
+        emit sessionKickedChanged();
 }
 
 void AppEnvironment::setShowFilesShortcutHelp(bool show)
 {
-    if (m_showFilesShortcutHelp == show)
-        return;
-    m_showFilesShortcutHelp = show;
-    emit showFilesShortcutHelpChanged();
+    if (setIfChanged(m_showFilesShortcutHelp, show))
+        emit showFilesShortcutHelpChanged();
 }
 
 // ---- event wiring

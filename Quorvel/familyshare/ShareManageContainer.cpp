@@ -4,6 +4,7 @@
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
 #include "Quorvel/familyshare/ShareManageSheetModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QQuickWindow>
 
@@ -31,9 +32,8 @@ void ShareManageContainer::setPane(FilesViewModel *pane)
 
 void ShareManageContainer::setHost(QQuickItem *host)
 {
-    if (m_host == host)
+    if (!setIfChanged(m_host, host))
         return;
-    m_host = host;
     emit hostChanged();
     follow();
 }

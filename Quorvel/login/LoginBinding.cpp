@@ -4,6 +4,7 @@
 #include "CoreZarnKit/auth/AuthService.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/login/LoginFlow.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QPointer>
 
@@ -38,9 +39,8 @@ void LoginBinding::setShowBindMobile(bool value)
 
 void LoginBinding::setBindMobileNumber(const QString &value)
 {
-    if (m_bindMobileNumber == value)
+    if (!setIfChanged(m_bindMobileNumber, value))
         return;
-    m_bindMobileNumber = value;
     emit bindMobileNumberChanged();
     if (m_bindRegisteredError)
         setBindRegisteredError(false);

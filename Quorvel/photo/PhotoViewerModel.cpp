@@ -19,6 +19,7 @@
 #include "Quorvel/photo/PhotoViewerTexts.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/net/HttpExchange.h"
 
@@ -866,10 +867,8 @@ void PhotoViewerModel::rotateRight()
 
 void PhotoViewerModel::setOffset(QPointF offset)
 {
-    if (offset == m_offset)
-        return;
-    m_offset = offset;
-    emit transformChanged();
+    if (setIfChanged(m_offset, offset))
+        emit transformChanged();
 }
 
 void PhotoViewerModel::startSlideshow()

@@ -9,6 +9,7 @@
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/purchase/PurchasePayment.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 
 #include <QCoreApplication>
@@ -326,9 +327,8 @@ void PurchaseCenterModel::openPage(const QString &title, const QUrl &url)
 
 void PurchaseCenterModel::setKorrinGift(bool on)
 {
-    if (m_korrinGift == on)
+    if (!setIfChanged(m_korrinGift, on))
         return;
-    m_korrinGift = on;
     emit korrinGiftChanged();
     // The sheet's choice of whom to recharge starts the account over.
     resetTarget();
@@ -352,18 +352,14 @@ void PurchaseCenterModel::setUseCoupon(bool on)
 
 void PurchaseCenterModel::setUseBalance(bool on)
 {
-    if (m_useBalance == on)
-        return;
-    m_useBalance = on;
-    emit useBalanceChanged();
+    if (setIfChanged(m_useBalance, on))
+        emit useBalanceChanged();
 }
 
 void PurchaseCenterModel::setAgreementAccepted(bool on)
 {
-    if (m_agreementAccepted == on)
-        return;
-    m_agreementAccepted = on;
-    emit agreementAcceptedChanged();
+    if (setIfChanged(m_agreementAccepted, on))
+        emit agreementAcceptedChanged();
 }
 
 void PurchaseCenterModel::setCheckoutErrorText(const QString &text)
@@ -373,10 +369,8 @@ void PurchaseCenterModel::setCheckoutErrorText(const QString &text)
 
 void PurchaseCenterModel::setKorrinAmount(int amount)
 {
-    if (m_korrinAmount == amount)
-        return;
-    m_korrinAmount = amount;
-    emit korrinAmountChanged();
+    if (setIfChanged(m_korrinAmount, amount))
+        emit korrinAmountChanged();
 }
 
 void PurchaseCenterModel::setWalletBalance(std::optional<czk::WalletBalance> balance)

@@ -17,6 +17,7 @@
 #include "Quorvel/reader/EbookReaderWindowController.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/ui/ViewerAnchor.h"
@@ -732,10 +733,8 @@ void RecentOperationsPageModel::presentArchiveSheet(QQuickWindow *window)
 
 void RecentOperationsPageModel::setShown(bool shown)
 {
-    if (m_shown == shown)
-        return;
-    m_shown = shown;
-    emit shownChanged();
+    if (setIfChanged(m_shown, shown))
+        emit shownChanged();
 }
 
 void RecentOperationsPageModel::pendingArchiveReopenDidChange()

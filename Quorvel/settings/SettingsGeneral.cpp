@@ -9,6 +9,7 @@
 #include "Quorvel/settings/LoginItem.h"
 #include "Quorvel/settings/SettingsCaches.h"
 #include "Quorvel/settings/SettingsHost.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -75,10 +76,8 @@ QString SettingsGeneral::accountNumber() const
 
 void SettingsGeneral::setForgetSavedLogin(bool on)
 {
-    if (m_forgetSavedLogin == on)
-        return;
-    m_forgetSavedLogin = on;
-    emit accountChanged();
+    if (setIfChanged(m_forgetSavedLogin, on))
+        emit accountChanged();
 }
 
 QCoro::Task<void> SettingsGeneral::refreshForgetRow()
@@ -129,9 +128,8 @@ void SettingsGeneral::readLaunchAtLogin()
 
 void SettingsGeneral::setLaunchAtLogin(bool on)
 {
-    if (m_launchAtLogin == on)
+    if (!setIfChanged(m_launchAtLogin, on))
         return;
-    m_launchAtLogin = on;
     emit launchAtLoginChanged();
     // A refusal leaves the switch showing the entry's real state, without a message.
     if (!m_host.dependencies().loginItem->setEnabled(on))

@@ -1,6 +1,7 @@
 #include "Quorvel/share/ShareReceiveViewModel.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
@@ -167,10 +168,8 @@ ShareReceiveViewModel::~ShareReceiveViewModel()
 
 void ShareReceiveViewModel::setReceiveCode(const QString &code)
 {
-    if (m_receiveCode == code)
-        return;
-    m_receiveCode = code;
-    emit receiveCodeChanged();
+    if (setIfChanged(m_receiveCode, code))
+        emit receiveCodeChanged();
 }
 
 void ShareReceiveViewModel::setPhase(Phase phase)
@@ -183,18 +182,14 @@ void ShareReceiveViewModel::setPhase(Phase phase)
 
 void ShareReceiveViewModel::setSearchText(const QString &text)
 {
-    if (m_searchText == text)
-        return;
-    m_searchText = text;
-    publishList();
+    if (setIfChanged(m_searchText, text))
+        publishList();
 }
 
 void ShareReceiveViewModel::setViewMode(czk::ShareViewMode mode)
 {
-    if (m_viewMode == mode)
-        return;
-    m_viewMode = mode;
-    publishList();
+    if (setIfChanged(m_viewMode, mode))
+        publishList();
 }
 
 void ShareReceiveViewModel::setSort(int field, bool ascending)
@@ -208,10 +203,8 @@ void ShareReceiveViewModel::setSort(int field, bool ascending)
 
 void ShareReceiveViewModel::setTypeFilter(czk::FileTypeFilter filter)
 {
-    if (m_typeFilter == filter)
-        return;
-    m_typeFilter = filter;
-    publishList();
+    if (setIfChanged(m_typeFilter, filter))
+        publishList();
 }
 
 void ShareReceiveViewModel::setTypeFilterValue(int value)

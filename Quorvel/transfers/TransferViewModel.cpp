@@ -12,6 +12,7 @@
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/DownloadAutoOpen.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/Workspace.h"
 #include "platform/notify/NotificationCenter.h"
@@ -120,9 +121,8 @@ void TransferViewModel::setKind(TransferKind kind)
 
 void TransferViewModel::setGroup(TransferGroup group)
 {
-    if (group == m_group)
+    if (!setIfChanged(m_group, group))
         return;
-    m_group = group;
     m_selection.clear();
     m_cachedItems.reset();
     auto stored = m_sortOrders.find(group);
@@ -152,10 +152,8 @@ void TransferViewModel::setSortOrder(const SortOrder &order)
 
 void TransferViewModel::setHoveredTaskId(const std::optional<QString> &id)
 {
-    if (id == m_hoveredTaskId)
-        return;
-    m_hoveredTaskId = id;
-    dropVisible();
+    if (setIfChanged(m_hoveredTaskId, id))
+        dropVisible();
 }
 
 TransferViewModel::SortOrder TransferViewModel::defaultSortOrder(TransferGroup group)
@@ -167,9 +165,8 @@ TransferViewModel::SortOrder TransferViewModel::defaultSortOrder(TransferGroup g
 
 void TransferViewModel::setShown(bool shown)
 {
-    if (shown == m_shown)
+    if (!setIfChanged(m_shown, shown))
         return;
-    m_shown = shown;
     emit stateChanged();
     scheduleRowSync();
 }

@@ -2,6 +2,7 @@
 
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <algorithm>
@@ -19,18 +20,14 @@ VideoSkips::VideoSkips(VideoPlayerModel &player) : QObject(&player), m_player(pl
 
 void VideoSkips::setSkipIntroSeconds(int seconds)
 {
-    if (seconds == m_skipIntroSeconds)
-        return;
-    m_skipIntroSeconds = seconds;
-    emit skipSecondsChanged();
+    if (setIfChanged(m_skipIntroSeconds, seconds))
+        emit skipSecondsChanged();
 }
 
 void VideoSkips::setSkipOutroSeconds(int seconds)
 {
-    if (seconds == m_skipOutroSeconds)
-        return;
-    m_skipOutroSeconds = seconds;
-    emit skipSecondsChanged();
+    if (setIfChanged(m_skipOutroSeconds, seconds))
+        emit skipSecondsChanged();
 }
 
 void VideoSkips::storeFolderSkipSeconds(const QString &key, int seconds)

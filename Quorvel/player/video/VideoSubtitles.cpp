@@ -20,6 +20,7 @@
 #include "Quorvel/player/video/PlayerLog.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
 #include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/async/ThreadContext.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 
@@ -410,10 +411,8 @@ bool readableAndNotEmpty(const QString &path)
 
 void VideoSubtitles::setShowAddSubtitlePicker(bool shown)
 {
-    if (shown == m_showAddSubtitlePicker)
-        return;
-    m_showAddSubtitlePicker = shown;
-    emit showAddSubtitlePickerChanged();
+    if (setIfChanged(m_showAddSubtitlePicker, shown))
+        emit showAddSubtitlePickerChanged();
 }
 
 void VideoSubtitles::chooseLocalSubtitle(FileChooser &chooser)

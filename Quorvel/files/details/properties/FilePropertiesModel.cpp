@@ -1,6 +1,7 @@
 #include "Quorvel/files/details/properties/FilePropertiesModel.h"
 
 #include "Quorvel/components/PlainTextCopy.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
@@ -191,10 +192,8 @@ QCoro::Task<void> FilePropertiesModel::readFolderPlayDuration()
 
 void FilePropertiesModel::setScoreValue(qint64 score)
 {
-    if (score == m_score)
-        return;
-    m_score = score;
-    emit scoreChanged();
+    if (setIfChanged(m_score, score))
+        emit scoreChanged();
 }
 
 void FilePropertiesModel::setDuration(bool shown, qint64 seconds)
