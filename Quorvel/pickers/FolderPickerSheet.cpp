@@ -10,6 +10,15 @@
 
 namespace quorvel {
 
+static_assert(int(FolderPickerViewModel::Mode::move) == FolderPickerViewModel::ModeMove
+                  && int(FolderPickerViewModel::Mode::copy) == FolderPickerViewModel::ModeCopy
+                  && int(FolderPickerViewModel::Mode::select) == FolderPickerViewModel::ModeSelect,
+              "the sheets name the picker's purposes as they are");
+static_assert(int(ListTimeColumn::modified) == FolderPickerViewModel::ColumnModified
+                  && int(ListTimeColumn::created) == FolderPickerViewModel::ColumnCreated
+                  && int(ListTimeColumn::opened) == FolderPickerViewModel::ColumnOpened,
+              "the menu names the time columns as they are");
+
 namespace {
 
 QString localized(const char *key)
