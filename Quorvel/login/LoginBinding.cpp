@@ -10,6 +10,10 @@
 
 namespace quorvel {
 
+static_assert(int(LoginBinding::BindMode::account) == LoginBinding::ModeAccount
+                  && int(LoginBinding::BindMode::thirdParty) == LoginBinding::ModeThirdParty,
+              "the page compares the bind modes as they are");
+
 namespace {
 
 // The number test of the binding counts this many characters after trimming.

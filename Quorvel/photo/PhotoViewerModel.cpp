@@ -35,6 +35,10 @@
 
 namespace quorvel {
 
+static_assert(int(PhotoViewerModel::ViewMode::fit) == PhotoViewerModel::FitToScreen
+                  && int(PhotoViewerModel::ViewMode::original) == PhotoViewerModel::OriginalSize,
+              "the viewer publishes its view modes as they are");
+
 namespace {
 
 
