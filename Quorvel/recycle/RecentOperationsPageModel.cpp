@@ -31,6 +31,11 @@
 
 namespace quorvel {
 
+static_assert(int(RecentOperationsViewModel::SelectionState::none) == RecentOperationRows::DayNoneSelected
+                  && int(RecentOperationsViewModel::SelectionState::some) == RecentOperationRows::DaySomeSelected
+                  && int(RecentOperationsViewModel::SelectionState::all) == RecentOperationRows::DayAllSelected,
+              "the rows publish the days' selection as it is");
+
 using czk::AppLanguageBundle;
 using czk::PreviewKind;
 
@@ -276,7 +281,7 @@ QVariant RecentOperationRows::data(const QModelIndex &index, int role) const
     case CountTextRole:
         return row.isHeader ? AppLanguageBundle::localizedFormat(QStringLiteral("%lld条记录"), row.count) : QString();
     case DayStateRole:
-        return row.isHeader ? int(m_model->selectionState(row.date)) : 0;
+        return row.isHeader ? int(m_model->selectionState(row.date)) : int(DayNoneSelected);
     case GroupIndexRole:
         return row.index;
     case LayoutRole: {

@@ -35,6 +35,20 @@
 
 namespace quorvel {
 
+static_assert(int(czk::FileSort::Field::name) == ShareReceiveViewModel::SortByName
+                  && int(czk::FileSort::Field::size) == ShareReceiveViewModel::SortBySize
+                  && int(czk::FileSort::Field::createTime) == ShareReceiveViewModel::SortByCreateTime,
+              "the panel names the sort fields as they are");
+static_assert(int(czk::FileTypeFilter::all) == ShareReceiveViewModel::FilterAll
+                  && int(czk::FileTypeFilter::document) == ShareReceiveViewModel::FilterDocument
+                  && int(czk::FileTypeFilter::image) == ShareReceiveViewModel::FilterImage
+                  && int(czk::FileTypeFilter::audio) == ShareReceiveViewModel::FilterAudio
+                  && int(czk::FileTypeFilter::video) == ShareReceiveViewModel::FilterVideo
+                  && int(czk::FileTypeFilter::archive) == ShareReceiveViewModel::FilterArchive
+                  && int(czk::FileTypeFilter::application) == ShareReceiveViewModel::FilterApplication
+                  && int(czk::FileTypeFilter::book) == ShareReceiveViewModel::FilterBook,
+              "the views name the type filters as they are");
+
 namespace {
 
 using czk::AppLanguageBundle;

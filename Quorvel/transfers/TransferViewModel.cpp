@@ -25,6 +25,14 @@
 
 namespace quorvel {
 
+static_assert(int(TransferViewModel::Kind::upload) == TransferViewModel::UploadsTab
+                  && int(TransferViewModel::Kind::download) == TransferViewModel::DownloadsTab,
+              "the page names the kinds as they are");
+static_assert(int(TransferGroup::active) == TransferViewModel::ActiveTab
+                  && int(TransferGroup::failed) == TransferViewModel::FailedTab
+                  && int(TransferGroup::completed) == TransferViewModel::CompletedTab,
+              "the page names the groups as they are");
+
 using UpStatus = czk::UploadTaskState::Status;
 using DownStatus = czk::DownloadTaskState::Status;
 
