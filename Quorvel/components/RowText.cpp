@@ -207,10 +207,8 @@ void RowText::ensureLine()
     setTruncated(cut);
     if (!cut && m_line && m_lineIsNatural) {
         m_lineWidth = available;
-        if (m_contentWidth != m_naturalWidth) {
-            m_contentWidth = m_naturalWidth;
+        if (setIfChanged(m_contentWidth, m_naturalWidth))
             emit contentWidthChanged();
-        }
         return;
     }
     m_lineIsNatural = !cut;
@@ -224,10 +222,8 @@ void RowText::ensureLine()
     m_line->endLayout();
     m_lineWidth = available;
     const qreal content = line.isValid() ? line.naturalTextWidth() : 0;
-    if (m_contentWidth != content) {
-        m_contentWidth = content;
+    if (setIfChanged(m_contentWidth, content))
         emit contentWidthChanged();
-    }
 }
 
 // The text wrapped at `available` into at most the maximum of lines; when some is left over, the
@@ -270,10 +266,8 @@ void RowText::wrapLines(qreal available)
         content = std::max(content, m_line->lineAt(n).naturalTextWidth());
     if (m_tail)
         content = std::max(content, m_tail->lineAt(0).naturalTextWidth());
-    if (m_contentWidth != content) {
-        m_contentWidth = content;
+    if (setIfChanged(m_contentWidth, content))
         emit contentWidthChanged();
-    }
     setImplicitHeight(qCeil(height));
 }
 

@@ -225,10 +225,8 @@ void PurchaseCenterModel::selectMethodOption(PaymentMethodOption option)
             if (!banks.isEmpty())
                 bank = banks.first();
         }
-        if (m_selectedBank != bank) {
-            m_selectedBank = bank;
+        if (setIfChanged(m_selectedBank, bank))
             emit selectedBankChanged();
-        }
         const QString code = bank ? bank->code(m_bankKind).value_or(QString()) : QString();
         return setMethod(czk::PaymentMethod::bank(code, m_bankKind));
     }
@@ -237,14 +235,10 @@ void PurchaseCenterModel::selectMethodOption(PaymentMethodOption option)
 
 void PurchaseCenterModel::selectBank(const czk::Bank &bank, czk::BankKind kind)
 {
-    if (m_bankKind != kind) {
-        m_bankKind = kind;
+    if (setIfChanged(m_bankKind, kind))
         emit bankKindChanged();
-    }
-    if (m_selectedBank != bank) {
-        m_selectedBank = bank;
+    if (setIfChanged(m_selectedBank, bank))
         emit selectedBankChanged();
-    }
     setMethod(czk::PaymentMethod::bank(bank.code(kind).value_or(QString()), kind));
 }
 
@@ -344,10 +338,8 @@ void PurchaseCenterModel::setUseCoupon(bool on)
 {
     if (!on)
         m_couponManuallyUnchecked = true;
-    if (m_useCoupon != on) {
-        m_useCoupon = on;
+    if (setIfChanged(m_useCoupon, on))
         emit useCouponChanged();
-    }
 }
 
 void PurchaseCenterModel::setUseBalance(bool on)

@@ -87,10 +87,8 @@ QCoro::Task<void> SettingsGeneral::refreshForgetRow()
     const bool can = co_await m_host.environment().hasSavedLoginForSession();
     if (!self)
         co_return;
-    if (m_canForgetSavedLogin != can) {
-        m_canForgetSavedLogin = can;
+    if (setIfChanged(m_canForgetSavedLogin, can))
         emit accountChanged();
-    }
     m_host.endWork();
 }
 
@@ -119,10 +117,8 @@ QCoro::Task<void> SettingsGeneral::confirmLogout()
 void SettingsGeneral::readLaunchAtLogin()
 {
     const bool enabled = m_host.dependencies().loginItem->isEnabled();
-    if (m_launchAtLogin != enabled) {
-        m_launchAtLogin = enabled;
+    if (setIfChanged(m_launchAtLogin, enabled))
         emit launchAtLoginChanged();
-    }
     defaults().set(kLaunchAtLoginKey, enabled);
 }
 

@@ -620,10 +620,8 @@ void AudioPlayerModel::playItem(int index)
         audioDiagnosticLog().write(QStringLiteral("playItem index=%1 valid=%2").arg(index).arg(valid ? u"true" : u"false"));
     if (!valid)
         return;
-    if (m_currentIndex != index) {
-        m_currentIndex = index;
+    if (setIfChanged(m_currentIndex, index))
         emit currentIndexChanged();
-    }
     loadCurrent();
 }
 
@@ -708,10 +706,8 @@ void AudioPlayerModel::setSpeedIndex(int index)
 {
     if (index < 0 || index >= int(czk::kAudioSpeedRates.size()))
         return;
-    if (m_speedIndex != index) {
-        m_speedIndex = index;
+    if (setIfChanged(m_speedIndex, index))
         emit speedIndexChanged();
-    }
     if (m_currentEngine) {
         m_currentEngine->setRate(float(czk::kAudioSpeedRates[size_t(index)]));
         m_currentEngine->applyRate();
@@ -780,10 +776,8 @@ void AudioPlayerModel::toggleEqualizer()
 
 void AudioPlayerModel::selectEqualizerPreset(const QString &name)
 {
-    if (m_eqPresetName != name) {
-        m_eqPresetName = name;
+    if (setIfChanged(m_eqPresetName, name))
         emit eqPresetNameChanged();
-    }
     if (name != QStringLiteral("自定义")) {
         if (auto gains = czk::equalizerGains(name)) {
             m_eqGains = std::move(*gains);

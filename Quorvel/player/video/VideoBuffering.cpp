@@ -89,10 +89,8 @@ void VideoBuffering::startLoadingTimer()
 {
     m_loadingTimerToken.cancel();
     m_loadingTimerToken = platform::CancelToken();
-    if (m_loadingElapsed != 0) {
-        m_loadingElapsed = 0;
+    if (setIfChanged(m_loadingElapsed, 0))
         emit loadingElapsedChanged();
-    }
     const std::shared_ptr<platform::Clock> modelClock = m_player.clock();
     if (!modelClock)
         return;
@@ -117,10 +115,8 @@ void VideoBuffering::stopLoadingTimer()
 {
     m_loadingTimerToken.cancel();
     m_loadingTimerRunning = false;
-    if (m_loadingElapsed != 0) {
-        m_loadingElapsed = 0;
+    if (setIfChanged(m_loadingElapsed, 0))
         emit loadingElapsedChanged();
-    }
 }
 
 void VideoBuffering::setBufferOverlayVisible(bool visible)
