@@ -405,7 +405,7 @@ Item {
                 if (emptyState.searchText)
                     return root.picker.searching ? qsTr("正在搜索中…")
                                                  : qsTr("没有找到「%@」相关文件夹").replace("%@", root.picker.search)
-                if (root.picker.filterIndex !== 0)
+                if (root.picker.filterIndex !== FolderPickerViewModel.FilterAll)
                     return qsTr("没有符合筛选条件的文件夹")
                 const verb = root.mode === FolderPickerViewModel.ModeCopy ? qsTr("复制")
                            : root.mode === FolderPickerViewModel.ModeSelect ? qsTr("保存") : qsTr("移动")

@@ -18,6 +18,10 @@ static_assert(int(ListTimeColumn::modified) == FolderPickerViewModel::ColumnModi
                   && int(ListTimeColumn::created) == FolderPickerViewModel::ColumnCreated
                   && int(ListTimeColumn::opened) == FolderPickerViewModel::ColumnOpened,
               "the menu names the time columns as they are");
+static_assert(int(FolderPickerViewModel::FilterKey::all) == FolderPickerViewModel::FilterAll
+                  && int(FolderPickerViewModel::FilterKey::shortcut) == FolderPickerViewModel::FilterShortcut
+                  && int(FolderPickerViewModel::FilterKey::starred) == FolderPickerViewModel::FilterStarred,
+              "the sheet names the filters as they are");
 
 namespace {
 

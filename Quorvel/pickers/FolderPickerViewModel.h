@@ -77,6 +77,7 @@ class FolderPickerViewModel : public QObject {
     Q_PROPERTY(quorvel::PickerRowModel *rows READ rows CONSTANT FINAL)
     // {id, name} of the path's steps below the root.
     Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY viewChanged FINAL)
+    // A FilterChoice.
     Q_PROPERTY(int filterIndex READ filterIndex WRITE setFilterIndex NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool gridMode READ gridMode WRITE setGridMode NOTIFY viewChanged FINAL)
     // A TimeColumnChoice.
@@ -92,6 +93,9 @@ class FolderPickerViewModel : public QObject {
 public:
     enum class FilterKey { all, shortcut, starred };
     Q_ENUM(FilterKey)
+    // The filter as the footer and the empty state compare it.
+    enum FilterChoice { FilterAll, FilterShortcut, FilterStarred };
+    Q_ENUM(FilterChoice)
     enum class ViewMode { list, grid };
     Q_ENUM(ViewMode)
     using TimeColumn = ListTimeColumn;
