@@ -48,6 +48,7 @@
 #include "Quorvel/transfers/TransferFlyCenter.h"
 #include "Quorvel/transfers/X11DragEventSource.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/Workspace.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/KeychainQueue.h"
@@ -396,10 +397,8 @@ bool AppEnvironment::takePendingAutoLogin()
 
 void AppEnvironment::setSessionKicked(bool kicked)
 {
-    if (m_sessionKicked == kicked)
-        return;
-    m_sessionKicked = kicked;
-    emit sessionKickedChanged();
+    if (setIfChanged(m_sessionKicked, kicked))
+        emit sessionKickedChanged();
 }
 
 // ---- event wiring

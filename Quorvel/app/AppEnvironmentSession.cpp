@@ -1,6 +1,7 @@
 // The signed-in user's life cycle: login completion, the check of a restored session, the
 // session services (renewal and push), the transfers' resumption and logout.
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include "CoreZarnKit/account/UserService.h"
 #include "CoreZarnKit/api/APIError.h"
@@ -265,9 +266,8 @@ QCoro::Task<void> AppEnvironment::clearCredentialsAfterLogout(QPointer<AppEnviro
 
 void AppEnvironment::setAutoLoginEnabled(bool enabled)
 {
-    if (m_autoLoginEnabled == enabled)
+    if (!setIfChanged(m_autoLoginEnabled, enabled))
         return;
-    m_autoLoginEnabled = enabled;
     m_defaults->set(czk::SessionPersistence::defaultsKey, enabled);
     m_sessionStore->setPersistent(enabled);
     emit autoLoginEnabledChanged();

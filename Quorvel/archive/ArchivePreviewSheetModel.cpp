@@ -7,6 +7,7 @@
 #include "Quorvel/membership/MembershipPrompts.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/BackgroundExtraction.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -75,10 +76,8 @@ ArchivePreviewSheetModel::~ArchivePreviewSheetModel()
 
 void ArchivePreviewSheetModel::setView(QQuickItem *view)
 {
-    if (m_view == view)
-        return;
-    m_view = view;
-    emit viewChanged();
+    if (setIfChanged(m_view, view))
+        emit viewChanged();
 }
 
 void ArchivePreviewSheetModel::modelDidChange()

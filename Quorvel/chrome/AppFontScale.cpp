@@ -1,6 +1,7 @@
 #include "Quorvel/chrome/AppFontScale.h"
 
 #include "CoreZarnKit/support/FontScale.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QJSEngine>
@@ -34,9 +35,8 @@ AppFontScale *AppFontScale::create(QQmlEngine *, QJSEngine *)
 void AppFontScale::setLevel(int level)
 {
     const int clamped = czk::FontScale::clampedLevel(level);
-    if (clamped == m_level)
+    if (!setIfChanged(m_level, clamped))
         return;
-    m_level = clamped;
     emit levelChanged();
     m_defaults.set(czk::FontScale::defaultsKey, qint64(clamped));
     ++m_version;

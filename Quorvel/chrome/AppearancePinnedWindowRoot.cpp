@@ -4,6 +4,7 @@
 #include "Quorvel/chrome/AppearancePreference.h"
 #include "Quorvel/chrome/SystemAppearanceObserver.h"
 #include "Quorvel/components/Colors.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QQuickWindow>
 
@@ -37,10 +38,8 @@ void AppearancePinnedWindowRoot::apply()
     const ColorScheme scheme = appearanceColorScheme(m_preference.appearance(), m_systemAppearance->isDark());
     if (QQuickWindow *win = window())
         Colors::setScheme(win, scheme);
-    if (scheme == m_scheme)
-        return;
-    m_scheme = scheme;
-    emit darkChanged();
+    if (setIfChanged(m_scheme, scheme))
+        emit darkChanged();
 }
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "Quorvel/chrome/FontScaled.h"
 
 #include "Quorvel/chrome/AppFontScale.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QGuiApplication>
@@ -23,18 +24,16 @@ FontScaled *FontScaled::qmlAttachedProperties(QObject *object)
 
 void FontScaled::setSize(double size)
 {
-    if (size == m_size)
+    if (!setIfChanged(m_size, size))
         return;
-    m_size = size;
     emit sizeChanged();
     apply();
 }
 
 void FontScaled::setScaled(bool scaled)
 {
-    if (scaled == m_scaled)
+    if (!setIfChanged(m_scaled, scaled))
         return;
-    m_scaled = scaled;
     emit scaledChanged();
     apply();
 }

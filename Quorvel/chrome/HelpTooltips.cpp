@@ -1,5 +1,6 @@
 #include "Quorvel/chrome/HelpTooltips.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QQuickItem>
@@ -40,9 +41,8 @@ HelpTooltips *HelpTooltips::qmlAttachedProperties(QObject *object)
 
 void HelpTooltips::setDisabled(bool disabled)
 {
-    if (disabled == m_disabled)
+    if (!setIfChanged(m_disabled, disabled))
         return;
-    m_disabled = disabled;
     emit disabledChanged();
     emit Switches::shared().changed();
 }
@@ -67,10 +67,8 @@ bool HelpTooltips::isSilenced(const QQuickItem *item)
 void HelpTooltips::update()
 {
     const bool silenced = isSilenced(m_item);
-    if (silenced == m_silenced)
-        return;
-    m_silenced = silenced;
-    emit silencedChanged();
+    if (setIfChanged(m_silenced, silenced))
+        emit silencedChanged();
 }
 
 } // namespace quorvel

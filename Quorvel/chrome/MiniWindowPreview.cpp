@@ -1,5 +1,7 @@
 #include "Quorvel/chrome/MiniWindowPreview.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QPainter>
 
 namespace quorvel {
@@ -65,18 +67,16 @@ MiniWindowPreview::MiniWindowPreview(QQuickItem *parent) : QQuickPaintedItem(par
 
 void MiniWindowPreview::setMode(const QString &mode)
 {
-    if (mode == m_mode)
+    if (!setIfChanged(m_mode, mode))
         return;
-    m_mode = mode;
     emit modeChanged();
     update();
 }
 
 void MiniWindowPreview::setAccent(const QColor &accent)
 {
-    if (accent == m_accent)
+    if (!setIfChanged(m_accent, accent))
         return;
-    m_accent = accent;
     emit accentChanged();
     update();
 }

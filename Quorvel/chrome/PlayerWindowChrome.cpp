@@ -1,5 +1,6 @@
 #include "Quorvel/chrome/PlayerWindowChrome.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/WindowCloseInterceptor.h"
 
 #include <QQuickWindow>
@@ -15,9 +16,8 @@ PlayerWindowChrome::~PlayerWindowChrome()
 
 void PlayerWindowChrome::setActive(bool active)
 {
-    if (m_active == active)
+    if (!setIfChanged(m_active, active))
         return;
-    m_active = active;
     emit activeChanged();
     update();
 }

@@ -1,5 +1,7 @@
 #include "Quorvel/chrome/PortalColorScheme.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -69,10 +71,8 @@ void PortalColorScheme::settingChanged(const QString &ns, const QString &key, co
 
 void PortalColorScheme::report(bool dark)
 {
-    if (dark == m_dark)
-        return;
-    m_dark = dark;
-    emit changed();
+    if (setIfChanged(m_dark, dark))
+        emit changed();
 }
 
 } // namespace quorvel

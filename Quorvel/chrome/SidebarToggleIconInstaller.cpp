@@ -1,5 +1,7 @@
 #include "Quorvel/chrome/SidebarToggleIconInstaller.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QList>
@@ -58,10 +60,8 @@ SidebarToggleIconInstaller::~SidebarToggleIconInstaller()
 
 void SidebarToggleIconInstaller::setTarget(QObject *target)
 {
-    if (m_target == target)
-        return;
-    m_target = target;
-    emit targetChanged();
+    if (setIfChanged(m_target, target))
+        emit targetChanged();
 }
 
 void SidebarToggleIconInstaller::toggle()

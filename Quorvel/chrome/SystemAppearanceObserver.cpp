@@ -1,6 +1,7 @@
 #include "Quorvel/chrome/SystemAppearanceObserver.h"
 
 #include "Quorvel/chrome/PortalColorScheme.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QCoreApplication>
 
@@ -27,10 +28,8 @@ bool SystemAppearanceObserver::systemIsDark() const
 void SystemAppearanceObserver::refresh()
 {
     const bool dark = systemIsDark();
-    if (dark == m_isDark)
-        return;
-    m_isDark = dark;
-    emit isDarkChanged();
+    if (setIfChanged(m_isDark, dark))
+        emit isDarkChanged();
 }
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/clouddownload/BtFaceDrawing.h"
 #include "Quorvel/components/Colors.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QKeyEvent>
@@ -31,18 +32,16 @@ void BtCheckChoiceFace::componentComplete()
 
 void BtCheckChoiceFace::setTitle(const QString &title)
 {
-    if (m_title == title)
+    if (!setIfChanged(m_title, title))
         return;
-    m_title = title;
     layOut();
     emit titleChanged();
 }
 
 void BtCheckChoiceFace::setIsOn(bool on)
 {
-    if (m_isOn == on)
+    if (!setIfChanged(m_isOn, on))
         return;
-    m_isOn = on;
     update();
     emit isOnChanged();
 }

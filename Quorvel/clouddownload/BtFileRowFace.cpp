@@ -3,6 +3,7 @@
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/clouddownload/BtFaceDrawing.h"
 #include "Quorvel/components/Colors.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QPainter>
@@ -81,9 +82,8 @@ void BtFileRowFace::restyle()
 
 void BtFileRowFace::setPath(const QString &path)
 {
-    if (m_path == path)
+    if (!setIfChanged(m_path, path))
         return;
-    m_path = path;
     m_laidOutWidth = -1;
     update();
     emit pathChanged();
@@ -91,9 +91,8 @@ void BtFileRowFace::setPath(const QString &path)
 
 void BtFileRowFace::setSizeText(const QString &text)
 {
-    if (m_sizeText == text)
+    if (!setIfChanged(m_sizeText, text))
         return;
-    m_sizeText = text;
     m_laidOutWidth = -1;
     update();
     emit sizeTextChanged();
@@ -101,9 +100,8 @@ void BtFileRowFace::setSizeText(const QString &text)
 
 void BtFileRowFace::setSelected(bool selected)
 {
-    if (m_selected == selected)
+    if (!setIfChanged(m_selected, selected))
         return;
-    m_selected = selected;
     update();
     emit selectedChanged();
 }

@@ -4,6 +4,7 @@
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/clouddownload/CloudSaveFolderPicker.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 
@@ -60,10 +61,8 @@ QHash<int, QByteArray> BtFileSelectForm::roleNames() const
 
 void BtFileSelectForm::setFolderName(const QString &name)
 {
-    if (m_folderName == name)
-        return;
-    m_folderName = name;
-    emit folderNameChanged();
+    if (setIfChanged(m_folderName, name))
+        emit folderNameChanged();
 }
 
 QStringList BtFileSelectForm::savePathNames() const

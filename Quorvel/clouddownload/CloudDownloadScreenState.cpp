@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
@@ -18,10 +19,8 @@ CloudDownloadScreenState::CloudDownloadScreenState(CloudDownloadViewModel *model
 
 void CloudDownloadScreenState::setAddText(const QString &text)
 {
-    if (m_addText == text)
-        return;
-    m_addText = text;
-    emit addSheetChanged();
+    if (setIfChanged(m_addText, text))
+        emit addSheetChanged();
 }
 
 void CloudDownloadScreenState::openAddSheet()

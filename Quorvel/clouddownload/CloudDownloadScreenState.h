@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/clouddownload/CloudTask.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QObject>
 #include <QPointer>
@@ -73,10 +74,8 @@ public:
     bool showQuotaDetail() const { return m_showQuotaDetail; }
     void setShowQuotaDetail(bool shown)
     {
-        if (m_showQuotaDetail == shown)
-            return;
-        m_showQuotaDetail = shown;
-        emit quotaDetailChanged();
+        if (setIfChanged(m_showQuotaDetail, shown))
+            emit quotaDetailChanged();
     }
 
 signals:

@@ -12,6 +12,7 @@
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/membership/MembershipPrompts.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/ShareReceiveContext.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/CallHelpers.h"
@@ -148,18 +149,14 @@ const std::optional<ToastMessage> &CloudDownloadViewModel::toast() const
 
 void CloudDownloadViewModel::setLoading(bool loading)
 {
-    if (m_isLoading == loading)
-        return;
-    m_isLoading = loading;
-    emit loadingChanged();
+    if (setIfChanged(m_isLoading, loading))
+        emit loadingChanged();
 }
 
 void CloudDownloadViewModel::setLoadingMore(bool loading)
 {
-    if (m_isLoadingMore == loading)
-        return;
-    m_isLoadingMore = loading;
-    emit loadingChanged();
+    if (setIfChanged(m_isLoadingMore, loading))
+        emit loadingChanged();
 }
 
 void CloudDownloadViewModel::setSelection(QSet<QString> selection)
@@ -184,10 +181,8 @@ void CloudDownloadViewModel::clearErrorMessage()
 
 void CloudDownloadViewModel::setCounts(const CloudTaskCounts &counts)
 {
-    if (m_counts == counts)
-        return;
-    m_counts = counts;
-    emit countsChanged();
+    if (setIfChanged(m_counts, counts))
+        emit countsChanged();
 }
 
 void CloudDownloadViewModel::setTasks(QList<czk::CloudTask> tasks)
@@ -447,9 +442,8 @@ QCoro::Task<void> CloudDownloadViewModel::loadNextScrollPage(quint64 generation)
 
 void CloudDownloadViewModel::selectTab(CloudTab tab)
 {
-    if (tab == m_tab)
+    if (!setIfChanged(m_tab, tab))
         return;
-    m_tab = tab;
     m_page = 1;
     m_loadedScrollPages = 1;
     emit tabChanged();
@@ -470,9 +464,8 @@ void CloudDownloadViewModel::goToPage(qint64 page)
 
 void CloudDownloadViewModel::setPageSize(qint64 size)
 {
-    if (size == m_pageSize)
+    if (!setIfChanged(m_pageSize, size))
         return;
-    m_pageSize = size;
     m_page = 1;
     emit pagingChanged();
     const auto &options = FileListPreferences::kPageSizeOptions;
@@ -882,10 +875,8 @@ bool CloudDownloadViewModel::applyUpsell(qint64 code)
 
 void CloudDownloadViewModel::setAddProgress(std::optional<CloudAddProgress> progress)
 {
-    if (m_addProgress == progress)
-        return;
-    m_addProgress = progress;
-    emit addStateChanged();
+    if (setIfChanged(m_addProgress, progress))
+        emit addStateChanged();
 }
 
 void CloudDownloadViewModel::reportAddProgress(qint64 done, qint64 total)
@@ -927,10 +918,8 @@ void CloudDownloadViewModel::clearUpsell()
 
 void CloudDownloadViewModel::setParsingTorrent(bool parsing)
 {
-    if (m_isParsingTorrent == parsing)
-        return;
-    m_isParsingTorrent = parsing;
-    emit addStateChanged();
+    if (setIfChanged(m_isParsingTorrent, parsing))
+        emit addStateChanged();
 }
 
 void CloudDownloadViewModel::setBtSelect(std::optional<BtSelectState> state)

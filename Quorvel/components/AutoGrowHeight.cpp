@@ -1,5 +1,7 @@
 #include "Quorvel/components/AutoGrowHeight.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,27 +16,24 @@ double AutoGrowHeight::wanted(double used, double minHeight, double maxHeight)
 
 void AutoGrowHeight::setMinHeight(double value)
 {
-    if (m_minHeight == value)
+    if (!setIfChanged(m_minHeight, value))
         return;
-    m_minHeight = value;
     emit inputsChanged();
     recalc();
 }
 
 void AutoGrowHeight::setMaxHeight(double value)
 {
-    if (m_maxHeight == value)
+    if (!setIfChanged(m_maxHeight, value))
         return;
-    m_maxHeight = value;
     emit inputsChanged();
     recalc();
 }
 
 void AutoGrowHeight::setUsedHeight(double value)
 {
-    if (m_usedHeight == value)
+    if (!setIfChanged(m_usedHeight, value))
         return;
-    m_usedHeight = value;
     emit inputsChanged();
     recalc();
 }

@@ -1,6 +1,7 @@
 #include "Quorvel/components/CachedAvatarImage.h"
 
 #include "CoreZarnKit/net/InsecureRedirectUpgrade.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/log/LogCaught.h"
 
 #include <QPainter>
@@ -73,9 +74,8 @@ qint64 CachedAvatarImage::cacheBytes()
 
 void CachedAvatarImage::setUrl(const QUrl &url)
 {
-    if (m_url == url)
+    if (!setIfChanged(m_url, url))
         return;
-    m_url = url;
     // A cached picture shows at once; otherwise the old one stays until the new one arrives.
     if (const auto it = cache().constFind(url); !url.isEmpty() && it != cache().constEnd())
         setImage(*it);

@@ -1,5 +1,7 @@
 #include "Quorvel/components/Colors.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QQuickItem>
 #include <QMetaProperty>
 #include <QQuickWindow>
@@ -115,9 +117,8 @@ void Colors::setScheme(Scheme scheme)
         qWarning("Colors.scheme is set on a window; an item follows the scheme of its window");
         return;
     }
-    if (scheme == m_scheme)
+    if (!setIfChanged(m_scheme, scheme))
         return;
-    m_scheme = scheme;
     if (auto *window = qobject_cast<QQuickWindow *>(parent()))
         applyControlsPalette(window, colorScheme());
     emit schemeChanged();

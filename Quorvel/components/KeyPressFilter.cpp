@@ -1,6 +1,7 @@
 #include "Quorvel/components/KeyPressFilter.h"
 
 #include "Quorvel/components/KeyPressInput.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -67,10 +68,8 @@ bool KeyPressAny::decide(const QKeyEvent &event)
 
 void KeyPressKey::setKey(int key)
 {
-    if (key == m_key)
-        return;
-    m_key = key;
-    emit keyChanged();
+    if (setIfChanged(m_key, key))
+        emit keyChanged();
 }
 
 bool KeyPressKey::decide(const QKeyEvent &event)

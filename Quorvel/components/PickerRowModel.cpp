@@ -2,6 +2,7 @@
 
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/FileThumbIcon.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <algorithm>
 
@@ -35,9 +36,8 @@ void PickerRowModel::setItems(const QList<czk::FileItem> &items)
 
 void PickerRowModel::setBlockedIds(const QSet<QString> &ids)
 {
-    if (ids == m_blockedIds)
+    if (!setIfChanged(m_blockedIds, ids))
         return;
-    m_blockedIds = ids;
     if (!m_items.isEmpty())
         emit dataChanged(index(offset()), index(offset() + int(m_items.size()) - 1), {BlockedRole});
 }

@@ -5,6 +5,7 @@
 #include "Quorvel/components/ImageDecoding.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QFile>
@@ -151,10 +152,8 @@ void ReportDialogModel::pickImages()
 
 void ReportDialogModel::setHost(QQuickItem *host)
 {
-    if (m_host == host)
-        return;
-    m_host = host;
-    emit hostChanged();
+    if (setIfChanged(m_host, host))
+        emit hostChanged();
 }
 
 QCoro::Task<void> ReportDialogModel::runPick(QPointer<ReportDialogModel> self)

@@ -1,5 +1,7 @@
 #include "Quorvel/components/RowBox.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QPainter>
 
 namespace quorvel {
@@ -11,9 +13,8 @@ RowBox::RowBox(QQuickItem *parent) : QQuickItem(parent)
 
 void RowBox::setColor(const QColor &color)
 {
-    if (m_color == color)
+    if (!setIfChanged(m_color, color))
         return;
-    m_color = color;
     repaintCanvas();
     emit colorChanged();
 }
@@ -21,9 +22,8 @@ void RowBox::setColor(const QColor &color)
 void RowBox::setRadius(qreal radius)
 {
     radius = std::max<qreal>(radius, 0);
-    if (m_radius == radius)
+    if (!setIfChanged(m_radius, radius))
         return;
-    m_radius = radius;
     repaintCanvas();
     emit radiusChanged();
 }

@@ -1,6 +1,7 @@
 #include "Quorvel/components/RowCanvas.h"
 
 #include "Quorvel/components/PaintedFill.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QPainter>
 
@@ -79,9 +80,8 @@ RowCanvas::~RowCanvas()
 
 void RowCanvas::setFill(const QColor &fill)
 {
-    if (m_fill == fill)
+    if (!setIfChanged(m_fill, fill))
         return;
-    m_fill = fill;
     setPaintedFill(*this, fill);
     emit fillChanged();
 }

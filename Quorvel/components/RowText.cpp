@@ -2,6 +2,7 @@
 
 #include "Quorvel/components/RowCanvas.h"
 #include "Quorvel/components/WrappedLines.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -22,18 +23,16 @@ RowText::~RowText() = default;
 
 void RowText::setText(const QString &text)
 {
-    if (m_text == text)
+    if (!setIfChanged(m_text, text))
         return;
-    m_text = text;
     relayout();
     emit textChanged();
 }
 
 void RowText::setColor(const QColor &color)
 {
-    if (m_color == color)
+    if (!setIfChanged(m_color, color))
         return;
-    m_color = color;
     repaint();
     emit colorChanged();
 }
@@ -50,9 +49,8 @@ void RowText::setFont(const QFont &font)
 
 void RowText::setElide(int elide)
 {
-    if (m_elide == elide)
+    if (!setIfChanged(m_elide, elide))
         return;
-    m_elide = elide;
     m_line.reset();
     ensureLine();
     repaint();
@@ -61,18 +59,16 @@ void RowText::setElide(int elide)
 
 void RowText::setHorizontalAlignment(int alignment)
 {
-    if (m_alignment == alignment)
+    if (!setIfChanged(m_alignment, alignment))
         return;
-    m_alignment = alignment;
     repaint();
     emit horizontalAlignmentChanged();
 }
 
 void RowText::setWrapMode(int mode)
 {
-    if (m_wrap == mode)
+    if (!setIfChanged(m_wrap, mode))
         return;
-    m_wrap = mode;
     relayout();
     emit wrapModeChanged();
 }
@@ -80,9 +76,8 @@ void RowText::setWrapMode(int mode)
 void RowText::setMaximumLineCount(int count)
 {
     count = std::max(count, 1);
-    if (m_maximumLines == count)
+    if (!setIfChanged(m_maximumLines, count))
         return;
-    m_maximumLines = count;
     relayout();
     emit maximumLineCountChanged();
 }
@@ -212,10 +207,8 @@ void RowText::ensureLine()
     setTruncated(cut);
     if (!cut && m_line && m_lineIsNatural) {
         m_lineWidth = available;
-        if (m_contentWidth != m_naturalWidth) {
-            m_contentWidth = m_naturalWidth;
+        if (setIfChanged(m_contentWidth, m_naturalWidth))
             emit contentWidthChanged();
-        }
         return;
     }
     m_lineIsNatural = !cut;
@@ -229,10 +222,8 @@ void RowText::ensureLine()
     m_line->endLayout();
     m_lineWidth = available;
     const qreal content = line.isValid() ? line.naturalTextWidth() : 0;
-    if (m_contentWidth != content) {
-        m_contentWidth = content;
+    if (setIfChanged(m_contentWidth, content))
         emit contentWidthChanged();
-    }
 }
 
 // The text wrapped at `available` into at most the maximum of lines; when some is left over, the
@@ -275,19 +266,15 @@ void RowText::wrapLines(qreal available)
         content = std::max(content, m_line->lineAt(n).naturalTextWidth());
     if (m_tail)
         content = std::max(content, m_tail->lineAt(0).naturalTextWidth());
-    if (m_contentWidth != content) {
-        m_contentWidth = content;
+    if (setIfChanged(m_contentWidth, content))
         emit contentWidthChanged();
-    }
     setImplicitHeight(qCeil(height));
 }
 
 void RowText::setTruncated(bool truncated)
 {
-    if (m_truncated == truncated)
-        return;
-    m_truncated = truncated;
-    emit truncatedChanged();
+    if (setIfChanged(m_truncated, truncated))
+        emit truncatedChanged();
 }
 
 void RowText::drawInCanvas(QPainter *painter)

@@ -15,6 +15,7 @@
 #include "Quorvel/membership/MembershipPrompts.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/ShareErrorAlert.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -123,9 +124,8 @@ void FamilyShareScreen::setModel(FamilyShareViewModel *model)
 
 void FamilyShareScreen::setHost(QQuickItem *host)
 {
-    if (m_host == host)
+    if (!setIfChanged(m_host, host))
         return;
-    m_host = host;
     emit hostChanged();
     // What waited for a window shows now.
     if (m_manage)

@@ -1,5 +1,7 @@
 #include "Quorvel/familyshare/ReportThumbImage.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,9 +14,8 @@ ReportThumbImage::ReportThumbImage(QQuickItem *parent) : QQuickPaintedItem(paren
 
 void ReportThumbImage::setImage(const QImage &image)
 {
-    if (image == m_image)
+    if (!setIfChanged(m_image, image))
         return;
-    m_image = image;
     emit imageChanged();
     update();
 }

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/familyshare/ShareAddPickerModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/ShareErrorAlert.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/CallHelpers.h"
@@ -75,9 +76,8 @@ ShareDetailContainer::~ShareDetailContainer()
 
 void ShareDetailContainer::setHost(QQuickItem *host)
 {
-    if (m_host == host)
+    if (!setIfChanged(m_host, host))
         return;
-    m_host = host;
     emit hostChanged();
     followError();
 }

@@ -11,7 +11,7 @@ Column {
 
     required property LoginViewModel model
     // LoginBinding.BindMode: account 0, thirdParty 1.
-    readonly property bool thirdPartyMode: root.model.binding.bindMode === 1
+    readonly property bool thirdPartyMode: root.model.binding.bindMode === LoginBinding.ModeThirdParty
 
     topPadding: 4
 

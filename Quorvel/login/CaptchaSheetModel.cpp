@@ -1,6 +1,7 @@
 #include "Quorvel/login/CaptchaSheetModel.h"
 
 #include "Quorvel/login/CaptchaBridge.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/webwindow/PageMessages.h"
 
 #include <QJsonDocument>
@@ -25,18 +26,14 @@ CaptchaSheetModel::CaptchaSheetModel(QObject *parent)
 
 void CaptchaSheetModel::setUrl(const QUrl &url)
 {
-    if (m_url == url)
-        return;
-    m_url = url;
-    emit urlChanged();
+    if (setIfChanged(m_url, url))
+        emit urlChanged();
 }
 
 void CaptchaSheetModel::setShownUrl(const QUrl &url)
 {
-    if (m_shownUrl == url)
-        return;
-    m_shownUrl = url;
-    emit shownUrlChanged();
+    if (setIfChanged(m_shownUrl, url))
+        emit shownUrlChanged();
 }
 
 bool CaptchaSheetModel::acceptsMessages() const
@@ -90,9 +87,8 @@ void CaptchaSheetModel::close() { emit result(QVariant()); }
 
 void CaptchaSheetModel::setWeb(QObject *web)
 {
-    if (m_web == web)
+    if (!setIfChanged(m_web, web))
         return;
-    m_web = web;
     emit webChanged();
     // Main frame only: the page calls window.webkit.
     if (!pagemessages::installScripts(web, QStringLiteral("captchaBridge"), bridgeScript(),

@@ -5,6 +5,7 @@
 #include "Quorvel/components/WatchCountryRegion.h"
 #include "Quorvel/login/LoginCountries.h"
 #include "Quorvel/login/LoginViewModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -128,18 +129,16 @@ const QStringList &CountryPickerSheetModel::tabs()
 
 void CountryPickerSheetModel::setQuery(const QString &query)
 {
-    if (m_query == query)
+    if (!setIfChanged(m_query, query))
         return;
-    m_query = query;
     emit queryChanged();
     emit contentChanged();
 }
 
 void CountryPickerSheetModel::setTab(const QString &tab)
 {
-    if (m_tab == tab)
+    if (!setIfChanged(m_tab, tab))
         return;
-    m_tab = tab;
     emit tabChanged();
     emit contentChanged();
 }
@@ -269,10 +268,8 @@ QString CountryPickerSheetModel::selectedCode() const { return QStringLiteral("+
 
 void CountryPickerSheetModel::select(const czk::Country &country)
 {
-    if (m_selected == country)
-        return;
-    m_selected = country;
-    emit selectionChanged();
+    if (setIfChanged(m_selected, country))
+        emit selectionChanged();
 }
 
 void CountryPickerSheetModel::selectId(const QString &id)

@@ -4,11 +4,16 @@
 #include "CoreZarnKit/auth/AuthService.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/login/LoginFlow.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/log/LogCaught.h"
 
 #include <QPointer>
 
 namespace quorvel {
+
+static_assert(int(LoginBinding::BindMode::account) == LoginBinding::ModeAccount
+                  && int(LoginBinding::BindMode::thirdParty) == LoginBinding::ModeThirdParty,
+              "the page compares the bind modes as they are");
 
 namespace {
 
@@ -39,9 +44,8 @@ void LoginBinding::setShowBindMobile(bool value)
 
 void LoginBinding::setBindMobileNumber(const QString &value)
 {
-    if (m_bindMobileNumber == value)
+    if (!setIfChanged(m_bindMobileNumber, value))
         return;
-    m_bindMobileNumber = value;
     emit bindMobileNumberChanged();
     if (m_bindRegisteredError)
         setBindRegisteredError(false);

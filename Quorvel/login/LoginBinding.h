@@ -22,6 +22,7 @@ class LoginBinding : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("a part of the login view model")
+    // A PageMode.
     Q_PROPERTY(int bindMode READ bindModeValue NOTIFY bindModeChanged FINAL)
     Q_PROPERTY(bool showBindMobile READ showBindMobile WRITE setShowBindMobile NOTIFY showBindMobileChanged FINAL)
     Q_PROPERTY(QString bindMobileNumber READ bindMobileNumber WRITE setBindMobileNumber NOTIFY
@@ -32,6 +33,9 @@ class LoginBinding : public QObject {
 public:
     enum class BindMode { account, thirdParty };
     Q_ENUM(BindMode)
+    // The bind mode as the page compares it.
+    enum PageMode { ModeAccount, ModeThirdParty };
+    Q_ENUM(PageMode)
 
     explicit LoginBinding(LoginFlowHost &host, QObject *parent = nullptr);
 

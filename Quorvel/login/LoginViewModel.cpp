@@ -7,6 +7,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/login/CountryPickerSheetModel.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
@@ -41,10 +42,8 @@ LoginViewModel::~LoginViewModel()
 
 void LoginViewModel::setBusy(bool busy)
 {
-    if (m_isBusy == busy)
-        return;
-    m_isBusy = busy;
-    emit isBusyChanged();
+    if (setIfChanged(m_isBusy, busy))
+        emit isBusyChanged();
 }
 
 void LoginViewModel::setErrorMessage(std::optional<QString> text)

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/auth/ThirdPartyCredential.h"
 #include "Quorvel/login/CountryPickerSheetModel.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/Workspace.h"
 #include "platform/log/LogCaught.h"
@@ -62,9 +63,8 @@ const QStringList &LoginWindowModel::tabs()
 
 void LoginWindowModel::setTab(Tab tab)
 {
-    if (m_tab == tab)
+    if (!setIfChanged(m_tab, tab))
         return;
-    m_tab = tab;
     emit tabChanged();
     // Each return to the QR tab shows a fresh code; the other tabs stop its status requests.
     if (tab == Tab::qr)
@@ -93,10 +93,8 @@ void LoginWindowModel::tapHeader()
 
 void LoginWindowModel::setShowEnvSwitch(bool show)
 {
-    if (m_showEnvSwitch == show)
-        return;
-    m_showEnvSwitch = show;
-    emit showEnvSwitchChanged();
+    if (setIfChanged(m_showEnvSwitch, show))
+        emit showEnvSwitchChanged();
 }
 
 // ---- life cycle

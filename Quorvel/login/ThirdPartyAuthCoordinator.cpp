@@ -3,6 +3,7 @@
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/auth/ThirdPartyOAuth.h"
 #include "CoreZarnKit/support/KitDefaults.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/webwindow/WebProfile.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
 
@@ -72,19 +73,16 @@ void ThirdPartyAuthCoordinator::setProvider(int provider)
 
 void ThirdPartyAuthCoordinator::setUrl(const QUrl &url)
 {
-    if (url == m_url)
+    if (!setIfChanged(m_url, url))
         return;
-    m_url = url;
     emit urlChanged();
     scheduleStart();
 }
 
 void ThirdPartyAuthCoordinator::setGrayEnvironment(bool on)
 {
-    if (on == m_grayEnvironment)
-        return;
-    m_grayEnvironment = on;
-    emit grayEnvironmentChanged();
+    if (setIfChanged(m_grayEnvironment, on))
+        emit grayEnvironmentChanged();
 }
 
 void ThirdPartyAuthCoordinator::componentComplete()

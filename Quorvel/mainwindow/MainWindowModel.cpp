@@ -33,6 +33,7 @@
 #include "Quorvel/transfers/UploadTestViewModel.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/Workspace.h"
 #include "Quorvel/watch/WatchShelfViewModel.h"
 #include "platform/defaults/UserDefaults.h"
@@ -170,9 +171,8 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
 
     connect(m_audioPlayer, &AudioPlayerCoordinator::stateChanged, this, [this] {
         const bool expanded = isAudioPlayerExpanded();
-        if (expanded == m_lastAudioExpanded)
+        if (!setIfChanged(m_lastAudioExpanded, expanded))
             return;
-        m_lastAudioExpanded = expanded;
         if (expanded)
             setShowAccountMenu(false);
         emit isAudioPlayerExpandedChanged();
@@ -237,10 +237,8 @@ void MainWindowModel::startTask(std::function<QCoro::Task<void>(MainWindowModel 
 
 void MainWindowModel::setRoute(SidebarRoute route)
 {
-    if (m_route == route)
-        return;
-    m_route = route;
-    routeDidChange();
+    if (setIfChanged(m_route, route))
+        routeDidChange();
 }
 
 void MainWindowModel::selectRoute(const QString &raw)
@@ -310,10 +308,8 @@ QVariantList MainWindowModel::sidebarSections() const
 
 void MainWindowModel::setShowAccountMenu(bool show)
 {
-    if (m_showAccountMenu == show)
-        return;
-    m_showAccountMenu = show;
-    emit showAccountMenuChanged();
+    if (setIfChanged(m_showAccountMenu, show))
+        emit showAccountMenuChanged();
 }
 
 bool MainWindowModel::isLocked() const
@@ -337,9 +333,8 @@ void MainWindowModel::setShowAutoUpdate(bool show)
     m_autoUpdateHeld = show && isLocked();
     if (m_autoUpdateHeld)
         return;
-    if (m_showAutoUpdate == show)
+    if (!setIfChanged(m_showAutoUpdate, show))
         return;
-    m_showAutoUpdate = show;
     m_updateCheck.reset();
     if (show) {
         // Each presentation checks again with a model of its own.
@@ -415,18 +410,14 @@ void MainWindowModel::closeShareReceive(ShareReceiveViewModel *model)
 
 void MainWindowModel::setSidebarVisible(bool visible)
 {
-    if (m_sidebarVisible == visible)
-        return;
-    m_sidebarVisible = visible;
-    emit sidebarVisibleChanged();
+    if (setIfChanged(m_sidebarVisible, visible))
+        emit sidebarVisibleChanged();
 }
 
 void MainWindowModel::setActiveFilesPane(int index)
 {
-    if (m_activeFilesPane == index)
-        return;
-    m_activeFilesPane = index;
-    emit activeFilesPaneChanged();
+    if (setIfChanged(m_activeFilesPane, index))
+        emit activeFilesPaneChanged();
 }
 
 bool MainWindowModel::isAudioPlayerExpanded() const
@@ -444,10 +435,8 @@ bool MainWindowModel::isDark() const
 
 void MainWindowModel::setSystemAppearanceDark(bool dark)
 {
-    if (m_systemAppearanceDark == dark)
-        return;
-    m_systemAppearanceDark = dark;
-    emit isDarkChanged();
+    if (setIfChanged(m_systemAppearanceDark, dark))
+        emit isDarkChanged();
 }
 
 bool MainWindowModel::sessionKicked() const

@@ -1,6 +1,7 @@
 #include "Quorvel/medialibrary/CountryRegionPickerModel.h"
 
 #include "CoreZarnKit/support/Blanks.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -42,18 +43,14 @@ CountryRegionPickerModel::CountryRegionPickerModel(platform::UserDefaults &defau
 
 void CountryRegionPickerModel::setQuery(const QString &query)
 {
-    if (m_query == query)
-        return;
-    m_query = query;
-    emit contentChanged();
+    if (setIfChanged(m_query, query))
+        emit contentChanged();
 }
 
 void CountryRegionPickerModel::setTab(const QString &tab)
 {
-    if (m_tab == tab)
-        return;
-    m_tab = tab;
-    emit contentChanged();
+    if (setIfChanged(m_tab, tab))
+        emit contentChanged();
 }
 
 QStringList CountryRegionPickerModel::tabs() const
@@ -63,9 +60,8 @@ QStringList CountryRegionPickerModel::tabs() const
 
 void CountryRegionPickerModel::selectName(const QString &name)
 {
-    if (m_selectedName == name)
+    if (!setIfChanged(m_selectedName, name))
         return;
-    m_selectedName = name;
     emit selectionChanged();
     emit contentChanged();
 }

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/medialibrary/MediaOptionText.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QVariantMap>
@@ -32,18 +33,14 @@ LanguagePickerModel::LanguagePickerModel(QString selected, QObject *parent)
 
 void LanguagePickerModel::setQuery(const QString &query)
 {
-    if (m_query == query)
-        return;
-    m_query = query;
-    emit contentChanged();
+    if (setIfChanged(m_query, query))
+        emit contentChanged();
 }
 
 void LanguagePickerModel::setTab(const QString &tab)
 {
-    if (m_tab == tab)
-        return;
-    m_tab = tab;
-    emit contentChanged();
+    if (setIfChanged(m_tab, tab))
+        emit contentChanged();
 }
 
 QStringList LanguagePickerModel::tabs() const

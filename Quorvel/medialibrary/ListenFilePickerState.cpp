@@ -1,6 +1,7 @@
 #include "Quorvel/medialibrary/ListenFilePickerState.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 namespace quorvel {
 
@@ -25,10 +26,8 @@ void ListenFilePickerState::setModel(ListenFilePickerViewModel *model)
 
 void ListenFilePickerState::setGrid(bool grid)
 {
-    if (grid == m_grid)
-        return;
-    m_grid = grid;
-    emit viewModeChanged();
+    if (setIfChanged(m_grid, grid))
+        emit viewModeChanged();
 }
 
 QString ListenFilePickerState::countText() const

@@ -5,6 +5,7 @@
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
@@ -36,9 +37,8 @@ bool MediaDetailPage::hasWindow() const
 
 void MediaDetailPage::setView(QQuickItem *view)
 {
-    if (view == m_view)
+    if (!setIfChanged(m_view, view))
         return;
-    m_view = view;
     emit modelChanged();
     showPendingAlerts();
 }
@@ -116,10 +116,8 @@ void MediaDetailPage::setFileViewMode(const QString &mode)
 
 void MediaDetailPage::setFilePage(int page)
 {
-    if (page == m_filePage)
-        return;
-    m_filePage = page;
-    emit pageChanged();
+    if (setIfChanged(m_filePage, page))
+        emit pageChanged();
 }
 
 int MediaDetailPage::shownPage() const
@@ -197,10 +195,8 @@ QString MediaDetailPage::detailTab() const
 
 void MediaDetailPage::setDetailTab(const QString &tab)
 {
-    if (tab == m_detailTab)
-        return;
-    m_detailTab = tab;
-    emit pageChanged();
+    if (setIfChanged(m_detailTab, tab))
+        emit pageChanged();
 }
 
 QVariantList MediaDetailPage::metaRows() const

@@ -6,6 +6,7 @@
 #include "Quorvel/medialibrary/MediaLibraryCall.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/log/LogCaught.h"
 
 #include <algorithm>
@@ -98,10 +99,8 @@ QString MediaEditModel::errorText(const std::exception_ptr &failure)
 
 void MediaEditModel::assign(QString &field, const QString &value)
 {
-    if (field == value)
-        return;
-    field = value;
-    emit changed();
+    if (setIfChanged(field, value))
+        emit changed();
 }
 
 void MediaEditModel::setSelectedTypeIds(QSet<qint64> ids)

@@ -11,6 +11,7 @@
 #include "Quorvel/medialibrary/MediaPickerSheets.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -123,10 +124,8 @@ QVariantList MediaEditSheetState::ratingCells()
 
 void MediaEditSheetState::setOpenRating(int platform)
 {
-    if (m_openRating == platform)
-        return;
-    m_openRating = platform;
-    emit openRatingChanged();
+    if (setIfChanged(m_openRating, platform))
+        emit openRatingChanged();
 }
 
 void MediaEditSheetState::toggleRatingPopover(int platform)
@@ -243,10 +242,8 @@ QVariantList MediaEditSheetState::languageSuggestions()
 
 void MediaEditSheetState::setShowLangSuggest(bool shown)
 {
-    if (m_showLangSuggest == shown)
-        return;
-    m_showLangSuggest = shown;
-    emit showLangSuggestChanged();
+    if (setIfChanged(m_showLangSuggest, shown))
+        emit showLangSuggestChanged();
 }
 
 void MediaEditSheetState::chooseLanguageSuggestion(const QString &name)

@@ -5,6 +5,7 @@
 #include "Quorvel/medialibrary/MediaPlayed.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/log/LogCaught.h"
 
 namespace quorvel {
@@ -39,9 +40,8 @@ void MediaFullListModel::publish()
 
 void MediaFullListModel::setAsc(bool asc)
 {
-    if (asc == m_asc)
+    if (!setIfChanged(m_asc, asc))
         return;
-    m_asc = asc;
     emit changed();
     startReload();
 }

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/LatinIndexLetter.h"
 #include "Quorvel/medialibrary/MediaPickerSheets.h"
 #include "Quorvel/medialibrary/MediaPickerSupport.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
@@ -45,10 +46,8 @@ void MediaPersonPickerState::setModel(MediaPersonPickerViewModel *model)
 
 void MediaPersonPickerState::setView(QQuickItem *view)
 {
-    if (view == m_view)
-        return;
-    m_view = view;
-    emit modelChanged();
+    if (setIfChanged(m_view, view))
+        emit modelChanged();
 }
 
 QString MediaPersonPickerState::initialLetter(const QString &name)
@@ -215,9 +214,8 @@ void MediaPersonPickerState::chooseLetter(const QString &entry)
     std::optional<QString> next;
     if (entry != QStringLiteral("热") && m_letter != entry)
         next = entry;
-    if (next == m_letter)
+    if (!setIfChanged(m_letter, next))
         return;
-    m_letter = next;
     emit filtersChanged();
     emit contentChanged();
 }
@@ -226,10 +224,8 @@ void MediaPersonPickerState::chooseGender(const QString &gender)
 {
     const std::optional<QString> next =
         gender.isEmpty() || gender == QStringLiteral("全部") ? std::nullopt : std::optional<QString>(gender);
-    if (next == m_gender)
-        return;
-    m_gender = next;
-    emit filtersChanged();
+    if (setIfChanged(m_gender, next))
+        emit filtersChanged();
 }
 
 void MediaPersonPickerState::chooseRole(const QVariant &role)

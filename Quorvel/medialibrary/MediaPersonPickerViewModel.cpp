@@ -5,6 +5,7 @@
 #include "Quorvel/medialibrary/MediaPickerSupport.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/LogCaught.h"
 
@@ -68,10 +69,8 @@ void MediaPersonPickerViewModel::setSelected(QStringList keys)
 
 void MediaPersonPickerViewModel::setActiveRole(std::optional<qint64> role)
 {
-    if (role == m_activeRole)
-        return;
-    m_activeRole = role;
-    emit changed();
+    if (setIfChanged(m_activeRole, role))
+        emit changed();
 }
 
 QVariant MediaPersonPickerViewModel::activeRoleValue() const
@@ -86,18 +85,14 @@ void MediaPersonPickerViewModel::setActiveRoleValue(const QVariant &role)
 
 void MediaPersonPickerViewModel::setSearch(const QString &search)
 {
-    if (search == m_search)
-        return;
-    m_search = search;
-    emit changed();
+    if (setIfChanged(m_search, search))
+        emit changed();
 }
 
 void MediaPersonPickerViewModel::setAscending(bool ascending)
 {
-    if (ascending == m_ascending)
-        return;
-    m_ascending = ascending;
-    emit changed();
+    if (setIfChanged(m_ascending, ascending))
+        emit changed();
 }
 
 QList<MediaPersonPickerViewModel::Person> MediaPersonPickerViewModel::visiblePersons() const

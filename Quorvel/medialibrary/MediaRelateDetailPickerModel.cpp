@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
@@ -31,10 +32,8 @@ czk::APIClient &MediaRelateDetailPickerModel::client() const
 
 void MediaRelateDetailPickerModel::setKeyword(const QString &keyword)
 {
-    if (keyword == m_keyword)
-        return;
-    m_keyword = keyword;
-    emit keywordChanged();
+    if (setIfChanged(m_keyword, keyword))
+        emit keywordChanged();
 }
 
 QString MediaRelateDetailPickerModel::face() const

@@ -4,6 +4,7 @@
 #include "Quorvel/medialibrary/MediaPlayed.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/log/LogCaught.h"
 
 namespace quorvel {
@@ -17,10 +18,8 @@ MediaShelfModel::~MediaShelfModel()
 
 void MediaShelfModel::setLoading(bool loading)
 {
-    if (loading == m_isLoading)
-        return;
-    m_isLoading = loading;
-    emit isLoadingChanged();
+    if (setIfChanged(m_isLoading, loading))
+        emit isLoadingChanged();
 }
 
 void MediaShelfModel::setError(std::optional<QString> message)

@@ -7,6 +7,7 @@
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -63,10 +64,8 @@ void MediaShelfScreen::setShelfModel(MediaShelfModel *model)
 
 void MediaShelfScreen::setView(QQuickItem *view)
 {
-    if (view == m_view)
-        return;
-    m_view = view;
-    emit viewChanged();
+    if (setIfChanged(m_view, view))
+        emit viewChanged();
 }
 
 // ---- state
@@ -186,25 +185,20 @@ void MediaShelfScreen::setHomeShowCover(bool show)
 
 void MediaShelfScreen::setShowMorePanel(bool shown)
 {
-    if (shown == m_showMorePanel)
-        return;
-    m_showMorePanel = shown;
-    emit panelsChanged();
+    if (setIfChanged(m_showMorePanel, shown))
+        emit panelsChanged();
 }
 
 void MediaShelfScreen::setShowAddMenu(bool shown)
 {
-    if (shown == m_showAddMenu)
-        return;
-    m_showAddMenu = shown;
-    emit panelsChanged();
+    if (setIfChanged(m_showAddMenu, shown))
+        emit panelsChanged();
 }
 
 void MediaShelfScreen::setShowCreate(bool shown)
 {
-    if (shown == m_showCreate)
+    if (!setIfChanged(m_showCreate, shown))
         return;
-    m_showCreate = shown;
     if (shown)
         m_showAddMenu = false;
     emit panelsChanged();
@@ -213,10 +207,8 @@ void MediaShelfScreen::setShowCreate(bool shown)
 
 void MediaShelfScreen::setSearchText(const QString &text)
 {
-    if (text == m_searchText)
-        return;
-    m_searchText = text;
-    emit searchTextChanged();
+    if (setIfChanged(m_searchText, text))
+        emit searchTextChanged();
 }
 
 QString MediaShelfScreen::shelvesState() const
@@ -414,18 +406,14 @@ void MediaShelfScreen::filesPicked(const QList<czk::FileItem> &files)
 
 void MediaShelfScreen::setCreateOneByOne(bool oneByOne)
 {
-    if (oneByOne == m_createOneByOne)
-        return;
-    m_createOneByOne = oneByOne;
-    emit addFlowChanged();
+    if (setIfChanged(m_createOneByOne, oneByOne))
+        emit addFlowChanged();
 }
 
 void MediaShelfScreen::setCreateMode(bool shown)
 {
-    if (shown == m_showCreateMode)
-        return;
-    m_showCreateMode = shown;
-    emit addFlowChanged();
+    if (setIfChanged(m_showCreateMode, shown))
+        emit addFlowChanged();
 }
 
 void MediaShelfScreen::cancelCreateMode()

@@ -5,6 +5,7 @@
 #include "Quorvel/medialibrary/MediaPickerSupport.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/LogCaught.h"
 
@@ -35,10 +36,8 @@ void MediaTypePickerViewModel::setSelected(QList<qint64> ids)
 
 void MediaTypePickerViewModel::setActiveRoot(std::optional<qint64> id)
 {
-    if (id == m_activeRoot)
-        return;
-    m_activeRoot = id;
-    emit changed();
+    if (setIfChanged(m_activeRoot, id))
+        emit changed();
 }
 
 QVariant MediaTypePickerViewModel::activeRootValue() const
@@ -53,10 +52,8 @@ void MediaTypePickerViewModel::setActiveRootValue(const QVariant &id)
 
 void MediaTypePickerViewModel::setSearch(const QString &search)
 {
-    if (search == m_search)
-        return;
-    m_search = search;
-    emit changed();
+    if (setIfChanged(m_search, search))
+        emit changed();
 }
 
 QList<czk::ListenType> MediaTypePickerViewModel::roots() const

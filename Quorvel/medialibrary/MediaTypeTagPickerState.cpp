@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/medialibrary/MediaPickerSheets.h"
 #include "Quorvel/medialibrary/MediaPickerSupport.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
@@ -45,10 +46,8 @@ void MediaTypeTagPickerState::setModel(MediaTypePickerViewModel *model)
 
 void MediaTypeTagPickerState::setView(QQuickItem *view)
 {
-    if (view == m_view)
-        return;
-    m_view = view;
-    emit modelChanged();
+    if (setIfChanged(m_view, view))
+        emit modelChanged();
 }
 
 QString MediaTypeTagPickerState::title() const

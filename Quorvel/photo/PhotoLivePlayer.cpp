@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "Quorvel/playback/FFVideoView.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 namespace quorvel {
 
@@ -14,9 +15,8 @@ PhotoLivePlayer::~PhotoLivePlayer()
 
 void PhotoLivePlayer::setSource(const QUrl &source)
 {
-    if (source == m_source)
+    if (!setIfChanged(m_source, source))
         return;
-    m_source = source;
     emit sourceChanged();
     stop();
     if (!source.isEmpty())

@@ -11,7 +11,7 @@ Item {
     required property PhotoViewerModel model
     required property PhotoViewerViewState viewState
 
-    readonly property bool fitMode: root.model.viewMode === 0
+    readonly property bool fitMode: root.model.viewMode === PhotoViewerModel.FitToScreen
     readonly property real pictureWidth: root.model.imageSize.width
     readonly property real pictureHeight: root.model.imageSize.height
     readonly property string placeholder: root.model.hasImage ? "" : root.model.thumbSerial >= 0

@@ -79,10 +79,10 @@ Rectangle {
             objectName: "photoViewMode"
             showsCaption: !root.compact
             anchors.verticalCenter: parent.verticalCenter
-            asset: root.model.viewMode === 1 ? "" : "client_orginal_image"
+            asset: root.model.viewMode === PhotoViewerModel.OriginalSize ? "" : "client_orginal_image"
             systemIcon: "arrow.down.right.and.arrow.up.left"
-            caption: root.model.viewMode === 1 ? qsTr("适应") : qsTr("原图")
-            help: root.model.viewMode === 1 ? qsTr("适应屏幕") : qsTr("查看原图")
+            caption: root.model.viewMode === PhotoViewerModel.OriginalSize ? qsTr("适应") : qsTr("原图")
+            help: root.model.viewMode === PhotoViewerModel.OriginalSize ? qsTr("适应屏幕") : qsTr("查看原图")
             onClicked: root.model.toggleViewMode()
         }
         Divider {}

@@ -15,6 +15,7 @@
 #include "Quorvel/photo/PhotoViewerTexts.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/log/LogCaught.h"
 #include "platform/net/HttpExchange.h"
@@ -30,6 +31,10 @@
 #include <cstdio>
 
 namespace quorvel {
+
+static_assert(int(PhotoViewerModel::ViewMode::fit) == PhotoViewerModel::FitToScreen
+                  && int(PhotoViewerModel::ViewMode::original) == PhotoViewerModel::OriginalSize,
+              "the viewer publishes its view modes as they are");
 
 namespace {
 
@@ -862,10 +867,8 @@ void PhotoViewerModel::rotateRight()
 
 void PhotoViewerModel::setOffset(QPointF offset)
 {
-    if (offset == m_offset)
-        return;
-    m_offset = offset;
-    emit transformChanged();
+    if (setIfChanged(m_offset, offset))
+        emit transformChanged();
 }
 
 void PhotoViewerModel::startSlideshow()

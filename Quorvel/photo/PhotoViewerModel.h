@@ -65,6 +65,7 @@ class PhotoViewerModel : public QObject {
     Q_PROPERTY(double scale READ scale NOTIFY transformChanged)
     Q_PROPERTY(int rotation READ rotation NOTIFY transformChanged)
     Q_PROPERTY(QPointF offset READ offset NOTIFY transformChanged)
+    // A Fitting.
     Q_PROPERTY(int viewMode READ viewModeRaw NOTIFY transformChanged)
     Q_PROPERTY(bool canPan READ canPan NOTIFY transformChanged)
     Q_PROPERTY(bool isSlideshow READ isSlideshow NOTIFY slideshowChanged)
@@ -93,6 +94,9 @@ class PhotoViewerModel : public QObject {
     Q_PROPERTY(double stripContentWidth READ stripContentWidth NOTIFY itemsChanged)
 public:
     enum class ViewMode { fit = 0, original = 1 };
+    // The view mode as the stage and toolbar compare it.
+    enum Fitting { FitToScreen = 0, OriginalSize = 1 };
+    Q_ENUM(Fitting)
 
     static constexpr int kImageCacheCap = 5;
     static constexpr qint64 kOriginalDataByteCap = 268'435'456;

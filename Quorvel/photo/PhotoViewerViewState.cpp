@@ -4,6 +4,7 @@
 #include "Quorvel/photo/PhotoViewerTexts.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/MainWindowRequests.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QKeyEvent>
@@ -25,34 +26,26 @@ PhotoViewerViewState::~PhotoViewerViewState()
 
 void PhotoViewerViewState::setShowDeleteConfirm(bool show)
 {
-    if (show == m_showDeleteConfirm)
-        return;
-    m_showDeleteConfirm = show;
-    emit changed();
+    if (setIfChanged(m_showDeleteConfirm, show))
+        emit changed();
 }
 
 void PhotoViewerViewState::setShowInfo(bool show)
 {
-    if (show == m_showInfo)
-        return;
-    m_showInfo = show;
-    emit changed();
+    if (setIfChanged(m_showInfo, show))
+        emit changed();
 }
 
 void PhotoViewerViewState::setShowGrid(bool show)
 {
-    if (show == m_showGrid)
-        return;
-    m_showGrid = show;
-    emit changed();
+    if (setIfChanged(m_showGrid, show))
+        emit changed();
 }
 
 void PhotoViewerViewState::setZoomInput(const QString &text)
 {
-    if (text == m_zoomInput)
-        return;
-    m_zoomInput = text;
-    emit changed();
+    if (setIfChanged(m_zoomInput, text))
+        emit changed();
 }
 
 void PhotoViewerViewState::watch(QQuickWindow *window)

@@ -1,6 +1,7 @@
 #include "Quorvel/pickers/CoverGridCell.h"
 
 #include "Quorvel/components/RowText.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QCache>
 #include <QPainter>
@@ -142,10 +143,8 @@ void CoverGridLook::setFont(const QFont &font)
 
 void CoverGridLook::setColor(const QColor &color)
 {
-    if (m_color == color)
-        return;
-    m_color = color;
-    emit changed();
+    if (setIfChanged(m_color, color))
+        emit changed();
 }
 
 void CoverGridLook::setNameTop(qreal top)
@@ -158,18 +157,14 @@ void CoverGridLook::setNameTop(qreal top)
 
 void CoverGridLook::setFill(const QColor &fill)
 {
-    if (m_fill == fill)
-        return;
-    m_fill = fill;
-    emit changed();
+    if (setIfChanged(m_fill, fill))
+        emit changed();
 }
 
 void CoverGridLook::setOverlay(QQmlComponent *overlay)
 {
-    if (m_overlay == overlay)
-        return;
-    m_overlay = overlay;
-    emit changed();
+    if (setIfChanged(m_overlay, overlay))
+        emit changed();
 }
 
 CoverGridCell::CoverGridCell(QQuickItem *parent) : CachedThumbImage(parent)
@@ -201,9 +196,8 @@ void CoverGridCell::takeLook()
 
 void CoverGridCell::setThumb(const FileThumb &thumb)
 {
-    if (m_thumb == thumb)
+    if (!setIfChanged(m_thumb, thumb))
         return;
-    m_thumb = thumb;
     setUrl(plainCover() ? thumb.coverUrl : QUrl());
     update();
     emit thumbChanged();
@@ -216,9 +210,8 @@ bool CoverGridCell::plainCover() const
 
 void CoverGridCell::setText(const QString &text)
 {
-    if (m_text == text)
+    if (!setIfChanged(m_text, text))
         return;
-    m_text = text;
     dropLine();
     emit textChanged();
 }
@@ -234,9 +227,8 @@ void CoverGridCell::setFont(const QFont &font)
 
 void CoverGridCell::setColor(const QColor &color)
 {
-    if (m_color == color)
+    if (!setIfChanged(m_color, color))
         return;
-    m_color = color;
     dropLine();
     emit colorChanged();
 }
@@ -252,9 +244,8 @@ void CoverGridCell::setNameTop(qreal top)
 
 void CoverGridCell::setFill(const QColor &fill)
 {
-    if (m_fill == fill)
+    if (!setIfChanged(m_fill, fill))
         return;
-    m_fill = fill;
     // The name is drawn over the fill.
     dropLine();
     emit fillChanged();
@@ -262,17 +253,14 @@ void CoverGridCell::setFill(const QColor &fill)
 
 void CoverGridCell::setSelected(bool selected)
 {
-    if (m_selected == selected)
-        return;
-    m_selected = selected;
-    emit selectedChanged();
+    if (setIfChanged(m_selected, selected))
+        emit selectedChanged();
 }
 
 void CoverGridCell::setOverlay(QQmlComponent *overlay)
 {
-    if (m_overlay == overlay)
+    if (!setIfChanged(m_overlay, overlay))
         return;
-    m_overlay = overlay;
     // An item made from the previous component goes.
     if (m_overlayItem) {
         m_overlayItem->setParentItem(nullptr);
@@ -286,9 +274,8 @@ void CoverGridCell::setOverlay(QQmlComponent *overlay)
 
 void CoverGridCell::setOverlayShown(bool shown)
 {
-    if (m_overlayShown == shown)
+    if (!setIfChanged(m_overlayShown, shown))
         return;
-    m_overlayShown = shown;
     syncOverlay();
     emit overlayShownChanged();
 }

@@ -7,6 +7,7 @@
 #include "Quorvel/components/filelist/HighlightedNameText.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServicesSource.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/async/Clock.h"
 
 #include <QPointer>
@@ -110,9 +111,8 @@ QCoro::Task<void> CoverPickerViewModel::load(QString folderId)
 
 void CoverPickerViewModel::setPane(QObject *pane)
 {
-    if (m_pane == pane)
+    if (!setIfChanged(m_pane, pane))
         return;
-    m_pane = pane;
     emit paneChanged();
     auto *source = qobject_cast<ScreenServicesSource *>(pane);
     const auto services = source ? source->servicesForScreens() : std::nullopt;

@@ -8,9 +8,9 @@ import Quorvel
 Item {
     id: root
 
-    // FolderPickerViewModel.Mode (0 move, 1 copy, 2 select), the items' count, the recent list
-    // named by the presenter (-1: the mode's own).
-    property int mode: 0
+    // A FolderPickerViewModel.PickerMode, the items' count, the recent list named by the
+    // presenter (-1: the mode's own).
+    property int mode: FolderPickerViewModel.ModeMove
     property int itemCount: 0
     property int recentScope: -1
     property var blockedIds: []

@@ -14,7 +14,8 @@ Item {
     id: root
 
     required property FolderPickerViewModel picker
-    property int mode: 0
+    // A FolderPickerViewModel.PickerMode.
+    property int mode: FolderPickerViewModel.ModeMove
     property bool creating: false
     property string newFolderName: ""
     // The entry's text field, when one is made.
@@ -29,7 +30,7 @@ Item {
 
     // The entry first while it is open.
     Binding { target: root.picker.rows; property: "entryShown"; value: root.creating }
-    readonly property string badge: root.mode === 1 ? qsTr("复制中") : qsTr("移动中")
+    readonly property string badge: root.mode === FolderPickerViewModel.ModeCopy ? qsTr("复制中") : qsTr("移动中")
     readonly property Flickable view: root.picker.gridMode ? grid : list
 
     // The beginning of the list ("mc-top"), reached animated when the entry opens.
@@ -404,9 +405,10 @@ Item {
                 if (emptyState.searchText)
                     return root.picker.searching ? qsTr("正在搜索中…")
                                                  : qsTr("没有找到「%@」相关文件夹").replace("%@", root.picker.search)
-                if (root.picker.filterIndex !== 0)
+                if (root.picker.filterIndex !== FolderPickerViewModel.FilterAll)
                     return qsTr("没有符合筛选条件的文件夹")
-                const verb = root.mode === 1 ? qsTr("复制") : root.mode === 2 ? qsTr("保存") : qsTr("移动")
+                const verb = root.mode === FolderPickerViewModel.ModeCopy ? qsTr("复制")
+                           : root.mode === FolderPickerViewModel.ModeSelect ? qsTr("保存") : qsTr("移动")
                 return qsTr("此目录下没有文件夹，可直接%@到此").replace("%@", verb)
             }
             Accessible.role: Accessible.StaticText

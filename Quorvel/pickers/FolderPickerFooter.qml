@@ -42,7 +42,7 @@ Item {
         }
         Text {
             objectName: "folderPickerFilterNote"
-            visible: !root.searchText && root.picker.filterIndex !== 0
+            visible: !root.searchText && root.picker.filterIndex !== FolderPickerViewModel.FilterAll
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("筛选：%@").replace("%@", root.filterLabels[root.picker.filterIndex] || "")
             // The filter note's own amber, not one of the palette's.
@@ -54,7 +54,7 @@ Item {
     readonly property string lineText: root.searchText
         ? qsTr("找到 ") + root.picker.searchResultCount + qsTr(" 个文件夹") + (root.picker.searchHasMore ? qsTr("，滚动加载更多") : "")
         : qsTr("当前目录下有：") + qsTr("%lld 个文件夹").replace("%lld", root.picker.folderCount)
-          + (root.picker.filterIndex !== 0 ? " " + qsTr("筛选：%@").replace("%@", root.filterLabels[root.picker.filterIndex] || "") : "")
+          + (root.picker.filterIndex !== FolderPickerViewModel.FilterAll ? " " + qsTr("筛选：%@").replace("%@", root.filterLabels[root.picker.filterIndex] || "") : "")
     Accessible.role: Accessible.StaticText
     Accessible.name: root.lineText
 }

@@ -82,20 +82,20 @@ Item {
         ClosureMenuItem {
             text: qsTr("修改时间")
             checkable: true
-            checked: root.picker.timeColumnIndex === 0
-            handler: () => root.picker.selectTimeColumnAt(0)
+            checked: root.picker.timeColumnIndex === FolderPickerViewModel.ColumnModified
+            handler: () => root.picker.selectTimeColumnAt(FolderPickerViewModel.ColumnModified)
         }
         ClosureMenuItem {
             text: qsTr("创建时间")
             checkable: true
-            checked: root.picker.timeColumnIndex === 1
-            handler: () => root.picker.selectTimeColumnAt(1)
+            checked: root.picker.timeColumnIndex === FolderPickerViewModel.ColumnCreated
+            handler: () => root.picker.selectTimeColumnAt(FolderPickerViewModel.ColumnCreated)
         }
         ClosureMenuItem {
             text: qsTr("上一次打开时间")
             checkable: true
-            checked: root.picker.timeColumnIndex === 2
-            handler: () => root.picker.selectTimeColumnAt(2)
+            checked: root.picker.timeColumnIndex === FolderPickerViewModel.ColumnOpened
+            handler: () => root.picker.selectTimeColumnAt(FolderPickerViewModel.ColumnOpened)
         }
     }
 }

@@ -23,7 +23,7 @@ Rectangle {
 
     FolderPickerBody {
         anchors.fill: parent
-        mode: 2
+        mode: FolderPickerViewModel.ModeSelect
         recentScope: root.recentScope
         environment: root.environment
         onPickedNamed: (id, name) => root.answered({id: id, name: name})

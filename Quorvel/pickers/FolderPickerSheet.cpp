@@ -10,6 +10,19 @@
 
 namespace quorvel {
 
+static_assert(int(FolderPickerViewModel::Mode::move) == FolderPickerViewModel::ModeMove
+                  && int(FolderPickerViewModel::Mode::copy) == FolderPickerViewModel::ModeCopy
+                  && int(FolderPickerViewModel::Mode::select) == FolderPickerViewModel::ModeSelect,
+              "the sheets name the picker's purposes as they are");
+static_assert(int(ListTimeColumn::modified) == FolderPickerViewModel::ColumnModified
+                  && int(ListTimeColumn::created) == FolderPickerViewModel::ColumnCreated
+                  && int(ListTimeColumn::opened) == FolderPickerViewModel::ColumnOpened,
+              "the menu names the time columns as they are");
+static_assert(int(FolderPickerViewModel::FilterKey::all) == FolderPickerViewModel::FilterAll
+                  && int(FolderPickerViewModel::FilterKey::shortcut) == FolderPickerViewModel::FilterShortcut
+                  && int(FolderPickerViewModel::FilterKey::starred) == FolderPickerViewModel::FilterStarred,
+              "the sheet names the filters as they are");
+
 namespace {
 
 QString localized(const char *key)

@@ -9,6 +9,7 @@
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/ScreenServicesSource.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -169,9 +170,8 @@ QString FolderPickerViewModel::currentName() const
 
 void FolderPickerViewModel::setSort(czk::FileSort sort)
 {
-    if (sort == m_sort)
+    if (!setIfChanged(m_sort, sort))
         return;
-    m_sort = sort;
     emit sortChanged();
     savePreferences();
     reload();
@@ -179,9 +179,8 @@ void FolderPickerViewModel::setSort(czk::FileSort sort)
 
 void FolderPickerViewModel::setFilter(FilterKey filter)
 {
-    if (filter == m_filter)
+    if (!setIfChanged(m_filter, filter))
         return;
-    m_filter = filter;
     emit filterChanged();
     savePreferences();
     reload();
@@ -395,9 +394,8 @@ void FolderPickerViewModel::openPathStep(const QString &id)
 
 void FolderPickerViewModel::setPane(QObject *pane)
 {
-    if (m_pane == pane)
+    if (!setIfChanged(m_pane, pane))
         return;
-    m_pane = pane;
     emit paneChanged();
     attach(pane);
 }

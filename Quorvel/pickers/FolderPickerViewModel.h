@@ -76,8 +76,10 @@ class FolderPickerViewModel : public QObject {
     Q_PROPERTY(quorvel::PickerRowModel *rows READ rows CONSTANT FINAL)
     // {id, name} of the path's steps below the root.
     Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY viewChanged FINAL)
+    // A FilterChoice.
     Q_PROPERTY(int filterIndex READ filterIndex WRITE setFilterIndex NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool gridMode READ gridMode WRITE setGridMode NOTIFY viewChanged FINAL)
+    // A TimeColumnChoice.
     Q_PROPERTY(int timeColumnIndex READ timeColumnIndex NOTIFY viewChanged FINAL)
     Q_PROPERTY(QString timeColumnTitle READ timeColumnTitle NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY viewChanged FINAL)
@@ -90,12 +92,21 @@ class FolderPickerViewModel : public QObject {
 public:
     enum class FilterKey { all, shortcut, starred };
     Q_ENUM(FilterKey)
+    // The filter as the footer and the empty state compare it.
+    enum FilterChoice { FilterAll, FilterShortcut, FilterStarred };
+    Q_ENUM(FilterChoice)
     enum class ViewMode { list, grid };
     Q_ENUM(ViewMode)
     using TimeColumn = ListTimeColumn;
+    // The time column as the menu names it.
+    enum TimeColumnChoice { ColumnModified, ColumnCreated, ColumnOpened };
+    Q_ENUM(TimeColumnChoice)
     // What the sheet chooses for: a move, a copy, or a place to save something.
     enum class Mode { move, copy, select };
     Q_ENUM(Mode)
+    // The purpose as the sheets name and compare it.
+    enum PickerMode { ModeMove, ModeCopy, ModeSelect };
+    Q_ENUM(PickerMode)
     using RecentScope = RecentTargetFolders::Scope;
     // The folder handed to the presenter.
     struct Pick {

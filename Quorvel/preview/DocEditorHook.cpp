@@ -1,5 +1,6 @@
 #include "Quorvel/preview/DocEditorHook.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/webwindow/PageBridge.h"
 #include "Quorvel/webwindow/PageMessages.h"
 
@@ -15,18 +16,14 @@ DocEditorHook::DocEditorHook(QObject *parent)
 
 void DocEditorHook::setPageUrl(const QUrl &url)
 {
-    if (m_pageUrl == url)
-        return;
-    m_pageUrl = url;
-    emit pageUrlChanged();
+    if (setIfChanged(m_pageUrl, url))
+        emit pageUrlChanged();
 }
 
 void DocEditorHook::setShownUrl(const QUrl &url)
 {
-    if (m_shownUrl == url)
-        return;
-    m_shownUrl = url;
-    emit shownUrlChanged();
+    if (setIfChanged(m_shownUrl, url))
+        emit shownUrlChanged();
 }
 
 bool DocEditorHook::acceptsMessages() const
@@ -47,9 +44,8 @@ void DocEditorHook::post(const QString &secret, const QVariant &body)
 
 void DocEditorHook::setWeb(QObject *web)
 {
-    if (m_web == web)
+    if (!setIfChanged(m_web, web))
         return;
-    m_web = web;
     emit webChanged();
     if (!pagemessages::installScripts(web, QStringLiteral("docBridge"), bridgeScript(), QStringLiteral("docClickHook"),
                                       clickScript(), true))
@@ -114,10 +110,8 @@ DocToastModel::DocToastModel(QObject *parent) : QObject(parent)
 void DocToastModel::show(const QString &text)
 {
     m_hide.start();
-    if (m_text == text)
-        return;
-    m_text = text;
-    emit textChanged();
+    if (setIfChanged(m_text, text))
+        emit textChanged();
 }
 
 } // namespace quorvel

@@ -1,5 +1,7 @@
 #include "Quorvel/preview/PdfPageItem.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QPainter>
 #include <QPdfDocument>
 #include <QQuickWindow>
@@ -21,9 +23,8 @@ QObject *PdfPageItem::documentObject() const
 void PdfPageItem::setDocumentObject(QObject *document)
 {
     auto *pdf = qobject_cast<QPdfDocument *>(document);
-    if (pdf == m_document)
+    if (!setIfChanged(m_document, pdf))
         return;
-    m_document = pdf;
     m_rendered = QImage();
     emit documentChanged();
     update();
@@ -31,9 +32,8 @@ void PdfPageItem::setDocumentObject(QObject *document)
 
 void PdfPageItem::setPage(int page)
 {
-    if (page == m_page)
+    if (!setIfChanged(m_page, page))
         return;
-    m_page = page;
     m_rendered = QImage();
     emit documentChanged();
     update();

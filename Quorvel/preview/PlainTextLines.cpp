@@ -1,6 +1,7 @@
 #include "Quorvel/preview/PlainTextLines.h"
 
 #include "CoreZarnKit/preview/PreviewText.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,9 +14,8 @@ PlainTextLines::PlainTextLines(QObject *parent) : QAbstractListModel(parent) {}
 
 void PlainTextLines::setSource(const QUrl &source)
 {
-    if (source == m_source)
+    if (!setIfChanged(m_source, source))
         return;
-    m_source = source;
     emit sourceChanged();
     const quint64 generation = ++m_generation;
     if (m_loaded) {

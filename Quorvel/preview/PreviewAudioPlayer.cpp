@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QPointer>
 
@@ -62,18 +63,16 @@ void PreviewAudioPlayer::setEngineFactory(EngineFactory factory)
 
 void PreviewAudioPlayer::setSource(const QUrl &source)
 {
-    if (source == m_source)
+    if (!setIfChanged(m_source, source))
         return;
-    m_source = source;
     emit sourceChanged();
     scheduleReopen();
 }
 
 void PreviewAudioPlayer::setHeaders(const QVariantMap &headers)
 {
-    if (headers == m_headers)
+    if (!setIfChanged(m_headers, headers))
         return;
-    m_headers = headers;
     emit sourceChanged();
     scheduleReopen();
 }
@@ -150,10 +149,8 @@ void PreviewAudioPlayer::engineDuration(double seconds)
 void PreviewAudioPlayer::engineState(const czk::EngineState &state)
 {
     const bool playing = state.isActive();
-    if (playing == m_playing)
-        return;
-    m_playing = playing;
-    emit stateChanged();
+    if (setIfChanged(m_playing, playing))
+        emit stateChanged();
 }
 
 } // namespace quorvel

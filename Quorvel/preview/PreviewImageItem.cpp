@@ -1,5 +1,7 @@
 #include "Quorvel/preview/PreviewImageItem.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -49,10 +51,8 @@ void PreviewZoom::fit()
 
 void PreviewZoom::setScale(double scale)
 {
-    if (scale == m_scale)
-        return;
-    m_scale = scale;
-    emit scaleChanged();
+    if (setIfChanged(m_scale, scale))
+        emit scaleChanged();
 }
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "Quorvel/purchase/CouponPicker.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QLocale>
 
@@ -78,10 +79,8 @@ void CouponPicker::start()
 
 void CouponPicker::tick(const QString &id)
 {
-    if (m_pendingID == id)
-        return;
-    m_pendingID = id;
-    emit changed();
+    if (setIfChanged(m_pendingID, id))
+        emit changed();
 }
 
 void CouponPicker::confirm()

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/purchase/PaymentModels.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QChar>
@@ -130,18 +131,14 @@ QString KorrinRechargeState::packPrice(int units) const
 
 void KorrinRechargeState::setCustomText(const QString &text)
 {
-    if (m_customText == text)
-        return;
-    m_customText = text;
-    emit customTextChanged();
+    if (setIfChanged(m_customText, text))
+        emit customTextChanged();
 }
 
 void KorrinRechargeState::setCustomSelected(bool selected)
 {
-    if (m_customSelected == selected)
-        return;
-    m_customSelected = selected;
-    emit customSelectedChanged();
+    if (setIfChanged(m_customSelected, selected))
+        emit customSelectedChanged();
 }
 
 void KorrinRechargeState::setAmount(qint64 units)

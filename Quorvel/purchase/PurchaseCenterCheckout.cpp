@@ -3,6 +3,7 @@
 // for, and the rules that decide whether the choice may be bought, with their texts.
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchasePayment.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/log/LogCaught.h"
 
 #include "CoreZarnKit/api/APIError.h"
@@ -51,9 +52,8 @@ QUrl hostURL(const QString &host, const QString &path, const QString &query = {}
 
 void PurchaseCenterModel::selectTab(PurchaseTab tab)
 {
-    if (tab == m_activeTab)
+    if (!setIfChanged(m_activeTab, tab))
         return;
-    m_activeTab = tab;
     emit activeTabChanged();
     setCountValue(1);
     ensureMethodAllowed();

@@ -9,6 +9,7 @@
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/purchase/PurchasePayment.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 
 #include <QCoreApplication>
@@ -224,10 +225,8 @@ void PurchaseCenterModel::selectMethodOption(PaymentMethodOption option)
             if (!banks.isEmpty())
                 bank = banks.first();
         }
-        if (m_selectedBank != bank) {
-            m_selectedBank = bank;
+        if (setIfChanged(m_selectedBank, bank))
             emit selectedBankChanged();
-        }
         const QString code = bank ? bank->code(m_bankKind).value_or(QString()) : QString();
         return setMethod(czk::PaymentMethod::bank(code, m_bankKind));
     }
@@ -236,14 +235,10 @@ void PurchaseCenterModel::selectMethodOption(PaymentMethodOption option)
 
 void PurchaseCenterModel::selectBank(const czk::Bank &bank, czk::BankKind kind)
 {
-    if (m_bankKind != kind) {
-        m_bankKind = kind;
+    if (setIfChanged(m_bankKind, kind))
         emit bankKindChanged();
-    }
-    if (m_selectedBank != bank) {
-        m_selectedBank = bank;
+    if (setIfChanged(m_selectedBank, bank))
         emit selectedBankChanged();
-    }
     setMethod(czk::PaymentMethod::bank(bank.code(kind).value_or(QString()), kind));
 }
 
@@ -326,9 +321,8 @@ void PurchaseCenterModel::openPage(const QString &title, const QUrl &url)
 
 void PurchaseCenterModel::setKorrinGift(bool on)
 {
-    if (m_korrinGift == on)
+    if (!setIfChanged(m_korrinGift, on))
         return;
-    m_korrinGift = on;
     emit korrinGiftChanged();
     // The sheet's choice of whom to recharge starts the account over.
     resetTarget();
@@ -344,26 +338,20 @@ void PurchaseCenterModel::setUseCoupon(bool on)
 {
     if (!on)
         m_couponManuallyUnchecked = true;
-    if (m_useCoupon != on) {
-        m_useCoupon = on;
+    if (setIfChanged(m_useCoupon, on))
         emit useCouponChanged();
-    }
 }
 
 void PurchaseCenterModel::setUseBalance(bool on)
 {
-    if (m_useBalance == on)
-        return;
-    m_useBalance = on;
-    emit useBalanceChanged();
+    if (setIfChanged(m_useBalance, on))
+        emit useBalanceChanged();
 }
 
 void PurchaseCenterModel::setAgreementAccepted(bool on)
 {
-    if (m_agreementAccepted == on)
-        return;
-    m_agreementAccepted = on;
-    emit agreementAcceptedChanged();
+    if (setIfChanged(m_agreementAccepted, on))
+        emit agreementAcceptedChanged();
 }
 
 void PurchaseCenterModel::setCheckoutErrorText(const QString &text)
@@ -373,10 +361,8 @@ void PurchaseCenterModel::setCheckoutErrorText(const QString &text)
 
 void PurchaseCenterModel::setKorrinAmount(int amount)
 {
-    if (m_korrinAmount == amount)
-        return;
-    m_korrinAmount = amount;
-    emit korrinAmountChanged();
+    if (setIfChanged(m_korrinAmount, amount))
+        emit korrinAmountChanged();
 }
 
 void PurchaseCenterModel::setWalletBalance(std::optional<czk::WalletBalance> balance)

@@ -4,6 +4,7 @@
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/async/Clock.h"
 
 namespace quorvel {
@@ -35,10 +36,8 @@ PurchaseTargetAccount::PurchaseTargetAccount(PurchaseCenterModel &center,
 
 void PurchaseTargetAccount::setInput(const QString &text)
 {
-    if (m_input == text)
-        return;
-    m_input = text;
-    emit inputChanged();
+    if (setIfChanged(m_input, text))
+        emit inputChanged();
 }
 
 void PurchaseTargetAccount::setAccount(std::optional<czk::TargetAccount> value)

@@ -8,6 +8,7 @@
 #include "Quorvel/reader/EbookSelectionController.h"
 #include "Quorvel/reader/EbookSidePanelModel.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QDateTime>
 #include <QQuickItem>
@@ -82,9 +83,8 @@ EbookAnnotationPanelModel::EbookAnnotationPanelModel(EbookReaderModel *model, st
 
 void EbookAnnotationPanelModel::setType(czk::AnnotationType type)
 {
-    if (m_type == type)
+    if (!setIfChanged(m_type, type))
         return;
-    m_type = type;
     m_pendingDelete.reset();
     emit changed();
 }
@@ -97,10 +97,8 @@ void EbookAnnotationPanelModel::setTypeRaw(const QString &raw)
 
 void EbookAnnotationPanelModel::setAccent(QColor accent)
 {
-    if (m_accent == accent)
-        return;
-    m_accent = accent;
-    emit changed();
+    if (setIfChanged(m_accent, accent))
+        emit changed();
 }
 
 const QList<czk::BookAnnotation> &EbookAnnotationPanelModel::list() const

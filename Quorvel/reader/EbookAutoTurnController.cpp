@@ -5,6 +5,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "Quorvel/reader/EbookSpeechController.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 namespace quorvel {
 
@@ -18,10 +19,8 @@ EbookAutoTurnController::~EbookAutoTurnController() { cancelTask(); }
 void EbookAutoTurnController::setSpeed(qint64 speed)
 {
     const qint64 clamped = std::clamp(speed, kMinSpeed, kMaxSpeed);
-    if (m_speed == clamped)
-        return;
-    m_speed = clamped;
-    emit speedChanged();
+    if (setIfChanged(m_speed, clamped))
+        emit speedChanged();
 }
 
 double EbookAutoTurnController::pageSeconds(qint64 speed)

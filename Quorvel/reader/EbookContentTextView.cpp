@@ -4,6 +4,7 @@
 #include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookSelectionController.h"
 #include "Quorvel/reader/EbookSpeechController.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -48,9 +49,8 @@ void EbookContentTextView::setModel(EbookReaderModel *model)
 
 void EbookContentTextView::setChapter(int chapter)
 {
-    if (m_chapter == chapter)
+    if (!setIfChanged(m_chapter, chapter))
         return;
-    m_chapter = chapter;
     setSelection(std::nullopt, false);
     emit pageChanged();
     update();
@@ -58,9 +58,8 @@ void EbookContentTextView::setChapter(int chapter)
 
 void EbookContentTextView::setPage(int page)
 {
-    if (m_page == page)
+    if (!setIfChanged(m_page, page))
         return;
-    m_page = page;
     setSelection(std::nullopt, false);
     emit pageChanged();
     update();
@@ -95,9 +94,8 @@ void EbookContentTextView::setSelection(std::optional<EbookTextRange> selection,
         selection.reset();
     if (publish && selection)
         publishSelection(*selection);
-    if (m_selection == selection)
+    if (!setIfChanged(m_selection, selection))
         return;
-    m_selection = selection;
     emit selectionChanged();
     update();
 }

@@ -3,6 +3,7 @@
 #include "Quorvel/reader/EbookAnnotationStore.h"
 #include "Quorvel/reader/EbookSelectionController.h"
 #include "Quorvel/reader/ThemedPdfPages.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -49,9 +50,8 @@ void EbookFixedPageItem::setModel(EbookReaderModel *model)
 
 void EbookFixedPageItem::setPage(int page)
 {
-    if (m_page == page)
+    if (!setIfChanged(m_page, page))
         return;
-    m_page = page;
     clearSelection();
     emit pageChanged();
     update();
@@ -59,9 +59,8 @@ void EbookFixedPageItem::setPage(int page)
 
 void EbookFixedPageItem::setPaperColor(QColor paper)
 {
-    if (m_paper == paper)
+    if (!setIfChanged(m_paper, paper))
         return;
-    m_paper = paper;
     emit pageChanged();
     update();
 }

@@ -1,5 +1,7 @@
 #include "Quorvel/reader/EbookPopupShape.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QPainter>
 
 namespace quorvel {
@@ -11,27 +13,24 @@ EbookPopupShape::EbookPopupShape(QQuickItem *parent) : QQuickPaintedItem(parent)
 
 void EbookPopupShape::setKind(const QString &kind)
 {
-    if (m_kind == kind)
+    if (!setIfChanged(m_kind, kind))
         return;
-    m_kind = kind;
     emit shapeChanged();
     update();
 }
 
 void EbookPopupShape::setColor(QColor color)
 {
-    if (m_color == color)
+    if (!setIfChanged(m_color, color))
         return;
-    m_color = color;
     emit shapeChanged();
     update();
 }
 
 void EbookPopupShape::setLineWidth(double width)
 {
-    if (m_lineWidth == width)
+    if (!setIfChanged(m_lineWidth, width))
         return;
-    m_lineWidth = width;
     emit shapeChanged();
     update();
 }

@@ -17,6 +17,7 @@
 #include "Quorvel/reader/LegacySpeechSynthesizer.h"
 #include "Quorvel/reader/ThemedPdfPages.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
@@ -145,10 +146,8 @@ EbookReaderModel::~EbookReaderModel()
 
 void EbookReaderModel::setLoading(bool loading)
 {
-    if (m_isLoading == loading)
-        return;
-    m_isLoading = loading;
-    emit isLoadingChanged();
+    if (setIfChanged(m_isLoading, loading))
+        emit isLoadingChanged();
 }
 
 void EbookReaderModel::setErrorMessage(std::optional<QString> message)
@@ -161,10 +160,8 @@ void EbookReaderModel::setErrorMessage(std::optional<QString> message)
 
 void EbookReaderModel::setLoadProgress(std::optional<std::pair<qint64, qint64>> progress)
 {
-    if (m_loadProgress == progress)
-        return;
-    m_loadProgress = progress;
-    emit loadProgressChanged();
+    if (setIfChanged(m_loadProgress, progress))
+        emit loadProgressChanged();
 }
 
 void EbookReaderModel::setPosition(qint64 chapter, qint64 page)
@@ -449,52 +446,42 @@ QColor EbookReaderModel::readAloudHighlightColor() const
 
 void EbookReaderModel::setSettings(const EbookSettings &settings)
 {
-    if (m_settings == settings)
-        return;
-    m_settings = settings;
-    emit settingsChanged();
+    if (setIfChanged(m_settings, settings))
+        emit settingsChanged();
 }
 
 void EbookReaderModel::setShowSettings(bool show)
 {
-    if (m_showSettings == show)
+    if (!setIfChanged(m_showSettings, show))
         return;
-    m_showSettings = show;
     updateOverlayPresented();
     emit showSettingsChanged();
 }
 
 void EbookReaderModel::setActivePanel(std::optional<ReaderPanel> panel)
 {
-    if (m_activePanel == panel)
+    if (!setIfChanged(m_activePanel, panel))
         return;
-    m_activePanel = panel;
     updateOverlayPresented();
     emit activePanelChanged();
 }
 
 void EbookReaderModel::setSearchQuery(const QString &query)
 {
-    if (m_searchQuery == query)
-        return;
-    m_searchQuery = query;
-    emit searchChanged();
+    if (setIfChanged(m_searchQuery, query))
+        emit searchChanged();
 }
 
 void EbookReaderModel::setScrollCharIndex(qint64 index)
 {
-    if (m_scrollCharIndex == index)
-        return;
-    m_scrollCharIndex = index;
-    emit positionChanged();
+    if (setIfChanged(m_scrollCharIndex, index))
+        emit positionChanged();
 }
 
 void EbookReaderModel::setTwoUpAllowed(bool allowed)
 {
-    if (m_twoUpAllowed == allowed)
-        return;
-    m_twoUpAllowed = allowed;
-    emit twoUpAllowedChanged();
+    if (setIfChanged(m_twoUpAllowed, allowed))
+        emit twoUpAllowedChanged();
 }
 
 QList<qint64> EbookReaderModel::cachedImagePages() const

@@ -6,6 +6,7 @@
 #include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "Quorvel/reader/EbookSpeechController.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <algorithm>
@@ -295,10 +296,8 @@ void EbookReaderViewModel::stopAutoTurn()
 
 void EbookReaderViewModel::setShowBookInfo(bool show)
 {
-    if (m_showBookInfo == show)
-        return;
-    m_showBookInfo = show;
-    emit changed();
+    if (setIfChanged(m_showBookInfo, show))
+        emit changed();
 }
 
 QString EbookReaderViewModel::bookInfoTitle() const

@@ -1,6 +1,7 @@
 #include "Quorvel/reader/EbookScrollView.h"
 
 #include "Quorvel/reader/EbookTypesetter.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCursor>
@@ -51,10 +52,8 @@ void EbookScrollView::setModel(EbookReaderModel *model)
 
 void EbookScrollView::setFlickable(QQuickItem *flickable)
 {
-    if (m_flickable == flickable)
-        return;
-    m_flickable = flickable;
-    emit modelChanged();
+    if (setIfChanged(m_flickable, flickable))
+        emit modelChanged();
 }
 
 void EbookScrollView::setContentY(double y)

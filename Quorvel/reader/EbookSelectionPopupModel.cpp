@@ -1,6 +1,7 @@
 #include "Quorvel/reader/EbookSelectionPopupModel.h"
 
 #include "Quorvel/reader/EbookHighlightColors.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QVariantMap>
 
@@ -107,10 +108,8 @@ QString EbookSelectionPopupModel::highlightTitle() const
 void EbookSelectionPopupModel::setContainerSize(double width, double height)
 {
     const QSizeF size(width, height);
-    if (m_container == size)
-        return;
-    m_container = size;
-    emit changed();
+    if (setIfChanged(m_container, size))
+        emit changed();
 }
 
 void EbookSelectionPopupModel::chooseStyle(const QString &raw)

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "CoreZarnKit/support/KeywordMatcher.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <cmath>
 
@@ -197,10 +198,8 @@ QVariantList EbookSidePanelModel::hits() const
 void EbookSidePanelModel::setAccent(QColor accent)
 {
     m_annotations->setAccent(accent);
-    if (m_accent == accent)
-        return;
-    m_accent = accent;
-    emit changed();
+    if (setIfChanged(m_accent, accent))
+        emit changed();
 }
 
 void EbookSidePanelModel::selectTab(const QString &raw)

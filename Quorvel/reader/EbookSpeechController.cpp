@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookReaderModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -111,9 +112,8 @@ EbookSpeechController::EbookSpeechController(EbookReaderModel *model, QObject *p
             if (!m_model)
                 return;
             const std::pair<qint64, qint64> place{m_model->currentChapterIndex(), m_model->currentPageInChapter()};
-            if (place == m_lastPlace)
+            if (!setIfChanged(m_lastPlace, place))
                 return;
-            m_lastPlace = place;
             navigationDidChange();
         });
     }
@@ -164,10 +164,8 @@ QString EbookSpeechController::stateName() const
 
 void EbookSpeechController::setState(State state)
 {
-    if (m_state == state)
-        return;
-    m_state = state;
-    emit stateChanged();
+    if (setIfChanged(m_state, state))
+        emit stateChanged();
 }
 
 // --- the queue

@@ -2,6 +2,7 @@
 
 #include "Quorvel/reader/EbookFixedPageItem.h"
 #include "Quorvel/reader/EbookReaderViewModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QPainter>
 #include <QPdfDocument>
@@ -48,19 +49,16 @@ void EbookSpreadCurlHost::setModel(EbookReaderModel *model)
 
 void EbookSpreadCurlHost::setItem(QQuickItem *item)
 {
-    if (m_item == item)
+    if (!setIfChanged(m_item, item))
         return;
-    m_item = item;
     registerHost();
     emit hostChanged();
 }
 
 void EbookSpreadCurlHost::setPaperColor(QColor paper)
 {
-    if (m_paper == paper)
-        return;
-    m_paper = paper;
-    emit hostChanged();
+    if (setIfChanged(m_paper, paper))
+        emit hostChanged();
 }
 
 void EbookSpreadCurlHost::registerHost()

@@ -1,5 +1,7 @@
 #include "Quorvel/reader/RichTextDisplay.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QCursor>
@@ -48,65 +50,50 @@ const QTextDocument &RichTextDisplay::document() const
 
 void RichTextDisplay::setHtml(const QString &html)
 {
-    if (m_html == html)
-        return;
-    m_html = html;
-    rebuild();
+    if (setIfChanged(m_html, html))
+        rebuild();
 }
 
 void RichTextDisplay::setFont(const QFont &font)
 {
-    if (m_font == font)
-        return;
-    m_font = font;
-    rebuild();
+    if (setIfChanged(m_font, font))
+        rebuild();
 }
 
 void RichTextDisplay::setColor(QColor color)
 {
-    if (m_color == color)
-        return;
-    m_color = color;
-    rebuild();
+    if (setIfChanged(m_color, color))
+        rebuild();
 }
 
 void RichTextDisplay::setReplacesFonts(bool replaces)
 {
-    if (m_replacesFonts == replaces)
-        return;
-    m_replacesFonts = replaces;
-    rebuild();
+    if (setIfChanged(m_replacesFonts, replaces))
+        rebuild();
 }
 
 void RichTextDisplay::setDecoration(const QString &decoration)
 {
-    if (m_decoration == decoration)
-        return;
-    m_decoration = decoration;
-    rebuild();
+    if (setIfChanged(m_decoration, decoration))
+        rebuild();
 }
 
 void RichTextDisplay::setDecorationColor(QColor color)
 {
-    if (m_decorationColor == color)
-        return;
-    m_decorationColor = color;
-    rebuild();
+    if (setIfChanged(m_decorationColor, color))
+        rebuild();
 }
 
 void RichTextDisplay::setMaximumLineCount(int count)
 {
-    if (m_maximumLineCount == count)
-        return;
-    m_maximumLineCount = count;
-    rebuild();
+    if (setIfChanged(m_maximumLineCount, count))
+        rebuild();
 }
 
 void RichTextDisplay::setSelectable(bool selectable)
 {
-    if (m_selectable == selectable)
+    if (!setIfChanged(m_selectable, selectable))
         return;
-    m_selectable = selectable;
     setAcceptedMouseButtons(selectable ? Qt::LeftButton : Qt::NoButton);
     setActiveFocusOnTab(selectable);
     setCursor(selectable ? Qt::IBeamCursor : Qt::ArrowCursor);

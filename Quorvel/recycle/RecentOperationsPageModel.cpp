@@ -14,6 +14,7 @@
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/DocumentLocation.h"
 #include "Quorvel/ui/PreviewSiblings.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/ui/ViewerAnchor.h"
@@ -27,6 +28,11 @@
 #include <array>
 
 namespace quorvel {
+
+static_assert(int(RecentOperationsViewModel::SelectionState::none) == RecentOperationRows::DayNoneSelected
+                  && int(RecentOperationsViewModel::SelectionState::some) == RecentOperationRows::DaySomeSelected
+                  && int(RecentOperationsViewModel::SelectionState::all) == RecentOperationRows::DayAllSelected,
+              "the rows publish the days' selection as it is");
 
 using czk::AppLanguageBundle;
 using czk::PreviewKind;
@@ -273,7 +279,7 @@ QVariant RecentOperationRows::data(const QModelIndex &index, int role) const
     case CountTextRole:
         return row.isHeader ? AppLanguageBundle::localizedFormat(QStringLiteral("%lld条记录"), row.count) : QString();
     case DayStateRole:
-        return row.isHeader ? int(m_model->selectionState(row.date)) : 0;
+        return row.isHeader ? int(m_model->selectionState(row.date)) : int(DayNoneSelected);
     case GroupIndexRole:
         return row.index;
     case LayoutRole: {
@@ -735,10 +741,8 @@ void RecentOperationsPageModel::presentArchiveSheet(QQuickWindow *window)
 
 void RecentOperationsPageModel::setShown(bool shown)
 {
-    if (m_shown == shown)
-        return;
-    m_shown = shown;
-    emit shownChanged();
+    if (setIfChanged(m_shown, shown))
+        emit shownChanged();
 }
 
 void RecentOperationsPageModel::pendingArchiveReopenDidChange()

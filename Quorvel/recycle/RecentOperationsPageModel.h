@@ -107,6 +107,9 @@ class RecentOperationRows : public QAbstractListModel {
 public:
     enum Role { RowIdRole = Qt::UserRole + 1, IsHeaderRole, DateRole, TitleRole, CountTextRole, DayStateRole,
                 GroupIndexRole, LayoutRole, LabelRole, TimeTextRole, FilesRole, OverflowRole, SelectedRole };
+    // A day header's dayState: how many of the day's lines are selected.
+    enum DayState { DayNoneSelected, DaySomeSelected, DayAllSelected };
+    Q_ENUM(DayState)
 
     RecentOperationRows(RecentOperationsViewModel &model, std::shared_ptr<platform::Clock> clock,
                         QObject *parent = nullptr);

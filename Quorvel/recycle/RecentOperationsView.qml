@@ -449,8 +449,8 @@ Rectangle {
                                     implicitHeight: dayIcon.implicitHeight
                                     Accessible.role: Accessible.CheckBox
                                     Accessible.name: qsTr("选择") + " " + line.title
-                                    checked: line.dayState === 2
-                                    Accessible.checked: line.dayState === 2
+                                    checked: line.dayState === RecentOperationRows.DayAllSelected
+                                    Accessible.checked: line.dayState === RecentOperationRows.DayAllSelected
                                     onClicked: root.page.toggleDay(line.date)
                                     background: Rectangle {
                                         color: "transparent"
@@ -460,10 +460,10 @@ Rectangle {
                                     contentItem: FileOperationIcon {
                                         id: dayIcon
 
-                                        name: line.dayState === 2 ? "checkmark.square.fill"
-                                            : line.dayState === 1 ? "minus.square.fill" : "square"
+                                        name: line.dayState === RecentOperationRows.DayAllSelected ? "checkmark.square.fill"
+                                            : line.dayState === RecentOperationRows.DaySomeSelected ? "minus.square.fill" : "square"
                                         size: 15
-                                        color: line.dayState === 0 ? Colors.borderStrong : Colors.accent
+                                        color: line.dayState === RecentOperationRows.DayNoneSelected ? Colors.borderStrong : Colors.accent
                                     }
                                 }
                                 Text {

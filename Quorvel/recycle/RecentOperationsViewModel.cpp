@@ -3,6 +3,7 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/ui/UiText.h"
 #include "platform/async/Clock.h"
@@ -37,10 +38,8 @@ QList<czk::RecentOperationTab> RecentOperationsViewModel::defaultTabs()
 
 void RecentOperationsViewModel::setSelectedType(qint64 type)
 {
-    if (m_selectedType == type)
-        return;
-    m_selectedType = type;
-    emit stateChanged();
+    if (setIfChanged(m_selectedType, type))
+        emit stateChanged();
 }
 
 void RecentOperationsViewModel::setSelectedIds(QSet<QString> ids)
@@ -68,10 +67,8 @@ void RecentOperationsViewModel::clearToast()
 
 void RecentOperationsViewModel::setRecordsHidden(bool hidden)
 {
-    if (m_recordsHidden == hidden)
-        return;
-    m_recordsHidden = hidden;
-    emit stateChanged();
+    if (setIfChanged(m_recordsHidden, hidden))
+        emit stateChanged();
 }
 
 void RecentOperationsViewModel::showError(const std::exception_ptr &error)

@@ -11,6 +11,7 @@
 #include "Quorvel/recycle/RecycleBinViewModel.h"
 #include "Quorvel/components/SecurityVerifyViewModel.h"
 #include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
@@ -578,10 +579,8 @@ void RecycleBinPageModel::closeVerifier()
 
 void RecycleBinPageModel::setShowForgotPasswordHelp(bool on)
 {
-    if (m_showForgotPasswordHelp == on)
-        return;
-    m_showForgotPasswordHelp = on;
-    emit verifierChanged();
+    if (setIfChanged(m_showForgotPasswordHelp, on))
+        emit verifierChanged();
 }
 
 } // namespace quorvel

@@ -11,6 +11,7 @@
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiText.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -141,10 +142,8 @@ FileTypeFilter RecycleBinViewModel::typeCategory(const QString &fileName)
 
 void RecycleBinViewModel::setHasPassword(bool on)
 {
-    if (m_hasPassword == on)
-        return;
-    m_hasPassword = on;
-    emit stateChanged();
+    if (setIfChanged(m_hasPassword, on))
+        emit stateChanged();
 }
 
 void RecycleBinViewModel::setErrorMessage(std::optional<QString> text)
@@ -175,35 +174,30 @@ bool RecycleBinViewModel::toastIsError() const
 
 void RecycleBinViewModel::setViewMode(ViewMode mode)
 {
-    if (m_viewMode == mode)
-        return;
-    m_viewMode = mode;
-    emit stateChanged();
+    if (setIfChanged(m_viewMode, mode))
+        emit stateChanged();
 }
 
 void RecycleBinViewModel::setSearchText(const QString &text)
 {
-    if (m_searchText == text)
+    if (!setIfChanged(m_searchText, text))
         return;
-    m_searchText = text;
     emit stateChanged();
     applyDisplay();
 }
 
 void RecycleBinViewModel::setExtFilter(const QString &ext)
 {
-    if (m_extFilter == ext)
+    if (!setIfChanged(m_extFilter, ext))
         return;
-    m_extFilter = ext;
     emit stateChanged();
     applyDisplay();
 }
 
 void RecycleBinViewModel::setTypeFilter(FileTypeFilter filter)
 {
-    if (m_typeFilter == filter)
+    if (!setIfChanged(m_typeFilter, filter))
         return;
-    m_typeFilter = filter;
     emit stateChanged();
     applyDisplay();
 }
@@ -215,19 +209,16 @@ void RecycleBinViewModel::setTypeFilterRaw(int raw)
 
 void RecycleBinViewModel::setSort(Sort sort)
 {
-    if (m_sort == sort)
+    if (!setIfChanged(m_sort, sort))
         return;
-    m_sort = sort;
     emit stateChanged();
     applyDisplay();
 }
 
 void RecycleBinViewModel::setRequestExtFilterDialog(bool on)
 {
-    if (m_requestExtFilterDialog == on)
-        return;
-    m_requestExtFilterDialog = on;
-    emit stateChanged();
+    if (setIfChanged(m_requestExtFilterDialog, on))
+        emit stateChanged();
 }
 
 void RecycleBinViewModel::setSelection(QSet<QString> ids)
@@ -258,18 +249,14 @@ void RecycleBinViewModel::setListState(czk::RecycleBinListState state)
 
 void RecycleBinViewModel::setIsLoading(bool on)
 {
-    if (m_isLoading == on)
-        return;
-    m_isLoading = on;
-    emit stateChanged();
+    if (setIfChanged(m_isLoading, on))
+        emit stateChanged();
 }
 
 void RecycleBinViewModel::setIsLoadingMore(bool on)
 {
-    if (m_isLoadingMore == on)
-        return;
-    m_isLoadingMore = on;
-    emit stateChanged();
+    if (setIfChanged(m_isLoadingMore, on))
+        emit stateChanged();
 }
 
 // ---- display
@@ -380,9 +367,8 @@ void RecycleBinViewModel::goToPage(int requested)
     if (!pagedLists())
         return;
     const int target = std::clamp(requested, 1, totalPages());
-    if (target == m_page)
+    if (!setIfChanged(m_page, target))
         return;
-    m_page = target;
     emit stateChanged();
     setSelection({});
     QPointer<RecycleBinViewModel> self = this;

@@ -1,6 +1,7 @@
 #include "Quorvel/security/AppLockManager.h"
 
 #include "Quorvel/ui/AppKeychain.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/KeychainQueue.h"
@@ -115,10 +116,8 @@ void AppLockManager::unlock()
 
 void AppLockManager::setLocked(bool locked)
 {
-    if (m_isLocked == locked)
-        return;
-    m_isLocked = locked;
-    emit isLockedChanged();
+    if (setIfChanged(m_isLocked, locked))
+        emit isLockedChanged();
 }
 
 void AppLockManager::restartIdleMonitor()

@@ -1,15 +1,15 @@
 #include "Quorvel/security/LockPasswordSheetModel.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QTextBoundaryFinder>
 
 namespace quorvel {
 
 void LockPasswordSheetModel::setLock(AppLockManager *lock)
 {
-    if (m_lock == lock)
-        return;
-    m_lock = lock;
-    emit lockChanged();
+    if (setIfChanged(m_lock, lock))
+        emit lockChanged();
 }
 
 int LockPasswordSheetModel::characterCount(const QString &text)

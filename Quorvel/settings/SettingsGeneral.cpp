@@ -10,6 +10,7 @@
 #include "Quorvel/settings/SettingsHost.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/LanguageChoice.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -77,10 +78,8 @@ QString SettingsGeneral::accountNumber() const
 
 void SettingsGeneral::setForgetSavedLogin(bool on)
 {
-    if (m_forgetSavedLogin == on)
-        return;
-    m_forgetSavedLogin = on;
-    emit accountChanged();
+    if (setIfChanged(m_forgetSavedLogin, on))
+        emit accountChanged();
 }
 
 QCoro::Task<void> SettingsGeneral::refreshForgetRow()
@@ -90,10 +89,8 @@ QCoro::Task<void> SettingsGeneral::refreshForgetRow()
     const bool can = co_await m_host.services().hasSavedLoginForSession();
     if (!self)
         co_return;
-    if (m_canForgetSavedLogin != can) {
-        m_canForgetSavedLogin = can;
+    if (setIfChanged(m_canForgetSavedLogin, can))
         emit accountChanged();
-    }
     m_host.endWork();
 }
 
@@ -122,18 +119,15 @@ QCoro::Task<void> SettingsGeneral::confirmLogout()
 void SettingsGeneral::readLaunchAtLogin()
 {
     const bool enabled = m_host.dependencies().loginItem->isEnabled();
-    if (m_launchAtLogin != enabled) {
-        m_launchAtLogin = enabled;
+    if (setIfChanged(m_launchAtLogin, enabled))
         emit launchAtLoginChanged();
-    }
     defaults().set(kLaunchAtLoginKey, enabled);
 }
 
 void SettingsGeneral::setLaunchAtLogin(bool on)
 {
-    if (m_launchAtLogin == on)
+    if (!setIfChanged(m_launchAtLogin, on))
         return;
-    m_launchAtLogin = on;
     emit launchAtLoginChanged();
     // A refusal leaves the switch showing the entry's real state, without a message.
     if (!m_host.dependencies().loginItem->setEnabled(on))

@@ -6,6 +6,7 @@
 #include "Quorvel/components/EnvironmentSwitchPanelModel.h"
 #include "Quorvel/settings/LoginItem.h"
 #include "Quorvel/ui/LanguageChoice.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>
@@ -50,10 +51,8 @@ SettingsViewModel::~SettingsViewModel()
 
 void SettingsViewModel::setView(QQuickItem *view)
 {
-    if (m_view == view)
-        return;
-    m_view = view;
-    emit viewChanged();
+    if (setIfChanged(m_view, view))
+        emit viewChanged();
 }
 
 void SettingsViewModel::selectPanel(const QString &raw)

@@ -1,6 +1,7 @@
 #include "Quorvel/share/ShareQRCode.h"
 
 #include "Quorvel/components/QRCodeImage.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QPainter>
 
@@ -14,9 +15,8 @@ ShareQRCode::ShareQRCode(QQuickItem *parent) : QQuickPaintedItem(parent)
 
 void ShareQRCode::setText(const QString &text)
 {
-    if (m_text == text)
+    if (!setIfChanged(m_text, text))
         return;
-    m_text = text;
     emit textChanged();
     update();
 }

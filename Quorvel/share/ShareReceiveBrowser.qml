@@ -127,7 +127,7 @@ Item {
             }
             Rectangle {
                 objectName: "filterDot"
-                visible: root.model_.typeFilter !== 0
+                visible: root.model_.typeFilter !== ShareReceiveViewModel.FilterAll
                 x: parent.width - width - 3
                 y: 5
                 width: 6

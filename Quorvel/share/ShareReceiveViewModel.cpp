@@ -1,6 +1,7 @@
 #include "Quorvel/share/ShareReceiveViewModel.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/log/LogCaught.h"
 
 #include "CoreZarnKit/api/APIClient.h"
@@ -34,6 +35,20 @@
 #include <limits>
 
 namespace quorvel {
+
+static_assert(int(czk::FileSort::Field::name) == ShareReceiveViewModel::SortByName
+                  && int(czk::FileSort::Field::size) == ShareReceiveViewModel::SortBySize
+                  && int(czk::FileSort::Field::createTime) == ShareReceiveViewModel::SortByCreateTime,
+              "the panel names the sort fields as they are");
+static_assert(int(czk::FileTypeFilter::all) == ShareReceiveViewModel::FilterAll
+                  && int(czk::FileTypeFilter::document) == ShareReceiveViewModel::FilterDocument
+                  && int(czk::FileTypeFilter::image) == ShareReceiveViewModel::FilterImage
+                  && int(czk::FileTypeFilter::audio) == ShareReceiveViewModel::FilterAudio
+                  && int(czk::FileTypeFilter::video) == ShareReceiveViewModel::FilterVideo
+                  && int(czk::FileTypeFilter::archive) == ShareReceiveViewModel::FilterArchive
+                  && int(czk::FileTypeFilter::application) == ShareReceiveViewModel::FilterApplication
+                  && int(czk::FileTypeFilter::book) == ShareReceiveViewModel::FilterBook,
+              "the views name the type filters as they are");
 
 namespace {
 
@@ -168,10 +183,8 @@ ShareReceiveViewModel::~ShareReceiveViewModel()
 
 void ShareReceiveViewModel::setReceiveCode(const QString &code)
 {
-    if (m_receiveCode == code)
-        return;
-    m_receiveCode = code;
-    emit receiveCodeChanged();
+    if (setIfChanged(m_receiveCode, code))
+        emit receiveCodeChanged();
 }
 
 void ShareReceiveViewModel::setPhase(Phase phase)
@@ -184,18 +197,14 @@ void ShareReceiveViewModel::setPhase(Phase phase)
 
 void ShareReceiveViewModel::setSearchText(const QString &text)
 {
-    if (m_searchText == text)
-        return;
-    m_searchText = text;
-    publishList();
+    if (setIfChanged(m_searchText, text))
+        publishList();
 }
 
 void ShareReceiveViewModel::setViewMode(czk::ShareViewMode mode)
 {
-    if (m_viewMode == mode)
-        return;
-    m_viewMode = mode;
-    publishList();
+    if (setIfChanged(m_viewMode, mode))
+        publishList();
 }
 
 void ShareReceiveViewModel::setSort(int field, bool ascending)
@@ -209,10 +218,8 @@ void ShareReceiveViewModel::setSort(int field, bool ascending)
 
 void ShareReceiveViewModel::setTypeFilter(czk::FileTypeFilter filter)
 {
-    if (m_typeFilter == filter)
-        return;
-    m_typeFilter = filter;
-    publishList();
+    if (setIfChanged(m_typeFilter, filter))
+        publishList();
 }
 
 void ShareReceiveViewModel::setTypeFilterValue(int value)

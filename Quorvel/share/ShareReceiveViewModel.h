@@ -78,7 +78,7 @@ class ShareReceiveViewModel : public QObject {
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged FINAL)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY listChanged FINAL)
     Q_PROPERTY(bool gridMode READ gridMode WRITE setGridMode NOTIFY listChanged FINAL)
-    // FileSort::Field and FileTypeFilter as their integer values.
+    // A SortField and a TypeFilter: FileSort::Field and FileTypeFilter by their values.
     Q_PROPERTY(int sortField READ sortFieldValue NOTIFY listChanged FINAL)
     Q_PROPERTY(bool sortAsc READ sortAsc NOTIFY listChanged FINAL)
     Q_PROPERTY(int typeFilter READ typeFilterValue WRITE setTypeFilterValue NOTIFY listChanged FINAL)
@@ -96,6 +96,21 @@ class ShareReceiveViewModel : public QObject {
     Q_PROPERTY(QStringList reportNames READ reportNames NOTIFY reportChanged FINAL)
 
 public:
+    // The sort fields the panel offers and the type filters, as the views name them.
+    enum SortField { SortByName = 0, SortBySize = 1, SortByCreateTime = 2 };
+    Q_ENUM(SortField)
+    enum TypeFilter {
+        FilterAll = 0,
+        FilterDocument = 1,
+        FilterImage = 2,
+        FilterAudio = 3,
+        FilterVideo = 4,
+        FilterArchive = 5,
+        FilterApplication = 6,
+        FilterBook = 7,
+    };
+    Q_ENUM(TypeFilter)
+
     struct NeedCode {
         bool wrong = false;
         bool operator==(const NeedCode &) const = default;

@@ -10,25 +10,23 @@ Column {
 
     required property ShareReceiveViewModel model_
 
-    // FileSort::Field: name 0, size 1, createTime 2.
     readonly property var sortOptions: [
-        {label: "A-Z", icon: "file_filter_az", field: 0, asc: true},
-        {label: "最新", icon: "file_filter_new", field: 2, asc: false},
-        {label: "最大", icon: "file_filter_big", field: 1, asc: false},
-        {label: "Z-A", icon: "file_filter_za", field: 0, asc: false},
-        {label: "最旧", icon: "file_filter_old", field: 2, asc: true},
-        {label: "最小", icon: "file_filter_small", field: 1, asc: true}
+        {label: "A-Z", icon: "file_filter_az", field: ShareReceiveViewModel.SortByName, asc: true},
+        {label: "最新", icon: "file_filter_new", field: ShareReceiveViewModel.SortByCreateTime, asc: false},
+        {label: "最大", icon: "file_filter_big", field: ShareReceiveViewModel.SortBySize, asc: false},
+        {label: "Z-A", icon: "file_filter_za", field: ShareReceiveViewModel.SortByName, asc: false},
+        {label: "最旧", icon: "file_filter_old", field: ShareReceiveViewModel.SortByCreateTime, asc: true},
+        {label: "最小", icon: "file_filter_small", field: ShareReceiveViewModel.SortBySize, asc: true}
     ]
-    // FileTypeFilter values.
     readonly property var typeOptions: [
-        {label: "全部", icon: "file_filter_all", filter: 0},
-        {label: "视频", icon: "file_filter_video", filter: 4},
-        {label: "音频", icon: "file_filter_audio", filter: 3},
-        {label: "图片", icon: "file_filter_photo", filter: 2},
-        {label: "文档", icon: "file_filter_doc", filter: 1},
-        {label: "软件", icon: "file_filter_app", filter: 6},
-        {label: "压缩包", icon: "file_filter_zip", filter: 5},
-        {label: "书籍", icon: "file_filter_book", filter: 7}
+        {label: "全部", icon: "file_filter_all", filter: ShareReceiveViewModel.FilterAll},
+        {label: "视频", icon: "file_filter_video", filter: ShareReceiveViewModel.FilterVideo},
+        {label: "音频", icon: "file_filter_audio", filter: ShareReceiveViewModel.FilterAudio},
+        {label: "图片", icon: "file_filter_photo", filter: ShareReceiveViewModel.FilterImage},
+        {label: "文档", icon: "file_filter_doc", filter: ShareReceiveViewModel.FilterDocument},
+        {label: "软件", icon: "file_filter_app", filter: ShareReceiveViewModel.FilterApplication},
+        {label: "压缩包", icon: "file_filter_zip", filter: ShareReceiveViewModel.FilterArchive},
+        {label: "书籍", icon: "file_filter_book", filter: ShareReceiveViewModel.FilterBook}
     ]
 
     width: 392

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QPointer>
@@ -143,10 +144,8 @@ ContactPickerModel::~ContactPickerModel()
 
 void ContactPickerModel::setKeyword(const QString &keyword)
 {
-    if (m_keyword == keyword)
-        return;
-    m_keyword = keyword;
-    refreshVisible();
+    if (setIfChanged(m_keyword, keyword))
+        refreshVisible();
 }
 
 void ContactPickerModel::start()

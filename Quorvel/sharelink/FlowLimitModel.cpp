@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QLocale>
@@ -106,10 +107,8 @@ void FlowLimitModel::open(const QString &usedText, const QString &currentLimit)
 
 void FlowLimitModel::setValue(const QString &value)
 {
-    if (m_value == value)
-        return;
-    m_value = value;
-    emit changed();
+    if (setIfChanged(m_value, value))
+        emit changed();
 }
 
 void FlowLimitModel::setUnit(const QString &unit)

@@ -12,6 +12,7 @@
 #include "Quorvel/ui/AppKeychain.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/ShareReceiveContext.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
@@ -103,10 +104,8 @@ void ShareDialogModel::setPhase(Phase phase)
 
 void ShareDialogModel::setAgreeing(bool agreeing)
 {
-    if (m_agreeing == agreeing)
-        return;
-    m_agreeing = agreeing;
-    emit phaseChanged();
+    if (setIfChanged(m_agreeing, agreeing))
+        emit phaseChanged();
 }
 
 void ShareDialogModel::setResult(std::optional<czk::ShareResult> result)
@@ -117,10 +116,8 @@ void ShareDialogModel::setResult(std::optional<czk::ShareResult> result)
 
 void ShareDialogModel::setExpiryDays(qint64 days)
 {
-    if (m_expiryDays == days)
-        return;
-    m_expiryDays = days;
-    emit linkChanged();
+    if (setIfChanged(m_expiryDays, days))
+        emit linkChanged();
 }
 
 void ShareDialogModel::setCode(ShareCodeType type, const QString &code)
@@ -134,10 +131,8 @@ void ShareDialogModel::setCode(ShareCodeType type, const QString &code)
 
 void ShareDialogModel::setAutofill(bool on)
 {
-    if (m_autofill == on)
-        return;
-    m_autofill = on;
-    emit linkChanged();
+    if (setIfChanged(m_autofill, on))
+        emit linkChanged();
 }
 
 void ShareDialogModel::setAutofillFromView(bool on)
@@ -157,10 +152,8 @@ void ShareDialogModel::setAccessContacts(QList<czk::Contact> contacts)
 namespace {
 void flip(ShareDialogModel *model, bool &field, bool value)
 {
-    if (field == value)
-        return;
-    field = value;
-    emit model->sheetsChanged();
+    if (setIfChanged(field, value))
+        emit model->sheetsChanged();
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "Quorvel/sharelink/ShareDialogModel.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/notify/NotificationCenter.h"
 
 namespace quorvel {
@@ -26,18 +27,14 @@ ShareGuestDownload::ShareGuestDownload(ShareDialogModel &dialog)
 
 void ShareGuestDownload::setGuest(bool on)
 {
-    if (m_guest == on)
-        return;
-    m_guest = on;
-    emit changed();
+    if (setIfChanged(m_guest, on))
+        emit changed();
 }
 
 void ShareGuestDownload::setToggling(bool toggling)
 {
-    if (m_toggling == toggling)
-        return;
-    m_toggling = toggling;
-    emit changed();
+    if (setIfChanged(m_toggling, toggling))
+        emit changed();
 }
 
 void ShareGuestDownload::setFlowTexts(const QString &used, const QString &limit)
@@ -69,10 +66,8 @@ void ShareGuestDownload::setShowLimitDialog(bool show)
 
 void ShareGuestDownload::setShowDetails(bool show)
 {
-    if (m_showDetails == show)
-        return;
-    m_showDetails = show;
-    emit detailsChanged();
+    if (setIfChanged(m_showDetails, show))
+        emit detailsChanged();
 }
 
 qint64 ShareGuestDownload::sharedSize() const

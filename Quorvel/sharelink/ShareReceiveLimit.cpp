@@ -7,6 +7,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
 #include "Quorvel/sharelink/ShareGuestDownload.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QChar>
 
@@ -25,18 +26,14 @@ ShareReceiveLimit::~ShareReceiveLimit()
 
 void ShareReceiveLimit::setText(const QString &text)
 {
-    if (m_text == text)
-        return;
-    m_text = text;
-    emit changed();
+    if (setIfChanged(m_text, text))
+        emit changed();
 }
 
 void ShareReceiveLimit::setReceivedCount(qint64 count)
 {
-    if (m_receivedCount == count)
-        return;
-    m_receivedCount = count;
-    emit changed();
+    if (setIfChanged(m_receivedCount, count))
+        emit changed();
 }
 
 void ShareReceiveLimit::takeOver(qint64 limit)

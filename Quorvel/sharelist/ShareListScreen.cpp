@@ -9,6 +9,7 @@
 #include "Quorvel/components/ShareLinkCopy.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/ShareErrorAlert.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -117,9 +118,8 @@ void ShareListScreen::setModel(ShareViewModel *model)
 
 void ShareListScreen::setHost(QQuickItem *host)
 {
-    if (m_host == host)
+    if (!setIfChanged(m_host, host))
         return;
-    m_host = host;
     emit hostChanged();
     followPresentation();
     followFlowDetails();

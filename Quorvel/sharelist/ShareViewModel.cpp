@@ -7,6 +7,7 @@
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/async/CancelToken.h"
 
 #include <QClipboard>
@@ -161,19 +162,15 @@ void ShareViewModel::detach(QCoro::Task<void> task)
 
 void ShareViewModel::setIsLoading(bool loading)
 {
-    if (m_isLoading == loading)
-        return;
-    m_isLoading = loading;
-    emit loadingChanged();
+    if (setIfChanged(m_isLoading, loading))
+        emit loadingChanged();
 }
 
 void ShareViewModel::setLoadingMore(bool loading)
 {
     m_loadingMore = loading;
-    if (m_isLoadingMore == loading)
-        return;
-    m_isLoadingMore = loading;
-    emit loadingChanged();
+    if (setIfChanged(m_isLoadingMore, loading))
+        emit loadingChanged();
 }
 
 void ShareViewModel::setErrorMessage(std::optional<QString> message)
@@ -186,10 +183,8 @@ void ShareViewModel::setErrorMessage(std::optional<QString> message)
 
 void ShareViewModel::setFilter(ShareFilter filter)
 {
-    if (m_filter == filter)
-        return;
-    m_filter = filter;
-    emit listChanged();
+    if (setIfChanged(m_filter, filter))
+        emit listChanged();
 }
 
 void ShareViewModel::setFilterRaw(const QString &raw)
@@ -206,10 +201,8 @@ const std::optional<ToastMessage> &ShareViewModel::toast() const
 void ShareViewModel::setPage(qint64 page)
 {
     page = std::max<qint64>(1, page);
-    if (m_page == page)
-        return;
-    m_page = page;
-    emit pageChanged();
+    if (setIfChanged(m_page, page))
+        emit pageChanged();
 }
 
 void ShareViewModel::setSelection(QSet<QString> selection)
@@ -222,10 +215,8 @@ void ShareViewModel::setSelection(QSet<QString> selection)
 
 void ShareViewModel::setQuota(std::optional<czk::SkipLoginQuota> quota)
 {
-    if (m_quota == quota)
-        return;
-    m_quota = quota;
-    emit quotaChanged();
+    if (setIfChanged(m_quota, quota))
+        emit quotaChanged();
 }
 
 void ShareViewModel::setShareRequest(std::optional<ShareRequest> request)
@@ -238,10 +229,8 @@ void ShareViewModel::setShareRequest(std::optional<ShareRequest> request)
 
 void ShareViewModel::setShowCustomCode(bool show)
 {
-    if (m_showCustomCode == show)
-        return;
-    m_showCustomCode = show;
-    emit presentationChanged();
+    if (setIfChanged(m_showCustomCode, show))
+        emit presentationChanged();
 }
 
 void ShareViewModel::setCustomCodeTarget(std::optional<czk::ShareSnapshot> target)
@@ -254,26 +243,20 @@ void ShareViewModel::setCustomCodeTarget(std::optional<czk::ShareSnapshot> targe
 
 void ShareViewModel::setTrafficPrompt(std::optional<ShareTrafficPrompt> prompt)
 {
-    if (m_trafficPrompt == prompt)
-        return;
-    m_trafficPrompt = prompt;
-    emit presentationChanged();
+    if (setIfChanged(m_trafficPrompt, prompt))
+        emit presentationChanged();
 }
 
 void ShareViewModel::setShowVIPCustomCode(bool show)
 {
-    if (m_showVIPCustomCode == show)
-        return;
-    m_showVIPCustomCode = show;
-    emit presentationChanged();
+    if (setIfChanged(m_showVIPCustomCode, show))
+        emit presentationChanged();
 }
 
 void ShareViewModel::setShowFlowDetails(bool show)
 {
-    if (m_showFlowDetails == show)
-        return;
-    m_showFlowDetails = show;
-    emit flowDetailsChanged();
+    if (setIfChanged(m_showFlowDetails, show))
+        emit flowDetailsChanged();
 }
 
 // ---- loading

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/components/LabelColorOptions.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
@@ -35,10 +36,8 @@ void LabelEditorModel::setName(const QString &name)
 
 void LabelEditorModel::setColor(const QString &color)
 {
-    if (m_color == color)
-        return;
-    m_color = color;
-    emit colorChanged();
+    if (setIfChanged(m_color, color))
+        emit colorChanged();
 }
 
 QVariantList LabelEditorModel::colorOptions()

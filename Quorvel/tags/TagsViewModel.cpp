@@ -6,6 +6,7 @@
 #include "Quorvel/components/Palette.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/CancelToken.h"
 #include "platform/log/LogCaught.h"
@@ -73,9 +74,8 @@ QString TagsViewModel::labelCountText() const
 
 void TagsViewModel::setSortMode(SortMode mode)
 {
-    if (m_sortMode == mode)
+    if (!setIfChanged(m_sortMode, mode))
         return;
-    m_sortMode = mode;
     emit sortModeChanged();
     emit labelsChanged();
 }

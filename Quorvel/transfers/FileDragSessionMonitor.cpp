@@ -1,5 +1,7 @@
 #include "Quorvel/transfers/FileDragSessionMonitor.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 namespace quorvel {
 
 FileDragSessionMonitor::FileDragSessionMonitor(std::function<void(bool)> onChange, std::unique_ptr<DragEventSource> source,
@@ -45,9 +47,8 @@ void FileDragSessionMonitor::stop()
 
 void FileDragSessionMonitor::setActive(bool active)
 {
-    if (active == m_isActive)
+    if (!setIfChanged(m_isActive, active))
         return;
-    m_isActive = active;
     if (active)
         startReleaseWatchdog();
     else

@@ -9,6 +9,7 @@
 #include "Quorvel/ui/ApplicationHost.h"
 #include "Quorvel/ui/DesktopWindows.h"
 #include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -94,9 +95,8 @@ void FloatingUploadBallController::configureDragMonitor()
         m_lastActivity = m_model.activeLineCount() > 0;
         m_activityObserver = connect(&m_model, &FloatingUploadBallModel::activeLineCountChanged, this, [this] {
             const bool activity = m_model.activeLineCount() > 0;
-            if (activity == m_lastActivity)
+            if (!setIfChanged(m_lastActivity, activity))
                 return;
-            m_lastActivity = activity;
             updateVisibility(activity);
         });
         updateVisibility(m_lastActivity);

@@ -316,7 +316,7 @@ FocusScope {
                             anchors.right: parent.right
                             anchors.rightMargin: 8
                             anchors.verticalCenter: parent.verticalCenter
-                            active: root.model.kindIndex === 1 && !root.model.vip && !rowItem.isCompleted && rowItem.isHovered
+                            active: root.model.kindIndex === TransferViewModel.DownloadsTab && !root.model.vip && !rowItem.isCompleted && rowItem.isHovered
                             sourceComponent: VipButtonLabel {
                                 objectName: "speedUp"
                                 title: "立即提速"

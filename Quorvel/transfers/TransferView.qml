@@ -114,13 +114,13 @@ FocusScope {
                         // properties as unqualified; they resolve, and the screen tests fail on any that does not.
                         // qmllint disable unqualified
                         Repeater {
-                            model: [{ key: "上传", asset: "client_recent_upload", index: 0 },
-                                    { key: "下载", asset: "client_download_package", index: 1 }]
+                            model: [{ key: "上传", asset: "client_recent_upload", index: TransferViewModel.UploadsTab },
+                                    { key: "下载", asset: "client_download_package", index: TransferViewModel.DownloadsTab }]
                             delegate: Rectangle {
                                 id: kindTab
                                 required property var modelData
                                 readonly property bool selected: root.model.kindIndex === modelData.index
-                                readonly property int badge: (root.revision, root.model.activeCountOf(modelData.index === 1))
+                                readonly property int badge: (root.revision, root.model.activeCountOf(modelData.index === TransferViewModel.DownloadsTab))
                                 objectName: "kindTab" + modelData.index
                                 width: kindLabel.implicitWidth + 24
                                 height: kindLabel.implicitHeight + 12
@@ -359,7 +359,7 @@ FocusScope {
                 // Non-members on the download tab see the membership hint; a selection covers it
                 // with the selection bar, the two sharing their right edge.
                 Item {
-                    readonly property bool hinted: root.model.kindIndex === 1 && !root.model.vip
+                    readonly property bool hinted: root.model.kindIndex === TransferViewModel.DownloadsTab && !root.model.vip
                     visible: hinted || root.hasSelection
                     width: Math.max(hinted ? vipHint.width : 0, root.hasSelection ? selectionBar.width : 0)
                     height: Math.max(vipHint.height, selectionBar.height)
@@ -457,7 +457,7 @@ FocusScope {
                         anchors.centerIn: parent
                         spacing: 5
                         ClientIcon {
-                            asset: root.model.kindIndex === 1 ? "client_download_package" : "client_recent_upload"
+                            asset: root.model.kindIndex === TransferViewModel.DownloadsTab ? "client_download_package" : "client_recent_upload"
                             size: 13
                             color: Colors.accent
                             anchors.verticalCenter: parent.verticalCenter
@@ -473,7 +473,8 @@ FocusScope {
                 }
                 ToolButtonLabel {
                     objectName: "clearCompleted"
-                    visible: !root.hasSelection && root.model.groupIndex === 2 && (root.revision, root.model.countOf(2)) > 0
+                    visible: !root.hasSelection && root.model.groupIndex === TransferViewModel.CompletedTab
+                             && (root.revision, root.model.countOf(TransferViewModel.CompletedTab)) > 0
                     asset: "client_delete"
                     title: "清空已完成"
                     verticalMargin: 5

@@ -12,6 +12,7 @@
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/DownloadAutoOpen.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/Workspace.h"
 #include "platform/log/LogCaught.h"
@@ -24,6 +25,14 @@
 #include <vector>
 
 namespace quorvel {
+
+static_assert(int(TransferViewModel::Kind::upload) == TransferViewModel::UploadsTab
+                  && int(TransferViewModel::Kind::download) == TransferViewModel::DownloadsTab,
+              "the page names the kinds as they are");
+static_assert(int(TransferGroup::active) == TransferViewModel::ActiveTab
+                  && int(TransferGroup::failed) == TransferViewModel::FailedTab
+                  && int(TransferGroup::completed) == TransferViewModel::CompletedTab,
+              "the page names the groups as they are");
 
 using UpStatus = czk::UploadTaskState::Status;
 using DownStatus = czk::DownloadTaskState::Status;
@@ -121,9 +130,8 @@ void TransferViewModel::setKind(TransferKind kind)
 
 void TransferViewModel::setGroup(TransferGroup group)
 {
-    if (group == m_group)
+    if (!setIfChanged(m_group, group))
         return;
-    m_group = group;
     m_selection.clear();
     m_cachedItems.reset();
     auto stored = m_sortOrders.find(group);
@@ -153,10 +161,8 @@ void TransferViewModel::setSortOrder(const SortOrder &order)
 
 void TransferViewModel::setHoveredTaskId(const std::optional<QString> &id)
 {
-    if (id == m_hoveredTaskId)
-        return;
-    m_hoveredTaskId = id;
-    dropVisible();
+    if (setIfChanged(m_hoveredTaskId, id))
+        dropVisible();
 }
 
 TransferViewModel::SortOrder TransferViewModel::defaultSortOrder(TransferGroup group)
@@ -168,9 +174,8 @@ TransferViewModel::SortOrder TransferViewModel::defaultSortOrder(TransferGroup g
 
 void TransferViewModel::setShown(bool shown)
 {
-    if (shown == m_shown)
+    if (!setIfChanged(m_shown, shown))
         return;
-    m_shown = shown;
     emit stateChanged();
     scheduleRowSync();
 }

@@ -58,9 +58,9 @@ class TransferViewModel : public ScreenModel {
     // The visible rows, kept in step while the page is shown.
     Q_PROPERTY(quorvel::TransferListModel *rows READ rows CONSTANT FINAL)
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY stateChanged FINAL)
-    // 0 uploads, 1 downloads.
+    // A KindTab.
     Q_PROPERTY(int kindIndex READ kindIndex WRITE setKindIndex NOTIFY stateChanged FINAL)
-    // 0 active, 1 failed, 2 completed.
+    // A GroupTab.
     Q_PROPERTY(int groupIndex READ groupIndex WRITE setGroupIndex NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString searchText READ search WRITE setSearch NOTIFY stateChanged FINAL)
     Q_PROPERTY(QStringList selectedIds READ selectedIds WRITE setSelectedIds NOTIFY stateChanged FINAL)
@@ -73,6 +73,11 @@ class TransferViewModel : public ScreenModel {
     Q_PROPERTY(bool vip READ isVIP NOTIFY stateChanged FINAL)
 public:
     enum class Kind { upload, download };
+    // The page's tabs: the kind and the group shown, as the page names them.
+    enum KindTab { UploadsTab, DownloadsTab };
+    Q_ENUM(KindTab)
+    enum GroupTab { ActiveTab, FailedTab, CompletedTab };
+    Q_ENUM(GroupTab)
 
     // One comparator of the sort order: a row field and its direction.
     struct SortKey {

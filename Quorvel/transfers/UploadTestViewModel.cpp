@@ -6,6 +6,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QFileInfo>
 #include <QFuture>
@@ -80,10 +81,8 @@ QString UploadTestViewModel::progressText() const
 
 void UploadTestViewModel::setTargetDirId(const QString &id)
 {
-    if (id == m_targetDirId)
-        return;
-    m_targetDirId = id;
-    emit stateChanged();
+    if (setIfChanged(m_targetDirId, id))
+        emit stateChanged();
 }
 
 void UploadTestViewModel::setProgress(double progress)

@@ -4,6 +4,7 @@
 #include "Quorvel/components/LabelColorOptions.h"
 #include "Quorvel/components/Palette.h"
 #include "Quorvel/ui/LabelDialogHost.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/log/LogCaught.h"
 
@@ -91,9 +92,8 @@ QVariantList LabelDialogModel::currentLabelRows() const
 
 void LabelDialogModel::setNewName(const QString &name)
 {
-    if (m_newName == name)
+    if (!setIfChanged(m_newName, name))
         return;
-    m_newName = name;
     emit stateChanged();
     emit candidatesChanged();
 }
@@ -105,10 +105,8 @@ QString LabelDialogModel::trimBlanks(const QString &text)
 
 void LabelDialogModel::setNewColor(const QString &color)
 {
-    if (m_newColor == color)
-        return;
-    m_newColor = color;
-    emit stateChanged();
+    if (setIfChanged(m_newColor, color))
+        emit stateChanged();
 }
 
 QVariantList LabelDialogModel::colorOptionRows()

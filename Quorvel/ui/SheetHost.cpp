@@ -3,6 +3,7 @@
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/ui/Answer.h"
 #include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SignalRelay.h"
 #include "platform/async/ThreadContext.h"
 
@@ -120,9 +121,8 @@ void SheetHost::dispatch(const std::shared_ptr<Request> &request, const Over &ov
 
 void SheetHost::setHeld(bool held)
 {
-    if (m_held == held)
+    if (!setIfChanged(m_held, held))
         return;
-    m_held = held;
     if (held)
         return;
     // In the order asked; a request from a sheet that ended meanwhile waits its turn.

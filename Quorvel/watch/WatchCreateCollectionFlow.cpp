@@ -1,6 +1,7 @@
 #include "Quorvel/watch/WatchCreateCollectionFlow.h"
 
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/watch/WatchCreateCollectionViewModel.h"
 #include "Quorvel/watch/WatchShelfScreen.h"
@@ -64,10 +65,8 @@ void WatchCreateCollectionFlow::follow()
 
 void WatchCreateCollectionFlow::setActive(bool active)
 {
-    if (active == m_active)
-        return;
-    m_active = active;
-    emit activeChanged();
+    if (setIfChanged(m_active, active))
+        emit activeChanged();
 }
 
 QCoro::Task<void> WatchCreateCollectionFlow::run(QPointer<WatchCreateCollectionFlow> self, platform::CancelToken token)

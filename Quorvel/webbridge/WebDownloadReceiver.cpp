@@ -5,6 +5,7 @@
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/ui/ApplicationHost.h"
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/log/Logger.h"
@@ -49,9 +50,8 @@ WebDownloadReceiver::~WebDownloadReceiver()
 
 void WebDownloadReceiver::setView(QQuickItem *view)
 {
-    if (m_view == view)
+    if (!setIfChanged(m_view, view))
         return;
-    m_view = view;
     emit viewChanged();
     if (m_context && view)
         show(m_context->id);

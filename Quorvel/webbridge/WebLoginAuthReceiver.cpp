@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/membership/AccountState.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/webbridge/WebLoginAuthorization.h"
 
 #include <QQuickWindow>
@@ -91,9 +92,8 @@ WebLoginAuthReceiver::~WebLoginAuthReceiver()
 
 void WebLoginAuthReceiver::setView(QQuickItem *view)
 {
-    if (m_view == view)
+    if (!setIfChanged(m_view, view))
         return;
-    m_view = view;
     emit viewChanged();
     follow();
 }

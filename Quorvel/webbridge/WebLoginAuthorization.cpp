@@ -7,6 +7,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "Quorvel/membership/AccountState.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 namespace quorvel {
 
@@ -64,10 +65,8 @@ void WebLoginAuthorization::installHandlers()
 void WebLoginAuthorization::followSession()
 {
     const bool present = m_deps.account.hasSession();
-    if (m_sessionPresent == present)
-        return;
-    m_sessionPresent = present;
-    updateListener(present);
+    if (setIfChanged(m_sessionPresent, present))
+        updateListener(present);
 }
 
 void WebLoginAuthorization::updateListener(bool sessionPresent)

@@ -1,6 +1,7 @@
 #include "Quorvel/components/filelist/CachedThumbImage.h"
 
 #include "Quorvel/components/filelist/ThumbnailCache.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -29,27 +30,24 @@ CachedThumbImage::~CachedThumbImage()
 
 void CachedThumbImage::setUrl(const QUrl &url)
 {
-    if (m_url == url)
+    if (!setIfChanged(m_url, url))
         return;
-    m_url = url;
     emit urlChanged();
     restartTask();
 }
 
 void CachedThumbImage::setReloadToken(int token)
 {
-    if (m_reloadToken == token)
+    if (!setIfChanged(m_reloadToken, token))
         return;
-    m_reloadToken = token;
     emit reloadTokenChanged();
     restartTask();
 }
 
 void CachedThumbImage::setAnimates(bool animates)
 {
-    if (m_animates == animates)
+    if (!setIfChanged(m_animates, animates))
         return;
-    m_animates = animates;
     emit animatesChanged();
     updatePlaying();
 }
@@ -232,10 +230,8 @@ void CachedThumbImage::updatePlaying()
     }
     // The cache no longer holds the frames (or never knew the picture): asked for once per
     // picture and load; a still picture the cache knows costs no request.
-    if (m_framesFetchKey == m_imageKey)
-        return;
-    m_framesFetchKey = m_imageKey;
-    fetchFrames(this, m_url, m_imageKey, m_task);
+    if (setIfChanged(m_framesFetchKey, m_imageKey))
+        fetchFrames(this, m_url, m_imageKey, m_task);
 }
 
 QCoro::Task<void> CachedThumbImage::fetchFrames(QPointer<CachedThumbImage> self, QUrl url, QString key,
@@ -287,18 +283,14 @@ void CachedThumbImage::setLoading(bool loading)
 {
     if (!loading)
         setLoadingLong(false);
-    if (m_loading == loading)
-        return;
-    m_loading = loading;
-    emit loadingChanged();
+    if (setIfChanged(m_loading, loading))
+        emit loadingChanged();
 }
 
 void CachedThumbImage::setLoadingLong(bool loadingLong)
 {
-    if (m_loadingLong == loadingLong)
-        return;
-    m_loadingLong = loadingLong;
-    emit loadingLongChanged();
+    if (setIfChanged(m_loadingLong, loadingLong))
+        emit loadingLongChanged();
 }
 
 void CachedThumbImage::setImage(const QImage &image)

@@ -1,5 +1,6 @@
 #include "Quorvel/components/remark/RemarkWebViewCoordinator.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 #include "Quorvel/webwindow/PageBridge.h"
 #include "Quorvel/webwindow/PageMessages.h"
@@ -95,34 +96,26 @@ void RemarkWebViewCoordinator::setWeb(QObject *web)
 
 void RemarkWebViewCoordinator::setTitle(const QString &title)
 {
-    if (m_title == title)
-        return;
-    m_title = title;
-    emit valuesChanged();
+    if (setIfChanged(m_title, title))
+        emit valuesChanged();
 }
 
 void RemarkWebViewCoordinator::setPlaceholder(const QString &placeholder)
 {
-    if (m_placeholder == placeholder)
-        return;
-    m_placeholder = placeholder;
-    emit valuesChanged();
+    if (setIfChanged(m_placeholder, placeholder))
+        emit valuesChanged();
 }
 
 void RemarkWebViewCoordinator::setQuote(const QString &quote)
 {
-    if (m_quote == quote)
-        return;
-    m_quote = quote;
-    emit valuesChanged();
+    if (setIfChanged(m_quote, quote))
+        emit valuesChanged();
 }
 
 void RemarkWebViewCoordinator::setInitialContent(const QString &content)
 {
-    if (m_initialContent == content)
-        return;
-    m_initialContent = content;
-    emit valuesChanged();
+    if (setIfChanged(m_initialContent, content))
+        emit valuesChanged();
 }
 
 void RemarkWebViewCoordinator::componentComplete()

@@ -1,5 +1,7 @@
 #include "Quorvel/files/controls/MouseDownCatcher.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QCoreApplication>
 #include <QMouseEvent>
 
@@ -36,10 +38,8 @@ MouseDownCatcher::~MouseDownCatcher()
 
 void MouseDownCatcher::setIgnoreBox(WeakViewBox *box)
 {
-    if (m_ignoreBox == box)
-        return;
-    m_ignoreBox = box;
-    emit ignoreBoxChanged();
+    if (setIfChanged(m_ignoreBox, box))
+        emit ignoreBoxChanged();
 }
 
 void MouseDownCatcher::itemChange(ItemChange change, const ItemChangeData &data)

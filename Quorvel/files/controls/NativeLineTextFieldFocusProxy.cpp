@@ -1,15 +1,15 @@
 #include "Quorvel/files/controls/NativeLineTextFieldFocusProxy.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QQuickWindow>
 
 namespace quorvel {
 
 void NativeLineTextFieldFocusProxy::setField(QQuickItem *field)
 {
-    if (m_field == field)
-        return;
-    m_field = field;
-    emit fieldChanged();
+    if (setIfChanged(m_field, field))
+        emit fieldChanged();
 }
 
 void NativeLineTextFieldFocusProxy::focusField() const

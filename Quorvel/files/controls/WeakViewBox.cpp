@@ -1,20 +1,19 @@
 #include "Quorvel/files/controls/WeakViewBox.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 namespace quorvel {
 
 void WeakViewBox::setView(QQuickItem *view)
 {
-    if (m_view == view)
-        return;
-    m_view = view;
-    emit viewChanged();
+    if (setIfChanged(m_view, view))
+        emit viewChanged();
 }
 
 void ViewBoundsReporter::setBox(WeakViewBox *box)
 {
-    if (m_box == box)
+    if (!setIfChanged(m_box, box))
         return;
-    m_box = box;
     if (m_box && isComponentComplete())
         m_box->setView(this);
     emit boxChanged();

@@ -1,5 +1,6 @@
 #include "Quorvel/files/drops/FilesFolderRowDropDelegate.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/WindowCloseInterceptor.h"
 
 #include <QWindow>
@@ -22,10 +23,8 @@ FilesFolderRowDropDelegate::DropKind FilesFolderRowDropDelegate::kindOf(const QS
 
 void FilesFolderRowDropDelegate::setInternalMoveTargeted(bool targeted)
 {
-    if (m_internalMoveTargeted == targeted)
-        return;
-    m_internalMoveTargeted = targeted;
-    emit internalMoveTargetedChanged();
+    if (setIfChanged(m_internalMoveTargeted, targeted))
+        emit internalMoveTargetedChanged();
 }
 
 void FilesFolderRowDropDelegate::updateTargeting(const QStringList &formats, const QList<QUrl> &urls)

@@ -1,6 +1,7 @@
 #include "Quorvel/files/drops/NativeFinderDropZone.h"
 
 #include "Quorvel/files/drops/FilesFolderRowDropDelegate.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/WindowCloseInterceptor.h"
 
 #include <QJSEngine>
@@ -31,10 +32,8 @@ NativeFinderDropZone::~NativeFinderDropZone()
 
 void NativeFinderDropZone::setIsTargeted(bool targeted)
 {
-    if (m_isTargeted == targeted)
-        return;
-    m_isTargeted = targeted;
-    emit isTargetedChanged();
+    if (setIfChanged(m_isTargeted, targeted))
+        emit isTargetedChanged();
 }
 
 void NativeFinderDropZone::setPerformDrop(const QJSValue &function)

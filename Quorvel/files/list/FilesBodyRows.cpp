@@ -1,5 +1,7 @@
 #include "Quorvel/files/list/FilesBodyRows.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 namespace quorvel {
 
 FilesBodyRows::FilesBodyRows(QObject *parent) : QObject(parent) {}
@@ -33,10 +35,8 @@ void FilesBodyRows::setView(QObject *view)
 
 void FilesBodyRows::setGrid(bool grid)
 {
-    if (m_grid == grid)
-        return;
-    m_grid = grid;
-    rebuild();
+    if (setIfChanged(m_grid, grid))
+        rebuild();
 }
 
 void FilesBodyRows::rebuild()

@@ -4,6 +4,7 @@
 #include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/screen/FilesStatus.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -105,10 +106,8 @@ QString FilesPagerBarModel::backgroundExtractText(const BackgroundExtraction::Sh
 
 void FilesPagerBarModel::setReceiveNoteMinWidth(double width)
 {
-    if (m_receiveNoteMinWidth == width)
-        return;
-    m_receiveNoteMinWidth = width;
-    emit changed();
+    if (setIfChanged(m_receiveNoteMinWidth, width))
+        emit changed();
 }
 
 bool FilesPagerBarModel::showsReceiveNote(double barWidth) const

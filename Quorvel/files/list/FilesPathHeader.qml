@@ -49,8 +49,8 @@ Item {
             id: content
             width: row.width - (selectAll.visible ? selectAll.width + 8 + row.spacing * 2 : 0)
             height: row.height
-            sourceComponent: header.mode === 1 ? searchHeader
-                           : header.mode === 2 ? historyHeader
+            sourceComponent: header.mode === FilesPathHeaderModel.ModeSearch ? searchHeader
+                           : header.mode === FilesPathHeaderModel.ModeHistory ? historyHeader
                            : header.breadcrumb ? breadcrumb : null
         }
     }

@@ -9,6 +9,11 @@
 
 namespace quorvel {
 
+static_assert(int(FilesPathHeaderModel::Mode::breadcrumb) == FilesPathHeaderModel::ModeBreadcrumb
+                  && int(FilesPathHeaderModel::Mode::search) == FilesPathHeaderModel::ModeSearch
+                  && int(FilesPathHeaderModel::Mode::history) == FilesPathHeaderModel::ModeHistory,
+              "the header publishes its modes as they are");
+
 namespace {
 
 QString historyKindTitle(const FilesViewModel &pane)

@@ -19,7 +19,7 @@ class FilesPathHeaderModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject *view READ view WRITE setView NOTIFY viewChanged FINAL)
-    // Mode as a number: 0 breadcrumb, 1 search, 2 history.
+    // Mode as a HeaderMode.
     Q_PROPERTY(int mode READ modeNumber NOTIFY changed FINAL)
     Q_PROPERTY(bool showsCheckbox READ showsCheckbox NOTIFY changed FINAL)
     Q_PROPERTY(bool allSelected READ allSelected NOTIFY changed FINAL)
@@ -37,6 +37,9 @@ class FilesPathHeaderModel : public QObject {
     Q_PROPERTY(quorvel::BreadcrumbViewModel *breadcrumb READ breadcrumb NOTIFY viewChanged FINAL)
 public:
     enum class Mode { breadcrumb, search, history };
+    // Mode as the view compares it.
+    enum HeaderMode { ModeBreadcrumb, ModeSearch, ModeHistory };
+    Q_ENUM(HeaderMode)
 
     explicit FilesPathHeaderModel(QObject *parent = nullptr);
     ~FilesPathHeaderModel() override;

@@ -1,6 +1,7 @@
 #include "Quorvel/files/list/ScrollOffsetObserver.h"
 
 #include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QCursor>
 #include <QQuickWindow>
@@ -30,9 +31,8 @@ ScrollOffsetObserver::ScrollOffsetObserver(QQuickItem *parent) : QQuickItem(pare
 
 void ScrollOffsetObserver::setView(FilesView *view)
 {
-    if (m_view == view)
+    if (!setIfChanged(m_view, view))
         return;
-    m_view = view;
     emit viewChanged();
     if (m_target)
         handOver();

@@ -7,6 +7,7 @@
 #include "Quorvel/components/filelist/ListTimeColumn.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/LogCaught.h"
 #include "platform/notify/NotificationCenter.h"
@@ -80,18 +81,16 @@ bool FilesSorting::hasActiveFilter() const
 
 void FilesSorting::sortDidChange(const czk::FileSort &oldValue)
 {
-    if (m_sortSeen == m_sort)
+    if (!setIfChanged(m_sortSeen, m_sort))
         return;
-    m_sortSeen = m_sort;
     if (!m_applyingRememberedSort && m_sort != oldValue)
         applyOrderChange();
 }
 
 void FilesSorting::folderPinDidChange(bool oldValue)
 {
-    if (m_folderPinSeen == m_folderPin)
+    if (!setIfChanged(m_folderPinSeen, m_folderPin))
         return;
-    m_folderPinSeen = m_folderPin;
     if (!m_applyingRememberedSort && m_folderPin != oldValue)
         applyOrderChange();
 }
@@ -107,9 +106,8 @@ void FilesSorting::applyOrderChange()
 
 void FilesSorting::viewModeDidChange(czk::FileListViewMode oldValue)
 {
-    if (m_viewModeSeen == m_viewMode)
+    if (!setIfChanged(m_viewModeSeen, m_viewMode))
         return;
-    m_viewModeSeen = m_viewMode;
     platform::UserDefaults *defaults = m_defaults();
     if (m_applyingSharedViewMode || m_viewMode == oldValue || !defaults)
         return;

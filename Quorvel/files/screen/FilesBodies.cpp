@@ -4,6 +4,7 @@
 
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,10 +107,8 @@ double FilesBodies::gridContentHeight() const
 
 void FilesBodies::setGridCellHeight(double height)
 {
-    if (height == m_gridCellHeight)
-        return;
-    m_gridCellHeight = height;
-    setGridWidth(m_gridWidth);
+    if (setIfChanged(m_gridCellHeight, height))
+        setGridWidth(m_gridWidth);
 }
 
 void FilesBodies::setGridWidth(double width)

@@ -10,6 +10,7 @@
 #include "Quorvel/files/model/FilesSharedState.h"
 #include "Quorvel/files/screen/FilesCommandTarget.h"
 #include "Quorvel/files/screen/FilesGridFrames.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 
 #include <QKeyEvent>
@@ -107,9 +108,8 @@ void FilesCommands::removeKeyHook()
 
 void FilesCommands::setKeyWindow(QQuickWindow *window)
 {
-    if (m_keyWindow == window)
+    if (!setIfChanged(m_keyWindow, window))
         return;
-    m_keyWindow = window;
     // The screen reads its own window's keys unless whoever made it installs the keyboard hook.
     if (!installKeyMonitor || m_keyHookIsWindowFilter) {
         m_keyHookIsWindowFilter = true;

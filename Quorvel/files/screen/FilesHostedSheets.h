@@ -41,6 +41,7 @@ class FilesHostedSheets : public quorvel::FilesScreenPart {
     // of closing it clears the state (the pane's own requests are cleared here when their sheet
     // closes). The views are plain until their subsystems bring their own.
     Q_PROPERTY(bool showsFolderPicker READ showsFolderPicker NOTIFY sheetStateChanged FINAL)
+    // The picker's purpose, as FolderPickerViewModel's PickerMode names it.
     Q_PROPERTY(int folderPickerMode READ folderPickerMode NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(QStringList folderPickerBlockedIds READ folderPickerBlockedIds NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(int folderPickerItemCount READ folderPickerItemCount NOTIFY sheetStateChanged FINAL)

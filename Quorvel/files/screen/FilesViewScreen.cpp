@@ -1,6 +1,7 @@
 // FilesView: the screen's presentation state (pane switch, lifecycle hooks, dialog flags,
 // search field).
 #include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -118,9 +119,8 @@ void FilesView::connectChrome()
 
 void FilesView::setCloudModel(QObject *model)
 {
-    if (m_cloudModel == model)
+    if (!setIfChanged(m_cloudModel, model))
         return;
-    m_cloudModel = model;
     m_opener->setCloudModel(model);
     emit embedderChanged();
 }
@@ -149,9 +149,8 @@ void FilesView::paneDidDisappear()
 
 void FilesView::setHandlesGlobalCommands(bool handles)
 {
-    if (m_handlesGlobalCommands == handles)
+    if (!setIfChanged(m_handlesGlobalCommands, handles))
         return;
-    m_handlesGlobalCommands = handles;
     if (m_onScreen)
         m_commands->setListening(handles);
     emit handlesGlobalCommandsChanged();
@@ -324,9 +323,8 @@ void FilesView::setShowSearchHistory(bool show)
 
 void FilesView::setFullAudioPlayerShown(bool shown)
 {
-    if (m_fullAudioPlayerShown == shown)
+    if (!setIfChanged(m_fullAudioPlayerShown, shown))
         return;
-    m_fullAudioPlayerShown = shown;
     fullAudioPlayerShownDidChange(shown);
     emit searchStateChanged();
 }

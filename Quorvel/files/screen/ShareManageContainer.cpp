@@ -2,6 +2,7 @@
 
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QQuickWindow>
 
@@ -29,9 +30,8 @@ void ShareManageContainer::setPane(FilesViewModel *pane)
 
 void ShareManageContainer::setHost(QQuickItem *host)
 {
-    if (m_host == host)
+    if (!setIfChanged(m_host, host))
         return;
-    m_host = host;
     emit hostChanged();
     follow();
 }

@@ -4,6 +4,7 @@
 #include "Quorvel/components/filelist/FileTypeIcon.h"
 #include "Quorvel/files/model/FilesOperationRunner.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QFileInfo>
@@ -24,9 +25,8 @@ MoveConflictChoices::MoveConflictChoices(QList<czk::MoveConflict> conflicts, QOb
 
 void MoveConflictChoices::setPane(FilesViewModel *pane)
 {
-    if (m_pane == pane)
+    if (!setIfChanged(m_pane, pane))
         return;
-    m_pane = pane;
     const auto &prompt = pane ? pane->operations()->moveConflictPrompt() : std::nullopt;
     m_conflicts = prompt ? prompt->check.conflicts : QList<czk::MoveConflict>{};
     emit changed();

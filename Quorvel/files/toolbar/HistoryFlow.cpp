@@ -1,5 +1,7 @@
 #include "Quorvel/files/toolbar/HistoryFlow.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <algorithm>
 
 namespace quorvel {
@@ -33,18 +35,16 @@ HistoryFlow::HistoryFlow(QQuickItem *parent) : QQuickItem(parent)
 
 void HistoryFlow::setSpacing(double spacing)
 {
-    if (m_spacing == spacing)
+    if (!setIfChanged(m_spacing, spacing))
         return;
-    m_spacing = spacing;
     emit spacingChanged();
     polish();
 }
 
 void HistoryFlow::setRowSpacing(double spacing)
 {
-    if (m_rowSpacing == spacing)
+    if (!setIfChanged(m_rowSpacing, spacing))
         return;
-    m_rowSpacing = spacing;
     emit rowSpacingChanged();
     polish();
 }

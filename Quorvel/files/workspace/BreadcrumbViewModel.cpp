@@ -4,6 +4,7 @@
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/CancelToken.h"
 #include "platform/log/LogCaught.h"
@@ -47,9 +48,8 @@ BreadcrumbViewModel::BreadcrumbViewModel(FilesViewModel &model, QObject *parent)
 
 void BreadcrumbViewModel::setAvailableWidth(double width)
 {
-    if (m_availableWidth == width)
+    if (!setIfChanged(m_availableWidth, width))
         return;
-    m_availableWidth = width;
     emit availableWidthChanged();
     recompute();
 }
@@ -146,10 +146,8 @@ void BreadcrumbViewModel::recompute()
                                                 QStringLiteral("查看「%@」的子文件夹"), parentName));
         elements << element;
     }
-    if (elements == m_elements)
-        return;
-    m_elements = elements;
-    emit elementsChanged();
+    if (setIfChanged(m_elements, elements))
+        emit elementsChanged();
 }
 
 void BreadcrumbViewModel::navigate(const QString &id)

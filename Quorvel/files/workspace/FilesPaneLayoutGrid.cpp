@@ -1,6 +1,7 @@
 #include "Quorvel/files/workspace/FilesPaneLayoutGrid.h"
 
 #include "Quorvel/files/workspace/FilesPaneLayout.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 namespace quorvel {
 
@@ -11,18 +12,16 @@ FilesPaneLayoutGrid::FilesPaneLayoutGrid(QQuickItem *parent) : QQuickItem(parent
 
 void FilesPaneLayoutGrid::setLayout(const QString &layout)
 {
-    if (m_layout == layout)
+    if (!setIfChanged(m_layout, layout))
         return;
-    m_layout = layout;
     emit layoutChanged();
     polish();
 }
 
 void FilesPaneLayoutGrid::setSpacing(double spacing)
 {
-    if (m_spacing == spacing)
+    if (!setIfChanged(m_spacing, spacing))
         return;
-    m_spacing = spacing;
     emit spacingChanged();
     polish();
 }

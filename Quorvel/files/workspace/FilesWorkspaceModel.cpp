@@ -1,6 +1,7 @@
 #include "Quorvel/files/workspace/FilesWorkspaceModel.h"
 
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QQmlEngine>
@@ -124,9 +125,8 @@ void FilesWorkspaceModel::setDetailSidebar(int index, bool open)
 void FilesWorkspaceModel::storedLayoutMayHaveChanged()
 {
     const QString text = m_defaults.string(kFilesPaneLayoutKey).value_or(QString());
-    if (text == m_lastStoredText)
+    if (!setIfChanged(m_lastStoredText, text))
         return;
-    m_lastStoredText = text;
     emit layoutChanged();
     start();
 }

@@ -1,5 +1,7 @@
 #include "Quorvel/player/audio/AudioLevelBars.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QDateTime>
 #include <QLinearGradient>
 #include <QPainter>
@@ -27,18 +29,16 @@ void AudioLevelBars::itemChange(ItemChange change, const ItemChangeData &value)
 
 void AudioLevelBars::setPlaying(bool playing)
 {
-    if (playing == m_playing)
+    if (!setIfChanged(m_playing, playing))
         return;
-    m_playing = playing;
     update();
     emit playingChanged();
 }
 
 void AudioLevelBars::setRunning(bool running)
 {
-    if (running == m_running)
+    if (!setIfChanged(m_running, running))
         return;
-    m_running = running;
     m_ticker->setWanted(running);
     update();
     emit runningChanged();

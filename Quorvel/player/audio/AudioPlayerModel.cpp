@@ -4,6 +4,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/player/video/EngineFailureText.h"
 #include "Quorvel/ui/ErrorText.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/log/LogCaught.h"
 
@@ -623,10 +624,8 @@ void AudioPlayerModel::playItem(int index)
         audioDiagnosticLog().write(QStringLiteral("playItem index=%1 valid=%2").arg(index).arg(valid ? u"true" : u"false"));
     if (!valid)
         return;
-    if (m_currentIndex != index) {
-        m_currentIndex = index;
+    if (setIfChanged(m_currentIndex, index))
         emit currentIndexChanged();
-    }
     loadCurrent();
 }
 
@@ -711,10 +710,8 @@ void AudioPlayerModel::setSpeedIndex(int index)
 {
     if (index < 0 || index >= int(czk::kAudioSpeedRates.size()))
         return;
-    if (m_speedIndex != index) {
-        m_speedIndex = index;
+    if (setIfChanged(m_speedIndex, index))
         emit speedIndexChanged();
-    }
     if (m_currentEngine) {
         m_currentEngine->setRate(float(czk::kAudioSpeedRates[size_t(index)]));
         m_currentEngine->applyRate();
@@ -725,9 +722,8 @@ void AudioPlayerModel::setSpeedIndex(int index)
 void AudioPlayerModel::setVolume(float volume)
 {
     const float value = clampedVolume(double(volume));
-    if (value == m_volume)
+    if (!setIfChanged(m_volume, value))
         return;
-    m_volume = value;
     emit volumeChanged();
     if (m_volume > 0 && m_muted)
         setMuted(false);
@@ -738,9 +734,8 @@ void AudioPlayerModel::setVolume(float volume)
 
 void AudioPlayerModel::setMuted(bool muted)
 {
-    if (muted == m_muted)
+    if (!setIfChanged(m_muted, muted))
         return;
-    m_muted = muted;
     emit mutedChanged();
     applyOutputVolume();
 }
@@ -785,10 +780,8 @@ void AudioPlayerModel::toggleEqualizer()
 
 void AudioPlayerModel::selectEqualizerPreset(const QString &name)
 {
-    if (m_eqPresetName != name) {
-        m_eqPresetName = name;
+    if (setIfChanged(m_eqPresetName, name))
         emit eqPresetNameChanged();
-    }
     if (name != QStringLiteral("自定义")) {
         if (auto gains = czk::equalizerGains(name)) {
             m_eqGains = std::move(*gains);
@@ -804,9 +797,8 @@ void AudioPlayerModel::setEqualizerGain(int index, float value)
     if (index < 0 || size_t(index) >= m_eqGains.size() || std::isnan(value))
         return;
     const float gain = std::clamp(value, -kMaxEqualizerGain, kMaxEqualizerGain);
-    if (m_eqGains[size_t(index)] == gain)
+    if (!setIfChanged(m_eqGains[size_t(index)], gain))
         return;
-    m_eqGains[size_t(index)] = gain;
     emit eqGainsChanged();
     if (m_eqPresetName != QStringLiteral("自定义")) {
         m_eqPresetName = QStringLiteral("自定义");
@@ -1026,18 +1018,14 @@ QString AudioPlayerModel::lyricText(int index) const
 
 void AudioPlayerModel::setEngineState(const czk::EngineState &state)
 {
-    if (state == m_engineState)
-        return;
-    m_engineState = state;
-    emit stateChanged();
+    if (setIfChanged(m_engineState, state))
+        emit stateChanged();
 }
 
 void AudioPlayerModel::setDuration(double seconds)
 {
-    if (seconds == m_duration)
-        return;
-    m_duration = seconds;
-    emit durationChanged();
+    if (setIfChanged(m_duration, seconds))
+        emit durationChanged();
 }
 
 void AudioPlayerModel::setErrorMessage(std::optional<QString> message)
@@ -1050,34 +1038,26 @@ void AudioPlayerModel::setErrorMessage(std::optional<QString> message)
 
 void AudioPlayerModel::setNeedsVIP(bool needs)
 {
-    if (needs == m_needsVIP)
-        return;
-    m_needsVIP = needs;
-    emit needsVIPChanged();
+    if (setIfChanged(m_needsVIP, needs))
+        emit needsVIPChanged();
 }
 
 void AudioPlayerModel::setSleepRemaining(std::optional<qint64> seconds)
 {
-    if (seconds == m_sleepRemaining)
-        return;
-    m_sleepRemaining = seconds;
-    emit sleepRemainingChanged();
+    if (setIfChanged(m_sleepRemaining, seconds))
+        emit sleepRemainingChanged();
 }
 
 void AudioPlayerModel::setSleepMinutes(qint64 minutes)
 {
-    if (minutes == m_sleepMinutes)
-        return;
-    m_sleepMinutes = minutes;
-    emit sleepMinutesChanged();
+    if (setIfChanged(m_sleepMinutes, minutes))
+        emit sleepMinutesChanged();
 }
 
 void AudioPlayerModel::setIsStarred(bool starred)
 {
-    if (starred == m_isStarred)
-        return;
-    m_isStarred = starred;
-    emit isStarredChanged();
+    if (setIfChanged(m_isStarred, starred))
+        emit isStarredChanged();
 }
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/player/audio/AudioPlayerModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include "CoreZarnKit/audio/AudioLyrics.h"
@@ -92,18 +93,14 @@ void AudioPlayerViewState::setHostWindow(QWindow *window)
 
 void AudioPlayerViewState::setFlag(bool &flag, bool on)
 {
-    if (flag == on)
-        return;
-    flag = on;
-    emit stateChanged();
+    if (setIfChanged(flag, on))
+        emit stateChanged();
 }
 
 void AudioPlayerViewState::setSleepCustomText(const QString &text)
 {
-    if (text == m_sleepCustomText)
-        return;
-    m_sleepCustomText = text;
-    emit stateChanged();
+    if (setIfChanged(m_sleepCustomText, text))
+        emit stateChanged();
 }
 
 bool AudioPlayerViewState::isFullScreen() const
@@ -130,10 +127,8 @@ bool AudioPlayerViewState::isOverlayOpen() const
 void AudioPlayerViewState::watchOverlay()
 {
     const bool open = isOverlayOpen();
-    if (open == m_lastOverlay)
-        return;
-    m_lastOverlay = open;
-    emit overlayChanged();
+    if (setIfChanged(m_lastOverlay, open))
+        emit overlayChanged();
 }
 
 bool AudioPlayerViewState::handleKey(Key key, const QString &text)
@@ -531,17 +526,14 @@ AudioPlayerKeyFilter::~AudioPlayerKeyFilter()
 
 void AudioPlayerKeyFilter::setState(AudioPlayerViewState *state)
 {
-    if (state == m_state)
-        return;
-    m_state = state;
-    emit stateChanged();
+    if (setIfChanged(m_state, state))
+        emit stateChanged();
 }
 
 void AudioPlayerKeyFilter::setActive(bool active)
 {
-    if (active == m_active)
+    if (!setIfChanged(m_active, active))
         return;
-    m_active = active;
     if (QCoreApplication *app = QCoreApplication::instance()) {
         // Removing first keeps one filter however often it is switched on.
         app->removeEventFilter(this);

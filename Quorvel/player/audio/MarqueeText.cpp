@@ -1,5 +1,7 @@
 #include "Quorvel/player/audio/MarqueeText.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 namespace quorvel {
 
 MarqueeText::MarqueeText(QQuickItem *parent) : QQuickItem(parent), m_ticker(new ShownTicker(this, [this] { tick(); }))
@@ -13,26 +15,22 @@ MarqueeText::MarqueeText(QQuickItem *parent) : QQuickItem(parent), m_ticker(new 
 
 void MarqueeText::setText(const QString &text)
 {
-    if (text == m_text)
+    if (!setIfChanged(m_text, text))
         return;
-    m_text = text;
     setOffset(0);
     emit textChanged();
 }
 
 void MarqueeText::setGap(double gap)
 {
-    if (gap == m_gap)
-        return;
-    m_gap = gap;
-    emit gapChanged();
+    if (setIfChanged(m_gap, gap))
+        emit gapChanged();
 }
 
 void MarqueeText::setTextWidth(double width)
 {
-    if (width == m_textWidth)
+    if (!setIfChanged(m_textWidth, width))
         return;
-    m_textWidth = width;
     emit textWidthChanged();
     emit overflowChanged();
 }
@@ -47,10 +45,8 @@ void MarqueeText::tick()
 
 void MarqueeText::setOffset(double offset)
 {
-    if (offset == m_offset)
-        return;
-    m_offset = offset;
-    emit offsetChanged();
+    if (setIfChanged(m_offset, offset))
+        emit offsetChanged();
 }
 
 void MarqueeText::itemChange(ItemChange change, const ItemChangeData &value)

@@ -1,6 +1,7 @@
 #include "Quorvel/player/audio/OwnSurface.h"
 
 #include "Quorvel/player/audio/ShownTicker.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -37,18 +38,16 @@ bool OwnSurface::helps(const QQuickWindow *window)
 
 void OwnSurface::setActive(bool active)
 {
-    if (active == m_active)
+    if (!setIfChanged(m_active, active))
         return;
-    m_active = active;
     refresh();
     emit activeChanged();
 }
 
 void OwnSurface::setOrigin(QQuickItem *origin)
 {
-    if (origin == m_origin)
+    if (!setIfChanged(m_origin, origin))
         return;
-    m_origin = origin;
     place();
     emit originChanged();
 }

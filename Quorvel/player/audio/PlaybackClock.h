@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QObject>
 #include <QtQml/qqml.h>
 
@@ -20,19 +22,15 @@ public:
     double currentTime() const { return m_currentTime; }
     void setCurrentTime(double seconds)
     {
-        if (seconds == m_currentTime)
-            return;
-        m_currentTime = seconds;
-        emit currentTimeChanged();
+        if (setIfChanged(m_currentTime, seconds))
+            emit currentTimeChanged();
     }
     // -1 when no line is being sung.
     int currentLyricIndex() const { return m_currentLyricIndex; }
     void setCurrentLyricIndex(int index)
     {
-        if (index == m_currentLyricIndex)
-            return;
-        m_currentLyricIndex = index;
-        emit currentLyricIndexChanged();
+        if (setIfChanged(m_currentLyricIndex, index))
+            emit currentLyricIndexChanged();
     }
 
 signals:

@@ -1,6 +1,7 @@
 #include "Quorvel/player/audio/RoundCoverImage.h"
 
 #include "Quorvel/components/IconRenderer.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -37,9 +38,8 @@ void RoundCoverImage::drop()
 
 void RoundCoverImage::setSource(const QUrl &source)
 {
-    if (source == m_source)
+    if (!setIfChanged(m_source, source))
         return;
-    m_source = source;
     emit sourceChanged();
     if (isComponentComplete())
         load();
@@ -59,9 +59,8 @@ void RoundCoverImage::setPlaceholder(const QString &asset)
 
 void RoundCoverImage::setPlaceholderSize(double points)
 {
-    if (points == m_placeholderSize)
+    if (!setIfChanged(m_placeholderSize, points))
         return;
-    m_placeholderSize = points;
     update();
     emit placeholderChanged();
 }

@@ -1,5 +1,7 @@
 #include "Quorvel/player/audio/ShownTicker.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -90,18 +92,15 @@ ShownTicker::~ShownTicker()
 
 void ShownTicker::setWanted(bool wanted)
 {
-    if (wanted == m_wanted)
-        return;
-    m_wanted = wanted;
-    update();
+    if (setIfChanged(m_wanted, wanted))
+        update();
 }
 
 void ShownTicker::setEvery(int beats)
 {
     beats = std::max(1, beats);
-    if (beats == m_every)
+    if (!setIfChanged(m_every, beats))
         return;
-    m_every = beats;
     if (m_running)
         ShownTickerBeat::instance().retime();
 }
@@ -141,9 +140,8 @@ void ShownTicker::update()
     QQuickWindow *window = m_item ? m_item->window() : nullptr;
     watchWindow(m_window, window, this, [this] { update(); });
     const bool run = m_wanted && m_item && m_item->isVisible() && windowOnScreen(window);
-    if (run == m_running)
+    if (!setIfChanged(m_running, run))
         return;
-    m_running = run;
     if (run)
         ShownTickerBeat::instance().add(this);
     else

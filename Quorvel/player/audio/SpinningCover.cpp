@@ -1,5 +1,7 @@
 #include "Quorvel/player/audio/SpinningCover.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QQuickWindow>
 
 #include <cmath>
@@ -22,9 +24,8 @@ SpinningCover::SpinningCover(QQuickItem *parent)
 
 void SpinningCover::setIsPlaying(bool playing)
 {
-    if (playing == m_isPlaying)
+    if (!setIfChanged(m_isPlaying, playing))
         return;
-    m_isPlaying = playing;
     updateTicker();
     emit isPlayingChanged();
 }

@@ -3,6 +3,7 @@
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 namespace quorvel {
@@ -191,10 +192,8 @@ void PlayerControlsState::setVolume(double volume)
 
 void PlayerControlsState::setAudioSelectedIndex(int index)
 {
-    if (index == m_audioSelectedIndex)
-        return;
-    m_audioSelectedIndex = index;
-    emit audioSelectedIndexChanged();
+    if (setIfChanged(m_audioSelectedIndex, index))
+        emit audioSelectedIndexChanged();
 }
 
 bool PlayerControlsState::hoverAt(double seconds, double x)
@@ -218,10 +217,8 @@ bool PlayerControlsState::hoverLeft()
 
 void PlayerControlsState::setProgressBarHovering(bool hovering)
 {
-    if (hovering == m_hovering)
-        return;
-    m_hovering = hovering;
-    emit hoverChanged();
+    if (setIfChanged(m_hovering, hovering))
+        emit hoverChanged();
 }
 
 QString PlayerControlsState::previewTimeText() const

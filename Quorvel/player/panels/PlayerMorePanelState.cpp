@@ -10,6 +10,7 @@
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
@@ -114,18 +115,14 @@ void PlayerMorePanelState::setModel(VideoPlayerModel *model)
 
 void PlayerMorePanelState::setHost(QQuickItem *host)
 {
-    if (host == m_host)
-        return;
-    m_host = host;
-    emit modelChanged();
+    if (setIfChanged(m_host, host))
+        emit modelChanged();
 }
 
 void PlayerMorePanelState::setTab(const QString &tab)
 {
-    if (tab == m_tab)
-        return;
-    m_tab = tab;
-    emit tabChanged();
+    if (setIfChanged(m_tab, tab))
+        emit tabChanged();
 }
 
 bool PlayerMorePanelState::hasFile() const

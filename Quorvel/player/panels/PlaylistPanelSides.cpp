@@ -1,5 +1,7 @@
 #include "Quorvel/player/panels/PlaylistPanelSides.h"
 
+#include "Quorvel/ui/SetIfChanged.h"
+
 #include <QQuickWindow>
 #include <QSGRectangleNode>
 
@@ -14,9 +16,8 @@ PlaylistPanelSides::PlaylistPanelSides(QQuickItem *parent) : QQuickItem(parent)
 
 void PlaylistPanelSides::setColor(const QColor &color)
 {
-    if (color == m_color)
+    if (!setIfChanged(m_color, color))
         return;
-    m_color = color;
     update();
     emit colorChanged();
 }

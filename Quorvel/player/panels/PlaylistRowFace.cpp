@@ -6,6 +6,7 @@
 #include "Quorvel/components/PaintedFill.h"
 #include "Quorvel/components/RowText.h"
 #include "Quorvel/components/WrappedLines.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QCache>
@@ -210,27 +211,24 @@ void PlaylistRowFace::changeLook()
 
 void PlaylistRowFace::setName(const QString &name)
 {
-    if (name == m_name)
+    if (!setIfChanged(m_name, name))
         return;
-    m_name = name;
     layOutName();
     changeLook();
 }
 
 void PlaylistRowFace::setSizeText(const QString &text)
 {
-    if (text == m_sizeText)
+    if (!setIfChanged(m_sizeText, text))
         return;
-    m_sizeText = text;
     layOutDetails();
     changeLook();
 }
 
 void PlaylistRowFace::setWatchedText(const QString &text)
 {
-    if (text == m_watchedText)
+    if (!setIfChanged(m_watchedText, text))
         return;
-    m_watchedText = text;
     layOutDetails();
     changeLook();
 }
@@ -245,18 +243,16 @@ void PlaylistRowFace::setWatchedShare(qreal share)
 
 void PlaylistRowFace::setDurationText(const QString &text)
 {
-    if (text == m_badge.text)
+    if (!setIfChanged(m_badge.text, text))
         return;
-    m_badge.text = text;
     layOutBadge();
     changeLook();
 }
 
 void PlaylistRowFace::setCurrent(bool current)
 {
-    if (current == m_current)
+    if (!setIfChanged(m_current, current))
         return;
-    m_current = current;
     // The current row's name is semibold.
     if (isComponentComplete()) {
         m_nameFont = scaledFont(12, m_current ? QFont::DemiBold : QFont::Normal);
@@ -268,27 +264,24 @@ void PlaylistRowFace::setCurrent(bool current)
 
 void PlaylistRowFace::setHovered(bool hovered)
 {
-    if (hovered == m_hovered)
+    if (!setIfChanged(m_hovered, hovered))
         return;
-    m_hovered = hovered;
     changeFill();
     emit lookChanged();
 }
 
 void PlaylistRowFace::setDivider(bool divider)
 {
-    if (divider == m_divider)
+    if (!setIfChanged(m_divider, divider))
         return;
-    m_divider = divider;
     setImplicitHeight(kRowHeight + (divider ? 1 : 0));
     changeLook();
 }
 
 void PlaylistRowFace::setAccent(const QColor &accent)
 {
-    if (accent == m_accent)
+    if (!setIfChanged(m_accent, accent))
         return;
-    m_accent = accent;
     changeFill();
     changeLook();
 }

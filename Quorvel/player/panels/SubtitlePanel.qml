@@ -601,7 +601,8 @@ Item {
                         width: parent.width - styleRows.labelWidth - parent.spacing
                         spacing: 6
                         Repeater {
-                            model: [0, 1, 2]
+                            model: [SubtitleDisplaySettings.PlaceBottom, SubtitleDisplaySettings.PlaceMiddle,
+                                    SubtitleDisplaySettings.PlaceTop]
                             delegate: Chip {
                                 required property int modelData
                                 objectName: "positionChip" + modelData
@@ -623,7 +624,8 @@ Item {
                         width: parent.width - styleRows.labelWidth - parent.spacing
                         spacing: 6
                         Repeater {
-                            model: [0, 1, 2, 3]
+                            model: [SubtitleDisplaySettings.EdgeNone, SubtitleDisplaySettings.EdgeOutline,
+                                    SubtitleDisplaySettings.EdgeShadow, SubtitleDisplaySettings.EdgeBox]
                             delegate: Chip {
                                 required property int modelData
                                 objectName: "effectChip" + modelData

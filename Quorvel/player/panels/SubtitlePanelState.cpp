@@ -5,6 +5,7 @@
 #include "Quorvel/player/video/SubtitleDisplaySettings.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QQuickWindow>
@@ -51,10 +52,8 @@ void SubtitlePanelState::setModel(VideoPlayerModel *model)
 
 void SubtitlePanelState::setHost(QQuickItem *host)
 {
-    if (host == m_host)
-        return;
-    m_host = host;
-    emit modelChanged();
+    if (setIfChanged(m_host, host))
+        emit modelChanged();
 }
 
 SubtitleDisplaySettings *SubtitlePanelState::settings() const
@@ -77,18 +76,14 @@ void SubtitlePanelState::followCurrentTrack()
 
 void SubtitlePanelState::showPage(const QString &page)
 {
-    if (page == m_page)
-        return;
-    m_page = page;
-    emit pageChanged();
+    if (setIfChanged(m_page, page))
+        emit pageChanged();
 }
 
 void SubtitlePanelState::showList(bool external)
 {
-    if (external == m_external)
-        return;
-    m_external = external;
-    emit tracksChanged();
+    if (setIfChanged(m_external, external))
+        emit tracksChanged();
 }
 
 QString SubtitlePanelState::countText() const

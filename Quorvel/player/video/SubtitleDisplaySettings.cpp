@@ -148,9 +148,9 @@ double SubtitleDisplaySettings::drawnFontSize(int raw, bool miniPlayer)
 QString SubtitleDisplaySettings::positionLabel(int position)
 {
     switch (position) {
-    case 1:
+    case PlaceMiddle:
         return localized(u"中部");
-    case 2:
+    case PlaceTop:
         return localized(u"顶部");
     default:
         return localized(u"底部");
@@ -160,11 +160,11 @@ QString SubtitleDisplaySettings::positionLabel(int position)
 QString SubtitleDisplaySettings::effectLabel(int effect)
 {
     switch (effect) {
-    case 1:
+    case EdgeOutline:
         return localized(u"描边");
-    case 2:
+    case EdgeShadow:
         return localized(u"阴影");
-    case 3:
+    case EdgeBox:
         return localized(u"边框");
     default:
         return localized(u"关闭（选项）");

@@ -33,8 +33,10 @@ class SubtitleDisplaySettings : public QObject {
     Q_PROPERTY(int fontSizeRaw READ fontSizeRaw NOTIFY changed FINAL)
     Q_PROPERTY(int fontSize READ fontSize NOTIFY changed FINAL)
     Q_PROPERTY(QString sizeText READ sizeText NOTIFY changed FINAL)
+    // A Placement.
     Q_PROPERTY(int position READ position WRITE setPosition NOTIFY changed FINAL)
     Q_PROPERTY(int colorHex READ colorHex WRITE setColorHex NOTIFY changed FINAL)
+    // An EdgeEffect.
     Q_PROPERTY(int effectStyle READ effectStyle WRITE setEffectStyle NOTIFY changed FINAL)
     Q_PROPERTY(double syncOffset READ syncOffset NOTIFY changed FINAL)
     Q_PROPERTY(QString offsetText READ offsetText NOTIFY changed FINAL)
@@ -42,6 +44,12 @@ class SubtitleDisplaySettings : public QObject {
     Q_PROPERTY(QString encodingName READ encodingName NOTIFY changed FINAL)
     Q_PROPERTY(bool atDefaults READ atDefaults NOTIFY changed FINAL)
 public:
+    // Where the text sits and what edge it draws, as they are stored.
+    enum Placement { PlaceBottom, PlaceMiddle, PlaceTop };
+    Q_ENUM(Placement)
+    enum EdgeEffect { EdgeNone, EdgeOutline, EdgeShadow, EdgeBox };
+    Q_ENUM(EdgeEffect)
+
     static inline const QString kFontSizeKey = QStringLiteral("subtitle.fontSize");
     static inline const QString kPositionKey = QStringLiteral("subtitle.position");
     static inline const QString kColorKey = QStringLiteral("subtitle.colorHex");
@@ -51,7 +59,7 @@ public:
 
     static constexpr int kDefaultFontSize = 22;
     static constexpr int kDefaultColor = 0xFFFFFF;
-    static constexpr int kDefaultEffect = 1;
+    static constexpr int kDefaultEffect = EdgeOutline;
     static constexpr int kMinFontSize = 16;
     static constexpr int kMaxFontSize = 56;
     // The colours the style page offers, in order.

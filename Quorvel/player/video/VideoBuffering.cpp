@@ -6,6 +6,7 @@
 #include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/async/Clock.h"
 #include "platform/log/LogCaught.h"
 
@@ -90,10 +91,8 @@ void VideoBuffering::startLoadingTimer()
 {
     m_loadingTimerToken.cancel();
     m_loadingTimerToken = platform::CancelToken();
-    if (m_loadingElapsed != 0) {
-        m_loadingElapsed = 0;
+    if (setIfChanged(m_loadingElapsed, 0))
         emit loadingElapsedChanged();
-    }
     const std::shared_ptr<platform::Clock> modelClock = m_player.clock();
     if (!modelClock)
         return;
@@ -119,34 +118,26 @@ void VideoBuffering::stopLoadingTimer()
 {
     m_loadingTimerToken.cancel();
     m_loadingTimerRunning = false;
-    if (m_loadingElapsed != 0) {
-        m_loadingElapsed = 0;
+    if (setIfChanged(m_loadingElapsed, 0))
         emit loadingElapsedChanged();
-    }
 }
 
 void VideoBuffering::setBufferOverlayVisible(bool visible)
 {
-    if (visible == m_bufferOverlayVisible)
-        return;
-    m_bufferOverlayVisible = visible;
-    emit bufferOverlayVisibleChanged();
+    if (setIfChanged(m_bufferOverlayVisible, visible))
+        emit bufferOverlayVisibleChanged();
 }
 
 void VideoBuffering::setBufferProgress(std::optional<double> fill)
 {
-    if (fill == m_bufferProgress)
-        return;
-    m_bufferProgress = fill;
-    emit bufferProgressChanged();
+    if (setIfChanged(m_bufferProgress, fill))
+        emit bufferProgressChanged();
 }
 
 void VideoBuffering::setDownloadBytesPerSec(double rate)
 {
-    if (rate == m_downloadBytesPerSec)
-        return;
-    m_downloadBytesPerSec = rate;
-    emit downloadBytesPerSecChanged();
+    if (setIfChanged(m_downloadBytesPerSec, rate))
+        emit downloadBytesPerSecChanged();
 }
 
 std::optional<double> VideoBuffering::bufferFill() const

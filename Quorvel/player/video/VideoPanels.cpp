@@ -1,6 +1,7 @@
 #include "Quorvel/player/video/VideoPanels.h"
 
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 namespace quorvel {
 
@@ -52,26 +53,20 @@ void VideoPanels::setActivePanelText(const QString &raw)
 
 void VideoPanels::setControlsVisible(bool visible)
 {
-    if (visible == m_controlsVisible)
-        return;
-    m_controlsVisible = visible;
-    emit controlsVisibleChanged();
+    if (setIfChanged(m_controlsVisible, visible))
+        emit controlsVisibleChanged();
 }
 
 void VideoPanels::setMiniPlayer(bool mini)
 {
-    if (mini == m_isMiniPlayer)
-        return;
-    m_isMiniPlayer = mini;
-    emit isMiniPlayerChanged();
+    if (setIfChanged(m_isMiniPlayer, mini))
+        emit isMiniPlayerChanged();
 }
 
 void VideoPanels::setShowShortcutHelp(bool shown)
 {
-    if (shown == m_showShortcutHelp)
-        return;
-    m_showShortcutHelp = shown;
-    emit showShortcutHelpChanged();
+    if (setIfChanged(m_showShortcutHelp, shown))
+        emit showShortcutHelpChanged();
 }
 
 } // namespace quorvel

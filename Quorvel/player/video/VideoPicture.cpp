@@ -4,6 +4,7 @@
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "Quorvel/player/video/VideoOpenRules.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/defaults/UserDefaults.h"
 
 namespace quorvel {
@@ -25,9 +26,8 @@ void VideoPicture::takeRotation(qint64 degrees)
 
 void VideoPicture::setColorEQ(const ColorEQ &eq)
 {
-    if (eq == m_colorEQ)
+    if (!setIfChanged(m_colorEQ, eq))
         return;
-    m_colorEQ = eq;
     if (m_player.services())
         m_player.services()->screen.defaults.set(StoredVideoSettings::kColorEQKey, eq.toJson());
     m_player.engine()->setVideoFilters(makeColorFilters(eq));
@@ -50,9 +50,8 @@ QVariantMap VideoPicture::colorEQMap() const
 
 void VideoPicture::setAspectMode(AspectMode mode)
 {
-    if (mode == m_aspectMode)
+    if (!setIfChanged(m_aspectMode, mode))
         return;
-    m_aspectMode = mode;
     m_player.engine()->displayLayer()->setVideoGravity(videoGravity(mode));
     emit aspectModeChanged();
     m_player.showToast(UiText::composed([label = aspectLabel(mode)] {
@@ -69,9 +68,8 @@ void VideoPicture::setAspectMode(const QString &raw)
 void VideoPicture::setRotation(int degrees)
 {
     const int rotation = normalizedRotation(degrees);
-    if (rotation == m_rotationDegrees)
+    if (!setIfChanged(m_rotationDegrees, rotation))
         return;
-    m_rotationDegrees = rotation;
     emit rotationDegreesChanged();
     m_player.showToast(UiText::format(QStringLiteral("旋转：%lld°"), qint64(rotation)));
 }

@@ -7,6 +7,7 @@
 #include "Quorvel/player/video/FreedMemory.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/player/window/VideoPlayerWindowController.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/ViewerAnchor.h"
 
 #include <QFileInfo>
@@ -44,10 +45,8 @@ VideoPlayerCoordinator::~VideoPlayerCoordinator()
 
 void VideoPlayerCoordinator::setOpen(bool open)
 {
-    if (m_isOpen == open)
-        return;
-    m_isOpen = open;
-    emit isOpenChanged();
+    if (setIfChanged(m_isOpen, open))
+        emit isOpenChanged();
 }
 
 VideoPlayerModel *VideoPlayerCoordinator::model() const
@@ -57,9 +56,8 @@ VideoPlayerModel *VideoPlayerCoordinator::model() const
 
 void VideoPlayerCoordinator::setModel(VideoPlayerModel *model)
 {
-    if (m_model == model)
+    if (!setIfChanged(m_model, model))
         return;
-    m_model = model;
     if (model)
         model->setParent(this);
     emit modelChanged();

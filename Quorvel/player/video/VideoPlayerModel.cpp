@@ -11,6 +11,7 @@
 #include "Quorvel/player/video/PlayerLog.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 #include "Quorvel/player/video/FreshURLBroker.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 #include "platform/log/LogCaught.h"
@@ -263,18 +264,14 @@ void VideoPlayerModel::startPeriodicHistoryReport()
 
 void VideoPlayerModel::setCurrentTime(double seconds)
 {
-    if (seconds == m_currentTime)
-        return;
-    m_currentTime = seconds;
-    emit currentTimeChanged();
+    if (setIfChanged(m_currentTime, seconds))
+        emit currentTimeChanged();
 }
 
 void VideoPlayerModel::setDuration(double seconds)
 {
-    if (seconds == m_duration)
-        return;
-    m_duration = seconds;
-    emit durationChanged();
+    if (setIfChanged(m_duration, seconds))
+        emit durationChanged();
 }
 
 void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, qint64 startSeconds, bool fromShare)
@@ -577,10 +574,8 @@ void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 gene
 
 void VideoPlayerModel::setFileName(const QString &name)
 {
-    if (name == m_fileName)
-        return;
-    m_fileName = name;
-    emit fileNameChanged();
+    if (setIfChanged(m_fileName, name))
+        emit fileNameChanged();
 }
 
 void VideoPlayerModel::setErrorMessage(std::optional<QString> text)
@@ -601,10 +596,8 @@ void VideoPlayerModel::setResumeToast(std::optional<QString> text)
 
 void VideoPlayerModel::setNeedsUpgrade(bool needs)
 {
-    if (needs == m_needsUpgrade)
-        return;
-    m_needsUpgrade = needs;
-    emit needsUpgradeChanged();
+    if (setIfChanged(m_needsUpgrade, needs))
+        emit needsUpgradeChanged();
 }
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "Quorvel/player/video/VideoPlaylist.h"
 
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/async/Clock.h"
 #include "platform/log/LogCaught.h"
 
@@ -76,10 +77,8 @@ QString rawValue(PlayMode mode)
 
 void VideoPlaylist::setMode(PlayMode mode)
 {
-    if (mode == m_mode)
-        return;
-    m_mode = mode;
-    emit playModeChanged();
+    if (setIfChanged(m_mode, mode))
+        emit playModeChanged();
 }
 
 void VideoPlaylist::setPlayModeText(const QString &raw)
@@ -221,10 +220,8 @@ void VideoPlaylist::advanceAfterEnd()
 
 void VideoPlaylist::setAutoNextCountdown(std::optional<int> seconds)
 {
-    if (seconds == m_autoNextCountdown)
-        return;
-    m_autoNextCountdown = seconds;
-    emit autoNextCountdownChanged();
+    if (setIfChanged(m_autoNextCountdown, seconds))
+        emit autoNextCountdownChanged();
 }
 
 void VideoPlaylist::startAutoNextCountdown()

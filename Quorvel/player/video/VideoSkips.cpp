@@ -1,6 +1,7 @@
 #include "Quorvel/player/video/VideoSkips.h"
 
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <algorithm>
@@ -18,18 +19,14 @@ VideoSkips::VideoSkips(VideoPlayerModel &player) : QObject(&player), m_player(pl
 
 void VideoSkips::setSkipIntroSeconds(int seconds)
 {
-    if (seconds == m_skipIntroSeconds)
-        return;
-    m_skipIntroSeconds = seconds;
-    emit skipSecondsChanged();
+    if (setIfChanged(m_skipIntroSeconds, seconds))
+        emit skipSecondsChanged();
 }
 
 void VideoSkips::setSkipOutroSeconds(int seconds)
 {
-    if (seconds == m_skipOutroSeconds)
-        return;
-    m_skipOutroSeconds = seconds;
-    emit skipSecondsChanged();
+    if (setIfChanged(m_skipOutroSeconds, seconds))
+        emit skipSecondsChanged();
 }
 
 void VideoSkips::storeFolderSkipSeconds(const QString &key, int seconds)

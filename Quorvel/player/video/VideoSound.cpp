@@ -4,6 +4,7 @@
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <algorithm>
@@ -43,9 +44,8 @@ void VideoSound::applyDelay(czk::FFmpegPlayerEngine &engine) const
 
 void VideoSound::setRate(float rate)
 {
-    if (rate == m_rate)
+    if (!setIfChanged(m_rate, rate))
         return;
-    m_rate = rate;
     applyRate();
     m_player.subtitles()->syncExternalSubtitleClock();
     emit rateChanged();
@@ -61,9 +61,8 @@ void VideoSound::applyRate()
 
 void VideoSound::setVolume(float volume)
 {
-    if (volume == m_volume)
+    if (!setIfChanged(m_volume, volume))
         return;
-    m_volume = volume;
     applyVolume();
     if (m_player.services())
         m_player.services()->screen.defaults.set(StoredVideoSettings::kVolumeKey, double(volume));
@@ -72,9 +71,8 @@ void VideoSound::setVolume(float volume)
 
 void VideoSound::setAudioGain(float gain)
 {
-    if (gain == m_audioGain)
+    if (!setIfChanged(m_audioGain, gain))
         return;
-    m_audioGain = gain;
     applyVolume();
     if (m_player.services())
         m_player.services()->screen.defaults.set(StoredVideoSettings::kAudioGainKey, double(gain));
@@ -91,9 +89,8 @@ void VideoSound::applyVolume()
 void VideoSound::setAudioDelay(double seconds)
 {
     const double clamped = std::isnan(seconds) ? 0 : std::clamp(seconds, -kMaxAudioDelay, kMaxAudioDelay);
-    if (clamped == m_audioDelay)
+    if (!setIfChanged(m_audioDelay, clamped))
         return;
-    m_audioDelay = clamped;
     if (m_player.currentEngine())
         m_player.currentEngine()->setAudioDelay(m_audioDelay);
     emit audioDelayChanged();
@@ -129,9 +126,8 @@ void VideoSound::applyEqualizer()
 
 void VideoSound::setEqPreset(AudioEQPreset preset)
 {
-    if (preset == m_eqPreset)
+    if (!setIfChanged(m_eqPreset, preset))
         return;
-    m_eqPreset = preset;
     applyEqualizer();
     if (m_player.services())
         m_player.services()->screen.defaults.set(StoredVideoSettings::kEqPresetKey, rawValue(preset));
@@ -181,10 +177,8 @@ void VideoSound::rebuildAudioTrackTitles()
 {
     const QStringList titles =
         m_player.currentEngine() ? mergedTrackTitles(m_serverAudioTracks, m_player.currentEngine()->audioTrackTitles()) : QStringList();
-    if (titles == m_audioTrackTitles)
-        return;
-    m_audioTrackTitles = titles;
-    emit audioTrackTitlesChanged();
+    if (setIfChanged(m_audioTrackTitles, titles))
+        emit audioTrackTitlesChanged();
 }
 
 void VideoSound::selectAudioTrack(int index)

@@ -8,6 +8,7 @@
 #include "CoreZarnKit/video/VideoSubtitleService.h"
 #include "Quorvel/player/video/PlayerLog.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/async/Clock.h"
 #include "platform/log/LogCaught.h"
 #include "platform/log/Logger.h"
@@ -31,10 +32,8 @@ void VideoStreams::offerOriginOnly()
 
 void VideoStreams::setSupportsOriginFile(bool supports)
 {
-    if (supports == m_supportsOriginFile)
-        return;
-    m_supportsOriginFile = supports;
-    emit definitionsChanged();
+    if (setIfChanged(m_supportsOriginFile, supports))
+        emit definitionsChanged();
 }
 
 void VideoStreams::setTranscodeState(bool waiting, bool failed, std::optional<QString> note)

@@ -20,6 +20,7 @@
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/async/ThreadContext.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "platform/log/LogCaught.h"
@@ -410,10 +411,8 @@ bool readableAndNotEmpty(const QString &path)
 
 void VideoSubtitles::setShowAddSubtitlePicker(bool shown)
 {
-    if (shown == m_showAddSubtitlePicker)
-        return;
-    m_showAddSubtitlePicker = shown;
-    emit showAddSubtitlePickerChanged();
+    if (setIfChanged(m_showAddSubtitlePicker, shown))
+        emit showAddSubtitlePickerChanged();
 }
 
 void VideoSubtitles::chooseLocalSubtitle(FileChooser &chooser)

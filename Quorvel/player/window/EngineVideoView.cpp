@@ -2,6 +2,7 @@
 
 #include "Quorvel/playback/FFVideoView.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/ui/SetIfChanged.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -80,9 +81,8 @@ void SubtitlePictureItem::setModel(VideoPlayerModel *model)
 
 void SubtitlePictureItem::setFitted(bool fitted)
 {
-    if (fitted == m_fitted)
+    if (!setIfChanged(m_fitted, fitted))
         return;
-    m_fitted = fitted;
     emit fittedChanged();
     QQuickItem::update();
 }

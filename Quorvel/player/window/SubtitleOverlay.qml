@@ -16,13 +16,14 @@ Item {
     readonly property int revision: root.viewState.revision
     readonly property string cueText: root.revision >= 0 ? root.viewState.overlayCueText() : ""
     readonly property var look: root.revision >= 0 ? root.viewState.overlayLook() : ({})
+    // A SubtitleDisplaySettings.Placement and EdgeEffect.
     readonly property int position: root.look.position
     readonly property int effect: root.look.effect
     readonly property color textColor: root.look.color
     readonly property color outlineColor: root.look.outline
     readonly property real fontSize: root.look.fontSize
     readonly property bool controlsShowing: root.viewState.controlsVisible && root.model.panels.activePanel === ""
-    readonly property bool shown: root.cueText.length > 0 && root.position >= 0 && root.position <= 2
+    readonly property bool shown: root.cueText.length > 0 && root.position >= SubtitleDisplaySettings.PlaceBottom && root.position <= SubtitleDisplaySettings.PlaceTop
     readonly property real bottomInset: VideoPlayerWindowRules.bottomInset(root.height, root.model.panels.isMiniPlayer, root.controlsShowing)
 
     Accessible.ignored: !root.shown
@@ -33,17 +34,17 @@ Item {
         visible: opacity > 0
         opacity: root.shown ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 150 } }
-        width: Math.min(root.width - 48, Math.ceil(natural.implicitWidth) + 1 + (root.effect === 3 ? 24 : 0))
+        width: Math.min(root.width - 48, Math.ceil(natural.implicitWidth) + 1 + (root.effect === SubtitleDisplaySettings.EdgeBox ? 24 : 0))
         height: cueLabel.implicitHeight + 12
         anchors.horizontalCenter: parent.horizontalCenter
-        y: root.position === 2 ? VideoPlayerWindowRules.topInset(root.model.panels.isMiniPlayer)
-           : root.position === 1 ? (root.height - height) / 2
+        y: root.position === SubtitleDisplaySettings.PlaceTop ? VideoPlayerWindowRules.topInset(root.model.panels.isMiniPlayer)
+           : root.position === SubtitleDisplaySettings.PlaceMiddle ? (root.height - height) / 2
            : root.height - root.bottomInset - height
         Behavior on y { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
 
         Rectangle {
             objectName: "subtitleBox"
-            visible: root.effect === 3
+            visible: root.effect === SubtitleDisplaySettings.EdgeBox
             anchors.fill: parent
             radius: 6
             color: Qt.rgba(0, 0, 0, 0.55)
@@ -60,7 +61,7 @@ Item {
         }
         // The outline: four copies a point off in the outline colour.
         Repeater {
-            model: root.effect === 1 ? [[1, 1], [-1, -1], [1, -1], [-1, 1]] : []
+            model: root.effect === SubtitleDisplaySettings.EdgeOutline ? [[1, 1], [-1, -1], [1, -1], [-1, 1]] : []
             Text {
                 required property var modelData
                 x: cueLabel.x + modelData[0]
@@ -80,7 +81,7 @@ Item {
         }
         // The shadow: an offset copy.
         Text {
-            visible: root.effect === 2
+            visible: root.effect === SubtitleDisplaySettings.EdgeShadow
             x: cueLabel.x + 1
             y: cueLabel.y + 2
             width: cueLabel.width
@@ -96,9 +97,9 @@ Item {
         Text {
             id: cueLabel
             objectName: "subtitleText"
-            x: root.effect === 3 ? 12 : 0
+            x: root.effect === SubtitleDisplaySettings.EdgeBox ? 12 : 0
             y: 6
-            width: root.effect === 3 ? parent.width - 24 : parent.width
+            width: root.effect === SubtitleDisplaySettings.EdgeBox ? parent.width - 24 : parent.width
             text: root.cueText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -6,6 +6,7 @@
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/player/window/VideoPlayerWindowRules.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
@@ -163,17 +164,14 @@ void VideoPlayerWindowState::setHostWindow(QQuickWindow *window)
 
 void VideoPlayerWindowState::setKeyRoot(QQuickItem *item)
 {
-    if (item == m_keyRoot)
-        return;
-    m_keyRoot = item;
-    emit keyRootChanged();
+    if (setIfChanged(m_keyRoot, item))
+        emit keyRootChanged();
 }
 
 void VideoPlayerWindowState::setActive(bool active)
 {
-    if (active == m_active)
+    if (!setIfChanged(m_active, active))
         return;
-    m_active = active;
     if (active) {
         scheduleControlsHide();
         requestFocus();
@@ -189,9 +187,8 @@ void VideoPlayerWindowState::setActive(bool active)
 
 void VideoPlayerWindowState::setFilterInstalled(bool installed)
 {
-    if (installed == m_filterInstalled)
+    if (!setIfChanged(m_filterInstalled, installed))
         return;
-    m_filterInstalled = installed;
     if (QCoreApplication *app = QCoreApplication::instance()) {
         if (installed)
             app->installEventFilter(this);
@@ -221,9 +218,8 @@ void VideoPlayerWindowState::bumpRevision()
 
 void VideoPlayerWindowState::setFlag(bool &flag, bool on)
 {
-    if (flag == on)
+    if (!setIfChanged(flag, on))
         return;
-    flag = on;
     emit flagsChanged();
     // Closing a popup or leaving the slider lets the countdown start again.
     if (!on)
@@ -234,9 +230,8 @@ void VideoPlayerWindowState::setFlag(bool &flag, bool on)
 
 void VideoPlayerWindowState::setControlsVisible(bool visible)
 {
-    if (visible == m_controlsVisible)
+    if (!setIfChanged(m_controlsVisible, visible))
         return;
-    m_controlsVisible = visible;
     if (m_model)
         m_model->panels()->setControlsVisible(visible);
     emit controlsVisibleChanged();

@@ -12,30 +12,33 @@ import Quorvel
 Item {
     id: root
 
+    // How the sheet shows.
+    enum Presentation { Hidden, AsPopup, AsWindow }
+
     property DuplicateFilesSheetModel model: null
-    // How the sheet shows: 0 not at all, 1 a popup, 2 a child window.
-    readonly property int presentation: root.model === null ? 0 : root.shownAs
+    // A Presentation.
+    readonly property int presentation: root.model === null ? DuplicateFilesSheet.Hidden : root.shownAs
     // The child window, for those that drive it.
     readonly property Window sheetWindow: frame
 
     signal dismissed()
 
-    property int shownAs: 0
+    property int shownAs: DuplicateFilesSheet.Hidden
     // Where the sheet's body goes in each.
     readonly property Item popupSlot: popup.contentItem
     readonly property Item windowSlot: frame.contentItem
     function decide() {
-        if (root.model === null || root.shownAs !== 0)
+        if (root.model === null || root.shownAs !== DuplicateFilesSheet.Hidden)
             return
         const below = root.Window.window
         const fits = !below || (below.contentItem.width >= 980 + 16 && below.contentItem.height >= 560 + 16)
-        root.shownAs = fits ? 1 : 2
+        root.shownAs = fits ? DuplicateFilesSheet.AsPopup : DuplicateFilesSheet.AsWindow
     }
     function close() {
         if (root.model !== null)
             root.dismissed()
     }
-    onModelChanged: if (root.model === null) root.shownAs = 0; else root.decide()
+    onModelChanged: if (root.model === null) root.shownAs = DuplicateFilesSheet.Hidden; else root.decide()
     Component.onCompleted: root.decide()
 
     // Column widths of the header band and the rows.
@@ -90,7 +93,7 @@ Item {
         dim: true
         focus: true
         closePolicy: Popup.CloseOnEscape
-        visible: root.presentation === 1
+        visible: root.presentation === DuplicateFilesSheet.AsPopup
         // Esc tells it; closed by the model going, it has nothing to tell.
         onClosed: root.close()
         background: Rectangle {
@@ -116,7 +119,7 @@ Item {
         maximumHeight: 560
         color: Colors.surface
         Colors.scheme: root.Colors.scheme
-        visible: root.presentation === 2
+        visible: root.presentation === DuplicateFilesSheet.AsWindow
         onVisibleChanged: if (frame.visible) frame.requestActivate()
         // Back from a sheet over it, the keys come back to the sheet.
         onActiveChanged: if (frame.active) body.forceActiveFocus()
@@ -125,12 +128,12 @@ Item {
 
     Item {
         id: body
-        parent: root.presentation === 2 ? root.windowSlot : root.popupSlot
+        parent: root.presentation === DuplicateFilesSheet.AsWindow ? root.windowSlot : root.popupSlot
         anchors.fill: parent
         focus: true
         // The popup ends itself on Esc; the child window by this.
         Keys.onEscapePressed: root.close()
-        onParentChanged: if (root.presentation === 2) body.forceActiveFocus()
+        onParentChanged: if (root.presentation === DuplicateFilesSheet.AsWindow) body.forceActiveFocus()
         // Title bar
         Item {
             id: titleBar
@@ -209,14 +212,14 @@ Item {
                 Check {
                     objectName: "duplicatesAllOthers"
                     tristate: true
-                    checkState: !root.model ? Qt.Unchecked : root.model.allOthersState === 2 ? Qt.Checked
-                              : root.model.allOthersState === 1 ? Qt.PartiallyChecked : Qt.Unchecked
+                    checkState: !root.model ? Qt.Unchecked : root.model.allOthersState === DuplicateFilesSheetModel.AllSelected ? Qt.Checked
+                              : root.model.allOthersState === DuplicateFilesSheetModel.SomeSelected ? Qt.PartiallyChecked : Qt.Unchecked
                     anchors.verticalCenter: parent.verticalCenter
                     enabled: root.model !== null && root.model.hasOthers && !root.model.isDeleting
-                    symbol: !root.model ? "square" : root.model.allOthersState === 2 ? "checkmark.square.fill"
-                                        : root.model.allOthersState === 1 ? "minus.square.fill" : "square"
+                    symbol: !root.model ? "square" : root.model.allOthersState === DuplicateFilesSheetModel.AllSelected ? "checkmark.square.fill"
+                                        : root.model.allOthersState === DuplicateFilesSheetModel.SomeSelected ? "minus.square.fill" : "square"
                     tint: root.model && root.model.hasOthers ? Colors.accent : Colors.textTertiary
-                    help: root.model && root.model.allOthersState === 2 ? "取消全选" : "全选其他重复文件"
+                    help: root.model && root.model.allOthersState === DuplicateFilesSheetModel.AllSelected ? "取消全选" : "全选其他重复文件"
                     onClicked: root.model.toggleAllOthers()
                 }
                 Cell {

@@ -143,8 +143,8 @@ bool DuplicateFilesSheetModel::canDeleteSelected() const
 int DuplicateFilesSheetModel::allOthersState() const
 {
     if (allOthersSelected())
-        return 2;
-    return selectedDeletableIDs().isEmpty() ? 0 : 1;
+        return AllSelected;
+    return selectedDeletableIDs().isEmpty() ? NoneSelected : SomeSelected;
 }
 
 QString DuplicateFilesSheetModel::emptyTitle() const

@@ -40,7 +40,7 @@ class DuplicateFilesSheetModel : public QObject {
     Q_PROPERTY(QString selectionSummary READ selectionSummary NOTIFY changed FINAL)
     Q_PROPERTY(QString deleteButtonTitle READ deleteButtonTitle NOTIFY changed FINAL)
     Q_PROPERTY(bool canDeleteSelected READ canDeleteSelected NOTIFY changed FINAL)
-    // 0: none of the others selected, 1: some, 2: all.
+    // An OthersSelection.
     Q_PROPERTY(int allOthersState READ allOthersState NOTIFY changed FINAL)
     Q_PROPERTY(bool hasOthers READ hasOthers NOTIFY changed FINAL)
     Q_PROPERTY(bool isDeleting READ isDeleting NOTIFY changed FINAL)
@@ -58,6 +58,10 @@ class DuplicateFilesSheetModel : public QObject {
     Q_PROPERTY(quorvel::FilePropertiesModel *properties READ properties NOTIFY propertiesChanged FINAL)
 
 public:
+    // How many of the other copies are selected.
+    enum OthersSelection { NoneSelected, SomeSelected, AllSelected };
+    Q_ENUM(OthersSelection)
+
     // Rows repeat every 63 points: a 62-point row and its divider.
     static constexpr double kRowPitch = 63;
 

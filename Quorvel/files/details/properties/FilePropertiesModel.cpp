@@ -1,6 +1,7 @@
 #include "Quorvel/files/details/properties/FilePropertiesModel.h"
 
 #include "Quorvel/components/PlainTextCopy.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "platform/log/LogCaught.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
@@ -193,10 +194,8 @@ QCoro::Task<void> FilePropertiesModel::readFolderPlayDuration()
 
 void FilePropertiesModel::setScoreValue(qint64 score)
 {
-    if (score == m_score)
-        return;
-    m_score = score;
-    emit scoreChanged();
+    if (setIfChanged(m_score, score))
+        emit scoreChanged();
 }
 
 void FilePropertiesModel::setDuration(bool shown, qint64 seconds)

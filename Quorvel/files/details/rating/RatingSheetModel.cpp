@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
+#include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QSet>
@@ -58,10 +59,8 @@ QString RatingSheetModel::firstAssetName() const
 void RatingSheetModel::rate(int value)
 {
     value = std::clamp(value, 0, 5);
-    if (m_score != value) {
-        m_score = value;
+    if (setIfChanged(m_score, value))
         emit scoreChanged();
-    }
     if (!m_rateTarget)
         return;
     for (const czk::FileItem &item : m_targets)
