@@ -1035,6 +1035,10 @@ void ScreenHarness::release(const QQuickItem *item, QPointF local)
 void ScreenHarness::hover(const QQuickItem *item)
 {
     if (const std::optional<QPoint> point = pointAfterSettling(item, std::nullopt)) {
+        // The application drops a move to where the pointer already is (the last move of an
+        // earlier case may have ended there, over another window): a step beside the point
+        // first, so that the move onto it always arrives.
+        QTest::mouseMove(m_window.get(), *point + QPoint(1, 1));
         QTest::mouseMove(m_window.get(), *point);
         settle();
     }
