@@ -369,14 +369,36 @@ QMap<QString, QString> RenameRule::formFields(const QList<RenameRule> &rules)
     return fields;
 }
 
+namespace {
+
+// The member name a key is stored under: the reader turns every name back with snakeCasedKey, so
+// a key whose camelCase form would read back as another key ("del_first_" and "del__first" both
+// camel-case to "delFirst", which reads as the boolean "del_first") keeps its stored form, and a
+// key that no member name reads back as is left out rather than stored as another one.
+std::optional<QString> storedMemberName(const QString &key, bool snakeCaseKind)
+{
+    if (!snakeCaseKind) {
+        const QString camel = camelCasedKey(key);
+        if (snakeCasedKey(camel) == key)
+            return camel;
+    }
+    if (snakeCasedKey(key) == key)
+        return key;
+    return std::nullopt;
+}
+
+} // namespace
+
 QString RenameRule::jsonString(const QList<RenameRule> &rules)
 {
     nlohmann::json array = nlohmann::json::array();
     for (const RenameRule &rule : rules) {
         nlohmann::json config = nlohmann::json::object();
         const bool snake = keepsSnakeCaseInJSON(rule.type);
-        for (auto it = rule.config.constBegin(); it != rule.config.constEnd(); ++it)
-            config[(snake ? it.key() : camelCasedKey(it.key())).toStdString()] = jsonValue(it.value());
+        for (auto it = rule.config.constBegin(); it != rule.config.constEnd(); ++it) {
+            if (const auto member = storedMemberName(it.key(), snake))
+                config[member->toStdString()] = jsonValue(it.value());
+        }
         array.push_back({{"name", toRaw(rule.type).toStdString()}, {"config", std::move(config)}});
     }
     // nlohmann's objects keep their members in byte order; a "/" can only stand inside a

@@ -171,6 +171,21 @@ TEST(RenameRuleJSON, ReaderSkipsWhatItCannotUse)
     EXPECT_TRUE(rules[2].config.isEmpty());
 }
 
+TEST(RenameRuleJSON, StoredTextReadsBackAsWritten)
+{
+    // Names whose camelCase form reads back as another key: the first save must not change
+    // what the next read gives, so the second save writes the same text.
+    for (const char *text : {R"([{"name":"delStr","config":{"delFirst_":"0"}}])",
+                             R"([{"name":"delStr","config":{"del__first":true,"delFirst":false}}])",
+                             R"([{"name":"addStr","config":{"str_1":"x"}}])"}) {
+        const auto rules = RenameRule::rulesFromJSONString(text);
+        const QString stored = RenameRule::jsonString(rules);
+        const auto again = RenameRule::rulesFromJSONString(stored);
+        EXPECT_EQ(again, rules) << text << " stored as " << stored.toStdString();
+        EXPECT_EQ(RenameRule::jsonString(again), stored) << text;
+    }
+}
+
 TEST(RenameRuleJSON, RoundTripGivesEqualRulesWithNewIds)
 {
     const QList<RenameRule> written{
