@@ -649,6 +649,7 @@ private:
         if (!take('>'))
             return false;
         m_open.pop_back();
+        unbindDeclaredAt(m_open.size());
         m_events.end();
         return true;
     }
@@ -757,17 +758,51 @@ private:
         // Made values are found in m_values, now that it holds them all.
         for (const auto &[index, start] : m_made)
             m_attributes[index].value = QByteArrayView(m_values.data() + start, m_attributes[index].value.size());
-        // Namespace declarations are not attributes.
+        // Namespace declarations are not attributes; the prefixes they declare hold for this
+        // element and what it holds.
+        const size_t depth = m_open.size();
         if (anyDeclaration) {
+            for (const auto &attribute : m_attributes) {
+                if (!attribute.prefix.isEmpty() && isXmlns(attribute.prefix)) {
+                    if (attribute.value.isEmpty())
+                        return Step::fail; // an undeclaration, which namespaces 1.0 refuse
+                    m_bound.push_back({attribute.localName, depth});
+                }
+            }
             m_attributes.erase(std::remove_if(m_attributes.begin(), m_attributes.end(), isDeclaration), m_attributes.end());
+        }
+        // A prefix nothing declares is a namespace error that libxml2 reads past in its own way
+        // (the whole name kept as the local name): such a document is left to libxml2.
+        bool unbound = !isBound(prefix);
+        for (const auto &attribute : m_attributes)
+            unbound = unbound || !isBound(attribute.prefix);
+        if (unbound) {
+            unbindDeclaredAt(depth);
+            return Step::fail;
         }
         if (!m_events.start(local, XmlEvents::Attributes(m_attributes.data(), int(m_attributes.size()))))
             return Step::stop;
-        if (selfClosing)
+        if (selfClosing) {
+            unbindDeclaredAt(depth);
             m_events.end();
-        else
+        } else {
             m_open.push_back(qname);
+        }
         return Step::go;
+    }
+
+    // No prefix, the predefined "xml", or one declared by an open element (or the one at hand).
+    bool isBound(QByteArrayView prefix) const
+    {
+        if (prefix.isEmpty() || (prefix.size() == 3 && std::memcmp(prefix.data(), "xml", 3) == 0))
+            return true;
+        return std::any_of(m_bound.rbegin(), m_bound.rend(), [&](const auto &bound) { return sameName(bound.first, prefix); });
+    }
+    // Drops the prefixes the element at this depth declared, as it closes.
+    void unbindDeclaredAt(size_t depth)
+    {
+        while (!m_bound.empty() && m_bound.back().second >= depth)
+            m_bound.pop_back();
     }
 
     const char *m_p;
@@ -778,6 +813,8 @@ private:
     // Whether the name last read holds a colon.
     bool m_nameHasColon = false;
     std::vector<QByteArrayView> m_open;
+    // Declared namespace prefixes and the depth of the element that declared each.
+    std::vector<std::pair<QByteArrayView, size_t>> m_bound;
     std::vector<XmlEvents::Attributes::Attribute> m_attributes;
     // The element's attributes whose values were made, and where in m_values they start.
     std::vector<std::pair<size_t, size_t>> m_made;

@@ -62,6 +62,8 @@ TEST(XmlScanTest, ReadsWhatAPackageHoldsAsLibxml2Does)
         "<package><title>caf\xE9</title></package>",
         // Before the root: a declaration without encoding, comments, instructions, white space.
         "<?xml version='1.0' standalone='yes'?>\n<!-- a --><?x-y z?>\n<root>\n<a/>\n</root>\n<!-- after -->\n",
+        // A prefix declared on the element that uses it, and by an ancestor for its descendants.
+        R"(<p xmlns:x="u"><x:a x:b="1"><c><x:d/></c></x:a><e xmlns:y="v" y:f="2"/></p>)",
     };
     for (const QByteArray &bytes : cases)
         expectSameAsWhole(bytes);
@@ -98,6 +100,10 @@ TEST(XmlScanTest, LeavesToLibxml2WhatItDoesNotReadOrWhatIsDamaged)
         {"text outside the root", "<p/>x"},
         {"CDATA outside the root", "<![CDATA[x]]><p/>"},
         {"a name of two colons", "<a:b:c/>"},
+        {"an element prefix nothing declares", "<p><d:U8/></p>"},
+        {"an attribute prefix nothing declares", "<p s:d=\"\"/>"},
+        {"a prefix declared by a sibling that has closed", "<p><a xmlns:x=\"u\"/><x:b/></p>"},
+        {"a prefix undeclared", "<p xmlns:x=\"u\"><a xmlns:x=\"\"/></p>"},
         {"U+FFFF", "<p>\xEF\xBF\xBF</p>"},
         {"deeper than libxml2 reads", QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300)},
         {"nothing", ""},
