@@ -10,6 +10,7 @@ namespace {
 
 const QString kRateLimitWord = QStringLiteral("频繁");
 const QString kTimeoutWord = QStringLiteral("超时");
+constexpr qint64 kUnauthorizedStatus = 401;
 
 // Lets platform::isCancellation recognise APIError::cancelled and the log describe the
 // service's errors, once per process.
@@ -88,6 +89,8 @@ QString APIError::userMessage() const
             return AppLanguageBundle::localized(m_text);
         return AppLanguageBundle::localizedFormat(QStringLiteral("操作失败（%lld）"), m_number);
     case Case::http:
+        if (m_number == kUnauthorizedStatus)
+            return AppLanguageBundle::localized(QStringLiteral("登录已过期，请重新登录"));
         return AppLanguageBundle::localizedFormat(QStringLiteral("服务暂不可用（HTTP %lld）"), m_number);
     case Case::decoding:
         return AppLanguageBundle::localized(QStringLiteral("数据解析失败"));
@@ -105,6 +108,10 @@ bool APIError::isLoginExpired() const
 {
     if (m_case == Case::notLoggedIn)
         return true;
+    // The service answers a call whose session it no longer accepts with 401 as well as with
+    // its business codes: either way the sign-in has lapsed.
+    if (m_case == Case::http)
+        return m_number == kUnauthorizedStatus;
     if (m_case != Case::server)
         return false;
     for (qint64 code : kLoginExpiredCodes) {

@@ -77,6 +77,12 @@ TEST(APIError, Classification)
     EXPECT_FALSE(APIError::network(QString()).code().has_value());
     EXPECT_TRUE(APIError::network(QString()).isTransient());
     EXPECT_TRUE(APIError::http(405).isRateLimited());
+
+    // A 401 in the middle of a session is a lapsed sign-in, not an unavailable service.
+    EXPECT_TRUE(APIError::http(401).isLoginExpired());
+    EXPECT_FALSE(APIError::http(401).isTransient());
+    EXPECT_EQ(APIError::http(401).userMessage(), QStringLiteral("登录已过期，请重新登录"));
+    EXPECT_FALSE(APIError::http(403).isLoginExpired());
 }
 
 TEST(APIError, EqualityAndCancellation)
