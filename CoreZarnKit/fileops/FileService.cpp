@@ -30,6 +30,26 @@ using Form = QMap<QString, QString>;
     throw APIError::decoding(firstError);
 }
 
+// What one page of a listing may weigh: an entry is a few hundred bytes, so an answer many
+// times the page asked for is no answer to it, and reading it whole would take gigabytes.
+constexpr qint64 kListingBaseBytes = qint64(1) << 20;
+constexpr qint64 kListingBytesPerEntry = 8 * 1024;
+
+void ensureListingWithinBudget(const QByteArray &body, qint64 limit)
+{
+    const qint64 budget = kListingBaseBytes + std::max<qint64>(limit, 1) * kListingBytesPerEntry;
+    if (body.size() > budget)
+        throw APIError::decoding(QStringLiteral("a listing answer of %1 bytes for a page of %2").arg(body.size()).arg(limit));
+}
+
+// A page keeps no more entries than were asked for.
+FilePage cutToLimit(FilePage page, qint64 limit)
+{
+    if (limit > 0 && page.items.size() > limit)
+        page.items.resize(qsizetype(limit));
+    return page;
+}
+
 // The answer of "files".
 struct ListResponse {
     bool state = false;
@@ -235,7 +255,8 @@ QCoro::Task<FilePage> FileService::listDirectory(QString id, qint64 offset, qint
                                     recordOpenTime, lastUtime, useServerSort);
     const auto response = co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("files")), query));
     const QByteArray body = response.body;
-    co_return co_await runOnThreadPool([body, offset] { return listingPage(body, offset); });
+    ensureListingWithinBudget(body, limit);
+    co_return co_await runOnThreadPool([body, offset, limit] { return cutToLimit(listingPage(body, offset), limit); });
 }
 
 QCoro::Task<QHash<QString, QDateTime>> FileService::fetchStarTimes(QSet<QString> ids, platform::CancelToken token)
@@ -255,6 +276,7 @@ QCoro::Task<QHash<QString, QDateTime>> FileService::fetchStarTimes(QSet<QString>
             co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("files")), query), {}, token);
         const QByteArray body = response.body;
         const qint64 requested = offset;
+        ensureListingWithinBudget(body, kStarTimePageSize);
         const FilePage page = co_await runOnThreadPool([body, requested] { return listingPage(body, requested); });
         for (const auto &item : page.items) {
             if (item.starTime && pending.contains(item.id)) {
@@ -295,6 +317,7 @@ QCoro::Task<FilePage> FileService::listUploadHistory(qint64 offset, qint64 limit
     token.throwIfCancelled();
     const auto response = co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("history/list")), query), {}, token);
     const QByteArray body = response.body;
+    ensureListingWithinBudget(body, kHistoryRequestLimit);
     co_return co_await runOnThreadPool([body, offset] { return historyPage<HistoryEntry>(body, offset); });
 }
 
@@ -313,6 +336,7 @@ QCoro::Task<FilePage> FileService::listReceivedFiles(qint64 offset, qint64 limit
     const auto response = co_await m_client.send(
         Endpoint::get(webAPIURL(QStringLiteral("history/receive_list")), query), {}, token);
     const QByteArray body = response.body;
+    ensureListingWithinBudget(body, kHistoryRequestLimit);
     co_return co_await runOnThreadPool([body, offset] { return historyPage<ReceiveEntry>(body, offset); });
 }
 
@@ -381,6 +405,7 @@ QCoro::Task<FilePage> FileService::search(QString keyword, QString directoryId, 
         query.insert(QStringLiteral("type"), QString::number(toRaw(typeFilter)));
     const auto response = co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("files/search")), query));
     const QByteArray body = response.body;
+    ensureListingWithinBudget(body, limit);
     co_return co_await runOnThreadPool([body, offset] { return searchPage(body, offset, false); });
 }
 
@@ -394,6 +419,7 @@ QCoro::Task<FilePage> FileService::filesWithLabel(QString labelId, qint64 offset
     };
     const auto response = co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("files/search")), query));
     const QByteArray body = response.body;
+    ensureListingWithinBudget(body, limit);
     co_return co_await runOnThreadPool([body, offset] { return searchPage(body, offset, true); });
 }
 

@@ -207,6 +207,33 @@ TEST_F(FileListingTest, AnswerEdgeCases)
     }
 }
 
+// A page holds what was asked for: more entries are cut, and an answer far past what a page
+// could weigh is refused before it is read (200,000 entries would otherwise take gigabytes).
+TEST_F(FileListingTest, APageAnswerIsBoundedByThePageAskedFor)
+{
+    const auto answerOf = [](int entries) {
+        QByteArray json = R"({"state":true,"count":1000000000000000,"data":[)";
+        for (int i = 0; i < entries; ++i) {
+            if (i)
+                json += ',';
+            json += R"({"fid":")" + QByteArray::number(9000000 + i) + R"(","cid":"1","n":"f)" + QByteArray::number(i)
+                    + R"(.txt","s":"10","te":"1700000000","tp":"1700000000"})";
+        }
+        return json + "]}";
+    };
+    script("/files", answerOf(50));
+    const FilePage cut = list(kDocuments, 0, 20);
+    EXPECT_EQ(cut.items.size(), 20);
+    EXPECT_EQ(cut.items.first().name, QStringLiteral("f0.txt"));
+    EXPECT_EQ(cut.totalCount, 1'000'000'000'000'000) << "the count is held in 64 bits";
+
+    script("/files", answerOf(200'000));
+    const auto error =
+        failure<APIError>(m_files->listDirectory(kDocuments, 0, 20, {}, FileTypeFilter::all, {}, false, true, false, 0, false));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind(), APIError::Case::decoding);
+}
+
 TEST_F(FileListingTest, SignedOutCallsAreRefused)
 {
     signOut();
