@@ -111,6 +111,9 @@ WebLoginBridge::ParseOutcome WebLoginBridge::parseRequest(const QByteArray &byte
     const qsizetype headerEnd = bytes.indexOf("\r\n\r\n");
     if (headerEnd < 0)
         return bytes.size() > kMaxHeaderBytes ? failure(ParseError::badRequest) : Outcome{Outcome::Incomplete{}};
+    // The limit holds for the whole block, also when it arrives in one piece.
+    if (headerEnd + 4 > kMaxHeaderBytes)
+        return failure(ParseError::badRequest);
 
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString header = decoder.decode(QByteArrayView(bytes).first(headerEnd));
@@ -126,12 +129,18 @@ WebLoginBridge::ParseOutcome WebLoginBridge::parseRequest(const QByteArray &byte
     const QString path = targetPieces.isEmpty() ? QString() : targetPieces.first();
 
     std::map<QString, QString> headers;
+    int origins = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(QLatin1Char(':'));
         if (colon < 0)
             continue;
-        headers[lines[i].left(colon).toLower()] = trimmedBlanks(lines[i].mid(colon + 1)).toString();
+        const QString name = lines[i].left(colon).toLower();
+        origins += name == QLatin1String("origin") ? 1 : 0;
+        headers[name] = trimmedBlanks(lines[i].mid(colon + 1)).toString();
     }
+    // A browser sends one Origin: with two, which one the origin test read would be a guess.
+    if (origins > 1)
+        return failure(ParseError::badRequest);
     std::optional<QString> origin;
     if (auto it = headers.find(QStringLiteral("origin")); it != headers.end())
         origin = it->second;

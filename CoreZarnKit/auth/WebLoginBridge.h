@@ -23,8 +23,8 @@ namespace czk {
 //
 // All pieces are pure functions except RateGate::allow, which changes its gate.
 struct WebLoginBridge {
-    // The most bytes waited for while no complete header block has arrived, and the largest
-    // body length a request may declare.
+    // The most bytes waited for while no complete header block has arrived (and the longest
+    // header block taken), and the largest body length a request may declare.
     static constexpr qsizetype kMaxHeaderBytes = 16384;
     static constexpr qint64 kMaxBodyBytes = 16384;
     // The longest uid an authorise or cancel request may carry.

@@ -68,9 +68,14 @@ TEST(WebLoginBridgeTest, WaitsForTheHeaderBlockUpTo16384Bytes)
     EXPECT_EQ(Bridge::parseRequest(QByteArray(16384, 'a')), incomplete());
     EXPECT_EQ(Bridge::parseRequest(QByteArray(16385, 'a')), failure(Error::badRequest));
     EXPECT_EQ(Bridge::parseRequest("GET /status HTTP/1.1\r\nOrigin: x\r\n"), incomplete());
-    // A header block that ends beyond the limit is still read.
-    const QByteArray padded = "GET /status HTTP/1.1\r\nX-Pad: " + QByteArray(16400, 'p') + "\r\n\r\n";
-    EXPECT_EQ(Bridge::parseRequest(padded), success(status(), std::nullopt));
+    // The limit is the whole block's, also when it arrives in one piece.
+    const auto padded = [](qsizetype pad) {
+        return "GET /status HTTP/1.1\r\nX-Pad: " + QByteArray(pad, 'p') + "\r\n\r\n";
+    };
+    const qsizetype fits = 16384 - padded(0).size();
+    EXPECT_EQ(Bridge::parseRequest(padded(fits)), success(status(), std::nullopt));
+    EXPECT_EQ(Bridge::parseRequest(padded(fits + 1)), failure(Error::badRequest));
+    EXPECT_EQ(Bridge::parseRequest(padded(20 * 1024)), failure(Error::badRequest));
 }
 
 TEST(WebLoginBridgeTest, DeclaredBodyLengthLimits)
@@ -135,7 +140,9 @@ TEST(WebLoginBridgeTest, HeaderNamesAndValues)
     EXPECT_EQ(originOf("Origin : https://a.example\r\n"), std::nullopt) << "a space before the colon names another header";
     EXPECT_EQ(originOf("origin:https://a.example\r\n"), QStringLiteral("https://a.example"));
     EXPECT_EQ(originOf("ORIGIN: \t https://a.example \xe3\x80\x80\r\n"), QStringLiteral("https://a.example"));
-    EXPECT_EQ(originOf("Origin: https://a.example\r\nOrigin: https://b.example\r\n"), QStringLiteral("https://b.example"));
+    EXPECT_EQ(Bridge::parseRequest("GET /status HTTP/1.1\r\nOrigin: https://a.example\r\norigin: https://b.example\r\n\r\n"),
+              failure(Error::badRequest))
+        << "two origins are refused, not settled by the last";
     EXPECT_EQ(originOf("no colon here\r\nOrigin: x\r\n"), QStringLiteral("x"));
 }
 
