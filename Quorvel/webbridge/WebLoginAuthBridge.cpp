@@ -99,7 +99,7 @@ int WebLoginAuthBridge::openConnections() const
 void WebLoginAuthBridge::accept()
 {
     while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
-        if (openConnections() >= kMaxOpenConnections) {
+        if (openConnections() >= kMaxOpenConnections && !dropOldestUnanswered()) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -117,6 +117,21 @@ void WebLoginAuthBridge::accept()
         abortWhenIdle(m_clock, socket);
         receive(socket);
     }
+}
+
+bool WebLoginAuthBridge::dropOldestUnanswered()
+{
+    // Children keep the order they were accepted in.
+    for (QTcpSocket *socket : findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly)) {
+        if (socket->property(kAnsweredProperty).toBool())
+            continue;
+        socket->setProperty(kAnsweredProperty, true);
+        socket->setParent(nullptr);
+        socket->abort();
+        socket->deleteLater();
+        return true;
+    }
+    return false;
 }
 
 void WebLoginAuthBridge::receive(QTcpSocket *socket)

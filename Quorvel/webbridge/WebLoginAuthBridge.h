@@ -38,8 +38,11 @@ public:
     // A connection that has not sent a whole request this many seconds after it was accepted
     // is closed without an answer (a page sends its request at once).
     static constexpr double kIdleTimeoutSeconds = 5;
-    // At most this many connections are open at once; one beyond them is closed at once,
-    // unanswered, so that idle connections cannot take the program's descriptors.
+    // At most this many connections are open at once, so that idle connections cannot take the
+    // program's descriptors. A page sends its request as it connects and is answered at once, so
+    // a connection beyond them takes the place of the oldest one still without a whole request:
+    // slow or idle connections cannot keep a page out. Only when every open one is being
+    // answered is the newcomer closed, unanswered.
     static constexpr int kMaxOpenConnections = 32;
 
     // `candidatePorts`: the ports tried in order (the kit's three in the program; a 0 lets the
@@ -74,6 +77,8 @@ public:
 
 private:
     void accept();
+    // Closes the oldest connection that has not been answered; false when there is none.
+    bool dropOldestUnanswered();
     void receive(QTcpSocket *socket);
     void handle(const czk::WebLoginBridge::ParsedRequest &parsed, QTcpSocket *socket);
     void answer(QTcpSocket *socket, int status, const QString &body, const std::optional<QString> &origin);

@@ -160,26 +160,31 @@ TEST_F(WebLoginAuthBridgeTest, OpenConnectionsAreFewAndIdleOnesEndAfterTheirTime
     }
     ASSERT_TRUE(waitUntil([&] { return m_bridge->openConnections() == kMax; }));
 
-    // A connection beyond the limit is closed at once, unanswered (the sender may not even see
-    // it open); the idle ones hold on, their time not yet over.
-    for (int i = 0; i < 3; ++i) {
-        QTcpSocket extra;
-        extra.connectToHost(QHostAddress::LocalHost, *m_bridge->listeningPort());
-        extra.write("GET /status HTTP/1.1\r\nOrigin: " + kOrigin + "\r\n\r\n");
-        QByteArray answer;
-        EXPECT_TRUE(waitUntil([&] {
-            answer += extra.readAll();
-            return extra.state() == QAbstractSocket::UnconnectedState;
-        })) << i;
-        EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
+    // A page beyond the limit takes the place of the oldest connection without a whole request:
+    // it is answered, the idle one it displaced is closed unanswered, and the rest hold on.
+    const auto openIdle = [&] {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, *m_bridge->listeningPort());
+        idle.back()->write("GET /status HTTP/1.1\r\nOrigin: " + kOrigin + "\r\n");
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(request("GET", "/status").status, 200) << i;
+        EXPECT_TRUE(waitUntil([&] { return idle[i]->state() == QAbstractSocket::UnconnectedState; })) << i;
+        EXPECT_TRUE(idle[i]->readAll().isEmpty()) << i;
+        EXPECT_TRUE(std::all_of(idle.begin() + qsizetype(i) + 1, idle.end(),
+                                [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; }))
+            << "only the oldest gives way";
+        openIdle();
+        ASSERT_TRUE(waitUntil([&] { return m_bridge->openConnections() == kMax; })) << i;
     }
-    EXPECT_EQ(m_bridge->openConnections(), kMax);
-    EXPECT_TRUE(std::all_of(idle.begin(), idle.end(), [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; }));
+    idle.erase(idle.begin(), idle.begin() + 3);
 
     idle.back()->abort();
     idle.pop_back();
     ASSERT_TRUE(waitUntil([&] { return m_bridge->openConnections() == kMax - 1; })) << "a page that went away makes room";
     EXPECT_EQ(request("GET", "/status").status, 200);
+    EXPECT_TRUE(std::all_of(idle.begin(), idle.end(), [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; }))
+        << "with room to spare no connection gives way";
 
     m_clock->advance(WebLoginAuthBridge::kIdleTimeoutSeconds - 0.5);
     waitUntil([] { return false; }, std::chrono::milliseconds(50));
