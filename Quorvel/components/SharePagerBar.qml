@@ -14,7 +14,7 @@ Item {
     property int currentPage: 1
     property int totalPages: 1
     property int pageSize: 200
-    property int totalCount: 0
+    property real totalCount: 0
     property string unit: ""
     property bool showCount: true
     property string trailing: ""

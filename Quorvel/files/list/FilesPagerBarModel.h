@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace platform {
@@ -28,7 +30,8 @@ class FilesPagerBarModel : public QObject {
     Q_PROPERTY(int currentPage READ currentPage NOTIFY changed FINAL)
     Q_PROPERTY(int totalPages READ totalPages NOTIFY changed FINAL)
     Q_PROPERTY(int pageSize READ pageSize NOTIFY changed FINAL)
-    Q_PROPERTY(int totalCount READ totalCount NOTIFY changed FINAL)
+    // A double holds every count a listing can give exactly (QML's int is 32 bits).
+    Q_PROPERTY(double totalCount READ totalCount NOTIFY changed FINAL)
     Q_PROPERTY(QVariantList pageSizeOptions READ pageSizeOptions CONSTANT FINAL)
     Q_PROPERTY(QString pageContentsText READ pageContentsText NOTIFY changed FINAL)
     Q_PROPERTY(QString selectionText READ selectionText NOTIFY changed FINAL)
@@ -59,10 +62,10 @@ public:
                        QObject *parent = nullptr);
 
     int currentPage() const { return int(m_shown.page); }
-    int totalPages() const { return int(m_shown.totalPages); }
+    int totalPages() const { return int(std::min<qint64>(m_shown.totalPages, std::numeric_limits<int>::max())); }
     // The stored "filesPageSize" when it is one of the options, else 200.
     int pageSize() const;
-    int totalCount() const { return int(m_shown.totalCount); }
+    double totalCount() const { return double(m_shown.totalCount); }
     QVariantList pageSizeOptions() const;
     QString pageContentsText() const;
     QString selectionText() const;

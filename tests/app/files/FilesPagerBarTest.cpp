@@ -240,3 +240,19 @@ TEST_F(FilesPagerBarTest, ANarrowBarKeepsTheTotalWhole)
     h.setLanguage(QStringLiteral("zh-Hans"));
     h.setFontLevel(1);
 }
+
+// The service's count is 64 bits: a total past what 32 bits hold reads as itself, and the page
+// buttons stop at the last page an int can name.
+TEST_F(FilesPagerBarTest, ATotalPastThirtyTwoBitsReadsWhole)
+{
+    FilesPagerBarModel::Snapshot huge;
+    huge.page = 1;
+    huge.totalCount = 1'000'000'000'000'000;
+    huge.totalPages = huge.totalCount / 200;
+    huge.files = 200;
+    model.show(huge);
+    h.settle();
+    EXPECT_EQ(text(QStringLiteral("pagerCount")), QStringLiteral("共 1000000000000000 个"));
+    EXPECT_EQ(model.totalPages(), std::numeric_limits<int>::max());
+    EXPECT_TRUE(h.require(QStringLiteral("nextPage"))->isEnabled());
+}
