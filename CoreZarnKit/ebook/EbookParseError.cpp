@@ -37,8 +37,8 @@ QString EbookParseError::errorDescription() const
         return AppLanguageBundle::localized(QStringLiteral("暂不支持此电子书格式"));
     case Case::corrupted:
         // A protected book is no damaged file: the reader says why it cannot open it.
-        if (m_payload == kDrmProtectedText)
-            return AppLanguageBundle::localized(kDrmProtectedText);
+        if (m_payload == kDrmProtectedText || m_payload == kTooDeeplyNestedText)
+            return AppLanguageBundle::localized(m_payload);
         return AppLanguageBundle::localized(QStringLiteral("电子书文件解析失败"));
     case Case::empty:
         return AppLanguageBundle::localized(QStringLiteral("电子书内容为空"));

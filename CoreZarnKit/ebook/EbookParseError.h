@@ -14,6 +14,9 @@ public:
     // The diagnostic of a book the MOBI header marks as encrypted; the one corrupted case
     // whose description names it rather than a parse failure.
     static inline const QString kDrmProtectedText = QStringLiteral("DRM 加密图书暂不支持");
+    // The diagnostic of a book nested deeper than the XML reader goes: a limit of the reader,
+    // which the user is told of as such.
+    static inline const QString kTooDeeplyNestedText = QStringLiteral("图书内容嵌套层级过深（超过 256 层），无法打开");
 
     // No parser exists for the file; the payload is the refused extension or format name.
     static EbookParseError unsupportedFormat(const QString &what);

@@ -315,6 +315,8 @@ EbookDocument Fb2Parser::parse(const QString &path, const QString &fileName) con
         if (auto cyrillic = EbookText::decode(xml, "windows-1251"))
             doc = XmlDocument::fromText(*cyrillic);
     }
+    if (!doc && XmlDocument::lastReadWasTooDeep())
+        throw EbookParseError::corrupted(EbookParseError::kTooDeeplyNestedText);
     if (!doc)
         throw EbookParseError::corrupted(QStringLiteral("FB2 XML 无法解码或不是合法 XML"));
     if (doc->nodes(QStringLiteral("/*[local-name()='FictionBook']")).isEmpty())

@@ -154,15 +154,28 @@ XmlDocument::~XmlDocument()
         xmlFreeDoc(m_doc);
 }
 
+namespace {
+thread_local bool t_lastReadTooDeep = false;
+}
+
+bool XmlDocument::lastReadWasTooDeep() { return t_lastReadTooDeep; }
+
 std::unique_ptr<XmlDocument> XmlDocument::read(const QByteArray &bytes, bool forceUtf8)
 {
+    t_lastReadTooDeep = false;
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
         return nullptr;
     prepareThread();
     const int options = kParseOptions | (forceUtf8 ? XML_PARSE_IGNORE_ENC : 0);
+    xmlResetLastError();
     xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, forceUtf8 ? "UTF-8" : nullptr, options);
-    if (!doc)
+    if (!doc) {
+        // libxml2 names its depth limit only in the message of an internal error.
+        const xmlError *error = xmlGetLastError();
+        t_lastReadTooDeep = error && error->code == XML_ERR_INTERNAL_ERROR && error->message
+            && std::strstr(error->message, "Excessive depth");
         return nullptr;
+    }
     if (!xmlDocGetRootElement(doc)) {
         xmlFreeDoc(doc);
         return nullptr;

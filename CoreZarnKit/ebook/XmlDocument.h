@@ -121,6 +121,9 @@ public:
     // Bytes decoded as ZipArchive::text() decodes them (UTF-8, else Latin-1), then parsed as
     // fromText() parses; well-formed UTF-8 is parsed as it is, without the round trip.
     static std::unique_ptr<XmlDocument> fromDecodedBytes(const QByteArray &bytes);
+    // Whether the last of these reads on this thread gave none because the document nests
+    // elements deeper than libxml2 reads (256 levels): a limit, not damage.
+    static bool lastReadWasTooDeep();
 
     enum class Scan {
         // The events asked to stop; what was read up to there is well formed.

@@ -145,4 +145,16 @@ TEST_F(Fb2ParserTest, DamagedBooksFailWithTheirTexts)
     };
     for (const Case &c : cases)
         EXPECT_EQ(failure(c.bytes, c.name), c.payload) << c.what;
+
+    // Deeper than the XML reader goes is a limit the user is told of, not a damaged file.
+    const QByteArray deep = book(QByteArray("<body>" + QByteArray("<section>").repeated(300) + "<p>x</p>"
+                                            + QByteArray("</section>").repeated(300) + "</body>")
+                                     .constData());
+    EXPECT_EQ(failure(deep), EbookParseError::kTooDeeplyNestedText);
+    try {
+        Fb2Parser().parse(write(deep, QStringLiteral("deep.fb2")), QStringLiteral("deep.fb2"));
+        ADD_FAILURE() << "a book nested 300 levels deep opened";
+    } catch (const EbookParseError &error) {
+        EXPECT_EQ(error.errorDescription(), EbookParseError::kTooDeeplyNestedText);
+    }
 }
