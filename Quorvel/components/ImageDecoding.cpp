@@ -6,10 +6,10 @@
 
 #include <libheif/heif.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 #include <jpeglib.h>
 #include <sys/mman.h>
@@ -37,18 +37,29 @@ bool fits(qint64 width, qint64 height)
     return width > 0 && height > 0 && width * height * 4 <= kMaxDecodedImageBytes;
 }
 
+// Qt's readers keep to the process-wide allocation limit, which every viewer shares and none
+// raises: a picture larger than it is read scaled down to it where its format reads scaled (SVG,
+// WebP), and refused where it does not. (Colour JPEG and HEIF photos have readers of their own.)
 std::optional<DecodedImage> decodeWithQt(const QByteArray &bytes)
 {
-    static std::once_flag limit;
-    std::call_once(limit, [] { QImageReader::setAllocationLimit(int(kMaxDecodedImageBytes >> 20)); });
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     reader.setDecideFormatFromContent(true);
-    if (const QSize size = reader.size(); size.isValid() && !fits(size.width(), size.height()))
-        return std::nullopt;
+    if (const QSize size = reader.size(); size.isValid()) {
+        if (!fits(size.width(), size.height()))
+            return std::nullopt;
+        const qint64 pixelsBytes = qint64(size.width()) * size.height() * 4;
+        const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+        if (limit > 0 && pixelsBytes > limit) {
+            if (!reader.supportsOption(QImageIOHandler::ScaledSize))
+                return std::nullopt;
+            const double scale = std::sqrt(double(limit) / double(pixelsBytes)) * 0.99;
+            reader.setScaledSize(QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))));
+        }
+    }
     DecodedImage decoded;
     // Counting frames can mean a pass over the whole file: only for formats that animate.
     const int frames = reader.supportsAnimation() ? reader.imageCount() : 1;

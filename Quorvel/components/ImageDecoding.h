@@ -16,8 +16,9 @@ struct DecodedImage {
     QByteArray animatedBytes;
 };
 
-// Largest decoded picture accepted, in bytes of its pixels (about 16k x 16k in 32 bits): more
-// than the 128 MiB Qt allows by default, which refuses 48-megapixel photos.
+// Largest decoded picture accepted, in bytes of its pixels (about 16k x 16k in 32 bits), for the
+// readers of our own (colour JPEG, HEIF), so that 48-megapixel photos open; what Qt's readers
+// decode keeps to Qt's own allocation limit, which this never raises.
 constexpr qint64 kMaxDecodedImageBytes = qint64(1) << 30;
 
 // The one decoder from bytes to a picture, for both viewers: JPEG, PNG, GIF, BMP, ICO, SVG,

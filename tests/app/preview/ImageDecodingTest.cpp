@@ -188,6 +188,23 @@ TEST(ImageDecoding, RefusesWhatIsNoPictureOrTooLarge)
     EXPECT_FALSE(decodeImage(pngClaiming(20000, 20000))) << "1.6 GB of pixels";
 }
 
+// Qt's readers keep to the process-wide allocation limit, which decoding never raises (the
+// reader's pages and the typesetter read pictures with Qt too): a picture past it is read
+// scaled down where its format can, and refused where it cannot.
+TEST(ImageDecoding, KeepsToQtsAllocationLimitForEveryone)
+{
+    const int limit = QImageReader::allocationLimit();
+    ASSERT_GT(limit, 0);
+    EXPECT_TRUE(decodeImage(encoded(sample(20, 10), "PNG")));
+    EXPECT_FALSE(decodeImage(pngClaiming(7000, 7000))) << "196 MB of pixels, past the limit, unscalable";
+    const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20000" height="10000"><rect width="20000" height="10000" fill="#3070d0"/></svg>)";
+    const auto scaled = decodeImage(svg);
+    ASSERT_TRUE(scaled);
+    EXPECT_LE(qint64(scaled->image.sizeInBytes()), qint64(limit) << 20);
+    EXPECT_NEAR(double(scaled->image.width()) / scaled->image.height(), 2.0, 0.01);
+    EXPECT_EQ(QImageReader::allocationLimit(), limit);
+}
+
 TEST(ImageDecoding, RepairsALongBMPHeader)
 {
     const QByteArray original = longHeaderBmp();
