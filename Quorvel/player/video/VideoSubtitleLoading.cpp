@@ -210,6 +210,11 @@ bool VideoSubtitles::applySubtitleText(const QString &text, const QString &type)
     }
     QList<czk::SubtitleCue> cues = czk::SubtitleParser::parse(text, type);
     const bool any = !cues.isEmpty();
+    // The reader stops at its limit: the cues past it are not shown, and the user is told.
+    if (cues.size() >= czk::SubtitleParser::kMaxCues) {
+        playerLog().notice(QStringLiteral("字幕条目达到上限 %lld，其后的条目未读取"), qint64(czk::SubtitleParser::kMaxCues));
+        m_player.showToast(UiText::format(QStringLiteral("字幕条目过多，只显示前 %lld 条"), qint64(czk::SubtitleParser::kMaxCues)));
+    }
     setCurrentCues(std::move(cues));
     return any;
 }

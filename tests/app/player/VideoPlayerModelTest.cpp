@@ -10,6 +10,7 @@
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "CoreZarnKit/video/LocalSubtitleStore.h"
+#include "CoreZarnKit/video/SubtitleParser.h"
 #include "CoreZarnKit/video/SubtitleLocalMemory.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
@@ -1992,6 +1993,26 @@ TEST_F(VideoPlayerSubtitleContentTest, EachFormTakesItsRoadAndFailuresEndInToast
         EXPECT_EQ(m.toastText(), c.toast);
     }
     EXPECT_TRUE(requestsTo(QStringLiteral("/movies/user_subtitle")).empty()) << "no video, nothing to remember";
+}
+
+// The subtitle reader stops at its limit of cues: what it leaves out is said, not dropped silently.
+TEST_F(VideoPlayerSubtitleContentTest, CuesPastTheReadersLimitAreLeftOutWithAWord)
+{
+    const auto stamp = [](qint64 second) {
+        return QStringLiteral("%1:%2:%3,000")
+            .arg(second / 3600, 2, 10, QLatin1Char('0'))
+            .arg(second / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(second % 60, 2, 10, QLatin1Char('0'))
+            .toUtf8();
+    };
+    QByteArray srt;
+    for (qint64 i = 0; i <= czk::SubtitleParser::kMaxCues; ++i)
+        srt += QByteArray::number(i + 1) + '\n' + stamp(i) + " --> " + stamp(i + 1) + "\nc\n\n";
+    VideoPlayerModel &m = model();
+    m.subtitles()->selectSubtitle(track("long", "srt", QUrl::fromLocalFile(localFile("long.srt", srt))), true);
+    ASSERT_TRUE(waitUntil([&] { return !m.subtitles()->currentCues().isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(m.subtitles()->currentCues().size(), czk::SubtitleParser::kMaxCues);
+    EXPECT_EQ(m.toastText(), QStringLiteral("字幕条目过多，只显示前 100000 条"));
 }
 
 TEST_F(VideoPlayerSubtitleContentTest, SubtitleAddressesGetTheSessionsCookiesOnlyOnTheServicesHosts)
