@@ -420,6 +420,45 @@ TEST_F(VideoPlayerWindowTest, OnePressActsOnceWhereverInTheViewTheFocusIs)
     EXPECT_EQ(closed.count(), 1) << "the next one closes it";
 }
 
+// Esc closes what lies on top, one thing a press: a popover of the bar (its help promises
+// "关闭弹层" first), then, in full screen with the focus on one of the subtitle panel's
+// controls, the panel alone, then full screen, and only then the window.
+TEST_F(VideoPlayerWindowTest, EscapeClosesWhatLiesOnTopOneThingAPress)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcwesc"));
+    ScreenHarness &h = show(m);
+    QSignalSpy closed(m_state.get(), &VideoPlayerWindowState::closeRequested);
+    QObject::connect(m_state.get(), &VideoPlayerWindowState::fullScreenToggleRequested, h.window(), [&] {
+        h.window()->setWindowStates(h.window()->windowStates() ^ Qt::WindowFullScreen);
+    });
+    h.settle();
+    for (const QString &popover : {QStringLiteral("ratePopover"), QStringLiteral("chapterPopover")}) {
+        const QString button = popover == QStringLiteral("ratePopover") ? QStringLiteral("rateButton") : QStringLiteral("chapterButton");
+        h.click(h.require(button));
+        QObject *shown = h.object(popover);
+        ASSERT_TRUE(shown && shown->property("visible").toBool()) << popover.toStdString();
+        h.key(Qt::Key_Escape);
+        EXPECT_FALSE(shown->property("visible").toBool()) << popover.toStdString();
+        EXPECT_EQ(closed.count(), 0) << "Escape over the " << popover.toStdString() << " closes the window";
+    }
+    EXPECT_FALSE(m_state->ratePopupPresented());
+    EXPECT_FALSE(m_state->chapterPopupPresented());
+
+    h.window()->setWindowStates(Qt::WindowFullScreen);
+    m.panels()->setActivePanel(PlayerSidePanel::subtitle);
+    h.settle();
+    h.require(QStringLiteral("subtitleOffTile"))->forceActiveFocus();
+    ASSERT_FALSE(h.root()->hasActiveFocus());
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(m.panels()->activePanel());
+    EXPECT_TRUE(m_state->fullScreen()) << "one press closed the panel and left full screen";
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(m_state->fullScreen());
+    EXPECT_EQ(closed.count(), 0);
+    h.key(Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
+}
+
 // From the keyboard alone: Tab brings the hidden controls back and walks them; what shows the
 // controls later (a key, the engine's state) leaves the focus on the control Tab took it to.
 TEST_F(VideoPlayerWindowTest, TabReachesTheHiddenControls)
