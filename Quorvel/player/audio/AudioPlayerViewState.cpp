@@ -403,7 +403,9 @@ QString AudioPlayerViewState::speedRowText(int index)
 QString AudioPlayerViewState::equalizerSubtitle() const
 {
     if (m_model && m_model->eqEnabled())
-        return czk::AppLanguageBundle::localizedFormat(QStringLiteral("已开启 · %@"), m_model->eqPresetName());
+        // The preset's name is a key of the tables as well ("自定义", "流行").
+        return czk::AppLanguageBundle::localizedFormat(QStringLiteral("已开启 · %@"),
+                                                       czk::AppLanguageBundle::localized(m_model->eqPresetName()));
     return czk::AppLanguageBundle::localized(QStringLiteral("音效与频段调节"));
 }
 

@@ -264,6 +264,16 @@ TEST_F(AudioPlayerViewStateTest, TextsFollowTheModel)
     EXPECT_EQ(state.equalizerSubtitle(), QStringLiteral("音效与频段调节")) << "off whatever the preset";
     m.toggleEqualizer();
     EXPECT_EQ(state.equalizerSubtitle(), QStringLiteral("已开启 · 流行"));
+    // The preset's name is read in the language of the rest of the line.
+    const std::pair<const char *, const char *> translated[] = {{"en", "On · Custom"}, {"zh-Hant", "已開啟 · 自訂"}};
+    m.setEqualizerGain(0, 3);
+    ASSERT_EQ(m.eqPresetName(), QStringLiteral("自定义"));
+    for (const auto &[language, line] : translated) {
+        czk::AppLanguageBundle::setLanguage(QString::fromLatin1(language));
+        EXPECT_EQ(state.equalizerSubtitle(), QString::fromUtf8(line)) << language;
+    }
+    czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
+    m.selectEqualizerPreset(QStringLiteral("流行"));
     EXPECT_EQ(state.sleepSubtitle(), QStringLiteral("快速选择或自定义时长"));
     EXPECT_EQ(state.sleepRemainingText(), QString());
     state.chooseSleepMinutes(30);
