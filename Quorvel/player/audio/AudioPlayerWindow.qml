@@ -302,11 +302,20 @@ FocusScope {
         viewState: viewState
     }
 
-    // 3. The mini-player pill.
-    Button {
-        objectName: "audioMiniPill"
+    // 3. The mini-player pill, and the way out for the mouse beside it (Esc is the keyboard's):
+    // the player sits in the main window, whose own close button would quit the program.
+    AudioRoundCloseButton {
+        id: closeButton
+
+        objectName: "audioCloseButton"
         anchors { top: parent.top; topMargin: 10; right: parent.right; rightMargin: 24 + (viewState.showLyrics ? 300 : 0) }
         Behavior on anchors.rightMargin { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
+        onClicked: root.closeRequested()
+        AppHelp { text: qsTr("关闭播放器") }
+    }
+    Button {
+        objectName: "audioMiniPill"
+        anchors { top: parent.top; topMargin: 10; right: closeButton.left; rightMargin: 10 }
         height: 40
         text: qsTr("小窗播放")
         Accessible.name: text

@@ -95,17 +95,19 @@ Item {
         }
     }
     component OptionLabel: Text { color: Qt.rgba(1, 1, 1, 0.55); FontScaled.size: 12 }
+    // A small text button ("重置", "HDR特调"). Its 11-point text keeps 4.5:1 against the panel
+    // over a light picture too: the accent lightened, and a light grey while it has nothing to do.
     component SmallButton: AbstractButton {
         id: small
         required property string title
-        property color tint: Colors.accent
+        property color tint: Qt.tint(Colors.accent, Qt.rgba(1, 1, 1, 0.55))
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: small.title
         background: Rectangle { color: "transparent"; border.width: small.visualFocus ? 1 : 0; border.color: Colors.white }
         contentItem: Text {
             text: small.title
-            color: Qt.rgba(small.tint.r, small.tint.g, small.tint.b, small.enabled ? small.tint.a : 0.4)
+            color: small.enabled ? small.tint : Qt.rgba(1, 1, 1, 0.5)
             FontScaled.size: 11
         }
     }
@@ -395,7 +397,7 @@ Item {
                             objectName: "colorResetAll"
                             title: qsTr("恢复默认")
                             enabled: !panel.colorAtDefaults
-                            tint: Qt.rgba(1, 1, 1, panel.colorAtDefaults ? 0.3 : 0.8)
+                            tint: Qt.rgba(1, 1, 1, 0.8)
                             onClicked: panel.resetColors()
                         }
                         SmallButton { objectName: "colorHDR"; title: qsTr("HDR特调"); onClicked: panel.applyHDRPreset() }

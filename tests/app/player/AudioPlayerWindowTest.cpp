@@ -428,7 +428,7 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
 
 // Esc closes what the user opened last, never the player with it: a popover, the equaliser
 // over the more drawer's row, the sleep picker with its field in hand. With nothing open it
-// closes the player.
+// closes the player, as the close button beside the mini-player pill does.
 TEST_F(AudioPlayerWindowTest, EscapeClosesThePopoverOrPanelOnTopAndNotThePlayer)
 {
     AudioPlayerModel &m = playing();
@@ -469,6 +469,12 @@ TEST_F(AudioPlayerWindowTest, EscapeClosesThePopoverOrPanelOnTopAndNotThePlayer)
     slides();
     h.key(Qt::Key_Escape);
     EXPECT_EQ(closes.size(), 1);
+    // The mouse's way out, beside the mini-player pill.
+    QQuickItem *close = h.require(QStringLiteral("audioCloseButton"));
+    EXPECT_EQ(h.accessibleName(close), QStringLiteral("关闭"));
+    h.click(close);
+    EXPECT_EQ(closes.size(), 2);
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-topbar"), {}, {QStringLiteral("zh-Hans"), QStringLiteral("en")});
 }
 
 TEST_F(AudioPlayerWindowTest, PopoversBannersAndThePrompt)
