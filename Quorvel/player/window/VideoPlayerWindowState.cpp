@@ -520,17 +520,17 @@ bool VideoPlayerWindowState::eventFilter(QObject *watched, QEvent *event)
         m_rootDecision.reset();
     if (event->type() != QEvent::KeyPress)
         return false;
-    if (const std::optional<bool> decided = std::exchange(m_rootDecision, std::nullopt)) {
-        // Still on the root, the press goes on to it and ends there; when what it closed took
-        // the focus with it (a panel's control), it ends here.
-        return *decided && !focusWithinKeyRoot();
-    }
+    const std::optional<bool> decided = std::exchange(m_rootDecision, std::nullopt);
     // Tab brings the hidden controls back before it moves the focus, so that the keyboard
     // reaches them as the pointer does; the press goes on to move the focus.
     if (const int key = static_cast<QKeyEvent *>(event)->key(); key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         showControls();
         return false;
     }
+    // Still on the root, the press goes on to it and ends there; when what it closed took the
+    // focus with it (a panel's control), it ends here.
+    if (decided)
+        return *decided && !focusWithinKeyRoot();
     // Presses the root view hears take the first road: while the focus is on it or on anything
     // inside it (a button, a panel's loader), the press travels up to its key handler, which
     // acts on it. Acting here as well would run one press twice (one Escape leaving full
