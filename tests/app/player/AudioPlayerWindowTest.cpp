@@ -426,6 +426,37 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
 
 }
 
+// At the largest text size in English the more drawer's lines wrap before the switch that ends
+// their row ("Continue where you left off next time" ran under the first one).
+TEST_F(AudioPlayerWindowTest, TheMoreDrawersLinesEndBeforeTheirSwitch)
+{
+    AudioPlayerModel &m = playing();
+    ScreenHarness &h = show(m);
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    state().setShowMore(true);
+    slides();
+    std::vector<QQuickItem *> switches, lines;
+    ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+        if (item->isVisible() && item->objectName() == QStringLiteral("audioMoreRowSwitch"))
+            switches.push_back(item);
+        if (item->isVisible() && item->objectName().startsWith(QStringLiteral("audioMoreRow")) && item->inherits("QQuickText"))
+            lines.push_back(item);
+        return false;
+    });
+    ASSERT_EQ(switches.size(), 3u);
+    for (QQuickItem *line : lines) {
+        const QRectF text = h.sceneRect(line);
+        const QRectF drawn(text.topLeft(), QSizeF(std::min(line->property("contentWidth").toReal(), text.width()), text.height()));
+        for (QQuickItem *toggle : switches) {
+            const QRectF knob = h.sceneRect(toggle);
+            EXPECT_FALSE(drawn.intersects(knob) || (drawn.right() > knob.left() && drawn.top() < knob.bottom() && drawn.bottom() > knob.top()))
+                << "\"" << line->property("text").toString().toStdString() << "\" runs under a switch";
+        }
+        EXPECT_LE(line->property("contentWidth").toReal(), text.width() + 0.5) << line->property("text").toString().toStdString();
+    }
+}
+
 // Esc closes what the user opened last, never the player with it: a popover, the equaliser
 // over the more drawer's row, the sleep picker with its field in hand. With nothing open it
 // closes the player, as the close button beside the mini-player pill does.
