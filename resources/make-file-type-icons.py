@@ -67,6 +67,22 @@ def page(colour, label):
 """
 
 
+def archive(colour):
+    """The one icon of every archive type ("rar" stands for zip, 7z, tar and the rest): a zipper
+    down the page and its pull on the band, no type's name on it."""
+    teeth = "".join(f'<rect x="{22 if i % 2 == 0 else 24}" y="{4 + i * 2.5}" width="2" height="2" fill="{colour}"/>'
+                    for i in range(8))
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">
+<path d="M10 3h20l10 10v30a2 2 0 0 1-2 2H10a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2z" fill="#F4F6F9" stroke="#D5DCE4"/>
+<path d="M30 3v8a2 2 0 0 0 2 2h8z" fill="#D5DCE4"/>
+{teeth}
+<rect x="8" y="24" width="32" height="15" rx="2" fill="{colour}"/>
+<rect x="20.5" y="26" width="7" height="11" rx="1.5" fill="none" stroke="#FFFFFF" stroke-width="1.6"/>
+<path d="M22.5 31h3" stroke="#FFFFFF" stroke-width="1.6" stroke-linecap="round"/>
+</svg>
+"""
+
+
 MARKS = {
     "share": '<circle cx="20" cy="30" r="3" fill="#FFF"/><circle cx="30" cy="25" r="3" fill="#FFF"/><circle cx="30" cy="35" r="3" fill="#FFF"/><path d="M20 30l10-5M20 30l10 5" stroke="#FFF" stroke-width="2"/>',
     "down": '<path d="M24 23v11M19 29l5 5 5-5" stroke="#FFF" stroke-width="2.5" fill="none" stroke-linecap="round" stroke-linejoin="round"/>',
@@ -102,6 +118,7 @@ def main():
     drawn = {}
     for ext in OWN:
         drawn[ext] = page(COLOURS[GROUP_OF[ext]], ext.upper()[:5])
+    drawn["rar"] = archive(COLOURS["archive"])
     for name, (label, colour) in DEFINITIONS.items():
         drawn[name] = page(colour, label)
     for name, (group, label) in OTHERS.items():

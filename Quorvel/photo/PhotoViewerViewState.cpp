@@ -3,6 +3,7 @@
 #include "Quorvel/photo/PhotoViewerModel.h"
 #include "Quorvel/photo/PhotoViewerTexts.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/EscapeLayers.h"
 #include "Quorvel/ui/MainWindowRequests.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "platform/notify/NotificationCenter.h"
@@ -65,14 +66,16 @@ void PhotoViewerViewState::close()
 
 void PhotoViewerViewState::handleEscape()
 {
-    if (m_showDeleteConfirm)
-        setShowDeleteConfirm(false);
-    else if (m_showInfo)
-        setShowInfo(false);
-    else if (m_showGrid)
-        setShowGrid(false);
-    else
-        close();
+    // One thing per press: the confirmation, the information, the grid, a running slideshow,
+    // and only then the viewer.
+    EscapeLayers::press(m_window,
+                        {
+                            {m_showDeleteConfirm, [this] { setShowDeleteConfirm(false); }},
+                            {m_showInfo, [this] { setShowInfo(false); }},
+                            {m_showGrid, [this] { setShowGrid(false); }},
+                            {m_model.isSlideshow(), [this] { m_model.stopSlideshow(); }},
+                        },
+                        [this] { close(); });
 }
 
 bool PhotoViewerViewState::handleKey(int key)

@@ -2,7 +2,8 @@
 double-clicked in the file list plays (the program's stream is among the daemon's sink
 inputs); minimised, the mini player floats in a window named by the track's title and its
 pause button corks the stream; closed, no stream is left. "下一个" moves to the folder's other
-track and "上一个" the first again; Escape in the full view closes the player.
+track and "上一个" the first again; Escape over the speed popover or the equaliser closes only
+that, and in the full view with nothing open it closes the player.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_audio, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
@@ -92,10 +93,25 @@ def test_a_track_plays_changes_minimises_pauses_and_closes(session):
     session.find("push button", "关闭").press()
     _until(session, lambda: not _sink_inputs(), "a stream is left after closing")
 
-    # Escape in the full view, with nothing over it, closes the player.
+    # Escape closes what lies on top and the music plays on: the speed popover, then the
+    # equaliser opened from the more drawer. With nothing over it, it closes the player.
     session.double_click(session.find("table row", "Song.flac"))
     session.find("push button", "小窗播放")
     _until(session, lambda: any(not corked for _, corked in _sink_inputs()), "no stream plays after reopening")
+    session.find("push button", "倍速").press()
+    session.find("push button", "1.25倍")
+    session.key("Escape")
+    _until(session, lambda: not session.find_all("push button", "1.25倍"), "Escape left the speed popover open")
+    if not session.find_all("push button", "小窗播放"):
+        session.fail("Escape over the speed popover closed the player")
+    max(session.find_all("push button", "更多"), key=lambda c: c.centre()[1]).press()
+    session.find("push button", "均衡器").press()
+    session.find(None, "音效：均衡器")
+    session.key("Escape")
+    _until(session, lambda: not session.find_all(None, "音效：均衡器"), "Escape left the equaliser open")
+    if not session.find_all("push button", "小窗播放"):
+        session.fail("Escape over the equaliser closed the player")
+    _until(session, lambda: any(not corked for _, corked in _sink_inputs()), "Escape over the equaliser stopped the music")
     session.key("Escape")
     _until(session, lambda: not session.find_all("push button", "小窗播放"), "Escape left the player open")
     _until(session, lambda: not _sink_inputs(), "a stream is left after Escape")

@@ -1,7 +1,7 @@
 """The photo viewer end to end: a photo of the demo drive's "Photos" folder double-clicked in
 the file list opens the viewer, which names the photo and its place among the folder's three
 pictures; Right shows the next; "属性" opens the properties card with the camera row; Escape
-closes the card, then the viewer.
+closes the card, then stops a slideshow, then closes the viewer.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_photo_viewer, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
@@ -46,6 +46,15 @@ def test_a_photo_opens_steps_shows_its_properties_and_closes_on_escape(session):
         session.fail("Escape left the properties card open")
     if _position(session) is None:
         session.fail("the first Escape closed the viewer too")
+
+    # Escape during a slideshow stops the slideshow and leaves the viewer open.
+    session.find("push button", "播放").press()
+    session.find("push button", "暂停播放")
+    session.key("Escape")
+    if not wait_for(lambda: not session.find_all("push button", "暂停播放")):
+        session.fail("Escape left the slideshow running")
+    if not wait_for(lambda: _position(session) is not None):
+        session.fail("Escape in the slideshow closed the viewer")
     session.key("Escape")
     if not wait_for(lambda: _position(session) is None):
         session.fail("Escape left the viewer open")

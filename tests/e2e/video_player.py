@@ -2,7 +2,8 @@
 with sound, added to the videos folder, is double-clicked in the file list; its player window
 plays it (the position advances and the sink's monitor records sound); space pauses (the play
 button then reads "播放 (空格)"); the subtitle panel picks the service's track, whose cue appears
-over the picture; Escape closes the panel, then the player; the stand-in holds the position
+over the picture; Escape closes the playback speed popover alone, in full screen the subtitle
+panel alone and then full screen, then the panel, then the player; the stand-in holds the position
 the player reported.
 
 Run alone: ctest's e2e_video, or
@@ -135,6 +136,39 @@ def test_a_video_plays_pauses_shows_a_subtitle_and_reports_its_position(session)
     time.sleep(0.5)
     if not session.find_all("push button", "小窗播放"):
         session.fail("Escape in full screen closed the player")
+
+    # Escape over the playback speed popover closes the popover alone, as the player's help
+    # says ("关闭弹层" first).
+    session.find("push button", "播放速度").press()
+    session.find("push button", "1.25倍")
+    session.key("Escape")
+    if not wait_for(lambda: not session.find_all("push button", "1.25倍")):
+        session.fail("Escape left the playback speed popover open")
+    time.sleep(0.5)
+    if not session.find_all("push button", "小窗播放"):
+        session.fail("Escape over the playback speed popover closed the player")
+
+    # In full screen with the subtitle panel open and one of its controls pressed, one Escape
+    # closes the panel and stays in full screen; the next leaves full screen.
+    session.key("f")
+    if not wait_for(lambda: _full_screen(session)):
+        session.fail("F did not enter full screen again")
+    session.find("push button", "字幕").press()
+    session.find("heading", "字幕")
+    external = [c for c in session.find_all("push button") if c.name.startswith("外挂字幕")]
+    if not external:
+        session.fail("the subtitle panel shows no filter of the external tracks")
+    external[0].press()
+    session.find("push button", "简体中文")
+    session.key("Escape")
+    if not wait_for(lambda: not session.find_all("heading", "字幕")):
+        session.fail("Escape left the subtitle panel open in full screen")
+    time.sleep(0.5)
+    if not _full_screen(session):
+        session.fail("one Escape closed the subtitle panel and left full screen together")
+    session.key("Escape")
+    if not wait_for(lambda: not _full_screen(session)):
+        session.fail("the second Escape did not leave full screen")
 
     # Escape closes the panel, then the player.
     session.find("push button", "字幕").press()

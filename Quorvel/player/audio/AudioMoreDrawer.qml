@@ -42,14 +42,19 @@ AudioDrawer {
                 size: 20
                 color: Qt.rgba(1, 1, 1, 0.8)
             }
+            // The texts end 12 points before what the row ends with (its switch, countdown or
+            // chevron) and wrap onto more lines there.
             Column {
                 id: column
-                anchors { left: icon.right; leftMargin: 14; verticalCenter: parent.verticalCenter }
+                anchors { left: icon.right; leftMargin: 14; right: parent.right; verticalCenter: parent.verticalCenter }
+                anchors.rightMargin: 12 + (toggle.visible ? toggle.width : trailing.visible ? trailing.width : chevron.width)
                 spacing: 2
-                Text { text: moreRow.text; color: "white"; FontScaled.size: 14 }
-                Text { text: moreRow.subtitle; color: Qt.rgba(1, 1, 1, 0.45); FontScaled.size: 12 }
+                Text { objectName: "audioMoreRowTitle"; width: parent.width; wrapMode: Text.WordWrap; text: moreRow.text; color: "white"; FontScaled.size: 14 }
+                Text { objectName: "audioMoreRowSubtitle"; width: parent.width; wrapMode: Text.WordWrap; text: moreRow.subtitle; color: Qt.rgba(1, 1, 1, 0.45); FontScaled.size: 12 }
             }
             Rectangle {
+                id: toggle
+                objectName: "audioMoreRowSwitch"
                 visible: moreRow.switchOn !== undefined
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 width: 40; height: 22; radius: 11
@@ -62,6 +67,7 @@ AudioDrawer {
                 }
             }
             Text {
+                id: trailing
                 visible: moreRow.switchOn === undefined && moreRow.trailingText.length > 0
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 text: moreRow.trailingText
@@ -70,6 +76,7 @@ AudioDrawer {
                 FontScaled.size: 13
             }
             ClientIcon {
+                id: chevron
                 visible: moreRow.switchOn === undefined && moreRow.trailingText.length === 0
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 asset: "client_arrow_right"

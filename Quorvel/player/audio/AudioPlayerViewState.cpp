@@ -3,6 +3,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/player/audio/AudioPlayerModel.h"
+#include "Quorvel/ui/EscapeLayers.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -14,7 +15,7 @@
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QMetaMethod>
-#include <QWindow>
+#include <QQuickWindow>
 
 #include <cmath>
 #include <limits>
@@ -139,18 +140,26 @@ bool AudioPlayerViewState::handleKey(Key key, const QString &text)
             m_model->togglePlayPause();
         return true;
     case Key::escape:
-        // One layer per press: the file card, the more drawer, the playlist, then full screen,
-        // then the player itself.
-        if (m_showFileProps)
-            setShowFileProps(false);
-        else if (m_showMore)
-            setShowMore(false);
-        else if (m_showPlaylist)
-            setShowPlaylist(false);
-        else if (isFullScreen())
-            m_hostWindow->showNormal();
-        else
-            emit closeRequested();
+        // One thing per press, the topmost first: a popover, then the picker, the prompt, the
+        // equaliser, the file card, the more drawer and the playlist as they lie over one
+        // another, then full screen, then the player itself. The lyrics are no layer: they stay.
+        EscapeLayers::press(qobject_cast<QQuickWindow *>(m_hostWindow.data()),
+                            {
+                                {m_showSpeedMenu, [this] { setShowSpeedMenu(false); }},
+                                {m_showVolume, [this] { setShowVolume(false); }},
+                                {m_showSleepSelect, [this] { setShowSleepSelect(false); }},
+                                {m_model && m_model->needsVIP(), [this] { closeVIPPrompt(); }},
+                                {m_showEqualizer, [this] { setShowEqualizer(false); }},
+                                {m_showFileProps, [this] { setShowFileProps(false); }},
+                                {m_showMore, [this] { setShowMore(false); }},
+                                {m_showPlaylist, [this] { setShowPlaylist(false); }},
+                            },
+                            [this] {
+                                if (isFullScreen())
+                                    m_hostWindow->showNormal();
+                                else
+                                    emit closeRequested();
+                            });
         return true;
     case Key::left:
     case Key::right:
@@ -394,7 +403,9 @@ QString AudioPlayerViewState::speedRowText(int index)
 QString AudioPlayerViewState::equalizerSubtitle() const
 {
     if (m_model && m_model->eqEnabled())
-        return czk::AppLanguageBundle::localizedFormat(QStringLiteral("已开启 · %@"), m_model->eqPresetName());
+        // The preset's name is a key of the tables as well ("自定义", "流行").
+        return czk::AppLanguageBundle::localizedFormat(QStringLiteral("已开启 · %@"),
+                                                       czk::AppLanguageBundle::localized(m_model->eqPresetName()));
     return czk::AppLanguageBundle::localized(QStringLiteral("音效与频段调节"));
 }
 
@@ -550,20 +561,22 @@ bool AudioPlayerKeyFilter::eventFilter(QObject *watched, QEvent *event)
     QWindow *host = m_state->hostWindow();
     if (!host || watched != host)
         return false;
-    // A text field being edited takes every key.
+    const auto *press = static_cast<QKeyEvent *>(event);
+    using Key = AudioPlayerViewState::Key;
+    // Esc closes what lies on top even from a text field (the sleep picker's minutes), which
+    // has no use for it.
+    if (press->key() == Qt::Key_Escape)
+        return m_state->handleKey(Key::escape);
+    // A text field being edited takes every other key.
     if (QObject *focus = host->focusObject()) {
         QInputMethodQueryEvent query(Qt::ImEnabled);
         QCoreApplication::sendEvent(focus, &query);
         if (query.value(Qt::ImEnabled).toBool())
             return false;
     }
-    const auto *press = static_cast<QKeyEvent *>(event);
-    using Key = AudioPlayerViewState::Key;
     switch (press->key()) {
     case Qt::Key_Space:
         return m_state->handleKey(Key::space);
-    case Qt::Key_Escape:
-        return m_state->handleKey(Key::escape);
     case Qt::Key_Left:
         return m_state->handleKey(Key::left);
     case Qt::Key_Right:

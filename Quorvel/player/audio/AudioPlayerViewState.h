@@ -89,7 +89,8 @@ public:
     // player (the lyrics panel and the popovers do not); the cover and the bars hold still.
     bool isOverlayOpen() const;
 
-    // The keys of the full player; true when the key was taken.
+    // The keys of the full player; true when the key was taken. Escape closes one thing per
+    // press, the topmost first (EscapeLayers), and the player when nothing is open.
     Q_INVOKABLE bool handleKey(quorvel::AudioPlayerViewState::Key key, const QString &text = {});
 
     // Panels and their rows.
@@ -189,8 +190,9 @@ private:
 
 // Stands in for a key monitor of the application while the full player is shown: key presses
 // sent to the host window (and nowhere else) reach the player's keys first, unless a text field
-// has the focus. Space, Escape and the left and right arrows go whatever the modifiers; other
-// keys go as their typed text when Ctrl is not held. A taken key goes no further.
+// has the focus (Escape goes all the same). Space, Escape and the left and right arrows go
+// whatever the modifiers; other keys go as their typed text when Ctrl is not held. A taken key
+// goes no further.
 class AudioPlayerKeyFilter : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -32,8 +32,9 @@ FocusScope {
         if (!layer)
             return false
         for (let i = 0; i < layer.children.length; ++i) {
-            // The banners' popup lies in the layer too; the surfaces leave them out on their own.
-            if (layer.children[i].visible && layer.children[i] !== banners.parent)
+            // The banners' popups lie in the layer too; the surfaces leave them out on their own.
+            const item = layer.children[i]
+            if (item.visible && item !== errorLayer.contentItem.parent && item !== toastLayer.contentItem.parent)
                 return true
         }
         return false
@@ -301,11 +302,20 @@ FocusScope {
         viewState: viewState
     }
 
-    // 3. The mini-player pill.
-    Button {
-        objectName: "audioMiniPill"
+    // 3. The mini-player pill, and the way out for the mouse beside it (Esc is the keyboard's):
+    // the player sits in the main window, whose own close button would quit the program.
+    AudioRoundCloseButton {
+        id: closeButton
+
+        objectName: "audioCloseButton"
         anchors { top: parent.top; topMargin: 10; right: parent.right; rightMargin: 24 + (viewState.showLyrics ? 300 : 0) }
         Behavior on anchors.rightMargin { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
+        onClicked: root.closeRequested()
+        AppHelp { text: qsTr("关闭播放器") }
+    }
+    Button {
+        objectName: "audioMiniPill"
+        anchors { top: parent.top; topMargin: 10; right: closeButton.left; rightMargin: 10 }
         height: 40
         text: qsTr("小窗播放")
         Accessible.name: text
@@ -364,68 +374,59 @@ FocusScope {
     }
 
     // 10. Toast above the error banner: the topmost layer, above the popovers too (the speed's
-    // toast comes while its popover is still open), so a popup of its own above theirs. It takes
-    // no keys.
-    Popup {
-        id: bannerLayer
-
-        objectName: "audioBannerLayer"
+    // toast comes while its popover is still open), so popups of their own above theirs. They
+    // take no keys. Each popup is only as large as its capsule: a popup takes the presses within
+    // its bounds, and the controls around the capsules (the transport row under the error) stay
+    // within reach. Both capsules: the text at 13, white, 18 points of padding across and 10
+    // down, each floating 120 points above what lies under it.
+    component BannerLayer: Popup {
+        required property bool shown
+        required property real bottom
         x: (root.width - width) / 2
-        // At the bottom of the view: each capsule floats 120 points above what lies under it.
-        y: root.height - height
-        width: banners.implicitWidth
-        height: banners.implicitHeight
+        y: bottom - height
         z: 1000
         padding: 0
         modal: false
         focus: false
         closePolicy: Popup.NoAutoClose
-        visible: root.visible && (root.model.hasToast || root.model.errorMessage.length > 0)
+        visible: root.visible && shown
         background: null
+    }
+    BannerLayer {
+        id: errorLayer
 
-        contentItem: Column {
-            id: banners
+        objectName: "audioErrorLayer"
+        shown: root.model.errorMessage.length > 0
+        bottom: root.height - 120
 
-            spacing: 8
+        contentItem: Rectangle {
+            id: errorCapsule
 
-            // Both capsules: the text at 13, white, 18 points of padding across and 10 down.
-            Item {
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: root.model.hasToast
-                width: toastCapsule.width
-                height: toastCapsule.height + 120
+            objectName: "audioErrorBanner"
+            implicitWidth: errorText.implicitWidth + 36
+            implicitHeight: errorText.implicitHeight + 20
+            radius: height / 2
+            color: Qt.rgba(Colors.red.r, Colors.red.g, Colors.red.b, 0.8)
+            Text { id: errorText; anchors.centerIn: parent; text: root.model.errorMessage; color: "white"; FontScaled.size: 13; Accessible.name: text }
+        }
+    }
+    BannerLayer {
+        id: toastLayer
 
-                Rectangle {
-                    id: toastCapsule
+        objectName: "audioToastLayer"
+        shown: root.model.hasToast
+        bottom: errorLayer.shown ? errorLayer.y - 8 - 120 : root.height - 120
 
-                    objectName: "audioToast"
-                    visible: root.model.hasToast
-                    width: toastText.implicitWidth + 36
-                    height: toastText.implicitHeight + 20
-                    radius: height / 2
-                    color: Qt.rgba(0, 0, 0, 0.75)
-                    Behavior on opacity { NumberAnimation { duration: 200 } }
-                    Text { id: toastText; anchors.centerIn: parent; text: root.model.toast; color: "white"; FontScaled.size: 13; Accessible.name: text }
-                }
-            }
-            Item {
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: root.model.errorMessage.length > 0
-                width: errorCapsule.width
-                height: errorCapsule.height + 120
+        contentItem: Rectangle {
+            id: toastCapsule
 
-                Rectangle {
-                    id: errorCapsule
-
-                    objectName: "audioErrorBanner"
-                    visible: root.model.errorMessage.length > 0
-                    width: errorText.implicitWidth + 36
-                    height: errorText.implicitHeight + 20
-                    radius: height / 2
-                    color: Qt.rgba(Colors.red.r, Colors.red.g, Colors.red.b, 0.8)
-                    Text { id: errorText; anchors.centerIn: parent; text: root.model.errorMessage; color: "white"; FontScaled.size: 13; Accessible.name: text }
-                }
-            }
+            objectName: "audioToast"
+            implicitWidth: toastText.implicitWidth + 36
+            implicitHeight: toastText.implicitHeight + 20
+            radius: height / 2
+            color: Qt.rgba(0, 0, 0, 0.75)
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+            Text { id: toastText; anchors.centerIn: parent; text: root.model.toast; color: "white"; FontScaled.size: 13; Accessible.name: text }
         }
     }
 }

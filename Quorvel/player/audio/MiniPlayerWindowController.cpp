@@ -121,8 +121,16 @@ void MiniPlayerWindowController::show(AudioPlayerModel *model, std::function<voi
     handlers->setParent(view);
     view->setParent(window->contentItem());
     view->setParentItem(window->contentItem());
-    if (model)
+    // The window manager and screen readers name the panel by the track it plays: the title
+    // follows every track the panel moves on to, for as long as this view shows the model.
+    if (model) {
         window->setTitle(model->title());
+        QObject::connect(model, &AudioPlayerModel::titleChanged, view, [window, model, view] {
+            // A view the next show has replaced waits for its deletion: it names nothing.
+            if (view->parentItem() == window->contentItem())
+                window->setTitle(model->title());
+        });
+    }
 
     const QSize size = panelSize(QSize(qCeil(view->implicitWidth()), qCeil(view->implicitHeight())));
     view->setSize(size);

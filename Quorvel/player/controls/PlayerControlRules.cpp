@@ -6,6 +6,8 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/seekthumbnail/SeekThumbnailGeometry.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <iterator>
 #include <cmath>
@@ -253,11 +255,27 @@ QString subtitleLabel(const czk::SubtitleTrack &track)
         track.title, track.language.isEmpty() ? std::nullopt : std::optional<QString>(track.language));
 }
 
+namespace {
+
+// A stream of the media itself as the playback core names it: its own "title" tag, with
+// " (language)" after it when the stream has both, or "字幕 N" and the language when it has no title.
+const QRegularExpression kUntitledStream(QStringLiteral("^字幕 \\d+( \\(.*\\))?$"));
+const QRegularExpression kStreamLanguage(QStringLiteral(" \\([A-Za-z]{2,3}(-[A-Za-z0-9]+)?\\)$"));
+
+} // namespace
+
 QString subtitleDisplayTitle(const czk::SubtitleTrack &track)
 {
     const QString title = track.title.trimmed();
     if (track.source != czk::SubtitleTrack::Source::builtin && !title.isEmpty())
         return title;
+    // A stream of the media with a title of its own is listed by it ("简体中文", "Commentary"),
+    // so that two streams of one language tell apart; the language reads in the row's detail.
+    if (track.sid.startsWith(QStringLiteral("embedded:")) && !title.isEmpty() && !kUntitledStream.match(title).hasMatch()) {
+        const QString own = QString(title).remove(kStreamLanguage).trimmed();
+        if (!own.isEmpty())
+            return own;
+    }
     const QString label = subtitleLabel(track);
     return label.isEmpty() ? track.sid : label;
 }

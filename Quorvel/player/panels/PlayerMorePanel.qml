@@ -36,6 +36,10 @@ Item {
         required property bool selected
         property real shrink: 0.95
         property bool arrow: false
+        // The width its label needs at the smallest size it may shrink to: a row of chips gives
+        // each the same share while every label fits that, and puts fewer on a line otherwise.
+        readonly property real neededWidth: Math.ceil(chipMetrics.advanceWidth * chipButton.shrink)
+                                            + (chipButton.arrow ? chipArrow.width + 1 : 0) + leftPadding + rightPadding + 2
         focusPolicy: Qt.StrongFocus
         leftPadding: 2; rightPadding: 2; topPadding: 6; bottomPadding: 6
         Accessible.role: Accessible.Button
@@ -57,10 +61,17 @@ Item {
                 horizontalAlignment: chipArrow.visible ? Text.AlignRight : Text.AlignHCenter
                 elide: Text.ElideRight
                 fontSizeMode: Text.HorizontalFit
-                minimumPointSize: 6
+                minimumPointSize: chipText.font.pointSize * chipButton.shrink
                 color: chipButton.selected ? Colors.accent : Qt.rgba(1, 1, 1, 0.8)
                 font.weight: chipButton.selected ? Font.Medium : Font.Normal
                 FontScaled.size: 12
+            }
+            TextMetrics {
+                id: chipMetrics
+                font.family: chipText.font.family
+                font.pointSize: chipText.font.pointSize
+                font.weight: Font.Medium
+                text: chipButton.title
             }
             ClientIcon {
                 id: chipArrow
@@ -72,7 +83,7 @@ Item {
             }
         }
     }
-    component ChipRow: Row {
+    component ChipRow: Grid {
         id: chipRow
         required property var chips
         // The chips shown: `count` of them from `first` (all by default).
@@ -81,13 +92,23 @@ Item {
         property real chipsWidth: 0
         signal chosen(int index)
         spacing: 4
+        // All on one line while every label fits its share; else as many as the widest label
+        // allows, on more lines.
+        columns: Math.max(1, Math.min(chipRow.count, Math.floor((chipRow.chipsWidth + 4) / (chipRepeater.widest + 4))))
         Repeater {
+            id: chipRepeater
+            readonly property real widest: {
+                let widest = 0
+                for (let i = 0; i < chipRepeater.count; ++i)
+                    widest = Math.max(widest, chipRepeater.itemAt(i) ? chipRepeater.itemAt(i).neededWidth : 0)
+                return widest
+            }
             model: chipRow.count
             delegate: OptionChip {
                 required property int index
                 readonly property var chip: chipRow.chips[chipRow.first + index]
                 objectName: "chip_" + chip.title
-                width: (chipRow.chipsWidth - (chipRow.count - 1) * 4) / chipRow.count
+                width: (chipRow.chipsWidth - (chipRow.columns - 1) * 4) / chipRow.columns
                 title: chip.title
                 selected: chip.selected
                 onClicked: chipRow.chosen(chipRow.first + index)
@@ -95,17 +116,19 @@ Item {
         }
     }
     component OptionLabel: Text { color: Qt.rgba(1, 1, 1, 0.55); FontScaled.size: 12 }
+    // A small text button ("重置", "HDR特调"). Its 11-point text keeps 4.5:1 against the panel
+    // over a light picture too: the accent lightened, and a light grey while it has nothing to do.
     component SmallButton: AbstractButton {
         id: small
         required property string title
-        property color tint: Colors.accent
+        property color tint: Qt.tint(Colors.accent, Qt.rgba(1, 1, 1, 0.55))
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: small.title
         background: Rectangle { color: "transparent"; border.width: small.visualFocus ? 1 : 0; border.color: Colors.white }
         contentItem: Text {
             text: small.title
-            color: Qt.rgba(small.tint.r, small.tint.g, small.tint.b, small.enabled ? small.tint.a : 0.4)
+            color: small.enabled ? small.tint : Qt.rgba(1, 1, 1, 0.5)
             FontScaled.size: 11
         }
     }
@@ -395,7 +418,7 @@ Item {
                             objectName: "colorResetAll"
                             title: qsTr("恢复默认")
                             enabled: !panel.colorAtDefaults
-                            tint: Qt.rgba(1, 1, 1, panel.colorAtDefaults ? 0.3 : 0.8)
+                            tint: Qt.rgba(1, 1, 1, 0.8)
                             onClicked: panel.resetColors()
                         }
                         SmallButton { objectName: "colorHDR"; title: qsTr("HDR特调"); onClicked: panel.applyHDRPreset() }
@@ -554,16 +577,28 @@ Item {
                 Row {
                     x: 16; topPadding: 8; bottomPadding: 8; spacing: 6
                     OptionLabel { id: equalizerLabel; width: Math.max(44, implicitWidth); anchors.verticalCenter: parent.verticalCenter; text: qsTr("均衡器:") }
-                    Row {
+                    Grid {
                         id: presetRow
                         spacing: 4
-                        readonly property real chipWidth: (root.width - 32 - 6 - equalizerLabel.width - 4 * 4) / 5
+                        readonly property real chipsWidth: root.width - 32 - 6 - equalizerLabel.width
+                        // As the chip rows above: the four chips and the menu on one line while
+                        // every label fits its share.
+                        readonly property real widest: {
+                            let widest = moreChip.neededWidth
+                            for (let i = 0; i < presetRepeater.count; ++i)
+                                widest = Math.max(widest, presetRepeater.itemAt(i) ? presetRepeater.itemAt(i).neededWidth : 0)
+                            return widest
+                        }
+                        columns: Math.max(1, Math.min(5, Math.floor((presetRow.chipsWidth + 4) / (presetRow.widest + 4))))
+                        readonly property real chipWidth: (presetRow.chipsWidth - (presetRow.columns - 1) * 4) / presetRow.columns
                         Repeater {
+                            id: presetRepeater
                             model: panel.quickPresets
                             delegate: OptionChip {
                                 required property var modelData
                                 objectName: "preset_" + modelData.raw
                                 width: presetRow.chipWidth
+                                shrink: 0.8
                                 title: modelData.title
                                 selected: modelData.selected
                                 onClicked: panel.choosePreset(modelData.raw)
@@ -573,6 +608,7 @@ Item {
                             id: moreChip
                             objectName: "presetMore"
                             width: presetRow.chipWidth
+                            shrink: 0.8
                             title: qsTr("更多")
                             arrow: true
                             selected: panel.menuPresetSelected

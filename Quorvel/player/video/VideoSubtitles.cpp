@@ -8,6 +8,7 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/playback/FFPlaybackSession.h"
+#include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -222,11 +223,19 @@ QCoro::Task<void> VideoSubtitles::scanFolderSubtitles(QPointer<VideoSubtitles> s
     QSet<QString> known;
     for (const czk::SubtitleTrack &track : self->m_serverSubtitles)
         known.insert(track.contentKey());
+    // A folder of several videos holds their subtitles side by side: another video's are not
+    // this one's.
+    QStringList videoNames;
+    for (const czk::FileItem &file : page.items) {
+        if (!file.isFolder && czk::PreviewKinds::forItem(file) == czk::PreviewKind::video)
+            videoNames << file.name;
+    }
+    const QString playingName = self->m_player.currentItem ? self->m_player.currentItem->name : QString();
     QList<czk::SubtitleTrack> found;
     for (const czk::FileItem &file : page.items) {
         const std::optional<czk::SubtitleTrack> track = czk::SubtitleTrack::fromCloudFile(file);
         // The first of several equal files wins.
-        if (!track || known.contains(track->contentKey()))
+        if (!track || known.contains(track->contentKey()) || namesAnotherVideo(file.name, playingName, videoNames))
             continue;
         known.insert(track->contentKey());
         found.append(*track);
@@ -247,6 +256,21 @@ QCoro::Task<void> VideoSubtitles::scanFolderSubtitles(QPointer<VideoSubtitles> s
             self->selectSubtitle(track, false);
             break;
         }
+}
+
+bool VideoSubtitles::namesAnotherVideo(const QString &subtitleName, const QString &playingName, const QStringList &videoNames)
+{
+    const auto stem = [](const QString &name) {
+        const qsizetype dot = name.lastIndexOf(u'.');
+        return dot > 0 ? name.left(dot) : name;
+    };
+    QString owner;
+    for (const QString &video : videoNames) {
+        const QString base = stem(video);
+        if (!base.isEmpty() && base.size() > stem(owner).size() && subtitleName.startsWith(base, Qt::CaseInsensitive))
+            owner = video;
+    }
+    return !owner.isEmpty() && owner.compare(playingName, Qt::CaseInsensitive) != 0;
 }
 
 void VideoSubtitles::refreshEmbeddedSubtitles()

@@ -79,6 +79,10 @@ public:
     static std::optional<czk::SubtitleTrack> bestSubtitle(const QList<czk::SubtitleTrack> &tracks);
     // A service entry that stands for a stream of the media itself.
     static bool isServerBuiltinSubtitle(const czk::SubtitleTrack &track);
+    // Whether a subtitle file of the folder belongs to another of the folder's videos: the video
+    // whose name without its extension begins the file's name, the longest such one (case
+    // ignored), is not the playing one. A file named after no video belongs to none and is kept.
+    static bool namesAnotherVideo(const QString &subtitleName, const QString &playingName, const QStringList &videoNames);
     // A PGS picture subtitle by its type or its address's extension.
     static bool isPictureSubtitle(const QString &type, const std::optional<QUrl> &url);
     // Takes the media's subtitle streams as the engine knows them (after its reports).

@@ -6,6 +6,7 @@
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/player/window/VideoPlayerWindowRules.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/EscapeLayers.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -504,19 +505,32 @@ bool VideoPlayerWindowState::handleKeyPress(const KeyPressInput &input)
 {
     if (textInputFocused() || !m_model || m_model->subtitles()->showAddSubtitlePicker())
         return false;
-    return handleKey(input);
+    const bool taken = handleKey(input);
+    m_rootDecision = taken;
+    return taken;
 }
 
 bool VideoPlayerWindowState::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !m_hostWindow || watched != m_hostWindow)
+    if (!m_hostWindow || watched != m_hostWindow)
         return false;
+    // A press the root view decided before the window heard it (on the override Qt asks
+    // first) is not run again here: its decision holds until the key comes up.
+    if (event->type() == QEvent::KeyRelease)
+        m_rootDecision.reset();
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const std::optional<bool> decided = std::exchange(m_rootDecision, std::nullopt);
     // Tab brings the hidden controls back before it moves the focus, so that the keyboard
     // reaches them as the pointer does; the press goes on to move the focus.
     if (const int key = static_cast<QKeyEvent *>(event)->key(); key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         showControls();
         return false;
     }
+    // Still on the root, the press goes on to it and ends there; when what it closed took the
+    // focus with it (a panel's control), it ends here.
+    if (decided)
+        return *decided && !focusWithinKeyRoot();
     // Presses the root view hears take the first road: while the focus is on it or on anything
     // inside it (a button, a panel's loader), the press travels up to its key handler, which
     // acts on it. Acting here as well would run one press twice (one Escape leaving full
@@ -570,22 +584,29 @@ bool VideoPlayerWindowState::handleKey(const KeyPressInput &input)
     case K::space:
         model.togglePlayPause();
         break;
-    case K::escape:
-        if (model.panels()->showShortcutHelp())
-            model.panels()->setShowShortcutHelp(false);
-        else if (model.panels()->activePanel())
-            model.panels()->setActivePanel(std::nullopt);
-        else if (model.panels()->isMiniPlayer())
-            emit toggleMiniPlayerRequested();
-        else if (fullScreen())
-            toggleFullScreen();
-        else {
+    case K::escape: {
+        // One thing per press, the topmost first: a popup of the bar or a panel, the keyboard
+        // help, the side panel, the definition menu, then mini mode and full screen, and only
+        // then the window.
+        VideoPanels &panels = *model.panels();
+        bool closing = false;
+        EscapeLayers::press(m_hostWindow,
+                            {
+                                {panels.showShortcutHelp(), [&] { panels.setShowShortcutHelp(false); }},
+                                {panels.activePanel().has_value(), [&] { panels.setActivePanel(std::nullopt); }},
+                                {m_definitionMenu, [this] { closeDefinitionMenu(); }},
+                                {panels.isMiniPlayer(), [this] { emit toggleMiniPlayerRequested(); }},
+                                {fullScreen(), [this] { toggleFullScreen(); }},
+                            },
+                            [&] { closing = true; });
+        if (closing) {
             m_hideToken.cancel();
             restorePointer();
             emit closeRequested();
             return true;
         }
         break;
+    }
     case K::left:
         seekBy(-kSeekStep);
         break;

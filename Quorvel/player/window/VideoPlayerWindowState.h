@@ -234,6 +234,9 @@ private:
     std::optional<std::chrono::nanoseconds> m_lastMiniPress;
     std::optional<QPointF> m_pointer;
     bool m_pickerShown = false;
+    // What the root view decided for the press under way, until the window hears it or the key
+    // comes up.
+    std::optional<bool> m_rootDecision;
 };
 
 } // namespace quorvel

@@ -69,3 +69,15 @@ TEST(FileTypeIcon, EveryNameHasADrawing)
         EXPECT_TRUE(IconRenderer::shared().naturalSize(path).has_value()) << name.toStdString();
     }
 }
+
+// An icon that stands for several types names none of them: a zip file never reads "RAR".
+TEST(FileTypeIcon, AnIconSharedBySeveralTypesNamesNoneOfThem)
+{
+    for (const char *ext : {"zip", "7z", "tar", "rar"}) {
+        const QString name = FileTypeIcon::assetName(false, QString::fromLatin1(ext));
+        QFile drawing(IconRenderer::shared().bundlePath(name, QStringLiteral("svg")));
+        ASSERT_TRUE(drawing.open(QIODevice::ReadOnly)) << ext;
+        const QByteArray svg = drawing.readAll();
+        EXPECT_FALSE(svg.contains("<text")) << ext << " is drawn as " << name.toStdString() << ", labelled: " << svg.constData();
+    }
+}

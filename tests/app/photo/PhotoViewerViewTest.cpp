@@ -289,6 +289,12 @@ TEST_F(PhotoViewerViewTest, CardsGridAndTheEscChain)
         EXPECT_FALSE(shown(QString::fromLatin1(layer))) << layer;
         EXPECT_EQ(closing.count(), 0);
     }
+    // A running slideshow is a mode of its own: Esc stops it and leaves the viewer open.
+    m_model->startSlideshow();
+    h.settle();
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(m_model->isSlideshow());
+    EXPECT_EQ(closing.count(), 0) << "Escape in the slideshow closed the viewer";
     h.key(Qt::Key_Escape);
     EXPECT_EQ(closing.count(), 1);
 }

@@ -52,35 +52,35 @@ TEST_F(AudioPlayerViewStateTest, EscapeClosesOneLayerAtATimeThenFullScreenThenTh
     EXPECT_FALSE(state.showMore()) << "the file card closes the drawer before it opens";
     state.setShowMore(true);
     state.setShowPlaylist(true);
+    state.setShowEqualizer(true);
+    state.setShowSleepSelect(true);
+    state.setShowSpeedMenu(true);
     window.showFullScreen();
     ASSERT_TRUE(state.isFullScreen());
+    // Each press closes the topmost thing open, as they lie over one another; the lyrics stay.
     struct Step {
-        bool fileProps, more, playlist, fullScreen;
+        bool speed, sleep, equalizer, fileProps, more, playlist, fullScreen;
         qsizetype closes;
     };
     const Step steps[] = {
-        {false, true, true, true, 0},
-        {false, false, true, true, 0},
-        {false, false, false, true, 0},
-        {false, false, false, false, 0},
-        {false, false, false, false, 1},
+        {false, true, true, true, true, true, true, 0},      {false, false, true, true, true, true, true, 0},
+        {false, false, false, true, true, true, true, 0},    {false, false, false, false, true, true, true, 0},
+        {false, false, false, false, false, true, true, 0},  {false, false, false, false, false, false, true, 0},
+        {false, false, false, false, false, false, false, 0}, {false, false, false, false, false, false, false, 1},
     };
     for (const Step &s : steps) {
         EXPECT_TRUE(state.handleKey(Key::escape));
-        EXPECT_EQ(state.showFileProps(), s.fileProps);
-        EXPECT_EQ(state.showMore(), s.more);
-        EXPECT_EQ(state.showPlaylist(), s.playlist);
-        EXPECT_EQ(state.isFullScreen(), s.fullScreen);
-        EXPECT_EQ(closes.size(), s.closes);
+        const int press = int(&s - steps) + 1;
+        EXPECT_EQ(state.showSpeedMenu(), s.speed) << "press " << press;
+        EXPECT_EQ(state.showSleepSelect(), s.sleep) << "press " << press;
+        EXPECT_EQ(state.showEqualizer(), s.equalizer) << "press " << press;
+        EXPECT_EQ(state.showFileProps(), s.fileProps) << "press " << press;
+        EXPECT_EQ(state.showMore(), s.more) << "press " << press;
+        EXPECT_EQ(state.showPlaylist(), s.playlist) << "press " << press;
+        EXPECT_EQ(state.isFullScreen(), s.fullScreen) << "press " << press;
+        EXPECT_EQ(closes.size(), s.closes) << "press " << press;
+        EXPECT_TRUE(state.showLyrics());
     }
-
-    // Escape leaves the lyrics, the equaliser and the picker as they are and closes the player.
-    state.setShowEqualizer(true);
-    state.setShowSleepSelect(true);
-    EXPECT_TRUE(state.handleKey(Key::escape));
-    EXPECT_EQ(closes.size(), 2);
-    EXPECT_TRUE(state.showEqualizer());
-    EXPECT_TRUE(state.showLyrics());
 }
 
 TEST_F(AudioPlayerViewStateTest, KeysReachTheModel)
@@ -264,6 +264,16 @@ TEST_F(AudioPlayerViewStateTest, TextsFollowTheModel)
     EXPECT_EQ(state.equalizerSubtitle(), QStringLiteral("音效与频段调节")) << "off whatever the preset";
     m.toggleEqualizer();
     EXPECT_EQ(state.equalizerSubtitle(), QStringLiteral("已开启 · 流行"));
+    // The preset's name is read in the language of the rest of the line.
+    const std::pair<const char *, const char *> translated[] = {{"en", "On · Custom"}, {"zh-Hant", "已開啟 · 自訂"}};
+    m.setEqualizerGain(0, 3);
+    ASSERT_EQ(m.eqPresetName(), QStringLiteral("自定义"));
+    for (const auto &[language, line] : translated) {
+        czk::AppLanguageBundle::setLanguage(QString::fromLatin1(language));
+        EXPECT_EQ(state.equalizerSubtitle(), QString::fromUtf8(line)) << language;
+    }
+    czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
+    m.selectEqualizerPreset(QStringLiteral("流行"));
     EXPECT_EQ(state.sleepSubtitle(), QStringLiteral("快速选择或自定义时长"));
     EXPECT_EQ(state.sleepRemainingText(), QString());
     state.chooseSleepMinutes(30);

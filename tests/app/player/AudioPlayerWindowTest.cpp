@@ -16,6 +16,7 @@
 #include <QtTest/QTest>
 
 #include <atomic>
+#include <functional>
 #include <cmath>
 
 namespace quorvel::test {
@@ -423,9 +424,88 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
     EXPECT_EQ(m.eqGains()[5], 12);
     EXPECT_EQ(m.eqPresetName(), QStringLiteral("自定义"));
 
+}
+
+// At the largest text size in English the more drawer's lines wrap before the switch that ends
+// their row ("Continue where you left off next time" ran under the first one).
+TEST_F(AudioPlayerWindowTest, TheMoreDrawersLinesEndBeforeTheirSwitch)
+{
+    AudioPlayerModel &m = playing();
+    ScreenHarness &h = show(m);
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    state().setShowMore(true);
+    slides();
+    std::vector<QQuickItem *> switches, lines;
+    ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+        if (item->isVisible() && item->objectName() == QStringLiteral("audioMoreRowSwitch"))
+            switches.push_back(item);
+        if (item->isVisible() && item->objectName().startsWith(QStringLiteral("audioMoreRow")) && item->inherits("QQuickText"))
+            lines.push_back(item);
+        return false;
+    });
+    ASSERT_EQ(switches.size(), 3u);
+    for (QQuickItem *line : lines) {
+        const QRectF text = h.sceneRect(line);
+        const QRectF drawn(text.topLeft(), QSizeF(std::min(line->property("contentWidth").toReal(), text.width()), text.height()));
+        for (QQuickItem *toggle : switches) {
+            const QRectF knob = h.sceneRect(toggle);
+            EXPECT_FALSE(drawn.intersects(knob) || (drawn.right() > knob.left() && drawn.top() < knob.bottom() && drawn.bottom() > knob.top()))
+                << "\"" << line->property("text").toString().toStdString() << "\" runs under a switch";
+        }
+        EXPECT_LE(line->property("contentWidth").toReal(), text.width() + 0.5) << line->property("text").toString().toStdString();
+    }
+}
+
+// Esc closes what the user opened last, never the player with it: a popover, the equaliser
+// over the more drawer's row, the sleep picker with its field in hand. With nothing open it
+// closes the player, as the close button beside the mini-player pill does.
+TEST_F(AudioPlayerWindowTest, EscapeClosesThePopoverOrPanelOnTopAndNotThePlayer)
+{
+    AudioPlayerModel &m = playing();
+    ScreenHarness &h = show(m);
     QSignalSpy closes(h.root(), SIGNAL(closeRequested()));
+    struct Case {
+        const char *name;
+        std::function<void()> open;
+        std::function<bool()> shown;
+    };
+    const Case cases[] = {
+        {"speed", [&] { h.click(h.require(QStringLiteral("audioSpeedButtonButton"))); },
+         [&] { return state().showSpeedMenu() && h.object(QStringLiteral("audioSpeedPopover"))->property("visible").toBool(); }},
+        {"volume", [&] { h.click(h.require(QStringLiteral("audioVolumeButton"))); },
+         [&] { return state().showVolume() && h.object(QStringLiteral("audioVolumePopover"))->property("visible").toBool(); }},
+        {"equaliser",
+         [&] {
+             h.click(h.require(QStringLiteral("audioMoreButtonButton")));
+             slides();
+             h.click(h.require(QStringLiteral("audioEqualizerRow")));
+         },
+         [&] { return state().showEqualizer(); }},
+        {"sleep picker",
+         [&] {
+             state().openSleepPicker();
+             h.click(h.require(QStringLiteral("audioSleepCustomField")));
+         },
+         [&] { return state().showSleepSelect(); }},
+    };
+    for (const Case &c : cases) {
+        c.open();
+        ASSERT_TRUE(c.shown()) << c.name;
+        h.key(Qt::Key_Escape);
+        EXPECT_FALSE(c.shown()) << c.name << " stays open";
+        EXPECT_EQ(closes.size(), 0) << "Escape over the " << c.name << " closes the player";
+        EXPECT_TRUE(m.isPlaying()) << c.name;
+    }
+    slides();
     h.key(Qt::Key_Escape);
-    EXPECT_EQ(closes.size(), 1) << "Escape over the equaliser closes the player";
+    EXPECT_EQ(closes.size(), 1);
+    // The mouse's way out, beside the mini-player pill.
+    QQuickItem *close = h.require(QStringLiteral("audioCloseButton"));
+    EXPECT_EQ(h.accessibleName(close), QStringLiteral("关闭"));
+    h.click(close);
+    EXPECT_EQ(closes.size(), 2);
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-topbar"), {}, {QStringLiteral("zh-Hans"), QStringLiteral("en")});
 }
 
 TEST_F(AudioPlayerWindowTest, PopoversBannersAndThePrompt)
@@ -483,6 +563,32 @@ TEST_F(AudioPlayerWindowTest, PopoversBannersAndThePrompt)
     EXPECT_TRUE(h.require(QStringLiteral("audioToast"))->isVisible());
     EXPECT_TRUE(h.require(QStringLiteral("audioErrorBanner"))->isVisible());
     h.writeVariants(QStringLiteral("AudioPlayerWindow-banners"), {}, {QStringLiteral("zh-Hans")});
+}
+
+// A track that fails to play (a text file posing as a track) leaves the transport within reach:
+// the error banner over the transport row takes no click meant for it, and "下一个" and "]" move
+// on past the failed track.
+TEST_F(AudioPlayerWindowTest, AfterATrackFailsNextMovesOn)
+{
+    const auto broken = track(QStringLiteral("pcwbroken"), QStringLiteral("tone_silences.txt"));
+    const auto a = track(QStringLiteral("pcwafter1"), QStringLiteral("tone_440.mp3"));
+    const auto b = track(QStringLiteral("pcwafter2"), QStringLiteral("tone_550.flac"));
+    AudioPlayerModel &m = model({broken, a, b});
+    m.loadCurrent();
+    ASSERT_TRUE(waitUntil([&] { return m.errorMessage().has_value(); })) << m.engineState().description().toStdString();
+    ScreenHarness &h = show(m);
+    ASSERT_TRUE(h.require(QStringLiteral("audioErrorBanner"))->isVisible());
+    h.click(h.require(QStringLiteral("audioNextButtonButton")));
+    EXPECT_EQ(m.currentIndex(), 1) << "下一个 after a failed track";
+    ASSERT_TRUE(engineOpened(m));
+    m.engineStateChanged(czk::EngineState::failed(QStringLiteral("无法打开音频")), m.loadGeneration());
+    h.takeWarnings(); // the model logs the failure
+    ASSERT_TRUE(h.require(QStringLiteral("audioErrorBanner"))->isVisible());
+    h.type(QStringLiteral("]"));
+    EXPECT_EQ(m.currentIndex(), 2) << "] after a failed track";
+    h.click(h.require(QStringLiteral("audioPreviousButtonButton")));
+    EXPECT_EQ(m.currentIndex(), 1);
+    h.takeWarnings();
 }
 
 TEST_F(AudioPlayerWindowTest, TheMembersOnlyPrompt)

@@ -187,6 +187,24 @@ TEST_F(AudioCoordinatorTest, TheMiniPanelIsSizedPlacedAndRemembered)
     EXPECT_TRUE(m->stopped());
 }
 
+// The window manager and screen readers name the panel by the track it plays now: after a
+// failed track the panel moves on, and its title with it.
+TEST_F(AudioCoordinatorTest, ThePanelIsNamedByTheTrackItPlaysNow)
+{
+    const auto broken = track(QStringLiteral("pcminibad"), QStringLiteral("tone_silences.txt"), R"({"title":"Broken"})");
+    const auto good = track(QStringLiteral("pcminigood"), QStringLiteral("tone_550.flac"), R"({"title":"Second"})");
+    m_coordinator->open(env().screenServices(), broken, {broken, good});
+    AudioPlayerModel *m = m_coordinator->model();
+    ASSERT_NE(m, nullptr);
+    m_coordinator->minimize();
+    QQuickWindow *panel = MiniPlayerWindowController::panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return m->errorMessage().has_value(); })) << m->engineState().description().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return panel->title() == QStringLiteral("Broken"); })) << panel->title().toStdString();
+    m->next();
+    EXPECT_TRUE(waitUntil([&] { return panel->title() == QStringLiteral("Second"); })) << panel->title().toStdString();
+}
+
 // The panel has no title bar, but a window manager can still close it: that close is the
 // panel's own close button, not a hidden panel with the player going on.
 TEST_F(AudioCoordinatorTest, TheWindowManagersCloseOfThePanelClosesThePlayer)

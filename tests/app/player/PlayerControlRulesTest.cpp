@@ -216,6 +216,25 @@ TEST(PlayerControlRules, SubtitlePanelListsAndNames)
     EXPECT_EQ(subtitleSourceLabel(folder, {added}), QStringLiteral("与视频同文件夹"));
 
     EXPECT_EQ(subtitleDisplayTitle(folder), QStringLiteral("c.srt"));
+    // The media's streams by their own titles, so that two of one language tell apart; a stream
+    // without a title, and the service's built-in entries, by their language.
+    struct Named {
+        const char *sid, *title, *shown;
+    };
+    const Named streams[] = {
+        {"embedded:0", "English", "English"},
+        {"embedded:1", "简体中文 (chi)", "简体中文"},
+        {"embedded:2", "繁體中文 (chi)", "繁體中文"},
+        {"embedded:3", "Director's commentary (eng)", "Director's commentary"},
+        {"embedded:4", "Signs (Part 1)", "Signs (Part 1)"},
+    };
+    for (const Named &n : streams)
+        EXPECT_EQ(subtitleDisplayTitle(track(n.sid, Source::builtin, n.title)), QString::fromUtf8(n.shown)) << n.title;
+    const czk::SubtitleTrack untitled = track("embedded:5", Source::builtin, "字幕 6 (eng)");
+    EXPECT_EQ(subtitleDisplayTitle(untitled), subtitleLabel(untitled));
+    EXPECT_NE(subtitleDisplayTitle(untitled), QStringLiteral("字幕 6 (eng)"));
+    const czk::SubtitleTrack serverBuiltin = track("s1", Source::builtin, "[内置字幕] 中文");
+    EXPECT_EQ(subtitleDisplayTitle(serverBuiltin), subtitleLabel(serverBuiltin));
     const czk::SubtitleTrack bare = track("77", Source::online);
     EXPECT_EQ(subtitleDisplayTitle(bare), QStringLiteral("77")) << "no title and no language: the sid";
     EXPECT_EQ(subtitleTrackName(bare), QStringLiteral("其他"));

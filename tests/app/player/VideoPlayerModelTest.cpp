@@ -1863,6 +1863,43 @@ TEST_F(VideoPlayerModelTest, ARememberedPictureSubtitleOfTheFolderIsChosenAgain)
     m.stop();
 }
 
+// A folder of several videos holds each one's subtitles: the playing video is offered its own
+// and those named after no video, never another video's (G.srt beside G.mkv, F's episode 1 for
+// episode 10).
+TEST_F(VideoPlayerModelTest, TheFoldersSubtitlesOfAnotherVideoAreNotOffered)
+{
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
+    describe(R"({"pick_code":"pcown","play":{"state":true,"file_name":"F E10.mp4","play_long":0,"download_url":")" + clip
+             + R"("}})");
+    script(QStringLiteral("/movies/subtitle"), R"({"state":false,"errno":50003,"error":"视频不存在"})");
+    script(QStringLiteral("/files"), R"({"state":true,"errNo":0,"count":7,"offset":0,"limit":1000,"cid":890,
+        "path":[{"cid":0,"name":"根目录"}],"data":[
+        {"n":"F E10.mp4","fid":"891","cid":"890","pc":"pcown","ico":"mp4","s":"10","te":"1","tp":1,"tu":"1"},
+        {"n":"F E1.mp4","fid":"892","cid":"890","pc":"pcep1","ico":"mp4","s":"10","te":"1","tp":1,"tu":"1"},
+        {"n":"G.mkv","fid":"893","cid":"890","pc":"pcg","ico":"mkv","s":"10","te":"1","tp":1,"tu":"1"},
+        {"n":"F E10.chs.srt","fid":"894","cid":"890","pc":"pcs1","ico":"srt","s":"10","sha":"a1","te":"1","tp":1,"tu":"1"},
+        {"n":"f e1.srt","fid":"895","cid":"890","pc":"pcs2","ico":"srt","s":"10","sha":"a2","te":"1","tp":1,"tu":"1"},
+        {"n":"G.srt","fid":"896","cid":"890","pc":"pcs3","ico":"srt","s":"10","sha":"a3","te":"1","tp":1,"tu":"1"},
+        {"n":"chs.ass","fid":"897","cid":"890","pc":"pcs4","ico":"ass","s":"10","sha":"a4","te":"1","tp":1,"tu":"1"}]})");
+    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    czk::FileItem item;
+    item.id = QStringLiteral("891");
+    item.parentId = QStringLiteral("890");
+    item.name = QStringLiteral("F E10.mp4");
+    m.currentItem = item;
+    m.openVideo(QStringLiteral("pcown"), item.name, 0, false);
+    const auto names = [&] {
+        QStringList out;
+        for (const czk::SubtitleTrack &track : m.subtitles()->subtitles())
+            out << track.title;
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !names().isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(names(), (QStringList{"F E10.chs.srt", "chs.ass"}));
+    m.stop();
+}
+
 // ---- Subtitle content
 
 class VideoPlayerSubtitleContentTest : public VideoPlayerModelTest {

@@ -19,6 +19,7 @@
 #include "Quorvel/ui/FileChooser.h"
 #include "platform/defaults/UserDefaults.h"
 
+#include <QFontMetricsF>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -688,6 +689,38 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
               }), nullptr);
     sharing.key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return sharing.item(QStringLiteral("listenShareConfirm")) == nullptr; }));
+}
+
+// The option chips of both tabs keep their labels readable at the largest text size in English:
+// a label may shrink to its chip's factor (0.95 of its size, 0.8 for the equaliser's), no further;
+// the chips take more lines instead.
+TEST_F(VideoPlayerViewsTest, TheMorePanelsChipsNeverShrinkTheirLabelsPastTheirFactor)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcchips"));
+    ScreenHarness &h = show("PlayerMorePanel", m, QSize(360, 1100));
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    const auto check = [&](const QString &prefix, double factor) {
+        int seen = 0;
+        ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+            if (!item->objectName().startsWith(prefix) || !item->isVisible() || !item->inherits("QQuickAbstractButton"))
+                return false;
+            ++seen;
+            const QQuickItem *label = nullptr;
+            for (QQuickItem *child : item->property("contentItem").value<QQuickItem *>()->childItems())
+                if (child->inherits("QQuickText"))
+                    label = child;
+            const QString text = label->property("text").toString();
+            const qreal full = QFontMetricsF(label->property("font").value<QFont>()).horizontalAdvance(text);
+            EXPECT_GE(label->width() + 0.5, full * factor)
+                << item->objectName().toStdString() << " \"" << text.toStdString() << "\" in " << label->width() << " of " << full;
+            return false;
+        });
+        EXPECT_GE(seen, 4) << prefix.toStdString();
+    };
+    check(QStringLiteral("chip_"), 0.95);
+    h.click(h.require(QStringLiteral("moreTab_audio")));
+    check(QStringLiteral("preset"), 0.8);
 }
 
 TEST_F(VideoPlayerViewsTest, HidingAndDeletingAskFirstAndASharedFileWarningTitlesTheSecondQuestion)

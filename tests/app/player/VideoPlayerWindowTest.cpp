@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace quorvel::test {
 namespace {
 
@@ -418,6 +420,84 @@ TEST_F(VideoPlayerWindowTest, OnePressActsOnceWhereverInTheViewTheFocusIs)
     EXPECT_EQ(closed.count(), 0) << "and does not close the player too";
     h.key(Qt::Key_Escape);
     EXPECT_EQ(closed.count(), 1) << "the next one closes it";
+}
+
+// Esc closes what lies on top, one thing a press: a popover of the bar (its help promises
+// "关闭弹层" first), then, in full screen with the focus on one of the subtitle panel's
+// controls, the panel alone, then full screen, and only then the window.
+TEST_F(VideoPlayerWindowTest, EscapeClosesWhatLiesOnTopOneThingAPress)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcwesc"));
+    ScreenHarness &h = show(m);
+    QSignalSpy closed(m_state.get(), &VideoPlayerWindowState::closeRequested);
+    QObject::connect(m_state.get(), &VideoPlayerWindowState::fullScreenToggleRequested, h.window(), [&] {
+        h.window()->setWindowStates(h.window()->windowStates() ^ Qt::WindowFullScreen);
+    });
+    h.settle();
+    for (const QString &popover : {QStringLiteral("ratePopover"), QStringLiteral("chapterPopover")}) {
+        const QString button = popover == QStringLiteral("ratePopover") ? QStringLiteral("rateButton") : QStringLiteral("chapterButton");
+        h.click(h.require(button));
+        QObject *shown = h.object(popover);
+        ASSERT_TRUE(shown && shown->property("visible").toBool()) << popover.toStdString();
+        h.key(Qt::Key_Escape);
+        EXPECT_FALSE(shown->property("visible").toBool()) << popover.toStdString();
+        EXPECT_EQ(closed.count(), 0) << "Escape over the " << popover.toStdString() << " closes the window";
+    }
+    EXPECT_FALSE(m_state->ratePopupPresented());
+    EXPECT_FALSE(m_state->chapterPopupPresented());
+
+    h.window()->setWindowStates(Qt::WindowFullScreen);
+    m.panels()->setActivePanel(PlayerSidePanel::subtitle);
+    h.settle();
+    h.require(QStringLiteral("subtitleOffTile"))->forceActiveFocus();
+    ASSERT_FALSE(h.root()->hasActiveFocus());
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(m.panels()->activePanel());
+    EXPECT_TRUE(m_state->fullScreen()) << "one press closed the panel and left full screen";
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(m_state->fullScreen());
+    EXPECT_EQ(closed.count(), 0);
+    h.key(Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 1);
+}
+
+// The more panel's small "重置" and "恢复默认" links read at 4.5:1 against the side panel as
+// it stands over the picture, ready or with nothing to reset (dark blue on dark grey before).
+TEST_F(VideoPlayerWindowTest, TheMorePanelsSmallLinksKeepTheirContrast)
+{
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto luminance = [&](const QColor &c) {
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcwlinks"));
+    ScreenHarness &h = show(m);
+    m.panels()->setActivePanel(PlayerSidePanel::more);
+    h.settle();
+    ASSERT_TRUE(h.settleAnimations());
+    const auto check = [&](const QString &name) {
+        QQuickItem *link = h.require(name);
+        ASSERT_TRUE(link);
+        auto *label = link->property("contentItem").value<QQuickItem *>();
+        const QColor text = label->property("color").value<QColor>();
+        // The panel beside the link (no glyph there), and the text laid over it.
+        const QColor under = h.pixel(link, QPointF(-3, link->height() / 2));
+        const double a = text.alphaF();
+        const QColor drawn = QColor::fromRgbF(text.redF() * a + under.redF() * (1 - a), text.greenF() * a + under.greenF() * (1 - a),
+                                              text.blueF() * a + under.blueF() * (1 - a));
+        const double lighter = std::max(luminance(drawn), luminance(under));
+        const double darker = std::min(luminance(drawn), luminance(under));
+        EXPECT_GE((lighter + 0.05) / (darker + 0.05), 4.5)
+            << name.toStdString() << (link->isEnabled() ? " ready" : " idle") << ": " << drawn.name().toStdString() << " on "
+            << under.name().toStdString();
+    };
+    check(QStringLiteral("colorResetAll"));
+    check(QStringLiteral("colorReset0"));
+    m.picture()->setColorEQ(ColorEQ{10, 0, 0, 0, 0});
+    h.settle();
+    check(QStringLiteral("colorReset0"));
+    h.click(h.require(QStringLiteral("moreTab_audio")));
+    check(QStringLiteral("gainReset"));
+    check(QStringLiteral("delayReset"));
 }
 
 // From the keyboard alone: Tab brings the hidden controls back and walks them; what shows the
