@@ -127,8 +127,14 @@ ApplicationWindow {
         // qmllint enable unqualified
     }
 
+    // Under the lock the main window's views leave the window for `lockedAway`, an item of no
+    // window: a hidden item stays on the accessibility bus with its names (the drive's folders and
+    // files), one outside the window does not. They keep their state and come back on unlock.
+    property Item lockedAway: Item {}
+
     Loader {
         id: mainLoader
+        parent: window.lockCovers ? window.lockedAway : window.contentItem
         anchors.fill: parent
         active: window.mainModel !== null
         visible: !window.lockCovers
