@@ -132,9 +132,15 @@ ApplicationWindow {
     // files), one outside the window does not. They keep their state and come back on unlock.
     property Item lockedAway: Item {}
 
+    // Where the main window's views live while the lock is open.
+    Item {
+        id: mainHome
+        anchors.fill: parent
+    }
+
     Loader {
         id: mainLoader
-        parent: window.lockCovers ? window.lockedAway : window.contentItem
+        parent: window.lockCovers ? window.lockedAway : mainHome
         anchors.fill: parent
         active: window.mainModel !== null
         visible: !window.lockCovers
