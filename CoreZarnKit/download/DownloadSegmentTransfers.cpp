@@ -904,6 +904,9 @@ void DownloadSegmentTransfers::stopTransfers(const QString &id)
         m_closingSegmentKeys.insert(key);
         if (const auto request = m_segTasks.take(key))
             request->cancel();
+        // A request the limit holds back is let go with its task: a later change of the limit
+        // resumes only the requests of running tasks, and it no longer stalls the others' starts.
+        m_engine.m_rateLimit.forget(key);
         closeWriter(key);
         speedsTouched = m_engine.m_speeds.dropRate(key) || speedsTouched;
     }

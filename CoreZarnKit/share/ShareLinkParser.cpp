@@ -36,9 +36,13 @@ bool matches(const QString &pattern, const QString &text)
 const QString kLinkStart = QStringLiteral("/s/" CODE);
 const QString kLinkCode = QStringLiteral("/s/(" CODE "+)");
 const QString kWholeShortForm = QStringLiteral("^/(" CODE "{6,})(?:-" CODE "{4})?/$");
-const QString kLabel = QStringLiteral("(?:访问码|提取码|访问密码|密码)[：:\\s]*(" CODE "{4})");
+// The labels people write, and the label of this program's own copied texts in each of its
+// languages ("访问码：", "訪問碼：", "Access code: "), so that a copy it made parses back.
+const QString kLabel = QStringLiteral("(?:访问码|提取码|访问密码|密码|訪問碼|提取碼|訪問密碼|密碼|Access code)[：:\\s]*(" CODE "{4})");
 const QString kLinkPassword = QStringLiteral("/s/" CODE "+[^#\\s]*[?&](?:password|passwd|pwd)=(" CODE "{4})");
-const QString kLinkEnd = QStringLiteral("/s/" CODE "+[^#\\s]*(#)");
+// The service's family-share invitation address ("/s/invite?code=…"): an invitation to a shared
+// folder, not a share.
+const QString kInvitation = QStringLiteral("invite");
 const QString kShortForm =
     QStringLiteral("(?:^|[\\s（(【])/(" CODE "{6,})(?:-(" CODE "{4}))?/(?:$|[\\s）)】])");
 #undef CODE
@@ -94,10 +98,12 @@ std::optional<ShareLinkParser::ParsedShare> ShareLinkParser::parse(const QString
                                        [&](const QString &domain) { return !domain.isEmpty() && lower.contains(domain); });
     if (onService) {
         if (const std::optional<QString> code = firstGroup(kLinkCode, trimmed, 1)) {
+            if (code->compare(kInvitation, Qt::CaseInsensitive) == 0)
+                return std::nullopt;
             if (const auto password = linkMatch(kLinkPassword, trimmed))
                 return ParsedShare{*code, password->captured(1)};
-            if (linkMatch(kLinkEnd, trimmed))
-                return ParsedShare{*code, std::nullopt};
+            // A "#" ends the link (what follows is no part of its address), not the text: the
+            // copy texts put the access code on a line after it.
             return ParsedShare{*code, firstGroup(kLabel, trimmed, 1)};
         }
     }

@@ -256,10 +256,11 @@ QCoro::Task<bool> AppDestinations::addCloudTasks(QQuickWindow *window, QObject *
 }
 
 QCoro::Task<void> AppDestinations::renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,
-                                                 std::function<void(qint64)> finished,
+                                                 QSet<QString> folderNames, std::function<void(qint64)> finished,
                                                  std::function<void(qint64)> restored, platform::CancelToken token)
 {
     auto model = BatchRenameViewModel::create({m_env.apiClient(), m_env.uploadService(), m_env.clock()}, items);
+    model->setFolderNames(std::move(folderNames));
     model->onFinished = std::move(finished);
     model->onRestored = std::move(restored);
     model->setFileChooser(std::make_shared<QuickFileChooser>(window));

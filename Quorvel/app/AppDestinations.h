@@ -61,6 +61,7 @@ public:
                                     std::function<void(const QString &)> textChanged,
                                     platform::CancelToken token) override;
     QCoro::Task<void> renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,
+                                    QSet<QString> folderNames,
                                     std::function<void(qint64)> finished, std::function<void(qint64)> restored,
                                     platform::CancelToken token) override;
     QCoro::Task<void> manageFamilyShare(QQuickWindow *window, QString shareId, QString fileName, QString fileId,

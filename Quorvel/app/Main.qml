@@ -127,8 +127,20 @@ ApplicationWindow {
         // qmllint enable unqualified
     }
 
+    // Under the lock the main window's views leave the window for `lockedAway`, an item of no
+    // window: a hidden item stays on the accessibility bus with its names (the drive's folders and
+    // files), one outside the window does not. They keep their state and come back on unlock.
+    property Item lockedAway: Item {}
+
+    // Where the main window's views live while the lock is open.
+    Item {
+        id: mainHome
+        anchors.fill: parent
+    }
+
     Loader {
         id: mainLoader
+        parent: window.lockCovers ? window.lockedAway : mainHome
         anchors.fill: parent
         active: window.mainModel !== null
         visible: !window.lockCovers

@@ -5,7 +5,9 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/familyshare/ShareModelSupport.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/CallHelpers.h"
+#include "platform/notify/NotificationCenter.h"
 
 #include <QPointer>
 
@@ -197,6 +199,9 @@ QCoro::Task<void> FamilyShareViewModel::createSharedFolder(QString name)
     auto create = [](std::shared_ptr<czk::FileService> files, std::shared_ptr<czk::FamilyShareService> shares,
                      QString name) -> QCoro::Task<void> {
         const QString folderId = co_await files->createFolder(QStringLiteral("0"), name);
+        // The root has a new folder, shared or not: the file panes on it list it.
+        platform::NotificationCenter::defaultCenter().post(
+            AppNotification::folderContentsDidChange, {{QStringLiteral("dirIds"), QStringList{QStringLiteral("0")}}});
         co_await shares->createShare(folderId, czk::FamilyShareService::kShareFolder, true);
     };
     co_await listAction(create(m_fileService, m_service, trimmed),

@@ -8,6 +8,8 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/ui/CallHelpers.h"
+#include "Quorvel/ui/PasteboardChangeCounter.h"
+#include "Quorvel/ui/ShareReceiveContext.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 #include "platform/log/LogCaught.h"
 
@@ -347,6 +349,8 @@ QCoro::Task<void> FamilyShareViewModel::copyInviteLink()
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(self->inviteMessage(*info));
+    // The main window's clipboard watch leaves the program's own copy alone.
+    ownPasteboardChangeCount() = PasteboardChangeCounter::general().changeCount();
     self->showToast(UiText::key(QStringLiteral("邀请链接已复制到剪贴板")), false);
 }
 

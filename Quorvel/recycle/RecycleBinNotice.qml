@@ -44,6 +44,8 @@ Popup {
             text: qsTr(root.message)
             color: Colors.textSecondary
             FontScaled.size: 13
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         PCModalButton {
             objectName: "noticeOk"

@@ -71,7 +71,7 @@ QString BatchRenameRowsModel::editText(const BatchRenameViewModel::Row &row)
 }
 
 BatchRenameRowsModel::BatchRenameRowsModel(BatchRenameViewModel *model)
-    : QAbstractListModel(model), m_model(model), m_shown(model->rows())
+    : QAbstractListModel(model), m_model(model), m_shown(model->rows()), m_problems(model->rowProblems())
 {
     connect(model, &BatchRenameViewModel::rowsChanged, this, &BatchRenameRowsModel::modelRowsChanged);
 }
@@ -79,16 +79,20 @@ BatchRenameRowsModel::BatchRenameRowsModel(BatchRenameViewModel *model)
 void BatchRenameRowsModel::modelRowsChanged()
 {
     const auto &rows = m_model->rows();
-    if (rows.size() != m_shown.size()) {
+    // A row's problem may change with another row's name.
+    QStringList problems = m_model->rowProblems();
+    if (rows.size() != m_shown.size() || problems.size() != m_problems.size()) {
         beginResetModel();
         m_shown = rows;
+        m_problems = std::move(problems);
         endResetModel();
         return;
     }
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i] == m_shown[i])
+        if (rows[i] == m_shown[i] && problems[i] == m_problems[i])
             continue;
         m_shown[i] = rows[i];
+        m_problems[i] = problems[i];
         const QModelIndex at = index(int(i));
         emit dataChanged(at, at);
     }
@@ -127,6 +131,8 @@ QVariant BatchRenameRowsModel::data(const QModelIndex &index, int role) const
         return editText(row);
     case CSVNewNameRole:
         return row.isChanged() ? row.newName : QString();
+    case ProblemRole:
+        return m_problems.value(index.row());
     default:
         return {};
     }
@@ -144,7 +150,8 @@ QHash<int, QByteArray> BatchRenameRowsModel::roleNames() const
             {HighlightedRole, "highlighted"},
             {EditSuffixRole, "editSuffix"},
             {EditTextRole, "editText"},
-            {CSVNewNameRole, "csvNewName"}};
+            {CSVNewNameRole, "csvNewName"},
+            {ProblemRole, "problem"}};
 }
 
 } // namespace quorvel

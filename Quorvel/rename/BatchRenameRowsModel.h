@@ -31,6 +31,8 @@ public:
         EditTextRole,
         // The CSV table's new-name cell: empty when the name stays.
         CSVNewNameRole,
+        // Why the new name cannot be sent (BatchRenameViewModel::rowProblems); empty when it can.
+        ProblemRole,
     };
 
     // The part of the new name a preview marks: `head` and `tail` are equal, character by
@@ -63,6 +65,7 @@ private:
     QPointer<BatchRenameViewModel> m_model;
     // The rows as last announced, to tell which changed.
     QList<BatchRenameViewModel::Row> m_shown;
+    QStringList m_problems;
 };
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "Quorvel/rename/BatchRenameViewModel.h"
 
 #include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/files/FileNameRule.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/upload/UploadService.h"
@@ -313,6 +314,37 @@ qint64 BatchRenameViewModel::changedCount() const
     return std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row &row) { return row.isChanged(); });
 }
 
+void BatchRenameViewModel::setFolderNames(QSet<QString> names)
+{
+    if (m_folderNames == names)
+        return;
+    m_folderNames = std::move(names);
+    emit rowsChanged();
+}
+
+QStringList BatchRenameViewModel::rowProblems() const
+{
+    // The names the folder holds once the rename is done: the rows' new or kept names, and the
+    // folder's other entries.
+    QSet<QString> others = m_folderNames;
+    QHash<QString, qsizetype> finalNames;
+    for (const Row &row : m_rows) {
+        others.remove(row.item.name);
+        ++finalNames[row.isChanged() ? row.newName : row.item.name];
+    }
+    QStringList problems;
+    problems.reserve(m_rows.size());
+    for (const Row &row : m_rows) {
+        if (!row.isChanged()) {
+            problems << QString();
+            continue;
+        }
+        const bool clashes = others.contains(row.newName) || finalNames.value(row.newName) > 1;
+        problems << czk::FileNameRule::messageFor(row.newName, clashes ? QSet<QString>{row.newName} : QSet<QString>{});
+    }
+    return problems;
+}
+
 QCoro::Task<std::optional<qint64>> BatchRenameViewModel::submit()
 {
     auto self = shared_from_this();
@@ -326,6 +358,15 @@ QCoro::Task<std::optional<qint64>> BatchRenameViewModel::submit()
     }
     if (count == 0) {
         setToast(text("没有需要重命名的文件"));
+        co_return std::nullopt;
+    }
+    // A name the folder would hold twice, or one the service refuses, is not sent: the rows
+    // show why, and the alert names the first.
+    const QStringList problems = rowProblems();
+    for (qsizetype i = 0; i < problems.size(); ++i) {
+        if (problems[i].isEmpty())
+            continue;
+        setErrorAlert(czk::AppLanguageBundle::localizedFormat(QStringLiteral("“%@”：%@"), m_rows[i].newName, problems[i]));
         co_return std::nullopt;
     }
     setSubmitting(true);

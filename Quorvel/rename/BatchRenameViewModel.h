@@ -151,6 +151,13 @@ public:
     Q_INVOKABLE void toggleIgnored(const QString &id);
     qint64 changedCount() const;
     int changedCountForView() const { return int(changedCount()); }
+    // The names the rows' folder holds besides what the rows say (the file list's loaded
+    // entries): a new name that one of them keeps is a clash.
+    void setFolderNames(QSet<QString> names);
+    // Per row, why its new name cannot be sent (a clash with a name the folder keeps or another
+    // row's new name, or a name the service refuses), in the interface language; empty for a
+    // row that stays or may be sent.
+    QStringList rowProblems() const;
     // The number of files sent, or nothing (nothing changed, or the rename failed).
     QCoro::Task<std::optional<qint64>> submit();
 
@@ -320,6 +327,7 @@ private:
     std::shared_ptr<platform::Clock> m_clock;
 
     QList<Row> m_rows;
+    QSet<QString> m_folderNames;
     QList<czk::RenameRule> m_rules;
     QList<czk::BatchRenameCommonRule> m_commonRules;
     bool m_isSubmitting = false;

@@ -145,6 +145,7 @@ Item {
                     required property int index
                     required property string name
                     required property string csvNewName
+                    required property string problem
                     width: table.width
                     height: cells.implicitHeight + 2 * 11
                     color: index % 2 === 1 ? Qt.rgba(Colors.cardBackground.r, Colors.cardBackground.g, Colors.cardBackground.b, 0.5) : "transparent"
@@ -181,8 +182,11 @@ Item {
                             textFormat: Text.PlainText
                             elide: Text.ElideMiddle
                             maximumLineCount: 1
-                            color: line.csvNewName.length > 0 ? Colors.accent : Colors.textTertiary
+                            color: line.problem.length > 0 ? Colors.red
+                                   : line.csvNewName.length > 0 ? Colors.accent : Colors.textTertiary
                             FontScaled.size: 12
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: line.problem.length > 0 ? line.csvNewName + " " + line.problem : text
                         }
                     }
                 }

@@ -14,6 +14,8 @@ Rectangle {
     required property string iconAsset
     required property bool ignored
     required property bool manuallyEdited
+    // Why the new name cannot be sent, in the interface language; empty when it can.
+    required property string problem
     property bool hovered: false
 
     // The file-type icons are bundled and always there: Qt Quick's pixmap cache may keep them,
@@ -28,7 +30,8 @@ Rectangle {
     radius: 10
     color: Colors.surface
     border.width: 1
-    border.color: root.showsButtons ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.4) : Colors.outline
+    border.color: root.problem.length > 0 ? Colors.red
+                  : root.showsButtons ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.4) : Colors.outline
     opacity: root.ignored && !root.manuallyEdited ? 0.5 : 1
     // Keyboard users reach the row's buttons through the row.
     readonly property bool showsButtons: root.hovered || root.activeFocus || buttons.activeFocus
@@ -110,6 +113,18 @@ Rectangle {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: root.newName
             }
+        }
+        Text {
+            objectName: "problem"
+            width: parent.width
+            visible: root.problem.length > 0
+            text: root.problem
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Colors.red
+            FontScaled.size: 12
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
     // The buttons are made only for the row that shows them: scrolling makes no buttons.

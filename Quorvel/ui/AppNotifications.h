@@ -18,6 +18,9 @@ inline const QString extractTaskCompleted = QStringLiteral("Quorvel.extractTaskC
 inline const QString fileDidRename = QStringLiteral("Quorvel.fileDidRename");
 // "dirIds" (the folders involved) and "ids" (the moved files).
 inline const QString filesDidMove = QStringLiteral("Quorvel.filesDidMove");
+// "dirIds": folders whose entries changed (an entry made there, a folder shared there); every
+// pane showing one lists it again. A posting pane passes itself and has listed it already.
+inline const QString folderContentsDidChange = QStringLiteral("Quorvel.folderContentsDidChange");
 // "mode": the new view mode.
 inline const QString filesViewModeDidChange = QStringLiteral("Quorvel.filesViewModeDidChange");
 // "anchor": the purchase-centre tab to show (absent: the default tab).

@@ -13,6 +13,7 @@
 #include "platform/async/CancelToken.h"
 
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -141,8 +142,10 @@ public:
                                             std::function<void(const QString &)> textChanged,
                                             platform::CancelToken token) = 0;
     // The batch rename dialog for the items as a sheet of `host` (its file chooser over the
-    // window); `finished` and `restored` hear the counts renamed and restored.
+    // window); `finished` and `restored` hear the counts renamed and restored. `folderNames`:
+    // the names the items' folder is known to hold, which a new name must not take.
     virtual QCoro::Task<void> renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,
+                                            QSet<QString> folderNames,
                                             std::function<void(qint64)> finished,
                                             std::function<void(qint64)> restored, platform::CancelToken token) = 0;
     // The management sheet of a family share (the folder's), as a sheet of the window; ends

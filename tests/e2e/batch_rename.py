@@ -62,3 +62,24 @@ def test_three_files_are_renamed_by_a_rule_and_restored_from_the_history(session
     session.find("label", "已恢复 3 个文件的名称")
     if not wait_for(lambda: _names(session) == before):
         session.fail("the stand-in's names are %r after the restore, not %r" % (_names(session), before))
+
+
+def test_a_new_name_the_folder_holds_is_marked_and_not_sent(session):
+    """file10.txt → File1.txt while File1.txt (not chosen) stays: the preview marks the row, "确定"
+    says why and sends nothing; the folder keeps one File1.txt."""
+    session.sign_in_as_demo()
+    session.open_folder("文档")
+    before = _names(session)
+    _choose(session, ["file2.txt", "file10.txt"])
+    session.find("text", "输入要查找的内容").press()
+    session.type("file10")
+    session.find("text", "输入替换后的内容（留空则删除）").press()
+    session.type("File1")
+    session.find("label", "File1.txt")
+    session.find("label", "该名称已存在")
+    session.find("push button", "确定").press()
+    session.find("label", "“File1.txt”：该名称已存在")
+    if _names(session) != before:
+        session.fail("the stand-in's names changed: %r" % _names(session))
+    if any(e["path"] == "/files/batch_rename" for e in session.request_log()):
+        session.fail("the clashing names were sent")

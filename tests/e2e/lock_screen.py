@@ -31,10 +31,27 @@ def _seed(session, password="abcd"):
     session.seed_defaults({"hasCompletedOnboarding": True, "appLock": True, "autoLock": "5"})
 
 
+def _drive_names_in_tree(session):
+    """Names of the drive (the sidebar, the root's folders) anywhere in the accessibility tree,
+    shown or hidden: a screen reader walks the hidden objects as well."""
+    wanted = {"全部文件", "文档", "Photos", "Archive"}
+    found = []
+    for accessible, _ in session._walk(session.application):
+        try:
+            if (accessible.name or "") in wanted:
+                found.append(accessible.name)
+        except Exception:
+            continue
+    return found
+
+
 def test_a_seeded_lock_covers_the_window_until_the_right_password(session):
     session.find("heading", "已锁定")
-    if session.find_all("push button", "全部文件"):
-        session.fail("the main window is read out beneath the lock")
+    # The main window has had time to list the root behind the lock.
+    harness.wait_for(lambda: any(e["path"].endswith("/files") for e in session.request_log()), 10)
+    leaked = _drive_names_in_tree(session)
+    if leaked:
+        session.fail("the drive is on the accessibility bus beneath the lock: %r" % leaked)
     session.find("password text").press()
     session.type("abce")
     session.key("Return")

@@ -6,6 +6,7 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_recyc
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \\
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/recycle_restore.py"""
 
+import harness
 from harness import drive_tree, wait_for
 
 DOCS_ID = "9007199254740993"
@@ -33,3 +34,33 @@ def test_a_file_deleted_from_the_list_waits_in_the_bin_and_comes_back(session):
         session.fail("the restored file is not back in 文档: %r" % drive_tree(session, DOCS_ID))
     if not wait_for(lambda: not session.find_all("list item", "file2.txt")):
         session.fail("the restored file is still listed in the bin")
+
+
+def test_a_restore_onto_a_name_the_folder_holds_is_refused_and_said(session):
+    """A folder deleted to the bin, then one of its name made at the same place: the restore is
+    refused by the service and the refusal is shown; the drive keeps one folder of that name."""
+    name = "照片🌸2026"
+    harness.standin_control(session, "POST", "webapi.zarn.example", "/__test/pane/drive",
+                            {"action": "add", "pid": "0", "name": name, "folder": True})
+    session.sign_in_as_demo()
+    x, y = session.find("table row", name).centre()
+    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
+    session.find("menu item", "删除").press()
+    session.find("push button", "删除（可在回收站找回）").press()
+
+    def root_folders():
+        return [f for f in drive_tree(session, "0")["folders"] if f == name]
+    if not wait_for(lambda: not root_folders()):
+        session.fail("the stand-in still holds %s at the root" % name)
+    harness.standin_control(session, "POST", "webapi.zarn.example", "/__test/pane/drive",
+                            {"action": "add", "pid": "0", "name": name, "folder": True})
+
+    session.find("push button", "回收站").press()
+    x, y = session.find("list item", name).centre()
+    session.xdotool("mousemove", str(x), str(y))
+    session.find("push button", "还原").press()
+    session.find("label", "该目录名称已存在。")
+    if len(root_folders()) != 1:
+        session.fail("the root holds %r" % root_folders())
+    if not session.find_all("list item", name):
+        session.fail("the refused entry left the bin's list")

@@ -59,3 +59,37 @@ def test_a_download_pauses_resumes_and_its_record_is_deleted(session):
     if not wait_for(lambda: not session.find_all("table row", FILE)):
         session.fail("the deleted record is still listed")
     session.find("label", "暂无完成记录")
+
+
+def test_a_paused_download_stays_paused_across_speed_limit_changes(session):
+    """Paused, then the download and upload limits switched on and off in the settings: the
+    download asks the CDN for nothing more and still says it is paused."""
+    session.sign_in_as_demo()
+    _pace(session, 256 * 1024)
+    x, y = session.find("table row", FILE).centre()
+    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
+    session.find("menu item", "下载").press()
+    session.find("push button", "传输管理").press()
+    session.find("page tab", "下载").press()
+    if not _status(session, "下载中"):
+        session.fail("the download is not running")
+    session.find("push button", "暂停").press()
+    if not _status(session, "已暂停"):
+        session.fail("the paused download does not say so")
+    # Unpaced: a download that went on would finish at once.
+    _pace(session, 0)
+    mark = session.last_request_id()
+
+    session.find("push button", "设置").press()
+    session.find("page tab", "传输设置").press()
+    session.find("heading", "传输设置")
+    for title in ("上限", "不限制"):
+        for radio in session.find_all("radio button", title):
+            radio.press()
+    session.expect_no_requests(mark, lambda e: e["host"].startswith("cdn."),
+                               "the paused download went on after the limits changed", seconds=5)
+    session.find("push button", "传输管理").press()
+    session.find("page tab", "下载").press()
+    session.find("table row", FILE)
+    if not _status(session, "已暂停"):
+        session.fail("the download no longer says it is paused")

@@ -3,6 +3,8 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/ui/AppNotifications.h"
+#include "platform/notify/NotificationCenter.h"
 
 #include <QMap>
 #include <QPointer>
@@ -45,6 +47,11 @@ void FilesDeletion::deleteItems(const QList<czk::FileItem> &items, bool ignoreWa
             co_return;
         if (!failure) {
             m_host.setSelection({});
+            // The other panes on the folder list it again; this one (the pane object, whose
+            // address the notification carries) has just done so.
+            platform::NotificationCenter::defaultCenter().post(AppNotification::folderContentsDidChange,
+                                                               {{QStringLiteral("dirIds"), QStringList{parent}}},
+                                                               dynamic_cast<const void *>(&m_pane));
             co_await m_host.refresh({});
             if (self)
                 setDeleting(false, 0);

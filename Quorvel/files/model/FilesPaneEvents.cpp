@@ -70,6 +70,17 @@ void FilesPaneEvents::listen()
             reloadNotifiedDirectory(n);
     });
     subscribe(AppNotification::filesDidMove, [this](const platform::Notification &n) { handleFilesDidMove(n); });
+    subscribe(AppNotification::folderContentsDidChange, [this](const platform::Notification &n) {
+        if (n.object == &m_pane)
+            return;
+        const auto directories = textList(n.userInfo.value(kDirIds));
+        if (!directories)
+            return;
+        for (const auto &directory : *directories)
+            m_actions.invalidate(directory);
+        if (directories->contains(m_pane.currentDirectoryId()))
+            m_actions.reloadSoon();
+    });
     subscribe(AppNotification::shareReceiveDidComplete,
               [this](const platform::Notification &n) { handleShareReceiveDidComplete(n); });
 }

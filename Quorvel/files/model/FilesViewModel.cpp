@@ -557,6 +557,8 @@ QCoro::Task<void> FilesViewModel::createFolder(QString name)
         }))
         co_return;
     invalidate(parent);
+    platform::NotificationCenter::defaultCenter().post(AppNotification::folderContentsDidChange,
+                                                       {{QStringLiteral("dirIds"), QStringList{parent}}}, this);
     navigate(created);
 }
 
@@ -680,6 +682,9 @@ void FilesViewModel::shareFolderWithFamily(const czk::FileItem &folder)
             failure = std::current_exception();
         }
         if (!failure) {
+            // The folder's row now shows it shared, in every pane on its parent.
+            platform::NotificationCenter::defaultCenter().post(
+                AppNotification::folderContentsDidChange, {{QStringLiteral("dirIds"), QStringList{folder.parentId}}});
             if (self)
                 setManageShareRequest(ManageShareRequest{shareId, folder.name, folder.id});
             co_return;

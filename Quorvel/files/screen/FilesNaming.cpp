@@ -3,6 +3,7 @@
 #include "Quorvel/files/screen/FilesNaming.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
+#include "CoreZarnKit/files/FileNameRule.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/Destinations.h"
@@ -17,6 +18,16 @@ namespace quorvel {
 using czk::AppLanguageBundle;
 
 namespace {
+
+// The names the pane lists in the folder `parentId` (the pages it has loaded).
+QSet<QString> namesBeside(const QList<czk::FileItem> &listed, const QString &parentId)
+{
+    QSet<QString> names;
+    for (const czk::FileItem &item : listed)
+        if (item.parentId == parentId)
+            names.insert(item.name);
+    return names;
+}
 
 // Blanks and tabs off both ends; line breaks stay.
 QString trimmedBlanks(const QString &text)
@@ -63,6 +74,7 @@ void FilesNaming::paneDidChange(FilesViewModel *pane)
 void FilesNaming::beginRename(const czk::FileItem &item)
 {
     m_renameTarget = item;
+    m_namingProblem.clear();
     const qsizetype dot = item.name.lastIndexOf(u'.');
     if (item.isFolder || dot <= 0) {
         m_renameText = item.name;
@@ -122,6 +134,8 @@ void FilesNaming::requestHide(const QList<czk::FileItem> &items, bool toHidden)
 
 void FilesNaming::setShowNewFolder(bool show)
 {
+    if (show != m_showNewFolder)
+        m_namingProblem.clear();
     update(m_showNewFolder, show, &FilesNaming::changed);
 }
 
@@ -145,6 +159,13 @@ void FilesNaming::confirmNewFolder(const QString &name)
     newFolderName = name;
     const QString trimmed = trimmedBlanks(name);
     if (!trimmed.isEmpty() && m_pane) {
+        const QString problem =
+            czk::FileNameRule::messageFor(trimmed, namesBeside(m_pane->items(), m_pane->currentDirectoryId()));
+        if (!problem.isEmpty()) {
+            m_namingProblem = problem;
+            emit changed();
+            return;
+        }
         auto task = m_pane->createFolder(trimmed);
         Q_UNUSED(task);
     }
@@ -154,9 +175,20 @@ void FilesNaming::confirmNewFolder(const QString &name)
 void FilesNaming::confirmRename(const QString &text)
 {
     m_renameText = text;
-    const std::optional<czk::FileItem> item = std::exchange(m_renameTarget, std::nullopt);
     const QString base = trimmedBlanks(text);
     const QString newName = base + m_renameSuffix;
+    if (m_renameTarget && m_pane && !base.isEmpty() && newName != m_renameTarget->name) {
+        QSet<QString> taken = namesBeside(m_pane->items(), m_renameTarget->parentId);
+        taken.remove(m_renameTarget->name);
+        const QString problem = czk::FileNameRule::messageFor(newName, taken);
+        if (!problem.isEmpty()) {
+            m_namingProblem = problem;
+            emit changed();
+            return;
+        }
+    }
+    m_namingProblem.clear();
+    const std::optional<czk::FileItem> item = std::exchange(m_renameTarget, std::nullopt);
     if (item && m_pane && !base.isEmpty() && newName != item->name) {
         auto task = m_pane->rename(*item, newName);
         Q_UNUSED(task);
@@ -167,6 +199,7 @@ void FilesNaming::confirmRename(const QString &text)
 void FilesNaming::cancelRename()
 {
     m_renameTarget.reset();
+    m_namingProblem.clear();
     emit changed();
 }
 
@@ -221,16 +254,18 @@ void FilesNaming::presentBatchRename(QQuickWindow *window)
             self->batchRenameRestored(count);
     };
     auto show = [](QPointer<FilesNaming> self, Destinations &destinations, SheetHost *host, QQuickWindow *window,
-                   QList<czk::FileItem> items, std::function<void(qint64)> finished,
+                   QList<czk::FileItem> items, QSet<QString> folderNames, std::function<void(qint64)> finished,
                    std::function<void(qint64)> restored, platform::CancelToken token) -> QCoro::Task<void> {
-        co_await destinations.renameInBatch(*host, window, std::move(items), std::move(finished), std::move(restored),
-                                            token);
+        co_await destinations.renameInBatch(*host, window, std::move(items), std::move(folderNames),
+                                            std::move(finished), std::move(restored), token);
         if (!self)
             co_return;
         self->m_batchRenameShown = false;
         self->cancelBatchRename();
     };
-    auto task = show(self, m_pane->services()->screen.destinations, host, window, m_batchRenameRequest->items,
+    const QList<czk::FileItem> &items = m_batchRenameRequest->items;
+    auto task = show(self, m_pane->services()->screen.destinations, host, window, items,
+                     namesBeside(m_pane->items(), items.isEmpty() ? QString() : items.first().parentId),
                      std::move(finished), std::move(restored), m_batchRenameToken);
     Q_UNUSED(task);
 }

@@ -33,6 +33,9 @@ class FilesNaming : public quorvel::FilesScreenPart {
     Q_PROPERTY(bool showsRenameDialog READ showsRenameDialog NOTIFY changed FINAL)
     Q_PROPERTY(QString renameText READ renameText NOTIFY changed FINAL)
     Q_PROPERTY(QString renameSuffix READ renameSuffix NOTIFY changed FINAL)
+    // Why the name confirmed in the new-folder or rename dialog is not sent, in the interface
+    // language: the dialog stays open with the typed name. Empty otherwise.
+    Q_PROPERTY(QString namingProblem READ namingProblem NOTIFY changed FINAL)
     Q_PROPERTY(bool showsBatchRenameSheet READ showsBatchRenameSheet NOTIFY changed FINAL)
     Q_PROPERTY(QString batchRenameNames READ batchRenameNames NOTIFY changed FINAL)
     Q_PROPERTY(bool showsPathMoveConfirm READ showsPathMoveConfirm NOTIFY changed FINAL)
@@ -89,6 +92,7 @@ public:
     bool showsRenameDialog() const { return m_renameTarget.has_value(); }
     QString renameText() const { return m_renameText; }
     QString renameSuffix() const { return m_renameSuffix; }
+    QString namingProblem() const { return m_namingProblem; }
     const std::optional<BatchRenameRequest> &batchRenameRequest() const { return m_batchRenameRequest; }
     bool showsBatchRenameSheet() const { return m_batchRenameRequest.has_value(); }
     // One name a line.
@@ -165,6 +169,7 @@ private:
     std::optional<czk::FileItem> m_renameTarget;
     QString m_renameText;
     QString m_renameSuffix;
+    QString m_namingProblem;
     std::optional<BatchRenameRequest> m_batchRenameRequest;
     QList<czk::FileItem> m_deleteTargets;
     QList<czk::FileItem> m_recentRecordDeleteTargets;

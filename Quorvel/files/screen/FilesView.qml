@@ -269,6 +269,7 @@ Item {
         title: "新建文件夹"
         placeholder: "请输入文件夹名称"
         confirmTitle: "创建"
+        problem: screen.naming.namingProblem
         onConfirmed: (text) => screen.naming.confirmNewFolder(text)
         onDismissed: screen.naming.cancelNewFolder()
     }
@@ -281,6 +282,7 @@ Item {
         text: screen.naming.renameText
         suffix: screen.naming.renameSuffix
         hasAdvanced: true
+        problem: screen.naming.namingProblem
         onConfirmed: (text) => screen.naming.confirmRename(text)
         onAdvancedRequested: screen.naming.switchRenameToBatch()
         onDismissed: screen.naming.cancelRename()

@@ -16,6 +16,7 @@ Popup {
     property string text: ""
     property string suffix: ""
     property bool hasAdvanced: false
+    property string problem: ""
 
     signal confirmed(string text)
     signal advancedRequested()
@@ -49,6 +50,7 @@ Popup {
             text: root.text
             suffix: root.suffix
             hasAdvanced: root.hasAdvanced
+            problem: root.problem
             onAnswered: (answer) => root.confirmed(answer)
             onCancelled: root.dismissed()
             onAdvancedRequested: root.advancedRequested()

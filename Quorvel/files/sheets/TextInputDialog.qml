@@ -5,7 +5,8 @@ import Quorvel
 // `TextInputDialog`: the card in which the file list asks for one line of text (a new
 // folder's name, a new name). `title`, `placeholder` and `confirmTitle` are string-table keys;
 // `suffix` is a fixed tail shown after the text as it is (none when empty); `hasAdvanced`
-// shows the "高级模式" link, which asks `advancedRequested`.
+// shows the "高级模式" link, which asks `advancedRequested`. `problem` (a text in the interface
+// language) says under the field why the name confirmed last was not taken.
 //
 // As a sheet (SheetHost::ask<QString>) it answers the edited text when confirmed (by the
 // button or Return, only while the text holds more than blanks) and is cancelled by "取消".
@@ -19,6 +20,7 @@ Rectangle {
     property string text: ""
     property string suffix: ""
     property bool hasAdvanced: false
+    property string problem: ""
     property NativeLineTextFieldFocusProxy focusProxy: NativeLineTextFieldFocusProxy {}
 
     readonly property bool canConfirm: FilesControls.hasContent(root.text)
@@ -110,7 +112,7 @@ Rectangle {
             radius: 8
             color: Colors.cardBackground
             border.width: 1
-            border.color: Colors.border
+            border.color: root.problem.length > 0 ? Colors.red : Colors.border
 
             Row {
                 id: inputRow
@@ -169,6 +171,19 @@ Rectangle {
                     Accessible.name: text
                 }
             }
+        }
+
+        Text {
+            objectName: "problemText"
+            width: parent.width
+            visible: root.problem.length > 0
+            text: root.problem
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Colors.red
+            FontScaled.size: 12
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Row {

@@ -199,6 +199,34 @@ TEST_F(FilesOperationsTest, AMoveShowsInASecondPaneShowingTheTarget)
     }
 }
 
+// Four panes on the root: a folder made in one shows in the three others, and one deleted in
+// another leaves them all; and a folder the family-share page makes at the root (no pane
+// posted it) shows in every pane.
+TEST_F(FilesOperationsTest, AFolderMadeOrDeletedInOnePaneShowsInEveryPaneOnTheFolder)
+{
+    std::vector<std::unique_ptr<FilesViewModel>> panes;
+    for (int i = 0; i < 4; ++i)
+        panes.push_back(paneIn(QStringLiteral("0")));
+    auto allList = [&](size_t from, const QString &name, bool listed) {
+        return waitUntil([&] {
+            for (size_t i = from; i < panes.size(); ++i)
+                if (names(*panes[i]).contains(name) != listed || !settled(*panes[i]))
+                    return false;
+            return true;
+        });
+    };
+    auto made = panes[0]->createFolder(QStringLiteral("Family Trip"));
+    ASSERT_TRUE(allList(1, QStringLiteral("Family Trip"), true)) << "panes 2-4 list the new folder";
+
+    panes[2]->deletion()->deleteItems({named(*panes[2], QStringLiteral("Family Trip"))}, false);
+    EXPECT_TRUE(allList(1, QStringLiteral("Family Trip"), false)) << "no pane lists the deleted folder";
+
+    makeFolder(QStringLiteral("0"), QStringLiteral("Made elsewhere"), 0);
+    platform::NotificationCenter::defaultCenter().post(AppNotification::folderContentsDidChange,
+                                                       {{QStringLiteral("dirIds"), QStringList{QStringLiteral("0")}}});
+    EXPECT_TRUE(allList(1, QStringLiteral("Made elsewhere"), true));
+}
+
 TEST_F(FilesOperationsTest, HiddenModeSendsTheKeysDigestAndEmptiesTheListingCache)
 {
     auto pane = paneIn(QStringLiteral("0"));

@@ -149,6 +149,48 @@ TEST_F(FilesViewNamingTest, TheNewFolderDialogOpensEmptyAndACreatedFolderIsOpene
     EXPECT_EQ(m_pane->path().last().name, QStringLiteral("季度 资料")) << "the new folder is opened";
 }
 
+// A name the folder holds already, or one the service refuses, is said in the dialog, which
+// stays open with the typed name; nothing is sent.
+TEST_F(FilesViewNamingTest, ANameTheFolderHoldsOrTheServiceRefusesKeepsTheDialogOpen)
+{
+    control(QStringLiteral("/__test/pane/drive"), {{"action", "add"}, {"pid", kDocs}, {"name", "a.txt"}});
+    control(QStringLiteral("/__test/pane/drive"), {{"action", "add"}, {"pid", kDocs}, {"name", "b.txt"}});
+    FilesView &view = screenOn(paneShowing(kDocs, 7));
+    markRequests();
+    struct Case {
+        QString typed;
+        QString problem;
+    };
+    const Case newFolder[] = {
+        {QStringLiteral("a.txt"), QStringLiteral("该名称已存在")},
+        {QStringLiteral("doc/2500"), QStringLiteral("名称不能包含以下字符：\\ / : * ? \" < > |")},
+        {QString(260, QLatin1Char('n')), QStringLiteral("名称不能超过 255 个字符")},
+    };
+    for (const Case &c : newFolder) {
+        view.naming()->beginNewFolder();
+        view.naming()->confirmNewFolder(c.typed);
+        EXPECT_TRUE(view.naming()->showNewFolder()) << c.typed.toStdString();
+        EXPECT_EQ(view.naming()->newFolderName, c.typed);
+        EXPECT_EQ(view.naming()->namingProblem(), c.problem);
+        view.naming()->cancelNewFolder();
+        EXPECT_EQ(view.naming()->namingProblem(), QString());
+    }
+    // The suffix counts: "a" beside ".txt" is the name a.txt.
+    view.naming()->beginRename(*named(QStringLiteral("b.txt")));
+    view.naming()->confirmRename(QStringLiteral("a"));
+    EXPECT_TRUE(view.naming()->showsRenameDialog());
+    EXPECT_EQ(view.naming()->renameText(), QStringLiteral("a"));
+    EXPECT_EQ(view.naming()->namingProblem(), QStringLiteral("该名称已存在"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(requestsAt(QStringLiteral("/files/add")).empty());
+    EXPECT_TRUE(requestsAt(QStringLiteral("/files/edit")).empty());
+
+    view.naming()->confirmRename(QStringLiteral("c"));
+    EXPECT_FALSE(view.naming()->showsRenameDialog());
+    EXPECT_EQ(view.naming()->namingProblem(), QString());
+    ASSERT_TRUE(waitUntil([&] { return names(*m_pane).contains(QStringLiteral("c.txt")); }));
+}
+
 TEST_F(FilesViewNamingTest, BatchRenameTakesUpToTheCapAndTheAdvancedLinkSwitchesOver)
 {
     FilesView &view = screenOn(makePane(false, std::nullopt, false, false));

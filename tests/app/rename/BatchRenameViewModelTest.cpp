@@ -114,19 +114,39 @@ TEST_F(BatchRenameViewModelTest, OnePreviewPerBurstAndSubmit)
     model->closeSession();
 }
 
-// The rules may produce names the service refuses ("/" among them): the dialog shows the
-// service's own answer and nothing is renamed.
-TEST_F(BatchRenameViewModelTest, NamesTheServiceRefusesShowItsAnswer)
+// The rules (or a CSV table) may produce names the folder cannot hold: one the service refuses
+// ("/" among them), one another entry of the folder keeps, or one two rows end with. The rows
+// say why before anything is sent, and confirming names the first without sending.
+TEST_F(BatchRenameViewModelTest, NamesTheFolderCannotHoldAreMarkedAndNotSent)
 {
-    auto model = documentsModel();
+    auto model = makeModel({fileItem(kFile2, "file2.txt"), fileItem(kFile10, "file10.txt")});
+    // File1.txt stays in the folder; the chosen files' own names are theirs to give up.
+    model->setFolderNames({"file2.txt", "file10.txt", "File1.txt", "年度报告 2023.pdf"});
     run(model->openSession(false));
-    model->setRules({findAndReplace("file", "a/b")});
-    model->schedulePreview();
-    previewNow(*model, 0);
-    EXPECT_EQ(names(*model), (QStringList{"a/b2.txt", "a/b10.txt", "a/b1.txt"}));
+    const QString taken = QStringLiteral("该名称已存在");
+    struct Case {
+        const char *find;
+        const char *replace;
+        QStringList names;
+        QStringList problems;
+    };
+    const Case cases[] = {
+        {"file", "a/b", {"a/b2.txt", "a/b10.txt"},
+         {QStringLiteral("名称不能包含以下字符：\\ / : * ? \" < > |"), QStringLiteral("名称不能包含以下字符：\\ / : * ? \" < > |")}},
+        {"file10", "File1", {"file2.txt", "File1.txt"}, {QString(), taken}},
+        {"file10", "file2", {"file2.txt", "file2.txt"}, {QString(), taken}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        model->setRules({findAndReplace(c.find, c.replace)});
+        model->schedulePreview();
+        previewNow(*model, i);
+        EXPECT_EQ(names(*model), c.names) << c.find;
+        EXPECT_EQ(model->rowProblems(), c.problems) << c.find;
+    }
     EXPECT_EQ(run(model->submit()), std::nullopt);
-    EXPECT_EQ(model->errorAlert(), QStringLiteral("名称不能包含以下字符：\\ / : * ? \" < > |"));
-    EXPECT_TRUE(run(m_files->fetchRenameHistory({kFile2, kFile10, kFile1Upper}, 0, 100)).items.isEmpty());
+    EXPECT_EQ(model->errorAlert(), QStringLiteral("“file2.txt”：该名称已存在"));
+    EXPECT_TRUE(requests("/files/batch_rename").empty()) << "nothing is sent";
     model->closeSession();
 }
 

@@ -760,6 +760,28 @@ TEST_F(DownloadTransferTest, TheSpeedLimitSuspendsEveryRequestUntilTheBucketRefi
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("limited.bin"))), r.sha1);
 }
 
+// A task paused while the limit holds its requests back stays paused when the limit changes:
+// the change lets go only the requests of running tasks.
+TEST_F(DownloadTransferTest, APausedTaskStaysPausedWhenTheSpeedLimitChanges)
+{
+    const Resource r = resource(QStringLiteral("held"), 3 * 1'048'576);
+    m_engine->setSpeedLimitBytesPerSec(1'048'576);
+    const QString id = add(r);
+    ASSERT_TRUE(waitUntil([&] { return DownloadEngineProbe::rateSuspended(*m_engine) > 0; }));
+    m_engine->pause(id);
+    ASSERT_EQ(status(id), Status::paused);
+    EXPECT_EQ(DownloadEngineProbe::rateSuspended(*m_engine), 0) << "the paused task's requests are let go";
+    const qint64 received = m_engine->task(id)->receivedBytes;
+    for (const qint64 limit : {2 * 1'048'576LL, 0LL}) {
+        m_engine->setSpeedLimitBytesPerSec(limit);
+        advance(0.5);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(status(id), Status::paused) << limit;
+        EXPECT_EQ(DownloadEngineProbe::requests(*m_engine), 0) << limit;
+    }
+    EXPECT_EQ(m_engine->task(id)->receivedBytes, received);
+}
+
 TEST_F(DownloadTransferTest, AMismatchedDigestFailsTheTaskAndForgetsItsBytes)
 {
     const Resource r = resource(QStringLiteral("digest"), 100'000);

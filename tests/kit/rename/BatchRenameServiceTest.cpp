@@ -267,6 +267,16 @@ TEST_F(BatchRenameServiceTest, FailuresOfTheSessionCalls)
     script("/rename/clean_names.php", R"({"state": false, "errno": 5})");
     EXPECT_NO_THROW(run(m_files->closeRenameSession("gone"))) << "the close's answer is not read";
     EXPECT_EQ(apiFailure([&] { run(m_files->batchRename({{"1", "x"}})); })->serverCode(), 20018);
+    // A folder never holds two entries of one name: a rename onto a name that stays, or two
+    // files onto one name, is refused whole; so is a name over 255 characters.
+    EXPECT_EQ(apiFailure([&] { run(m_files->batchRename({{kFile2, "File1.txt"}})); }),
+              APIError::server(20004, "该名称已存在"));
+    EXPECT_EQ(apiFailure([&] { run(m_files->batchRename({{kFile2, "same.txt"}, {kFile10, "same.txt"}})); }),
+              APIError::server(20004, "该名称已存在"));
+    EXPECT_EQ(apiFailure([&] { run(m_files->batchRename({{kFile2, QString(256, QLatin1Char('a'))}})); })->serverCode(),
+              20005);
+    // A swap ends with distinct names: taken.
+    EXPECT_NO_THROW(run(m_files->batchRename({{kFile2, "file10.txt"}, {kFile10, "file2.txt"}})));
 
     signOut();
     EXPECT_EQ(apiFailure([&] { run(m_files->openRenameSession({{fileItem(kFile2, "file2.txt"), "a", false}})); }),

@@ -32,8 +32,15 @@ TEST(ShareLinkParser, RecognisesLinksLabelsAndShortForms)
         {"https://zarnlink.example/s/sw3abc9?password=Ab12#", "sw3abc9", "Ab12"},
         {"https://zarn.example/s/sw3abc9?from=x&PWD=z9y8", "sw3abc9", "z9y8"},
         {"https://zarn.example/s/sw3abc9?a=1&passwd=qq11", "sw3abc9", "qq11"},
-        // A link ended by "#" declares that it has no access code, whatever a label says.
-        {"https://zarn.example/s/sw3abc9#\n访问码：abcd", "sw3abc9", nullptr},
+        // A "#" ends the link, not the text: the label on the next line gives the code (the share
+        // dialog's copy without the code in the link), in each language the program copies in.
+        {"https://zarn.example/s/sw3abc9#\n旅行照片\n访问码：ab12", "sw3abc9", "ab12"},
+        {"https://zarn.example/s/sw3abc9#\nTrip\nAccess code: ab12", "sw3abc9", "ab12"},
+        {"https://zarn.example/s/sw3abc9#\n旅行\n訪問碼：ab12", "sw3abc9", "ab12"},
+        {"https://zarn.example/s/sw3abc9#", "sw3abc9", nullptr},
+        // The program's own family-share invitation is no share.
+        {"https://zarn.example/s/invite?code=k3k3k3#\n我邀请你加入共享文件夹「Family Trip」，加入后可共同管理文件夹。",
+         nullptr, nullptr},
         {"https://zarn.example/s/sw3abc9 提取码: wxyz", "sw3abc9", "wxyz"},
         {"https://elsewhere.example/s/sw3abc9?password=abcd", nullptr, nullptr},
         {"HTTPS://ZARNLINK.EXAMPLE/s/SWABC12", "SWABC12", nullptr},

@@ -304,8 +304,27 @@ NAME_REFUSED_CODE = 20003
 NAME_REFUSED_MESSAGE = '名称不能包含以下字符：\\ / : * ? " < > |'
 
 
+# The most characters of a name (code points, which is what the service counts), and its answer
+# to a longer one.
+NAME_MOST_CHARACTERS = 255
+NAME_TOO_LONG_CODE = 20005
+NAME_TOO_LONG_MESSAGE = "名称过长"
+# Its answer to a name a folder holds already.
+NAME_TAKEN_CODE = 20004
+NAME_TAKEN_MESSAGE = "该名称已存在"
+
+
 def name_refused(name: str) -> bool:
     return any(c in NAME_FORBIDDEN for c in name)
+
+
+def name_refusal(name: str):
+    """The service's answer to a name it refuses (forbidden characters, too long), else None."""
+    if name_refused(name):
+        return _fail(NAME_REFUSED_CODE, NAME_REFUSED_MESSAGE)
+    if len(name) > NAME_MOST_CHARACTERS:
+        return _fail(NAME_TOO_LONG_CODE, NAME_TOO_LONG_MESSAGE)
+    return None
 
 
 def _touch(drive: Drive, cid: int) -> None:
@@ -621,8 +640,8 @@ async def add_folder(request: web.Request, drive: Drive) -> web.StreamResponse:
     name = form.get("cname", "")
     if not name.strip():
         return _fail(20001, "文件夹名称不能为空")
-    if name_refused(name):
-        return _fail(NAME_REFUSED_CODE, NAME_REFUSED_MESSAGE)
+    if name_refusal(name) is not None:
+        return name_refusal(name)
     if pid != 0 and pid not in drive.nodes:
         return _fail(20002, "父目录不存在")
     if any(n.name == name for n in _children(drive, pid, True)):
@@ -657,10 +676,10 @@ async def edit_file(request: web.Request, drive: Drive) -> web.StreamResponse:
         name = form["file_name"]
         if not name.strip():
             return _fail(20001, "名称不能为空")
-        if name_refused(name):
-            return _fail(NAME_REFUSED_CODE, NAME_REFUSED_MESSAGE)
+        if name_refusal(name) is not None:
+            return name_refusal(name)
         if any(n.name == name and n.id != node.id for n in _children(drive, node.parent, True)):
-            return _fail(20004, "该名称已存在")
+            return _fail(NAME_TAKEN_CODE, NAME_TAKEN_MESSAGE)
         node.name = name
         node.utime = _now()
         _touch(drive, node.parent)

@@ -18,6 +18,9 @@ lay out a bin with
      "stuck_after": 200}      optional: list offsets from there on answer the first entries again
                               (a service that keeps repeating itself); null lifts it
 
+A restore that would put a second entry of one name in a folder is refused whole, as the service
+refuses making one: 20004 "该目录名称已存在。" for a folder, "该名称已存在" for a file.
+
 A protected bin refuses a permanent delete with an empty password ("请输入回收站密钥") and with a
 wrong one ("回收站密码错误").
 
@@ -94,6 +97,25 @@ def _restore(user_id: int, rb: dict, entry_id: str) -> None:
     files._touch(drive, top.parent)
 
 
+def _restore_clash(user_id: int, rb: dict, ids: list):
+    """The service's refusal of a restore that would put a second entry of one name in a folder
+    (nothing of the batch is restored), else None."""
+    from standin.handlers import files
+    drive = files._drive(user_id)
+    coming = set()
+    for entry_id in ids:
+        nodes = rb["deleted"].get(entry_id)
+        if not nodes:
+            continue
+        top = nodes[0]
+        parent = top.parent if top.parent == 0 or top.parent in drive.nodes else 0
+        held = {n.name for n in files._children(drive, parent, True)}
+        if top.name in held or (parent, top.name) in coming:
+            return _fail(files.NAME_TAKEN_CODE, "该目录名称已存在。" if top.is_folder else files.NAME_TAKEN_MESSAGE)
+        coming.add((parent, top.name))
+    return None
+
+
 def _user_bin(request: web.Request):
     user = accounts.current_user(request)
     return None if user is None else _bin(user.user_id)
@@ -151,6 +173,9 @@ async def revert(request: web.Request) -> web.StreamResponse:
         return web.json_response({"state": False, "error": "", "errno": 0})
     wanted = set(ids)
     user = accounts.current_user(request)
+    clash = _restore_clash(user.user_id, rb, ids)
+    if clash is not None:
+        return clash
     for entry_id in ids:
         _restore(user.user_id, rb, entry_id)
     rb["entries"] = [e for e in rb["entries"] if e["id"] not in wanted]

@@ -296,9 +296,15 @@ async def batch_rename(request: web.Request, user: int) -> web.StreamResponse:
             return _fail(20018, "文件不存在或已删除")
         if not name.strip():
             return _fail(20001, "名称不能为空")
-        if files.name_refused(name):
-            return _fail(files.NAME_REFUSED_CODE, files.NAME_REFUSED_MESSAGE)
+        if files.name_refusal(name) is not None:
+            return files.name_refusal(name)
         nodes.append((node, name))
+    # No folder may hold two entries of one name afterwards: the whole rename is refused.
+    renamed = {node.id: name for node, name in nodes}
+    for parent in {node.parent for node, _ in nodes}:
+        after = [renamed.get(n.id, n.name) for n in files._children(drive, parent, True)]
+        if len(after) != len(set(after)):
+            return _fail(files.NAME_TAKEN_CODE, files.NAME_TAKEN_MESSAGE)
     now = int(time.time())
     log = _history.setdefault(user, [])
     for node, name in nodes:
