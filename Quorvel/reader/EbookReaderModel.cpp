@@ -1042,6 +1042,22 @@ void EbookReaderModel::goToChapter(qint64 chapter, qint64 charOffset)
     positionDidChange();
 }
 
+void EbookReaderModel::goToTocEntry(const czk::TocNode &entry)
+{
+    if (!m_document || entry.chapterIndex < 0 || entry.chapterIndex >= m_document->chapters.size())
+        return;
+    if (!entry.fragment.isEmpty()) {
+        const czk::ExtractedText &text = extractedText(entry.chapterIndex);
+        if (const auto anchor = text.anchors.constFind(entry.fragment); anchor != text.anchors.cend()) {
+            if (goTo(entry.chapterIndex, *anchor)) {
+                positionDidChange();
+                return;
+            }
+        }
+    }
+    goToChapter(entry.chapterIndex, 0);
+}
+
 void EbookReaderModel::landInChapter(qint64 chapter, const std::function<qint64(qint64)> &pageOfCount)
 {
     setPosition(chapter, m_currentPageInChapter);

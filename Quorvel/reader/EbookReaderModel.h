@@ -237,6 +237,9 @@ public:
     void clearSearch();
     QList<EbookTextDecoration> searchDecorations(qint64 chapter, const EbookChapterLayout &layout);
     void goToChapter(qint64 chapter, qint64 charOffset);
+    // Opens an entry of the contents: its chapter at the anchor it names, or at the chapter's
+    // start when it names none (or one the chapter lacks).
+    void goToTocEntry(const czk::TocNode &entry);
     // Follows a link of the book found in a chapter (its contents page, a footnote mark) to
     // the chapter and the place in it that the link names; links out of the book, and to
     // files or places the book does not have, lead nowhere. True when the reader moved.

@@ -187,20 +187,29 @@ double EbookReaderViewModel::pageHeight() const
     return m_model ? m_model->pageSize().height() : 0;
 }
 
+bool EbookReaderViewModel::rightToLeft() const
+{
+    return m_model && m_model->document() && m_model->document()->rightToLeft;
+}
+
 double EbookReaderViewModel::leftX() const
 {
-    const std::optional<double> right = m_right ? std::optional(pageWidth()) : std::nullopt;
-    return spreadOrigins(m_readerSize.width(), m_left ? pageWidth() : 0, right, m_model && m_model->isTwoUp() ? kGutter : 0,
-                         m_model && m_model->isTwoUp())
-        .first;
+    return pageOrigins().first;
 }
 
 double EbookReaderViewModel::rightX() const
 {
+    return pageOrigins().second;
+}
+
+std::pair<double, double> EbookReaderViewModel::pageOrigins() const
+{
+    const bool twoUp = m_model && m_model->isTwoUp();
+    // A spread's last page alone keeps the slot it has beside its neighbour: the right one in a
+    // book read left to right, the left one in a book read right to left.
+    const bool leftSlot = m_left || (twoUp && rightToLeft());
     const std::optional<double> right = m_right ? std::optional(pageWidth()) : std::nullopt;
-    return spreadOrigins(m_readerSize.width(), m_left ? pageWidth() : 0, right, m_model && m_model->isTwoUp() ? kGutter : 0,
-                         m_model && m_model->isTwoUp())
-        .second;
+    return spreadOrigins(m_readerSize.width(), leftSlot ? pageWidth() : 0, right, twoUp ? kGutter : 0, twoUp);
 }
 
 QString EbookReaderViewModel::pageNumberText() const
@@ -456,6 +465,9 @@ void EbookReaderViewModel::refresh()
             m_left = std::pair{int(page->chapter), int(page->page)};
         if (const auto page = m_model->secondPage())
             m_right = std::pair{int(page->chapter), int(page->page)};
+        // Read right to left, a spread begins on the right.
+        if (rightToLeft() && m_model->isTwoUp())
+            std::swap(m_left, m_right);
     }
     emit changed();
 }

@@ -234,7 +234,7 @@ void EbookSidePanelModel::openRow(int index)
     const QList<czk::TocNode> rows = entries();
     if (!m_model || index < 0 || index >= rows.size() || rows[index].chapterIndex < 0)
         return;
-    m_model->goToChapter(rows[index].chapterIndex, 0);
+    m_model->goToTocEntry(rows[index]);
     closePanel();
 }
 

@@ -139,6 +139,47 @@ TEST_F(EbookSidePanelTest, TheContentsListTheChaptersAndJump)
     EXPECT_FALSE(model->activePanel().has_value());
 }
 
+TEST_F(EbookSidePanelTest, EntriesThatNameAnAnchorLandOnItsPageWithTheirOwnPercentage)
+{
+    auto model = makeModel(serveBook(QStringLiteral("epub"), readertest::bookWithAnchoredParts()));
+    ScreenHarness harness;
+    show(harness, *model);
+    ASSERT_TRUE(model->document());
+    open(harness, *model, quorvel::ReaderPanel::toc);
+    EbookSidePanelModel &panel = *m_view->sidePanel();
+    const QVariantList rows = panel.tocRows();
+    ASSERT_EQ(rows.size(), 5);
+    QList<int> percents;
+    for (const QVariant &row : rows)
+        percents.append(row.toMap().value(QStringLiteral("percent")).toString().chopped(1).toInt());
+    // Each part about a third of the file further on; an anchor the file lacks counts as its start.
+    EXPECT_LT(percents[1], 5);
+    EXPECT_NEAR(percents[2], percents[1] + 33, 2);
+    EXPECT_NEAR(percents[3], percents[2] + 33, 2);
+    EXPECT_EQ(percents[4], percents[0]);
+
+    const auto landing = [&](int row) {
+        open(harness, *model, quorvel::ReaderPanel::toc);
+        panel.openRow(row);
+        harness.settle();
+        EXPECT_FALSE(model->activePanel().has_value());
+        return std::pair{model->currentChapterIndex(), model->currentPageInChapter()};
+    };
+    const auto [chapter, two] = landing(2);
+    EXPECT_EQ(chapter, 0);
+    EXPECT_GT(two, landing(1).second);
+    const qint64 three = landing(3).second;
+    EXPECT_GT(three, two);
+    EXPECT_EQ(landing(4).second, 0) << "an anchor the file lacks opens the file's start";
+    // The page landed on shows the part's heading.
+    landing(3);
+    const quorvel::EbookChapterLayout *layout = model->layout(model->currentChapterIndex());
+    ASSERT_TRUE(layout);
+    const std::optional<quorvel::EbookTextRange> page = layout->characterRange(model->currentPageInChapter());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(layout->text().mid(page->location, page->length).contains(QStringLiteral("Part three")));
+}
+
 TEST_F(EbookSidePanelTest, TheSearchTabShowsHitsAndOtherwiseTheHistoryChips)
 {
     QList<QStringList> chapters{readertest::shortLines(20, QStringLiteral("江南的雨，细细地下。")),
