@@ -742,12 +742,42 @@ bool epubSpinePicture(const QString &mediaType)
     return mediaType.startsWith(u"image/", Qt::CaseInsensitive);
 }
 
+// An SVG page that is text alone (no picture in it) as a page of text: one paragraph per line,
+// each <tspan> a line, else each <text>. Set in the reader's type, its lines wrap within the page
+// and take the theme's colours, where the picture would be cut at its frame when the reader has
+// other fonts than its author, and stay in the author's ink on a night page. None when it holds
+// a picture or no text, or does not parse.
+std::optional<QString> epubSvgTextPage(const QString &svg)
+{
+    const std::unique_ptr<XmlDocument> doc = XmlDocument::fromText(svg);
+    if (!doc || !doc->first(QStringLiteral("//*[local-name()='image']")).isNull())
+        return std::nullopt;
+    QStringList lines;
+    for (const XmlNode &text : doc->nodes(QStringLiteral("//*[local-name()='text']"))) {
+        const QList<XmlNode> spans = doc->nodes(QStringLiteral(".//*[local-name()='tspan']"), text);
+        for (const XmlNode &line : spans.isEmpty() ? QList<XmlNode>{text} : spans) {
+            const QString words = line.stringValue().simplified();
+            if (!words.isEmpty())
+                lines.append(words);
+        }
+    }
+    if (lines.isEmpty())
+        return std::nullopt;
+    QString page = QStringLiteral("<html><head><title></title></head><body>");
+    for (const QString &line : lines)
+        page += QStringLiteral("<p>") + line.toHtmlEscaped() + QStringLiteral("</p>");
+    return page + QStringLiteral("</body></html>");
+}
+
 // The page a picture of the spine stands for: the picture alone. An SVG page that shows a
-// picture of the book (its <image>) shows that one; any other SVG is shown as a picture itself.
+// picture of the book (its <image>) shows that one; an SVG of text alone is a page of its text;
+// any other SVG is shown as a picture itself.
 QString epubPicturePage(const SpineChapter &item, const std::optional<QString> &svg)
 {
     QString source = BookPath::lastComponent(item.fullPath);
     if (svg) {
+        if (std::optional<QString> text = epubSvgTextPage(*svg))
+            return *std::move(text);
         static const QRegularExpression image(
             QStringLiteral(R"re(<(?:\w+:)?image\b[^>]*?\s(?:xlink:)?href\s*=\s*(?:"([^"]*)"|'([^']*)'))re"),
             QRegularExpression::CaseInsensitiveOption);
