@@ -12,6 +12,9 @@ Popup {
     required property size sheetSize
 
     objectName: "noteEditorSheet"
+    // Screen readers meet a dialog named by its heading; the page inside names its editor and buttons.
+    Accessible.role: Accessible.Dialog
+    Accessible.name: root.sheets.editorTitle
     anchors.centerIn: parent
     width: root.sheetSize.width
     height: root.sheetSize.height
