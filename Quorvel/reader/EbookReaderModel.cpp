@@ -1239,6 +1239,7 @@ void EbookReaderModel::settingsDidChange()
 {
     storeSettings();
     const double fraction = chapterProgressFraction();
+    const std::optional<qint64> shown = shownSourceOffset();
     if (m_settings.chineseVariant != m_cachedChineseVariant) {
         m_cachedChineseVariant = m_settings.chineseVariant;
         m_extractedCache.clear();
@@ -1246,7 +1247,7 @@ void EbookReaderModel::settingsDidChange()
     dropLayouts();
     // A saved place applied by this relayout stands; the old fraction is of another page.
     if (!relayoutRestoring())
-        restorePage(fraction);
+        restoreShown(shown, fraction);
     emit settingsChanged();
     emit modelChanged();
     ensureSpeech().resyncAfterRelayout();
@@ -1268,11 +1269,12 @@ void EbookReaderModel::updatePageSize(double width, double height)
     if (std::abs(w - m_pageSize.width()) < 1 && std::abs(h - m_pageSize.height()) < 1)
         return;
     const double fraction = chapterProgressFraction();
+    const std::optional<qint64> shown = shownSourceOffset();
     m_pageSize = QSizeF(w, h);
     dropLayouts();
     // A saved place applied by this relayout stands; the old fraction is of another page.
     if (!relayoutRestoring())
-        restorePage(fraction);
+        restoreShown(shown, fraction);
     ensureSpeech().resyncAfterRelayout();
 }
 
@@ -1282,6 +1284,25 @@ double EbookReaderModel::chapterProgressFraction() const
     if (found == m_chapterPageCounts.end() || found->second < 2)
         return 0;
     return double(m_currentPageInChapter) / double(found->second);
+}
+
+std::optional<qint64> EbookReaderModel::shownSourceOffset() const
+{
+    if (isFixedLayout() || !m_document)
+        return std::nullopt;
+    const EbookChapterLayout *laidOut = currentLayout();
+    if (!laidOut)
+        return std::nullopt;
+    const qint64 body = std::max<qint64>(visibleRenderedStart(*laidOut) - laidOut->titlePrefixLength(), 0);
+    return laidOut->sourceMap().sourceOffset(body);
+}
+
+void EbookReaderModel::restoreShown(std::optional<qint64> sourceOffset, double fraction)
+{
+    // The page that shows the text read before (larger type spreads it over more pages); the
+    // share of the chapter's pages only where that text is not known.
+    if (!sourceOffset || !goTo(m_currentChapterIndex, *sourceOffset))
+        restorePage(fraction);
 }
 
 void EbookReaderModel::restorePage(double fraction)

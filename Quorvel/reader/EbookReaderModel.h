@@ -257,6 +257,10 @@ public:
     void updatePageSize(double width, double height);
     double chapterProgressFraction() const;
     void restorePage(double fraction);
+    // The source offset of the first character shown, for a relayout to keep it in view; none
+    // for fixed pages or with nothing laid out.
+    std::optional<qint64> shownSourceOffset() const;
+    void restoreShown(std::optional<qint64> sourceOffset, double fraction);
     void schedulePrewarm();
     void prewarmNeighbourChapters();
 
