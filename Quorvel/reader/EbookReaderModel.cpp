@@ -978,6 +978,7 @@ void EbookReaderModel::performSearch()
         query.chop(1);
     if (isFixedLayout() || query.isEmpty() || !m_document) {
         m_searchResults.clear();
+        m_searchHasMore = false;
         m_activeSearchQuery.clear();
         emit searchChanged();
         refreshDecorations();
@@ -1001,6 +1002,15 @@ void EbookReaderModel::performSearch()
             from = at + needle.size();
         }
     }
+    // At the cap, whether the book holds one more: the list then says it shows only the first.
+    m_searchHasMore = false;
+    if (hits.size() >= kMaxSearchHits) {
+        const EbookSearchHit &last = hits.last();
+        for (qsizetype chapter = last.chapterIndex; chapter < m_document->chapters.size() && !m_searchHasMore; ++chapter) {
+            const qsizetype from = chapter == last.chapterIndex ? last.charOffset + needle.size() : 0;
+            m_searchHasMore = extractedText(chapter).text.indexOf(needle, from, Qt::CaseInsensitive) >= 0;
+        }
+    }
     m_searchResults = hits;
     emit searchChanged();
     refreshDecorations();
@@ -1010,6 +1020,7 @@ void EbookReaderModel::clearSearch()
 {
     m_searchQuery.clear();
     m_searchResults.clear();
+    m_searchHasMore = false;
     m_activeSearchQuery.clear();
     emit searchChanged();
     refreshDecorations();

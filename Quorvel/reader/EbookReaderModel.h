@@ -147,6 +147,8 @@ public:
     const QString &searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString &query);
     const QList<EbookSearchHit> &searchResults() const { return m_searchResults; }
+    // The search stopped at kMaxSearchHits with more hits in the book.
+    bool searchHasMore() const { return m_searchHasMore; }
     const QString &activeSearchQuery() const { return m_activeSearchQuery; }
     const std::vector<czk::SearchHistoryEntry> &searchHistory() const { return m_searchHistory; }
     const std::optional<czk::BookFileInfo> &serverFile() const { return m_serverFile; }
@@ -365,6 +367,7 @@ private:
     std::optional<ReaderPanel> m_activePanel;
     QString m_searchQuery;
     QList<EbookSearchHit> m_searchResults;
+    bool m_searchHasMore = false;
     QString m_activeSearchQuery;
     std::vector<czk::SearchHistoryEntry> m_searchHistory;
     std::optional<czk::BookFileInfo> m_serverFile;

@@ -181,7 +181,10 @@ QString EbookSidePanelModel::resultCountText() const
 {
     if (!m_model || m_model->searchResults().isEmpty())
         return {};
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("找到 %lld 个结果"), qint64(m_model->searchResults().size()));
+    const qint64 count = m_model->searchResults().size();
+    if (m_model->searchHasMore())
+        return czk::AppLanguageBundle::localizedFormat(QStringLiteral("找到超过 %lld 个结果，仅列出前 %lld 个"), count, count);
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("找到 %lld 个结果"), qint64(count));
 }
 
 QVariantList EbookSidePanelModel::hits() const
