@@ -25,6 +25,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QPdfBookmarkModel>
 #include <QDir>
 #include <QPdfDocument>
 #include <QRegularExpression>
@@ -34,6 +35,37 @@
 #include <cmath>
 
 namespace quorvel {
+
+namespace {
+
+// A PDF's outline as contents: each entry names its page (as its chapter index, -1 for a page
+// the file lacks) and lies at its page's share of the file.
+QList<czk::TocNode> outlineNodes(const QPdfBookmarkModel &outline, const QModelIndex &parent, qint64 level, int pageCount)
+{
+    QList<czk::TocNode> nodes;
+    for (int row = 0; row < outline.rowCount(parent); ++row) {
+        const QModelIndex index = outline.index(row, 0, parent);
+        const int page = outline.data(index, int(QPdfBookmarkModel::Role::Page)).toInt();
+        const bool known = page >= 0 && page < pageCount;
+        QString title = outline.data(index, int(QPdfBookmarkModel::Role::Title)).toString().trimmed();
+        if (title.isEmpty())
+            title = QStringLiteral("未命名");
+        czk::TocNode node(czk::TocNode::makeId(), title, known ? page : -1, level, outlineNodes(outline, index, level + 1, pageCount));
+        if (known)
+            node.progress = double(page) / double(pageCount);
+        nodes.append(std::move(node));
+    }
+    return nodes;
+}
+
+QList<czk::TocNode> pdfOutline(QPdfDocument &document)
+{
+    QPdfBookmarkModel outline;
+    outline.setDocument(&document);
+    return outlineNodes(outline, {}, 0, document.pageCount());
+}
+
+} // namespace
 
 namespace {
 
@@ -237,6 +269,7 @@ QCoro::Task<void> EbookReaderModel::load(QPointer<EbookReaderModel> self, platfo
             }
             ThemedPdfPages::set(paperColor(self->m_settings.theme), self->m_settings.theme == EbookTheme::dark);
             self->m_pdfDoc = std::move(pdf);
+            self->m_pdfOutline = pdfOutline(*self->m_pdfDoc);
             emit self->bookChanged();
             if (self->m_pendingRestore && self->navigate(*self->m_pendingRestore))
                 self->m_pendingRestore.reset();
@@ -376,6 +409,7 @@ void EbookReaderModel::teardown()
     progressReporter().stop();
     autoTurn().stop();
     m_pdfDoc.reset();
+    m_pdfOutline.clear();
     m_imageBook.reset();
     m_imageCache.clear();
     m_assetLease.reset();
@@ -410,6 +444,8 @@ QList<ReaderPanel> EbookReaderModel::availablePanels() const
 {
     if (m_imageBook)
         return {ReaderPanel::bookmarks};
+    if (m_pdfDoc && !m_pdfOutline.isEmpty())
+        return {ReaderPanel::toc, ReaderPanel::bookmarks, ReaderPanel::highlights, ReaderPanel::notes};
     if (m_pdfDoc)
         return {ReaderPanel::bookmarks, ReaderPanel::highlights, ReaderPanel::notes};
     return QList<ReaderPanel>(kAllReaderPanels.begin(), kAllReaderPanels.end());
@@ -1055,6 +1091,16 @@ void EbookReaderModel::goToChapter(qint64 chapter, qint64 charOffset)
 
 void EbookReaderModel::goToTocEntry(const czk::TocNode &entry)
 {
+    // A PDF's outline names pages.
+    if (m_pdfDoc) {
+        if (entry.chapterIndex < 0 || entry.chapterIndex >= m_pdfDoc->pageCount())
+            return;
+        setPosition(0, entry.chapterIndex);
+        alignToSpread();
+        positionDidChange();
+        emit modelChanged();
+        return;
+    }
     if (!m_document || entry.chapterIndex < 0 || entry.chapterIndex >= m_document->chapters.size())
         return;
     if (!entry.fragment.isEmpty()) {

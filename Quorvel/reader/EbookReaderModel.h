@@ -134,6 +134,8 @@ public:
     const std::optional<czk::EbookDocument> &document() const { return m_document; }
     const std::shared_ptr<czk::EbookImageBook> &imageBook() const { return m_imageBook; }
     QPdfDocument *pdfDoc() const { return m_pdfDoc.get(); }
+    // The open PDF's outline, as contents whose entries name pages; empty without one.
+    const QList<czk::TocNode> &pdfOutline() const { return m_pdfOutline; }
     const std::optional<std::pair<qint64, qint64>> &loadProgress() const { return m_loadProgress; }
     qint64 currentChapterIndex() const override { return m_currentChapterIndex; }
     qint64 currentPageInChapter() const override { return m_currentPageInChapter; }
@@ -357,6 +359,7 @@ private:
     std::optional<czk::EbookDocument> m_document;
     std::shared_ptr<czk::EbookImageBook> m_imageBook;
     std::unique_ptr<QPdfDocument> m_pdfDoc;
+    QList<czk::TocNode> m_pdfOutline;
     std::map<qint64, QImage> m_imageCache;
     std::shared_ptr<czk::PreviewAssetLease> m_assetLease;
     std::optional<std::pair<qint64, qint64>> m_loadProgress;

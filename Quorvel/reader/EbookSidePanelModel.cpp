@@ -105,6 +105,8 @@ QString EbookSidePanelModel::chipLabel(const QString &keyword)
 
 QList<czk::TocNode> EbookSidePanelModel::entries() const
 {
+    if (m_model && m_model->pdfDoc())
+        return tocEntries(m_model->pdfOutline(), m_tocAscending);
     if (!m_model || !m_model->document())
         return {};
     return tocEntries(m_model->document()->toc.all(), m_tocAscending);
@@ -141,11 +143,21 @@ QVariantList EbookSidePanelModel::tocRows() const
     if (!m_model)
         return rows;
     const czk::ChineseVariant variant = m_model->settings().chineseVariant;
-    for (const czk::TocNode &node : entries()) {
+    const QList<czk::TocNode> nodes = entries();
+    // In a PDF the current entry is the last one at or before the page shown.
+    qint64 current = m_model->currentChapterIndex();
+    if (m_model->pdfDoc()) {
+        current = -1;
+        for (const czk::TocNode &node : nodes) {
+            if (node.chapterIndex <= m_model->currentPageInChapter())
+                current = std::max(current, node.chapterIndex);
+        }
+    }
+    for (const czk::TocNode &node : nodes) {
         rows.append(QVariantMap{
             {QStringLiteral("title"), czk::ChineseVariantConverter::convert(node.title, variant)},
             {QStringLiteral("level"), int(node.level)},
-            {QStringLiteral("current"), node.chapterIndex >= 0 && node.chapterIndex == m_model->currentChapterIndex()},
+            {QStringLiteral("current"), node.chapterIndex >= 0 && node.chapterIndex == current},
             {QStringLiteral("percent"), node.progress ? progressText(*node.progress) : QString()}});
     }
     return rows;

@@ -7,6 +7,7 @@
 #include "Quorvel/reader/EbookReaderViewModel.h"
 #include "Quorvel/reader/EbookSidePanelModel.h"
 
+#include <QFile>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,31 @@ TEST_F(EbookSidePanelTest, TheSearchTabShowsHitsAndOtherwiseTheHistoryChips)
     panel.openHit(0);
     EXPECT_EQ(model->currentChapterIndex(), 1);
     EXPECT_FALSE(model->activePanel().has_value());
+}
+
+TEST_F(EbookSidePanelTest, APdfsOutlineIsItsContentsAndJumpsToItsPages)
+{
+    QFile file(qEnvironmentVariable("QUORVEL_SOURCE_ROOT") + QStringLiteral("/tests/fixtures/ebooks/outline.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto model = opened(serveBook(QStringLiteral("pdf"), file.readAll()));
+    ASSERT_TRUE(model->pdfDoc());
+    EbookSidePanelModel panel(model.get());
+    ASSERT_TRUE(model->availablePanels().contains(quorvel::ReaderPanel::toc));
+    EXPECT_EQ(panel.tabs().first().toMap().value(QStringLiteral("raw")).toString(), QStringLiteral("toc"));
+    const QVariantList rows = panel.tocRows();
+    ASSERT_EQ(rows.size(), 3);
+    const auto row = [&](int i, const char *key) { return panel.tocRows().at(i).toMap().value(QLatin1String(key)); };
+    EXPECT_EQ(row(1, "title").toString(), QStringLiteral("One, part two"));
+    EXPECT_EQ(row(1, "level").toInt(), 1);
+    EXPECT_EQ(row(2, "percent").toString(), QStringLiteral("67%"));
+    EXPECT_TRUE(row(0, "current").toBool());
+
+    model->setActivePanel(quorvel::ReaderPanel::toc);
+    panel.openRow(2);
+    EXPECT_EQ(model->currentPageInChapter(), 2);
+    EXPECT_FALSE(model->activePanel().has_value());
+    EXPECT_TRUE(row(2, "current").toBool());
+    EXPECT_FALSE(row(0, "current").toBool());
 }
 
 TEST_F(EbookSidePanelTest, AComicOffersOneTabAndAPdfThree)
