@@ -12,9 +12,6 @@ Popup {
     required property size sheetSize
 
     objectName: "noteEditorSheet"
-    // Screen readers meet a dialog named by its heading; the page inside names its editor and buttons.
-    Accessible.role: Accessible.Dialog
-    Accessible.name: root.sheets.editorTitle
     anchors.centerIn: parent
     width: root.sheetSize.width
     height: root.sheetSize.height
@@ -36,6 +33,10 @@ Popup {
     // qmllint disable deferred-property-id
     contentItem: Item {
         clip: true
+        // Screen readers meet a dialog named by its heading; the page inside names its editor and
+        // buttons.
+        Accessible.role: Accessible.Dialog
+        Accessible.name: root.sheets.editorTitle
 
         Loader {
             id: editor

@@ -58,7 +58,7 @@ QList<czk::TocNode> outlineNodes(const QPdfBookmarkModel &outline, const QModelI
     return nodes;
 }
 
-QList<czk::TocNode> pdfOutline(QPdfDocument &document)
+QList<czk::TocNode> outlineOf(QPdfDocument &document)
 {
     QPdfBookmarkModel outline;
     outline.setDocument(&document);
@@ -269,7 +269,7 @@ QCoro::Task<void> EbookReaderModel::load(QPointer<EbookReaderModel> self, platfo
             }
             ThemedPdfPages::set(paperColor(self->m_settings.theme), self->m_settings.theme == EbookTheme::dark);
             self->m_pdfDoc = std::move(pdf);
-            self->m_pdfOutline = pdfOutline(*self->m_pdfDoc);
+            self->m_pdfOutline = outlineOf(*self->m_pdfDoc);
             emit self->bookChanged();
             if (self->m_pendingRestore && self->navigate(*self->m_pendingRestore))
                 self->m_pendingRestore.reset();

@@ -185,7 +185,8 @@ TEST(EbookTypesetter, LinksAreUnderlinedInTheThemesLinkColour)
     for (const EbookTheme theme : kAllEbookThemes) {
         EbookSettings settings;
         settings.theme = theme;
-        const QTextDocument &document = *EbookTypesetter::compose({}, extracted, settings).document;
+        const auto rendered = EbookTypesetter::compose({}, extracted, settings);
+        const QTextDocument &document = *rendered.document;
         const QTextCharFormat link = charFormatAt(document, int(inLink));
         EXPECT_TRUE(link.isAnchor());
         EXPECT_TRUE(link.fontUnderline());
