@@ -1354,6 +1354,25 @@ std::optional<qint64> EbookReaderModel::shownSourceOffset() const
     return laidOut->sourceMap().sourceOffset(body);
 }
 
+std::optional<qint64> EbookReaderModel::shownSourceEnd() const
+{
+    if (isFixedLayout() || !m_document || m_settings.pageMode == EbookPageMode::scroll)
+        return shownSourceOffset();
+    const EbookChapterLayout *laidOut = currentLayout();
+    if (!laidOut)
+        return std::nullopt;
+    // The spread's last page of this chapter.
+    std::optional<EbookTextRange> range = laidOut->characterRange(m_currentPageInChapter);
+    if (isTwoUp()) {
+        if (const std::optional<EbookTextRange> second = laidOut->characterRange(m_currentPageInChapter + 1))
+            range = second;
+    }
+    if (!range)
+        return std::nullopt;
+    const qint64 body = std::max<qint64>(range->location + std::max<qint64>(range->length, 1) - 1 - laidOut->titlePrefixLength(), 0);
+    return laidOut->sourceMap().sourceOffset(body);
+}
+
 void EbookReaderModel::restoreShown(std::optional<qint64> sourceOffset, double fraction)
 {
     // The page that shows the text read before (larger type spreads it over more pages); the

@@ -264,6 +264,8 @@ public:
     // The source offset of the first character shown, for a relayout to keep it in view; none
     // for fixed pages or with nothing laid out.
     std::optional<qint64> shownSourceOffset() const;
+    // The source offset of the last character shown (of the spread's pages in this chapter).
+    std::optional<qint64> shownSourceEnd() const;
     void restoreShown(std::optional<qint64> sourceOffset, double fraction);
     void schedulePrewarm();
     void prewarmNeighbourChapters();

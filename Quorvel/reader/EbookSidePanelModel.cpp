@@ -153,11 +153,30 @@ QVariantList EbookSidePanelModel::tocRows() const
                 current = std::max(current, node.chapterIndex);
         }
     }
+    // Several entries in the chapter shown (anchors in one file): the last one that begins on the
+    // pages shown or before them is current.
+    std::optional<QString> currentId;
+    if (!m_model->pdfDoc() && m_model->document() && current >= 0 && current < m_model->document()->chapters.size()) {
+        const std::optional<qint64> shown = m_model->shownSourceEnd();
+        const qint64 base = m_model->document()->chapters.at(current).sourceBaseOffset;
+        const QHash<QString, qint64> &anchors = m_model->extractedText(current).anchors;
+        std::optional<qint64> best;
+        for (const czk::TocNode &node : tocEntries(m_model->document()->toc.all(), true)) {
+            if (node.chapterIndex != current)
+                continue;
+            const qint64 at = node.fragment.isEmpty() ? base : anchors.value(node.fragment, base);
+            if (!currentId || (shown && at <= *shown && at >= *best)) {
+                currentId = node.id;
+                best = at;
+            }
+        }
+    }
     for (const czk::TocNode &node : nodes) {
+        const bool isCurrent = currentId ? node.id == *currentId : node.chapterIndex >= 0 && node.chapterIndex == current;
         rows.append(QVariantMap{
             {QStringLiteral("title"), czk::ChineseVariantConverter::convert(node.title, variant)},
             {QStringLiteral("level"), int(node.level)},
-            {QStringLiteral("current"), node.chapterIndex >= 0 && node.chapterIndex == current},
+            {QStringLiteral("current"), isCurrent},
             {QStringLiteral("percent"), node.progress ? progressText(*node.progress) : QString()}});
     }
     return rows;

@@ -172,8 +172,12 @@ TEST_F(EbookSidePanelTest, EntriesThatNameAnAnchorLandOnItsPageWithTheirOwnPerce
     const qint64 three = landing(3).second;
     EXPECT_GT(three, two);
     EXPECT_EQ(landing(4).second, 0) << "an anchor the file lacks opens the file's start";
-    // The page landed on shows the part's heading.
+    // The page landed on shows the part's heading, and its entry is the current one.
     landing(3);
+    const QVariantList now = panel.tocRows();
+    EXPECT_TRUE(now[3].toMap().value(QStringLiteral("current")).toBool());
+    for (int other : {0, 1, 2, 4})
+        EXPECT_FALSE(now[other].toMap().value(QStringLiteral("current")).toBool()) << other;
     const quorvel::EbookChapterLayout *layout = model->layout(model->currentChapterIndex());
     ASSERT_TRUE(layout);
     const std::optional<quorvel::EbookTextRange> page = layout->characterRange(model->currentPageInChapter());
