@@ -82,3 +82,27 @@ def test_a_dragged_highlight_and_a_bookmark_are_listed(session):
         session.fail("the saves sent were %r" % _saved_types(session))
     if not wait_for(lambda: session.find_all("label", "共 1 条") and not session.find_all("label", "暂无书签")):
         session.fail("the bookmarks tab lists no bookmark")
+
+
+def test_the_note_editor_is_a_dialog_named_by_its_heading_with_its_editor_and_buttons(session):
+    open_book(session)
+    session.find("push button", "目录").press()
+    session.find("list item", "第一章 开始").press()
+    if not wait_for(lambda: not session.find_all("list item", "第一章 开始")):
+        session.fail("the contents stayed open")
+    _drag_over(session, session.find("label", "左页"))
+
+    # The pop-up's "记事" opens the editor: a dialog named by its heading, whose page offers
+    # screen readers its heading, its editor and its buttons.
+    session.find_all("push button", "记事")[-1].press()
+    session.find("dialog", "添加记事")
+    session.find("heading", "添加记事")
+    session.find("text", "备注")
+    session.find("push button", "取消")
+    session.find("push button", "保存")
+    # Esc in the editor closes the editor alone.
+    session.key("Escape")
+    if not wait_for(lambda: not session.find_all("dialog", "添加记事")):
+        session.fail("Esc left the note editor open")
+    if not session.find_all("label", "左页"):
+        session.fail("Esc in the note editor closed the reader")
