@@ -202,7 +202,56 @@ void EbookReaderModel::setPosition(qint64 chapter, qint64 page)
         return;
     m_currentChapterIndex = chapter;
     m_currentPageInChapter = page;
+    m_stripOffset = 0;
     emit positionChanged();
+}
+
+std::optional<QSizeF> EbookReaderModel::stripBox(QSizeF picture, QSizeF viewport)
+{
+    const double width = viewport.width() - 2 * kStripInset;
+    const double height = viewport.height() - 2 * kStripInset;
+    if (!(picture.width() > 0) || !(picture.height() > 0) || !(width > 0) || !(height > 0))
+        return std::nullopt;
+    // The 3:4 box a page is fitted into, and how wide the picture would be in it.
+    const double box = std::min(0.75 * height, width);
+    const double fitted = std::min(box, height * picture.width() / picture.height());
+    if (fitted >= box / 2 || picture.height() < 2 * picture.width())
+        return std::nullopt;
+    const double shown = std::min(width, std::max(box, picture.width()));
+    return QSizeF(shown, shown * picture.height() / picture.width());
+}
+
+std::optional<QSizeF> EbookReaderModel::stripSize()
+{
+    if (!m_imageBook || isTwoUp())
+        return std::nullopt;
+    const std::optional<QImage> picture = image(m_currentPageInChapter);
+    return picture ? stripBox(QSizeF(picture->size()), m_fixedViewport) : std::nullopt;
+}
+
+void EbookReaderModel::setFixedViewport(QSizeF size)
+{
+    if (m_fixedViewport == size)
+        return;
+    m_fixedViewport = size;
+    m_stripOffset = 0;
+    emit modelChanged();
+}
+
+bool EbookReaderModel::scrollStrip(bool forward)
+{
+    const std::optional<QSizeF> strip = stripSize();
+    if (!strip)
+        return false;
+    const double screen = m_fixedViewport.height() - 2 * kStripInset;
+    const double end = std::max(strip->height() - screen, 0.0);
+    const double step = screen * kStripStep;
+    const double next = forward ? std::min(m_stripOffset + step, end) : std::max(m_stripOffset - step, 0.0);
+    if (std::abs(next - m_stripOffset) < 0.5)
+        return false;
+    m_stripOffset = next;
+    emit modelChanged();
+    return true;
 }
 
 void EbookReaderModel::setLoadFailure(const QString &message)
@@ -1587,6 +1636,9 @@ bool EbookReaderModel::usesPageCurl() const
 
 void EbookReaderModel::turnPage(bool forward)
 {
+    // A strip moves a screen at a time before the page turns.
+    if (scrollStrip(forward))
+        return;
     if (usesPageCurl() && m_curlHost) {
         if (m_curlHost->isCurling())
             m_curlHost->completeCurlNow();

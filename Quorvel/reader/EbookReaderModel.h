@@ -280,6 +280,18 @@ public:
 
     // --- page views, turning and labels
     std::optional<QImage> image(qint64 page);
+    // A picture page far taller than wide (a strip made to be scrolled, as comics drawn for
+    // phones are) is shown at the reading area's width, not shrunk into the page's 3:4 box, and
+    // the page turns move through it a screen at a time (kStripStep of one) before the page
+    // changes. `viewport` is the area the fixed pages are laid out in.
+    static constexpr double kStripInset = 12;
+    static constexpr double kStripStep = 0.85;
+    static std::optional<QSizeF> stripBox(QSizeF picture, QSizeF viewport);
+    // The shown size of the current page when it is such a strip.
+    std::optional<QSizeF> stripSize();
+    // How far the strip shown has moved up, in points.
+    double stripOffset() const { return m_stripOffset; }
+    void setFixedViewport(QSizeF size);
     std::optional<std::pair<QImage, std::optional<QImage>>> adjacentPageImages(bool forward);
     // The pages (chapter, page) a turn will show; the second one in a spread when it exists.
     struct PageRef {
@@ -336,6 +348,8 @@ private:
     void finishOpening();
     void setLoadFailure(const QString &message);
     void setPosition(qint64 chapter, qint64 page);
+    // Moves the strip shown a screen on or back; false when it is no strip or at that end.
+    bool scrollStrip(bool forward);
     void setErrorMessage(std::optional<QString> message);
     void setLoading(bool loading);
     void setLoadProgress(std::optional<std::pair<qint64, qint64>> progress);
@@ -362,6 +376,8 @@ private:
     std::shared_ptr<czk::EbookImageBook> m_imageBook;
     std::unique_ptr<QPdfDocument> m_pdfDoc;
     QList<czk::TocNode> m_pdfOutline;
+    QSizeF m_fixedViewport;
+    double m_stripOffset = 0;
     std::map<qint64, QImage> m_imageCache;
     std::shared_ptr<czk::PreviewAssetLease> m_assetLease;
     std::optional<std::pair<qint64, qint64>> m_loadProgress;

@@ -326,6 +326,17 @@ QVariantList EbookReaderViewModel::bookInfoRowList() const
     return list;
 }
 
+QRectF EbookReaderViewModel::fixedLeftRect() const
+{
+    // A strip stands at its width over the screen's height; the page item shows the part read.
+    if (m_model && m_model->imageBook()) {
+        if (const std::optional<QSizeF> strip = m_model->stripSize())
+            return QRectF((m_readerSize.width() - strip->width()) / 2, EbookReaderModel::kStripInset, strip->width(),
+                          std::max(m_readerSize.height() - 2 * EbookReaderModel::kStripInset, 0.0));
+    }
+    return fixedPageBoxes(m_readerSize, hasFixedRight()).first;
+}
+
 int EbookReaderViewModel::fixedPage() const
 {
     return m_model ? int(m_model->currentPageInChapter()) : 0;
@@ -408,6 +419,7 @@ void EbookReaderViewModel::applyContainerSize(double width, double height)
     if (!m_model)
         return;
     m_readerSize = QSizeF(width, height);
+    m_model->setFixedViewport(m_readerSize);
     m_layoutKey = layoutKey(m_model->settings());
     const bool allowed = width >= kTwoUpMinimumWidth;
     if (allowed != m_model->twoUpAllowed())

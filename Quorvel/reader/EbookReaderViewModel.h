@@ -177,7 +177,7 @@ public:
     QVariantList bookInfoRowList() const;
     int fixedPage() const;
     bool hasFixedRight() const;
-    QRectF fixedLeftRect() const { return fixedPageBoxes(m_readerSize, hasFixedRight()).first; }
+    QRectF fixedLeftRect() const;
     QRectF fixedRightRect() const { return fixedPageBoxes(m_readerSize, hasFixedRight()).second; }
     static QColor progressTrackColor() { return QColor(0xE5, 0xE7, 0xEB); }
     EbookSpeechController *speech() const;
