@@ -1,8 +1,10 @@
 #include "CoreZarnKit/ebook/EbookDocument.h"
 
+#include "CoreZarnKit/ebook/HTMLTextExtractor.h"
 #include "CoreZarnKit/support/EbookText.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace czk {
@@ -31,27 +33,53 @@ std::optional<QByteArray> EbookDocument::resourceData(const QString &path) const
 
 namespace {
 
-void fill(QList<TocNode> &nodes, const std::vector<qint64> &starts, double total)
+struct ChapterStarts {
+    const QList<EbookChapter> &chapters;
+    std::vector<qint64> starts;
+    double total = 0;
+    // The anchors of the chapters read so far for entries that name one.
+    std::unordered_map<qint64, QHash<QString, qint64>> anchors;
+
+    // Where in the book (UTF-8 bytes of the bodies before it) an entry begins: at its anchor
+    // when its chapter has it, else at the chapter's start.
+    qint64 start(const TocNode &node)
+    {
+        const qint64 chapterStart = starts[size_t(node.chapterIndex)];
+        if (node.fragment.isEmpty())
+            return chapterStart;
+        const EbookChapter &chapter = chapters.at(node.chapterIndex);
+        auto found = anchors.find(node.chapterIndex);
+        if (found == anchors.end())
+            found = anchors.emplace(node.chapterIndex, chapter.isHTML ? HTMLTextExtractor::extract(chapter.body, 0).anchors
+                                                                      : QHash<QString, qint64>{})
+                        .first;
+        const auto anchor = found->second.constFind(node.fragment);
+        return anchor == found->second.cend() ? chapterStart : chapterStart + *anchor;
+    }
+};
+
+void fill(QList<TocNode> &nodes, ChapterStarts &book)
 {
     for (TocNode &node : nodes) {
-        if (!node.progress && node.chapterIndex >= 0 && node.chapterIndex < qint64(starts.size()))
-            node.progress = std::clamp(double(starts[size_t(node.chapterIndex)]) / total, 0.0, 1.0);
-        fill(node.children, starts, total);
+        if (!node.progress && node.chapterIndex >= 0 && node.chapterIndex < qint64(book.starts.size()))
+            node.progress = std::clamp(double(book.start(node)) / book.total, 0.0, 1.0);
+        fill(node.children, book);
     }
 }
 
 void fillProgress(QList<TocNode> &toc, const QList<EbookChapter> &chapters)
 {
-    std::vector<qint64> starts;
-    starts.reserve(size_t(chapters.size()));
+    ChapterStarts book{chapters, {}, 0, {}};
+    book.starts.reserve(size_t(chapters.size()));
     qint64 total = 0;
     for (const EbookChapter &chapter : chapters) {
-        starts.push_back(total);
+        book.starts.push_back(total);
         total += EbookText::utf8Length(chapter.body);
     }
     if (total <= 0)
         return;
-    fill(toc, starts, double(total));
+    book.total = double(total);
+    fill(toc, book);
 }
 
 } // namespace

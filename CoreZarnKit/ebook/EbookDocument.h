@@ -22,6 +22,9 @@ struct EbookDocument {
     EbookChapterList chapters;
     EbookTocList toc;
     EbookResourceMap resources;
+    // Pages run right to left (an EPUB spine's page-progression-direction "rtl"): a spread
+    // shows its first page on the right, and turning forward moves leftwards.
+    bool rightToLeft = false;
 
     // The key under which a resource path is stored and looked up: cut at the first "?", then
     // at the first "#", leading "./" removed, lower-cased. No percent-decoding, no "..".

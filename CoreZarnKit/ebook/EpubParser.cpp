@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstring>
@@ -59,6 +60,18 @@ std::optional<QString> optionalText(const ZipArchive &archive, const QString &na
     }
 }
 
+// An entry of the contents tied to the chapter its link opens, with the anchor it names there.
+TocNode linkedNode(const QString &title, const std::optional<QString> &link, qint64 level, QList<TocNode> children, const QString &base,
+                   const QString &opf, const QHash<QString, qint64> &map, const QHash<QString, qint64> &names)
+{
+    TocNode node(TocNode::makeId(), title, EpubParser::chapterIndex(link, base, opf, map, names), level, std::move(children));
+    if (link && node.chapterIndex >= 0) {
+        if (const qsizetype hash = link->indexOf(QLatin1Char('#')); hash >= 0)
+            node.fragment = QUrl::fromPercentEncoding(link->mid(hash + 1).toUtf8());
+    }
+    return node;
+}
+
 QList<TocNode> readNavList(const XmlDocument &doc, const XmlNode &list, qint64 level, const QString &base, const QString &opf,
                            const QHash<QString, qint64> &map, const QHash<QString, qint64> &names)
 {
@@ -77,7 +90,7 @@ QList<TocNode> readNavList(const XmlDocument &doc, const XmlNode &list, qint64 l
         QList<TocNode> children;
         if (const XmlNode ol = doc.first(QStringLiteral("./*[local-name()='ol']"), li); ol.isElement())
             children = readNavList(doc, ol, level + 1, base, opf, map, names);
-        nodes.append(TocNode(TocNode::makeId(), title, EpubParser::chapterIndex(link, base, opf, map, names), level, children));
+        nodes.append(linkedNode(title, link, level, std::move(children), base, opf, map, names));
     }
     return nodes;
 }
@@ -100,8 +113,8 @@ QList<TocNode> readNavPoints(const XmlDocument &doc, const XmlNode &parent, qint
                 break;
             }
         }
-        const QList<TocNode> children = readNavPoints(doc, point, level + 1, base, opf, map, names);
-        nodes.append(TocNode(TocNode::makeId(), title, EpubParser::chapterIndex(link, base, opf, map, names), level, children));
+        QList<TocNode> children = readNavPoints(doc, point, level + 1, base, opf, map, names);
+        nodes.append(linkedNode(title, link, level, std::move(children), base, opf, map, names));
     }
     return nodes;
 }
@@ -729,12 +742,42 @@ bool epubSpinePicture(const QString &mediaType)
     return mediaType.startsWith(u"image/", Qt::CaseInsensitive);
 }
 
+// An SVG page that is text alone (no picture in it) as a page of text: one paragraph per line,
+// each <tspan> a line, else each <text>. Set in the reader's type, its lines wrap within the page
+// and take the theme's colours, where the picture would be cut at its frame when the reader has
+// other fonts than its author, and stay in the author's ink on a night page. None when it holds
+// a picture or no text, or does not parse.
+std::optional<QString> epubSvgTextPage(const QString &svg)
+{
+    const std::unique_ptr<XmlDocument> doc = XmlDocument::fromText(svg);
+    if (!doc || !doc->first(QStringLiteral("//*[local-name()='image']")).isNull())
+        return std::nullopt;
+    QStringList lines;
+    for (const XmlNode &text : doc->nodes(QStringLiteral("//*[local-name()='text']"))) {
+        const QList<XmlNode> spans = doc->nodes(QStringLiteral(".//*[local-name()='tspan']"), text);
+        for (const XmlNode &line : spans.isEmpty() ? QList<XmlNode>{text} : spans) {
+            const QString words = line.stringValue().simplified();
+            if (!words.isEmpty())
+                lines.append(words);
+        }
+    }
+    if (lines.isEmpty())
+        return std::nullopt;
+    QString page = QStringLiteral("<html><head><title></title></head><body>");
+    for (const QString &line : lines)
+        page += QStringLiteral("<p>") + line.toHtmlEscaped() + QStringLiteral("</p>");
+    return page + QStringLiteral("</body></html>");
+}
+
 // The page a picture of the spine stands for: the picture alone. An SVG page that shows a
-// picture of the book (its <image>) shows that one; any other SVG is shown as a picture itself.
+// picture of the book (its <image>) shows that one; an SVG of text alone is a page of its text;
+// any other SVG is shown as a picture itself.
 QString epubPicturePage(const SpineChapter &item, const std::optional<QString> &svg)
 {
     QString source = BookPath::lastComponent(item.fullPath);
     if (svg) {
+        if (std::optional<QString> text = epubSvgTextPage(*svg))
+            return *std::move(text);
         static const QRegularExpression image(
             QStringLiteral(R"re(<(?:\w+:)?image\b[^>]*?\s(?:xlink:)?href\s*=\s*(?:"([^"]*)"|'([^']*)'))re"),
             QRegularExpression::CaseInsensitiveOption);
@@ -906,6 +949,8 @@ struct Opening {
     SpineChapter firstItem;
     EbookChapter first;
     qsizetype position = 0;
+    // The spine's page-progression-direction is "rtl".
+    bool rightToLeft = false;
 };
 
 // The package read whole (its document built): what opening takes from it. Throws as the
@@ -935,8 +980,10 @@ Opening openWhole(const XmlDocument &opf, const ZipArchive &archive, ZipArchive:
         if (!text)
             continue;
         const std::optional<QString> ncxId = elements.spine.attribute(QByteArrayView("toc"));
+        const std::optional<QString> direction = elements.spine.attribute(QByteArrayView("page-progression-direction"));
         return Opening{nonEmptyText(elements.title), nonEmptyText(elements.creator), items.files(),
-                       ncxId ? items.find(ncxId->toUtf8()) : std::nullopt, chapter, readChapter(chapter, 1, text), position};
+                       ncxId ? items.find(ncxId->toUtf8()) : std::nullopt, chapter, readChapter(chapter, 1, text), position,
+                       direction && direction->trimmed() == QStringLiteral("rtl")};
     }
     }
     if (position < 0)
@@ -981,6 +1028,7 @@ public:
             m_spineSeen = true;
             m_spineDepth = m_open.size() + 1;
             m_ncxId = attributes.value("toc");
+            m_rightToLeft = attributes.value("page-progression-direction").value_or(QByteArray()).trimmed() == "rtl";
         } else if (isName(name, "itemref") && m_spineDepth > 0) {
             if (!spineItem(attributes.value("idref").value_or(QByteArray())))
                 return false;
@@ -1023,7 +1071,7 @@ public:
             return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
         };
         return Opening{nonEmpty(m_title), nonEmpty(m_creator), m_items.files(), m_ncxId ? m_items.find(*m_ncxId) : std::nullopt,
-                       *m_chapter, readChapter(*m_chapter, 1, text), m_position};
+                       *m_chapter, readChapter(*m_chapter, 1, text), m_position, m_rightToLeft};
     }
 
 private:
@@ -1054,6 +1102,7 @@ private:
     size_t m_titleDepth = 0, m_creatorDepth = 0, m_spineDepth = 0;
     bool m_spineSeen = false;
     std::optional<QByteArray> m_ncxId;
+    bool m_rightToLeft = false;
     qsizetype m_position = -1;
     std::optional<SpineChapter> m_chapter;
 };
@@ -1178,6 +1227,7 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
     document.chapters = std::move(chapters);
     document.toc = std::move(toc);
     document.resources = std::move(resources);
+    document.rightToLeft = opened->rightToLeft;
     return document;
 }
 

@@ -21,6 +21,9 @@ struct TocNode {
     QList<TocNode> children;
     // Where the entry lies in the book, 0...1; absent until known.
     std::optional<double> progress;
+    // The anchor inside the chapter's file that the entry's link names (the part after "#",
+    // decoded); empty when it names the file alone.
+    QString fragment;
 
     TocNode() = default;
     // The title is stored after cleanTitle.

@@ -131,8 +131,11 @@ void PreviewWindowController::ebookAction()
         return;
     if (m_hooks.isVIP()) {
         viewerAnchorWindow() = m_window.data();
-        if (m_hooks.openReader)
+        if (m_hooks.openReader) {
             m_hooks.openReader(*item);
+            // The reader takes the preview's place (and frame): the preview leaves no window behind.
+            close();
+        }
     } else {
         m_model->setVipGuide(MembershipGuideConfig::ebookReader());
     }

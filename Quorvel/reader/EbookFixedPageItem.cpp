@@ -36,6 +36,11 @@ void EbookFixedPageItem::setModel(EbookReaderModel *model)
     if (m_model) {
         connect(m_model, &EbookReaderModel::bookChanged, this, [this] { update(); });
         connect(m_model, &EbookReaderModel::settingsChanged, this, [this] { update(); });
+        // A strip moving through the page.
+        connect(m_model, &EbookReaderModel::modelChanged, this, [this] {
+            if (m_model && m_model->imageBook())
+                update();
+        });
         connect(&m_model->annotations(), &EbookAnnotationStore::visibleAnnotationsChanged, this, [this] { update(); });
         // The selection pop-up's actions and every move clear the controller's selection: the
         // page drops its own.
@@ -193,7 +198,12 @@ void EbookFixedPageItem::paint(QPainter *painter)
     if (!image)
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF placed = fitted(image->size(), QRectF(0, 0, width(), height()));
+    QRectF placed = fitted(image->size(), QRectF(0, 0, width(), height()));
+    // The part of a strip in view: the item is the screen's height, the strip as wide as it.
+    if (m_model && m_model->imageBook() && m_page == m_model->currentPageInChapter()) {
+        if (const std::optional<QSizeF> strip = m_model->stripSize())
+            placed = QRectF(0, -m_model->stripOffset(), width(), width() * strip->height() / strip->width());
+    }
     painter->drawImage(placed, *image);
     QPdfDocument *pdf = m_model ? m_model->pdfDoc() : nullptr;
     if (!pdf)

@@ -33,6 +33,10 @@ Popup {
     // qmllint disable deferred-property-id
     contentItem: Item {
         clip: true
+        // Screen readers meet a dialog named by its heading; the page inside names its editor and
+        // buttons.
+        Accessible.role: Accessible.Dialog
+        Accessible.name: root.sheets.editorTitle
 
         Loader {
             id: editor

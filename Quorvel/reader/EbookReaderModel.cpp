@@ -25,6 +25,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QPdfBookmarkModel>
 #include <QDir>
 #include <QPdfDocument>
 #include <QRegularExpression>
@@ -34,6 +35,37 @@
 #include <cmath>
 
 namespace quorvel {
+
+namespace {
+
+// A PDF's outline as contents: each entry names its page (as its chapter index, -1 for a page
+// the file lacks) and lies at its page's share of the file.
+QList<czk::TocNode> outlineNodes(const QPdfBookmarkModel &outline, const QModelIndex &parent, qint64 level, int pageCount)
+{
+    QList<czk::TocNode> nodes;
+    for (int row = 0; row < outline.rowCount(parent); ++row) {
+        const QModelIndex index = outline.index(row, 0, parent);
+        const int page = outline.data(index, int(QPdfBookmarkModel::Role::Page)).toInt();
+        const bool known = page >= 0 && page < pageCount;
+        QString title = outline.data(index, int(QPdfBookmarkModel::Role::Title)).toString().trimmed();
+        if (title.isEmpty())
+            title = QStringLiteral("未命名");
+        czk::TocNode node(czk::TocNode::makeId(), title, known ? page : -1, level, outlineNodes(outline, index, level + 1, pageCount));
+        if (known)
+            node.progress = double(page) / double(pageCount);
+        nodes.append(std::move(node));
+    }
+    return nodes;
+}
+
+QList<czk::TocNode> outlineOf(QPdfDocument &document)
+{
+    QPdfBookmarkModel outline;
+    outline.setDocument(&document);
+    return outlineNodes(outline, {}, 0, document.pageCount());
+}
+
+} // namespace
 
 namespace {
 
@@ -170,7 +202,56 @@ void EbookReaderModel::setPosition(qint64 chapter, qint64 page)
         return;
     m_currentChapterIndex = chapter;
     m_currentPageInChapter = page;
+    m_stripOffset = 0;
     emit positionChanged();
+}
+
+std::optional<QSizeF> EbookReaderModel::stripBox(QSizeF picture, QSizeF viewport)
+{
+    const double width = viewport.width() - 2 * kStripInset;
+    const double height = viewport.height() - 2 * kStripInset;
+    if (!(picture.width() > 0) || !(picture.height() > 0) || !(width > 0) || !(height > 0))
+        return std::nullopt;
+    // The 3:4 box a page is fitted into, and how wide the picture would be in it.
+    const double box = std::min(0.75 * height, width);
+    const double fitted = std::min(box, height * picture.width() / picture.height());
+    if (fitted >= box / 2 || picture.height() < 2 * picture.width())
+        return std::nullopt;
+    const double shown = std::min(width, std::max(box, picture.width()));
+    return QSizeF(shown, shown * picture.height() / picture.width());
+}
+
+std::optional<QSizeF> EbookReaderModel::stripSize()
+{
+    if (!m_imageBook || isTwoUp())
+        return std::nullopt;
+    const std::optional<QImage> picture = image(m_currentPageInChapter);
+    return picture ? stripBox(QSizeF(picture->size()), m_fixedViewport) : std::nullopt;
+}
+
+void EbookReaderModel::setFixedViewport(QSizeF size)
+{
+    if (m_fixedViewport == size)
+        return;
+    m_fixedViewport = size;
+    m_stripOffset = 0;
+    emit modelChanged();
+}
+
+bool EbookReaderModel::scrollStrip(bool forward)
+{
+    const std::optional<QSizeF> strip = stripSize();
+    if (!strip)
+        return false;
+    const double screen = m_fixedViewport.height() - 2 * kStripInset;
+    const double end = std::max(strip->height() - screen, 0.0);
+    const double step = screen * kStripStep;
+    const double next = forward ? std::min(m_stripOffset + step, end) : std::max(m_stripOffset - step, 0.0);
+    if (std::abs(next - m_stripOffset) < 0.5)
+        return false;
+    m_stripOffset = next;
+    emit modelChanged();
+    return true;
 }
 
 void EbookReaderModel::setLoadFailure(const QString &message)
@@ -237,6 +318,7 @@ QCoro::Task<void> EbookReaderModel::load(QPointer<EbookReaderModel> self, platfo
             }
             ThemedPdfPages::set(paperColor(self->m_settings.theme), self->m_settings.theme == EbookTheme::dark);
             self->m_pdfDoc = std::move(pdf);
+            self->m_pdfOutline = outlineOf(*self->m_pdfDoc);
             emit self->bookChanged();
             if (self->m_pendingRestore && self->navigate(*self->m_pendingRestore))
                 self->m_pendingRestore.reset();
@@ -376,6 +458,7 @@ void EbookReaderModel::teardown()
     progressReporter().stop();
     autoTurn().stop();
     m_pdfDoc.reset();
+    m_pdfOutline.clear();
     m_imageBook.reset();
     m_imageCache.clear();
     m_assetLease.reset();
@@ -410,6 +493,8 @@ QList<ReaderPanel> EbookReaderModel::availablePanels() const
 {
     if (m_imageBook)
         return {ReaderPanel::bookmarks};
+    if (m_pdfDoc && !m_pdfOutline.isEmpty())
+        return {ReaderPanel::toc, ReaderPanel::bookmarks, ReaderPanel::highlights, ReaderPanel::notes};
     if (m_pdfDoc)
         return {ReaderPanel::bookmarks, ReaderPanel::highlights, ReaderPanel::notes};
     return QList<ReaderPanel>(kAllReaderPanels.begin(), kAllReaderPanels.end());
@@ -978,6 +1063,7 @@ void EbookReaderModel::performSearch()
         query.chop(1);
     if (isFixedLayout() || query.isEmpty() || !m_document) {
         m_searchResults.clear();
+        m_searchHasMore = false;
         m_activeSearchQuery.clear();
         emit searchChanged();
         refreshDecorations();
@@ -1001,6 +1087,15 @@ void EbookReaderModel::performSearch()
             from = at + needle.size();
         }
     }
+    // At the cap, whether the book holds one more: the list then says it shows only the first.
+    m_searchHasMore = false;
+    if (hits.size() >= kMaxSearchHits) {
+        const EbookSearchHit &last = hits.last();
+        for (qsizetype chapter = last.chapterIndex; chapter < m_document->chapters.size() && !m_searchHasMore; ++chapter) {
+            const qsizetype from = chapter == last.chapterIndex ? last.charOffset + needle.size() : 0;
+            m_searchHasMore = extractedText(chapter).text.indexOf(needle, from, Qt::CaseInsensitive) >= 0;
+        }
+    }
     m_searchResults = hits;
     emit searchChanged();
     refreshDecorations();
@@ -1010,6 +1105,7 @@ void EbookReaderModel::clearSearch()
 {
     m_searchQuery.clear();
     m_searchResults.clear();
+    m_searchHasMore = false;
     m_activeSearchQuery.clear();
     emit searchChanged();
     refreshDecorations();
@@ -1040,6 +1136,32 @@ void EbookReaderModel::goToChapter(qint64 chapter, qint64 charOffset)
     setScrollCharIndex(target);
     alignToSpread();
     positionDidChange();
+}
+
+void EbookReaderModel::goToTocEntry(const czk::TocNode &entry)
+{
+    // A PDF's outline names pages.
+    if (m_pdfDoc) {
+        if (entry.chapterIndex < 0 || entry.chapterIndex >= m_pdfDoc->pageCount())
+            return;
+        setPosition(0, entry.chapterIndex);
+        alignToSpread();
+        positionDidChange();
+        emit modelChanged();
+        return;
+    }
+    if (!m_document || entry.chapterIndex < 0 || entry.chapterIndex >= m_document->chapters.size())
+        return;
+    if (!entry.fragment.isEmpty()) {
+        const czk::ExtractedText &text = extractedText(entry.chapterIndex);
+        if (const auto anchor = text.anchors.constFind(entry.fragment); anchor != text.anchors.cend()) {
+            if (goTo(entry.chapterIndex, *anchor)) {
+                positionDidChange();
+                return;
+            }
+        }
+    }
+    goToChapter(entry.chapterIndex, 0);
 }
 
 void EbookReaderModel::landInChapter(qint64 chapter, const std::function<qint64(qint64)> &pageOfCount)
@@ -1223,6 +1345,7 @@ void EbookReaderModel::settingsDidChange()
 {
     storeSettings();
     const double fraction = chapterProgressFraction();
+    const std::optional<qint64> shown = shownSourceOffset();
     if (m_settings.chineseVariant != m_cachedChineseVariant) {
         m_cachedChineseVariant = m_settings.chineseVariant;
         m_extractedCache.clear();
@@ -1230,7 +1353,7 @@ void EbookReaderModel::settingsDidChange()
     dropLayouts();
     // A saved place applied by this relayout stands; the old fraction is of another page.
     if (!relayoutRestoring())
-        restorePage(fraction);
+        restoreShown(shown, fraction);
     emit settingsChanged();
     emit modelChanged();
     ensureSpeech().resyncAfterRelayout();
@@ -1252,11 +1375,12 @@ void EbookReaderModel::updatePageSize(double width, double height)
     if (std::abs(w - m_pageSize.width()) < 1 && std::abs(h - m_pageSize.height()) < 1)
         return;
     const double fraction = chapterProgressFraction();
+    const std::optional<qint64> shown = shownSourceOffset();
     m_pageSize = QSizeF(w, h);
     dropLayouts();
     // A saved place applied by this relayout stands; the old fraction is of another page.
     if (!relayoutRestoring())
-        restorePage(fraction);
+        restoreShown(shown, fraction);
     ensureSpeech().resyncAfterRelayout();
 }
 
@@ -1266,6 +1390,44 @@ double EbookReaderModel::chapterProgressFraction() const
     if (found == m_chapterPageCounts.end() || found->second < 2)
         return 0;
     return double(m_currentPageInChapter) / double(found->second);
+}
+
+std::optional<qint64> EbookReaderModel::shownSourceOffset() const
+{
+    if (isFixedLayout() || !m_document)
+        return std::nullopt;
+    const EbookChapterLayout *laidOut = currentLayout();
+    if (!laidOut)
+        return std::nullopt;
+    const qint64 body = std::max<qint64>(visibleRenderedStart(*laidOut) - laidOut->titlePrefixLength(), 0);
+    return laidOut->sourceMap().sourceOffset(body);
+}
+
+std::optional<qint64> EbookReaderModel::shownSourceEnd() const
+{
+    if (isFixedLayout() || !m_document || m_settings.pageMode == EbookPageMode::scroll)
+        return shownSourceOffset();
+    const EbookChapterLayout *laidOut = currentLayout();
+    if (!laidOut)
+        return std::nullopt;
+    // The spread's last page of this chapter.
+    std::optional<EbookTextRange> range = laidOut->characterRange(m_currentPageInChapter);
+    if (isTwoUp()) {
+        if (const std::optional<EbookTextRange> second = laidOut->characterRange(m_currentPageInChapter + 1))
+            range = second;
+    }
+    if (!range)
+        return std::nullopt;
+    const qint64 body = std::max<qint64>(range->location + std::max<qint64>(range->length, 1) - 1 - laidOut->titlePrefixLength(), 0);
+    return laidOut->sourceMap().sourceOffset(body);
+}
+
+void EbookReaderModel::restoreShown(std::optional<qint64> sourceOffset, double fraction)
+{
+    // The page that shows the text read before (larger type spreads it over more pages); the
+    // share of the chapter's pages only where that text is not known.
+    if (!sourceOffset || !goTo(m_currentChapterIndex, *sourceOffset))
+        restorePage(fraction);
 }
 
 void EbookReaderModel::restorePage(double fraction)
@@ -1474,6 +1636,9 @@ bool EbookReaderModel::usesPageCurl() const
 
 void EbookReaderModel::turnPage(bool forward)
 {
+    // A strip moves a screen at a time before the page turns.
+    if (scrollStrip(forward))
+        return;
     if (usesPageCurl() && m_curlHost) {
         if (m_curlHost->isCurling())
             m_curlHost->completeCurlNow();

@@ -134,6 +134,8 @@ public:
     const std::optional<czk::EbookDocument> &document() const { return m_document; }
     const std::shared_ptr<czk::EbookImageBook> &imageBook() const { return m_imageBook; }
     QPdfDocument *pdfDoc() const { return m_pdfDoc.get(); }
+    // The open PDF's outline, as contents whose entries name pages; empty without one.
+    const QList<czk::TocNode> &pdfOutline() const { return m_pdfOutline; }
     const std::optional<std::pair<qint64, qint64>> &loadProgress() const { return m_loadProgress; }
     qint64 currentChapterIndex() const override { return m_currentChapterIndex; }
     qint64 currentPageInChapter() const override { return m_currentPageInChapter; }
@@ -147,6 +149,8 @@ public:
     const QString &searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString &query);
     const QList<EbookSearchHit> &searchResults() const { return m_searchResults; }
+    // The search stopped at kMaxSearchHits with more hits in the book.
+    bool searchHasMore() const { return m_searchHasMore; }
     const QString &activeSearchQuery() const { return m_activeSearchQuery; }
     const std::vector<czk::SearchHistoryEntry> &searchHistory() const { return m_searchHistory; }
     const std::optional<czk::BookFileInfo> &serverFile() const { return m_serverFile; }
@@ -237,6 +241,9 @@ public:
     void clearSearch();
     QList<EbookTextDecoration> searchDecorations(qint64 chapter, const EbookChapterLayout &layout);
     void goToChapter(qint64 chapter, qint64 charOffset);
+    // Opens an entry of the contents: its chapter at the anchor it names, or at the chapter's
+    // start when it names none (or one the chapter lacks).
+    void goToTocEntry(const czk::TocNode &entry);
     // Follows a link of the book found in a chapter (its contents page, a footnote mark) to
     // the chapter and the place in it that the link names; links out of the book, and to
     // files or places the book does not have, lead nowhere. True when the reader moved.
@@ -254,6 +261,12 @@ public:
     void updatePageSize(double width, double height);
     double chapterProgressFraction() const;
     void restorePage(double fraction);
+    // The source offset of the first character shown, for a relayout to keep it in view; none
+    // for fixed pages or with nothing laid out.
+    std::optional<qint64> shownSourceOffset() const;
+    // The source offset of the last character shown (of the spread's pages in this chapter).
+    std::optional<qint64> shownSourceEnd() const;
+    void restoreShown(std::optional<qint64> sourceOffset, double fraction);
     void schedulePrewarm();
     void prewarmNeighbourChapters();
 
@@ -267,6 +280,18 @@ public:
 
     // --- page views, turning and labels
     std::optional<QImage> image(qint64 page);
+    // A picture page far taller than wide (a strip made to be scrolled, as comics drawn for
+    // phones are) is shown at the reading area's width, not shrunk into the page's 3:4 box, and
+    // the page turns move through it a screen at a time (kStripStep of one) before the page
+    // changes. `viewport` is the area the fixed pages are laid out in.
+    static constexpr double kStripInset = 12;
+    static constexpr double kStripStep = 0.85;
+    static std::optional<QSizeF> stripBox(QSizeF picture, QSizeF viewport);
+    // The shown size of the current page when it is such a strip.
+    std::optional<QSizeF> stripSize();
+    // How far the strip shown has moved up, in points.
+    double stripOffset() const { return m_stripOffset; }
+    void setFixedViewport(QSizeF size);
     std::optional<std::pair<QImage, std::optional<QImage>>> adjacentPageImages(bool forward);
     // The pages (chapter, page) a turn will show; the second one in a spread when it exists.
     struct PageRef {
@@ -323,6 +348,8 @@ private:
     void finishOpening();
     void setLoadFailure(const QString &message);
     void setPosition(qint64 chapter, qint64 page);
+    // Moves the strip shown a screen on or back; false when it is no strip or at that end.
+    bool scrollStrip(bool forward);
     void setErrorMessage(std::optional<QString> message);
     void setLoading(bool loading);
     void setLoadProgress(std::optional<std::pair<qint64, qint64>> progress);
@@ -348,6 +375,9 @@ private:
     std::optional<czk::EbookDocument> m_document;
     std::shared_ptr<czk::EbookImageBook> m_imageBook;
     std::unique_ptr<QPdfDocument> m_pdfDoc;
+    QList<czk::TocNode> m_pdfOutline;
+    QSizeF m_fixedViewport;
+    double m_stripOffset = 0;
     std::map<qint64, QImage> m_imageCache;
     std::shared_ptr<czk::PreviewAssetLease> m_assetLease;
     std::optional<std::pair<qint64, qint64>> m_loadProgress;
@@ -358,6 +388,7 @@ private:
     std::optional<ReaderPanel> m_activePanel;
     QString m_searchQuery;
     QList<EbookSearchHit> m_searchResults;
+    bool m_searchHasMore = false;
     QString m_activeSearchQuery;
     std::vector<czk::SearchHistoryEntry> m_searchHistory;
     std::optional<czk::BookFileInfo> m_serverFile;

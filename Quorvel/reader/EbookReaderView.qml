@@ -146,10 +146,12 @@ Item {
         // Under an open panel the page's arrows leave the keyboard's round: one of them lies
         // under the panel, where its focus would not show.
         focusPolicy: root.overlayShown ? Qt.NoFocus : Qt.StrongFocus
+        // A book read right to left goes back on the right.
+        LayoutMirroring.enabled: root.view.rightToLeft
         anchors.left: parent.left
         anchors.leftMargin: 10
         anchors.verticalCenter: parent.verticalCenter
-        asset: "client_arrow_left"
+        asset: root.view.rightToLeft ? "client_arrow_right" : "client_arrow_left"
         title: qsTr("上一页")
         enabled: root.view.canGoBack
         onClicked: root.view.turnPage(false)
@@ -160,10 +162,11 @@ Item {
         // Under an open panel the page's arrows leave the keyboard's round: one of them lies
         // under the panel, where its focus would not show.
         focusPolicy: root.overlayShown ? Qt.NoFocus : Qt.StrongFocus
+        LayoutMirroring.enabled: root.view.rightToLeft
         anchors.right: parent.right
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
-        asset: "client_arrow_right"
+        asset: root.view.rightToLeft ? "client_arrow_left" : "client_arrow_right"
         title: qsTr("下一页")
         enabled: root.view.canGoForward
         onClicked: root.view.turnPage(true)

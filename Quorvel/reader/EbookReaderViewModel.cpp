@@ -187,20 +187,29 @@ double EbookReaderViewModel::pageHeight() const
     return m_model ? m_model->pageSize().height() : 0;
 }
 
+bool EbookReaderViewModel::rightToLeft() const
+{
+    return m_model && m_model->document() && m_model->document()->rightToLeft;
+}
+
 double EbookReaderViewModel::leftX() const
 {
-    const std::optional<double> right = m_right ? std::optional(pageWidth()) : std::nullopt;
-    return spreadOrigins(m_readerSize.width(), m_left ? pageWidth() : 0, right, m_model && m_model->isTwoUp() ? kGutter : 0,
-                         m_model && m_model->isTwoUp())
-        .first;
+    return pageOrigins().first;
 }
 
 double EbookReaderViewModel::rightX() const
 {
+    return pageOrigins().second;
+}
+
+std::pair<double, double> EbookReaderViewModel::pageOrigins() const
+{
+    const bool twoUp = m_model && m_model->isTwoUp();
+    // A spread's last page alone keeps the slot it has beside its neighbour: the right one in a
+    // book read left to right, the left one in a book read right to left.
+    const bool leftSlot = m_left || (twoUp && rightToLeft());
     const std::optional<double> right = m_right ? std::optional(pageWidth()) : std::nullopt;
-    return spreadOrigins(m_readerSize.width(), m_left ? pageWidth() : 0, right, m_model && m_model->isTwoUp() ? kGutter : 0,
-                         m_model && m_model->isTwoUp())
-        .second;
+    return spreadOrigins(m_readerSize.width(), leftSlot ? pageWidth() : 0, right, twoUp ? kGutter : 0, twoUp);
 }
 
 QString EbookReaderViewModel::pageNumberText() const
@@ -317,6 +326,17 @@ QVariantList EbookReaderViewModel::bookInfoRowList() const
     return list;
 }
 
+QRectF EbookReaderViewModel::fixedLeftRect() const
+{
+    // A strip stands at its width over the screen's height; the page item shows the part read.
+    if (m_model && m_model->imageBook()) {
+        if (const std::optional<QSizeF> strip = m_model->stripSize())
+            return QRectF((m_readerSize.width() - strip->width()) / 2, EbookReaderModel::kStripInset, strip->width(),
+                          std::max(m_readerSize.height() - 2 * EbookReaderModel::kStripInset, 0.0));
+    }
+    return fixedPageBoxes(m_readerSize, hasFixedRight()).first;
+}
+
 int EbookReaderViewModel::fixedPage() const
 {
     return m_model ? int(m_model->currentPageInChapter()) : 0;
@@ -399,6 +419,7 @@ void EbookReaderViewModel::applyContainerSize(double width, double height)
     if (!m_model)
         return;
     m_readerSize = QSizeF(width, height);
+    m_model->setFixedViewport(m_readerSize);
     m_layoutKey = layoutKey(m_model->settings());
     const bool allowed = width >= kTwoUpMinimumWidth;
     if (allowed != m_model->twoUpAllowed())
@@ -456,6 +477,9 @@ void EbookReaderViewModel::refresh()
             m_left = std::pair{int(page->chapter), int(page->page)};
         if (const auto page = m_model->secondPage())
             m_right = std::pair{int(page->chapter), int(page->page)};
+        // Read right to left, a spread begins on the right.
+        if (rightToLeft() && m_model->isTwoUp())
+            std::swap(m_left, m_right);
     }
     emit changed();
 }

@@ -42,6 +42,9 @@ class EbookReaderViewModel : public QObject {
     Q_PROPERTY(bool showsArrows READ showsArrows NOTIFY changed FINAL)
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed FINAL)
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY changed FINAL)
+    // Pages run right to left: a spread's first page stands on the right, the arrow to the next
+    // page on the left.
+    Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY changed FINAL)
     Q_PROPERTY(bool hasLeftPage READ hasLeftPage NOTIFY changed FINAL)
     Q_PROPERTY(bool hasRightPage READ hasRightPage NOTIFY changed FINAL)
     Q_PROPERTY(int leftChapter READ leftChapter NOTIFY changed FINAL)
@@ -136,6 +139,7 @@ public:
     bool showsArrows() const;
     bool canGoBack() const;
     bool canGoForward() const;
+    bool rightToLeft() const;
     bool hasLeftPage() const { return m_left.has_value(); }
     bool hasRightPage() const { return m_right.has_value(); }
     int leftChapter() const { return m_left ? m_left->first : 0; }
@@ -173,7 +177,7 @@ public:
     QVariantList bookInfoRowList() const;
     int fixedPage() const;
     bool hasFixedRight() const;
-    QRectF fixedLeftRect() const { return fixedPageBoxes(m_readerSize, hasFixedRight()).first; }
+    QRectF fixedLeftRect() const;
     QRectF fixedRightRect() const { return fixedPageBoxes(m_readerSize, hasFixedRight()).second; }
     static QColor progressTrackColor() { return QColor(0xE5, 0xE7, 0xEB); }
     EbookSpeechController *speech() const;
@@ -198,6 +202,8 @@ signals:
     void speechChanged();
 
 private:
+    // Where the left and the right page of a text spread begin.
+    std::pair<double, double> pageOrigins() const;
     void refresh();
 
     QPointer<EbookReaderModel> m_model;

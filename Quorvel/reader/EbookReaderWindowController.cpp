@@ -9,6 +9,7 @@
 #include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "Quorvel/reader/EbookReaderViewModel.h"
+#include "Quorvel/reader/EbookSelectionController.h"
 #include "Quorvel/reader/EbookSpeechController.h"
 #include "Quorvel/ui/ViewerAnchor.h"
 #include "Quorvel/ui/ViewerWindowController.h"
@@ -343,6 +344,12 @@ bool EbookReaderWindowController::handleKeyDown(const QKeyEvent &event)
     if (!m_model || m_isClosing || focusInside("QQuickTextInput") || focusInside("QQuickTextEdit") ||
         focusInside("QQuickPopupItem") || (event.key() == Qt::Key_Space && focusInside("QQuickAbstractButton")))
         return false;
+    // Esc takes away what is on top, one thing a press: the selection and its pop-up (drawn over
+    // everything), then the settings or the side panel, and only then the window.
+    if (event.key() == Qt::Key_Escape && m_model->selection().hasSelection()) {
+        m_model->selection().clearSelection();
+        return true;
+    }
     if (m_model->showSettings() || m_model->activePanel()) {
         if (event.key() != Qt::Key_Escape)
             return false;
@@ -355,14 +362,24 @@ bool EbookReaderWindowController::handleKeyDown(const QKeyEvent &event)
     }
     switch (event.key()) {
     case Qt::Key_Space:
-    case Qt::Key_Right:
+        // Shift+Space goes back, as in every pager.
+        turn(!(event.modifiers() & Qt::ShiftModifier));
+        return true;
     case Qt::Key_Down:
+    case Qt::Key_PageDown:
         turn(true);
         return true;
-    case Qt::Key_Left:
     case Qt::Key_Up:
+    case Qt::Key_PageUp:
         turn(false);
         return true;
+    case Qt::Key_Right:
+    case Qt::Key_Left: {
+        // The arrow towards the next page: leftwards in a book read right to left.
+        const bool rightToLeft = m_model->document() && m_model->document()->rightToLeft;
+        turn((event.key() == Qt::Key_Right) != rightToLeft);
+        return true;
+    }
     case Qt::Key_Escape:
         closeAction();
         return true;

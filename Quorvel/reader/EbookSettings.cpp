@@ -148,6 +148,11 @@ QColor swatchBorderColor(EbookTheme theme)
     return colors[static_cast<std::size_t>(theme)];
 }
 
+QColor linkColor(EbookTheme theme)
+{
+    return theme == EbookTheme::dark ? rgb(110, 168, 255) : rgb(39, 119, 248);
+}
+
 QStringList fontCandidates(EbookFontFamily family)
 {
     switch (family) {

@@ -63,6 +63,8 @@ double horizontalMargin(EbookMargin margin);
 QColor paperColor(EbookTheme theme);
 QColor textColor(EbookTheme theme);
 QColor swatchBorderColor(EbookTheme theme);
+// The colour of links in the text: a blue that reads on the theme's paper.
+QColor linkColor(EbookTheme theme);
 
 // The names tried for a family, in order, before its fallback (the system font; bold for heiti).
 QStringList fontCandidates(EbookFontFamily family);

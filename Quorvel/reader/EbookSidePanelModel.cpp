@@ -105,6 +105,8 @@ QString EbookSidePanelModel::chipLabel(const QString &keyword)
 
 QList<czk::TocNode> EbookSidePanelModel::entries() const
 {
+    if (m_model && m_model->pdfDoc())
+        return tocEntries(m_model->pdfOutline(), m_tocAscending);
     if (!m_model || !m_model->document())
         return {};
     return tocEntries(m_model->document()->toc.all(), m_tocAscending);
@@ -141,11 +143,40 @@ QVariantList EbookSidePanelModel::tocRows() const
     if (!m_model)
         return rows;
     const czk::ChineseVariant variant = m_model->settings().chineseVariant;
-    for (const czk::TocNode &node : entries()) {
+    const QList<czk::TocNode> nodes = entries();
+    // In a PDF the current entry is the last one at or before the page shown.
+    qint64 current = m_model->currentChapterIndex();
+    if (m_model->pdfDoc()) {
+        current = -1;
+        for (const czk::TocNode &node : nodes) {
+            if (node.chapterIndex <= m_model->currentPageInChapter())
+                current = std::max(current, node.chapterIndex);
+        }
+    }
+    // Several entries in the chapter shown (anchors in one file): the last one that begins on the
+    // pages shown or before them is current.
+    std::optional<QString> currentId;
+    if (!m_model->pdfDoc() && m_model->document() && current >= 0 && current < m_model->document()->chapters.size()) {
+        const std::optional<qint64> shown = m_model->shownSourceEnd();
+        const qint64 base = m_model->document()->chapters.at(current).sourceBaseOffset;
+        const QHash<QString, qint64> &anchors = m_model->extractedText(current).anchors;
+        std::optional<qint64> best;
+        for (const czk::TocNode &node : tocEntries(m_model->document()->toc.all(), true)) {
+            if (node.chapterIndex != current)
+                continue;
+            const qint64 at = node.fragment.isEmpty() ? base : anchors.value(node.fragment, base);
+            if (!currentId || (shown && at <= *shown && at >= *best)) {
+                currentId = node.id;
+                best = at;
+            }
+        }
+    }
+    for (const czk::TocNode &node : nodes) {
+        const bool isCurrent = currentId ? node.id == *currentId : node.chapterIndex >= 0 && node.chapterIndex == current;
         rows.append(QVariantMap{
             {QStringLiteral("title"), czk::ChineseVariantConverter::convert(node.title, variant)},
             {QStringLiteral("level"), int(node.level)},
-            {QStringLiteral("current"), node.chapterIndex >= 0 && node.chapterIndex == m_model->currentChapterIndex()},
+            {QStringLiteral("current"), isCurrent},
             {QStringLiteral("percent"), node.progress ? progressText(*node.progress) : QString()}});
     }
     return rows;
@@ -181,7 +212,10 @@ QString EbookSidePanelModel::resultCountText() const
 {
     if (!m_model || m_model->searchResults().isEmpty())
         return {};
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("找到 %lld 个结果"), qint64(m_model->searchResults().size()));
+    const qint64 count = m_model->searchResults().size();
+    if (m_model->searchHasMore())
+        return czk::AppLanguageBundle::localizedFormat(QStringLiteral("找到超过 %lld 个结果，仅列出前 %lld 个"), count, count);
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("找到 %lld 个结果"), qint64(count));
 }
 
 QVariantList EbookSidePanelModel::hits() const
@@ -234,7 +268,7 @@ void EbookSidePanelModel::openRow(int index)
     const QList<czk::TocNode> rows = entries();
     if (!m_model || index < 0 || index >= rows.size() || rows[index].chapterIndex < 0)
         return;
-    m_model->goToChapter(rows[index].chapterIndex, 0);
+    m_model->goToTocEntry(rows[index]);
     closePanel();
 }
 

@@ -234,13 +234,16 @@ void render(QTextCursor &cursor, const czk::ExtractedText &extracted, const Eboo
         if (select(span.renderedRange))
             applySpan(spanCursor, span, settings, installed);
     }
-    // Links keep the look of their text; the page finds them by their anchor.
+    // Links show as links (underlined, in the theme's link colour) over the look of their text;
+    // the page finds them by their anchor.
     for (const czk::LinkRef &link : extracted.links) {
         if (!select(link.renderedRange))
             continue;
         QTextCharFormat anchor;
         anchor.setAnchor(true);
         anchor.setAnchorHref(link.href);
+        anchor.setForeground(linkColor(settings.theme));
+        anchor.setFontUnderline(true);
         spanCursor.mergeCharFormat(anchor);
     }
     cursor.movePosition(QTextCursor::End);

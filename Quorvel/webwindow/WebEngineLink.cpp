@@ -60,6 +60,10 @@ void prepareApplication()
     // of an OpenGL context shared with Qt Quick's.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
+    // On Linux Qt WebEngine keeps a page's contents (headings, fields, buttons) from screen
+    // readers unless asked: without this a web view is an empty document on the accessibility bus.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
 }
 
 WebEngineBackend *backend()

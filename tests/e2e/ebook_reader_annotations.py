@@ -1,5 +1,6 @@
-"""The reader's annotations end to end: on the seeded EPUB, a drag over the first chapter's page,
-"划线" in its pop-up, then "划线" in the toolbar lists the highlight; "b", then "书签", lists the
+"""The reader's annotations end to end: on the seeded EPUB, a drag over the first chapter's page
+shows the selection's pop-up, which Esc takes away with the reader left open; a new drag, "划线"
+in its pop-up, then "划线" in the toolbar lists the highlight; "b", then "书签", lists the
 bookmark.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_reader_annotations, or
@@ -32,6 +33,16 @@ def _quoted_rows(session):
     return [row.name for row in session.find_all("list item") if row.name.startswith("“")]
 
 
+def _drag_over(session, page):
+    """Drags over the page from its top left to its middle, until the selection's pop-up shows."""
+    x, y, width, height = page.accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    session.xdotool("mousemove", str(x + 4), str(y + 4), "sleep", "0.1", "mousedown", "1", "sleep", "0.1",
+                    "mousemove", str(x + width // 2), str(y + height // 3), "sleep", "0.1",
+                    "mousemove", str(x + width * 3 // 4), str(y + height // 2), "sleep", "0.2", "mouseup", "1")
+    if not wait_for(lambda: len(session.find_all("push button", "划线")) == 2):
+        session.fail("the drag showed no selection pop-up")
+
+
 def test_a_dragged_highlight_and_a_bookmark_are_listed(session):
     open_book(session)
 
@@ -41,14 +52,17 @@ def test_a_dragged_highlight_and_a_bookmark_are_listed(session):
     if not wait_for(lambda: not session.find_all("list item", "第一章 开始")):
         session.fail("the contents stayed open")
     page = session.find("label", "左页")
-    x, y, width, height = page.accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    session.xdotool("mousemove", str(x + 4), str(y + 4), "sleep", "0.1", "mousedown", "1", "sleep", "0.1",
-                    "mousemove", str(x + width // 2), str(y + height // 3), "sleep", "0.1",
-                    "mousemove", str(x + width * 3 // 4), str(y + height // 2), "sleep", "0.2", "mouseup", "1")
+    _drag_over(session, page)
+
+    # Esc takes the selection's pop-up away and leaves the reader open.
+    session.key("Escape")
+    if not wait_for(lambda: len(session.find_all("push button", "划线")) == 1):
+        session.fail("Esc left the selection pop-up")
+    if not session.find_all("label", "左页"):
+        session.fail("Esc over a selection closed the reader")
 
     # The pop-up's "划线" stands beside the toolbar's; it saves the highlight.
-    if not wait_for(lambda: len(session.find_all("push button", "划线")) == 2):
-        session.fail("the drag showed no selection pop-up")
+    _drag_over(session, page)
     session.find_all("push button", "划线")[-1].press()
     if not wait_for(lambda: len(session.find_all("push button", "划线")) == 1):
         session.fail("the pop-up stayed after \"划线\"")
@@ -68,3 +82,27 @@ def test_a_dragged_highlight_and_a_bookmark_are_listed(session):
         session.fail("the saves sent were %r" % _saved_types(session))
     if not wait_for(lambda: session.find_all("label", "共 1 条") and not session.find_all("label", "暂无书签")):
         session.fail("the bookmarks tab lists no bookmark")
+
+
+def test_the_note_editor_is_a_dialog_named_by_its_heading_with_its_editor_and_buttons(session):
+    open_book(session)
+    session.find("push button", "目录").press()
+    session.find("list item", "第一章 开始").press()
+    if not wait_for(lambda: not session.find_all("list item", "第一章 开始")):
+        session.fail("the contents stayed open")
+    _drag_over(session, session.find("label", "左页"))
+
+    # The pop-up's "记事" opens the editor: a dialog named by its heading, whose page offers
+    # screen readers its heading, its editor and its buttons.
+    session.find_all("push button", "记事")[-1].press()
+    session.find("dialog", "添加记事")
+    session.find("heading", "添加记事")
+    session.find("text", "备注")
+    session.find("push button", "取消")
+    session.find("push button", "保存")
+    # Esc in the editor closes the editor alone.
+    session.key("Escape")
+    if not wait_for(lambda: not session.find_all("dialog", "添加记事")):
+        session.fail("Esc left the note editor open")
+    if not session.find_all("label", "左页"):
+        session.fail("Esc in the note editor closed the reader")

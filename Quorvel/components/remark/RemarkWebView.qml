@@ -32,6 +32,8 @@ Item {
         placeholder: root.placeholder
         quote: root.quote
         initialContent: root.initialContent
+        // The page's texts follow the program's text size, as the rest of the window does.
+        textScale: AppFontScale.scaledSize(14, AppFontScale.level) / 14
         onSave: content => root.save(content)
         onCancel: root.cancel()
         onReadyChanged: if (coordinator.ready) web.forceActiveFocus()

@@ -1,5 +1,6 @@
 #include "Quorvel/components/remark/RemarkWebViewCoordinator.h"
 
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 #include "Quorvel/webwindow/PageBridge.h"
@@ -55,11 +56,34 @@ QString RemarkWebViewCoordinator::literal(const QString &text)
 }
 
 QStringList RemarkWebViewCoordinator::pushScripts(const QString &title, const QString &placeholder,
-                                                  const QString &quote, const QString &content)
+                                                  const QString &quote, const QString &content, const QVariantMap &texts,
+                                                  double textScale)
 {
+    const QByteArray textsObject = QJsonDocument(QJsonObject::fromVariantMap(texts)).toJson(QJsonDocument::Compact);
     return {QStringLiteral("window.__configure({title:") + literal(title) + QStringLiteral(",placeholder:")
-                + literal(placeholder) + QStringLiteral(",quote:") + literal(quote) + QStringLiteral("})"),
+                + literal(placeholder) + QStringLiteral(",quote:") + literal(quote) + QStringLiteral(",texts:")
+                + QString::fromUtf8(textsObject) + QStringLiteral(",textScale:") + QString::number(textScale) + QStringLiteral("})"),
             QStringLiteral("window.__setContent(") + literal(content) + QLatin1Char(')')};
+}
+
+QVariantMap RemarkWebViewCoordinator::pageTexts()
+{
+    static const QStringList keys = {
+        QStringLiteral("按ESC关闭"), QStringLiteral("撤销"),     QStringLiteral("重做"),     QStringLiteral("加粗"),
+        QStringLiteral("斜体"),      QStringLiteral("下划线"),   QStringLiteral("删除线"),   QStringLiteral("文字颜色"),
+        QStringLiteral("背景色"),    QStringLiteral("无序列表"), QStringLiteral("有序列表"), QStringLiteral("链接"),
+        QStringLiteral("清除格式"),  QStringLiteral("支持富文本格式"), QStringLiteral("取消"), QStringLiteral("保存"),
+        QStringLiteral("确定"),      QStringLiteral("链接地址"), QStringLiteral("输入链接地址，如 https://…"),
+        QStringLiteral("编辑备注"),  QStringLiteral("输入备注内容…"), QStringLiteral("备注")};
+    QVariantMap texts;
+    for (const QString &key : keys)
+        texts.insert(key, czk::AppLanguageBundle::localized(key));
+    return texts;
+}
+
+QString RemarkWebViewCoordinator::textScaleScript(double textScale)
+{
+    return QStringLiteral("window.__setTextScale(") + QString::number(textScale) + QLatin1Char(')');
 }
 
 std::optional<QUrl> RemarkWebViewCoordinator::openableLink(const QString &text)
@@ -118,10 +142,19 @@ void RemarkWebViewCoordinator::setInitialContent(const QString &content)
         emit valuesChanged();
 }
 
+void RemarkWebViewCoordinator::setTextScale(double scale)
+{
+    if (!(scale > 0) || !setIfChanged(m_textScale, scale))
+        return;
+    emit textScaleChanged();
+    if (m_ready && m_web)
+        QMetaObject::invokeMethod(m_web, "runJavaScript", Q_ARG(QString, textScaleScript(m_textScale)));
+}
+
 void RemarkWebViewCoordinator::componentComplete()
 {
     m_complete = true;
-    m_scripts = pushScripts(m_title, m_placeholder, m_quote, m_initialContent);
+    m_scripts = pushScripts(m_title, m_placeholder, m_quote, m_initialContent, pageTexts(), m_textScale);
     load();
 }
 

@@ -17,7 +17,8 @@ namespace quorvel {
 // The part of RemarkWebView that drives its web view. It loads the editor page once, without a
 // base address, with a content security policy whose nonce is new at every load, so that only
 // the page's own script runs there. Once the load has finished it hands the page its title,
-// placeholder and quote (window.__configure) and then the initial content (window.__setContent),
+// placeholder and quote, its own texts in the program's language and the text size
+// (window.__configure) and then the initial content (window.__setContent),
 // each as JSON literals; the values are those the view had when it was made.
 //
 // The page posts through window.webkit.messageHandlers.remark, which a bridge script (main frame,
@@ -39,6 +40,9 @@ class RemarkWebViewCoordinator : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString placeholder READ placeholder WRITE setPlaceholder NOTIFY valuesChanged FINAL)
     Q_PROPERTY(QString quote READ quote WRITE setQuote NOTIFY valuesChanged FINAL)
     Q_PROPERTY(QString initialContent READ initialContent WRITE setInitialContent NOTIFY valuesChanged FINAL)
+    // How much larger than its base sizes the page sets its texts (the program's text level);
+    // a change reaches a loaded page at once.
+    Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged FINAL)
     // Whether the page has loaded and been given its values.
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged FINAL)
     // What the web channel offers the page, as "remarkBridge".
@@ -55,7 +59,12 @@ public:
     static QString literal(const QString &text);
     // The scripts that hand the page its values, in the order they run.
     static QStringList pushScripts(const QString &title, const QString &placeholder, const QString &quote,
-                                   const QString &content);
+                                   const QString &content, const QVariantMap &texts = {}, double textScale = 1);
+    // The page's own texts (labels, tooltips, names, placeholders) in the program's language,
+    // keyed by the Simplified Chinese the page is written in.
+    static QVariantMap pageTexts();
+    // The script that sets the page's text size.
+    static QString textScaleScript(double textScale);
     // What a link of the page opens: the text trimmed, parsed, with an http or https scheme in
     // any case; nothing otherwise.
     static std::optional<QUrl> openableLink(const QString &text);
@@ -70,6 +79,8 @@ public:
     void setQuote(const QString &quote);
     QString initialContent() const { return m_initialContent; }
     void setInitialContent(const QString &content);
+    double textScale() const { return m_textScale; }
+    void setTextScale(double scale);
     bool ready() const { return m_ready; }
     QObject *endpoint() const { return m_endpoint; }
     const QString &secret() const { return m_secret; }
@@ -93,6 +104,7 @@ public:
 signals:
     void webChanged();
     void valuesChanged();
+    void textScaleChanged();
     void readyChanged();
     void save(const QString &content);
     void cancel();
@@ -110,6 +122,7 @@ private:
     QString m_placeholder;
     QString m_quote;
     QString m_initialContent;
+    double m_textScale = 1;
     // The values the page gets: those of the view when it was made.
     std::optional<QStringList> m_scripts;
     bool m_complete = false;

@@ -165,7 +165,10 @@ TEST(RemarkWebViewCoordinator, ThePageGetsItsValuesAsJsonLiteralsAndANewNonceAtE
     const QStringList scripts = RemarkWebViewCoordinator::pushScripts(
         QStringLiteral("编辑备注"), QStringLiteral("输入备注内容…"), QString(), QStringLiteral("\"); alert(1); //\n</script>"));
     ASSERT_EQ(scripts.size(), 2);
-    EXPECT_EQ(scripts[0], QStringLiteral(R"(window.__configure({title:"编辑备注",placeholder:"输入备注内容…",quote:""}))"));
+    EXPECT_EQ(scripts[0], QStringLiteral(R"(window.__configure({title:"编辑备注",placeholder:"输入备注内容…",quote:"",texts:{},textScale:1}))"));
+    EXPECT_EQ(RemarkWebViewCoordinator::pushScripts(QString(), QString(), QString(), QString(), {{QStringLiteral("保存"), QStringLiteral("Save")}},
+                                                    1.25)[0],
+              QStringLiteral(R"(window.__configure({title:"",placeholder:"",quote:"",texts:{"保存":"Save"},textScale:1.25}))"));
     EXPECT_EQ(scripts[1], QStringLiteral(R"(window.__setContent("\"); alert(1); //\n</script>"))"));
 
     const QString first = RemarkWebViewCoordinator::makeNonce();

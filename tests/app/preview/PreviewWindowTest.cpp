@@ -205,10 +205,13 @@ TEST_F(PreviewWindowTest, TheEbookButtonAsksForMembershipOrOpensTheReader)
     EXPECT_FALSE(overlay->property("active").toBool());
 
     m_isVIP = true;
+    const QPointer<QQuickWindow> window = preview->window();
+    QSignalSpy closed(preview, &PreviewWindowController::closed);
+    EXPECT_FALSE(preview->model()->hasVipGuide());
     preview->ebookAction();
     EXPECT_EQ(m_readerOpened, QStringList{"notes.txt"});
-    EXPECT_EQ(viewerAnchorWindow(), preview->window()) << "the reader opens at the preview's frame";
-    EXPECT_FALSE(preview->model()->hasVipGuide());
+    EXPECT_EQ(viewerAnchorWindow(), window) << "the reader opens at the preview's frame";
+    EXPECT_EQ(closed.count(), 1) << "the reader takes the preview's place";
     viewerAnchorWindow() = nullptr;
 }
 

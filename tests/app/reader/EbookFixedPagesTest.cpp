@@ -171,6 +171,64 @@ TEST_F(EbookFixedPagesViewTest, AComicShowsItsPictures)
     EXPECT_EQ(harness.pixel(left), left->property("paperColor").value<QColor>());
 }
 
+TEST_F(EbookFixedPagesViewTest, AStripIsShownAtItsWidthAndTheTurnsMoveThroughItBeforeThePage)
+{
+    // Pages 0 and 2 are ordinary; page 1 is a strip: red at its top, blue at its bottom.
+    QImage strip(700, 7000, QImage::Format_RGB32);
+    strip.fill(Qt::red);
+    for (int y = 3500; y < 7000; ++y)
+        std::fill_n(reinterpret_cast<QRgb *>(strip.scanLine(y)), 700, qRgb(0, 0, 255));
+    QByteArray stripBytes;
+    QBuffer buffer(&stripBytes);
+    buffer.open(QIODevice::WriteOnly);
+    strip.save(&buffer, "PNG");
+    auto model = makeModel(serveBook(QStringLiteral("cbz"), ebooktest::buildZip({ebooktest::stored("p0.png", readertest::pngOfColour(Qt::green, {60, 80})),
+                                                                                 ebooktest::stored("p1.png", stripBytes),
+                                                                                 ebooktest::stored("p2.png", readertest::pngOfColour(Qt::green, {60, 80}))})));
+    ScreenHarness harness;
+    show(harness, *model, {800, 600});
+    ASSERT_TRUE(model->imageBook());
+    quorvel::EbookSettings settings = model->settings();
+    settings.pageMode = quorvel::EbookPageMode::slide;
+    model->setSettings(settings);
+    model->settingsDidChange();
+    harness.settle();
+    QQuickItem *left = harness.require(QStringLiteral("readerFixedLeft"));
+    const double ordinary = left->width();
+    model->turnPage(true);
+    harness.settle();
+    ASSERT_EQ(model->currentPageInChapter(), 1);
+    EXPECT_GT(left->width(), ordinary) << "a strip is not shrunk into the page's box";
+    EXPECT_GE(left->width(), 600);
+    EXPECT_EQ(harness.pixel(left, QPointF(left->width() / 2, 10)), QColor(Qt::red));
+
+    // The turns move a screen at a time down the strip, to its end, and then to the next page.
+    int turns = 0;
+    while (model->currentPageInChapter() == 1 && turns < 50) {
+        model->turnPage(true);
+        ++turns;
+    }
+    harness.settle();
+    EXPECT_EQ(model->currentPageInChapter(), 2);
+    const double screen = 600 - 2 * quorvel::EbookReaderModel::kStripInset;
+    EXPECT_GE(turns, 5) << "a strip of about ten screens";
+    EXPECT_DOUBLE_EQ(model->stripOffset(), 0);
+    // Back on the strip, a turn back moves up it.
+    model->turnPage(false);
+    ASSERT_EQ(model->currentPageInChapter(), 1);
+    for (int i = 0; i < 3; ++i)
+        model->turnPage(true);
+    harness.settle();
+    EXPECT_GT(model->stripOffset(), screen);
+    model->turnPage(false);
+    EXPECT_EQ(model->currentPageInChapter(), 1) << "back up the strip before the page turns back";
+    // Its lower half, scrolled into view, is drawn where the screen shows it.
+    while (model->stripOffset() < 0.6 * model->stripSize()->height())
+        model->turnPage(true);
+    harness.settle();
+    EXPECT_EQ(harness.pixel(left, QPointF(left->width() / 2, 10)), QColor(Qt::blue));
+}
+
 } // namespace
 
 namespace {

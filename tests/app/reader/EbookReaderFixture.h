@@ -141,6 +141,54 @@ inline QByteArray bookWithLinks()
                                 ebooktest::stored("OEBPS/part/two.xhtml", two)});
 }
 
+// An EPUB of one file whose contents page opens it and whose three parts each start at an
+// anchor far down it; the navigation document's entries name the parts by those anchors (the
+// last names one the file lacks).
+inline QByteArray bookWithAnchoredParts()
+{
+    QByteArray body = R"(<html><body><h1>Contents</h1><p>Part one, part two, part three.</p>)";
+    for (const char *part : {"one", "two", "three"}) {
+        body += R"(<h2 id="part-)" + QByteArray(part) + R"(">Part )" + part + "</h2>";
+        for (int i = 0; i < 60; ++i)
+            body += "<p>Line " + QByteArray::number(i) + " of part " + part + ".</p>";
+    }
+    body += "</body></html>";
+    const QByteArray nav = R"(<html xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops"><body>)"
+                           R"(<nav epub:type="toc"><ol><li><a href="book.xhtml">Contents</a></li>)"
+                           R"(<li><a href="book.xhtml#part-one">Part one</a></li><li><a href="book.xhtml#part-two">Part two</a></li>)"
+                           R"(<li><a href="book.xhtml#part%2Dthree">Part three</a></li><li><a href="book.xhtml#nowhere">Lost</a></li>)"
+                           R"(</ol></nav></body></html>)";
+    const QByteArray opf = R"(<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">)"
+                           R"(<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>Parts</dc:title></metadata><manifest>)"
+                           R"(<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>)"
+                           R"(<item id="book" href="book.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(</manifest><spine><itemref idref="book"/></spine></package>)";
+    return ebooktest::buildZip({ebooktest::stored("mimetype", "application/epub+zip"),
+                                ebooktest::stored("META-INF/container.xml",
+                                                  R"(<?xml version="1.0"?><container xmlns="urn:oasis:names:tc:opendocument:xmlns:container">)"
+                                                  R"(<rootfiles><rootfile full-path="OEBPS/content.opf"/></rootfiles></container>)"),
+                                ebooktest::stored("OEBPS/content.opf", opf), ebooktest::stored("OEBPS/nav.xhtml", nav),
+                                ebooktest::stored("OEBPS/book.xhtml", body)});
+}
+
+// An EPUB of one long chapter whose spine says its pages run right to left.
+inline QByteArray rightToLeftBook()
+{
+    QByteArray body = R"(<html><body><h1>الفصل</h1>)";
+    for (int i = 0; i < 200; ++i)
+        body += "<p>سطر " + QByteArray::number(i) + "</p>";
+    body += "</body></html>";
+    const QByteArray opf = R"(<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">)"
+                           R"(<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>RTL</dc:title></metadata><manifest>)"
+                           R"(<item id="one" href="one.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(</manifest><spine page-progression-direction="rtl"><itemref idref="one"/></spine></package>)";
+    return ebooktest::buildZip({ebooktest::stored("mimetype", "application/epub+zip"),
+                                ebooktest::stored("META-INF/container.xml",
+                                                  R"(<?xml version="1.0"?><container xmlns="urn:oasis:names:tc:opendocument:xmlns:container">)"
+                                                  R"(<rootfiles><rootfile full-path="content.opf"/></rootfiles></container>)"),
+                                ebooktest::stored("content.opf", opf), ebooktest::stored("one.xhtml", body)});
+}
+
 inline const QString kLineWidthText = QStringLiteral("一行字");
 
 // A speech engine that renders every sentence as a second of silence into a sink nobody pulls:

@@ -290,6 +290,28 @@ TEST_F(EbookReaderPagesTest, SettingsDropThePagesAndOnlyAScriptChangeTheTexts)
     EXPECT_EQ(model->layout(0)->text(), QStringLiteral("第1章\n這裡的書說話"));
 }
 
+TEST_F(EbookReaderPagesTest, AnotherTextSizeKeepsTheTextReadInView)
+{
+    auto model = opened(serveBook(QStringLiteral("txt"), txtBook({shortLines(160)})), linePage(6));
+    setColumns(*model, EbookColumns::single);
+    for (int i = 0; i < 9; ++i)
+        model->nextPage();
+    for (const int step : {6, -10, 4}) {
+        const EbookChapterLayout *before = model->layout(0);
+        const qint64 shown = before->characterRange(model->currentPageInChapter())->location;
+        const qint64 source = before->sourceMap().sourceOffset(shown - before->titlePrefixLength());
+        EbookSettings settings = model->settings();
+        settings.fontSize += step;
+        model->setSettings(settings);
+        model->settingsDidChange();
+        const EbookChapterLayout *after = model->layout(0);
+        const qint64 rendered = after->sourceMap().renderedOffset(source) + after->titlePrefixLength();
+        const quorvel::EbookTextRange page = *after->characterRange(model->currentPageInChapter());
+        EXPECT_GE(rendered, page.location) << step;
+        EXPECT_LT(rendered, page.location + page.length) << step;
+    }
+}
+
 TEST_F(EbookReaderPagesTest, UnlaidChaptersCountAsTheirCharactersOrTheAverage)
 {
     m_measuresPages = false;

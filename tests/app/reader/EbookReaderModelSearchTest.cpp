@@ -77,6 +77,13 @@ TEST_F(EbookReaderSearchTest, HitsComeInTextOrderWithoutOverlapUpToTwoHundred)
     }
     EXPECT_NE(hits[0].id, hits[1].id);
     EXPECT_EQ(hits[0].chapterTitle, QStringLiteral("第1章"));
+    EXPECT_TRUE(many->searchHasMore()) << "the book holds more than the 200 listed";
+    // Exactly 200 in the book: nothing more to tell.
+    auto exact = opened(serveBook(QStringLiteral("txt"), txtBook({QStringList(60, QStringLiteral("我的书的字")),
+                                                                   QStringList(40, QStringLiteral("我的书的字"))})),
+                        {300, 300});
+    ASSERT_EQ(offsetsOf(*exact, QStringLiteral("的")).size(), 200);
+    EXPECT_FALSE(exact->searchHasMore());
 }
 
 TEST_F(EbookReaderSearchTest, BlankQueriesAndFixedLayoutsFindNothingAndSendNothing)

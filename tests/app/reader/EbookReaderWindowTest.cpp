@@ -7,6 +7,7 @@
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/reader/EbookReaderWindowController.h"
+#include "Quorvel/reader/EbookSelectionController.h"
 #include "Quorvel/ui/WindowKind.h"
 
 #include <QDir>
@@ -259,6 +260,20 @@ TEST_F(EbookReaderWindowTest, KeysTurnPagesAndEscapeClosesPanelsBeforeTheWindow)
     key(controller, Qt::Key_Left);
     key(controller, Qt::Key_Up);
     EXPECT_EQ(place(controller), Place(start.first, start.second + 1));
+    key(controller, Qt::Key_PageDown);
+    key(controller, Qt::Key_PageDown);
+    EXPECT_EQ(place(controller), Place(start.first, start.second + 3));
+    key(controller, Qt::Key_PageUp);
+    EXPECT_EQ(place(controller), Place(start.first, start.second + 2));
+    QTest::keyClick(controller->window(), Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(place(controller), Place(start.first, start.second + 1)) << "Shift+Space turns back";
+
+    // A selection's pop-up is on top: Esc dismisses it and leaves the window open.
+    quorvel::EbookSelectionController &selection = controller->model()->selection();
+    selection.setSelection(quorvel::EbookSelection{0, {1, 4}, 0, 4, QStringLiteral("text"), {10, 200, 40, 10}, std::nullopt, std::nullopt});
+    key(controller, Qt::Key_Escape);
+    EXPECT_FALSE(selection.hasSelection());
+    EXPECT_EQ(EbookReaderWindowController::current(), controller);
     // Chapters by the toolbar.
     QTest::mouseClick(controller->window(), Qt::LeftButton, {},
                       find(controller, QStringLiteral("eb.nextChapter"))->mapToScene({10, 10}).toPoint());
@@ -268,6 +283,11 @@ TEST_F(EbookReaderWindowTest, KeysTurnPagesAndEscapeClosesPanelsBeforeTheWindow)
     EXPECT_EQ(controller->model()->activePanel(), quorvel::ReaderPanel::toc);
     key(controller, Qt::Key_Right);
     EXPECT_EQ(place(controller), Place(1, 0)) << "keys pass on while a panel is open";
+    // With a selection over the panel, the first Esc takes the selection, the next the panel.
+    selection.setSelection(quorvel::EbookSelection{1, {1, 4}, 0, 4, QStringLiteral("text"), {10, 200, 40, 10}, std::nullopt, std::nullopt});
+    key(controller, Qt::Key_Escape);
+    EXPECT_FALSE(selection.hasSelection());
+    EXPECT_EQ(controller->model()->activePanel(), quorvel::ReaderPanel::toc);
     key(controller, Qt::Key_Escape);
     EXPECT_FALSE(controller->model()->activePanel().has_value());
 
@@ -281,6 +301,33 @@ TEST_F(EbookReaderWindowTest, KeysTurnPagesAndEscapeClosesPanelsBeforeTheWindow)
     key(controller, Qt::Key_Escape);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(EbookReaderWindowController::current(), nullptr);
+}
+
+TEST_F(EbookReaderWindowTest, ABookReadRightToLeftBeginsItsSpreadOnTheRightAndTurnsLeftwards)
+{
+    EbookReaderWindowController *controller = present(serveBook(QStringLiteral("epub"), readertest::rightToLeftBook()));
+    ASSERT_TRUE(controller);
+    quorvel::EbookSettings settings = controller->model()->settings();
+    settings.pageMode = EbookPageMode::slide;
+    settings.columns = quorvel::EbookColumns::double_;
+    controller->model()->setSettings(settings);
+    controller->model()->settingsDidChange();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controller->model()->isTwoUp());
+    QQuickItem *left = find(controller, QStringLiteral("readerLeftPage"));
+    QQuickItem *right = find(controller, QStringLiteral("readerRightPage"));
+    const auto shown = [&] { return std::pair{right->property("page").toInt(), left->property("page").toInt()}; };
+    const qint64 first = controller->model()->currentPageInChapter();
+    EXPECT_EQ(shown(), std::pair(int(first), int(first) + 1)) << "the spread's first page on the right";
+    EXPECT_GT(right->x(), left->x());
+
+    key(controller, Qt::Key_Left);
+    EXPECT_EQ(controller->model()->currentPageInChapter(), first + 2) << "the left arrow turns forward";
+    EXPECT_EQ(shown(), std::pair(int(first) + 2, int(first) + 3));
+    key(controller, Qt::Key_Right);
+    EXPECT_EQ(controller->model()->currentPageInChapter(), first);
+    // The next page's arrow stands on the left.
+    EXPECT_LT(find(controller, QStringLiteral("readerNextPage"))->x(), find(controller, QStringLiteral("readerPreviousPage"))->x());
 }
 
 TEST_F(EbookReaderWindowTest, KeysTypedIntoTheSearchFieldOnlyType)

@@ -7,6 +7,7 @@
 #include "Quorvel/reader/EbookReaderViewModel.h"
 #include "Quorvel/reader/EbookSidePanelModel.h"
 
+#include <QFile>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,51 @@ TEST_F(EbookSidePanelTest, TheContentsListTheChaptersAndJump)
     EXPECT_FALSE(model->activePanel().has_value());
 }
 
+TEST_F(EbookSidePanelTest, EntriesThatNameAnAnchorLandOnItsPageWithTheirOwnPercentage)
+{
+    auto model = makeModel(serveBook(QStringLiteral("epub"), readertest::bookWithAnchoredParts()));
+    ScreenHarness harness;
+    show(harness, *model);
+    ASSERT_TRUE(model->document());
+    open(harness, *model, quorvel::ReaderPanel::toc);
+    EbookSidePanelModel &panel = *m_view->sidePanel();
+    const QVariantList rows = panel.tocRows();
+    ASSERT_EQ(rows.size(), 5);
+    QList<int> percents;
+    for (const QVariant &row : rows)
+        percents.append(row.toMap().value(QStringLiteral("percent")).toString().chopped(1).toInt());
+    // Each part about a third of the file further on; an anchor the file lacks counts as its start.
+    EXPECT_LT(percents[1], 5);
+    EXPECT_NEAR(percents[2], percents[1] + 33, 2);
+    EXPECT_NEAR(percents[3], percents[2] + 33, 2);
+    EXPECT_EQ(percents[4], percents[0]);
+
+    const auto landing = [&](int row) {
+        open(harness, *model, quorvel::ReaderPanel::toc);
+        panel.openRow(row);
+        harness.settle();
+        EXPECT_FALSE(model->activePanel().has_value());
+        return std::pair{model->currentChapterIndex(), model->currentPageInChapter()};
+    };
+    const auto [chapter, two] = landing(2);
+    EXPECT_EQ(chapter, 0);
+    EXPECT_GT(two, landing(1).second);
+    const qint64 three = landing(3).second;
+    EXPECT_GT(three, two);
+    EXPECT_EQ(landing(4).second, 0) << "an anchor the file lacks opens the file's start";
+    // The page landed on shows the part's heading, and its entry is the current one.
+    landing(3);
+    const QVariantList now = panel.tocRows();
+    EXPECT_TRUE(now[3].toMap().value(QStringLiteral("current")).toBool());
+    for (int other : {0, 1, 2, 4})
+        EXPECT_FALSE(now[other].toMap().value(QStringLiteral("current")).toBool()) << other;
+    const quorvel::EbookChapterLayout *layout = model->layout(model->currentChapterIndex());
+    ASSERT_TRUE(layout);
+    const std::optional<quorvel::EbookTextRange> page = layout->characterRange(model->currentPageInChapter());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(layout->text().mid(page->location, page->length).contains(QStringLiteral("Part three")));
+}
+
 TEST_F(EbookSidePanelTest, TheSearchTabShowsHitsAndOtherwiseTheHistoryChips)
 {
     QList<QStringList> chapters{readertest::shortLines(20, QStringLiteral("江南的雨，细细地下。")),
@@ -179,6 +225,31 @@ TEST_F(EbookSidePanelTest, TheSearchTabShowsHitsAndOtherwiseTheHistoryChips)
     panel.openHit(0);
     EXPECT_EQ(model->currentChapterIndex(), 1);
     EXPECT_FALSE(model->activePanel().has_value());
+}
+
+TEST_F(EbookSidePanelTest, APdfsOutlineIsItsContentsAndJumpsToItsPages)
+{
+    QFile file(qEnvironmentVariable("QUORVEL_SOURCE_ROOT") + QStringLiteral("/tests/fixtures/ebooks/outline.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto model = opened(serveBook(QStringLiteral("pdf"), file.readAll()));
+    ASSERT_TRUE(model->pdfDoc());
+    EbookSidePanelModel panel(model.get());
+    ASSERT_TRUE(model->availablePanels().contains(quorvel::ReaderPanel::toc));
+    EXPECT_EQ(panel.tabs().first().toMap().value(QStringLiteral("raw")).toString(), QStringLiteral("toc"));
+    const QVariantList rows = panel.tocRows();
+    ASSERT_EQ(rows.size(), 3);
+    const auto row = [&](int i, const char *key) { return panel.tocRows().at(i).toMap().value(QLatin1String(key)); };
+    EXPECT_EQ(row(1, "title").toString(), QStringLiteral("One, part two"));
+    EXPECT_EQ(row(1, "level").toInt(), 1);
+    EXPECT_EQ(row(2, "percent").toString(), QStringLiteral("67%"));
+    EXPECT_TRUE(row(0, "current").toBool());
+
+    model->setActivePanel(quorvel::ReaderPanel::toc);
+    panel.openRow(2);
+    EXPECT_EQ(model->currentPageInChapter(), 2);
+    EXPECT_FALSE(model->activePanel().has_value());
+    EXPECT_TRUE(row(2, "current").toBool());
+    EXPECT_FALSE(row(0, "current").toBool());
 }
 
 TEST_F(EbookSidePanelTest, AComicOffersOneTabAndAPdfThree)

@@ -176,6 +176,28 @@ TEST(EbookTypesetter, SpansStyleTheirRangesInOrderAndOutOfRangeSpansAreSkipped)
         EXPECT_FALSE(charFormatAt(document, position).fontStrikeOut()) << position;
 }
 
+TEST(EbookTypesetter, LinksAreUnderlinedInTheThemesLinkColour)
+{
+    const czk::ExtractedText extracted =
+        czk::HTMLTextExtractor::extract(QStringLiteral(R"(<p>See <a href="#fn1">the note</a> here.</p>)"), 0);
+    ASSERT_EQ(extracted.links.size(), 1);
+    const qint64 inLink = extracted.links.first().renderedRange.lowerBound;
+    for (const EbookTheme theme : kAllEbookThemes) {
+        EbookSettings settings;
+        settings.theme = theme;
+        const auto rendered = EbookTypesetter::compose({}, extracted, settings);
+        const QTextDocument &document = *rendered.document;
+        const QTextCharFormat link = charFormatAt(document, int(inLink));
+        EXPECT_TRUE(link.isAnchor());
+        EXPECT_TRUE(link.fontUnderline());
+        EXPECT_EQ(link.foreground().color(), linkColor(theme));
+        EXPECT_NE(linkColor(theme), textColor(theme));
+        EXPECT_FALSE(charFormatAt(document, 0).fontUnderline()) << "the text before the link";
+        // Readable on the page: far from the paper in lightness.
+        EXPECT_GT(std::abs(linkColor(theme).lightnessF() - paperColor(theme).lightnessF()), 0.25) << toRaw(theme).toStdString();
+    }
+}
+
 TEST(EbookTypesetter, HeadingSizesFollowTheirLevel)
 {
     const double expected[] = {27, 25.5, 24, 22.5, 21, 19.5, 18, 18};

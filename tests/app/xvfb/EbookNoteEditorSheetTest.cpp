@@ -2,6 +2,7 @@
 // blank note refused with the editor left open, and a saved note reaching the store.
 #include "tests/app/reader/EbookReaderViewFixture.h"
 
+#include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/reader/EbookAnnotationStore.h"
 #include "Quorvel/reader/EbookNoteSheetsModel.h"
 #include "Quorvel/reader/EbookReaderViewModel.h"
@@ -75,6 +76,38 @@ TEST_F(EbookNoteEditorSheetTest, ANewNoteIsRefusedBlankAndSavedWithItsMarkupThen
     EXPECT_EQ(sheets().editorTitle(), QStringLiteral("编辑记事"));
     QTest::qWait(300);
     harness.writeVariants(QStringLiteral("reader-note-editor-editing"), {}, {QStringLiteral("zh-Hans")});
+    run(QStringLiteral("document.getElementById('cancel').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheets().editorShown(); }, kWait));
+}
+
+TEST_F(EbookNoteEditorSheetTest, TheEditorSpeaksTheProgramsLanguageAtItsTextSizeAndIsANamedDialog)
+{
+    harness.setLanguage(QStringLiteral("en"));
+    harness.setFontLevel(4);
+    harness.settle();
+    quorvel::EbookNoteDraft draft;
+    draft.id = QStringLiteral("draft-en");
+    draft.excerpt = QStringLiteral("A line of the book.");
+    model->selection().setNoteDraft(draft);
+    ASSERT_TRUE(editorReady());
+    // What the page shows, read back through its title.
+    run(QStringLiteral("document.title = [document.getElementById('close').textContent.trim(),"
+                       " document.getElementById('tip').textContent.trim(), document.getElementById('cancel').textContent,"
+                       " document.getElementById('save').textContent, document.querySelector('[data-command=bold]').title,"
+                       " getComputedStyle(document.getElementById('save')).fontSize].join('|')"));
+    QQuickItem *page = harness.item(QStringLiteral("remarkWebView"));
+    const QString expected = QStringLiteral("Press Esc to close|Rich text formatting is supported|Cancel|Save|Bold|%1px")
+                                 .arg(quorvel::AppFontScale::scaledSize(14, 4));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->property("title").toString() == expected; }, kWait))
+        << page->property("title").toString().toStdString();
+    // The sheet is a dialog named by its heading.
+    QQuickItem *sheet = page;
+    while (sheet && quorvel::test::ScreenHarness::accessibleRole(sheet) != QAccessible::Dialog)
+        sheet = sheet->parentItem();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(quorvel::test::ScreenHarness::accessibleRole(sheet), QAccessible::Dialog);
+    EXPECT_EQ(quorvel::test::ScreenHarness::accessibleName(sheet), sheets().editorTitle());
+    EXPECT_EQ(sheets().editorTitle(), QStringLiteral("Add note"));
     run(QStringLiteral("document.getElementById('cancel').click()"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheets().editorShown(); }, kWait));
 }

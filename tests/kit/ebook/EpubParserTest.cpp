@@ -169,24 +169,33 @@ TEST_F(EpubParserTest, ABookOfPicturePagesOpensWithAPagePerPicture)
     const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 10 10">)"
                            R"(<image width="10" height="10" xlink:href="../images/p2.png"/></svg>)";
     const QByteArray drawing = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="5" height="5"/></svg>)";
+    const QByteArray poem = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 300 400"><rect width="300" height="400" fill="#fff"/>)"
+                            R"(<text x="10" y="20"><tspan x="10" y="20">Sous le vent</tspan><tspan x="10" dy="20">  des  îles &amp; </tspan>)"
+                            R"(<tspan x="10" dy="20"></tspan></text><text x="10" y="200">Fin &lt;3</text></svg>)";
     const EbookDocument comic = parse({
         stored("META-INF/container.xml", kContainer),
         stored("content.opf", opf(R"(<item id="p1" href="pages/p1.jpg" media-type="image/jpeg"/>)"
                                   R"(<item id="p2" href="pages/p2.svg" media-type="image/svg+xml"/>)"
                                   R"(<item id="p3" href="pages/p3.svg" media-type="image/svg+xml"/>)"
+                                  R"(<item id="p4" href="pages/p4.svg" media-type="image/svg+xml"/>)"
                                   R"(<item id="i2" href="images/p2.png" media-type="image/png"/>)",
-                                  R"(<itemref idref="p1"/><itemref idref="p2"/><itemref idref="p3"/>)")),
+                                  R"(<itemref idref="p1"/><itemref idref="p2"/><itemref idref="p3"/><itemref idref="p4"/>)")),
         stored("pages/p1.jpg", jpeg),
         stored("pages/p2.svg", svg),
         stored("pages/p3.svg", drawing),
+        stored("pages/p4.svg", poem),
         stored("images/p2.png", "\x89PNG"),
     });
     // No document in the spine: its pictures are the pages, each showing its picture.
-    ASSERT_EQ(comic.chapters.size(), 3);
+    ASSERT_EQ(comic.chapters.size(), 4);
     EXPECT_TRUE(comic.chapters[0].body.contains(QStringLiteral("<img src=\"p1.jpg\"")));
     EXPECT_TRUE(comic.chapters[1].body.contains(QStringLiteral("<img src=\"../images/p2.png\""))) << "the picture the SVG page shows";
     EXPECT_TRUE(comic.chapters[2].body.contains(QStringLiteral("<img src=\"p3.svg\""))) << "an SVG drawing is its own picture";
     EXPECT_TRUE(comic.chapters[0].title.isEmpty()) << "no title line above the picture";
+    // An SVG of text alone is a page of its lines, set in the reader's type: one paragraph per
+    // line, blanks folded, empty lines dropped.
+    EXPECT_TRUE(comic.chapters[3].body.contains(QStringLiteral("<p>Sous le vent</p><p>des îles &amp;</p><p>Fin &lt;3</p>")))
+        << comic.chapters[3].body.toStdString();
 
     // Beside documents a picture of the spine is still skipped.
     const EbookDocument mixed = parse({

@@ -1,5 +1,7 @@
-// The remark editor page. The program calls window.__configure({title, placeholder, quote}) and
-// window.__setContent(text) after the page has loaded; the page posts {type: "save", content},
+// The remark editor page. The program calls window.__configure({title, placeholder, quote, texts,
+// textScale}) and window.__setContent(text) after the page has loaded (texts: the page's own
+// Simplified Chinese texts, in its labels, titles and placeholders, to what the program's language
+// says; textScale: the program's text size, which window.__setTextScale changes later); the page posts {type: "save", content},
 // {type: "cancel"} and {type: "openLink", url} through window.webkit.messageHandlers.remark.
 (function () {
   'use strict';
@@ -83,8 +85,32 @@
     return window.DOMPurify ? window.DOMPurify.sanitize(html, PURIFY) : '';
   }
 
+  // The page's own texts in the program's language: a text that is a whole label, and the
+  // tooltips, names and placeholders that equal a key of `texts`.
+  function translate(texts) {
+    if (!texts || typeof texts !== 'object') return;
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+      var key = node.nodeValue.trim();
+      if (key && typeof texts[key] === 'string') node.nodeValue = node.nodeValue.replace(key, texts[key]);
+    }
+    var named = document.querySelectorAll('[title], [aria-label], [placeholder], [data-placeholder]');
+    ['title', 'aria-label', 'placeholder', 'data-placeholder'].forEach(function (attribute) {
+      for (var i = 0; i < named.length; i++) {
+        var value = named[i].getAttribute(attribute);
+        if (value !== null && typeof texts[value] === 'string') named[i].setAttribute(attribute, texts[value]);
+      }
+    });
+  }
+
+  window.__setTextScale = function (scale) {
+    if (typeof scale === 'number' && scale > 0) document.documentElement.style.setProperty('--text-scale', String(scale));
+  };
+
   window.__configure = function (options) {
     options = options || {};
+    translate(options.texts);
+    window.__setTextScale(options.textScale);
     if (typeof options.title === 'string' && options.title) titleText.textContent = options.title;
     if (typeof options.placeholder === 'string' && options.placeholder)
       editor.setAttribute('data-placeholder', options.placeholder);
