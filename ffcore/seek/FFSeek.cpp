@@ -149,14 +149,8 @@ void ffcore_flush_after_seek(FFSession *s)
     // again to them before it is waiting to be passed over. A seek soon after the open does not
     // wait for them to start: the first decoder, at hand, decodes up to the target and its
     // first picture there, and they take over after it as they do after the open's.
-    if (s->video_first && !ffcore_end_first_picture_decoder(s, false, false)) {
-        for (AVPacket *pkt : s->video_first_packets)
-            av_packet_free(&pkt);
-        s->video_first_packets.clear();
-        s->video_first_bytes = 0;
-        s->video_first = kFFFirstDecoding;
-        ffcore_start_frame_threads(s);
-    }
+    if (s->video_first && !ffcore_end_first_picture_decoder(s, false, false))
+        ffcore_restart_first_picture_decoder(s);
     s->video_drop_frames = 0;
     if (s->video_dec)
         avcodec_flush_buffers(s->video_dec);

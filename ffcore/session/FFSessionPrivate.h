@@ -48,6 +48,8 @@ struct FFSession {
     int32_t video_first = 0;
     std::vector<AVPacket *> video_first_packets;
     int64_t video_first_bytes = 0;
+    /* Pictures video_dec gave for video_first_packets (a seek's preroll passes over some). */
+    int32_t video_first_given = 0;
     int32_t video_drop_frames = 0;
     /* The frame-threaded decoder is opened on a thread of its own (starting its threads takes
      * tens of milliseconds), from the video stream's parameters as the open found them:
@@ -203,6 +205,9 @@ int ffcore_send_video_packet(FFSession *s, AVPacket *pkt);
  * it, false while the opener is still at work (video_dec then stays). The decoding thread; the
  * reader thread never reads video_dec. */
 bool ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool wait);
+/* At a seek while the frame-threaded decoder is still being opened: the first decoder goes on,
+ * from the new position, keeping what it is sent from there (the caller flushes it). */
+void ffcore_restart_first_picture_decoder(FFSession *s);
 /* Starts opening the frame-threaded decoder in the background, once (while video_first). */
 void ffcore_start_frame_threads(FFSession *s);
 /* Joins the opener and frees what the first-picture decoder kept; for close. */

@@ -1,11 +1,13 @@
 #include "ffcore/session/FFSessionPrivate.h"
 
+#include "ffcore/open/FFDecoderThreads.h"
 #include "ffcore/video/FFDolbyVisionRpu.h"
 #include "ffcore/video/FFHardware.h"
 #include "ffcore/video/FFPixelBufferPool.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <system_error>
 #include <thread>
 #include <cmath>
@@ -342,6 +344,7 @@ void dropFirstPackets(FFSession *s)
         av_packet_free(&pkt);
     s->video_first_packets.clear();
     s->video_first_bytes = 0;
+    s->video_first_given = 0;
 }
 
 } // namespace
@@ -385,12 +388,21 @@ int ffcore_send_video_packet(FFSession *s, AVPacket *pkt)
     return avcodec_send_packet(s->video_dec, pkt);
 }
 
+static std::atomic<bool> g_openerHeld{false};
+
+void ffcore_hold_frame_threads_for_tests(bool held)
+{
+    g_openerHeld.store(held);
+}
+
 void ffcore_start_frame_threads(FFSession *s)
 {
     if (!s->video_first || s->video_threaded_opener.joinable() || s->video_threaded_ready.load())
         return;
     try {
         s->video_threaded_opener = std::thread([s] {
+            while (g_openerHeld.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             s->video_threaded = openFrameThreadedDecoder(s->video_par, s->video_time_base);
             s->video_threaded_ready.store(1, std::memory_order_release);
         });
@@ -422,6 +434,13 @@ void ffcore_drop_first_picture_state(FFSession *s)
     s->video_drop_frames = 0;
 }
 
+void ffcore_restart_first_picture_decoder(FFSession *s)
+{
+    dropFirstPackets(s);
+    s->video_first = kFFFirstDecoding;
+    ffcore_start_frame_threads(s);
+}
+
 bool ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool wait)
 {
     if (!s->video_first)
@@ -436,13 +455,13 @@ bool ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool wait)
         dropFirstPackets(s);
         return true;
     }
-    // The first decoder gave one picture for these packets; the frame threads, which hold
-    // pictures back longer, give at most that one for them, taken out here when a packet waits
-    // for it (more packets than threads: a stream whose pictures come out of order, or few
-    // cores) and passed over as already shown.
+    // The first decoder gave its pictures for these packets (one, or more when a seek's preroll
+    // passed over some); the frame threads, which hold pictures back longer, give at most those
+    // for them, taken out here when a packet waits for one (more packets than threads: a stream
+    // whose pictures come out of order, or few cores) and passed over as already handled.
     int given = 0;
     if (replay) {
-        given = 1;
+        given = s->video_first_given;
         for (AVPacket *pkt : s->video_first_packets) {
             int r = avcodec_send_packet(threaded, pkt);
             while (r == AVERROR(EAGAIN) && avcodec_receive_frame(threaded, s->video_frame) == 0) {
@@ -632,6 +651,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         s->vt_error_retries = 0;
         if (s->video_first) {
             // The first picture: the frame threads, started now, take over at the next read.
+            s->video_first_given++;
             s->video_first = kFFFirstPictureOut;
             ffcore_start_frame_threads(s);
         } else if (s->video_drop_frames > 0) {

@@ -124,6 +124,57 @@ TEST(FFVideo, TheFirstPictureDecoderHandsOverWithoutAGapOrARepeat)
     }
 }
 
+// A seek right after the first picture, while the frame threads are still being started, goes
+// on with the decoder at hand rather than waiting for them: it decodes up to the target (its
+// preroll passing over pictures before it), and the frame threads then take over after the
+// first picture there with neither gap nor repeat.
+TEST(FFVideo, AFirstSeekDecodesOnTheDecoderAtHandAndTheFrameThreadsTakeOverAfterIt)
+{
+    const auto pictures = [](FFSession *s, int count) {
+        std::vector<double> times;
+        for (int i = 0; i < count; ++i) {
+            double t = 0;
+            int status = 0;
+            Pixbuf f = nextFrame(s, &t, &status);
+            if (status != 0 || !f)
+                break;
+            times.push_back(t);
+        }
+        return times;
+    };
+    struct Threads {
+        ~Threads() { ffcore_set_decoder_threads_for_tests(0); }
+    } restore;
+    for (const int threads : {0, 3}) {
+        ffcore_set_decoder_threads_for_tests(threads);
+        for (const char *name : {"h264_aac.mp4", "sparse_keys.mp4"}) {
+            SCOPED_TRACE(std::string(name) + " on " + std::to_string(threads) + " threads");
+            // On the frame threads from the outset.
+            Session settled = openFile(name, true);
+            ASSERT_EQ(pictures(settled.get(), 2).size(), 2u);
+            ASSERT_EQ(ffcore_seek(settled.get(), 1.5), 0);
+            const auto expected = pictures(settled.get(), 12);
+
+            Session early = openFile(name, true);
+            struct Release {
+                ~Release() { ffcore_hold_frame_threads_for_tests(false); }
+            } release;
+            ffcore_hold_frame_threads_for_tests(true);
+            ASSERT_EQ(pictures(early.get(), 1).size(), 1u);
+            ASSERT_EQ(ffcore_seek(early.get(), 1.5), 0) << ffcore_last_error(early.get());
+            // The seek did not put the frame threads in place: they are not there yet.
+            EXPECT_EQ(ffcore_video_decoder_threads(early.get()), 1);
+            auto seen = pictures(early.get(), 1);
+            ffcore_hold_frame_threads_for_tests(false);
+            const auto rest = pictures(early.get(), 11);
+            seen.insert(seen.end(), rest.begin(), rest.end());
+            EXPECT_EQ(seen, expected);
+            if (threads > 0)
+                EXPECT_EQ(ffcore_video_decoder_threads(early.get()), threads);
+        }
+    }
+}
+
 TEST(FFVideo, PicturesKeepTheirPixelsWhileHeld)
 {
     // A picture may show the decoder's own planes (8-bit luma, or every 10-bit plane): held past
