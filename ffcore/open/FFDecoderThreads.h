@@ -12,5 +12,8 @@ int ffcore_video_decoder_threads(FFSession *s);
  * opened (their opener waits): a test sees what comes before they are ready. Release it before
  * the session closes. */
 void ffcore_hold_frame_threads_for_tests(bool held);
+/* Whether the session's frame-threaded decoder has been opened (it takes over at the next read
+ * of a picture, or has already). */
+bool ffcore_frame_threads_ready_for_tests(FFSession *s);
 
 #endif

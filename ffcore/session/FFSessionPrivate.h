@@ -41,10 +41,10 @@ struct FFSession {
     int32_t video_index = -1, audio_index = -1;
     AVCodecContext *video_dec = nullptr, *audio_dec = nullptr;
     /* Until the first picture of a medium opened from its start, video_dec decodes without
-     * frame threads and keeps the packets sent to it (kFFFirstDecoding); once that picture is
-     * handed out (kFFFirstPictureOut), at the next read, a frame-threaded decoder takes its
-     * place and passes over the pictures it gave (video_drop_frames). See
-     * ffcore_end_first_picture_decoder. */
+     * frame threads and keeps the packets sent to it (kFFFirstDecoding); with that picture
+     * (kFFFirstPictureOut) a frame-threaded decoder starts being opened beside it, and once it
+     * is ready it takes video_dec's place and passes over the pictures video_dec gave
+     * (video_drop_frames). See ffcore_end_first_picture_decoder. */
     int32_t video_first = 0;
     std::vector<AVPacket *> video_first_packets;
     int64_t video_first_bytes = 0;
@@ -206,7 +206,8 @@ int ffcore_send_video_packet(FFSession *s, AVPacket *pkt);
  * reader thread never reads video_dec. */
 bool ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool wait);
 /* At a seek while the frame-threaded decoder is still being opened: the first decoder goes on,
- * from the new position, keeping what it is sent from there (the caller flushes it). */
+ * from the new position, keeping what it is sent from there (the caller flushes it), until the
+ * frame threads are ready and take over, even before the first picture at the target. */
 void ffcore_restart_first_picture_decoder(FFSession *s);
 /* Starts opening the frame-threaded decoder in the background, once (while video_first). */
 void ffcore_start_frame_threads(FFSession *s);

@@ -395,6 +395,11 @@ void ffcore_hold_frame_threads_for_tests(bool held)
     g_openerHeld.store(held);
 }
 
+bool ffcore_frame_threads_ready_for_tests(FFSession *s)
+{
+    return s && (s->video_threaded_ready.load(std::memory_order_acquire) || !s->video_first);
+}
+
 void ffcore_start_frame_threads(FFSession *s)
 {
     if (!s->video_first || s->video_threaded_opener.joinable() || s->video_threaded_ready.load())
@@ -547,12 +552,15 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         return nullptr;
     }
 
-    if (s->video_first == kFFFirstPictureOut) {
-        // The first picture is out: the frame threads, opened beside it since, take over.
-        ffcore_end_first_picture_decoder(s, true, true);
-    }
     AVFrame *frame = s->video_frame;
     for (;;) {
+        if (s->video_first && s->video_threaded_ready.load(std::memory_order_acquire)) {
+            // The frame threads, opened beside the first decoder since its first picture (or a
+            // seek), are ready: they take over, given what it was sent so far (it gave no more
+            // pictures for those packets than they will). Until then the first decoder goes on:
+            // no read waits for them.
+            ffcore_end_first_picture_decoder(s, true, true);
+        }
         int r = receiveFrame(s, frame);
         if (r == AVERROR_EXTERNAL && s->hw_device && !s->software_only) {
             s->vt_error_retries++;
@@ -650,7 +658,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         s->sent_without_frame = 0;
         s->vt_error_retries = 0;
         if (s->video_first) {
-            // The first picture: the frame threads, started now, take over at the next read.
+            // The first picture: the frame threads, started now, take over once they are ready.
             s->video_first_given++;
             s->video_first = kFFFirstPictureOut;
             ffcore_start_frame_threads(s);

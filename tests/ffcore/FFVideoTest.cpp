@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace fftest;
@@ -111,7 +113,12 @@ TEST(FFVideo, TheFirstPictureDecoderHandsOverWithoutAGapOrARepeat)
             SCOPED_TRACE(std::string(name) + " on " + std::to_string(threads) + " threads");
             for (bool threaded : {false, true}) {
                 Session opened = openFile(name, threaded);
-                const auto fromOpen = pictures(opened.get(), 24);
+                auto fromOpen = pictures(opened.get(), 23);
+                // The frame threads take over at the first read once they are ready.
+                while (!ffcore_frame_threads_ready_for_tests(opened.get()))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const auto last = pictures(opened.get(), 1);
+                fromOpen.insert(fromOpen.end(), last.begin(), last.end());
                 if (threads > 0)
                     EXPECT_EQ(ffcore_video_decoder_threads(opened.get()), threads);
                 Session sought = openFile(name, threaded);
@@ -149,28 +156,39 @@ TEST(FFVideo, AFirstSeekDecodesOnTheDecoderAtHandAndTheFrameThreadsTakeOverAfter
         ffcore_set_decoder_threads_for_tests(threads);
         for (const char *name : {"h264_aac.mp4", "sparse_keys.mp4"}) {
             SCOPED_TRACE(std::string(name) + " on " + std::to_string(threads) + " threads");
-            // On the frame threads from the outset.
+            // On the frame threads before the seek.
             Session settled = openFile(name, true);
-            ASSERT_EQ(pictures(settled.get(), 2).size(), 2u);
+            ASSERT_EQ(pictures(settled.get(), 1).size(), 1u);
+            while (!ffcore_frame_threads_ready_for_tests(settled.get()))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_EQ(pictures(settled.get(), 1).size(), 1u);
             ASSERT_EQ(ffcore_seek(settled.get(), 1.5), 0);
             const auto expected = pictures(settled.get(), 12);
 
-            Session early = openFile(name, true);
-            struct Release {
-                ~Release() { ffcore_hold_frame_threads_for_tests(false); }
-            } release;
-            ffcore_hold_frame_threads_for_tests(true);
-            ASSERT_EQ(pictures(early.get(), 1).size(), 1u);
-            ASSERT_EQ(ffcore_seek(early.get(), 1.5), 0) << ffcore_last_error(early.get());
-            // The seek did not put the frame threads in place: they are not there yet.
-            EXPECT_EQ(ffcore_video_decoder_threads(early.get()), 1);
-            auto seen = pictures(early.get(), 1);
-            ffcore_hold_frame_threads_for_tests(false);
-            const auto rest = pictures(early.get(), 11);
-            seen.insert(seen.end(), rest.begin(), rest.end());
-            EXPECT_EQ(seen, expected);
-            if (threads > 0)
-                EXPECT_EQ(ffcore_video_decoder_threads(early.get()), threads);
+            // Ready after the first picture at the target, or while decoding up to it.
+            for (const bool readyBeforeTarget : {false, true}) {
+                SCOPED_TRACE(readyBeforeTarget ? "ready before the target" : "ready after it");
+                Session early = openFile(name, true);
+                struct Release {
+                    ~Release() { ffcore_hold_frame_threads_for_tests(false); }
+                } release;
+                ffcore_hold_frame_threads_for_tests(true);
+                ASSERT_EQ(pictures(early.get(), 1).size(), 1u);
+                ASSERT_EQ(ffcore_seek(early.get(), 1.5), 0) << ffcore_last_error(early.get());
+                // The seek did not put the frame threads in place: they are not there yet.
+                EXPECT_EQ(ffcore_video_decoder_threads(early.get()), 1);
+                std::vector<double> seen;
+                if (!readyBeforeTarget)
+                    seen = pictures(early.get(), 1);
+                ffcore_hold_frame_threads_for_tests(false);
+                while (!ffcore_frame_threads_ready_for_tests(early.get()))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const auto rest = pictures(early.get(), 12 - static_cast<int>(seen.size()));
+                seen.insert(seen.end(), rest.begin(), rest.end());
+                EXPECT_EQ(seen, expected);
+                if (threads > 0)
+                    EXPECT_EQ(ffcore_video_decoder_threads(early.get()), threads);
+            }
         }
     }
 }
