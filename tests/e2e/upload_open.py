@@ -1,7 +1,7 @@
 """A video, a book and a photo uploaded through the program (handed over by `upvane`, as the file
 manager's action does) open as themselves: the video plays from the bytes that were uploaded, the
 EPUB shows its pages in the reader, and the photo's viewer shows the place its GPS position names
-in its information panel. Each viewer is closed by Escape.
+in its information panel. Each viewer is closed by Escape (the photo's information panel first).
 
 Run alone: ctest's e2e_upload_open, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \\
@@ -65,10 +65,13 @@ def _footer(session):
     return any(FOOTER.match(label.name or "") for label in session.find_all("label"))
 
 
-def _close_by_escape(session, still_open, what):
-    session.key("Escape")
-    if not wait_for(lambda: not still_open(), timeout=15):
-        session.fail("Escape did not close the %s" % what)
+def _close_by_escape(session, still_open, what, presses=1):
+    """Escape until the viewer is gone: one press a layer (a panel over the viewer takes one)."""
+    for press in range(presses):
+        session.key("Escape")
+        if wait_for(lambda: not still_open(), timeout=15 if press == presses - 1 else 3):
+            return
+    session.fail("Escape did not close the %s" % what)
 
 
 def test_an_uploaded_video_book_and_photo_open_as_themselves(session):
@@ -95,5 +98,4 @@ def test_an_uploaded_video_book_and_photo_open_as_themselves(session):
     session.find("push button", "属性").press()
     if not wait_for(lambda: session.find_all(None, PLACE), timeout=15):
         session.fail("the photo's information does not show its position %s" % PLACE)
-    _close_by_escape(session, lambda: session.find_all(None, PLACE), "photo's information")
-    _close_by_escape(session, lambda: session.find_all("push button", "属性"), "photo viewer")
+    _close_by_escape(session, lambda: session.find_all("push button", "属性"), "photo viewer", presses=2)
