@@ -95,9 +95,11 @@ run_tool() { # tool, url: one timed run of the tool, its seconds in LAST
       before=$(field rss_before_kib) peak=$(field peak_rss_kib)
       if [ $((peak - before)) -gt "$RSS_GROWTH" ]; then RSS_BEFORE=$before RSS_PEAK=$peak RSS_GROWTH=$((peak - before)); fi ;;
   esac
-  # A fast download of the wrong bytes is no result.
-  cmp -s "$WORK/out/big.bin" "$WORK/www/big.bin" || {
-    echo "$1 downloaded other bytes than the served file ($2): $(stat -c %s "$WORK/out/big.bin" 2>/dev/null || echo no) bytes of $SIZE" >&2
+  # A fast download of the wrong bytes is no result (the engine names its file bench.bin).
+  local got="$WORK/out/big.bin"
+  [ "$1" = engine ] && got="$WORK/out/bench.bin"
+  cmp -s "$got" "$WORK/www/big.bin" || {
+    echo "$1 downloaded other bytes than the served file ($2): $(stat -c %s "$got" 2>/dev/null || echo no) bytes of $SIZE" >&2
     exit 1
   }
 }
