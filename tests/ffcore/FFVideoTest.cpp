@@ -132,9 +132,9 @@ TEST(FFVideo, TheFirstPictureDecoderHandsOverWithoutAGapOrARepeat)
 }
 
 // A seek right after the first picture, while the frame threads are still being started, goes
-// on with the decoder at hand rather than waiting for them: it decodes up to the target (its
-// preroll passing over pictures before it), and the frame threads then take over after the
-// first picture there with neither gap nor repeat.
+// on with the decoder at hand rather than waiting for them: it decodes towards the target (its
+// preroll passing over pictures before it), and the frame threads take over once ready, after
+// the first picture there or on the way to it, with neither gap nor repeat.
 TEST(FFVideo, AFirstSeekDecodesOnTheDecoderAtHandAndTheFrameThreadsTakeOverAfterIt)
 {
     const auto pictures = [](FFSession *s, int count) {
