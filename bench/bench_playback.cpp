@@ -4,7 +4,8 @@
 //   - open to the first frame: the reference opens the file, finds its streams and decodes
 //     the first picture (wall time from its first libav call, median of 5 processes);
 //   - seek: the reference calls av_seek_frame backwards to the same time and decodes up to the
-//     frame at it; the engine seeks to its completion (median of 5 targets);
+//     frame at it; the engine seeks to its completion (median of 5 targets, then each in order,
+//     the first right after the open's first frame);
 //   - processor seconds for playing 10 s, beside `ffmpeg -f null` decoding the same 10 s.
 // Ratios are against the faster of the two reference forms. The command line's
 // `ffmpeg -ss T -frames:v 1` runs follow (their start-up is most of what they measure). Files:
@@ -273,6 +274,8 @@ bool makeFilm(const Film &film)
 struct Figures {
     double open = 0, refOpen1 = 0, refOpenAuto = 0, cliOpen = 0;
     double seek = 0, refSeek1 = 0, refSeekAuto = 0, cliSeek = 0;
+    // Each seek in order, the first right after the open's first frame, and the reference's.
+    std::vector<double> seeks, refSeeks;
     double playCpu = 0, nullCpu = 0, played = 0;
 };
 
@@ -376,6 +379,8 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, Fig
     out.seek = median(seeks);
     out.refSeek1 = median(refSeeks1);
     out.refSeekAuto = median(refSeeksAuto);
+    out.seeks = seeks;
+    out.refSeeks = out.refSeek1 <= out.refSeekAuto ? refSeeks1 : refSeeksAuto;
     out.cliSeek = median(cliSeeks);
     return true;
 }
@@ -440,6 +445,10 @@ int main(int argc, char **argv)
                f.refOpen1, f.refOpenAuto, f.open / refOpen, f.cliOpen, f.open / f.cliOpen, load);
         printf("%-16s %-26s %8.1f %8.1f %8.1f %6.2fx %8.1f %6.2fx %6.1f\n", film.label, "seek to the frame (ms)", f.seek,
                f.refSeek1, f.refSeekAuto, f.seek / refSeek, f.cliSeek, f.seek / f.cliSeek, load);
+        printf("%-16s %-26s", film.label, "each seek, in order (ms)");
+        for (size_t i = 0; i < f.seeks.size(); ++i)
+            printf(" %.1f/%.1f", f.seeks[i], i < f.refSeeks.size() ? f.refSeeks[i] : 0.0);
+        printf("  (engine/reference; the first right after the open)\n");
         printf("%-16s CPU s for %4.1f s played        %9.2f %9.2f %6.2fx  (reference: ffmpeg -f null, same stretch)\n",
                film.label, f.played, f.playCpu, f.nullCpu, f.nullCpu > 0 ? f.playCpu / f.nullCpu : 0.0);
         fflush(stdout);

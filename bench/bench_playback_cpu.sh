@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Playback in the program's windows beside mpv on the same display: the same files played in the
-# video player window and in `mpv --vo=gpu` and `mpv --vo=x11` (1080p H.264, 720p HEVC), a song
+# Playback in the program's windows beside mpv and ffplay on the same display: the same files played
+# in the video player window, in `mpv --vo=gpu`, `mpv --vo=x11` and ffplay (1080p H.264, 720p HEVC), a song
 # in the full audio player, in the mini player and in `mpv --no-video`, and the two players
 # paused, on one Xvfb display (Mesa's software OpenGL) with a PulseAudio null sink, in
 # interleaved rounds. Every player is pinned to the same cores. For each measurement: CPU
 # seconds per second of steady playback (from /proc/PID/stat, all threads), resident memory
 # (smaps_rollup), and the machine's load average beside it; then per case the median and the
-# ratio against its mpv reference. Beside each of the program's figures: the frames a second its
-# scene graph drew (counted from its render loop's log). Resident memory at the file list is
-# printed after sign-in and after each round of play-and-close.
+# ratio against its references. Beside each figure: the frames shown a second (the program's from
+# the frames its scene graph drew, counted from its render loop's log; mpv's by its own counters
+# over its IPC socket, the frames reached less those its output dropped; ffplay's from its status
+# line, its clock at the film's rate less its dropped frames) and the CPU milliseconds per frame
+# shown. Each ratio is printed of the medians, with its range over the rounds (the ratio of each
+# round's pair). Resident memory at the file list is printed after sign-in and after each round
+# of play-and-close.
 #
 #   bench/bench_playback_cpu.sh <build folder>
 #
@@ -20,7 +24,7 @@
 # while it plays each film; BENCH_THREADS (set) prints beside each of the program's figures its
 # CPU by thread name (its windows' render threads, Mesa's rasteriser threads, the main thread);
 # BENCH_COVERLESS (set) plays the song without a cover picture (the album icon in its place).
-# A reference that is not installed (mpv) is skipped.
+# A reference that is not installed (mpv, ffplay) is skipped.
 # The files are made once with ffmpeg in $TMPDIR/quorvel-bench-cpu-media.
 set -euo pipefail
 BUILD=$(cd "${1:?build folder}" && pwd)

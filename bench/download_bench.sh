@@ -15,7 +15,10 @@
 #
 # The work folder holds the served file, the downloads and the engine's store: give one on a RAM
 # disk (/dev/shm) to leave the disk out. BENCH_ROUNDS sets the rounds (default 5; 3 for the paced
-# file); BENCH_SIZE_MIB the sizes, in MiB (default "8 32 128 1024").
+# file); BENCH_SIZE_MIB the sizes, in MiB (default "8 32 128 1024"); BENCH_CORES the cores every
+# tool (curl, aria2c, the engine) is pinned to (default 10-13), so that none is timed on more or
+# faster cores than another. Each download is compared with the served file after its run (out of
+# its time): a tool that wrote other bytes stops the benchmark.
 set -euo pipefail
 
 BUILD=${1:?build folder}
@@ -27,6 +30,9 @@ mkdir -p "$WORK/www" "$WORK/out" "$WORK/nginx"
 # makes a folder only its owner can enter, and every request then answered 403).
 chmod a+rx "$WORK" "$WORK/www"
 SIZES=${BENCH_SIZE_MIB:-8 32 128 1024}
+CORES=${BENCH_CORES:-10-13}
+taskset -c "$CORES" true || { echo "cannot pin to cores $CORES (set BENCH_CORES)" >&2; exit 2; }
+pinned() { taskset -c "$CORES" "$@"; }
 ROUNDS=${BENCH_ROUNDS:-5}
 PACED_ROUNDS=${BENCH_ROUNDS:-3}
 SIZE=$((1 << 20))
@@ -80,15 +86,22 @@ RSS_BEFORE=0 RSS_PEAK=0 RSS_GROWTH=-1 LAST=0
 run_tool() { # tool, url: one timed run of the tool, its seconds in LAST
   clean
   case $1 in
-    curl) LAST=$(seconds curl -s -o "$WORK/out/big.bin" "$2") ;;
-    aria2c) LAST=$(seconds aria2c -q -x4 -s4 -k1M --file-allocation=none -d "$WORK/out" -o big.bin "$2") ;;
+    curl) LAST=$(seconds pinned curl -s -o "$WORK/out/big.bin" "$2") ;;
+    aria2c) LAST=$(seconds pinned aria2c -q -x4 -s4 -k1M --file-allocation=none -d "$WORK/out" -o big.bin "$2") ;;
     engine)
-      LAST=$(seconds "$ENGINE" "$2?c=4" "$SIZE" "$WORK/out" "$WORK/store")
+      LAST=$(seconds pinned "$ENGINE" "$2?c=4" "$SIZE" "$WORK/out" "$WORK/store")
       [ -n "$(field seconds)" ] || { echo "the engine's download failed" >&2; exit 1; }
       local before peak
       before=$(field rss_before_kib) peak=$(field peak_rss_kib)
       if [ $((peak - before)) -gt "$RSS_GROWTH" ]; then RSS_BEFORE=$before RSS_PEAK=$peak RSS_GROWTH=$((peak - before)); fi ;;
   esac
+  # A fast download of the wrong bytes is no result (the engine names its file bench.bin).
+  local got="$WORK/out/big.bin"
+  [ "$1" = engine ] && got="$WORK/out/bench.bin"
+  cmp -s "$got" "$WORK/www/big.bin" || {
+    echo "$1 downloaded other bytes than the served file ($2): $(stat -c %s "$got" 2>/dev/null || echo no) bytes of $SIZE" >&2
+    exit 1
+  }
 }
 
 run_case() { # label, path prefix, rounds
@@ -106,7 +119,7 @@ run_case() { # label, path prefix, rounds
   done
   local curl_s aria_s engine_s
   curl_s=$(median "${c[@]}") aria_s=$(median "${a[@]}") engine_s=$(median "${e[@]}")
-  echo "$label ($((SIZE >> 20)) MiB, median of $rounds interleaved rounds, whole processes on $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc --all)):"
+  echo "$label ($((SIZE >> 20)) MiB, median of $rounds interleaved rounds, whole processes pinned to cores $CORES, bytes checked; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc --all)):"
   echo "  curl (1 connection) $(printf '%.3f' "$curl_s") s -> $(mbps $SIZE "$curl_s") MB/s"
   echo "  aria2c -x4          $(printf '%.3f' "$aria_s") s -> $(mbps $SIZE "$aria_s") MB/s"
   echo "  engine, 4 segments  $(printf '%.3f' "$engine_s") s -> $(mbps $SIZE "$engine_s") MB/s:" \

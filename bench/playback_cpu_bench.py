@@ -55,6 +55,7 @@ FILES = {
     "cpu_song.flac": (["-f", "lavfi", "-i", "sine=frequency=660:sample_rate=44100"], ["-c:a", "flac"]),
 }
 LENGTH = 120  # seconds of every file: longer than any measurement with its warm-up
+FRAME_RATE = 30  # of both films
 
 
 def make_media():
@@ -148,10 +149,14 @@ def frames_logged(log):
         return sum(1 for line in f if "rendered" in line and "frame" in line.lower())
 
 
-def measure(pid, xserver, profile=None, log=None):
+def measure(pid, xserver, profile=None, log=None, frames=None):
     """CPU seconds per second of `pid` (all its threads) and of the X server over SECONDS, the
-    resident memory at the end, the load average and, given the program's log, the frames it
-    drew a second; recorded by perf into PROFILE/<profile>.data when both are given."""
+    resident memory at the end, the load average and the frames it showed a second: counted from
+    the program's log when given, else by `frames` (a reference's own count so far); recorded by
+    perf into PROFILE/<profile>.data when both are given."""
+    if frames is None and log is not None:
+        def frames():
+            return frames_logged(log)
     time.sleep(WARMUP)
     recorder = None
     if PROFILE and profile:
@@ -160,7 +165,7 @@ def measure(pid, xserver, profile=None, log=None):
         recorder = subprocess.Popen(["perf", "record", "-q", "-g", "-F", "499", "-p", str(pid), "-o", path, "--",
                                      "sleep", str(SECONDS)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         profiles.append((profile, path))
-    frames0 = frames_logged(log)
+    frames0 = frames() if frames else None
     threads0 = thread_cpu(pid) if THREADS and log else None
     started = time.monotonic()
     cpu0 = cpu_seconds(pid)
@@ -171,13 +176,15 @@ def measure(pid, xserver, profile=None, log=None):
     wall = time.monotonic() - started
     cpu = (cpu_seconds(pid) - cpu0) / wall
     x = ((cpu_seconds(xserver) - x0) / wall) if xserver else float("nan")
-    fps = (frames_logged(log) - frames0) / wall if log else float("nan")
+    frames1 = frames() if frames else None
+    fps = (frames1 - frames0) / wall if frames0 is not None and frames1 is not None else float("nan")
     if threads0 is not None:
         threads = thread_cpu(pid)
         spent = sorted(((threads[name] - threads0.get(name, 0)) / wall, name) for name in threads)
         print("    by thread: " + ", ".join("%s %.4f" % (name, cpu) for cpu, name in reversed(spent) if cpu > 0),
               flush=True)
-    return {"cpu": cpu, "rss": resident_mb(pid), "load": load(), "x": x, "fps": fps}
+    return {"cpu": cpu, "rss": resident_mb(pid), "load": load(), "x": x, "fps": fps,
+            "cpu_frame": cpu / fps * 1000 if fps > 0 else float("nan")}
 
 
 def media_url(session, name):
@@ -287,13 +294,88 @@ class Program:
         wait_for(lambda: not private_pulse.sink_inputs(PULSE), timeout=15)
 
 
+class Reference:
+    """A reference player on the same cores, and the frames it has shown so far by its own count
+    (None when it cannot tell)."""
+
+    def __init__(self, argv, stderr=subprocess.DEVNULL):
+        self.process = subprocess.Popen(["taskset", "-c", CORES, *argv], stdout=subprocess.DEVNULL, stderr=stderr)
+        self.pid = self.process.pid
+
+    def frames(self):
+        return None
+
+
+class Mpv(Reference):
+    """mpv, its frames read over its IPC socket: the frames it has reached less those its video
+    output dropped."""
+
+    def __init__(self, *arguments):
+        self.socket = os.path.join(tempfile.mkdtemp(prefix="quorvel-bench-mpv-"), "ipc")
+        super().__init__(["mpv", "--no-config", "--really-quiet", "--no-terminal", "--hwdec=no", "--ao=pulse",
+                          "--loop-file=inf", "--input-ipc-server=" + self.socket, *arguments])
+
+    def _property(self, name):
+        import socket
+        try:
+            with socket.socket(socket.AF_UNIX) as connection:
+                connection.settimeout(5)
+                connection.connect(self.socket)
+                connection.sendall((json.dumps({"command": ["get_property", name]}) + "\n").encode())
+                answer = b""
+                while not answer.endswith(b"\n"):
+                    piece = connection.recv(4096)
+                    if not piece:
+                        break
+                    answer += piece
+            for line in answer.decode(errors="replace").splitlines():
+                reply = json.loads(line)
+                if "error" in reply and "event" not in reply:
+                    return reply.get("data") if reply["error"] == "success" else None
+        except (OSError, ValueError):
+            return None
+        return None
+
+    def frames(self):
+        reached = self._property("estimated-frame-number")
+        dropped = self._property("frame-drop-count")
+        if reached is None:
+            return None
+        return reached - (dropped or 0)
+
+
+class Ffplay(Reference):
+    """ffplay, its frames from its own status line (-stats): the seconds its clock has played at
+    the file's frame rate, less the frames it dropped ("fd=")."""
+
+    def __init__(self, path, rate, size):
+        self.status = tempfile.NamedTemporaryFile(prefix="quorvel-bench-ffplay-", suffix=".log", delete=False)
+        self.rate = rate
+        width, _, height = size.partition("x")
+        super().__init__(["ffplay", "-hide_banner", "-loglevel", "error", "-stats", "-loop", "0",
+                          "-x", width, "-y", height, path], stderr=self.status)
+
+    def frames(self):
+        with open(self.status.name, errors="replace") as f:
+            lines = f.read().replace("\r", "\n").splitlines()
+        for line in reversed(lines[:-1]):  # the last one may be half written
+            fields = line.split()
+            if "fd=" in line and fields:
+                try:
+                    played = float(fields[0])
+                    dropped = int(line.split("fd=")[1].split()[0])
+                except (ValueError, IndexError):
+                    continue
+                return played * self.rate - dropped
+        return None
+
+
 def mpv(*arguments):
-    return subprocess.Popen(["taskset", "-c", CORES, "mpv", "--no-config", "--really-quiet", "--no-terminal",
-                             "--hwdec=no", "--ao=pulse", "--loop-file=inf", *arguments],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return Mpv(*arguments)
 
 
-def stop(process):
+def stop(player):
+    process = player.process if isinstance(player, Reference) else player
     process.terminate()
     try:
         process.wait(timeout=5)
@@ -307,6 +389,9 @@ def main():
     have_mpv = shutil.which("mpv") is not None
     if not have_mpv:
         print("(mpv is not installed: its references are skipped)", flush=True)
+    have_ffplay = shutil.which("ffplay") is not None
+    if not have_ffplay:
+        print("(ffplay is not installed: its references are skipped)", flush=True)
     xserver = x_server_pid()
     program = Program()
     results = {}  # case -> list of measurements
@@ -314,8 +399,9 @@ def main():
 
     def record(case, figures):
         results.setdefault(case, []).append(figures)
-        print("  %-34s %6.3f cpu-s/s  %6.0f MB  X %5.2f  %5.1f frames/s  load %5.1f" % (
-            case, figures["cpu"], figures["rss"], figures["x"], figures["fps"], figures["load"]), flush=True)
+        print("  %-34s %6.3f cpu-s/s  %6.2f cpu-ms/frame  %6.0f MB  X %5.2f  %5.1f frames/s  load %5.1f" % (
+            case, figures["cpu"], figures["cpu_frame"], figures["rss"], figures["x"], figures["fps"], figures["load"]),
+            flush=True)
 
     for round_number in range(1, ROUNDS + 1):
         print("round %d" % round_number, flush=True)
@@ -338,8 +424,12 @@ def main():
                     # mpv refuses Mesa's software OpenGL for --vo=gpu unless told it may use it.
                     extra = ["--gpu-sw"] if vo == "gpu" else []
                     player = mpv("--vo=" + vo, *extra, "--geometry=" + program.window_size, path)
-                    record("%s: mpv --vo=%s" % (label, vo), measure(player.pid, xserver))
+                    record("%s: mpv --vo=%s" % (label, vo), measure(player.pid, xserver, frames=player.frames))
                     stop(player)
+            if have_ffplay:
+                player = Ffplay(os.path.join(MEDIA, name), FRAME_RATE, program.window_size)
+                record("%s: ffplay" % label, measure(player.pid, xserver, frames=player.frames))
+                stop(player)
         if "video" in CASES:
             memory.append(("after videos, round %d" % round_number, program.file_list_rss(), load()))
         if "song" not in CASES:
@@ -365,25 +455,35 @@ def main():
     print()
     print("median of %d rounds, %g s each after %g s, cores %s (player window %s)" % (
         ROUNDS, SECONDS, WARMUP, CORES, program.window_size))
-    print("%-36s %8s %8s %8s %9s %10s" % ("", "cpu-s/s", "RSS MB", "X cpu", "frames/s", "load avg"))
+    print("%-36s %8s %9s %8s %8s %9s %10s" % ("", "cpu-s/s", "ms/frame", "RSS MB", "X cpu", "frames/s", "load avg"))
     medians = {}
     for case, runs in results.items():
         medians[case] = {key: statistics.median(run[key] for run in runs) for key in runs[0]}
         m = medians[case]
-        print("%-36s %8.3f %8.0f %8.2f %9.1f %10s" % (case, m["cpu"], m["rss"], m["x"], m["fps"],
-                                                      "-".join("%.1f" % r["load"] for r in runs)))
+        print("%-36s %8.3f %9.2f %8.0f %8.2f %9.1f %10s" % (case, m["cpu"], m["cpu_frame"], m["rss"], m["x"], m["fps"],
+                                                            "-".join("%.1f" % r["load"] for r in runs)))
     print()
-    print("ratios (Quorvel / reference; aim)")
-    for ours, theirs, aim in (("1080p H.264: Quorvel", "1080p H.264: mpv --vo=gpu", 1.2),
-                              ("1080p H.264: Quorvel", "1080p H.264: mpv --vo=x11", None),
-                              ("720p HEVC: Quorvel", "720p HEVC: mpv --vo=gpu", 1.2),
-                              ("720p HEVC: Quorvel", "720p HEVC: mpv --vo=x11", None),
-                              ("song, full player: Quorvel", "song: mpv --no-video", 3.0),
-                              ("song, mini player: Quorvel", "song: mpv --no-video", 2.0)):
+
+    def ratio_range(ours, theirs, key):
+        """The ratio round by round (the rounds ran the two side by side): its lowest and highest."""
+        ratios = [a[key] / b[key] for a, b in zip(results[ours], results[theirs]) if b[key] > 0 and a[key] == a[key]]
+        return "%.2f-%.2f" % (min(ratios), max(ratios)) if ratios else "-"
+
+    print("ratios of the medians (Quorvel / reference; its range over the rounds; aim)")
+    pairs = []
+    for film in ("1080p H.264", "720p HEVC"):
+        for reference, aim in (("mpv --vo=gpu", 1.2), ("mpv --vo=x11", None), ("ffplay", None)):
+            pairs.append(("%s: Quorvel" % film, "%s: %s" % (film, reference), aim))
+    pairs += [("song, full player: Quorvel", "song: mpv --no-video", 3.0),
+              ("song, mini player: Quorvel", "song: mpv --no-video", 2.0)]
+    for ours, theirs, aim in pairs:
         if ours in medians and theirs in medians and medians[theirs]["cpu"] > 0:
-            print("  %-30s / %-28s cpu %5.2f  RSS %5.2f  (aim %s)" % (
-                ours, theirs, medians[ours]["cpu"] / medians[theirs]["cpu"],
-                medians[ours]["rss"] / medians[theirs]["rss"], "-" if aim is None else "%.1f" % aim))
+            mo, mt = medians[ours], medians[theirs]
+            per_frame = mo["cpu_frame"] / mt["cpu_frame"] if mt["cpu_frame"] > 0 else float("nan")
+            print("  %-22s / %-26s cpu/s %5.2f (%s)  cpu/frame %5.2f (%s)  RSS %5.2f (%s)  (aim %s)" % (
+                ours, theirs, mo["cpu"] / mt["cpu"], ratio_range(ours, theirs, "cpu"), per_frame,
+                ratio_range(ours, theirs, "cpu_frame"), mo["rss"] / mt["rss"], ratio_range(ours, theirs, "rss"),
+                "-" if aim is None else "%.1f" % aim))
     print()
     print("resident memory at the file list (smaps_rollup Rss)")
     for what, mb, at_load in memory:

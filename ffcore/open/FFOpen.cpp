@@ -223,6 +223,14 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
         }
         if (s->hw_device)
             s->video_first = 0;
+        if (s->video_first) {
+            // What the frame-threaded decoder is opened from later, off the demuxer.
+            const AVStream *st = fmt->streams[s->video_index];
+            s->video_par = avcodec_parameters_alloc();
+            if (s->video_par && avcodec_parameters_copy(s->video_par, st->codecpar) < 0)
+                avcodec_parameters_free(&s->video_par);
+            s->video_time_base = st->time_base;
+        }
     }
     if (s->audio_index >= 0) {
         const int r = ffcore_open_decoder(s, s->audio_index, false, &s->audio_dec);

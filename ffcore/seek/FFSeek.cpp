@@ -146,9 +146,11 @@ void ffcore_flush_after_seek(FFSession *s)
     s->sent_without_frame = 0;
     s->zero_dim_frames = 0;
     // After a seek the frame threads decode up to the target together, and no picture given
-    // again to them before it is waiting to be passed over.
-    // The seek holds the demuxer (or no reader runs).
-    ffcore_end_first_picture_decoder(s, false, true);
+    // again to them before it is waiting to be passed over. A seek soon after the open does not
+    // wait for them to start: the first decoder, at hand, decodes from the new position until
+    // they are ready and take over.
+    if (s->video_first && !ffcore_end_first_picture_decoder(s, false, false))
+        ffcore_restart_first_picture_decoder(s);
     s->video_drop_frames = 0;
     if (s->video_dec)
         avcodec_flush_buffers(s->video_dec);

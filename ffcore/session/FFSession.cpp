@@ -171,12 +171,8 @@ void ffcore_close(FFSession *s)
     s->subtitles_active.store(0);
     ffcore_stop_reader(s);
 
+    ffcore_drop_first_picture_state(s);
     avcodec_free_context(&s->video_dec);
-    s->video_first = 0;
-    for (AVPacket *pkt : s->video_first_packets)
-        av_packet_free(&pkt);
-    s->video_first_packets.clear();
-    s->video_drop_frames = 0;
     avcodec_free_context(&s->audio_dec);
     avcodec_free_context(&s->subtitle_dec);
     avformat_close_input(&s->fmt);

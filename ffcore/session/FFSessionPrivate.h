@@ -41,14 +41,25 @@ struct FFSession {
     int32_t video_index = -1, audio_index = -1;
     AVCodecContext *video_dec = nullptr, *audio_dec = nullptr;
     /* Until the first picture of a medium opened from its start, video_dec decodes without
-     * frame threads and keeps the packets sent to it (kFFFirstDecoding); once that picture is
-     * handed out (kFFFirstPictureOut), at the next read, a frame-threaded decoder takes its
-     * place and passes over the pictures it gave (video_drop_frames). See
-     * ffcore_end_first_picture_decoder. */
+     * frame threads and keeps the packets sent to it (kFFFirstDecoding); with that picture
+     * (kFFFirstPictureOut) a frame-threaded decoder starts being opened beside it, and once it
+     * is ready it takes video_dec's place and passes over the pictures video_dec gave
+     * (video_drop_frames). See ffcore_end_first_picture_decoder. */
     int32_t video_first = 0;
     std::vector<AVPacket *> video_first_packets;
     int64_t video_first_bytes = 0;
+    /* Pictures video_dec gave for video_first_packets (a seek's preroll passes over some). */
+    int32_t video_first_given = 0;
     int32_t video_drop_frames = 0;
+    /* The frame-threaded decoder is opened on a thread of its own (starting its threads takes
+     * tens of milliseconds), from the video stream's parameters as the open found them:
+     * neither waits for the demuxer, which the reader may hold in a stalled network read.
+     * video_threaded is the opener's result, read once video_threaded_ready is set. */
+    AVCodecParameters *video_par = nullptr;
+    AVRational video_time_base{0, 1};
+    std::thread video_threaded_opener;
+    std::atomic<int32_t> video_threaded_ready{0};
+    AVCodecContext *video_threaded = nullptr;
     AVPacket *pkt = nullptr;
     AVFrame *video_frame = nullptr;
     AVBufferRef *hw_device = nullptr;
@@ -188,12 +199,20 @@ int ffcore_fallback_to_software(FFSession *s);
 /* Sends a video packet to video_dec (a reference to it kept while video_first);
  * avcodec_send_packet's result. */
 int ffcore_send_video_packet(FFSession *s, AVPacket *pkt);
-/* While video_first (at the read after the first picture, or at a seek): puts a frame-threaded
- * decoder in video_dec's place, given the packets
- * again when `replay` (after a seek they are stale and dropped). The decoding thread; the
- * reader thread never reads video_dec. `demuxLocked`: the caller holds the demuxer's lock
- * (which guards the input the new decoder's parameters come from). */
-void ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool demuxLocked);
+/* While video_first (at the read after the first picture, or at a seek): puts the
+ * frame-threaded decoder in video_dec's place, given the packets again when `replay` (after a
+ * seek they are stale and dropped). `wait`: waits for the decoder's opener to finish; without
+ * it, false while the opener is still at work (video_dec then stays). The decoding thread; the
+ * reader thread never reads video_dec. */
+bool ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool wait);
+/* At a seek while the frame-threaded decoder is still being opened: the first decoder goes on,
+ * from the new position, keeping what it is sent from there (the caller flushes it), until the
+ * frame threads are ready and take over, even before the first picture at the target. */
+void ffcore_restart_first_picture_decoder(FFSession *s);
+/* Starts opening the frame-threaded decoder in the background, once (while video_first). */
+void ffcore_start_frame_threads(FFSession *s);
+/* Joins the opener and frees what the first-picture decoder kept; for close. */
+void ffcore_drop_first_picture_state(FFSession *s);
 enum AVPixelFormat ffcore_get_format_hw(AVCodecContext *ctx, const enum AVPixelFormat *formats);
 
 /* ---- subtitles ---- */

@@ -1,13 +1,17 @@
 #include "ffcore/session/FFSessionPrivate.h"
 
+#include "ffcore/open/FFDecoderThreads.h"
 #include "ffcore/video/FFDolbyVisionRpu.h"
 #include "ffcore/video/FFHardware.h"
 #include "ffcore/video/FFPixelBufferPool.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -340,32 +344,18 @@ void dropFirstPackets(FFSession *s)
         av_packet_free(&pkt);
     s->video_first_packets.clear();
     s->video_first_bytes = 0;
+    s->video_first_given = 0;
 }
 
 } // namespace
 
-// A software decoder of the video stream on frame threads, or NULL.
-static AVCodecContext *openFrameThreadedDecoder(FFSession *s, bool demuxLocked)
+// A software decoder on frame threads for the stream of these parameters, or NULL. Runs on the
+// opener's thread; touches nothing of the session.
+static AVCodecContext *openFrameThreadedDecoder(const AVCodecParameters *par, AVRational timeBase)
 {
-    // The stream's parameters are copied under the demuxer's lock (taken here unless the caller
-    // holds it): the reader closes the input and opens a new one under it when it reopens an
-    // address, a reopen that fails leaving none.
-    AVCodecParameters *par = avcodec_parameters_alloc();
-    AVRational timeBase{0, 1};
-    bool copied = false;
-    AVFormatContext *fmt = demuxLocked ? s->fmt : ffcore_lock_format(s);
-    if (par && fmt && s->video_index >= 0 && s->video_index < static_cast<int>(fmt->nb_streams)) {
-        const AVStream *st = fmt->streams[s->video_index];
-        copied = avcodec_parameters_copy(par, st->codecpar) >= 0;
-        timeBase = st->time_base;
-    }
-    if (!demuxLocked)
-        ffcore_unlock_format(s);
-    const AVCodec *codec = copied ? avcodec_find_decoder(par->codec_id) : nullptr;
+    const AVCodec *codec = par ? avcodec_find_decoder(par->codec_id) : nullptr;
     AVCodecContext *ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
-    const bool ready = ctx && avcodec_parameters_to_context(ctx, par) >= 0;
-    avcodec_parameters_free(&par);
-    if (!ready) {
+    if (!ctx || avcodec_parameters_to_context(ctx, par) < 0) {
         avcodec_free_context(&ctx);
         return nullptr;
     }
@@ -378,9 +368,9 @@ static AVCodecContext *openFrameThreadedDecoder(FFSession *s, bool demuxLocked)
 
 // The first picture of a medium comes soonest from a decoder without frame threads (each frame
 // thread must hold a packet before the first picture comes out); steady playback wants them.
-// The session decodes on the first kind until its first picture, keeping what it sends, then
-// a frame-threaded decoder takes over, given those packets, and passes over the pictures the
-// first one gave.
+// The session decodes on the first kind until its first picture, keeping what it sends, while
+// a frame-threaded decoder is opened beside it; that one then takes over, given those packets,
+// and passes over the pictures the first one gave.
 int ffcore_send_video_packet(FFSession *s, AVPacket *pkt)
 {
     if (s->video_first) {
@@ -392,30 +382,91 @@ int ffcore_send_video_packet(FFSession *s, AVPacket *pkt)
         } else {
             // Too much to send again: this decoder goes on alone.
             av_packet_free(&copy);
-            dropFirstPackets(s);
-            s->video_first = 0;
+            ffcore_drop_first_picture_state(s);
         }
     }
     return avcodec_send_packet(s->video_dec, pkt);
 }
 
-void ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool demuxLocked)
+static std::atomic<bool> g_openerHeld{false};
+
+void ffcore_hold_frame_threads_for_tests(bool held)
+{
+    g_openerHeld.store(held);
+}
+
+bool ffcore_frame_threads_ready_for_tests(FFSession *s)
+{
+    return s && (s->video_threaded_ready.load(std::memory_order_acquire) || !s->video_first);
+}
+
+void ffcore_start_frame_threads(FFSession *s)
+{
+    if (!s->video_first || s->video_threaded_opener.joinable() || s->video_threaded_ready.load())
+        return;
+    try {
+        s->video_threaded_opener = std::thread([s] {
+            while (g_openerHeld.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            s->video_threaded = openFrameThreadedDecoder(s->video_par, s->video_time_base);
+            s->video_threaded_ready.store(1, std::memory_order_release);
+        });
+    } catch (const std::system_error &) {
+        // No thread to spare: opened where it is first needed.
+        s->video_threaded = openFrameThreadedDecoder(s->video_par, s->video_time_base);
+        s->video_threaded_ready.store(1, std::memory_order_release);
+    }
+}
+
+// The opener's decoder (NULL when it could not open one), once it has finished.
+static AVCodecContext *takeFrameThreadedDecoder(FFSession *s)
+{
+    if (s->video_threaded_opener.joinable())
+        s->video_threaded_opener.join();
+    AVCodecContext *ctx = s->video_threaded;
+    s->video_threaded = nullptr;
+    s->video_threaded_ready.store(0);
+    return ctx;
+}
+
+void ffcore_drop_first_picture_state(FFSession *s)
+{
+    AVCodecContext *unused = takeFrameThreadedDecoder(s);
+    avcodec_free_context(&unused);
+    dropFirstPackets(s);
+    avcodec_parameters_free(&s->video_par);
+    s->video_first = 0;
+    s->video_drop_frames = 0;
+}
+
+void ffcore_restart_first_picture_decoder(FFSession *s)
+{
+    dropFirstPackets(s);
+    s->video_first = kFFFirstDecoding;
+    ffcore_start_frame_threads(s);
+}
+
+bool ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool wait)
 {
     if (!s->video_first)
-        return;
+        return true;
+    ffcore_start_frame_threads(s);
+    if (!wait && !s->video_threaded_ready.load(std::memory_order_acquire))
+        return false;
+    AVCodecContext *threaded = takeFrameThreadedDecoder(s);
+    avcodec_parameters_free(&s->video_par);
     s->video_first = 0;
-    AVCodecContext *threaded = openFrameThreadedDecoder(s, demuxLocked);
     if (!threaded) {
         dropFirstPackets(s);
-        return;
+        return true;
     }
-    // The first decoder gave one picture for these packets; the frame threads, which hold
-    // pictures back longer, give at most that one for them, taken out here when a packet waits
-    // for it (more packets than threads: a stream whose pictures come out of order, or few
-    // cores) and passed over as already shown.
+    // The first decoder gave its pictures for these packets (one, or more when a seek's preroll
+    // passed over some); the frame threads, which hold pictures back longer, give at most those
+    // for them, taken out here when a packet waits for one (more packets than threads: a stream
+    // whose pictures come out of order, or few cores) and passed over as already handled.
     int given = 0;
     if (replay) {
-        given = 1;
+        given = s->video_first_given;
         for (AVPacket *pkt : s->video_first_packets) {
             int r = avcodec_send_packet(threaded, pkt);
             while (r == AVERROR(EAGAIN) && avcodec_receive_frame(threaded, s->video_frame) == 0) {
@@ -433,6 +484,7 @@ void ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool demuxLocke
     avcodec_free_context(&s->video_dec);
     s->video_dec = threaded;
     s->video_drop_frames = given;
+    return true;
 }
 
 int ffcore_fallback_to_software(FFSession *s)
@@ -500,13 +552,15 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         return nullptr;
     }
 
-    if (s->video_first == kFFFirstPictureOut) {
-        // The first picture is out: the frame threads take over, opened now rather than before
-        // it was handed out.
-        ffcore_end_first_picture_decoder(s, true, false);
-    }
     AVFrame *frame = s->video_frame;
     for (;;) {
+        if (s->video_first && s->video_threaded_ready.load(std::memory_order_acquire)) {
+            // The frame threads, opened beside the first decoder since its first picture (or a
+            // seek), are ready: they take over, given what it was sent so far (it gave no more
+            // pictures for those packets than they will). Until then the first decoder goes on:
+            // no read waits for them.
+            ffcore_end_first_picture_decoder(s, true, true);
+        }
         int r = receiveFrame(s, frame);
         if (r == AVERROR_EXTERNAL && s->hw_device && !s->software_only) {
             s->vt_error_retries++;
@@ -604,8 +658,10 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
         s->sent_without_frame = 0;
         s->vt_error_retries = 0;
         if (s->video_first) {
-            // The first picture: the frame threads take over at the next read.
+            // The first picture: the frame threads, started now, take over once they are ready.
+            s->video_first_given++;
             s->video_first = kFFFirstPictureOut;
+            ffcore_start_frame_threads(s);
         } else if (s->video_drop_frames > 0) {
             // Given again to the frame threads: already shown.
             s->video_drop_frames--;

@@ -1,5 +1,6 @@
 #include "FFTestSupport.h"
 
+#include "ffcore/open/FFDecoderThreads.h"
 #include "ffcore/reader/FFReaderFaults.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/error.h>
 }
 
@@ -471,4 +473,89 @@ TEST(FFReader, AReadThatFoundNoPacketIsCalledBackWhenOneComesOrTheReaderFails)
     ASSERT_TRUE(waker.waitFor(settled + 1));
     EXPECT_EQ(ffcore_read_video_frame(s.get(), &t, &status, nullptr), nullptr);
     EXPECT_EQ(status, -1);
+}
+
+namespace {
+
+// What the first `bytes` of a local file hold: its video packets that lie wholly inside them,
+// and the latest packet time (of any stream) the reader can queue from them.
+struct HeldPackets {
+    int video = 0;
+    double lastTime = NAN;
+};
+
+HeldPackets packetsWithin(const std::string &path, int64_t bytes)
+{
+    HeldPackets held;
+    AVFormatContext *fmt = nullptr;
+    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
+        return held;
+    avformat_find_stream_info(fmt, nullptr);
+    const int video = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVPacket *pkt = av_packet_alloc();
+    while (av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->pos >= 0 && pkt->pos + pkt->size <= bytes) {
+            held.video += pkt->stream_index == video ? 1 : 0;
+            const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+            const double t = static_cast<double>(ts) * av_q2d(fmt->streams[pkt->stream_index]->time_base);
+            if (ts != AV_NOPTS_VALUE && !(t <= held.lastTime))
+                held.lastTime = t;
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&fmt);
+    return held;
+}
+
+} // namespace
+
+// A server that stops sending after the first part of the file and keeps the connection open:
+// the reader waits in its read, and the pictures already read must all come out, each read of
+// a picture answering "not yet" as soon as none is queued rather than waiting for the server.
+// Two decoder threads hold back at most one picture; a stream's reordering holds a few more
+// until the packets after them come.
+TEST(FFReader, AStalledServerGivesEveryPictureItSentAndReadsDoNotWaitForIt)
+{
+    struct Threads {
+        ~Threads() { ffcore_set_decoder_threads_for_tests(0); }
+    } restore;
+    ffcore_set_decoder_threads_for_tests(2);
+    const std::string path = mediaPath("long.mp4");
+    const std::string body = readFile(path);
+    const size_t sent = body.size() * 4 / 10;
+    const HeldPackets held = packetsWithin(path, static_cast<int64_t>(sent));
+    ASSERT_GE(held.video, 60);
+    LoopbackServer server;
+    server.setRoute("/v.mp4", {body, LoopbackServer::Mode::StallAfter, sent});
+    Session s = makeSession();
+    FFOpenOptions o{};
+    o.threaded = 1;
+    // Beyond the server's give-up: with a read time-out the reconnects after it end within
+    // seconds rather than backing off for minutes.
+    o.rw_timeout = std::chrono::microseconds(LoopbackServer::kStallGiveUp * 2).count();
+    ASSERT_EQ(ffcore_open(s.get(), server.url("/v.mp4").c_str(), &o), 0) << ffcore_last_error(s.get());
+
+    int pictures = 0, notYet = 0;
+    double t;
+    int status = 0;
+    // Ends once the reader has queued everything the server sent and the reads have taken it
+    // all; or, at fault, once the server gives up on the held connection.
+    while (!server.gaveUp()) {
+        const bool allQueued = server.holding() > 0 && ffcore_demuxed_until(s.get()) >= held.lastTime;
+        Pixbuf f(ffcore_read_video_frame(s.get(), &t, &status, nullptr));
+        if (status == 0) {
+            ++pictures;
+            continue;
+        }
+        ASSERT_EQ(status, 2) << ffcore_last_error(s.get());
+        // Answered while the server still held the connection.
+        EXPECT_FALSE(server.gaveUp());
+        if (allQueued && ++notYet > 3)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(server.gaveUp());
+    EXPECT_GE(pictures, held.video - 5);
+    server.releaseStalls();
 }

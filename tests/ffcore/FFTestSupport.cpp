@@ -178,6 +178,10 @@ void LoopbackServer::serve(int fd, const std::atomic<bool> &stop)
         sendEmptyAnswer(fd, found ? "403 Forbidden" : "404 Not Found", "", stop);
         return;
     }
+    if (route.mode == Mode::StallAfter && gaveUp()) {
+        sendEmptyAnswer(fd, "403 Forbidden", "", stop);
+        return;
+    }
     if (route.mode == Mode::Stall) {
         while (!stop)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -206,9 +210,42 @@ void LoopbackServer::serve(int fd, const std::atomic<bool> &stop)
     if (!sendText(fd, head, stop))
         return;
     size_t sendLength = length;
-    if (route.mode == Mode::DropAfter)
+    if (route.mode == Mode::DropAfter || route.mode == Mode::StallAfter)
         sendLength = from >= route.limit ? 0 : std::min(length, route.limit - from);
-    sendAll(fd, body.data() + from, sendLength, stop);
+    if (sendAll(fd, body.data() + from, sendLength, stop) && route.mode == Mode::StallAfter && sendLength < length)
+        hold(fd, stop);
+}
+
+void LoopbackServer::hold(int, const std::atomic<bool> &stop)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    ++m_holding;
+    const auto giveUp = std::chrono::steady_clock::now() + kStallGiveUp;
+    // The listener's stop is an atomic of its own: looked at every 10 ms.
+    while (!m_gaveUp && !stop && std::chrono::steady_clock::now() < giveUp)
+        m_released.wait_for(guard, std::chrono::milliseconds(10));
+    m_gaveUp = true;
+    --m_holding;
+    m_released.notify_all();
+}
+
+int LoopbackServer::holding() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_holding;
+}
+
+bool LoopbackServer::gaveUp() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_gaveUp;
+}
+
+void LoopbackServer::releaseStalls()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_gaveUp = true;
+    m_released.notify_all();
 }
 
 } // namespace fftest

@@ -7,6 +7,8 @@
 #include "FFLoopbackListener.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -94,7 +96,9 @@ public:
         Truncated,  // only the first `limit` bytes exist (an honest, shorter resource)
         Forbidden,  // 403
         Stall,      // accept, read the request, never answer
-        DropAfter   // announce the whole resource, close after `limit` body bytes
+        DropAfter,  // announce the whole resource, close after `limit` body bytes
+        StallAfter  // announce the whole resource, send `limit` body bytes, then hold the
+                    // connection open, sending nothing, until released or given up (below)
     };
     struct Route {
         std::string body;
@@ -110,12 +114,26 @@ public:
     std::string url(const std::string &path) const;
     std::vector<Request> requests() const;
 
+    // A held connection is given up (closed) after this long, as a server gives up on a
+    // client at last; from then on every request of the route is refused (403). A reader
+    // that waited for that is told by gaveUp(), and fails its test rather than hanging it.
+    static constexpr std::chrono::seconds kStallGiveUp{30};
+    // Connections that StallAfter holds at this moment.
+    int holding() const;
+    bool gaveUp() const;
+    // Closes the held connections, as a server that gives up at once.
+    void releaseStalls();
+
 private:
     void serve(int fd, const std::atomic<bool> &stop);
+    void hold(int fd, const std::atomic<bool> &stop);
 
     mutable std::mutex m_lock;
+    std::condition_variable m_released;
     std::map<std::string, Route> m_routes;
     std::vector<Request> m_requests;
+    int m_holding = 0;
+    bool m_gaveUp = false;
     LoopbackListener m_listener; // last: its threads end before the state above goes
 };
 

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace fftest;
@@ -111,7 +113,12 @@ TEST(FFVideo, TheFirstPictureDecoderHandsOverWithoutAGapOrARepeat)
             SCOPED_TRACE(std::string(name) + " on " + std::to_string(threads) + " threads");
             for (bool threaded : {false, true}) {
                 Session opened = openFile(name, threaded);
-                const auto fromOpen = pictures(opened.get(), 24);
+                auto fromOpen = pictures(opened.get(), 23);
+                // The frame threads take over at the first read once they are ready.
+                while (!ffcore_frame_threads_ready_for_tests(opened.get()))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const auto last = pictures(opened.get(), 1);
+                fromOpen.insert(fromOpen.end(), last.begin(), last.end());
                 if (threads > 0)
                     EXPECT_EQ(ffcore_video_decoder_threads(opened.get()), threads);
                 Session sought = openFile(name, threaded);
@@ -119,6 +126,68 @@ TEST(FFVideo, TheFirstPictureDecoderHandsOverWithoutAGapOrARepeat)
                 const auto afterSeek = pictures(sought.get(), 24);
                 ASSERT_GE(fromOpen.size(), 2u);
                 EXPECT_EQ(fromOpen, afterSeek);
+            }
+        }
+    }
+}
+
+// A seek right after the first picture, while the frame threads are still being started, goes
+// on with the decoder at hand rather than waiting for them: it decodes towards the target (its
+// preroll passing over pictures before it), and the frame threads take over once ready, after
+// the first picture there or on the way to it, with neither gap nor repeat.
+TEST(FFVideo, AFirstSeekDecodesOnTheDecoderAtHandAndTheFrameThreadsTakeOverAfterIt)
+{
+    const auto pictures = [](FFSession *s, int count) {
+        std::vector<double> times;
+        for (int i = 0; i < count; ++i) {
+            double t = 0;
+            int status = 0;
+            Pixbuf f = nextFrame(s, &t, &status);
+            if (status != 0 || !f)
+                break;
+            times.push_back(t);
+        }
+        return times;
+    };
+    struct Threads {
+        ~Threads() { ffcore_set_decoder_threads_for_tests(0); }
+    } restore;
+    for (const int threads : {0, 3}) {
+        ffcore_set_decoder_threads_for_tests(threads);
+        for (const char *name : {"h264_aac.mp4", "sparse_keys.mp4"}) {
+            SCOPED_TRACE(std::string(name) + " on " + std::to_string(threads) + " threads");
+            // On the frame threads before the seek.
+            Session settled = openFile(name, true);
+            ASSERT_EQ(pictures(settled.get(), 1).size(), 1u);
+            while (!ffcore_frame_threads_ready_for_tests(settled.get()))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_EQ(pictures(settled.get(), 1).size(), 1u);
+            ASSERT_EQ(ffcore_seek(settled.get(), 1.5), 0);
+            const auto expected = pictures(settled.get(), 12);
+
+            // Ready after the first picture at the target, or while decoding up to it.
+            for (const bool readyBeforeTarget : {false, true}) {
+                SCOPED_TRACE(readyBeforeTarget ? "ready before the target" : "ready after it");
+                Session early = openFile(name, true);
+                struct Release {
+                    ~Release() { ffcore_hold_frame_threads_for_tests(false); }
+                } release;
+                ffcore_hold_frame_threads_for_tests(true);
+                ASSERT_EQ(pictures(early.get(), 1).size(), 1u);
+                ASSERT_EQ(ffcore_seek(early.get(), 1.5), 0) << ffcore_last_error(early.get());
+                // The seek did not put the frame threads in place: they are not there yet.
+                EXPECT_EQ(ffcore_video_decoder_threads(early.get()), 1);
+                std::vector<double> seen;
+                if (!readyBeforeTarget)
+                    seen = pictures(early.get(), 1);
+                ffcore_hold_frame_threads_for_tests(false);
+                while (!ffcore_frame_threads_ready_for_tests(early.get()))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const auto rest = pictures(early.get(), 12 - static_cast<int>(seen.size()));
+                seen.insert(seen.end(), rest.begin(), rest.end());
+                EXPECT_EQ(seen, expected);
+                if (threads > 0)
+                    EXPECT_EQ(ffcore_video_decoder_threads(early.get()), threads);
             }
         }
     }

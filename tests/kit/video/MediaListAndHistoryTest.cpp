@@ -63,6 +63,15 @@ TEST_F(MediaListAndHistoryTest, TheFoldersVideosWithTheirPositions)
     EXPECT_EQ(second.items.size(), 1);
 }
 
+TEST_F(MediaListAndHistoryTest, AWebmVideoIsListedWithTheFoldersOthers)
+{
+    addChildren(filetest::kVideos, 1, QStringLiteral("Clip {n}.webm"), true);
+    const MediaListPage page = run(m_list->fetch(kTravelPick, 0, 500));
+    EXPECT_EQ(page.totalCount, 3);
+    ASSERT_EQ(page.items.size(), 3u);
+    EXPECT_EQ(page.items[0].name, QStringLiteral("Clip 1.webm"));
+}
+
 TEST_F(MediaListAndHistoryTest, AnEmptyListThatCountsEntriesFallsBackToTheFolderListing)
 {
     const MediaListPage page = listed(R"({"state":true,"count":5,"cid":")" + filetest::kVideos.toUtf8() + R"("})");

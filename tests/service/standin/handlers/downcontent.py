@@ -8,7 +8,8 @@ SHAKE-128 of the decimal text of F with its first 32 bytes replaced by the SHA-2
 file's SHA-1, and a block costs a short hash rather than 64 KiB of SHAKE output: the SHA-1 of a
 file, computed on first use and kept, takes about a second a gigabyte, which the service's
 single event loop spends before it answers anything else. A file seeded with a fixture
-(serve_fixture) has that fixture's bytes instead.
+(serve_fixture) has that fixture's bytes instead, and an uploaded file (serve_upload) the bytes
+that were uploaded, read from the service's storage folder on disk as each range is asked.
 """
 import functools
 import hashlib
@@ -40,7 +41,32 @@ def serve_bytes(file_id: int, data: bytes) -> int:
 
 def forget(file_id: int) -> None:
     _fixtures.pop(file_id, None)
+    _uploads.pop(file_id, None)
     _forget_sha1(file_id)
+
+
+# file id -> (path of the uploaded content on disk, its size, its SHA-1)
+_uploads = {}
+
+
+def serve_upload(file_id: int, path: str, sha1_hex: str) -> None:
+    """Makes the file's content the uploaded bytes stored at `path` (kept on disk, never read
+    whole)."""
+    _fixtures.pop(file_id, None)
+    _forget_sha1(file_id)
+    _uploads[file_id] = (path, os.path.getsize(path), sha1_hex.upper())
+
+
+def uploaded_path(file_id: int):
+    """The path of the file's uploaded content, None for a file that was not uploaded."""
+    entry = _uploads.get(file_id)
+    return entry[0] if entry and os.path.isfile(entry[0]) else None
+
+
+def forget_uploads() -> None:
+    """The storage folder is emptied (a reset): uploaded files serve derived bytes again."""
+    for file_id in list(_uploads):
+        forget(file_id)
 
 
 BLOCK_SIZE = 65536
@@ -64,6 +90,11 @@ def content(file_id: int, start: int, end: int) -> bytes:
     """Bytes start..end (end exclusive) of the file."""
     if file_id in _fixtures:
         return _fixtures[file_id][start:end]
+    path = uploaded_path(file_id)
+    if path is not None:
+        with open(path, "rb") as stored:
+            stored.seek(start)
+            return stored.read(max(end - start, 0))
     pieces = []
     offset = start
     while offset < end:
@@ -97,6 +128,8 @@ def sha1(file_id: int, size: int) -> str:
     known = _sha1s.get((file_id, size))
     if known is not None:
         return known
+    if file_id in _uploads and _uploads[file_id][1] == size:
+        return _uploads[file_id][2]
     if file_id in _fixtures:
         value = hashlib.sha1(_fixtures[file_id][:size]).hexdigest().upper()
     else:

@@ -10,7 +10,8 @@ answers 1 at the push and 4 at the first status read. An extraction of it checks
 sent are entries of the folder named by `paths`, and at 100 percent makes those entries (folders
 with everything inside) in the account's drive under `to_pid`; a cancelled one makes nothing.
 
-An archive that is neither seeded nor described prepares at once (status 4) and holds three
+An archive the user uploaded is read the same way from its uploaded bytes. An archive that is
+neither seeded, uploaded nor described prepares at once (status 4) and holds three
 entries at its top level. Tests describe an archive with
 
   POST /__test/extract/archive (web-API host, JSON body)
@@ -37,7 +38,7 @@ from typing import Dict, List, Optional, Tuple
 from aiohttp import web
 
 from standin import accounts, hosts
-from standin.handlers import files
+from standin.handlers import downcontent, files
 from standin.registry import on_reset, route
 
 STATUS_UNZIPPING = 1
@@ -65,6 +66,8 @@ _fixture_trees = {}
 def _reset(settings):
     _archives.clear()
     _tasks.clear()
+    for name in [name for name in _fixture_trees if name.startswith("upload:")]:
+        del _fixture_trees[name]
 
 
 # ---- real archives
@@ -89,6 +92,13 @@ def _read_fixture(name: str) -> Optional[dict]:
     path = os.path.normpath(os.path.join(ARCHIVE_FIXTURES, name))
     if not path.startswith(ARCHIVE_FIXTURES + os.sep):
         raise ValueError(f"fixture outside tests/fixtures/archives: {name}")
+    return _read_archive(path, name)
+
+
+def _read_archive(path: str, name: str) -> Optional[dict]:
+    """_read_fixture of the archive at `path`, kept under `name`."""
+    if name in _fixture_trees:
+        return _fixture_trees[name]
     members: List[Tuple[str, bool, int]] = []
     encrypted = []
     if zipfile.is_zipfile(path):
@@ -154,6 +164,15 @@ def _seeded_fixture(request: web.Request, pick_code: str) -> Optional[str]:
     return node.archive if node is not None and node.archive else None
 
 
+def _uploaded_archive(request: web.Request, pick_code: str) -> Optional[str]:
+    """The stored content of an archive the user uploaded, None for any other file."""
+    user = accounts.current_user(request)
+    if user is None or not pick_code:
+        return None
+    node = files._by_pick_code(files._drive(user.user_id), pick_code)
+    return downcontent.uploaded_path(node.id) if node is not None and not node.is_folder else None
+
+
 # ---- the archives the calls address
 
 
@@ -161,8 +180,11 @@ def _archive(request: web.Request, pick_code: str) -> dict:
     archive = _archives.get(pick_code)
     if archive is None:
         fixture = _seeded_fixture(request, pick_code)
+        uploaded = None if fixture else _uploaded_archive(request, pick_code)
         if fixture:
             archive = _fixture_archive(fixture, {})
+        elif uploaded:
+            archive = _fixture_archive(None, {}, _read_archive(uploaded, "upload:" + uploaded))
         else:
             archive = {"statuses": [STATUS_SUCCESS], "folders": _flat(DEFAULT_ENTRIES), "progress": [100]}
         _archives[pick_code] = archive
@@ -170,8 +192,8 @@ def _archive(request: web.Request, pick_code: str) -> dict:
     return archive
 
 
-def _fixture_archive(fixture: str, payload: dict) -> dict:
-    tree = _read_fixture(fixture)
+def _fixture_archive(fixture: Optional[str], payload: dict, tree: Optional[dict] = None) -> dict:
+    tree = tree if fixture is None else _read_fixture(fixture)
     if tree is None:
         return {"statuses": [STATUS_UNSUPPORTED], "folders": {(): []}, "progress": [100]}
     return {"statuses": list(payload.get("statuses", FIXTURE_STATUSES)), "folders": tree["folders"],

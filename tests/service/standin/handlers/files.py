@@ -1260,7 +1260,7 @@ async def photo_exif(request: web.Request, drive: Drive) -> web.StreamResponse:
     from standin.handlers import photos
     own = photos.exif_of(node)
     if own is not None:
-        return _ok({"w": own[0], "h": own[1], "location": None, "tag": None, "e": own[2]})
+        return _ok({"w": own[0], "h": own[1], "location": own[3], "tag": None, "e": own[2]})
     return _ok({"w": "4032", "h": 3024, "location": "上海", "tag": None,
                 "e": {"Image.Make": "Zarnphone", "Image.Model": "ZP 12", "Photo.ISOSpeedRatings": 100,
                       "Photo.ExposureTime": 0.01}})

@@ -1,8 +1,9 @@
 """The drive's pictures for the image calls: what "files/image" hands out is served, in real
-size variants, and "photo/photoexif" reads a photo's own EXIF.
+size variants, and "photo/photoexif" reads a photo's own EXIF, its GPS position as its location.
 
 A file the photo control added has the bytes of a file of tests/fixtures/photos (its size and
-SHA-1 are theirs, and the download calls serve them too); any other picture of the drive is
+SHA-1 are theirs, and the download calls serve them too), an uploaded one its uploaded bytes;
+any other picture of the drive is
 drawn here, one plain colour per file id, 640 x 480. HEIC pictures and the stills of live
 photos (".livp": a ZIP of a HEIC still and a video) are read with libheif's heif-convert.
 
@@ -90,11 +91,21 @@ def _is_live(node: files.Node) -> bool:
 
 
 def _source_bytes(name: str) -> bytes:
+    if name.startswith("upload:"):
+        with open(name[len("upload:"):], "rb") as stored:
+            return stored.read()
     return _given[name] if name in _given else _fixture_bytes(name)
 
 
+def _source_name(node: files.Node) -> str:
+    """What names the picture's bytes: a fixture, given bytes, an uploaded file; "" for a drawn
+    one."""
+    uploaded = None if node.id in _fixture_of else downcontent.uploaded_path(node.id)
+    return "upload:" + uploaded if uploaded else _fixture_of.get(node.id, "")
+
+
 def stored_bytes(node: files.Node) -> bytes:
-    name = _fixture_of.get(node.id)
+    name = _source_name(node)
     return _source_bytes(name) if name else _drawn(node.id)
 
 
@@ -190,7 +201,8 @@ async def size_variant(request: web.Request) -> web.StreamResponse:
     node = _node_by_pick_code(pick_code) if size.isdigit() else None
     if node is None:
         return web.Response(status=404, text="not found")
-    source = (_fixture_of.get(node.id, ""), node.id if node.id not in _fixture_of else 0)
+    name = _source_name(node)
+    source = (name, 0 if name else node.id)
     return web.Response(body=_variant(source, _is_live(node), int(size)), content_type="image/jpeg")
 
 
@@ -222,10 +234,33 @@ def _exif_text(value) -> str:
     return str(value).rstrip("\x00")
 
 
-def exif_of(node: files.Node) -> Optional[Tuple[int, int, Dict[str, str]]]:
-    """(width, height, EXIF in the service's keys) of a photo added from a fixture; none for
-    the drawn pictures, which have no EXIF."""
-    if node.id not in _fixture_of:
+def _degrees(value, ref) -> Optional[float]:
+    """An EXIF GPS coordinate (degrees, minutes, seconds) with its N/S or E/W reference."""
+    try:
+        degrees = float(value[0]) + float(value[1]) / 60 + float(value[2]) / 3600
+    except (TypeError, ValueError, IndexError, ZeroDivisionError):
+        return None
+    ref = _exif_text(ref).strip().upper() if ref is not None else ""
+    return -degrees if ref in ("S", "W") else degrees
+
+
+def location_of(exif) -> Optional[str]:
+    """The photo's GPS position as "latitude,longitude" in degrees (six decimals); None
+    without one."""
+    gps = exif.get_ifd(ExifTags.IFD.GPSInfo)
+    if ExifTags.GPS.GPSLatitude not in gps or ExifTags.GPS.GPSLongitude not in gps:
+        return None
+    latitude = _degrees(gps[ExifTags.GPS.GPSLatitude], gps.get(ExifTags.GPS.GPSLatitudeRef))
+    longitude = _degrees(gps[ExifTags.GPS.GPSLongitude], gps.get(ExifTags.GPS.GPSLongitudeRef))
+    if latitude is None or longitude is None:
+        return None
+    return f"{latitude:.6f},{longitude:.6f}"
+
+
+def exif_of(node: files.Node) -> Optional[Tuple[int, int, Dict[str, str], Optional[str]]]:
+    """(width, height, EXIF in the service's keys, GPS location) of a photo added from a
+    fixture or uploaded; none for the drawn pictures, which have no EXIF."""
+    if not _source_name(node):
         return None
     picture = _picture(node)
     entries: Dict[str, str] = {}
@@ -236,4 +271,4 @@ def exif_of(node: files.Node) -> Optional[Tuple[int, int, Dict[str, str]]]:
     for tag, value in exif.get_ifd(ExifTags.IFD.Exif).items():
         if tag in ExifTags.TAGS and not isinstance(value, bytes):
             entries["Photo." + ExifTags.TAGS[tag]] = _exif_text(value)
-    return picture.width, picture.height, entries
+    return picture.width, picture.height, entries, location_of(exif)

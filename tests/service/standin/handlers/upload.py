@@ -91,6 +91,8 @@ atexit.register(lambda: state.folder and shutil.rmtree(state.folder, ignore_erro
 def _reset(settings):
     if state.folder:
         shutil.rmtree(state.folder, ignore_errors=True)
+    from standin.handlers import downcontent
+    downcontent.forget_uploads()
     state.__init__()
     state.folder = tempfile.mkdtemp(prefix="quorvel-standin-upload-")
     state.settings = {"sts_lifetime": DEFAULT_STS_LIFETIME, "endpoint": None, "second_check": None, "app_key": "",
@@ -136,6 +138,10 @@ def create_file(user_id: int, parent: int, name: str, size: int, sha1: str, file
         recentops.record(user_id, "upload_file", node, drive.nodes[parent].name if parent in drive.nodes else "根目录")
     else:
         sharedfolders.add_upload(share_id, user_id, str(parent), name, size, sha1, node.id)
+    if sha1 in state.contents:
+        # The download and play addresses of the file serve what was uploaded.
+        from standin.handlers import downcontent
+        downcontent.serve_upload(node.id, state.contents[sha1], sha1)
     state.created.append({"id": str(node.id), "parent": str(parent), "name": name, "size": size, "sha1": sha1,
                           "pick_code": node.pick_code, "user_id": user_id})
     return node

@@ -5,7 +5,8 @@
          local=1. Without "local" the answer has the HLS stream, the queue address and an
          unavailable download address ([]); with it, the download and origin-file addresses
          as well. Addresses serve the file of tests/fixtures/media named by the seed's "media"
-         attribute (/__media/..., with Range) on the CDN host. Every answer sets two CDN
+         attribute (/__media/..., with Range) on the CDN host; an uploaded video answers no
+         HLS stream and its own bytes at both addresses (/__upload/<pick code>, with Range). Every answer sets two CDN
          cookies. A pick code that is no video of the drive answers errno 50003.
     GET  https://transcode.zarn.example/queue/<pick code>   the queue entry: {"status",
          "count", "time", "priority"}; refused with 403 over plain http.
@@ -19,7 +20,7 @@
     POST files/video_def (web-API host, signed in)   form definition (an integer): the user's
          preferred definition, which later files/video answers carry as "user_def".
 
-    GET  files/medialist (web-API host, signed in)   the videos of the folder that holds the
+    GET  files/medialist (web-API host, signed in)   the videos (.webm too) of the folder that holds the
          pick code's video, by name: {"state", "count", "offset", "cid", "data": [{"file_id",
          "file_name", "pick_code", "file_size", "play_duration", "current_play_time",
          "is_played_end", "url", "video_definition", "last_play_time"}]}, positions from
@@ -78,9 +79,13 @@ def _reset(settings) -> None:
     _made_files.clear()
 
 
+# What the player opens besides the drive's own video kinds.
+PLAYABLE_EXTS = files.VIDEO_EXTS | {"webm"}
+
+
 def _video(drive, pick_code: str):
     node = files._by_pick_code(drive, pick_code)
-    if node is None or node.is_folder or files._ext(node.name).lower() not in files.VIDEO_EXTS:
+    if node is None or not _is_video(node):
         return None
     return node
 
@@ -102,10 +107,28 @@ def _default_answer(node, local: bool, user_id: int) -> dict:
         answer["user_def"] = _preferred_definition[user_id]
     if media == "two_audio.mkv":
         answer["multitrack_list"] = [{"title": "国语"}, {"title": "English"}]
-    if local:
+    if downcontent.uploaded_path(node.id):
+        # An uploaded video is played as it was uploaded: its own bytes, no transcoded stream.
+        del answer["video_url"]
+        answer["prefer_origin_file"] = 1
+        answer["download_url"] = f"{stream_base(CDN)}/__upload/{node.pick_code}"
+        answer["origin_file_url"] = f"{stream_base(CDN)}/__upload/{node.pick_code}?origin=1"
+    elif local:
         answer["download_url"] = f"{stream_base(CDN)}/__media/{media}"
         answer["origin_file_url"] = f"{stream_base(CDN)}/__media/{media}?origin=1"
     return answer
+
+
+@route(ANY, ANY, "/__upload/{pick_code}")
+async def uploaded_file(request: web.Request) -> web.StreamResponse:
+    """The bytes an uploaded file was given, with Range (the stream cache reads it in blocks)."""
+    path = None
+    for drive in files._drives.values():
+        node = files._by_pick_code(drive, request["params"]["pick_code"])
+        if node is not None and not node.is_folder:
+            path = downcontent.uploaded_path(node.id)
+            break
+    return await media._answer(request, path)
 
 
 def _cookie_fields(pick_code: str):
@@ -198,7 +221,7 @@ async def video_definition(request: web.Request, drive) -> web.StreamResponse:
 
 
 def _is_video(node) -> bool:
-    return not node.is_folder and files._ext(node.name).lower() in files.VIDEO_EXTS
+    return not node.is_folder and files._ext(node.name).lower() in PLAYABLE_EXTS
 
 
 @route(hosts.WEBAPI, "GET", "/files/medialist")
