@@ -150,10 +150,27 @@ protected:
         return file;
     }
 
-    bool sleptFor(double seconds) const
+    bool sleptFor(double seconds) const { return sleepsOf(seconds) > 0; }
+
+    qint64 sleepsOf(double seconds) const
     {
         const auto log = m_time->sleepLog();
-        return std::any_of(log.begin(), log.end(), [&](double s) { return std::abs(s - seconds) < 1e-6; });
+        return std::count_if(log.begin(), log.end(), [&](double s) { return std::abs(s - seconds) < 1e-6; });
+    }
+
+    // Runs the clock on through every back-off of `seconds` until the task leaves running;
+    // answers the back-offs taken.
+    int rideOutBackoffs(const QString &id, double seconds, int limit = 40)
+    {
+        int taken = 0;
+        while (taken < limit) {
+            const bool moved = waitUntil([&] { return status(id) != Status::running || sleepsOf(seconds) > taken; }, 15'000);
+            if (!moved || status(id) != Status::running)
+                break;
+            ++taken;
+            advance(seconds);
+        }
+        return taken;
     }
 
     std::shared_ptr<int> m_resolverCalls = std::make_shared<int>(0);
@@ -550,6 +567,13 @@ TEST_F(DownloadTransferTest, RefusedRangesResetThePlanThreeTimesThenFail)
     const Resource r = resource(QStringLiteral("gone"), 4096);
     faults(r.name, {QJsonObject{{"kind", "status"}, {"status", 416}, {"times", 10}}});
     const QString id = add(r);
+    // The segment alone asks again three times, then its plan starts over three times.
+    for (double wait : {2.0, 4.0, 8.0}) {
+        ASSERT_TRUE(waitUntil([&] { return sleptFor(wait); })) << wait;
+        EXPECT_TRUE(m_engine->task(id)->segments);
+        advance(wait);
+    }
+    m_time->clearSleepLog();
     for (double wait : {2.0, 4.0, 6.0}) {
         ASSERT_TRUE(waitUntil([&] { return sleptFor(wait); })) << wait;
         EXPECT_FALSE(m_engine->task(id)->segments);
@@ -590,7 +614,7 @@ TEST_F(DownloadTransferTest, AWrongContentRangeIsRefusedAndTheFileComesAsOneStre
     EXPECT_EQ(fileSHA1(file), r.sha1);
 }
 
-TEST_F(DownloadTransferTest, ABodyShorterThanItsRangeFailsAsIncomplete)
+TEST_F(DownloadTransferTest, ABodyShorterThanItsRangeIsAskedForItsRest)
 {
     // A ranged request (10 bytes are there) answered with the right range and 100 bytes less.
     const Resource r = resource(QStringLiteral("short"), 200'000);
@@ -609,9 +633,13 @@ TEST_F(DownloadTransferTest, ABodyShorterThanItsRangeFailsAsIncomplete)
     m_engine = makeEngine(path(QStringLiteral("short")));
     m_engine->addResolvedFile(answering(info), r.name, {}, 0, folder());
     m_engine->resume(r.name);
-    ASSERT_TRUE(waitFor(r.name, Status::failed));
-    EXPECT_EQ(m_engine->task(r.name)->errorMessage, QStringLiteral("下载数据不完整，请重试"));
-    EXPECT_EQ(cdnLog(r.name).back().range, QStringLiteral("bytes=10-199999"));
+    EXPECT_EQ(rideOutBackoffs(r.name, 2.0), 1);
+    ASSERT_EQ(status(r.name), Status::completed);
+    const auto log = cdnLog(r.name);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2].range, QStringLiteral("bytes=10-199999"));
+    EXPECT_EQ(log.back().range, QStringLiteral("bytes=199900-199999"));
+    EXPECT_EQ(fileSHA1(file), r.sha1);
 }
 
 TEST_F(DownloadTransferTest, AFileOfTwelveMebibytesRunsOnFourRangedConnectionsFromTheStart)
@@ -657,12 +685,12 @@ TEST_F(DownloadTransferTest, AServerThatIgnoredARangeKeepsTheBytesWrittenFromThe
     EXPECT_EQ(last, QStringLiteral("bytes=%1-399999").arg(from));
 }
 
-TEST_F(DownloadTransferTest, ResetsStallsAndTruncationsFailWithTheProgramsTextsAndEachResumeGoesOnFromItsBytes)
+TEST_F(DownloadTransferTest, ResetsStallsAndTruncationsAreAskedAgainFromTheirBytesWithoutTheUser)
 {
     // Random faults on every request but the last: a reset after some bytes, a stall, a body
-    // cut short of its length. Each fails the task at once with the program's own text; each
-    // resume asks for the bytes from where they stopped, so the file ends right and nothing
-    // beyond the faulty requests' own bytes is fetched twice.
+    // cut short of its length. The task never fails: each faulty request is asked again from
+    // where its bytes stopped after a back-off, so the file ends right and nothing beyond the
+    // faulty requests' own bytes is fetched twice.
     m_engine->transfers().setSessionOptions({60, 1, 16});
     const Resource r = resource(QStringLiteral("rough"), 1'000'000, 2'000'000);
     std::mt19937 chance(20261228);
@@ -677,23 +705,8 @@ TEST_F(DownloadTransferTest, ResetsStallsAndTruncationsFailWithTheProgramsTextsA
     }
     faults(r.name, list);
     const QString id = add(r);
-    const QSet<QString> ownTexts{QStringLiteral("网络连接中断，请重试"), QStringLiteral("网络连接超时，请稍后重试")};
-    int failures = 0;
-    qint64 progress = 0;
-    while (status(id) != Status::completed && failures < 10) {
-        ASSERT_TRUE(waitUntil([&] { return status(id) == Status::completed || status(id) == Status::failed; }, 15'000));
-        if (status(id) != Status::failed)
-            break;
-        ++failures;
-        const auto failed = *m_engine->task(id);
-        EXPECT_TRUE(ownTexts.contains(failed.errorMessage.value_or(QString())))
-            << failed.errorMessage.value_or(QString()).toStdString();
-        EXPECT_GE(failed.receivedBytes, progress) << "a failure keeps the bytes";
-        progress = failed.receivedBytes;
-        m_engine->resume(id);
-    }
-    ASSERT_EQ(status(id), Status::completed);
-    EXPECT_EQ(failures, 6);
+    EXPECT_EQ(rideOutBackoffs(id, 2.0), 6);
+    ASSERT_EQ(status(id), Status::completed) << m_engine->task(id)->errorMessage.value_or(QString()).toStdString();
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("rough.bin"))), r.sha1);
     const auto log = cdnLog(r.name);
     qint64 sent = 0;
@@ -719,14 +732,22 @@ TEST_F(DownloadTransferTest, AResetTLSHandshakeIsRetriedWithAFreshAddress)
     EXPECT_EQ(*m_resolverCalls, 2);
 }
 
-TEST_F(DownloadTransferTest, ADroppedConnectionFailsAndResumesWhenTheNetworkReturns)
+TEST_F(DownloadTransferTest, AConnectionDroppedAgainAndAgainFailsAfterItsRetriesAndResumesWhenTheNetworkReturns)
 {
+    // Dropped before a byte four times: three back-offs of the segment, then the program's text.
     const Resource r = resource(QStringLiteral("drop"), 300'000);
-    faults(r.name, {QJsonObject{{"kind", "drop"}, {"after", 65536}}});
+    faults(r.name, {QJsonObject{{"kind", "drop"}, {"after", 0}, {"times", 4}}});
     const QString id = add(r);
+    for (double wait : {2.0, 4.0, 8.0}) {
+        ASSERT_TRUE(waitUntil([&] { return sleptFor(wait); })) << wait;
+        EXPECT_EQ(status(id), Status::running);
+        advance(wait);
+    }
     ASSERT_TRUE(waitFor(id, Status::failed));
+    EXPECT_EQ(m_engine->task(id)->errorMessage, QStringLiteral("网络连接中断，请重试"));
     EXPECT_TRUE(m_engine->networkInterruptedIds().contains(id));
     EXPECT_EQ(failureRecords().back().value("code", 0), -1005);
+    EXPECT_EQ(failureRecords().back().value("attempt", 0), 3);
     m_engine->resumeAfterNetworkRecovery();
     ASSERT_TRUE(waitFor(id, Status::completed));
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("drop.bin"))), r.sha1);
