@@ -14,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <iostream>
 #include <mutex>
 #include <random>
 
@@ -907,6 +908,109 @@ TEST_F(DownloadTransferTest, RedirectsKeepTheRangeAndGetTheHeadersAgainUpToSixte
     ASSERT_TRUE(waitFor(id, Status::failed));
     EXPECT_EQ(failureRecords().back().value("code", 0), -1007);
     EXPECT_TRUE(cdnLog(far.name).empty());
+}
+
+// One fault on the last of four connections, passing (once) or lasting, and how the download
+// ends: a passing one with the whole file and no action of the user, the other three blocks
+// fetched once; a lasting one with the program's own text.
+TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInTheProgramsText)
+{
+    struct Row {
+        const char *name;
+        QJsonObject fault;
+        // Requests whose range starts at or after this take the fault: the last block's.
+        qint64 from = 6'291'456;
+        int times = 1;
+        // A lasting fault's text; none for a fault that passes.
+        const char *failure = nullptr;
+        // The first back-off, when the row decides it.
+        double firstWait = 0;
+        bool othersGoOn = true;
+    };
+    const auto status = [](int code, QJsonObject headers = {}) {
+        return QJsonObject{{"kind", "status"}, {"status", code}, {"body", "busy"}, {"headers", headers}};
+    };
+    const Row rows[] = {
+        {"reset", QJsonObject{{"kind", "drop"}, {"after", 100'000}}},
+        {"cut", QJsonObject{{"kind", "cut"}, {"after", 100'000}}},
+        {"earlyclose", QJsonObject{{"kind", "longlength"}}},
+        {"shortbody", QJsonObject{{"kind", "short"}}},
+        {"stall", QJsonObject{{"kind", "stall"}, {"after", 100'000}}},
+        {"s500", status(500), 6'291'456, 1, nullptr, 2.0},
+        {"s503", status(503), 6'291'456, 1, nullptr, 2.0},
+        {"s503after", status(503, {{"Retry-After", "7"}}), 6'291'456, 1, nullptr, 7.0},
+        {"s429after", status(429, {{"Retry-After", "5"}}), 6'291'456, 1, nullptr, 5.0},
+        {"s416", status(416), 6'291'456, 1, nullptr, 2.0},
+        {"badrange", QJsonObject{{"kind", "badrange"}}, 6'291'456, 1, nullptr, 0, false},
+        {"resetalways", QJsonObject{{"kind", "drop"}, {"after", 0}}, 6'291'456, 20, "网络连接中断，请重试"},
+        {"stallalways", QJsonObject{{"kind", "stall"}, {"after", 0}}, 6'291'456, 20, "网络连接超时，请稍后重试"},
+        {"s503always", status(503), 6'291'456, 20, "下载被服务器拒绝（HTTP 503），请刷新重试"},
+        {"s503afteralways", status(503, {{"Retry-After", "9"}}), 6'291'456, 20, "下载被服务器拒绝（HTTP 503），请刷新重试", 9.0},
+        // The segment's own tries, then the plan's resets, which fetch the other blocks again.
+        {"s416always", status(416), 6'291'456, 40, "下载断点反复失效，请重试", 2.0, false},
+        // Every range answered wrongly: the file comes as one stream, which asks for no range.
+        {"badrangealways", QJsonObject{{"kind", "badrange"}}, 0, 40, nullptr, 0, false},
+    };
+    m_engine->transfers().setSessionOptions({60, 1, 16});
+    constexpr qint64 kSize = 8'388'608;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Resource r = resource(QString::fromLatin1(row.name), kSize);
+        QJsonObject fault = row.fault;
+        fault.insert("from", row.from);
+        fault.insert("times", row.times);
+        faults(r.name, {fault});
+        DownloadInfo info = address(r);
+        info.url = QUrl(info.url.toString() + QStringLiteral("?c=4"));
+        m_time->clearSleepLog();
+        const QString id = add(r, info);
+        // Each back-off (the engine's retry waits, 2 s to the Retry-After cap) is run through
+        // as it comes, until the task leaves running.
+        std::vector<double> waits;
+        size_t seen = 0;
+        const auto nextWait = [&]() -> std::optional<double> {
+            const auto log = m_time->sleepLog();
+            for (; seen < log.size(); ++seen) {
+                if (log[seen] >= 1.5 && log[seen] <= 130)
+                    return log[seen++];
+            }
+            return std::nullopt;
+        };
+        std::optional<double> wait;
+        while (waits.size() < 30) {
+            ASSERT_TRUE(waitUntil([&] { return this->status(id) != Status::running || (wait = nextWait()); }, 20'000));
+            if (this->status(id) != Status::running)
+                break;
+            waits.push_back(*wait);
+            advance(*wait);
+            wait.reset();
+        }
+        const auto task = *m_engine->task(id);
+        if (row.failure) {
+            EXPECT_EQ(task.status, Status::failed);
+            EXPECT_EQ(task.errorMessage.value_or(QString()), QString::fromUtf8(row.failure));
+        } else {
+            ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+            EXPECT_EQ(fileSHA1(QDir(folder()).filePath(info.fileName)), r.sha1);
+        }
+        if (row.firstWait > 0) {
+            ASSERT_FALSE(waits.empty());
+            EXPECT_EQ(waits.front(), row.firstWait);
+        }
+        if (row.othersGoOn) {
+            int others = 0;
+            for (const auto &entry : cdnLog(r.name)) {
+                if (entry.range.startsWith(QStringLiteral("bytes=")) && entry.range.mid(6).section(u'-', 0, 0).toLongLong() < row.from)
+                    ++others;
+            }
+            EXPECT_EQ(others, 3) << "the other blocks were fetched once";
+        }
+        std::cerr << "fault " << row.name << ": " << (task.status == Status::completed ? "completed" : "failed") << ", "
+                  << cdnLog(r.name).size() << " requests, back-offs";
+        for (double w : waits)
+            std::cerr << ' ' << w;
+        std::cerr << '\n';
+    }
 }
 
 } // namespace

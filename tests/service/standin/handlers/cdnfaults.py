@@ -15,7 +15,7 @@ Test controls (CDN host cdn.zarncdn.example, JSON bodies):
         after its first bytes (a reset in the TLS handshake).
 
 Faults ("delay": seconds before answering, for any kind): {"kind": "status", "status": N,
-"body"?}; "whole" (200 with the whole file to a ranged
+"body"?, "headers"?: {name: value}}; "whole" (200 with the whole file to a ranged
 request); "badrange" (206 whose Content-Range names another range); "longlength" (a
 Content-Length 100 bytes longer than the body, then the connection closes); "short" (the asked
 range's Content-Range with a body, and Content-Length, 100 bytes shorter); "drop" with
@@ -147,7 +147,8 @@ async def generated(request: web.Request) -> web.StreamResponse:
         await wire.wait(request, float(fault["delay"]))
     if kind == "status":
         entry["status"] = int(fault["status"])
-        return web.Response(status=entry["status"], text=fault.get("body", ""))
+        return web.Response(status=entry["status"], text=fault.get("body", ""),
+                            headers={str(k): str(v) for k, v in fault.get("headers", {}).items()})
     status = 206 if ranged and kind != "whole" else 200
     if kind == "whole":
         start, end = 0, size
