@@ -1,6 +1,7 @@
 #include "platform/net/RetryAfter.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -8,22 +9,31 @@ namespace platform {
 
 namespace {
 
-// IMF-fixdate first, then the two obsolete forms RFC 9110 still asks recipients to read.
+// IMF-fixdate, then the two obsolete forms RFC 9110 still asks recipients to read. The day's
+// name is left out: Qt checks it against the date, and a two-digit year reads as 19xx first.
 std::optional<QDateTime> httpDate(const QString &text)
 {
-    static const char *const formats[] = {"ddd, dd MMM yyyy HH:mm:ss 'GMT'", "dddd, dd-MMM-yy HH:mm:ss 'GMT'",
-                                          "ddd MMM d HH:mm:ss yyyy"};
     const QLocale c = QLocale::c();
     const QString simplified = text.simplified();
-    for (const char *format : formats) {
-        QDateTime parsed = c.toDateTime(simplified, QString::fromLatin1(format));
-        if (parsed.isValid()) {
-            parsed.setTimeSpec(Qt::UTC);
-            // Two-digit years name the nearest century in the past (RFC 9110 5.6.7).
-            if (parsed.date().year() < 1970)
-                parsed = parsed.addYears(100);
-            return parsed;
-        }
+    const qsizetype comma = simplified.indexOf(u',');
+    QStringList forms;
+    QString rest;
+    if (comma >= 0) {
+        rest = simplified.mid(comma + 1).trimmed();
+        forms = {QStringLiteral("dd MMM yyyy HH:mm:ss 'GMT'"), QStringLiteral("dd-MMM-yy HH:mm:ss 'GMT'")};
+    } else {
+        rest = simplified.section(u' ', 1);
+        forms = {QStringLiteral("MMM d HH:mm:ss yyyy")};
+    }
+    for (const QString &form : std::as_const(forms)) {
+        QDateTime parsed = c.toDateTime(rest, form);
+        if (!parsed.isValid())
+            continue;
+        parsed.setTimeSpec(Qt::UTC);
+        // Two-digit years name the nearest century in the past (RFC 9110 5.6.7).
+        if (parsed.date().year() < 1970)
+            parsed = parsed.addYears(100);
+        return parsed;
     }
     return std::nullopt;
 }
