@@ -134,6 +134,7 @@ void DownloadFailures::clear()
     m_segmentRetryTimers.clear();
     m_segmentRetries.clear();
     m_segmentRetryTotals.clear();
+    m_integrityRefetched.clear();
 }
 
 // ---- one segment's own faults
@@ -225,11 +226,20 @@ void DownloadFailures::cancelSegmentRetries(const QString &id)
     }
 }
 
+bool DownloadFailures::takeIntegrityRefetch(const QString &id)
+{
+    if (m_integrityRefetched.contains(id))
+        return false;
+    m_integrityRefetched.insert(id);
+    return true;
+}
+
 void DownloadFailures::forgetSegmentRetries(const QString &id)
 {
     cancelSegmentRetries(id);
     m_segmentRetries.removeIf([&](const auto &entry) { return DownloadEngine::isSegmentKey(entry.key(), id); });
     m_segmentRetryTotals.remove(id);
+    m_integrityRefetched.remove(id);
 }
 
 // ---- meeting failures

@@ -82,6 +82,9 @@ public:
     // Forgets the task's HTTP retry rounds, due restart and redirects, and with `includingTrace`
     // its trace.
     void clearRetryState(const QString &id, bool includingTrace);
+    // Whether a finished file whose digest did not match may be fetched once more (once per
+    // run of the task: a body changed on its way passes, a source that differs does not).
+    bool takeIntegrityRefetch(const QString &id);
     // Forgets the task's plan resets.
     void forgetResets(const QString &id) { m_segmentResetAttempts.remove(id); }
     // Forgets everything (another user's queue); due restarts are cancelled.
@@ -156,6 +159,7 @@ private:
     };
     QHash<QString, SegmentRetry> m_segmentRetries;
     QHash<QString, qint64> m_segmentRetryTotals;
+    QSet<QString> m_integrityRefetched;
     QHash<QString, platform::CancelToken> m_segmentRetryTimers;
 };
 

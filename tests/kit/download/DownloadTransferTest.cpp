@@ -782,13 +782,18 @@ TEST_F(DownloadTransferTest, TheSpeedLimitSuspendsEveryRequestUntilTheBucketRefi
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("limited.bin"))), r.sha1);
 }
 
-TEST_F(DownloadTransferTest, AMismatchedDigestFailsTheTaskAndForgetsItsBytes)
+TEST_F(DownloadTransferTest, AMismatchedDigestFetchesTheFileOnceMoreThenFailsAndForgetsItsBytes)
 {
     const Resource r = resource(QStringLiteral("digest"), 100'000);
     DownloadInfo info = address(r);
     info.expectedSHA1 = QString(40, u'a');
     const QString id = add(r, info);
+    ASSERT_TRUE(waitUntil([&] { return sleptFor(2.0); }));
+    EXPECT_EQ(status(id), Status::running);
+    EXPECT_TRUE(m_engine->retryTrace(id).contains(QStringLiteral("integrity:refetch")));
+    advance(2.0);
     ASSERT_TRUE(waitFor(id, Status::failed));
+    EXPECT_EQ(cdnLog(r.name).size(), 2u);
     const auto task = m_engine->task(id);
     EXPECT_EQ(task->errorMessage, QStringLiteral("下载文件完整性校验失败，请重试"));
     EXPECT_EQ(task->receivedBytes, 0);
@@ -948,6 +953,9 @@ TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInThePro
         {"s503afteralways", status(503, {{"Retry-After", "9"}}), 6'291'456, 20, "下载被服务器拒绝（HTTP 503），请刷新重试", 9.0},
         // The segment's own tries, then the plan's resets, which fetch the other blocks again.
         {"s416always", status(416), 6'291'456, 40, "下载断点反复失效，请重试", 2.0, false},
+        // A body changed on its way: the finished file's digest differs, and it is fetched again.
+        {"changed", QJsonObject{{"kind", "changed"}}, 6'291'456, 1, nullptr, 2.0, false},
+        {"changedalways", QJsonObject{{"kind", "changed"}}, 6'291'456, 40, "下载文件完整性校验失败，请重试", 2.0, false},
         // Every range answered wrongly: the file comes as one stream, which asks for no range.
         {"badrangealways", QJsonObject{{"kind", "badrange"}}, 0, 40, nullptr, 0, false},
     };
