@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "platform/net/NetworkAccess.h"
+#include "platform/net/RetryAfter.h"
 #include "platform/net/UrlError.h"
 
 #include <algorithm>
@@ -422,8 +423,11 @@ QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, SendOptio
                     qint64(status), responseSourceSummary(response), request.headerBytes(),
                     QString::fromUtf8(names.join(',')), snippet);
     }
-    if (status == 429 || status == 405) {
-        const double cooldown = m_throttle->penalize(key);
+    // A busy service says how long to wait (Retry-After): a rate limit waits at least that
+    // long, and an unavailable service that names a wait is asked once more after it.
+    const std::optional<double> serverWait = platform::retryAfterSeconds(response.headers, QDateTime::currentDateTimeUtc());
+    if (status == 429 || status == 405 || (status == 503 && serverWait)) {
+        const double cooldown = m_throttle->penalize(key, serverWait);
         m_log.error(QStringLiteral("频控 HTTP %{public}ld %{public}s 冷却 %{public}fs%{public}s"), qint64(status), key,
                     cooldown,
                     options.retryRateLimit ? QStringLiteral("，退避后重试一次") : QStringLiteral("，重试额度已用尽"));

@@ -51,6 +51,15 @@ public:
     // A developer's description (for log lines), not a user text.
     QString description() const;
 
+    // The wait the answer asked for (its Retry-After), when it named one; not compared.
+    std::optional<double> retryAfter() const { return m_retryAfter; }
+    APIError withRetryAfter(std::optional<double> seconds) const
+    {
+        APIError copy = *this;
+        copy.m_retryAfter = seconds;
+        return copy;
+    }
+
     bool operator==(const APIError &other) const;
 
 private:
@@ -59,6 +68,7 @@ private:
     Case m_case;
     qint64 m_number;
     QString m_text;
+    std::optional<double> m_retryAfter;
 };
 
 } // namespace czk

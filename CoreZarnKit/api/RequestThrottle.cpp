@@ -55,14 +55,15 @@ QString RequestThrottle::key(const std::optional<QUrl> &url)
     return (host.isEmpty() ? QStringLiteral("?") : host) + url->path(QUrl::FullyDecoded);
 }
 
-double RequestThrottle::penalizeEntry(const QString &key, double base)
+double RequestThrottle::penalizeEntry(const QString &key, double base, double floor)
 {
     auto it = m_states.find(key);
     State entry = it != m_states.end() ? it->second : State{QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), 0};
     const qint64 n = entry.strikes;
     entry.strikes = n + 1;
     // base × 2^n, capped; past 2^62 the cap has long been reached.
-    const double cooldown = std::min(m_maxCooldown, n >= 62 ? m_maxCooldown : base * std::ldexp(1.0, int(n)));
+    const double cooldown = std::max(
+        floor, std::min(m_maxCooldown, n >= 62 ? m_maxCooldown : base * std::ldexp(1.0, int(n))));
     const QDateTime end = plusSeconds(m_now(), cooldown);
     if (end >= entry.until)
         entry.until = end;
@@ -80,12 +81,14 @@ void RequestThrottle::resetEntry(const QString &key)
         m_states.erase(it);
 }
 
-double RequestThrottle::penalize(const QString &key)
+double RequestThrottle::penalize(const QString &key, std::optional<double> serverWait)
 {
+    // NaN or a negative wait counts as none.
+    const double floor = serverWait && *serverWait > 0 ? std::min(*serverWait, m_maxHold) : 0.0;
     std::lock_guard lock(m_mutex);
-    const double cooldown = penalizeEntry(key, m_baseCooldown);
+    const double cooldown = penalizeEntry(key, m_baseCooldown, floor);
     if (key != globalKey)
-        penalizeEntry(globalKey, m_globalBaseCooldown);
+        penalizeEntry(globalKey, m_globalBaseCooldown, 0);
     return cooldown;
 }
 

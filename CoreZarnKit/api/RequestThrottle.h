@@ -49,8 +49,9 @@ public:
     static QString key(const std::optional<QUrl> &url);
 
     QCoro::Task<void> wait(QString key, platform::CancelToken token = {});
-    // Returns the key's new cool-down in seconds; penalises "*" along unless key is "*".
-    double penalize(const QString &key);
+    // Returns the key's new cool-down in seconds; penalises "*" along unless key is "*". A
+    // server's own wait (Retry-After) stretches the key's cool-down to it, held to maxHold.
+    double penalize(const QString &key, std::optional<double> serverWait = std::nullopt);
     void reset(const QString &key);
     std::optional<double> cooldownRemaining(const QString &key) const;
     std::optional<State> state(const QString &key) const;
@@ -64,7 +65,7 @@ public:
     static double uniformJitter();
 
 private:
-    double penalizeEntry(const QString &key, double base);
+    double penalizeEntry(const QString &key, double base, double floor);
     void resetEntry(const QString &key);
     double remainingLocked(const QString &key) const;
 

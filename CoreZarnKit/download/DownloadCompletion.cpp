@@ -156,6 +156,18 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
         m_engine.m_addresses.forgetAddress(id);
         m_engine.m_transfers.forgetAddress(id);
         m_engine.m_book.clearSegments(id);
+        // Bytes changed on their way once: the file is fetched again from a fresh address.
+        if (m_engine.m_failures.takeIntegrityRefetch(id)) {
+            m_engine.m_failures.appendRetryTrace(QStringLiteral("integrity:refetch"), id);
+            m_engine.m_transfers.forgetPlan(id);
+            m_engine.m_speeds.resetTracking(id, true);
+            m_engine.m_failures.setRetryPending(id);
+            const double delay = m_engine.m_failures.backoffDelay(1);
+            DownloadEngine::engineLog().info(QStringLiteral("下载文件完整性校验失败，%{public}fs 后重新下载"), delay);
+            m_engine.m_failures.restartAfterDelay(id, delay);
+            m_engine.pump();
+            return;
+        }
         failure.category = QStringLiteral("integrity");
         failure.underlying = QStringLiteral("sha1 mismatch");
         message = m_engine.localized(QStringLiteral("下载文件完整性校验失败，请重试"));

@@ -6,6 +6,8 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/HashEntries.h"
 #include "CoreZarnKit/transfer/WithException.h"
+#include "platform/net/RetryAfter.h"
+#include "platform/net/UrlError.h"
 
 #include <QFile>
 
@@ -20,6 +22,33 @@ using Status = DownloadTaskState::Status;
 constexpr qsizetype kHTTPBodyLimit = 300;
 // Entries a retry trace keeps; the last one then counts the rest.
 constexpr qsizetype kRetryTraceLimit = 32;
+
+// Transport failures of one connection that a new connection may not meet: a reset or cut
+// connection, a stall past the idle time-out, a refused or garbled connection. A lost network
+// is not among them: those tasks wait for the network to come back.
+bool isPassingConnectionFault(const std::exception &error)
+{
+    const auto *network = dynamic_cast<const platform::NetworkError *>(&error);
+    if (!network)
+        return false;
+    using namespace platform::UrlErrorCode;
+    switch (network->code()) {
+    case networkConnectionLost:
+    case timedOut:
+    case cannotConnectToHost:
+    case badServerResponse:
+    case secureConnectionFailed:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Statuses that one request of a healthy download can meet: a busy or failing edge.
+bool isPassingStatus(int status)
+{
+    return status == 429 || (status >= 500 && status <= 599);
+}
 
 } // namespace
 
@@ -80,6 +109,7 @@ void DownloadFailures::clearRetryState(const QString &id, bool includingTrace)
     m_httpRetryPending.remove(id);
     DownloadEngine::cancelEntry(m_httpRetryTasks, id);
     m_redirectCounts.remove(id);
+    forgetSegmentRetries(id);
     if (includingTrace) {
         m_retryTrace.remove(id);
         m_retryTraceTotals.remove(id);
@@ -99,6 +129,117 @@ void DownloadFailures::clear()
     m_redirectCounts.clear();
     m_retryTrace.clear();
     m_retryTraceTotals.clear();
+    for (const platform::CancelToken &retry : std::as_const(m_segmentRetryTimers))
+        retry.cancel();
+    m_segmentRetryTimers.clear();
+    m_segmentRetries.clear();
+    m_segmentRetryTotals.clear();
+    m_integrityRefetched.clear();
+}
+
+// ---- one segment's own faults
+
+std::pair<bool, qint64> DownloadFailures::retrySegment(const QString &key, const QString &traceEntry,
+                                                       std::optional<double> retryAfter)
+{
+    const auto parsed = DownloadEngine::parseSegmentKey(key);
+    if (!parsed)
+        return {false, 0};
+    const QString id = parsed->taskId;
+    m_engine.m_transfers.foldLiveProgress();
+    const auto task = m_engine.m_book.task(id);
+    if (!task || task->status != Status::running || !task->segments)
+        return {false, 0};
+    const auto segment = std::find_if(task->segments->cbegin(), task->segments->cend(),
+                                      [&](const DownloadSegment &s) { return s.index == parsed->index; });
+    if (segment == task->segments->cend())
+        return {false, 0};
+    // A connection that failed after the segment's last byte (a reset instead of a close)
+    // lost nothing.
+    if (segment->end >= segment->start && segment->received >= segment->end - segment->start + 1) {
+        m_engine.m_transfers.retrySegmentRequest(key);
+        return {true, 0};
+    }
+    SegmentRetry retry = m_segmentRetries.value(key);
+    // A connection that brought new bytes before its fault made progress: the tries in a row
+    // start over, so a long block over a poor line still ends.
+    if (segment->received > retry.receivedAtFault)
+        retry.attempts = 0;
+    retry.receivedAtFault = segment->received;
+    const qint64 attempt = retry.attempts + 1;
+    const qint64 total = m_segmentRetryTotals.value(id) + 1;
+    // Used up, the entry stays: a plan reset after a lasting 416 starts the block without bytes
+    // and goes straight to the next reset.
+    if (attempt > m_defaults.httpRetryMaxAttempts || total > kSegmentRetryMaxTotal) {
+        m_segmentRetries.insert(key, retry);
+        return {false, retry.attempts};
+    }
+    retry.attempts = attempt;
+    m_segmentRetries.insert(key, retry);
+    m_segmentRetryTotals.insert(id, total);
+    appendRetryTrace(traceEntry, id);
+    double delay = backoffDelay(attempt);
+    if (retryAfter && *retryAfter > delay)
+        delay = *retryAfter;
+    DownloadEngine::engineLog().info(
+        QStringLiteral("段 %{public}ld 连接故障 %{public}s，第%{public}ld次，%{public}fs 后从 %{public}lld 续传"),
+        parsed->index, traceEntry, attempt, delay, segment->start + segment->received);
+    DownloadEngine::cancelEntry(m_segmentRetryTimers, key);
+    const platform::CancelToken token = m_engine.m_lifetime.child();
+    m_segmentRetryTimers.insert(key, token);
+    retrySegmentWhenDue(QPointer<DownloadEngine>(&m_engine), key, delay, m_engine.m_clock, token);
+    return {true, attempt};
+}
+
+QCoro::Task<void> DownloadFailures::retrySegmentWhenDue(QPointer<DownloadEngine> self, QString key, double delay,
+                                                        std::shared_ptr<platform::Clock> clock,
+                                                        platform::CancelToken token)
+{
+    try {
+        co_await clock->sleep(std::max(0.0, delay), token);
+    } catch (const platform::CancellationError &) {
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    self->m_failures.m_segmentRetryTimers.remove(key);
+    self->m_transfers.retrySegmentRequest(key);
+}
+
+bool DownloadFailures::hasSegmentRetryDue(const QString &id) const
+{
+    for (auto it = m_segmentRetryTimers.cbegin(); it != m_segmentRetryTimers.cend(); ++it) {
+        if (DownloadEngine::isSegmentKey(it.key(), id))
+            return true;
+    }
+    return false;
+}
+
+void DownloadFailures::cancelSegmentRetries(const QString &id)
+{
+    for (auto it = m_segmentRetryTimers.begin(); it != m_segmentRetryTimers.end();) {
+        if (DownloadEngine::isSegmentKey(it.key(), id)) {
+            it.value().cancel();
+            it = m_segmentRetryTimers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool DownloadFailures::takeIntegrityRefetch(const QString &id)
+{
+    if (m_integrityRefetched.contains(id))
+        return false;
+    m_integrityRefetched.insert(id);
+    return true;
+}
+
+void DownloadFailures::forgetSegmentRetries(const QString &id)
+{
+    cancelSegmentRetries(id);
+    m_segmentRetries.removeIf([&](const auto &entry) { return DownloadEngine::isSegmentKey(entry.key(), id); });
+    m_segmentRetryTotals.remove(id);
+    m_integrityRefetched.remove(id);
 }
 
 // ---- meeting failures
@@ -207,12 +348,25 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
         m_engine.m_addresses.noteNeedsRecovery(id);
     }
 
-    if (round > m_defaults.httpRetryMaxAttempts || total > m_defaults.httpRetryMaxTotalAttempts) {
+    // A busy or failing edge answers one request so: that segment alone tries again.
+    std::optional<qint64> segmentAttempts;
+    if (isPassingStatus(status)) {
+        const auto [retried, attempts]
+            = retrySegment(key, QStringLiteral("http:") + QString::number(status),
+                           platform::retryAfterSeconds(response.headers, at));
+        if (retried) {
+            m_engine.pump();
+            return;
+        }
+        segmentAttempts = attempts;
+    }
+
+    if (segmentAttempts || round > m_defaults.httpRetryMaxAttempts || total > m_defaults.httpRetryMaxTotalAttempts) {
         PendingFailure failure;
         failure.phase = QStringLiteral("transfer");
         failure.code = status;
         failure.category = QStringLiteral("http");
-        failure.attempt = m_httpRetryTotalAttempts.value(id);
+        failure.attempt = segmentAttempts ? *segmentAttempts : m_httpRetryTotalAttempts.value(id);
         failure.endpoint = TransferFailureLogger::host(answeredBy);
         if (!failure.endpoint && active)
             failure.endpoint = TransferFailureLogger::host(active->url);
@@ -379,7 +533,18 @@ void DownloadFailures::handleTransportFailure(const QString &key, const std::exc
             handled = true;
             return;
         }
+        std::optional<qint64> segmentAttempts;
+        if (!TransferFailureLogger::isTLSReset(e) && isPassingConnectionFault(e)) {
+            const auto code = static_cast<const platform::NetworkError &>(e).code();
+            const auto [retried, attempts] = retrySegment(key, QStringLiteral("conn:") + QString::number(code), {});
+            if (retried) {
+                handled = true;
+                return;
+            }
+            segmentAttempts = attempts;
+        }
         PendingFailure failure = classifiedFailure(id, QStringLiteral("transfer"), e);
+        failure.attempt = segmentAttempts;
         if (const auto active = m_engine.activeDownload(id))
             failure.endpoint = TransferFailureLogger::host(active->url);
         failure.segIndex = parsed->index;

@@ -82,6 +82,9 @@ public:
     // Forgets the task's HTTP retry rounds, due restart and redirects, and with `includingTrace`
     // its trace.
     void clearRetryState(const QString &id, bool includingTrace);
+    // Whether a finished file whose digest did not match may be fetched once more (once per
+    // run of the task: a body changed on its way passes, a source that differs does not).
+    bool takeIntegrityRefetch(const QString &id);
     // Forgets the task's plan resets.
     void forgetResets(const QString &id) { m_segmentResetAttempts.remove(id); }
     // Forgets everything (another user's queue); due restarts are cancelled.
@@ -106,11 +109,31 @@ public:
     void handleRangeNotSatisfiable(const QString &id, const QString &partialPath);
     void handleTransportFailure(const QString &key, const std::exception_ptr &error);
 
+    // ---- one segment's own faults
+
+    // A fault of one segment's own connection (a reset, cut or stalled connection, an answer
+    // short of its range, a 5xx, 429 or 416): that segment alone is asked for again from its
+    // bytes on a new connection after a back-off (at least what Retry-After asks), while the
+    // task's other requests go on. A segment gets httpRetryMaxAttempts tries in a row without
+    // a new byte, and a task kSegmentRetryMaxTotal in all until it is resumed. Answers whether
+    // the retry is set up and the tries the segment had used; when it is not, the caller fails
+    // the task.
+    std::pair<bool, qint64> retrySegment(const QString &key, const QString &traceEntry,
+                                         std::optional<double> retryAfter);
+    // A segment of the task waits for its retry (the task is not finished meanwhile).
+    bool hasSegmentRetryDue(const QString &id) const;
+    // The task's due segment retries end (its requests stop or start over together).
+    void cancelSegmentRetries(const QString &id);
+    static constexpr qint64 kSegmentRetryMaxTotal = 32;
+
 private:
     friend struct DownloadEngineProbe;
 
     void fallBackToSingleStream(const QString &id);
     bool retryAfterTLSReset(const QString &id);
+    void forgetSegmentRetries(const QString &id);
+    static QCoro::Task<void> retrySegmentWhenDue(QPointer<DownloadEngine> engine, QString key, double delay,
+                                                 std::shared_ptr<platform::Clock> clock, platform::CancelToken token);
     static QCoro::Task<void> restartWhenDue(QPointer<DownloadEngine> engine, QString id, double delay,
                                             std::shared_ptr<platform::Clock> clock, platform::CancelToken token);
 
@@ -129,6 +152,15 @@ private:
     QHash<QString, qint64> m_redirectCounts;
     QHash<QString, qint64> m_segmentResetAttempts;
     QSet<QString> m_networkInterruptedIds;
+    // By segment key: tries in a row and the segment's bytes at its last fault.
+    struct SegmentRetry {
+        qint64 attempts = 0;
+        qint64 receivedAtFault = 0;
+    };
+    QHash<QString, SegmentRetry> m_segmentRetries;
+    QHash<QString, qint64> m_segmentRetryTotals;
+    QSet<QString> m_integrityRefetched;
+    QHash<QString, platform::CancelToken> m_segmentRetryTimers;
 };
 
 } // namespace czk

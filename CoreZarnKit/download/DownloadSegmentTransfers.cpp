@@ -6,6 +6,7 @@
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/support/HashEntries.h"
 #include "CoreZarnKit/transfer/SystemError.h"
+#include "platform/net/RetryAfter.h"
 #include "platform/net/UrlError.h"
 
 #include <QDir>
@@ -457,15 +458,24 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
         return accepted;
     }
     if (statusCode == 416) {
-        if (isSegmentComplete(id, segment.index)) {
+        const bool complete = isSegmentComplete(id, segment.index);
+        const bool retry = !complete && !m_engine.m_failures.isRetryPending(id);
+        if (complete || retry) {
             if (const auto request = m_segTasks.take(key)) {
                 m_closingSegmentKeys.insert(key);
                 request->cancel();
             }
             if (m_engine.m_speeds.dropRate(key))
                 emit m_engine.speedsChanged();
+        }
+        if (complete) {
             checkTaskFinished(id);
-        } else {
+        } else if (!retry
+                   || !m_engine.m_failures
+                           .retrySegment(key, QStringLiteral("http:416"),
+                                         platform::retryAfterSeconds(response.headers, m_engine.now()))
+                           .first) {
+            // Refused again and again: the partial file and the plan start over.
             m_engine.m_failures.handleRangeNotSatisfiable(id, partial);
         }
     }
@@ -640,6 +650,13 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
     if (!error && !cancelled) {
         if (running()) {
             m_engine.m_book.schedulePersist();
+            // An answer that ended in good order short of its range (a server that closed
+            // early): the rest of the segment is asked for again.
+            const auto position = m_engine.m_book.taskIndex(id);
+            const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*position], parsed->index);
+            if (segment && segment->end >= segment->start && !isSegmentComplete(id, parsed->index)
+                && !m_engine.m_failures.isRetryPending(id))
+                m_engine.m_failures.retrySegment(key, QStringLiteral("short"), {});
             checkTaskFinished(id);
         }
         m_engine.pump();
@@ -667,7 +684,8 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
 void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
 {
     auto index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running || m_engine.m_failures.isRetryPending(id))
+    if (!index || m_engine.m_book.list()[*index].status != Status::running || m_engine.m_failures.isRetryPending(id)
+        || m_engine.m_failures.hasSegmentRetryDue(id))
         return;
     fillConnections(id);
     index = m_engine.m_book.taskIndex(id);
@@ -839,6 +857,31 @@ void DownloadSegmentTransfers::refreshAddressNow(const QString &taskId, const Do
     m_engine.m_failures.restartAfterDelay(taskId, 0.01);
 }
 
+// ---- a segment asked for again
+
+void DownloadSegmentTransfers::retrySegmentRequest(const QString &key)
+{
+    const auto parsed = DownloadEngine::parseSegmentKey(key);
+    if (!parsed)
+        return;
+    const QString id = parsed->taskId;
+    const auto index = m_engine.m_book.taskIndex(id);
+    if (!index || m_engine.m_book.list()[*index].status != Status::running || m_engine.m_failures.isRetryPending(id))
+        return;
+    const auto active = m_downloadURLs.constFind(id);
+    const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*index], parsed->index);
+    if (active == m_downloadURLs.constEnd() || !segment || isSegmentComplete(id, parsed->index)) {
+        checkTaskFinished(id);
+        m_engine.pump();
+        return;
+    }
+    foldLiveProgress();
+    const DownloadActiveAddress address = *active;
+    const DownloadSegment current = *findSegment(m_engine.m_book.list()[*m_engine.m_book.taskIndex(id)], parsed->index);
+    queueSegmentStarts(id, {current}, address.url, address.cookies);
+    m_engine.pump();
+}
+
 // ---- stopping and the live counts
 
 void DownloadSegmentTransfers::foldLiveProgress()
@@ -886,6 +929,7 @@ void DownloadSegmentTransfers::closeWriter(const QString &key)
 void DownloadSegmentTransfers::stopTransfers(const QString &id)
 {
     DownloadEngine::cancelEntry(m_proactiveRefreshTasks, id);
+    m_engine.m_failures.cancelSegmentRetries(id);
     dropSegmentStarts(id);
     m_engine.m_speeds.resetTracking(id, false);
     foldLiveProgress();

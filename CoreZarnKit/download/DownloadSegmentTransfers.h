@@ -75,6 +75,10 @@ public:
     void dropSegmentStarts(const QString &taskId);
     // A request ended: its writer, key, timing, hold and rate go.
     void endSegmentRequest(const QString &key);
+    // Asks for a segment again from its bytes, over the task's current address, after its own
+    // connection failed (DownloadFailures::retrySegment): when the task still runs and the
+    // segment still lacks bytes and has no request.
+    void retrySegmentRequest(const QString &key);
     // Writes the live byte counts of running segments into the task list.
     void foldLiveProgress();
     // The live count of a segment's request, else `fallback`.

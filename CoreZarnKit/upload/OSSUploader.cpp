@@ -10,6 +10,7 @@
 #include "CoreZarnKit/upload/StorageTransfer.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
 #include "platform/crypto/Sha1.h"
+#include "platform/net/RetryAfter.h"
 
 #include <QStringDecoder>
 #include <QUrl>
@@ -26,6 +27,8 @@ namespace {
 
 const QString kOctetStream = QStringLiteral("application/octet-stream");
 const QString kInvalidURL = QStringLiteral("无效的 OSS URL");
+// The start of every refusal of the storage (the summary of its error follows).
+const QString kRefusalPrefix = QStringLiteral("OSS 上传失败：");
 // How much of an error body without a message the summary keeps, in characters.
 constexpr qsizetype kErrorBodyPrefix = 300;
 // How much of an initiate answer without an upload id its error quotes.
@@ -188,7 +191,8 @@ void OSSUploader::checkResponse(const platform::HttpResponse &response)
     QString body = decoder.decode(response.body);
     if (decoder.hasError())
         body.clear();
-    throw APIError::server(response.status, QStringLiteral("OSS 上传失败：") + errorSummary(body));
+    throw APIError::server(response.status, kRefusalPrefix + errorSummary(body))
+        .withRetryAfter(platform::retryAfterSeconds(response.headers, QDateTime::currentDateTimeUtc()));
 }
 
 QCoro::Task<platform::HttpResponse> OSSUploader::exchange(platform::HttpRequest request,
@@ -436,6 +440,16 @@ QCoro::Task<std::optional<QString>> OSSUploader::completeMultipartUpload(PartLis
     request.body = xml.toUtf8();
     const platform::HttpResponse response = co_await send(std::move(request), {}, std::move(token));
     co_return parseCallbackResult(response.body);
+}
+
+bool OSSUploader::isStorageRefusal(const APIError &error)
+{
+    return error.kind() == APIError::Case::server && error.text().startsWith(kRefusalPrefix);
+}
+
+bool OSSUploader::isPassingRefusal(const APIError &error)
+{
+    return isStorageRefusal(error) && (error.serverCode() == 429 || (error.serverCode() >= 500 && error.serverCode() <= 599));
 }
 
 bool OSSUploader::isCredentialError(const APIError &error)

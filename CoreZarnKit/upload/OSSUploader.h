@@ -91,6 +91,11 @@ public:
     // try: a server error with code 403 whose message names "InvalidAccessKeyId",
     // "SecurityToken" or "AccessDenied".
     static bool isCredentialError(const APIError &error);
+    // Whether the error is the storage's own refusal (checkResponse), whose text is the
+    // storage's technical summary, never a user text.
+    static bool isStorageRefusal(const APIError &error);
+    // A refusal a later request may not meet: the storage busy (429) or failing (5xx).
+    static bool isPassingRefusal(const APIError &error);
 
     // ---- Pieces every request shares
 

@@ -1,11 +1,14 @@
 #include "CoreZarnKit/upload/UploadFailures.h"
 
+#include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/transfer/SystemError.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfer/WithException.h"
+#include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
 
@@ -47,8 +50,19 @@ QString UploadFailures::failureText(const std::exception_ptr &error, bool source
             return source->message();
         if (sourceMissing)
             return AppLanguageBundle::localized(QStringLiteral("源文件不存在或无法读取"));
-        if (const auto *api = dynamic_cast<const APIError *>(&e))
+        if (const auto *api = dynamic_cast<const APIError *>(&e)) {
+            // The storage's own summary is for the log and the failure record, not the user.
+            if (OSSUploader::isStorageRefusal(*api))
+                return AppLanguageBundle::localizedFormat(QStringLiteral("上传到存储服务失败（HTTP %lld），请稍后重试"),
+                                                          api->serverCode());
             return api->userMessage();
+        }
+        // A transport failure reads as the program's text of its URL error; the transfer
+        // library's English description goes to the log only. The program's own failures
+        // carry their user text.
+        const SystemErrorForm form = SystemErrorForm::of(e);
+        if (form.domain == SystemErrorForm::kURLDomain)
+            return APIClient::networkErrorText(int(form.code));
         return QString::fromUtf8(e.what());
     });
 }
@@ -103,6 +117,9 @@ void UploadFailures::record(const QString &id, const std::exception_ptr &error)
                 m_networkInterruptedIds.insert(id);
         }
         pending.underlying = TransferFailureLogger::underlyingChain(e, kUnderlyingDepth);
+        // The storage's own words, which the user no longer reads, stay in the record.
+        if (const auto *api = dynamic_cast<const APIError *>(&e); api && OSSUploader::isStorageRefusal(*api))
+            pending.underlying = api->description();
         return isSource;
     });
     pending.phase = m_uploadPhase.value(id, QStringLiteral("upload"));
@@ -114,6 +131,8 @@ void UploadFailures::record(const QString &id, const std::exception_ptr &error)
     m_pendingFailure.insert(id, pending);
     m_uploadPhase.remove(id);
     const QString message = failureText(error, sourceMissing);
+    KitLog::uploadEngine().error(QStringLiteral("上传失败 阶段=%{public}s：%{public}s"), pending.phase,
+                                 withException(error, [](const std::exception &e) { return QString::fromUtf8(e.what()); }));
     m_engine.updateTask(id, [&message](UploadTaskState &task) {
         task.status = UploadTaskState::Status::failed;
         task.errorMessage = message;

@@ -1,15 +1,22 @@
 #include "CoreZarnKit/upload/UploadObjectStorage.h"
 
 #include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/transfer/SystemError.h"
+#include "CoreZarnKit/transfer/TransferFailureLogger.h"
+#include "CoreZarnKit/transfer/WithException.h"
+#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadService.h"
 #include "platform/net/NetworkAccess.h"
+#include "platform/net/UrlError.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 
 namespace czk {
 
@@ -17,6 +24,10 @@ namespace {
 
 const QString kStsPhase = QStringLiteral("sts");
 const QString kRestartTrace = QStringLiteral("nosuchupload-restart");
+// One storage request's tries in all, and the first back-off (doubled each time; a longer
+// Retry-After of the storage wins).
+constexpr qint64 kStorageRequestAttempts = 4;
+constexpr double kStorageRetryBaseDelay = 1.0;
 
 // The size of the file as its attributes give it; 0 when they cannot be read.
 qint64 measuredSize(const QString &path)
@@ -50,6 +61,78 @@ bool isNoSuchUpload(const std::exception_ptr &error)
     });
 }
 
+// A passing fault of one storage request: its trace tag, whether it came before an answer (a
+// reset, cut or stalled connection) and the wait the storage asked for.
+struct PassingFault {
+    QString tag;
+    bool transport = false;
+    std::optional<double> retryAfter;
+};
+
+std::optional<PassingFault> passingStorageFault(const std::exception_ptr &error)
+{
+    return withException(error, [](const std::exception &e) -> std::optional<PassingFault> {
+        if (const auto *api = dynamic_cast<const APIError *>(&e)) {
+            if (!OSSUploader::isPassingRefusal(*api))
+                return std::nullopt;
+            return PassingFault{QStringLiteral("oss:") + QString::number(api->serverCode()), false, api->retryAfter()};
+        }
+        const SystemErrorForm form = SystemErrorForm::of(e);
+        if (form.domain != SystemErrorForm::kURLDomain)
+            return std::nullopt;
+        using namespace platform::UrlErrorCode;
+        switch (int(form.code)) {
+        case networkConnectionLost:
+        case timedOut:
+        case cannotConnectToHost:
+        case badServerResponse:
+        case secureConnectionFailed:
+            return PassingFault{TransferFailureLogger::retryTraceEntry(e), true, std::nullopt};
+        default:
+            return std::nullopt;
+        }
+    });
+}
+
+bool isRunning(const UploadEngine &engine, const QString &taskId);
+
+// One storage request sent again after its passing faults, kStorageRequestAttempts in all,
+// after back-offs of 1, 2, 4 s (at least what Retry-After asks): the whole request, since the
+// storage keeps nothing of a body cut short. A fault before an answer is sent again only while
+// `mayResend` says so (a body that went whole may have made the file). Ends with
+// APIError::cancelled when the task stopped running during a wait.
+template<typename T>
+QCoro::Task<T> sendRetrying(QPointer<UploadEngine> self, QString taskId, std::function<QCoro::Task<T>()> send,
+                            std::function<bool()> mayResend, platform::CancelToken token)
+{
+    for (qint64 attempt = 1;; ++attempt) {
+        std::exception_ptr failure;
+        try {
+            co_return co_await send();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            std::rethrow_exception(failure);
+        const std::optional<PassingFault> fault = passingStorageFault(failure);
+        // A task paused meanwhile (a completion or a whole PUT runs on through a pause) takes
+        // the answer as it is.
+        if (!fault || attempt >= kStorageRequestAttempts || (fault->transport && mayResend && !mayResend())
+            || !isRunning(*self, taskId))
+            std::rethrow_exception(failure);
+        double delay = std::ldexp(kStorageRetryBaseDelay, int(attempt - 1));
+        if (fault->retryAfter && *fault->retryAfter > delay)
+            delay = *fault->retryAfter;
+        self->appendRetryTrace(taskId, QStringLiteral("oss-retry:") + fault->tag);
+        KitLog::uploadEngine().info(QStringLiteral("对象存储请求瞬时失败(第%ld次/共%ld次)，%{public}fs 后重发：%{public}s"),
+                                    attempt, kStorageRequestAttempts, delay,
+                                    withException(failure, [](const std::exception &e) { return QString::fromUtf8(e.what()); }));
+        co_await self->clock()->sleep(delay, token);
+        if (!self || !isRunning(*self, taskId))
+            throw APIError::cancelled();
+    }
+}
+
 // What the rest of a transfer works with: the credentials in use (replaced after a refresh)
 // and whether an upload the storage no longer knows goes back to the queue.
 struct StorageCall {
@@ -70,11 +153,12 @@ template<typename T>
 QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, UploadService *service, QString taskId,
                                                StorageCall *call, QString refreshTrace,
                                                std::function<QCoro::Task<T>(OSSCredentials)> request,
-                                               platform::CancelToken token)
+                                               platform::CancelToken token, std::function<bool()> mayResend = {})
 {
+    const std::function<QCoro::Task<T>()> send = [call, request] { return request(call->credentials); };
     std::exception_ptr failure;
     try {
-        co_return co_await request(call->credentials);
+        co_return co_await sendRetrying<T>(self, taskId, send, mayResend, token);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -88,7 +172,7 @@ QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, Uplo
                 taskId, kStsPhase, [service, rejected] { return service->refreshSTSCredentials(rejected); }, token);
             if (!self || !isRunning(*self, taskId))
                 co_return std::nullopt;
-            co_return co_await request(call->credentials);
+            co_return co_await sendRetrying<T>(self, taskId, send, mayResend, token);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -156,10 +240,14 @@ QCoro::Task<bool> UploadObjectStorage::putWholeFile(QString taskId, QString file
     const auto put = std::make_shared<std::optional<Put>>();
     const qint64 bodySize = measuredSize(filePath);
     const auto progress = m_engine.liveProgress().bytesSentReporter(taskId, 0);
-    const auto reporter = [self, taskId, bodySize, put, progress](qint64 sent) {
+    // Set (on the sending thread) once the whole body went: a failure after that is not sent
+    // again, since the storage may have made the file.
+    const auto bodyWent = std::make_shared<std::atomic<bool>>(false);
+    const auto reporter = [self, taskId, bodySize, put, progress, bodyWent](qint64 sent) {
         progress(sent);
         if (sent < bodySize || !self)
             return;
+        bodyWent->store(true);
         QMetaObject::invokeMethod(self.data(), [self, taskId, put] {
             if (self && *put && isRunning(*self, taskId) && !self->objectStorage().m_completing.contains(taskId))
                 self->objectStorage().m_completing.insert(taskId, **put);
@@ -171,7 +259,7 @@ QCoro::Task<bool> UploadObjectStorage::putWholeFile(QString taskId, QString file
             return oss->putObject(filePath, destination.bucket, destination.object, destination.callback,
                                   destination.callbackVar, creds, region, {}, reporter, token);
         },
-        token));
+        token, [bodyWent] { return !bodyWent->load(); }));
     std::optional<std::optional<QString>> pickCode;
     std::exception_ptr refused;
     try {
@@ -343,7 +431,8 @@ QCoro::Task<bool> UploadObjectStorage::runMultipart(QString taskId, QString file
                 return oss->completeMultipartUpload(resume.parts, resume.uploadId, resume.bucket, resume.object,
                                                     resume.callback, resume.callbackVar, creds, region, token);
             },
-            token));
+            // A completion that may have made the file is settled by the listing of the next run.
+            token, [] { return false; }));
     m_completing.insert(taskId, completion);
     std::optional<std::optional<QString>> pickCode;
     std::exception_ptr refused;

@@ -230,6 +230,35 @@ TEST_F(APIClientTest, HttpRateLimitIsRetriedOnceAfterTheCooldown)
     EXPECT_FALSE(m_throttle->state(QStringLiteral("webapi.zarn.example/broken")).has_value());
 }
 
+TEST_F(APIClientTest, ARetryAfterOfTheServiceSetsTheWaitBeforeTheOneResend)
+{
+    struct Row {
+        int status;
+        QByteArray retryAfter;
+        double wait;
+    };
+    // A rate limit waits at least what the service asks, held to the throttle's 60 s hold; an
+    // unavailable service that names a wait is asked once more after it.
+    const Row rows[] = {{429, "7", 7.0}, {405, "1", 2.0}, {503, "3", 3.0}, {429, "86400", 60.0}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.status);
+        service().reset();
+        m_throttle = quorvel::test::virtualTimeThrottle(m_clock);
+        m_client = std::make_unique<APIClient>(m_store, czk::ClientInfo{}, m_throttle);
+        ScriptedAnswer busy;
+        busy.path = QStringLiteral("/busy");
+        busy.status = row.status;
+        busy.headers = {{"Retry-After", row.retryAfter}};
+        busy.json = QByteArray(R"({"state": false})");
+        service().script(busy);
+        script(QStringLiteral("/busy"), R"({"state": true})");
+        m_clock->clearSleepLog();
+        request(Endpoint::get(kWeb + QStringLiteral("/busy")));
+        EXPECT_EQ(service().requests().size(), 2u);
+        EXPECT_EQ(m_clock->sleepLog(), std::vector<double>({row.wait}));
+    }
+}
+
 TEST_F(APIClientTest, DetailLineOfAnUnsuccessfulAnswer)
 {
     ScriptedAnswer answer;

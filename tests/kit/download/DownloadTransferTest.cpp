@@ -14,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <iostream>
 #include <mutex>
 #include <random>
 
@@ -150,10 +151,27 @@ protected:
         return file;
     }
 
-    bool sleptFor(double seconds) const
+    bool sleptFor(double seconds) const { return sleepsOf(seconds) > 0; }
+
+    qint64 sleepsOf(double seconds) const
     {
         const auto log = m_time->sleepLog();
-        return std::any_of(log.begin(), log.end(), [&](double s) { return std::abs(s - seconds) < 1e-6; });
+        return std::count_if(log.begin(), log.end(), [&](double s) { return std::abs(s - seconds) < 1e-6; });
+    }
+
+    // Runs the clock on through every back-off of `seconds` until the task leaves running;
+    // answers the back-offs taken.
+    int rideOutBackoffs(const QString &id, double seconds, int limit = 40)
+    {
+        int taken = 0;
+        while (taken < limit) {
+            const bool moved = waitUntil([&] { return status(id) != Status::running || sleepsOf(seconds) > taken; }, 15'000);
+            if (!moved || status(id) != Status::running)
+                break;
+            ++taken;
+            advance(seconds);
+        }
+        return taken;
     }
 
     std::shared_ptr<int> m_resolverCalls = std::make_shared<int>(0);
@@ -550,6 +568,13 @@ TEST_F(DownloadTransferTest, RefusedRangesResetThePlanThreeTimesThenFail)
     const Resource r = resource(QStringLiteral("gone"), 4096);
     faults(r.name, {QJsonObject{{"kind", "status"}, {"status", 416}, {"times", 10}}});
     const QString id = add(r);
+    // The segment alone asks again three times, then its plan starts over three times.
+    for (double wait : {2.0, 4.0, 8.0}) {
+        ASSERT_TRUE(waitUntil([&] { return sleptFor(wait); })) << wait;
+        EXPECT_TRUE(m_engine->task(id)->segments);
+        advance(wait);
+    }
+    m_time->clearSleepLog();
     for (double wait : {2.0, 4.0, 6.0}) {
         ASSERT_TRUE(waitUntil([&] { return sleptFor(wait); })) << wait;
         EXPECT_FALSE(m_engine->task(id)->segments);
@@ -590,7 +615,7 @@ TEST_F(DownloadTransferTest, AWrongContentRangeIsRefusedAndTheFileComesAsOneStre
     EXPECT_EQ(fileSHA1(file), r.sha1);
 }
 
-TEST_F(DownloadTransferTest, ABodyShorterThanItsRangeFailsAsIncomplete)
+TEST_F(DownloadTransferTest, ABodyShorterThanItsRangeIsAskedForItsRest)
 {
     // A ranged request (10 bytes are there) answered with the right range and 100 bytes less.
     const Resource r = resource(QStringLiteral("short"), 200'000);
@@ -609,9 +634,13 @@ TEST_F(DownloadTransferTest, ABodyShorterThanItsRangeFailsAsIncomplete)
     m_engine = makeEngine(path(QStringLiteral("short")));
     m_engine->addResolvedFile(answering(info), r.name, {}, 0, folder());
     m_engine->resume(r.name);
-    ASSERT_TRUE(waitFor(r.name, Status::failed));
-    EXPECT_EQ(m_engine->task(r.name)->errorMessage, QStringLiteral("下载数据不完整，请重试"));
-    EXPECT_EQ(cdnLog(r.name).back().range, QStringLiteral("bytes=10-199999"));
+    EXPECT_EQ(rideOutBackoffs(r.name, 2.0), 1);
+    ASSERT_EQ(status(r.name), Status::completed);
+    const auto log = cdnLog(r.name);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2].range, QStringLiteral("bytes=10-199999"));
+    EXPECT_EQ(log.back().range, QStringLiteral("bytes=199900-199999"));
+    EXPECT_EQ(fileSHA1(file), r.sha1);
 }
 
 TEST_F(DownloadTransferTest, AFileOfTwelveMebibytesRunsOnFourRangedConnectionsFromTheStart)
@@ -657,12 +686,12 @@ TEST_F(DownloadTransferTest, AServerThatIgnoredARangeKeepsTheBytesWrittenFromThe
     EXPECT_EQ(last, QStringLiteral("bytes=%1-399999").arg(from));
 }
 
-TEST_F(DownloadTransferTest, ResetsStallsAndTruncationsFailWithTheProgramsTextsAndEachResumeGoesOnFromItsBytes)
+TEST_F(DownloadTransferTest, ResetsStallsAndTruncationsAreAskedAgainFromTheirBytesWithoutTheUser)
 {
     // Random faults on every request but the last: a reset after some bytes, a stall, a body
-    // cut short of its length. Each fails the task at once with the program's own text; each
-    // resume asks for the bytes from where they stopped, so the file ends right and nothing
-    // beyond the faulty requests' own bytes is fetched twice.
+    // cut short of its length. The task never fails: each faulty request is asked again from
+    // where its bytes stopped after a back-off, so the file ends right and nothing beyond the
+    // faulty requests' own bytes is fetched twice.
     m_engine->transfers().setSessionOptions({60, 1, 16});
     const Resource r = resource(QStringLiteral("rough"), 1'000'000, 2'000'000);
     std::mt19937 chance(20261228);
@@ -677,23 +706,8 @@ TEST_F(DownloadTransferTest, ResetsStallsAndTruncationsFailWithTheProgramsTextsA
     }
     faults(r.name, list);
     const QString id = add(r);
-    const QSet<QString> ownTexts{QStringLiteral("网络连接中断，请重试"), QStringLiteral("网络连接超时，请稍后重试")};
-    int failures = 0;
-    qint64 progress = 0;
-    while (status(id) != Status::completed && failures < 10) {
-        ASSERT_TRUE(waitUntil([&] { return status(id) == Status::completed || status(id) == Status::failed; }, 15'000));
-        if (status(id) != Status::failed)
-            break;
-        ++failures;
-        const auto failed = *m_engine->task(id);
-        EXPECT_TRUE(ownTexts.contains(failed.errorMessage.value_or(QString())))
-            << failed.errorMessage.value_or(QString()).toStdString();
-        EXPECT_GE(failed.receivedBytes, progress) << "a failure keeps the bytes";
-        progress = failed.receivedBytes;
-        m_engine->resume(id);
-    }
-    ASSERT_EQ(status(id), Status::completed);
-    EXPECT_EQ(failures, 6);
+    EXPECT_EQ(rideOutBackoffs(id, 2.0), 6);
+    ASSERT_EQ(status(id), Status::completed) << m_engine->task(id)->errorMessage.value_or(QString()).toStdString();
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("rough.bin"))), r.sha1);
     const auto log = cdnLog(r.name);
     qint64 sent = 0;
@@ -719,14 +733,22 @@ TEST_F(DownloadTransferTest, AResetTLSHandshakeIsRetriedWithAFreshAddress)
     EXPECT_EQ(*m_resolverCalls, 2);
 }
 
-TEST_F(DownloadTransferTest, ADroppedConnectionFailsAndResumesWhenTheNetworkReturns)
+TEST_F(DownloadTransferTest, AConnectionDroppedAgainAndAgainFailsAfterItsRetriesAndResumesWhenTheNetworkReturns)
 {
+    // Dropped before a byte four times: three back-offs of the segment, then the program's text.
     const Resource r = resource(QStringLiteral("drop"), 300'000);
-    faults(r.name, {QJsonObject{{"kind", "drop"}, {"after", 65536}}});
+    faults(r.name, {QJsonObject{{"kind", "drop"}, {"after", 0}, {"times", 4}}});
     const QString id = add(r);
+    for (double wait : {2.0, 4.0, 8.0}) {
+        ASSERT_TRUE(waitUntil([&] { return sleptFor(wait); })) << wait;
+        EXPECT_EQ(status(id), Status::running);
+        advance(wait);
+    }
     ASSERT_TRUE(waitFor(id, Status::failed));
+    EXPECT_EQ(m_engine->task(id)->errorMessage, QStringLiteral("网络连接中断，请重试"));
     EXPECT_TRUE(m_engine->networkInterruptedIds().contains(id));
     EXPECT_EQ(failureRecords().back().value("code", 0), -1005);
+    EXPECT_EQ(failureRecords().back().value("attempt", 0), 3);
     m_engine->resumeAfterNetworkRecovery();
     ASSERT_TRUE(waitFor(id, Status::completed));
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("drop.bin"))), r.sha1);
@@ -782,13 +804,18 @@ TEST_F(DownloadTransferTest, APausedTaskStaysPausedWhenTheSpeedLimitChanges)
     EXPECT_EQ(m_engine->task(id)->receivedBytes, received);
 }
 
-TEST_F(DownloadTransferTest, AMismatchedDigestFailsTheTaskAndForgetsItsBytes)
+TEST_F(DownloadTransferTest, AMismatchedDigestFetchesTheFileOnceMoreThenFailsAndForgetsItsBytes)
 {
     const Resource r = resource(QStringLiteral("digest"), 100'000);
     DownloadInfo info = address(r);
     info.expectedSHA1 = QString(40, u'a');
     const QString id = add(r, info);
+    ASSERT_TRUE(waitUntil([&] { return sleptFor(2.0); }));
+    EXPECT_EQ(status(id), Status::running);
+    EXPECT_TRUE(m_engine->retryTrace(id).contains(QStringLiteral("integrity:refetch")));
+    advance(2.0);
     ASSERT_TRUE(waitFor(id, Status::failed));
+    EXPECT_EQ(cdnLog(r.name).size(), 2u);
     const auto task = m_engine->task(id);
     EXPECT_EQ(task->errorMessage, QStringLiteral("下载文件完整性校验失败，请重试"));
     EXPECT_EQ(task->receivedBytes, 0);
@@ -908,6 +935,112 @@ TEST_F(DownloadTransferTest, RedirectsKeepTheRangeAndGetTheHeadersAgainUpToSixte
     ASSERT_TRUE(waitFor(id, Status::failed));
     EXPECT_EQ(failureRecords().back().value("code", 0), -1007);
     EXPECT_TRUE(cdnLog(far.name).empty());
+}
+
+// One fault on the last of four connections, passing (once) or lasting, and how the download
+// ends: a passing one with the whole file and no action of the user, the other three blocks
+// fetched once; a lasting one with the program's own text.
+TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInTheProgramsText)
+{
+    struct Row {
+        const char *name;
+        QJsonObject fault;
+        // Requests whose range starts at or after this take the fault: the last block's.
+        qint64 from = 6'291'456;
+        int times = 1;
+        // A lasting fault's text; none for a fault that passes.
+        const char *failure = nullptr;
+        // The first back-off, when the row decides it.
+        double firstWait = 0;
+        bool othersGoOn = true;
+    };
+    const auto status = [](int code, QJsonObject headers = {}) {
+        return QJsonObject{{"kind", "status"}, {"status", code}, {"body", "busy"}, {"headers", headers}};
+    };
+    const Row rows[] = {
+        {"reset", QJsonObject{{"kind", "drop"}, {"after", 100'000}}},
+        {"cut", QJsonObject{{"kind", "cut"}, {"after", 100'000}}},
+        {"earlyclose", QJsonObject{{"kind", "longlength"}}},
+        {"shortbody", QJsonObject{{"kind", "short"}}},
+        {"stall", QJsonObject{{"kind", "stall"}, {"after", 100'000}}},
+        {"s500", status(500), 6'291'456, 1, nullptr, 2.0},
+        {"s503", status(503), 6'291'456, 1, nullptr, 2.0},
+        {"s503after", status(503, {{"Retry-After", "7"}}), 6'291'456, 1, nullptr, 7.0},
+        {"s429after", status(429, {{"Retry-After", "5"}}), 6'291'456, 1, nullptr, 5.0},
+        {"s416", status(416), 6'291'456, 1, nullptr, 2.0},
+        {"badrange", QJsonObject{{"kind", "badrange"}}, 6'291'456, 1, nullptr, 0, false},
+        {"resetalways", QJsonObject{{"kind", "drop"}, {"after", 0}}, 6'291'456, 20, "网络连接中断，请重试"},
+        {"stallalways", QJsonObject{{"kind", "stall"}, {"after", 0}}, 6'291'456, 20, "网络连接超时，请稍后重试"},
+        {"s503always", status(503), 6'291'456, 20, "下载被服务器拒绝（HTTP 503），请刷新重试"},
+        {"s503afteralways", status(503, {{"Retry-After", "9"}}), 6'291'456, 20, "下载被服务器拒绝（HTTP 503），请刷新重试", 9.0},
+        // The segment's own tries, then the plan's resets, which fetch the other blocks again.
+        {"s416always", status(416), 6'291'456, 40, "下载断点反复失效，请重试", 2.0, false},
+        // A body changed on its way: the finished file's digest differs, and it is fetched again.
+        {"changed", QJsonObject{{"kind", "changed"}}, 6'291'456, 1, nullptr, 2.0, false},
+        {"changedalways", QJsonObject{{"kind", "changed"}}, 6'291'456, 40, "下载文件完整性校验失败，请重试", 2.0, false},
+        // Every range answered wrongly: the file comes as one stream, which asks for no range.
+        {"badrangealways", QJsonObject{{"kind", "badrange"}}, 0, 40, nullptr, 0, false},
+    };
+    m_engine->transfers().setSessionOptions({60, 1, 16});
+    constexpr qint64 kSize = 8'388'608;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Resource r = resource(QString::fromLatin1(row.name), kSize);
+        QJsonObject fault = row.fault;
+        fault.insert("from", row.from);
+        fault.insert("times", row.times);
+        faults(r.name, {fault});
+        DownloadInfo info = address(r);
+        info.url = QUrl(info.url.toString() + QStringLiteral("?c=4"));
+        m_time->clearSleepLog();
+        const QString id = add(r, info);
+        // Each back-off (the engine's retry waits, 2 s to the Retry-After cap) is run through
+        // as it comes, until the task leaves running.
+        std::vector<double> waits;
+        size_t seen = 0;
+        const auto nextWait = [&]() -> std::optional<double> {
+            const auto log = m_time->sleepLog();
+            for (; seen < log.size(); ++seen) {
+                if (log[seen] >= 1.5 && log[seen] <= 130)
+                    return log[seen++];
+            }
+            return std::nullopt;
+        };
+        std::optional<double> wait;
+        while (waits.size() < 30) {
+            ASSERT_TRUE(waitUntil([&] { return this->status(id) != Status::running || (wait = nextWait()); }, 20'000));
+            if (this->status(id) != Status::running)
+                break;
+            waits.push_back(*wait);
+            advance(*wait);
+            wait.reset();
+        }
+        const auto task = *m_engine->task(id);
+        if (row.failure) {
+            EXPECT_EQ(task.status, Status::failed);
+            EXPECT_EQ(task.errorMessage.value_or(QString()), QString::fromUtf8(row.failure));
+        } else {
+            ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+            EXPECT_EQ(fileSHA1(QDir(folder()).filePath(info.fileName)), r.sha1);
+        }
+        if (row.firstWait > 0) {
+            ASSERT_FALSE(waits.empty());
+            EXPECT_EQ(waits.front(), row.firstWait);
+        }
+        if (row.othersGoOn) {
+            int others = 0;
+            for (const auto &entry : cdnLog(r.name)) {
+                if (entry.range.startsWith(QStringLiteral("bytes=")) && entry.range.mid(6).section(u'-', 0, 0).toLongLong() < row.from)
+                    ++others;
+            }
+            EXPECT_EQ(others, 3) << "the other blocks were fetched once";
+        }
+        std::cerr << "fault " << row.name << ": " << (task.status == Status::completed ? "completed" : "failed") << ", "
+                  << cdnLog(r.name).size() << " requests, back-offs";
+        for (double w : waits)
+            std::cerr << ' ' << w;
+        std::cerr << '\n';
+    }
 }
 
 } // namespace

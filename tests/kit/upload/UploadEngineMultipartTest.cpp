@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QUrlQuery>
 
+#include <iostream>
+
 namespace quorvel::test {
 namespace {
 
@@ -216,7 +218,8 @@ TEST_F(UploadEngineMultipartTest, ARecordedPartMissingFromTheListingIsNotSentAga
     engine().resume(id);
     ASSERT_TRUE(waitForStatus(id, UploadStatus::failed));
     EXPECT_EQ(storageKinds().mid(requestsBefore), (QStringList{QStringLiteral("list"), QStringLiteral("complete")}));
-    EXPECT_TRUE(taskOf(id).errorMessage->contains(QStringLiteral("InvalidPart")));
+    EXPECT_EQ(taskOf(id).errorMessage, QStringLiteral("上传到存储服务失败（HTTP 400），请稍后重试"));
+    EXPECT_TRUE(engine().pendingFailure(id)->underlying.value_or(QString()).contains(QStringLiteral("InvalidPart")));
     ASSERT_TRUE(taskOf(id).resume) << "a failed completion keeps the state";
     EXPECT_EQ(taskOf(id).resume->parts.size(), 3);
 }
@@ -443,6 +446,106 @@ TEST_F(UploadEngineMultipartTest, ACompletionWithoutAPickCodeKeepsTheOneFromTheI
     EXPECT_EQ(taskOf(id).pickCode, initial);
     EXPECT_FALSE(taskOf(id).resume);
     EXPECT_EQ(taskOf(id).sentBytes, 2 * 64 * 1024);
+}
+
+// One storage request's faults, passing (once) or lasting, on a single PUT and on a part: a
+// passing one is sent again after its back-off (at least the storage's Retry-After) and the
+// file is made once, with no action of the user; a lasting one fails the task in the user's
+// language after four tries, never with the storage's or the transport's own words. (curl
+// itself sends a request once more when a reused connection turns out reset, so the requests
+// of a reset row are counted as at least, not exactly.)
+TEST_F(UploadEngineMultipartTest, StorageFaultsAreSentAgainAfterABackoffAndOnlyLastingOnesFail)
+{
+    m_clock->setAutoAdvance(true);
+    constexpr qint64 kSmallPut = 50 * 1024;
+    // More than the connection's buffers hold, so that the reset comes while the body is still
+    // going (a PUT whose body went whole is not sent again: the storage may have made the file).
+    constexpr qint64 kLargePut = 24 * 1024 * 1024;
+    struct Row {
+        const char *name;
+        // A single PUT or part 2 of three.
+        bool multipart;
+        nlohmann::json fault;
+        int times;
+        // The text of a lasting fault; none for a passing one.
+        const char *failure;
+        // The first back-off of a refusal; 0 for a reset.
+        double firstWait;
+        qint64 putSize = kSmallPut;
+    };
+    const auto refusal = [](int status, nlohmann::json headers = nlohmann::json::object()) {
+        return nlohmann::json{{"status", status}, {"code", "ServiceUnavailable"}, {"message", "busy"}, {"headers", headers}};
+    };
+    const nlohmann::json reset{{"drop_after", 100'000}};
+    const nlohmann::json resetAtOnce{{"drop_after", 0}};
+    const char *const interrupted = "网络连接中断，请重试";
+    const Row rows[] = {
+        {"put reset", false, reset, 1, nullptr, 0, kLargePut},
+        {"put 503", false, refusal(503), 1, nullptr, 1.0},
+        {"put 503 Retry-After", false, refusal(503, {{"Retry-After", "3"}}), 1, nullptr, 3.0},
+        {"put 429 Retry-After", false, refusal(429, {{"Retry-After", "5"}}), 1, nullptr, 5.0},
+        {"put 500 always", false, refusal(500), 4, "上传到存储服务失败（HTTP 500），请稍后重试", 1.0},
+        // Last of the PUTs: faults curl's own resend left over stay queued.
+        {"put reset always", false, reset, 40, interrupted, 0, kLargePut},
+        {"part reset", true, reset, 1, nullptr, 0},
+        {"part reset thrice", true, resetAtOnce, 3, nullptr, 0},
+        {"part 500", true, refusal(500), 1, nullptr, 1.0},
+        {"part 503 Retry-After", true, refusal(503, {{"Retry-After", "7"}}), 1, nullptr, 7.0},
+        {"part 503 always", true, refusal(503), 4, "上传到存储服务失败（HTTP 503），请稍后重试", 1.0},
+        {"part reset always", true, resetAtOnce, 40, interrupted, 0},
+    };
+    int seed = 200;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        nlohmann::json fault = row.fault;
+        fault["op"] = row.multipart ? "part" : "put";
+        if (row.multipart)
+            fault["part"] = 2;
+        fault["times"] = row.times;
+        this->fault(fault);
+        if (row.multipart)
+            useSmallParts();
+        else
+            engine().multipartThreshold = 32 * 1024 * 1024;
+        const qsizetype requestsBefore = storageRequests().size();
+        const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : row.putSize, ++seed);
+        m_clock->clearSleepLog();
+        const QString id = enqueueFile(writeFile(QStringLiteral("fault%1.bin").arg(seed), bytes));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto status = taskOf(id).status;
+            return status == UploadStatus::completed || status == UploadStatus::failed;
+        }, std::chrono::seconds(20)));
+        const auto task = taskOf(id);
+        const QString faulty = row.multipart ? QStringLiteral("part2") : QStringLiteral("put");
+        const qsizetype sent = storageKinds().mid(requestsBefore).count(faulty);
+        const bool refused = row.firstWait > 0;
+        if (row.failure) {
+            EXPECT_EQ(task.status, UploadStatus::failed);
+            EXPECT_EQ(task.errorMessage.value_or(QString()), QString::fromUtf8(row.failure));
+            if (refused)
+                EXPECT_EQ(sent, 4);
+            else
+                EXPECT_GE(sent, 4);
+            if (row.multipart) {
+                ASSERT_TRUE(task.resume);
+                EXPECT_EQ(task.resume->parts.size(), 1) << "part 1 stays recorded";
+            }
+        } else {
+            ASSERT_EQ(task.status, UploadStatus::completed) << task.errorMessage.value_or(QString()).toStdString();
+            EXPECT_EQ(task.pickCode, expectStoredOnce(bytes));
+            if (refused)
+                EXPECT_EQ(sent, 2);
+            else
+                EXPECT_GE(sent, 2);
+        }
+        if (refused) {
+            const auto waits = m_clock->sleepLog();
+            EXPECT_NE(std::find(waits.begin(), waits.end(), row.firstWait), waits.end()) << "the first back-off";
+        }
+        std::cerr << "upload fault " << row.name << ": "
+                  << (task.status == UploadStatus::completed ? "completed" : "failed") << ", " << sent << " requests of "
+                  << faulty.toStdString() << ", text " << task.errorMessage.value_or(QString()).toStdString() << '\n';
+    }
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_F(UploadEngineRunTest, PlacementFollowsTheTaskAndAResolvedFolderIsKept)
 
     // The first run of the task with a path fails after its initialisation; the next one goes
     // straight into the folder the service reported.
-    scriptPut(500, storageError("InternalError", "try later"));
+    scriptPut(403, storageError("SignatureDoesNotMatch", "bad signature"));
     engine().enqueueUngrouped({pathed});
     const QString id = engine().tasks()[0].id;
     ASSERT_TRUE(waitForStatus(id, UploadStatus::failed));
@@ -157,7 +157,9 @@ TEST_F(UploadEngineRunTest, RefusedCredentialsAreRefreshedOnceForTheSinglePut)
     scriptPut(403, storageError("SignatureDoesNotMatch", "bad signature"));
     const QString refused = enqueueFile(writeFile(QStringLiteral("refused.bin"), pattern(4000, 11)));
     ASSERT_TRUE(waitForStatus(refused, UploadStatus::failed));
-    EXPECT_EQ(taskOf(refused).errorMessage, QStringLiteral("OSS 上传失败：bad signature（SignatureDoesNotMatch）"));
+    // The user reads the program's text; the storage's own words stay in the failure details.
+    EXPECT_EQ(taskOf(refused).errorMessage, QStringLiteral("上传到存储服务失败（HTTP 403），请稍后重试"));
+    EXPECT_TRUE(engine().pendingFailure(refused)->underlying.value_or(QString()).contains(QStringLiteral("SignatureDoesNotMatch")));
     EXPECT_EQ(engine().pendingFailure(refused)->phase, QStringLiteral("oss"));
     EXPECT_EQ(putRequests().size(), 4u);
 }
@@ -170,7 +172,9 @@ TEST_F(UploadEngineRunTest, NoUploadKeyOrStorageCredentialIsStoredOrLogged)
     platform::LogCapture log;
     const QString ok = enqueueFile(writeFile(QStringLiteral("ok.bin"), pattern(2000, 12)));
     ASSERT_TRUE(waitForStatus(ok, UploadStatus::completed));
-    scriptPut(500, storageError("InternalError", "try later"));
+    // Refused on every try (its waits run on the manual clock at once).
+    m_clock->setAutoAdvance(true);
+    scriptPut(500, storageError("InternalError", "try later"), 4);
     const QString failed = enqueueFile(writeFile(QStringLiteral("failed.bin"), pattern(2000, 13)));
     ASSERT_TRUE(waitForStatus(failed, UploadStatus::failed));
     platform::runSync(engine().prepareForTermination());

@@ -15,13 +15,14 @@ Test controls (CDN host cdn.zarncdn.example, JSON bodies):
         after its first bytes (a reset in the TLS handshake).
 
 Faults ("delay": seconds before answering, for any kind): {"kind": "status", "status": N,
-"body"?}; "whole" (200 with the whole file to a ranged
+"body"?, "headers"?: {name: value}}; "whole" (200 with the whole file to a ranged
 request); "badrange" (206 whose Content-Range names another range); "longlength" (a
 Content-Length 100 bytes longer than the body, then the connection closes); "short" (the asked
 range's Content-Range with a body, and Content-Length, 100 bytes shorter); "drop" with
 "after": N (N body bytes, then a reset); "cut" with "after": N (N body bytes of the announced
 length, then an orderly close: a truncated answer); "stall" with "after": N (N body bytes,
-then nothing until the client leaves).
+then nothing until the client leaves); "changed" (the asked bytes with their first byte altered:
+a body that does not match the file's digest).
 
 GET /gen/<name>[?t=<expiry>]: the bytes (Range bytes=a-b and bytes=a-), only with the
 resource's cookie (403 otherwise) and before the expiry "t" in Unix seconds when given (403
@@ -147,7 +148,8 @@ async def generated(request: web.Request) -> web.StreamResponse:
         await wire.wait(request, float(fault["delay"]))
     if kind == "status":
         entry["status"] = int(fault["status"])
-        return web.Response(status=entry["status"], text=fault.get("body", ""))
+        return web.Response(status=entry["status"], text=fault.get("body", ""),
+                            headers={str(k): str(v) for k, v in fault.get("headers", {}).items()})
     status = 206 if ranged and kind != "whole" else 200
     if kind == "whole":
         start, end = 0, size
@@ -170,6 +172,8 @@ async def generated(request: web.Request) -> web.StreamResponse:
     for piece in downcontent.chunks(_file_id(name), start, start + limit, CHUNK):
         if wire.client_gone(request):
             raise wire.ClientGone()
+        if kind == "changed" and sent == 0 and piece:
+            piece = bytes([piece[0] ^ 0xFF]) + piece[1:]
         await response.write(piece)
         sent += len(piece)
         entry["sent"] = sent

@@ -10,12 +10,15 @@ Test controls (upload host):
   GET  /__test/oss/uploads                       multipart uploads in progress with their parts
   POST /__test/oss/seed {"bucket", "object", "parts": N}   an upload holding N small parts
   GET  /__test/oss/objects                       stored objects: bucket, object, size, sha1
-  POST /__test/oss/faults {"op", "part", "times", "status", "code", "message", "json", "hold", "hold_after"}
-       the next matching multipart request ("initiate", "list", "part" (of that number, or
-       any), "complete") is refused with the XML error (when "code" is given) or answered
-       with "json"; "hold" holds it before its body is read, "hold_after" holds the answer
-       of a stored part or of a completion that made its file (seconds; a client that goes
-       away, or a release, ends the hold)
+  POST /__test/oss/faults {"op", "part", "times", "status", "code", "message", "headers", "json", "hold",
+                          "hold_after", "drop_after", "stall_after"}
+       the next matching request ("put" (a single PUT), "initiate", "list", "part" (of that
+       number, or any), "complete") is refused with the XML error (when "code" is given,
+       with the "headers" such as Retry-After) or answered with "json"; "hold" holds it
+       before its body is read, "hold_after" holds the answer of a stored part or of a
+       completion that made its file (seconds; a client that goes away, or a release, ends
+       the hold); "drop_after" resets the connection and "stall_after" stops reading it until
+       the client goes, once that many body bytes are read
   POST /__test/oss/release                       ends every hold now (a single PUT's "answer_delay" too)
 """
 import asyncio
@@ -110,18 +113,39 @@ async def _apply_fault(request: web.Request, fault: Optional[dict]) -> Optional[
         return None
     if fault.get("hold"):
         await _hold(request, float(fault["hold"]))
+    if "drop_after" in fault:
+        await _read_body(request, int(fault["drop_after"]))
+        wire.drop(request)
+    if "stall_after" in fault:
+        await _read_body(request, int(fault["stall_after"]))
+        await wire.hang(request)
     if "code" in fault:
-        raise StorageError(int(fault.get("status", 403)), fault["code"], fault.get("message", fault["code"]))
+        raise StorageError(int(fault.get("status", 403)), fault["code"], fault.get("message", fault["code"]),
+                           fault.get("headers"))
     if "json" in fault:
         await _drain(request)
         return web.json_response(fault["json"])
     return None
 
 
+async def _read_body(request: web.Request, count: int) -> None:
+    """Reads up to `count` bytes of the request's body (fewer when it ends first)."""
+    read = 0
+    try:
+        while read < count:
+            chunk = await request.content.read(min(65536, count - read))
+            if not chunk:
+                return
+            read += len(chunk)
+    except Exception as exc:
+        raise wire.ClientGone() from exc
+
+
 class StorageError(Exception):
-    def __init__(self, status: int, code: str, message: str) -> None:
+    def __init__(self, status: int, code: str, message: str, headers: Optional[dict] = None) -> None:
         super().__init__(code)
         self.status, self.code, self.message = status, code, message
+        self.headers = {str(k): str(v) for k, v in (headers or {}).items()}
 
 
 def _error_response(request: web.Request, error: StorageError) -> web.Response:
@@ -129,7 +153,8 @@ def _error_response(request: web.Request, error: StorageError) -> web.Response:
             f"  <Code>{error.code}</Code>\n  <Message>{escape(error.message)}</Message>\n"
             f"  <RequestId>{secrets.token_hex(12).upper()}</RequestId>\n"
             f"  <HostId>{escape(request.host.split(':')[0])}</HostId>\n</Error>\n")
-    return web.Response(status=error.status, body=body.encode(), content_type="application/xml")
+    return web.Response(status=error.status, body=body.encode(), content_type="application/xml",
+                        headers=error.headers)
 
 
 def _xml(body: str) -> web.Response:
@@ -288,6 +313,8 @@ async def put(request: web.Request) -> web.StreamResponse:
     bucket, key, query = _addressed(request)
     try:
         _authenticate(request, bucket, key)
+        if "partNumber" not in query:
+            await _apply_fault(request, _take_fault("put"))
         if "partNumber" in query:
             found = _upload(query.get("uploadId"), bucket, key)
             number = int(query["partNumber"] or "0")
@@ -441,7 +468,7 @@ async def seed_control(request: web.Request) -> web.StreamResponse:
 @route(hosts.UPLOAD, "POST", "/__test/oss/faults")
 async def faults_control(request: web.Request) -> web.StreamResponse:
     fault = await request.json()
-    if fault.get("op") not in ("initiate", "list", "part", "complete"):
+    if fault.get("op") not in ("put", "initiate", "list", "part", "complete"):
         return web.json_response({"error": "op must be initiate, list, part or complete"}, status=400)
     _faults.append(fault)
     return web.json_response({"queued": len(_faults)})
