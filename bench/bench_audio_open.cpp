@@ -58,7 +58,7 @@ double openToFirstSecond(AppEnvironment &env, const QTemporaryDir &dir, int run)
     item.name = QStringLiteral("Bench.opus");
     item.ext = QStringLiteral("opus");
     item.pickCode = kPick;
-    AudioPlayerModel model(&env, {item}, 0, std::nullopt, false, std::nullopt, engine);
+    AudioPlayerModel model(env.screenServices(), {item}, 0, std::nullopt, false, std::nullopt, engine);
     QElapsedTimer timer;
     timer.start();
     model.loadCurrent();

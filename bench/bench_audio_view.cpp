@@ -132,7 +132,7 @@ int main(int argc, char **argv)
         return std::make_unique<czk::WavFileAudioOutput>(dir.filePath(QStringLiteral("out.wav")), rate, channels,
                                                          std::move(render), czk::WavFileAudioOutput::Pace::realTime);
     };
-    AudioPlayerModel model(&env, playlist, 0, std::nullopt, false, std::nullopt, engine);
+    AudioPlayerModel model(env.screenServices(), playlist, 0, std::nullopt, false, std::nullopt, engine);
 
     QQmlEngine qml;
     quorvel::QuickUi::setUpEngine(qml);

@@ -149,7 +149,7 @@ int main(int argc, char **argv)
 
     QQmlEngine engine;
     quorvel::QuickUi::setUpEngine(engine);
-    quorvel::FilesViewModel pane(env, false, std::nullopt, false, false);
+    quorvel::FilesViewModel pane(env.filesServices(), false, std::nullopt, false, false);
 
     // (a) entering the folder of 1,000 subfolders.
     bench::ShownView picker = bench::showView(engine, R"(

@@ -70,7 +70,7 @@ int main(int argc, char **argv)
 
     std::vector<double> model;
     for (int round = 0; round < kRounds; ++round) {
-        quorvel::ListenDetailViewModel detail(env, kEntry, QStringLiteral("Lullaby"), QUrl(), false);
+        quorvel::ListenDetailViewModel detail(env.screenServices(), kEntry, QStringLiteral("Lullaby"), QUrl(), false);
         QElapsedTimer timer;
         timer.start();
         if (!finish(detail.load(false)) || detail.files().size() != kFiles) {

@@ -88,7 +88,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no session\n");
         return 1;
     }
-    quorvel::ListenFullListViewModel list(*signedIn.env, czk::ListenSection::added);
+    quorvel::ListenFullListViewModel list(signedIn.env->screenServices(), czk::ListenSection::added);
     const QList<czk::ListenItem> items = entries();
     quorvel::ListenFullListBenchAccess::fill(list, items);
 

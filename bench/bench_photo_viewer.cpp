@@ -156,7 +156,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    PhotoViewerModel model(env, nullptr, items, 0, std::nullopt);
+    PhotoViewerModel model({env.screenServices(), env.downloadService()}, nullptr, items, 0, std::nullopt);
     PhotoViewerViewState viewState(model);
     QQmlEngine qml;
     quorvel::QuickUi::setUpEngine(qml);

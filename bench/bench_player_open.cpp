@@ -65,7 +65,7 @@ czk::FFmpegPlayerEngine::Environment wavEngine(const QTemporaryDir &dir, int run
 // Milliseconds from openVideo to the engine's first frame.
 double playerRun(AppEnvironment &env, const QTemporaryDir &dir, int run)
 {
-    VideoPlayerModel model(&env, quorvel::PlayMode::singleOnce, nullptr, wavEngine(dir, run));
+    VideoPlayerModel model(env.playerServices(), quorvel::PlayMode::singleOnce, nullptr, wavEngine(dir, run));
     QElapsedTimer timer;
     timer.start();
     model.openVideo(kPick, kName, 0, false);

@@ -127,16 +127,16 @@ int main(int argc, char **argv)
     service.testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"),
                         R"({"pick_code":"pcbench0","play":{"state":true,"file_name":"b.mp4","play_long":0,"download_url":")"
                             + clip + R"("}})");
-    VideoPlayerModel model(&env, quorvel::PlayMode::listSequential);
+    VideoPlayerModel model(env.playerServices(), quorvel::PlayMode::listSequential);
     model.presetPlaylist = entries;
     model.openVideo(QStringLiteral("pcbench0"), entries[0].name, 0, false);
-    if (!bench::spinUntil([&] { return model.playlist().size() == kEntries; })) {
+    if (!bench::spinUntil([&] { return model.playlist()->playlist().size() == kEntries; })) {
         std::fprintf(stderr, "the playlist did not arrive\n");
         return 1;
     }
     // The video itself is not part of the figures: its playback ends, its list stays.
     model.stop();
-    if (model.playlist().size() != kEntries) {
+    if (model.playlist()->playlist().size() != kEntries) {
         std::fprintf(stderr, "the playlist went with the stop\n");
         return 1;
     }

@@ -93,17 +93,17 @@ int main(int argc, char **argv)
         return std::make_unique<czk::WavFileAudioOutput>(dir.filePath(QStringLiteral("sound.wav")), rate, channels,
                                                          std::move(render), czk::WavFileAudioOutput::Pace::realTime);
     };
-    VideoPlayerModel model(&env, quorvel::PlayMode::singleOnce, nullptr, engine);
-    quorvel::VideoPlayerWindowController window(&env, &model, kName, nullptr, {});
+    VideoPlayerModel model(env.playerServices(), quorvel::PlayMode::singleOnce, nullptr, engine);
+    quorvel::VideoPlayerWindowController window(&model, kName, nullptr, {});
     window.present();
     model.openVideo(kPick, kName, 0, false);
     if (!bench::spinUntil([&] { return model.engineState().kind == czk::EngineState::Kind::playing; })) {
         std::fprintf(stderr, "no playback: %s %s\n", qPrintable(model.engineStateText()), qPrintable(model.errorMessageText()));
         return 1;
     }
-    model.addLocalSubtitle(QUrl::fromLocalFile(srt));
+    model.subtitles()->addLocalSubtitle(QUrl::fromLocalFile(srt));
     spinFor(kWarmUp);
-    if (model.currentCues().isEmpty() || window.state()->controlsVisible()) {
+    if (model.subtitles()->currentCues().isEmpty() || window.state()->controlsVisible()) {
         std::fprintf(stderr, "the subtitle does not show or the controls do not hide\n");
         return 1;
     }

@@ -131,7 +131,7 @@ int main(int argc, char **argv)
     service.testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/rb/fill"),
                         QByteArray("{\"count\": ") + QByteArray::number(kEntries) + "}");
 
-    quorvel::RecycleBinViewModel model(env);
+    quorvel::RecycleBinViewModel model(env.screenServices());
     platform::runSync(model.reload(), std::chrono::seconds(30));
     while (model.listState().canLoadMore()) {
         model.loadMoreIfNeeded(int(model.displayItems().size()) - 1);

@@ -236,7 +236,9 @@ int main(int argc, char **argv)
     }
 
     auto clock = std::make_shared<platform::ManualClock>();
-    quorvel::TransferViewModel model(env, clock);
+    quorvel::TransferViewModel model({env.screenServices(), env.uploadEngine(), env.downloadEngine(), env.downloads(),
+                                     env.suspendedUploadFolders, env.workspace()},
+                                    clock);
     model.setKind(quorvel::TransferKind::download);
     model.setGroup(quorvel::TransferGroup::active);
     model.setShown(true);

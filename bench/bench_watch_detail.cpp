@@ -72,7 +72,7 @@ int main(int argc, char **argv)
 
     std::vector<double> model;
     for (int round = 0; round < kRounds; ++round) {
-        quorvel::WatchDetailViewModel detail(env, entry, kTitle, QUrl(), false);
+        quorvel::WatchDetailViewModel detail(env.screenServices(), entry, kTitle, QUrl(), false);
         quorvel::WatchDetailPage page;
         page.setModel(&detail);
         QElapsedTimer timer;

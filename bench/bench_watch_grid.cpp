@@ -102,7 +102,7 @@ int main(int argc, char **argv)
     for (const QUrl &url : covers)
         quorvel::ThumbnailCache::store(quorvel::ThumbnailCache::key(url), QImage(url.toLocalFile()));
 
-    quorvel::WatchFullListViewModel list(*signedIn.env, czk::WatchSection::added);
+    quorvel::WatchFullListViewModel list(signedIn.env->screenServices(), czk::WatchSection::added);
     const QList<czk::WatchItem> items = entries(covers);
     quorvel::WatchFullListBenchAccess::fill(list, items);
 

@@ -93,4 +93,9 @@ void LabelCandidatesModel::setLabels(const QList<czk::FileLabel> &labels)
         emit shownCountChanged();
 }
 
+LabelDialogModel *LabelCandidatesModel::dialog() const
+{
+    return m_dialog;
+}
+
 } // namespace quorvel

@@ -32,7 +32,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    LabelDialogModel *dialog() const { return m_dialog; }
+    LabelDialogModel *dialog() const;
     void setDialog(LabelDialogModel *dialog);
     const QList<czk::FileLabel> &labels() const { return m_labels; }
     int shownCount() const { return int(m_shown.count(true)); }

@@ -37,4 +37,9 @@ void QRCodePicture::paint(QPainter *painter)
     painter->drawImage(boundingRect(), picture);
 }
 
+LoginQR *QRCodePicture::model() const
+{
+    return m_model;
+}
+
 } // namespace quorvel

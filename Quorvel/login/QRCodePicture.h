@@ -19,7 +19,7 @@ class QRCodePicture : public QQuickPaintedItem {
 public:
     explicit QRCodePicture(QQuickItem *parent = nullptr);
 
-    LoginQR *model() const { return m_model; }
+    LoginQR *model() const;
     void setModel(LoginQR *model);
     QImage image() const;
 

@@ -66,6 +66,14 @@ void setUpEngine(QQmlEngine &engine)
     // Shared by every engine; lives as long as the process.
     static ServiceNetworkAccessFactory serviceNetworkAccess;
     engine.setNetworkAccessManagerFactory(&serviceNetworkAccess);
+    // Where Chromium would end the program at its first web view, no view gets one; the user is
+    // told why instead.
+    if (weblink::pagesCannotOpen()) {
+        static WebEngineImportGate gate([] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { weblink::tellPagesCannotOpen(); }, Qt::QueuedConnection);
+        });
+        engine.addUrlInterceptor(&gate);
+    }
 }
 
 QQmlEngine &desktopWindowEngine()

@@ -1,10 +1,16 @@
 #include "Quorvel/webwindow/WebEngineLink.h"
 
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QApplication>
+#include <QMessageBox>
 #include <QQuickWindow>
+
+#include <unistd.h>
 
 #include <vector>
 
@@ -54,6 +60,45 @@ QStringList libraryCandidates()
 
 } // namespace
 
+bool sandboxRefuses(uint effectiveUser, const QByteArray &disableSandbox, const QByteArray &chromiumFlags)
+{
+    if (effectiveUser != 0)
+        return false;
+    if (!disableSandbox.isEmpty() && disableSandbox != "0")
+        return false;
+    return !chromiumFlags.split(' ').contains("--no-sandbox");
+}
+
+bool pagesCannotOpen()
+{
+    static const bool refused = sandboxRefuses(geteuid(), qgetenv("QTWEBENGINE_DISABLE_SANDBOX"),
+                                               qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
+    return refused;
+}
+
+QString cannotOpenTitle()
+{
+    return czk::AppLanguageBundle::localized(QStringLiteral("无法打开网页"));
+}
+
+QString cannotOpenMessage()
+{
+    return czk::AppLanguageBundle::localized(QStringLiteral("以 root 身份运行时无法打开网页。请以普通用户身份重新打开 Quorvel。"));
+}
+
+void tellPagesCannotOpen()
+{
+    static bool told = false;
+    if (told || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    told = true;
+    // Not modal and without a loop of its own: the program goes on without its web pages.
+    auto *box = new QMessageBox(QMessageBox::Warning, cannotOpenTitle(), cannotOpenMessage(), QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("webPagesCannotOpen"));
+    box->show();
+}
+
 void prepareApplication()
 {
     // What Qt WebEngine's initialize() asks of the application: Chromium draws into textures
@@ -72,6 +117,11 @@ WebEngineBackend *backend()
     if (s.tried)
         return s.backend;
     s.tried = true;
+    if (pagesCannotOpen()) {
+        qWarning("Quorvel: web pages cannot open: Chromium's sandbox refuses to run as root");
+        tellPagesCannotOpen();
+        return nullptr;
+    }
     QStringList errors;
     for (const QString &path : libraryCandidates()) {
         if (!QFileInfo::exists(path))
@@ -129,3 +179,16 @@ void beforeEngineEnds(std::function<void()> routine)
 }
 
 } // namespace quorvel::weblink
+
+namespace quorvel {
+
+QUrl WebEngineImportGate::intercept(const QUrl &path, DataType type)
+{
+    if (type != QmldirFile || !path.path().endsWith(QLatin1String("/QtWebEngine/qmldir")))
+        return path;
+    if (m_refused)
+        m_refused();
+    return QUrl(QStringLiteral("qrc:/quorvel-web-pages-cannot-open/qmldir"));
+}
+
+} // namespace quorvel

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QNetworkCookie>
 #include <QObject>
+#include <QQmlAbstractUrlInterceptor>
 #include <QSslCertificate>
 #include <QString>
 #include <QUrl>
@@ -80,14 +81,38 @@ public:
     virtual void insertUserScript(QObject *userScripts, const WebUserScript &script) = 0;
 };
 
+// Keeps Qt WebEngine's QML module from loading in an engine while web pages cannot open: its
+// qmldir is answered with an address that does not exist, so that a view holding a web view fails
+// to load (with a QML error) instead of starting Chromium; `refused` runs at each refusal.
+class WebEngineImportGate : public QQmlAbstractUrlInterceptor {
+public:
+    explicit WebEngineImportGate(std::function<void()> refused) : m_refused(std::move(refused)) {}
+    QUrl intercept(const QUrl &path, DataType type) override;
+
+private:
+    std::function<void()> m_refused;
+};
+
 namespace weblink {
+
+// Whether Chromium's sandbox ends a process of this user at its start: it refuses root unless the
+// sandbox is switched off (QTWEBENGINE_DISABLE_SANDBOX=1, or --no-sandbox among the flags given).
+bool sandboxRefuses(uint effectiveUser, const QByteArray &disableSandbox, const QByteArray &chromiumFlags);
+// The same for this process: web pages cannot open in it. Qt WebEngine is then never started, and
+// the user is told why once, when a page is first asked for.
+bool pagesCannotOpen();
+// Tells the user, in their language, why web pages cannot open (once a process).
+void tellPagesCannotOpen();
+// What the user is told.
+QString cannotOpenTitle();
+QString cannotOpenMessage();
 
 // Before the application object is made: what Qt WebEngine needs of the application to start
 // later (the shared OpenGL contexts, Qt Quick on OpenGL).
 void prepareApplication();
 // The library, opened on the first call; nullptr (with a warning) when it cannot be opened.
 WebEngineBackend *backend();
-// Whether the library is open.
+// Whether the library is open. The library is never opened while pages cannot open.
 bool isLoaded();
 // The view's signals to `receiver`'s handlers, replacing what `receiver` watched before; a null
 // view (or no library) only ends the watch. False when the view lacks a signal asked for.

@@ -3,6 +3,7 @@
 #ifndef FFCORE_EXTERNAL_FFCUETIMELINE_H
 #define FFCORE_EXTERNAL_FFCUETIMELINE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +15,7 @@ int ffcore_cue_at(const std::vector<Cue> &cues, int64_t time_ms)
     int lo = 0, hi = static_cast<int>(cues.size()) - 1, index = -1;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (cues[static_cast<size_t>(mid)].time_ms <= time_ms) {
+        if (cues[static_cast<std::size_t>(mid)].time_ms <= time_ms) {
             index = mid;
             lo = mid + 1;
         } else {

@@ -6,7 +6,8 @@ import Quorvel
 // `RemarkWebView`: the rich-text remark editor, our own page in a web view. The page shows the
 // header, the toolbar, the quote (none when empty), the editor and the footer; it gets the values
 // this view has when it is made, later changes show nothing. "保存" tells `save` with the
-// markup, "取消", the close control and Esc tell `cancel`.
+// markup, "取消", the close control and Esc tell `cancel`. When the page's sanitiser did not
+// load, the page shows no editor: an error and a close button stand in its place.
 Item {
     id: root
 
@@ -17,6 +18,7 @@ Item {
     // The web view and whether the page has its values, for tests.
     readonly property alias webView: web
     readonly property alias ready: coordinator.ready
+    readonly property alias unavailable: coordinator.unavailable
 
     signal save(string content)
     signal cancel()
@@ -36,7 +38,8 @@ Item {
         textScale: AppFontScale.scaledSize(14, AppFontScale.level) / 14
         onSave: content => root.save(content)
         onCancel: root.cancel()
-        onReadyChanged: if (coordinator.ready) web.forceActiveFocus()
+        onReadyChanged: if (coordinator.ready && !coordinator.unavailable) web.forceActiveFocus()
+        onUnavailableChanged: if (coordinator.unavailable) closeButton.forceActiveFocus()
     }
     WebChannel {
         id: channel
@@ -59,6 +62,35 @@ Item {
         settings.javascriptCanAccessClipboard: false
         settings.javascriptCanOpenWindows: false
         settings.localStorageEnabled: false
+        visible: !coordinator.unavailable
         Accessible.name: root.title
+    }
+    Column {
+        objectName: "remarkUnavailable"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 80, 420)
+        spacing: 20
+        visible: coordinator.unavailable
+
+        Text {
+            objectName: "remarkUnavailableText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: Colors.textPrimary
+            text: qsTr("编辑器未能加载安全组件，暂时无法编辑")
+            FontScaled.size: 14
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        PCModalButton {
+            id: closeButton
+
+            objectName: "remarkUnavailableClose"
+            anchors.horizontalCenter: parent.horizontalCenter
+            title: "关闭"
+            onClicked: root.cancel()
+            Keys.onEscapePressed: root.cancel()
+        }
     }
 }

@@ -18,6 +18,19 @@ namespace quorvel {
 namespace {
 
 const QString kPagePath = QStringLiteral(":/Quorvel/components/remark/RemarkEditor.html");
+const QString kSanitizerPath = QStringLiteral(":/Quorvel/components/remark/purify.js");
+
+QString resourceText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+std::optional<QString> &sanitizerOverride()
+{
+    static std::optional<QString> script;
+    return script;
+}
 
 } // namespace
 
@@ -30,13 +43,18 @@ RemarkWebViewCoordinator::RemarkWebViewCoordinator(QObject *parent)
 
 QString RemarkWebViewCoordinator::pageHtml(const QString &nonce)
 {
-    static const QString page = [] {
-        QFile file(kPagePath);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }();
+    static const QString page = resourceText(kPagePath);
+    static const QString sanitizer = resourceText(kSanitizerPath);
     QString filled = page;
+    // The nonce first: the sanitiser's text is no template.
     filled.replace(QStringLiteral("{{nonce}}"), nonce);
+    filled.replace(QStringLiteral("{{purify}}"), sanitizerOverride().value_or(sanitizer));
     return filled;
+}
+
+void RemarkWebViewCoordinator::setSanitizerScriptForTesting(std::optional<QString> script)
+{
+    sanitizerOverride() = std::move(script);
 }
 
 QString RemarkWebViewCoordinator::makeNonce()
@@ -166,6 +184,10 @@ void RemarkWebViewCoordinator::load()
         m_ready = false;
         emit readyChanged();
     }
+    if (m_unavailable) {
+        m_unavailable = false;
+        emit unavailableChanged();
+    }
     m_nonce = makeNonce();
     m_expectingOwnLoad = true;
     QMetaObject::invokeMethod(m_web, "loadHtml", Q_ARG(QString, pageHtml(m_nonce)), Q_ARG(QUrl, QUrl()));
@@ -237,6 +259,11 @@ void RemarkWebViewCoordinator::receive(const QVariant &body)
         emit save(content.typeId() == QMetaType::QString ? content.toString() : QString());
     } else if (name == QLatin1String("cancel")) {
         emit cancel();
+    } else if (name == QLatin1String("unavailable")) {
+        if (!m_unavailable) {
+            m_unavailable = true;
+            emit unavailableChanged();
+        }
     } else if (name == QLatin1String("openLink")) {
         const QVariant url = message.value(QStringLiteral("url"));
         if (url.typeId() == QMetaType::QString)

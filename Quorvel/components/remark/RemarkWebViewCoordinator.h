@@ -24,7 +24,8 @@ namespace quorvel {
 // The page posts through window.webkit.messageHandlers.remark, which a bridge script (main frame,
 // at document creation) gives it over the web channel with this coordinator's secret. "save"
 // emits save (its "content" when a string, else ""), "cancel" emits cancel, "openLink" opens its
-// "url" outside the program when that is an http or https address; anything else is ignored.
+// "url" outside the program when that is an http or https address, "unavailable" (the page's
+// sanitiser did not load, so it shows no editor) sets unavailable; anything else is ignored.
 //
 // Every navigation but the page's own load is refused: a clicked link, and an address a page asks
 // a new window for, go to that http(s)-only opening instead. (Qt WebEngine reports a script's
@@ -45,14 +46,19 @@ class RemarkWebViewCoordinator : public QObject, public QQmlParserStatus {
     Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY textScaleChanged FINAL)
     // Whether the page has loaded and been given its values.
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged FINAL)
+    // Whether the page said it cannot edit: its sanitiser did not load. Cleared at each load.
+    Q_PROPERTY(bool unavailable READ unavailable NOTIFY unavailableChanged FINAL)
     // What the web channel offers the page, as "remarkBridge".
     Q_PROPERTY(QObject *endpoint READ endpoint CONSTANT FINAL)
 
 public:
     explicit RemarkWebViewCoordinator(QObject *parent = nullptr);
 
-    // The page with `nonce` in its content security policy and on its one script element.
+    // The page with `nonce` in its content security policy and on its script elements, the
+    // sanitiser's script in the first.
     static QString pageHtml(const QString &nonce);
+    // The sanitiser's script pages are made with from now on; none: the built-in one (Debian's).
+    static void setSanitizerScriptForTesting(std::optional<QString> script);
     // A new nonce: 16 bytes of the system's random source in base64.
     static QString makeNonce();
     // `text` as a JSON string literal.
@@ -82,6 +88,7 @@ public:
     double textScale() const { return m_textScale; }
     void setTextScale(double scale);
     bool ready() const { return m_ready; }
+    bool unavailable() const { return m_unavailable; }
     QObject *endpoint() const { return m_endpoint; }
     const QString &secret() const { return m_secret; }
     // The nonce of the page's latest load; empty before the first.
@@ -106,6 +113,7 @@ signals:
     void valuesChanged();
     void textScaleChanged();
     void readyChanged();
+    void unavailableChanged();
     void save(const QString &content);
     void cancel();
 
@@ -127,6 +135,7 @@ private:
     std::optional<QStringList> m_scripts;
     bool m_complete = false;
     bool m_ready = false;
+    bool m_unavailable = false;
     // Set from the page's own load until its navigation has been seen.
     bool m_expectingOwnLoad = false;
     QString m_secret;

@@ -109,4 +109,9 @@ void ScrollOffsetObserver::report()
         m_view->bodies()->reportOffset(m_target->offset());
 }
 
+FilesView *ScrollOffsetObserver::view() const
+{
+    return m_view;
+}
+
 } // namespace quorvel

@@ -27,7 +27,7 @@ class ScrollOffsetObserver : public QQuickItem {
 public:
     explicit ScrollOffsetObserver(QQuickItem *parent = nullptr);
 
-    FilesView *view() const { return m_view; }
+    FilesView *view() const;
     void setView(FilesView *view);
     // Queues one report for the next frame or turn of the event loop, whichever comes first;
     // further changes before it are absorbed.

@@ -9,6 +9,17 @@
 
 namespace quorvel {
 
+void FilesScreenPart::setPane(FilesViewModel *pane)
+{
+    if (m_connections.rebind(m_pane, pane))
+        paneDidChange(pane);
+}
+
+FilesViewModel *FilesScreenPart::pane() const
+{
+    return m_pane;
+}
+
 QString FilesScreenPart::historyKindText(const QString &receive, const QString &upload) const
 {
     if (!m_pane || !m_pane->historyKind())

@@ -46,12 +46,8 @@ class FilesScreenPart : public QObject {
 public:
     explicit FilesScreenPart(QObject *parent = nullptr) : QObject(parent) {}
 
-    void setPane(FilesViewModel *pane)
-    {
-        if (m_connections.rebind(m_pane, pane))
-            paneDidChange(pane);
-    }
-    FilesViewModel *pane() const { return m_pane; }
+    void setPane(FilesViewModel *pane);
+    FilesViewModel *pane() const;
 
 protected:
     virtual void paneDidChange(FilesViewModel *pane) = 0;

@@ -236,4 +236,9 @@ void FilesScrollMemory::DirectoryScrollMemory::forgetDirectory(const void *model
     }
 }
 
+FilesViewModel *FilesScrollMemory::directoryCaptureOwner() const
+{
+    return m_captureOwner;
+}
+
 } // namespace quorvel

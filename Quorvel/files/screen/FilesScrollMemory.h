@@ -30,7 +30,7 @@ public:
     ~FilesScrollMemory() override;
 
     DirectoryScrollMemory &directoryScrollMemory() { return *m_memory; }
-    FilesViewModel *directoryCaptureOwner() const { return m_captureOwner; }
+    FilesViewModel *directoryCaptureOwner() const;
     // Sets the pane's hooks (leaving a folder captures its offset, a changed folder is
     // forgotten) once per pane; releaseDirectoryHooks takes them back.
     void installDirectoryScrollHooks();

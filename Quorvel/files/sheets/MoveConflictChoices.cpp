@@ -119,4 +119,9 @@ QVariantMap MoveConflictChoices::resolutionMap() const
     return map;
 }
 
+FilesViewModel *MoveConflictChoices::pane() const
+{
+    return m_pane;
+}
+
 } // namespace quorvel

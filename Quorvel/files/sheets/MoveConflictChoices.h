@@ -36,7 +36,7 @@ public:
     explicit MoveConflictChoices(QObject *parent = nullptr);
     explicit MoveConflictChoices(QList<czk::MoveConflict> conflicts, QObject *parent = nullptr);
 
-    FilesViewModel *pane() const { return m_pane; }
+    FilesViewModel *pane() const;
     void setPane(FilesViewModel *pane);
 
     QString message() const;

@@ -589,4 +589,9 @@ bool AudioPlayerKeyFilter::eventFilter(QObject *watched, QEvent *event)
     return m_state->handleKey(Key::character, press->text());
 }
 
+AudioPlayerModel *AudioPlayerViewState::model() const
+{
+    return m_model;
+}
+
 } // namespace quorvel

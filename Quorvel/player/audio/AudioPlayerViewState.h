@@ -57,7 +57,7 @@ public:
     explicit AudioPlayerViewState(QObject *parent = nullptr);
     ~AudioPlayerViewState() override;
 
-    AudioPlayerModel *model() const { return m_model; }
+    AudioPlayerModel *model() const;
     void setModel(AudioPlayerModel *model);
     QWindow *hostWindow() const { return m_hostWindow; }
     void setHostWindow(QWindow *window);

@@ -254,4 +254,9 @@ void PlayerControlsState::updatePreview()
     emit previewChanged();
 }
 
+VideoPlayerModel *PlayerControlsState::model() const
+{
+    return m_model;
+}
+
 } // namespace quorvel

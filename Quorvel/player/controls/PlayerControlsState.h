@@ -46,7 +46,7 @@ class PlayerControlsState : public QObject {
 public:
     explicit PlayerControlsState(QObject *parent = nullptr);
 
-    VideoPlayerModel *model() const { return m_model; }
+    VideoPlayerModel *model() const;
     void setModel(VideoPlayerModel *model);
 
     bool showsPause() const;

@@ -602,4 +602,9 @@ QStringList PlayerMorePanelState::bandFrequencies() const
             QStringLiteral("8k"),  QStringLiteral("16k")};
 }
 
+VideoPlayerModel *PlayerMorePanelState::model() const
+{
+    return m_model;
+}
+
 } // namespace quorvel

@@ -57,7 +57,7 @@ public:
     explicit PlayerMorePanelState(QObject *parent = nullptr);
     ~PlayerMorePanelState() override;
 
-    VideoPlayerModel *model() const { return m_model; }
+    VideoPlayerModel *model() const;
     void setModel(VideoPlayerModel *model);
     QQuickItem *host() const { return m_host; }
     void setHost(QQuickItem *host);

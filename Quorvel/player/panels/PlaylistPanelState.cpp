@@ -100,4 +100,9 @@ void PlaylistPanelState::play(int index)
     m_model->panels()->setActivePanel(std::nullopt);
 }
 
+VideoPlayerModel *PlaylistPanelState::model() const
+{
+    return m_model;
+}
+
 } // namespace quorvel

@@ -26,7 +26,7 @@ public:
 
     explicit PlaylistPanelState(QObject *parent = nullptr);
 
-    VideoPlayerModel *model() const { return m_model; }
+    VideoPlayerModel *model() const;
     void setModel(VideoPlayerModel *model);
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -245,4 +245,9 @@ FileChooser *SubtitlePanelState::chooser()
     return m_model->subtitles()->fileChooser().get();
 }
 
+VideoPlayerModel *SubtitlePanelState::model() const
+{
+    return m_model;
+}
+
 } // namespace quorvel

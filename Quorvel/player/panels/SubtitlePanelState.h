@@ -40,7 +40,7 @@ class SubtitlePanelState : public QObject {
 public:
     explicit SubtitlePanelState(QObject *parent = nullptr);
 
-    VideoPlayerModel *model() const { return m_model; }
+    VideoPlayerModel *model() const;
     void setModel(VideoPlayerModel *model);
     QQuickItem *host() const { return m_host; }
     void setHost(QQuickItem *host);

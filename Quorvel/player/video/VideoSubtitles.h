@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/playback/ExternalASSRenderer.h"
+#include "CoreZarnKit/video/SubtitleCue.h"
 #include "CoreZarnKit/video/SubtitleTrack.h"
 #include "CoreZarnKit/video/VideoSubtitleService.h"
 #include "Quorvel/player/video/SubtitleDisplaySettings.h"

@@ -133,4 +133,14 @@ QSGNode *SubtitlePictureItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData 
     return node;
 }
 
+VideoPlayerModel *EngineVideoView::model() const
+{
+    return m_model;
+}
+
+VideoPlayerModel *SubtitlePictureItem::model() const
+{
+    return m_model;
+}
+
 } // namespace quorvel

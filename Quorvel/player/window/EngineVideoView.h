@@ -28,7 +28,7 @@ public:
     explicit EngineVideoView(QQuickItem *parent = nullptr);
     ~EngineVideoView() override;
 
-    VideoPlayerModel *model() const { return m_model; }
+    VideoPlayerModel *model() const;
     void setModel(VideoPlayerModel *model);
     int lastToken() const { return m_lastToken; }
     FFVideoView *videoView() const { return m_video; }
@@ -60,7 +60,7 @@ class SubtitlePictureItem : public QQuickItem {
 public:
     explicit SubtitlePictureItem(QQuickItem *parent = nullptr);
 
-    VideoPlayerModel *model() const { return m_model; }
+    VideoPlayerModel *model() const;
     void setModel(VideoPlayerModel *model);
     bool fitted() const { return m_fitted; }
     void setFitted(bool fitted);

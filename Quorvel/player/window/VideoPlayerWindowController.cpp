@@ -306,4 +306,9 @@ bool VideoPlayerWindowController::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+VideoPlayerModel *VideoPlayerWindowController::model() const
+{
+    return m_model;
+}
+
 } // namespace quorvel

@@ -45,7 +45,7 @@ public:
     QQuickWindow *window() const { return m_window; }
     QQuickItem *rootView() const { return m_root; }
     VideoPlayerWindowState *state() const { return m_state; }
-    VideoPlayerModel *model() const { return m_model; }
+    VideoPlayerModel *model() const;
     const QRect &initialFrame() const { return m_initialFrame; }
     bool shouldCenter() const { return m_shouldCenter; }
     const std::optional<QRect> &regularFrame() const { return m_regularFrame; }

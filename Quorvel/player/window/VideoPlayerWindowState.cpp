@@ -909,4 +909,9 @@ bool VideoPlayerWindowState::controlsShowing() const
     return m_controlsVisible && m_model && !m_model->panels()->activePanel();
 }
 
+VideoPlayerModel *VideoPlayerWindowState::model() const
+{
+    return m_model;
+}
+
 } // namespace quorvel

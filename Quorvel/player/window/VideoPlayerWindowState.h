@@ -67,7 +67,7 @@ public:
     explicit VideoPlayerWindowState(QObject *parent = nullptr);
     ~VideoPlayerWindowState() override;
 
-    VideoPlayerModel *model() const { return m_model; }
+    VideoPlayerModel *model() const;
     void setModel(VideoPlayerModel *model);
     QQuickWindow *hostWindow() const { return m_hostWindow; }
     void setHostWindow(QQuickWindow *window);

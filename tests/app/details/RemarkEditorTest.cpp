@@ -176,8 +176,8 @@ TEST(RemarkWebViewCoordinator, ThePageGetsItsValuesAsJsonLiteralsAndANewNonceAtE
     EXPECT_NE(RemarkWebViewCoordinator::makeNonce(), first);
     const QString page = RemarkWebViewCoordinator::pageHtml(first);
     EXPECT_TRUE(page.contains(QStringLiteral("script-src 'nonce-%1'").arg(first)));
-    EXPECT_TRUE(page.contains(QStringLiteral("<script nonce=\"%1\">").arg(first)));
-    EXPECT_EQ(page.count(QStringLiteral("<script")), 1) << "one script element: the sanitiser and the page's own";
+    EXPECT_EQ(page.count(QStringLiteral("<script nonce=\"%1\">").arg(first)), 2);
+    EXPECT_EQ(page.count(QStringLiteral("<script")), 2) << "two script elements: the sanitiser's and the page's own";
     EXPECT_TRUE(page.contains(QStringLiteral("DOMPurify")));
     for (const char *placeholder : {"{{nonce}}", "{{script}}", "{{purify}}"})
         EXPECT_FALSE(page.contains(QLatin1String(placeholder))) << placeholder;

@@ -1,6 +1,7 @@
 // The remark editor's page in a real web view under Xvfb: its values from the program, Markdown
 // and markup as content, the sanitiser and the content security policy, saving and cancelling,
 // links that open outside only when they are web addresses, and refused navigations.
+#include "Quorvel/components/remark/RemarkWebViewCoordinator.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/screen/FilesHostedSheets.h"
 #include "tests/app/harness/OpenedUrls.h"
@@ -232,6 +233,39 @@ TEST_F(RemarkWebViewTest, OnlyWebLinksOpenOutsideAndThePageNeverLeaves)
     EXPECT_EQ(root->property("address").toUrl().scheme(), QStringLiteral("data"));
     EXPECT_EQ(ask(QStringLiteral("!!document.getElementById('editor')")).toBool(), true);
     EXPECT_EQ(saves().size() + cancels(), 0);
+}
+
+TEST_F(RemarkWebViewTest, ASanitiserThatFailsToLoadLeavesAnErrorInPlaceOfTheEditor)
+{
+    // What Debian 12's node-dompurify 2.4.1+dfsg+~2.4.0-2+deb12u1 does when loaded.
+    quorvel::RemarkWebViewCoordinator::setSanitizerScriptForTesting(
+        QStringLiteral("throw new ReferenceError('shadowNode is not defined');"));
+    struct Restore {
+        ~Restore() { quorvel::RemarkWebViewCoordinator::setSanitizerScriptForTesting(std::nullopt); }
+    } restore;
+    load(QStringLiteral("<b>已有的备注</b>"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.require(QStringLiteral("remarkUnavailable"))->isVisible(); }, kWait));
+    EXPECT_FALSE(h.require(QStringLiteral("remarkWebView"))->isVisible());
+    QQuickItem *text = h.require(QStringLiteral("remarkUnavailableText"));
+    EXPECT_EQ(text->property("text").toString(), QStringLiteral("编辑器未能加载安全组件，暂时无法编辑"));
+    h.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(text->property("text").toString(),
+              QStringLiteral("The editor could not load its safety component and cannot be used for now."));
+    // The remark is neither shown unsanitised nor open to be saved over.
+    EXPECT_EQ(editorHtml(), QString());
+    EXPECT_EQ(ask(QStringLiteral("document.body.hidden")).toBool(), true);
+
+    QQuickItem *close = h.require(QStringLiteral("remarkUnavailableClose"));
+    EXPECT_TRUE(close->hasActiveFocus());
+    QTest::keyClick(h.window(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancels() == 1; }, kWait));
+    const QPointF centre = h.sceneRect(close).center();
+    QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancels() == 2; }, kWait));
+    EXPECT_TRUE(saves().isEmpty());
+    // The page's own error is the one warning.
+    for (const QString &warning : h.takeWarnings())
+        EXPECT_TRUE(warning.contains(QStringLiteral("shadowNode is not defined"))) << warning.toStdString();
 }
 
 TEST(RemarkEditorSheetPageTest, TheEditorShowsOnceTheRemarkIsReadAndThePagesButtonsCloseTheSheet)

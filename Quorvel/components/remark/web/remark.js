@@ -3,6 +3,7 @@
 // Simplified Chinese texts, in its labels, titles and placeholders, to what the program's language
 // says; textScale: the program's text size, which window.__setTextScale changes later); the page posts {type: "save", content},
 // {type: "cancel"} and {type: "openLink", url} through window.webkit.messageHandlers.remark.
+// Without a working sanitiser it shows nothing, posts {type: "unavailable"} and takes only Esc.
 (function () {
   'use strict';
 
@@ -35,6 +36,23 @@
 
   function post(message) {
     try { window.webkit.messageHandlers.remark.postMessage(message); } catch (e) {}
+  }
+
+  // A remark read without the sanitiser would be shown unsanitised or not at all, and saving
+  // then would replace it: no editor at all then.
+  var purify = window.DOMPurify;
+  if (!purify || typeof purify.sanitize !== 'function' || !purify.isSupported) {
+    document.body.hidden = true;
+    window.__configure = function () {};
+    window.__setContent = function () {};
+    document.addEventListener('keydown', function (event) {
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        post({ type: 'cancel' });
+      }
+    }, true);
+    post({ type: 'unavailable' });
+    return;
   }
 
   try { document.execCommand('styleWithCSS', false, true); } catch (e) {}
@@ -82,7 +100,7 @@
     return out.join('');
   }
   function sanitize(html) {
-    return window.DOMPurify ? window.DOMPurify.sanitize(html, PURIFY) : '';
+    return purify.sanitize(html, PURIFY);
   }
 
   // The page's own texts in the program's language: a text that is a whole label, and the

@@ -359,4 +359,9 @@ void FilePropertiesModel::editCover()
     leave(m_actions.editCover);
 }
 
+FilesViewModel *FilePropertiesModel::pane() const
+{
+    return m_pane;
+}
+
 } // namespace quorvel

@@ -95,7 +95,7 @@ public:
     void setTimeZone(const QTimeZone &zone);
 
     const czk::FileItem &item() const { return m_item; }
-    FilesViewModel *pane() const { return m_pane; }
+    FilesViewModel *pane() const;
     const std::optional<czk::FileProperties> &info() const { return m_info; }
     QString name() const;
     bool isFolder() const { return m_item.isFolder; }
