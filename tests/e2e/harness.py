@@ -78,6 +78,11 @@ class NameAnnouncements:
     def _on_name(self, event):
         if isinstance(event.any_data, str):
             self.names.append(event.any_data)
+            return
+        try:
+            self.names.append(event.source.name or "")
+        except Exception:  # gone before the event was read
+            pass
 
     def wait(self, name, timeout=DEFAULT_TIMEOUT):
         """Whether the name was announced, waited for."""
