@@ -42,7 +42,6 @@ public:
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC));
-    // Sleepers not yet woken wake as cancelled (CancellationError) at their loop's next turn.
     ~ManualClock() override;
 
     QDateTime now() const override;
