@@ -1,6 +1,6 @@
 """Quitting on SIGTERM, as the desktop's log-out asks: after a session of use (signed in, pages
 and a transfer opened), the program ends with status 0, having done little work on the way out:
-saving the transfer lists and tearing the windows down. A run of its own."""
+saving the transfer lists and tearing the windows down (0.2 s of processor time)."""
 
 from termination import terminate_using_at_most
 

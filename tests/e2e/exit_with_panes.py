@@ -1,7 +1,7 @@
 """Quitting on SIGTERM with four panes shown and no transfer opened: nothing is left to wait
 for, so the program ends at once: it waits for none of its quit-time limits and does little work
-on the way out (a fresh program's quit uses a few hundredths of a second of processor time; the
-bound catches a teardown that loops or repeats). A run of its own."""
+on the way out (its quit uses 0.3 to 0.4 s of processor time, on a loaded machine too; the bound
+catches a teardown that loops or repeats, which spins until the shutdown's 2 s settling ends)."""
 
 from harness import wait_for
 from termination import expect_no_flush_limit, terminate_using_at_most
