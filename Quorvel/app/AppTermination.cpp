@@ -2,9 +2,20 @@
 
 #include "Quorvel/player/audio/AudioPlayerModel.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "CoreZarnKit/support/KitDefaults.h"
 #include "platform/log/LogCaught.h"
 
 namespace quorvel {
+
+namespace {
+
+const platform::Logger &quitLog()
+{
+    static const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("quit"));
+    return log;
+}
+
+} // namespace
 
 void runAfterDelay(std::shared_ptr<platform::Clock> clock, platform::CancelToken token, double seconds,
                    std::function<void()> action)
@@ -58,7 +69,14 @@ QCoro::Task<void> AppTermination::run(QPointer<AppTermination> self, Flush flush
 {
     if (flush) {
         if (self)
-            self->after(kTransferFlushTimeout, [savePlayers](AppTermination &t) { t.flushDidEnd(savePlayers); });
+            self->after(kTransferFlushTimeout, [savePlayers](AppTermination &t) {
+                // Said so that a quit held by its limit shows in the log (the end-to-end runs
+                // check that a quit with nothing to save never waits for it).
+                if (!t.m_flushEnded)
+                    quitLog().notice(QStringLiteral("quit: the transfer lists were not saved within the time limit; "
+                                                    "quitting without waiting any longer"));
+                t.flushDidEnd(savePlayers);
+            });
         try {
             co_await flush();
         } catch (...) {

@@ -18,11 +18,14 @@ const QString kEmptyBody = QStringLiteral("{}");
 constexpr const char *kBufferProperty = "webLoginBuffer";
 constexpr const char *kAnsweredProperty = "webLoginAnswered";
 
-// Closes the connection when it has sent no whole request by the end of the idle time.
-QCoro::Task<void> abortWhenIdle(std::shared_ptr<platform::Clock> clock, QPointer<QTcpSocket> socket)
+// Closes the connection when it has sent no whole request by the end of the idle time. The
+// wait ends with the connection (`gone` is cancelled as it is destroyed, with the bridge at the
+// latest), so that no wait outlives it.
+QCoro::Task<void> abortWhenIdle(std::shared_ptr<platform::Clock> clock, QPointer<QTcpSocket> socket,
+                                platform::CancelToken gone)
 {
     try {
-        co_await clock->sleep(WebLoginAuthBridge::kIdleTimeoutSeconds);
+        co_await clock->sleep(WebLoginAuthBridge::kIdleTimeoutSeconds, gone);
     } catch (...) {
         platform::logCaught("WebLoginAuthBridge: waiting for an idle socket");
         co_return;
@@ -114,7 +117,9 @@ void WebLoginAuthBridge::accept()
             if (!socket->property(kAnsweredProperty).toBool())
                 socket->abort();
         });
-        abortWhenIdle(m_clock, socket);
+        platform::CancelToken gone;
+        connect(socket, &QObject::destroyed, [gone] { gone.cancel(); });
+        abortWhenIdle(m_clock, socket, gone);
         receive(socket);
     }
 }

@@ -84,7 +84,26 @@ private:
 
 ManualClock::ManualClock(QDateTime start) : m_start(std::move(start)) {}
 
-ManualClock::~ManualClock() = default;
+ManualClock::~ManualClock()
+{
+    // A sleep that outlives its clock would never be woken, and its coroutine (with everything
+    // its frame holds) would stay suspended to the end of the process: each is woken as
+    // cancelled at its context's next turn. Their cancellation callbacks, which reach this
+    // clock, go first.
+    std::vector<std::shared_ptr<Sleeper>> pending;
+    {
+        std::lock_guard lock(m_mutex);
+        pending.swap(m_sleepers);
+        for (const auto &s : pending) {
+            s->woken = true;
+            s->cancelled = true;
+        }
+    }
+    for (const auto &s : pending) {
+        s->registration.reset();
+        postTo(s->context.data(), [s] { s->handle.resume(); });
+    }
+}
 
 QDateTime ManualClock::now() const
 {

@@ -163,6 +163,16 @@ protected:
     static void settle(int turns = 5);
     // Moves virtual time and lets whoever woke run.
     void advance(double seconds);
+    // Every wait on the environment's clock ends at once from now on. The session's own waits
+    // stop first: the push channel's 60 s opening time-out would end each socket before it
+    // could open, and the channel would reconnect (a login check, a host request and a socket
+    // each time) for as long as the case runs, keeping the stand-in busy with it.
+    void autoAdvanceTime()
+    {
+        if (m_env)
+            m_env->stopSessionServices();
+        m_clock->setAutoAdvance(true);
+    }
 
     // Requests the service saw whose path ends with the suffix.
     std::vector<LoggedRequest> requestsTo(const QString &pathSuffix) const;

@@ -6,7 +6,7 @@ that picker ("新建文件夹", "复制到此") puts a copy there.
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_picker, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/folder_picker.py"""
-import time
+import pyatspi
 
 from harness import drive_tree, wait_for
 
@@ -41,7 +41,9 @@ def test_a_move_and_a_copy_through_the_folder_picker(session):
     session.find("push button", "新建文件夹").press()
     session.find("text", "新建文件夹")
     # The new row's field takes focus on the next turn; typing earlier loses the first keys.
-    time.sleep(0.5)
+    if not wait_for(lambda: any(field.accessible.getState().contains(pyatspi.STATE_FOCUSED)
+                                for field in session.find_all("text", "新建文件夹"))):
+        session.fail("the new folder's name field did not take the keys")
     session.key("ctrl+a")
     session.type("Reports")
     session.key("Return")

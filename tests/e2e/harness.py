@@ -62,6 +62,40 @@ def drive_tree(session, cid, user_id=DEMO_USER_ID):
         connection.close()
 
 
+class NameAnnouncements:
+    """The names the program announces on the accessibility bus from now on (a control's name
+    given or changed, as a toast's when it shows). A toast lives for its own 2 s, which a walk of
+    the whole tree on a loaded machine can outlast; its announcement stays queued on the bus until
+    it is read here."""
+
+    def __init__(self):
+        from gi.repository import GLib
+        self._context = GLib.MainContext.default()
+        self.names = []
+        self._listener = Atspi.EventListener.new(self._on_name)
+        self._listener.register("object:property-change:accessible-name")
+
+    def _on_name(self, event):
+        if isinstance(event.any_data, str):
+            self.names.append(event.any_data)
+            return
+        try:
+            self.names.append(event.source.name or "")
+        except Exception:  # gone before the event was read
+            pass
+
+    def wait(self, name, timeout=DEFAULT_TIMEOUT):
+        """Whether the name was announced, waited for."""
+        def seen():
+            while self._context.iteration(False):
+                pass
+            return name in self.names
+        return _wait(seen, timeout, interval=0.05)
+
+    def close(self):
+        self._listener.deregister("object:property-change:accessible-name")
+
+
 def standin_control(session, method, host, path, body=None):
     """A request to the stand-in's plain-HTTP port for `host` (its test controls); the body read."""
     connection = http.client.HTTPConnection("127.0.0.1", session.standin.http_port, timeout=30)

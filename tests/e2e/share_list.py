@@ -6,7 +6,7 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_share
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/share_list.py"""
 
-from harness import standin_control, wait_for
+from harness import NameAnnouncements, standin_control, wait_for
 
 REPORT = "季度报告.pdf"
 PHOTOS = "旅行照片.zip"
@@ -40,10 +40,15 @@ def test_the_share_links_are_listed_selected_cancelled_and_opened(session):
     session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
     session.find("menu item", "取消分享").press()
     session.find(None, "取消后链接立即失效，确定继续？")
+    # The toast is read from its announcement: it may have gone again by the time a walk of
+    # the tree gets to it.
+    announced = NameAnnouncements()
     session.find("push button", "取消分享").press()
     if not wait_for(lambda: session.find_all(None, "已取消")):
         session.fail("no link shows \"已取消\" after the cancel")
-    session.find(None, "已取消分享，链接立即失效")
+    if not announced.wait("已取消分享，链接立即失效"):
+        session.fail("no toast \"已取消分享，链接立即失效\" after the cancel (announced: %r)" % announced.names)
+    announced.close()
 
     session.find("push button", REPORT).press()
     session.find("push button", "复制链接及访问码", timeout=20)

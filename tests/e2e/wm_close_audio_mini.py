@@ -8,8 +8,6 @@ Run alone: ctest's e2e_wm_close_audio_mini, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \\
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/wm_close_audio_mini.py"""
 
-import time
-
 import private_pulse
 import wm_close_support as support
 
@@ -23,7 +21,7 @@ def test_the_mini_audio_player_closed_by_the_window_manager_stops_and_goes(sessi
     session.find("push button", "小窗播放").press()
     # The panel as its user sees it, cover and all, before it is closed.
     session.find("push button", "暂停")
-    time.sleep(2)
+    support.wait_for_stream(session, _PULSE_SOCKET)
     window = session.close_window("Song")
     closed_at = session.last_request_id()
     session.wait_window_gone("Song", window)

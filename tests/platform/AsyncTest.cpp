@@ -4,6 +4,7 @@
 #include "platform/async/SerialQueue.h"
 #include "platform/async/SharedTask.h"
 #include "platform/async/Sleep.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -136,6 +137,30 @@ TEST(ManualClock, AutoAdvanceAndCancellation)
     token.cancel();
     EXPECT_THROW(runSync(std::move(task), 1s), CancellationError);
     EXPECT_EQ(manual.pendingSleepers(), 0);
+}
+
+// A sleep its clock outlives no more: the coroutine ends (as cancelled) instead of staying
+// suspended with its frame to the end of the process, and its token, cancelled later, no
+// longer reaches the clock that has gone.
+TEST(ManualClock, SleepersOfADestroyedClockEndAsCancelled)
+{
+    CancelToken token;
+    bool ended = false;
+    bool cancelled = false;
+    auto clock = std::make_unique<platform::ManualClock>();
+    [](platform::ManualClock &c, CancelToken t, bool &end, bool &cancel) -> QCoro::Task<void> {
+        try {
+            co_await c.sleep(100.0, t);
+        } catch (const CancellationError &) {
+            cancel = true;
+        }
+        end = true;
+    }(*clock, token, ended, cancelled);
+    clock.reset();
+    EXPECT_TRUE(quorvel::test::waitUntil([&] { return ended; }));
+    EXPECT_TRUE(cancelled);
+    token.cancel();
+    QCoreApplication::processEvents();
 }
 
 TEST(SharedTask, RunsOnceForEveryAwaiter)

@@ -2,15 +2,22 @@
 #include "tests/support/StandInExchangeTest.h"
 
 #include "platform/net/UrlError.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QFile>
 #include <QTimer>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <optional>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +225,35 @@ TEST_F(StandInServiceTest, ResetClearsLogAndQueuedScripts)
     const auto log = service().requests();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_FALSE(log[0].scripted);
+}
+
+// A handler that works for seconds (the first SHA-1 of a large file) leaves the service's
+// control calls answered meanwhile: a test's reset and log reads do not wait behind the work of
+// an earlier test's requests. The file is new to the service on every run (its SHA-1 is kept).
+TEST_F(StandInServiceTest, ControlCallsAreAnsweredWhileAHandlerHashesALargeFile)
+{
+    const QByteArray body = R"({"name": "large-)" + QUuid::createUuid().toByteArray(QUuid::Id128)
+                            + R"(.bin", "size": 1073741824})";
+    const QByteArray request = "POST /__test/cdn/resource HTTP/1.1\r\nHost: cdn.zarncdn.example\r\n"
+                               "Content-Type: application/json\r\nConnection: close\r\nContent-Length: "
+                               + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(service().httpPort()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+
+    // Reading the log is a control call: the request is in it once its handler has it.
+    EXPECT_TRUE(quorvel::test::waitUntil([&] { return !service().requestsTo(QStringLiteral("/__test/cdn/resource")).empty(); },
+                                         60s));
+    service().reset();
+    char byte = 0;
+    EXPECT_EQ(::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT), -1)
+        << "the handler had answered before the control calls were: they waited behind its work";
+    ::close(fd);
 }
 
 TEST_F(StandInServiceTest, RejectedScriptThrowsWithTheServiceReason)

@@ -841,10 +841,16 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
         return faults;
     const QString language = UiLanguage::shared().code();
     const QRectF windowRect(QPointF(0, 0), m_window->size());
-    QList<QQuickItem *> queue{m_window->contentItem()};
+    // Reading an item's properties and accessible interface can run bindings that destroy
+    // items further down the queue (a web view's placeholder, a loader's old content): those
+    // are skipped, not read.
+    QList<QPointer<QQuickItem>> queue{m_window->contentItem()};
     while (!queue.isEmpty()) {
         QQuickItem *item = queue.takeFirst();
-        queue.append(item->childItems());
+        if (!item)
+            continue;
+        for (QQuickItem *child : item->childItems())
+            queue.append(child);
         if (!shownOnScreen(item) || item->width() <= 0 || item->height() <= 0)
             continue;
         // A RowText is a text too, drawn by the row's canvas (the lists' rows), with the

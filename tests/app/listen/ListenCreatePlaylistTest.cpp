@@ -166,7 +166,7 @@ TEST_F(ListenCreatePlaylistTest, AnAnswerWithoutAnIdStillCompletes)
 
 TEST_F(ListenCreatePlaylistTest, TheHomesSheetPicksACoverOverItselfAndOpensTheNewPlaylist)
 {
-    m_clock->setAutoAdvance(true);
+    autoAdvanceTime();
     const QString pictures = addToDrive(QStringLiteral("0"), 1, QStringLiteral("Pictures"), true)[0];
     // Pictures of the photo fixtures, whose thumbnails the stand-in serves.
     service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/photos/add"),

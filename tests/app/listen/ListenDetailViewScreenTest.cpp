@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         ListenTest::SetUp();
-        m_clock->setAutoAdvance(true);
+        autoAdvanceTime();
     }
     void TearDown() override
     {

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         ListenTest::SetUp();
-        m_clock->setAutoAdvance(true);
+        autoAdvanceTime();
     }
     void TearDown() override
     {

@@ -160,7 +160,7 @@ TEST_F(ListenRelatePickerTest, TheTickedOutliveSearchesAndOnlyThoseListedAreConf
 TEST_F(ListenRelatePickerTest, TheDetailPageRelatesWhatThePickerConfirms)
 {
     fill({{"count", 3}, {"pattern", "Café No. {n} - Quorvel Trio"}});
-    m_clock->setAutoAdvance(true);
+    autoAdvanceTime();
     m_detail = std::make_unique<ListenDetailViewModel>(env().screenServices(), kEvening, QStringLiteral("Evening"), QUrl(), true);
     m_harness = std::make_unique<ScreenHarness>();
     m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenDetailView.qml")),

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         ListenTest::SetUp();
-        m_clock->setAutoAdvance(true);
+        autoAdvanceTime();
     }
     void TearDown() override
     {
@@ -217,6 +217,14 @@ TEST_F(ListenShelfViewScreenTest, FullListsAsGridAndListWithTheirControls)
     ASSERT_TRUE(waitUntil([&] { return shown("listenDetailBack"); }));
     m_harness->click(m_harness->require("listenDetailBack"));
     EXPECT_TRUE(waitUntil([&] { return screen().screen() == QStringLiteral("fullList"); }));
+
+    // With the clock running ahead the session's push channel stays quiet: reconnecting for the
+    // whole case, it kept the stand-in busy and the full list waited behind it.
+    const auto requests = service().requests();
+    const auto socketHosts = std::count_if(requests.begin(), requests.end(), [](const LoggedRequest &r) {
+        return r.query.contains(QStringLiteral("get_websocket_host"));
+    });
+    EXPECT_LE(socketHosts, 1) << "the one of the sign-in, at most";
 }
 
 TEST_F(ListenShelfViewScreenTest, SearchResultsAndBack)

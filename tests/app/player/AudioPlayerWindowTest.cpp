@@ -77,6 +77,16 @@ protected:
         QStringList running;
         EXPECT_TRUE(m_harness->settleAnimations(&running)) << "still sliding: " << running.join(u", ").toStdString();
     }
+    // Waits for the drawer to lie where its state puts it: all in, or gone. Its slide may not
+    // have begun when the click that opened it has been handled (no animation runs yet to wait
+    // for), and a click into it before it is in lands where it will be.
+    void drawerInPlace(const QString &name, bool open)
+    {
+        QQuickItem *drawer = m_harness->require(name);
+        const double target = open ? 1 : 0;
+        EXPECT_TRUE(m_harness->settleUntil([&] { return drawer->property("shown").toDouble() == target; }))
+            << name.toStdString() << " is at " << drawer->property("shown").toDouble() << " of its slide";
+    }
     // Waits until the window has drawn no frame for a quarter of a second, so that what a
     // change set moving has ended (a panel's slide takes longer than its 300 ms on a loaded
     // machine), at most 5 s.
@@ -222,8 +232,9 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
 
     // The playlist drawer stops the cover and freezes the bars: neither keeps a timer.
     h.click(h.require(QStringLiteral("audioListButtonButton")));
+    ASSERT_TRUE(state().showPlaylist());
+    drawerInPlace(QStringLiteral("audioPlaylistDrawer"), true);
     slides();
-    EXPECT_TRUE(state().showPlaylist());
     EXPECT_FALSE(bars->running());
     EXPECT_TRUE(bars->playing());
     EXPECT_FALSE(cover->ticking());
@@ -232,6 +243,7 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
     h.writeVariants(QStringLiteral("AudioPlayerWindow-playlist"), {}, {QStringLiteral("zh-Hans")});
     h.key(Qt::Key_Escape);
     EXPECT_FALSE(state().showPlaylist());
+    drawerInPlace(QStringLiteral("audioPlaylistDrawer"), false);
     slides();
     EXPECT_TRUE(bars->running());
 
@@ -325,11 +337,14 @@ TEST_F(AudioPlayerWindowTest, TheTurningCoverDrawsInASurfaceOfItsOwn)
 
     // The playlist drawer lies over the cover: the cover comes back into the window, stopped.
     h.click(h.require(QStringLiteral("audioListButtonButton")));
+    ASSERT_TRUE(state().showPlaylist());
+    drawerInPlace(QStringLiteral("audioPlaylistDrawer"), true);
     slides();
     EXPECT_FALSE(moving->separate());
     EXPECT_EQ(cover->window(), h.window());
     EXPECT_FALSE(cover->ticking());
     h.key(Qt::Key_Escape);
+    drawerInPlace(QStringLiteral("audioPlaylistDrawer"), false);
     slides();
     EXPECT_TRUE(moving->separate());
     // A popover in the window's popup layer would lie under the surface: while it shows, the
@@ -353,7 +368,8 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
     AudioPlayerModel &m = playing();
     ScreenHarness &h = show(m);
     h.click(h.require(QStringLiteral("audioMoreButtonButton")));
-    slides();
+    ASSERT_TRUE(state().showMore());
+    drawerInPlace(QStringLiteral("audioMoreDrawer"), true);
     h.click(h.require(QStringLiteral("audioSkipSilenceRow")));
     EXPECT_TRUE(m.skipSilence());
     EXPECT_EQ(m.toast(), QStringLiteral("已开启跳过所有静音"));
@@ -378,6 +394,7 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
     EXPECT_EQ(m.sleepMinutes(), 30) << "not a number: nothing changes";
 
     h.click(h.require(QStringLiteral("audioFilePropsRow")));
+    drawerInPlace(QStringLiteral("audioMoreDrawer"), false);
     slides();
     EXPECT_FALSE(state().showMore());
     ASSERT_TRUE(state().showFileProps());
@@ -386,7 +403,7 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
     EXPECT_FALSE(state().showFileProps());
 
     state().setShowMore(true);
-    slides();
+    drawerInPlace(QStringLiteral("audioMoreDrawer"), true);
     h.click(h.require(QStringLiteral("audioEqualizerRow")));
     ASSERT_TRUE(state().showEqualizer());
     // The more drawer slides away as the equalizer comes: the sweep reads the panel once it has.

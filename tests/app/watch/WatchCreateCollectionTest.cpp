@@ -199,7 +199,7 @@ TEST_F(WatchCreateCollectionTest, AFailedMarkIsRetriedAloneForTheSavedEntry)
 
 TEST_F(WatchCreateCollectionTest, TheHomesSheetPicksACoverOverItselfAndOpensTheNewCollection)
 {
-    m_clock->setAutoAdvance(true);
+    autoAdvanceTime();
     const QString pictures = addToDrive(QStringLiteral("0"), 1, QStringLiteral("Pictures"), true)[0];
     // Pictures of the photo fixtures, whose thumbnails the stand-in serves.
     service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/photos/add"),

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         ListenTest::SetUp();
-        m_clock->setAutoAdvance(true);
+        autoAdvanceTime();
         m_model = std::make_unique<ListenFilePickerViewModel>(env().screenServices(), Mode::videoMulti);
         m_state.setModel(m_model.get());
     }

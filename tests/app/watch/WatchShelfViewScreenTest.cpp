@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         ListenTest::SetUp();
-        m_clock->setAutoAdvance(true);
+        autoAdvanceTime();
     }
     void TearDown() override
     {

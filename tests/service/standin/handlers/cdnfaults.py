@@ -70,6 +70,7 @@ async def register(request: web.Request) -> web.StreamResponse:
     size = int(payload["size"])
     cookie = ["gen_" + secrets.token_hex(4), secrets.token_hex(8)]
     _resources[name] = {"size": size, "cookie": cookie, "pace": payload.get("pace")}
+    await downcontent.sha1_ready([(_file_id(name), size)])
     return web.json_response({"path": f"/gen/{name}", "cookie": cookie,
                               "sha1": downcontent.sha1(_file_id(name), size)})
 

@@ -6,11 +6,14 @@ Content of file F with size S: 64 KiB blocks cut to S bytes, block N being the f
 SHAKE-128 of the decimal text of F with its first 32 bytes replaced by the SHA-256 of the text
 "F:N". No two blocks are alike, so a block written at another offset than its own changes the
 file's SHA-1, and a block costs a short hash rather than 64 KiB of SHAKE output: the SHA-1 of a
-file, computed on first use and kept, takes about a second a gigabyte, which the service's
-single event loop spends before it answers anything else. A file seeded with a fixture
-(serve_fixture) has that fixture's bytes instead, and an uploaded file (serve_upload) the bytes
-that were uploaded, read from the service's storage folder on disk as each range is asked.
+file, computed on first use and kept, takes about a second a gigabyte (several on a loaded
+machine). Handlers have it computed on a worker thread first (sha1_ready), so that the service's
+one event loop goes on answering meanwhile, the tests' control calls above all. A file seeded
+with a fixture (serve_fixture) has that fixture's bytes instead, and an uploaded file
+(serve_upload) the bytes that were uploaded, read from the service's storage folder on disk as
+each range is asked.
 """
+import asyncio
 import functools
 import hashlib
 import os
@@ -144,3 +147,12 @@ def sha1(file_id: int, size: int) -> str:
         value = digest.hexdigest().upper()
     _sha1s[(file_id, size)] = value
     return value
+
+
+async def sha1_ready(files) -> None:
+    """Computes the SHA-1s not yet known of these (file id, size) pairs on a worker thread, so
+    that sha1() then answers at once. Hashing releases the interpreter's lock, and the event
+    loop turns while it runs."""
+    missing = [(file_id, size) for file_id, size in files if (file_id, size) not in _sha1s]
+    if missing:
+        await asyncio.to_thread(lambda: [sha1(file_id, size) for file_id, size in missing])

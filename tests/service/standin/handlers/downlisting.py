@@ -34,7 +34,7 @@ def _paging(request: web.Request) -> Optional[Tuple[int, int]]:
     return page, per_page
 
 
-def _page(request: web.Request, drive: "files.Drive", want_folders: bool, entry) -> web.Response:
+async def _page(request: web.Request, drive: "files.Drive", want_folders: bool, entry) -> web.Response:
     top = folder_by_pick_code(drive, request.query.get("pickcode", ""))
     if top is None:
         return web.json_response({"state": False, "errno": 50003, "msg": "目录不存在或已删除"})
@@ -45,6 +45,8 @@ def _page(request: web.Request, drive: "files.Drive", want_folders: bool, entry)
     nodes: List["files.Node"] = [n for n in files._descendants(drive, top.id, True) if n.is_folder == want_folders]
     start = (page - 1) * per_page
     chosen = nodes[start:start + per_page]
+    if not want_folders:
+        await downcontent.sha1_ready((n.id, n.size) for n in chosen)
     return web.json_response({
         "state": True,
         "data": {
@@ -73,10 +75,10 @@ def _file_entry(node: "files.Node") -> dict:
 @route(hosts.WEBAPI, "GET", "/files/downfolders")
 @files._signed_in()
 async def down_folders(request: web.Request, drive: "files.Drive") -> web.StreamResponse:
-    return _page(request, drive, True, _folder_entry)
+    return await _page(request, drive, True, _folder_entry)
 
 
 @route(hosts.WEBAPI, "GET", "/files/downfiles")
 @files._signed_in()
 async def down_files(request: web.Request, drive: "files.Drive") -> web.StreamResponse:
-    return _page(request, drive, False, _file_entry)
+    return await _page(request, drive, False, _file_entry)

@@ -115,6 +115,21 @@ def _link(file_id: int, size: int) -> str:
     return f"https://{CDN}/link/{link_id}"
 
 
+def _files_of(drive: "files.Drive", pick_codes: List[str]) -> List[Tuple[int, int]]:
+    """(file id, size) of each pick code that answers a file, scripted or of the drive."""
+    found = []
+    for pick_code in pick_codes:
+        kind, _ = _magic(pick_code)
+        if kind is None:
+            node = files._by_pick_code(drive, pick_code)
+            if node is not None:
+                found.append((node.id, node.size))
+        elif kind not in ("fail", "failtext", "batchfail", "batchonly", "nourl", "ftp"):
+            file_id, _, size = _scripted_file(pick_code)
+            found.append((file_id, size))
+    return found
+
+
 def _entry(drive: "files.Drive", pick_code: str, alone: bool) -> Tuple[str, dict, Optional[web.Response]]:
     """The answer's key, the multi-entry record of one pick code, or a whole-request answer."""
     kind, code = _magic(pick_code)
@@ -197,6 +212,7 @@ async def download_addresses(request: web.Request) -> web.StreamResponse:
     if delays:
         await asyncio.sleep(max(delays) / 1000)
     drive = files._drive(user.user_id)
+    await downcontent.sha1_ready(_files_of(drive, pick_codes))
     cookie = (secrets.token_hex(16), secrets.token_hex(8))
     multi = "dl" in asked
     if any(_magic(pc)[0] == "single" for pc in pick_codes):
