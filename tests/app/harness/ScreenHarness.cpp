@@ -885,6 +885,15 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
                 && (untranslated(text, language) || (withoutBullet(text) != text && untranslated(withoutBullet(text), language))))
                 faults << QStringLiteral("not in %1: ").arg(language) + shown;
         }
+        // A dialog (a modal popup) is told by its name, its heading.
+        if (item->inherits("QQuickPopupItem") && item->parent() && item->parent()->property("modal").toBool()) {
+            QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(item);
+            if (!dialog || dialog->text(QAccessible::Name).trimmed().isEmpty()) {
+                const auto *content = item->parent()->property("contentItem").value<QQuickItem *>();
+                faults << QStringLiteral("unnamed dialog: \"%1\" of %2")
+                              .arg(item->parent()->objectName(), content ? declaringFile(content) : QString());
+            }
+        }
         // Qt blanks a password field's name; a field that is ignored stands behind another. A
         // control of Qt Quick Controls takes its text (a field its placeholder) for its name once
         // a screen reader asks.
