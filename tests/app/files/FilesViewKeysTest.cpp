@@ -273,6 +273,18 @@ TEST_F(FilesViewKeysTest, RenameDeleteCopyAndPasteKeysOpenTheirDialogsAndKeysWai
     h.key(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(env().filesClipboard()) << "a move empties the clipboard";
     ASSERT_TRUE(waitUntil([&] { return names(*m_pane) == QStringList{QStringLiteral("f1.txt")}; }));
+
+    // Alt+Up and Alt+Left go up a folder, as Ctrl+Up does.
+    const QString sub = m_pane->currentDirectoryId();
+    for (int key : {int(Qt::Key_Up), int(Qt::Key_Left)}) {
+        SCOPED_TRACE(key);
+        m_pane->navigate(sub);
+        ASSERT_TRUE(settled(*m_pane));
+        ASSERT_TRUE(waitUntil([&] { return m_pane->parentDirectoryId() == std::optional(m_folder); }));
+        h.key(key, Qt::AltModifier);
+        EXPECT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == m_folder; }));
+        ASSERT_TRUE(settled(*m_pane));
+    }
 }
 
 TEST_F(FilesViewKeysTest, EscapeClearsOneLayerAPress)

@@ -98,6 +98,23 @@ TEST_F(MainWindowTest, SidebarShowsTheRoutesTheCapacityAndTheBadges)
     h.click(h.require(QStringLiteral("sidebarRow-starred")));
     EXPECT_EQ(w.route(), SidebarRoute::starred);
     EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("sidebarRow-starred"))), QStringLiteral("星标文件"));
+
+    // Up and Down move the keys between the rows; they stop at the last row.
+    QQuickItem *starred = h.require(QStringLiteral("sidebarRow-starred"));
+    QQuickItem *next = starred->nextItemInFocusChain(true);
+    ASSERT_TRUE(next && next->objectName().startsWith(QStringLiteral("sidebarRow-")));
+    starred->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Down);
+    EXPECT_TRUE(next->hasActiveFocus()) << "Down: " << next->objectName().toStdString();
+    h.key(Qt::Key_Up);
+    EXPECT_TRUE(starred->hasActiveFocus());
+    QQuickItem *last = starred;
+    while (last->nextItemInFocusChain(true)->objectName().startsWith(QStringLiteral("sidebarRow-")))
+        last = last->nextItemInFocusChain(true);
+    last->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Down);
+    EXPECT_TRUE(last->hasActiveFocus()) << "the footer's button is Tab's, not Down's";
+    EXPECT_EQ(w.route(), SidebarRoute::starred) << "the keys move, Space or Return chooses";
     h.click(h.require(QStringLiteral("capacityExpandButton")));
     EXPECT_EQ(purchaseTabs, std::vector{czk::PurchaseTab::space});
 }
