@@ -36,6 +36,13 @@ Rectangle {
         anchors.bottom: footer.top
         contentHeight: sections.implicitHeight + 16
         clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        // Where the rows do not fit above the footer (a large text size, a low window) the bar
+        // shows that the list goes on and lets the pointer reach the rest.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "sidebarScrollBar"
+            policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         Column {
             id: sections

@@ -115,6 +115,17 @@ TEST_F(MainWindowTest, SidebarShowsTheRoutesTheCapacityAndTheBadges)
     h.key(Qt::Key_Down);
     EXPECT_TRUE(last->hasActiveFocus()) << "the footer's button is Tab's, not Down's";
     EXPECT_EQ(w.route(), SidebarRoute::starred) << "the keys move, Space or Return chooses";
+    EXPECT_GE(h.sceneRect(last).top(), 0);
+    EXPECT_LE(h.sceneRect(last).bottom(), h.sceneRect(h.require(QStringLiteral("capacityFooter"))).top())
+        << "the row the keys reached is scrolled into sight above the footer";
+    // At the largest text size the rows do not fit: the scroll bar says the list goes on.
+    QQuickItem *bar = h.require(QStringLiteral("sidebarScrollBar"));
+    EXPECT_FALSE(bar->isVisible()) << "none while every row fits";
+    h.setFontLevel(4);
+    h.settle();
+    EXPECT_TRUE(bar->isVisible());
+    h.setFontLevel(1);
+    h.settle();
     h.click(h.require(QStringLiteral("capacityExpandButton")));
     EXPECT_EQ(purchaseTabs, std::vector{czk::PurchaseTab::space});
 }
