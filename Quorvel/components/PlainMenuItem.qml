@@ -91,6 +91,7 @@ T.MenuItem {
                 });
             } else if (row.opener) {
                 const back = row.opener;
+                const own = row.popover;
                 const reason = row.openerMarked ? Qt.TabFocusReason : Qt.OtherFocusReason;
                 row.opener = null;
                 // Unless what the row did took the focus elsewhere (a sheet it opened, say).
@@ -99,7 +100,7 @@ T.MenuItem {
                         return;
                     const now = back.Window.activeFocusItem;
                     if (back.visible && back.enabled && (!now || now === back.Window.contentItem || now.visible === false
-                                                         || String(now).startsWith("QQuickPopupItem")))
+                                                         || now === own))
                         back.forceActiveFocus(reason);
                 });
             }

@@ -8,9 +8,12 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QtQml/qqml.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace quorvel {
 
@@ -36,20 +39,27 @@ bool markWatched(QObject *object)
     return true;
 }
 
-// The item's `Accessible` attached object (made when it has none yet), found through the
-// heading's: Qt Quick does not export its type.
-QObject *accessibleOf(QQuickItem *item, QQuickItem *heading)
+// The type of Qt Quick's `Accessible` attached objects, which Qt Quick does not export: that of
+// one made once for an item of our own.
+const QMetaObject *accessibleType(QObject *context)
 {
-    const QMetaObject *type = nullptr;
-    for (QObject *child : heading->children()) {
-        if (child->inherits("QQuickAccessibleAttached")) {
+    static const QMetaObject *type = nullptr;
+    QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
+    if (type || !engine)
+        return type;
+    QQmlComponent component(engine);
+    component.setData("import QtQuick\nItem { Accessible.name: \"\" }", QUrl());
+    const std::unique_ptr<QObject> made(component.create());
+    for (QObject *child : made ? made->children() : QObjectList())
+        if (child->inherits("QQuickAccessibleAttached"))
             type = child->metaObject();
-            break;
-        }
-    }
-    if (!type)
-        return nullptr;
-    return qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, type), true);
+    return type;
+}
+
+// The item's `Accessible` attached object, made when it has none yet.
+QObject *accessibleOf(QQuickItem *item, const QMetaObject *type)
+{
+    return type ? qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, type), true) : nullptr;
 }
 
 QQuickItem *headingItem(QQuickItem *root)
@@ -99,16 +109,22 @@ void DialogNames::nameDialog(QQuickItem *popupItem)
 {
     if (!popupItem || !shown(popupItem))
         return;
-    QQuickItem *heading = headingItem(popupItem);
-    QObject *accessible = heading ? accessibleOf(popupItem, heading) : nullptr;
+    // A dialog whose heading the view does not draw itself (a web page's) says its name in
+    // `dialogName`.
+    const QString given = popupItem->parent() ? popupItem->parent()->property("dialogName").toString() : QString();
+    QQuickItem *heading = given.isEmpty() ? headingItem(popupItem) : nullptr;
+    if (given.isEmpty() && !heading)
+        return;
+    const QMetaObject *type = accessibleType(popupItem->parent());
+    QObject *accessible = accessibleOf(popupItem, type);
     if (!accessible)
         return;
     // A name the view gave is left alone.
     const QString name = accessible->property("name").toString();
     if (!name.isEmpty() && !popupItem->property(kNameFromHeading).toBool())
         return;
-    const QString text = headingOf(popupItem);
-    if (text != name) {
+    const QString text = given.isEmpty() ? headingOf(popupItem) : given;
+    if (!text.isEmpty() && text != name) {
         popupItem->setProperty(kNameFromHeading, true);
         accessible->setProperty("name", text);
     }

@@ -9,7 +9,8 @@ namespace quorvel {
 
 // Screen readers tell a dialog by its name: every dialog of the program (a modal popup in its
 // window, or a sheet's window of its own) is named by its heading, the first shown text of it
-// whose accessible role is a heading, unless its view names it. The name is read when the dialog
+// whose accessible role is a heading, or the popup's `dialogName` where the view draws no heading
+// of its own (a web page's), unless its view names it. The name is read when the dialog
 // shows and again when the language changes.
 class DialogNames : public QObject {
     Q_OBJECT
