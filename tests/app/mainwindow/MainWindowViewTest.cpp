@@ -93,6 +93,13 @@ TEST_F(MainWindowTest, SidebarShowsTheRoutesTheCapacityAndTheBadges)
     EXPECT_EQ(badgeOf(QStringLiteral("cloudDownload"))->childItems().first()->property("text").toString(),
               QStringLiteral("2"));
     h.writeVariants(QStringLiteral("MainSidebar-badges"));
+    // White on the badges reads at 4.5 : 1 or better in both schemes.
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        h.setScheme(scheme);
+        h.settle();
+        EXPECT_EQ(h.contrastFaults().filter(QStringLiteral("sidebarBadge")), QStringList());
+    }
+    h.setScheme(ColorScheme::light);
 
     // Rows select their route; "扩容" opens the purchase centre on its space tab.
     h.click(h.require(QStringLiteral("sidebarRow-starred")));
