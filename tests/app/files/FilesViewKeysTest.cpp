@@ -13,6 +13,7 @@
 #include "Quorvel/files/workspace/FilesWorkspaceModel.h"
 #include "Quorvel/preview/PreviewWindowController.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QQuickWindow>
 #include <QtTest/QTest>
@@ -580,6 +581,22 @@ TEST_F(FilesViewKeysTest, TabReachesTheBodyWhichRingsTheCurrentRowAndReturnOpens
         EXPECT_LE(std::abs(ring->x() - place.x()), 2.5) << "the ring sits on the current row";
         EXPECT_LE(std::abs(ring->y() - place.y()), 2.5) << "the ring sits on the current row";
         EXPECT_TRUE(h.window()->activeFocusItem()->objectName().endsWith(QStringLiteral("Flickable"))) << "the keys kept the focus";
+        // Screen readers hear the current row as focused and selected, and the list by its name.
+        EXPECT_EQ(h.accessibleName(h.window()->activeFocusItem()), QStringLiteral("文件列表"));
+        int told = 0;
+        QList<QQuickItem *> queue{h.window()->contentItem()};
+        while (!queue.isEmpty()) {
+            QQuickItem *item = queue.takeFirst();
+            queue.append(item->childItems());
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+            if (!accessible || !item->isVisible() || accessible->text(QAccessible::Name) != items.at(folder).name
+                || (accessible->role() != QAccessible::Row && accessible->role() != QAccessible::Cell))
+                continue;
+            ++told;
+            EXPECT_TRUE(accessible->state().selected);
+            EXPECT_TRUE(accessible->state().focused);
+        }
+        EXPECT_EQ(told, 1) << "one row or cell tells the folder";
     }
     // The Menu key and Shift+F10 open the current row's context menu at its place.
     for (auto [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
