@@ -32,11 +32,14 @@ SettingsServices settingsServices(AppEnvironment &env)
         .applyFloatingBallMode = [program](FloatingBallDisplayMode mode) { program->floatingUploadBall().applyMode(mode); },
         .reevaluateShutdown = [program](bool once, bool always) { program->shutdownScheduler().reevaluate(once, always); },
         .probeShutdown =
-            [program](const QString &description, std::function<void(bool allowed)> answered) {
-                program->shutdownScheduler().runSystemRequest(ShutdownScheduler::SystemRequest::probe, description,
-                                                              std::move(answered));
+            [program](const QString &description, std::function<void(std::optional<Alert> refusal)> answered) {
+                program->shutdownScheduler().runSystemRequest(
+                    ShutdownScheduler::SystemRequest::probe, description,
+                    [answered = std::move(answered)](const SystemRequestOutcome &outcome) {
+                        answered(outcome.made && outcome.ok ? std::nullopt
+                                                            : std::optional(ShutdownScheduler::refusalAlert(outcome)));
+                    });
             },
-        .openAutomationSettings = [program] { program->shutdownScheduler().openAutomationSettings(); },
         .environmentSwitch = env.environmentSwitchServices(),
         .workspace = env.workspace(),
         .applicationSupportDirectory = env.applicationSupportDirectory(),

@@ -27,16 +27,25 @@ ApplicationWindow {
     // Sets the size rules of the screen shown. The limits are lifted before the size changes, so
     // that a window manager never holds the new size to the old limits. The bindings below give
     // the first size; later changes come here once every binding has settled.
+    // A window that changes its size keeps its centre where it was, inside its screen (the main
+    // window after the smaller login window would otherwise run to the screen's edge).
     function fitScreen() {
         const fixed = window.fixedSize
         const size = fixed ? Qt.size(window.fixedContent.width, window.fixedContent.height + window.barHeight)
                            : Qt.size(1280, 720 + window.barHeight)
+        const centre = Qt.point(window.x + window.width / 2, window.y + window.height / 2)
         window.maximumWidth = 16777215
         window.maximumHeight = 16777215
         window.minimumWidth = 0
         window.minimumHeight = 0
         window.width = size.width
         window.height = size.height
+        if (window.visible && window.screen) {
+            const left = window.screen.virtualX
+            const top = window.screen.virtualY
+            window.x = Math.max(left, Math.min(Math.round(centre.x - size.width / 2), left + window.screen.width - size.width))
+            window.y = Math.max(top, Math.min(Math.round(centre.y - size.height / 2), top + window.screen.height - size.height))
+        }
         window.minimumWidth = window.mainModel ? 1000 : (fixed ? size.width : 0)
         window.minimumHeight = window.mainModel ? 640 + window.barHeight : (fixed ? size.height : 0)
         if (fixed) {

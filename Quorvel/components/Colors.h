@@ -31,6 +31,9 @@ class Colors : public QObject {
     Q_PROPERTY(QColor accent READ accent NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor accentHover READ accentHover NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor accentMuted READ accentMuted NOTIFY schemeChanged FINAL)
+    // Small text at 4.5 : 1 or better: a link on a selected row's fill, white on a count badge.
+    Q_PROPERTY(QColor linkOnSelection READ linkOnSelection NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor badgeFill READ badgeFill CONSTANT FINAL)
     Q_PROPERTY(QColor success READ success NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor textPrimary READ textPrimary NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY schemeChanged FINAL)
@@ -141,6 +144,8 @@ public:
     QColor accent() const { return resolve(Palette::accent); }
     QColor accentHover() const { return resolve(Palette::accentHover); }
     QColor accentMuted() const { return resolve(Palette::accentMuted); }
+    QColor linkOnSelection() const { return resolve(DynamicColor::dynamic(0x8AB8FF, 0x1A5FD0)); }
+    QColor badgeFill() const { return QColor::fromRgb(0xD92D20); }
     QColor success() const { return resolve(Palette::success); }
     QColor textPrimary() const { return resolve(Palette::textPrimary); }
     QColor textSecondary() const { return resolve(Palette::textSecondary); }

@@ -36,8 +36,7 @@ Column {
         Accessible.description: root.model.accessibleValue
         Accessible.focusable: true
 
-        Keys.onLeftPressed: root.model.step(-1)
-        Keys.onRightPressed: root.model.step(1)
+        Keys.onPressed: (event) => { event.accepted = root.model.pressKey(event.key); }
 
         Rectangle {
             objectName: "emptyTrack"

@@ -84,4 +84,16 @@ void FontSizePickerModel::step(int levels)
         m_scale->setLevel(m_scale->level() + levels);
 }
 
+bool FontSizePickerModel::pressKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: step(-1); return true;
+    case Qt::Key_Right: step(1); return true;
+    // Past either end: the level is clamped to the scale's.
+    case Qt::Key_Home: step(-levelCount()); return true;
+    case Qt::Key_End: step(levelCount()); return true;
+    default: return false;
+    }
+}
+
 } // namespace quorvel

@@ -62,6 +62,9 @@ public:
     Q_INVOKABLE void endDrag(double x);
     // The arrow keys: one level down or up at once.
     Q_INVOKABLE void step(int levels);
+    // A key pressed on the track: Left and Right step a level, Home and End go to the smallest
+    // and the largest; answers whether the key was the track's.
+    Q_INVOKABLE bool pressKey(int key);
 
 signals:
     void shownLevelChanged();

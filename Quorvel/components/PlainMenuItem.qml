@@ -5,15 +5,20 @@ import QtQuick.Templates as T
 // draws itself; a menu item to screen readers (Qt 6.4 tells an AbstractButton as a push button
 // whatever its declared role).
 // Sized from its content and padding, focused by click and Tab, as AbstractButton is.
-// In a popover opened from the keyboard (its opener showed the focus mark), the first row takes
-// the focus, Up and Down move it between the rows, and the opener has it back when the popover
-// closes; a popover opened by the pointer leaves the focus where it was.
+// A popover takes the keys when it opens, as a desktop menu does: its first row takes the focus,
+// with its mark when the keyboard opened it (its opener showed the mark), without one when the
+// pointer did. Up and Down move the focus between the rows (from a row without the mark, Down goes
+// to the first and Up to the last), Return and Space press only a row that shows the mark, Esc
+// closes the popover, and what had the focus before has it back when the popover closes. A field
+// that opens a list of suggestions keeps its focus.
 T.MenuItem {
     id: row
 
     readonly property bool plainMenuRow: true
-    // The control the keyboard had reached when the popover opened (the first row keeps it).
+    // What had the focus when the popover opened, and whether the keyboard had brought it there
+    // (the first row keeps them).
     property Item opener: null
+    property bool openerMarked: false
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
@@ -48,14 +53,22 @@ T.MenuItem {
         if (rows.length === 0)
             return false;
         const at = rows.indexOf(row);
-        // The first key on a row that holds the focus without its mark shows the mark there.
-        const next = at < 0 ? 0 : (row.visualFocus ? (at + by + rows.length) % rows.length : at);
+        // From a row that holds the focus without its mark (the pointer opened the popover), Down
+        // goes to the first row and Up to the last.
+        const next = at >= 0 && row.visualFocus ? (at + by + rows.length) % rows.length
+                                                : (by > 0 ? 0 : rows.length - 1);
         rows[next].forceActiveFocus(Qt.TabFocusReason);
+        // A row that had the focus already keeps the reason it got it by: its mark shows now.
+        rows[next].focusReason = Qt.TabFocusReason;
         return true;
     }
 
     Keys.onUpPressed: (event) => { event.accepted = row.stepFocus(-1); }
     Keys.onDownPressed: (event) => { event.accepted = row.stepFocus(1); }
+    // A row without the mark is not the one the user chose: the key stays in the popover.
+    Keys.onReturnPressed: (event) => { event.accepted = !row.visualFocus; }
+    Keys.onEnterPressed: (event) => { event.accepted = !row.visualFocus; }
+    Keys.onSpacePressed: (event) => { event.accepted = !row.visualFocus; }
 
     // The popover's item: its visibility is the popover's being open (the rows' own does not
     // change with it).
@@ -66,18 +79,20 @@ T.MenuItem {
         function onVisibleChanged() {
             if (row.popover.visible) {
                 const focused = row.Window.activeFocusItem;
-                // Opened from a button the keyboard reached (a field that opens a list of
-                // suggestions keeps its focus).
-                if (!focused || focused.visualFocus !== true || focused.checkable === undefined
-                    || row.menuRows()[0] !== row)
+                // A field that opens a list of suggestions keeps its focus.
+                if (row.menuRows()[0] !== row || (focused && focused.cursorPosition !== undefined))
                     return;
+                const marked = !!focused && focused.visualFocus === true && focused.checkable !== undefined;
                 row.opener = focused;
+                row.openerMarked = marked;
                 Qt.callLater(() => {
                     if (row && row.popover && row.popover.visible && row.visible)
-                        row.forceActiveFocus(Qt.TabFocusReason);
+                        row.forceActiveFocus(marked ? Qt.TabFocusReason : Qt.PopupFocusReason);
                 });
             } else if (row.opener) {
                 const back = row.opener;
+                const own = row.popover;
+                const reason = row.openerMarked ? Qt.TabFocusReason : Qt.OtherFocusReason;
                 row.opener = null;
                 // Unless what the row did took the focus elsewhere (a sheet it opened, say).
                 Qt.callLater(() => {
@@ -85,8 +100,8 @@ T.MenuItem {
                         return;
                     const now = back.Window.activeFocusItem;
                     if (back.visible && back.enabled && (!now || now === back.Window.contentItem || now.visible === false
-                                                         || String(now).startsWith("QQuickPopupItem")))
-                        back.forceActiveFocus(Qt.TabFocusReason);
+                                                         || now === own))
+                        back.forceActiveFocus(reason);
                 });
             }
         }

@@ -12,6 +12,22 @@ Rectangle {
     color: Colors.cardBackground
     implicitWidth: 220
 
+    // The row before or after `row` in the keyboard's order takes the keys; none past the ends.
+    function focusRow(row: Item, forward: bool): bool {
+        const next = row.nextItemInFocusChain(forward);
+        if (next && String(next.objectName).startsWith("sidebarRow-"))
+            next.forceActiveFocus(Qt.TabFocusReason);
+        return true;
+    }
+    function reveal(row: Item) {
+        const top = row.mapToItem(sections, 0, 0).y + sections.y - 8;
+        const bottom = top + row.height + 16;
+        if (top < list.contentY)
+            list.contentY = Math.max(0, top);
+        else if (bottom > list.contentY + list.height)
+            list.contentY = Math.max(0, Math.min(bottom - list.height, list.contentHeight - list.height));
+    }
+
     Flickable {
         id: list
         anchors.top: parent.top
@@ -20,6 +36,13 @@ Rectangle {
         anchors.bottom: footer.top
         contentHeight: sections.implicitHeight + 16
         clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        // Where the rows do not fit above the footer (a large text size, a low window) the bar
+        // shows that the list goes on and lets the pointer reach the rest.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "sidebarScrollBar"
+            policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         Column {
             id: sections
@@ -78,6 +101,12 @@ Rectangle {
                             Accessible.selected: row.selected
                             onClicked: root.model.route = row.modelData.route
                             Keys.onSpacePressed: root.model.route = row.modelData.route
+                            // Up and Down move the keys between the rows, as in a list.
+                            Keys.onUpPressed: (event) => { event.accepted = root.focusRow(row, false); }
+                            Keys.onDownPressed: (event) => { event.accepted = root.focusRow(row, true); }
+                            // The row the keys reach is scrolled into sight (a large text size
+                            // makes the list taller than the sidebar).
+                            onActiveFocusChanged: if (row.activeFocus) root.reveal(row)
 
                             background: Rectangle {
                                 radius: 6

@@ -43,7 +43,7 @@ Item {
         width: Math.max(height, count.implicitWidth + 10)
         height: count.implicitHeight + 2
         radius: height / 2
-        color: Colors.red
+        color: Colors.badgeFill
 
         Text {
             id: count

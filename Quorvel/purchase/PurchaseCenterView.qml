@@ -296,7 +296,7 @@ Rectangle {
         padding: 0
         anchors.centerIn: parent
         width: root.page.sheet.confirming ? 780 : 760
-        height: root.page.sheet.confirming ? root.page.sheet.confirmHeightOn(root) : 480
+        height: root.page.sheet.confirming ? root.page.sheet.confirmHeightOn(root, root.height) : 480
         background: null
         // Closed by its window: the model's checkout or payment ends.
         onClosed: root.page.dismissSheet()

@@ -627,6 +627,7 @@ Rectangle {
 
         Column {
             id: footer
+            objectName: "confirmFooter"
             x: 20
             width: parent.width - 40
             topPadding: 14

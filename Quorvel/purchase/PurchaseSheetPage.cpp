@@ -74,11 +74,13 @@ double PurchaseSheetPage::confirmHeightFor(double availableHeight, bool hasScree
     return confirmSheetHeight(hasScreen ? std::optional<double>(availableHeight) : std::nullopt);
 }
 
-double PurchaseSheetPage::confirmHeightOn(QQuickItem *item)
+double PurchaseSheetPage::confirmHeightOn(QQuickItem *item, double room)
 {
     QQuickWindow *window = item ? item->window() : nullptr;
     QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return confirmSheetHeight(screen ? std::optional<double>(screen->availableGeometry().height()) : std::nullopt);
+    const double height =
+        confirmSheetHeight(screen ? std::optional<double>(screen->availableGeometry().height()) : std::nullopt);
+    return room > 0 ? std::min(height, room) : height;
 }
 
 QString PurchaseSheetPage::purchaseLimitNote(const PurchaseProduct &product)

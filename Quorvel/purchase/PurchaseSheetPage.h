@@ -198,8 +198,9 @@ public:
 
     // The confirm sheet's controls.
     Q_INVOKABLE static double confirmHeightFor(double availableHeight, bool hasScreen);
-    // The confirm sheet's height on the screen of the item's window.
-    Q_INVOKABLE static double confirmHeightOn(QQuickItem *item);
+    // The confirm sheet's height on the item's screen, within the `room` its window leaves it:
+    // a window smaller than the sheet would cut its foot (the body scrolls instead).
+    Q_INVOKABLE static double confirmHeightOn(QQuickItem *item, double room);
     Q_INVOKABLE void chooseKorrinGift(bool gift);
     Q_INVOKABLE void stepCount(int count);
     Q_INVOKABLE void choosePayment(int option);

@@ -12,6 +12,8 @@ Popup {
     required property size sheetSize
 
     objectName: "noteEditorSheet"
+    // Its heading is the editor page's: screen readers name the sheet by this.
+    property string dialogName: root.sheets.editorTitle
     anchors.centerIn: parent
     width: root.sheetSize.width
     height: root.sheetSize.height

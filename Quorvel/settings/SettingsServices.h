@@ -2,11 +2,14 @@
 
 #include "Quorvel/components/EnvironmentSwitchPanelModel.h"
 #include "Quorvel/components/TransferDesktopPreferences.h"
+#include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/ScreenServices.h"
 
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -56,9 +59,10 @@ struct SettingsServices {
     // ---- the shutdown after transfers (Transfer)
     // The switches changed: the scheduler arms or stands down.
     std::function<void(bool once, bool always)> reevaluateShutdown;
-    // Whether the system lets the program power it off; the answer comes later.
-    std::function<void(const QString &description, std::function<void(bool allowed)> answered)> probeShutdown;
-    std::function<void()> openAutomationSettings;
+    // Whether the system lets the program power it off; the answer comes later: nothing when it
+    // does, else the alert that says why not.
+    std::function<void(const QString &description, std::function<void(std::optional<Alert> refusal)> answered)>
+        probeShutdown;
 
     // ---- the About page
     // The hidden environment rows and the failure log.

@@ -301,27 +301,15 @@ void SettingsTransfer::setShutdownSwitch(bool always, bool on)
     // Only a system that agrees to power off may get the switch; the answer comes later.
     m_host.beginWork();
     QPointer<SettingsTransfer> self = this;
-    m_host.services().probeShutdown(QStringLiteral("自动化授权"), [self, store](bool allowed) {
+    m_host.services().probeShutdown(QStringLiteral("自动化授权"), [self, store](std::optional<Alert> refusal) {
         if (!self)
             return;
         self->m_host.endWork();
-        if (allowed)
+        if (!refusal)
             store();
         else
-            self->showAutomationGuide();
+            self->m_host.alert(std::move(*refusal));
     });
-}
-
-QCoro::Task<void> SettingsTransfer::showAutomationGuide()
-{
-    QPointer<SettingsTransfer> self = this;
-    const std::optional<int> answer = co_await m_host.alert(
-        {UiText::key(QStringLiteral("无法自动关机")),
-         UiText::key(QStringLiteral(
-             "Quorvel 需要「自动化」权限才能关机。请在系统设置 → 隐私与安全性 → 自动化中，找到「Quorvel」并打开它下面的「系统事件」开关。")),
-         {{UiText::key(QStringLiteral("去设置"))}, {UiText::key(QStringLiteral("好")), true}}});
-    if (self && answer == 0)
-        m_host.services().openAutomationSettings();
 }
 
 } // namespace quorvel

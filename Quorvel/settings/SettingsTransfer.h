@@ -95,7 +95,6 @@ private:
     platform::UserDefaults &defaults() const;
     QCoro::Task<void> runDownloadChooser();
     QCoro::Task<void> runFilterEditor();
-    QCoro::Task<void> showAutomationGuide();
 
     SettingsHost &m_host;
 };

@@ -23,7 +23,20 @@ const platform::Logger &logger()
     return instance;
 }
 
-constexpr int kAlertSettingsButton = 0;
+// The answers that say logind is not there (or cannot power this machine off) rather than that
+// it refused.
+bool loginManagerMissing(const SystemRequestOutcome &outcome)
+{
+    if (!outcome.made)
+        return true;
+    for (const char *name : {"org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
+                             "org.freedesktop.DBus.Error.UnknownObject", "org.freedesktop.DBus.Error.UnknownMethod",
+                             "org.freedesktop.DBus.Error.NoReply", "org.freedesktop.DBus.Error.Disconnected"})
+        if (outcome.errorText.startsWith(QLatin1String(name)))
+            return true;
+    // CanPowerOff's "na": this machine cannot be powered off from here.
+    return outcome.errorText == QLatin1String("na");
+}
 
 } // namespace
 
@@ -175,16 +188,16 @@ void ShutdownScheduler::presentCountdown()
 void ShutdownScheduler::shutDown()
 {
     QPointer<ShutdownScheduler> self(this);
-    runSystemRequest(SystemRequest::powerOff, QStringLiteral("关机请求"), [self](bool ok) {
+    runSystemRequest(SystemRequest::powerOff, QStringLiteral("关机请求"), [self](const SystemRequestOutcome &outcome) {
         if (!self)
             return;
-        if (ok) {
+        if (outcome.made && outcome.ok) {
             self->finishCountdown();
             return;
         }
-        logger().error(QStringLiteral("关机请求被拒，复位开关并引导用户开启自动化权限"));
+        logger().error(QStringLiteral("关机请求被拒，复位开关并说明原因"));
         self->handleShutdownRefused();
-        self->showAutomationPermissionAlert();
+        self->showRefusalAlert(outcome);
     });
 }
 
@@ -206,52 +219,46 @@ void ShutdownScheduler::handleShutdownRefused()
     emit shutdownRefused();
 }
 
-QCoro::Task<void> ShutdownScheduler::showAutomationPermissionAlert()
+Alert ShutdownScheduler::refusalAlert(const SystemRequestOutcome &outcome)
 {
-    Alert alert{.title = UiText::key(QStringLiteral("无法自动关机")),
-                .message = UiText::key(QStringLiteral(
-                    "Quorvel 需要「自动化」权限才能关机。请在系统设置 → 隐私与安全性 → 自动化中，找到「Quorvel」并打开它下面的「系统事件」开关。")),
-                .buttons = {{UiText::key(QStringLiteral("去设置")), false}, {UiText::key(QStringLiteral("好")), true}}};
-    QPointer<ShutdownScheduler> self(this);
-    std::optional<int> answer;
-    if (const AlertPresenter presenter = m_alertPresenter) {
-        answer = co_await presenter(std::move(alert));
-    } else {
-        // The program's: over the main window, activated first.
-        ApplicationHost *host = ApplicationHost::current();
-        auto *window = qobject_cast<QQuickWindow *>(host ? host->mainWindow() : nullptr);
-        if (!window)
-            co_return;
-        host->activate();
-        answer = co_await presentAlert(*SheetHost::of(window), std::move(alert));
-    }
-    if (self && answer == kAlertSettingsButton)
-        self->openAutomationSettings();
+    const QString message = loginManagerMissing(outcome)
+                                ? QStringLiteral("本系统的登录管理器（logind）不可用，Quorvel 无法自动关机。")
+                                : QStringLiteral("本系统的登录管理器（logind）拒绝了关机请求：当前用户没有关机的权限。如需自动关机，请联系系统管理员。");
+    return Alert{.title = UiText::key(QStringLiteral("无法自动关机")),
+                 .message = UiText::key(message),
+                 .buttons = {{UiText::key(QStringLiteral("好")), true}}};
 }
 
-void ShutdownScheduler::openAutomationSettings()
+QCoro::Task<void> ShutdownScheduler::showRefusalAlert(SystemRequestOutcome outcome)
 {
-    m_power->openSettings();
+    Alert alert = refusalAlert(outcome);
+    if (const AlertPresenter presenter = m_alertPresenter) {
+        co_await presenter(std::move(alert));
+        co_return;
+    }
+    // The program's: over the main window, activated first.
+    ApplicationHost *host = ApplicationHost::current();
+    auto *window = qobject_cast<QQuickWindow *>(host ? host->mainWindow() : nullptr);
+    if (!window)
+        co_return;
+    host->activate();
+    co_await presentAlert(*SheetHost::of(window), std::move(alert));
 }
 
 void ShutdownScheduler::runSystemRequest(SystemRequest request, const QString &description,
-                                         std::function<void(bool)> answered)
+                                         std::function<void(const SystemRequestOutcome &)> answered)
 {
     auto finish = [description, answered = std::move(answered)](const SystemRequestOutcome &outcome) {
         if (!outcome.made) {
-            logger().error(QStringLiteral("%{public}s：脚本构造失败"), description);
-            answered(false);
-            return;
-        }
-        if (outcome.ok) {
+            logger().error(QStringLiteral("%{public}s：无法向登录管理器发出请求（%{public}s）"), description, outcome.errorText);
+        } else if (outcome.ok) {
             logger().info(QStringLiteral("%{public}s成功"), description);
-            answered(true);
-            return;
+        } else {
+            logger().error(QStringLiteral("%{public}s失败，errorNumber=%{public}ld"), description, outcome.errorNumber);
+            if (!outcome.errorText.isEmpty())
+                logger().error(QStringLiteral("%{public}s: %{public}s"), description, outcome.errorText);
         }
-        logger().error(QStringLiteral("%{public}s失败，errorNumber=%{public}ld"), description, outcome.errorNumber);
-        if (!outcome.errorText.isEmpty())
-            logger().error(QStringLiteral("%{public}s: %{public}s"), description, outcome.errorText);
-        answered(false);
+        answered(outcome);
     };
     if (request == SystemRequest::powerOff)
         m_power->powerOff(std::move(finish));

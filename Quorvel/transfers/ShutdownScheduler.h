@@ -65,11 +65,14 @@ public:
     void reevaluate(bool once, bool always);
 
     // Runs a request to the system, logging "<description>成功" or "<description>失败，errorNumber=…"
-    // (or that it could not be made); answers whether the system agreed. The settings' probe
-    // asks with `probe` and "自动化授权".
-    void runSystemRequest(SystemRequest request, const QString &description, std::function<void(bool)> answered);
-    // Opens the desktop's settings where the user may allow the shutdown.
-    void openAutomationSettings();
+    // (or that it could not be made); answers how it ended (agreed: made and ok). The settings'
+    // probe asks with `probe` and "自动化授权".
+    void runSystemRequest(SystemRequest request, const QString &description,
+                          std::function<void(const SystemRequestOutcome &)> answered);
+    // The alert that says why the system would not power off: its login manager is missing (or
+    // cannot power this machine off), or it refused the user. There is nothing for the program
+    // to open: the permission is the system administrator's.
+    static Alert refusalAlert(const SystemRequestOutcome &outcome);
 
     // Paused or failed tasks of both engines: they will not go on.
     qint64 leftoverCount() const;
@@ -89,7 +92,7 @@ private:
     void shutDown();
     void finishCountdown();
     void handleShutdownRefused();
-    QCoro::Task<void> showAutomationPermissionAlert();
+    QCoro::Task<void> showRefusalAlert(SystemRequestOutcome outcome);
     void applySwitches(bool enabled);
     qint64 taskCount() const;
     qint64 activeWork() const;

@@ -3,8 +3,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace quorvel {
 
@@ -13,10 +11,6 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.login1");
 const QString kPath = QStringLiteral("/org/freedesktop/login1");
 const QString kInterface = QStringLiteral("org.freedesktop.login1.Manager");
-
-// The settings programs of the common desktops, first installed wins.
-const char *const kSettingsPrograms[] = {"gnome-control-center", "systemsettings", "xfce4-settings-manager",
-                                         "cinnamon-settings", "mate-control-center", "lxqt-config"};
 
 } // namespace
 
@@ -62,16 +56,6 @@ void LogindPower::canPowerOff(Answer answered)
              return SystemRequestOutcome{.ok = false, .errorText = answer};
          },
          std::move(answered));
-}
-
-bool LogindPower::openSettings()
-{
-    for (const char *name : kSettingsPrograms) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!program.isEmpty())
-            return QProcess::startDetached(program, {});
-    }
-    return false;
 }
 
 } // namespace quorvel

@@ -26,8 +26,6 @@ public:
     virtual void powerOff(Answer answered) = 0;
     // Whether powering off is allowed: yes, or after the user confirms.
     virtual void canPowerOff(Answer answered) = 0;
-    // Opens the desktop's settings, where the user can allow it; false when none is installed.
-    virtual bool openSettings() = 0;
 };
 
 // systemd-logind's Manager on the system bus (another bus in tests).
@@ -36,7 +34,6 @@ public:
     explicit LogindPower(QDBusConnection bus = QDBusConnection::systemBus());
     void powerOff(Answer answered) override;
     void canPowerOff(Answer answered) override;
-    bool openSettings() override;
 
 private:
     void call(const QString &method, const QVariantList &arguments, std::function<SystemRequestOutcome(const QDBusMessage &)> read,

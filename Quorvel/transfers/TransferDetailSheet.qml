@@ -49,6 +49,8 @@ Rectangle {
             color: Colors.textPrimary
             font.weight: Font.DemiBold
             FontScaled.size: 16
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         Item {
             objectName: "detailClose"

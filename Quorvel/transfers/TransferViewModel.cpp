@@ -322,6 +322,12 @@ QString TransferViewModel::deleteMessage(const QStringList &ids) const
     using czk::AppLanguageBundle;
     const qint64 n = ids.size();
     const bool records = n >= 1 && allCompleted(ids);
+    if (!records && !isDownloadTab()) {
+        return n == 1 ? AppLanguageBundle::localized(
+                            QStringLiteral("确定删除该任务吗？进行中的任务会停止，未上传完的文件不会保存到云端。"))
+                      : AppLanguageBundle::localizedFormat(
+                            QStringLiteral("确定删除选中的 %lld 个传输任务吗？进行中的任务会停止，未上传完的文件不会保存到云端。"), n);
+    }
     if (!records) {
         return n == 1 ? AppLanguageBundle::localized(
                             QStringLiteral("确定删除该任务吗？进行中的任务会停止，未下载完的临时文件将被清除。"))

@@ -5,6 +5,7 @@
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/ui/ButtonReturnKey.h"
+#include "Quorvel/ui/DialogNames.h"
 #include "Quorvel/ui/ServiceNetworkAccess.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
@@ -47,6 +48,7 @@ void installApplication(QGuiApplication &app)
     QObject::connect(&language, &UiLanguage::languageChanged, &app, applyFont);
     forwardLanguageChanges();
     ButtonReturnKey::install();
+    DialogNames::install();
 }
 
 void forwardLanguageChanges()

@@ -37,6 +37,10 @@ struct SheetHost::Request {
     // The frame (a Popup) and, inside it, the view; both go when the sheet ends.
     QPointer<QObject> frame;
     QPointer<QQuickItem> item;
+    // What had the keyboard in the window below when the sheet opened, and whether the keyboard
+    // had brought it there (its mark showed): it has the keyboard back when the sheet ends.
+    QPointer<QQuickItem> focusBefore;
+    bool focusBeforeMarked = false;
 };
 
 SheetHost::SheetHost(QQuickWindow *window) : QObject(window), m_window(window)
@@ -179,6 +183,10 @@ bool SheetHost::show(const std::shared_ptr<Request> &request)
     if (!below)
         below = m_window;
     QQuickItem *content = below->contentItem();
+    if (QQuickItem *focused = below->activeFocusItem(); focused && focused != content) {
+        request->focusBefore = focused;
+        request->focusBeforeMarked = focused->property("visualFocus").toBool();
+    }
     QQmlComponent viewComponent(engine, request->view);
     QObject *made = viewComponent.isReady()
                         ? viewComponent.createWithInitialProperties(request->properties, engine->rootContext())
@@ -264,6 +272,7 @@ void SheetHost::finish(const std::shared_ptr<Request> &request, std::optional<QV
     }
     if (!wasShown)
         return;
+    restoreFocus(request);
     updateTop();
     // The sheet below takes the keyboard back, unless the lock holds it.
     if (!m_held && !m_shown.empty() && m_window && m_window->isVisible()) {
@@ -275,6 +284,31 @@ void SheetHost::finish(const std::shared_ptr<Request> &request, std::optional<QV
     }
     emit currentSheetChanged();
     showNext();
+}
+
+void SheetHost::restoreFocus(const std::shared_ptr<Request> &request)
+{
+    QPointer<QQuickItem> back = request->focusBefore;
+    if (!back)
+        return;
+    const Qt::FocusReason reason = request->focusBeforeMarked ? Qt::TabFocusReason : Qt::OtherFocusReason;
+    // After the frame has closed (a popup that closes leaves the focus on the window's content),
+    // unless the keyboard went elsewhere meanwhile (the sheet's action opened another sheet, or
+    // moved on to another control).
+    QMetaObject::invokeMethod(
+        this,
+        [this, back, reason] {
+            if (!back || !back->isVisible() || !back->isEnabled() || !m_shown.empty())
+                return;
+            QQuickWindow *window = back->window();
+            if (!window)
+                return;
+            QQuickItem *now = window->activeFocusItem();
+            if (now && now != window->contentItem() && now->isVisible() && !now->inherits("QQuickPopupItem"))
+                return;
+            back->forceActiveFocus(reason);
+        },
+        Qt::QueuedConnection);
 }
 
 void SheetHost::finishAll()

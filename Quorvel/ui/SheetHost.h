@@ -131,6 +131,8 @@ private:
     bool show(const std::shared_ptr<Request> &request);
     void finish(const std::shared_ptr<Request> &request, std::optional<QVariant> answer);
     void finishAll();
+    // The control that had the keyboard before the last sheet opened has it back.
+    void restoreFocus(const std::shared_ptr<Request> &request);
     // Only the top sheet takes Esc and the keyboard focus.
     void updateTop();
 

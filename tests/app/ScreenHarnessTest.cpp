@@ -66,6 +66,34 @@ TEST(ScreenHarnessTest, TwoViewsAtOnceShareOneMessageHandler)
 // The item-tree check names each kind of fault at the item that has it, and nothing else: a text
 // cut off (unless its file's elisions are asked for), one running over its neighbour in a row, a
 // control past the window or without a name, a program text left in Chinese in English.
+// Small text under 4.5 : 1 against what lies behind it is told; large text, text of a disabled
+// control, and text at full contrast are not.
+TEST(ScreenHarnessTest, ContrastFaultsTellFaintSmallText)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(R"(
+import QtQuick
+Rectangle {
+    implicitWidth: 300; implicitHeight: 160; color: "#ffffff"
+    Text { objectName: "faint"; y: 0; text: "faint words"; color: "#9aa5b1"; font.pixelSize: 12 }
+    Text { objectName: "faded"; y: 20; text: "faded words"; color: "#1a2734"; opacity: 0.3; font.pixelSize: 12 }
+    Text { objectName: "large"; y: 40; text: "large words"; color: "#9aa5b1"; font.pixelSize: 28 }
+    Item { enabled: false; y: 80; Text { objectName: "disabled"; text: "disabled words"; color: "#9aa5b1"; font.pixelSize: 12 } }
+    Rectangle {
+        y: 110; width: 200; height: 30; color: "#1e3a5f"
+        Text { objectName: "onFill"; text: "on a fill"; color: "#3b82f6"; font.pixelSize: 12 }
+        Text { objectName: "readable"; x: 100; text: "readable"; color: "#ffffff"; font.pixelSize: 12 }
+    }
+})"),
+              nullptr);
+    const QString faults = h.contrastFaults().join(QLatin1Char('\n'));
+    for (const char *name : {"faint", "faded", "onFill"})
+        EXPECT_TRUE(faults.contains(QStringLiteral("\"%1\"").arg(QLatin1String(name)))) << name << ":\n" << faults.toStdString();
+    for (const char *name : {"large", "disabled", "readable"})
+        EXPECT_FALSE(faults.contains(QStringLiteral("\"%1\"").arg(QLatin1String(name)))) << name << ":\n" << faults.toStdString();
+    EXPECT_TRUE(faults.contains(QStringLiteral("low contrast 3.13:1 (#3b82f6 on #1e3a5f)"))) << faults.toStdString();
+}
+
 TEST(ScreenHarnessTest, LayoutFaultsNameEachFaultAtItsItem)
 {
     ScreenHarness h;

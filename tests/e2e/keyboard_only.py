@@ -126,6 +126,7 @@ def test_the_main_window_by_the_keyboard_alone(session):
     _tabs_reach(session, [("push button", "全部文件")], 40)
     session.key("Return")
     session.find("push button", "上传")
+    session.find("table row", "文档")
     session.key("ctrl+shift+n")
     session.find("heading", "新建文件夹")
     session.find("text", "请输入文件夹名称")
@@ -138,3 +139,50 @@ def test_the_main_window_by_the_keyboard_alone(session):
     session.find("label", "此文件夹为空")
     if not wait_for(lambda: "keys only" in drive_tree(session, ROOT_ID)["folders"]):
         session.fail("the stand-in's root is %r" % drive_tree(session, ROOT_ID))
+
+
+def _gone(session, role, name):
+    if not wait_for(lambda: not session.find_all(role, name)):
+        session.fail("the %s %r is still showing" % (role, name))
+
+
+def _frame_in_screen(session):
+    """(left, top, right, bottom) of the main window on the screen, and the screen's size."""
+    display = session._x_display()
+    root = display.screen().root
+    window = display.create_resource_object("window", session.x_window("Quorvel"))
+    geometry = window.get_geometry()
+    place = root.translate_coords(window, 0, 0)
+    return ((place.x, place.y, place.x + geometry.width, place.y + geometry.height),
+            (display.screen().width_in_pixels, display.screen().height_in_pixels))
+
+
+def test_the_new_menu_opened_by_the_pointer_takes_the_keys(session):
+    session.sign_in_as_demo()
+    session.find("push button", "演示用户")
+    session.find("table row", "文档")
+
+    # The main window, larger than the login window before it, stays off the screen's edges.
+    if not wait_for(lambda: _frame_in_screen(session)[0][2] - _frame_in_screen(session)[0][0] >= 1280):
+        session.fail("the main window is %r" % (_frame_in_screen(session),))
+    (left, top, right, bottom), (width, height) = _frame_in_screen(session)
+    if left < 0 or right >= width:
+        session.fail("the main window spans x %d to %d on a screen %d wide" % (left, right, width))
+
+    # Down and Return choose the menu's first row, not the list's first folder behind it.
+    session.find("push button", "新建").press()
+    session.find("menu item", "文件夹")
+    session.key("Down")
+    session.key("Return")
+    session.find("heading", "新建文件夹")
+    _gone(session, "menu item", "文件夹")
+    session.key("Escape")
+    _gone(session, "heading", "新建文件夹")
+
+    # Escape closes the menu opened by the pointer.
+    session.find("push button", "新建").press()
+    session.find("menu item", "文件夹")
+    session.key("Escape")
+    _gone(session, "menu item", "文件夹")
+    session.find("push button", "上传")
+    session.find("table row", "文档")

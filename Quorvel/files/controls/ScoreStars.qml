@@ -12,7 +12,7 @@ Item {
     readonly property int count: FilesControls.starCount(root.score)
     readonly property real starSize: AppFontScale.scaledSize(root.size, AppFontScale.level)
     readonly property real rimSize: AppFontScale.scaledSize(1.16 * root.size, AppFontScale.level)
-    readonly property string help: root.count + " 星评分"
+    readonly property string help: root.count + qsTr(" 星评分")
 
     visible: root.count > 0
     implicitWidth: root.count > 0 ? stars.implicitWidth : 0

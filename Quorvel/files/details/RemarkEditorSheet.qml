@@ -14,6 +14,8 @@ Popup {
     readonly property RemarkEditorSheetModel model_: root.view.remark
 
     objectName: "remarkEditorSheet"
+    // Its heading is the editor page's: screen readers name the sheet by this.
+    property string dialogName: qsTr("编辑备注")
     anchors.centerIn: parent
     width: 760
     height: 640

@@ -414,7 +414,8 @@ Item {
                     background: FocusFrame {}
                     contentItem: Text {
                         text: parent.visible ? root.row.locationShown : ""
-                        color: Colors.accent
+                        // On a selected row's fill the accent is too faint to read.
+                        color: root.row.selected ? Colors.linkOnSelection : Colors.accent
                         font.underline: locationHover.hovered
                         elide: Text.ElideMiddle
                         FontScaled.size: 12

@@ -59,6 +59,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: true
         Accessible.role: Accessible.Table
+        Accessible.name: qsTr("文件列表")
         // The Menu key and Shift+F10 open the current row's context menu over its ring.
         Keys.onPressed: (event) => {
             if (event.key !== Qt.Key_Menu && !(event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier))
@@ -131,6 +132,10 @@ Item {
                     FileGridCell {
                         anchors.fill: parent
                         cell: cellItem.cell
+                        Accessible.selectable: true
+                        Accessible.selected: cellItem.cell.selected
+                        Accessible.focusable: true
+                        Accessible.focused: flick.activeFocus && cellItem.position === root.view.bodies.currentRow
                     }
                     TapHandler {
                         onSingleTapped: body.rows.singleClick(cellItem.index)

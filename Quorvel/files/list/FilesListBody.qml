@@ -71,6 +71,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: true
         Accessible.role: Accessible.Table
+        Accessible.name: qsTr("文件列表")
         // The Menu key and Shift+F10 open the current row's context menu over its ring.
         Keys.onPressed: (event) => {
             if (event.key !== Qt.Key_Menu && !(event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier))
@@ -136,6 +137,7 @@ Item {
                     y: position * 48
                     width: content.width
                     rows: body.rows
+                    current: flick.activeFocus && position === root.view.bodies.currentRow
                     onContextMenuRequested: (scenePos) => root.view.menus.openRowMenu(listRow.rowView.id, scenePos)
                 }
                 // qmllint enable unqualified

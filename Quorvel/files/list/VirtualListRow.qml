@@ -17,6 +17,8 @@ Item {
     required property bool acceptsFolderDrop
 
     property bool folderDropTargeted: false
+    // The row the keyboard is at while the list has the keys: screen readers hear it as focused.
+    property bool current: false
 
     // A right-click on the row: its context menu at that point (window coordinates).
     signal contextMenuRequested(point scenePos)
@@ -33,9 +35,14 @@ Item {
     }
 
     FileListRow {
+        objectName: "fileListRow"
         anchors.fill: parent
         opacity: root.cutPending ? 0.45 : 1
         row: root.rowView
+        Accessible.selectable: true
+        Accessible.selected: root.selected
+        Accessible.focusable: true
+        Accessible.focused: root.current
     }
 
     Rectangle {

@@ -1,8 +1,9 @@
 // The keyboard commands of the pane that takes global commands, and what the file-menu commands
 // do there. The keys are read from the screen's window before any item sees them: open, delete
 // and rename the selection, move it with the arrow keys, Home and End, Tab to the next pane, cut,
-// copy, paste and select all, and a layered Escape. Each menu command acts on the selection as it
-// stands when the command arrives; a command missing the selection it needs does nothing.
+// copy, paste and select all, a layered Escape, and Alt+Up or Alt+Left up a folder. Each menu
+// command acts on the selection as it stands when the command arrives; a command missing the
+// selection it needs does nothing.
 #include "Quorvel/files/screen/FilesCommands.h"
 
 #include "Quorvel/components/ShortcutStore.h"
@@ -237,6 +238,11 @@ bool FilesCommands::handleKeyDown(const QKeyEvent &event, QWindow *window)
         // Any other field (the pager's page number, for one) keeps every key too: a Backspace
         // there edits the field and never asks to delete the selected files.
         return false;
+    }
+    // Alt+Up and Alt+Left go up a folder, as Ctrl+Up does: the desktop's keys for up and back.
+    if (modifiers == Qt::AltModifier && (key == Qt::Key_Up || key == Qt::Key_Left)) {
+        runMenuAction(FilesMenuAction::goUp);
+        return true;
     }
     if (keyOfFocusedControl(focusItem, key))
         return false;

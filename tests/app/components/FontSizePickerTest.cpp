@@ -98,7 +98,7 @@ TEST_F(FontSizePickerTest, LevelZeroIsADotAndCaptionsStayElevenPoints)
     EXPECT_EQ(h.require(QStringLiteral("filledTrack"))->width(), 220);
 }
 
-TEST_F(FontSizePickerTest, ArrowKeysStepTheLevel)
+TEST_F(FontSizePickerTest, ArrowKeysStepTheLevelAndHomeAndEndGoToTheEnds)
 {
     QQuickItem *frame = h.require(QStringLiteral("focusFrame"));
     track->setFocus(false);
@@ -115,6 +115,10 @@ TEST_F(FontSizePickerTest, ArrowKeysStepTheLevel)
     for (int i = 0; i < 4; ++i)
         h.key(Qt::Key_Left);
     EXPECT_EQ(scale.level(), 0);
+    h.key(Qt::Key_End);
+    EXPECT_EQ(scale.level(), 4) << "End: the largest";
+    h.key(Qt::Key_Home);
+    EXPECT_EQ(scale.level(), 0) << "Home: the smallest";
 }
 
 TEST_F(FontSizePickerTest, Screenshots)

@@ -265,7 +265,7 @@ TEST(FilesControlsView, CreateMenusCloseBeforeTheyAskForTheirThing)
     EXPECT_EQ(h.accessibleName(compact), QStringLiteral("上传或新建"));
 }
 
-TEST(FilesControlsView, AMenuOpenedFromTheKeyboardTakesTheFocusAndGivesItBack)
+TEST(FilesControlsView, AMenuTakesTheKeysWhenItOpensAndGivesThemBack)
 {
     ScreenHarness h;
     ASSERT_NE(h.loadQml(kCreateMenus), nullptr);
@@ -297,10 +297,31 @@ TEST(FilesControlsView, AMenuOpenedFromTheKeyboardTakesTheFocusAndGivesItBack)
     EXPECT_TRUE(quorvel::test::waitUntil([&] { return focused() == QStringLiteral("newToolMenu"); }));
     EXPECT_FALSE(newMenu->property("show").toBool());
 
-    // Opened by the pointer, the menu leaves the focus alone.
-    h.require(QStringLiteral("compactCreate"))->forceActiveFocus(Qt::MouseFocusReason);
+    // Opened by the pointer, the menu takes the keys with no row marked: Space and Return press
+    // nothing, Down marks the first row and Return presses it, and what had the focus has it back.
+    QQuickItem *compact = h.require(QStringLiteral("compactCreate"));
+    compact->forceActiveFocus(Qt::MouseFocusReason);
     h.click(newMenu);
-    h.settle();
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return focused() == QStringLiteral("newMenuFolder"); })) << focused().toStdString();
+    EXPECT_FALSE(h.require(QStringLiteral("newMenuFolder"))->property("visualFocus").toBool());
+    h.key(Qt::Key_Space);
+    h.key(Qt::Key_Return);
     EXPECT_TRUE(newMenu->property("show").toBool());
-    EXPECT_NE(focused(), QStringLiteral("newMenuFolder"));
+    h.key(Qt::Key_Down);
+    EXPECT_EQ(focused(), QStringLiteral("newMenuFolder"));
+    EXPECT_TRUE(h.require(QStringLiteral("newMenuFolder"))->property("visualFocus").toBool());
+    h.key(Qt::Key_Return);
+    EXPECT_FALSE(newMenu->property("show").toBool());
+    EXPECT_EQ(h.root()->property("asked").toStringList(), (QStringList{"doc3", "folder"}));
+    EXPECT_TRUE(quorvel::test::waitUntil([&] { return focused() == QStringLiteral("newToolMenu"); }))
+        << "the clicked button had the focus";
+    EXPECT_FALSE(newMenu->property("visualFocus").toBool());
+
+    // Up from the unmarked first row goes to the last; Escape closes the menu.
+    h.click(compact);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return focused() == QStringLiteral("compactCreateUpload"); }));
+    h.key(Qt::Key_Up);
+    EXPECT_EQ(focused(), QStringLiteral("compactCreateCloudDownload"));
+    h.key(Qt::Key_Escape);
+    EXPECT_TRUE(quorvel::test::waitUntil([&] { return !compact->property("show").toBool(); }));
 }

@@ -13,6 +13,7 @@
 #include "Quorvel/files/workspace/FilesWorkspaceModel.h"
 #include "Quorvel/preview/PreviewWindowController.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QQuickWindow>
 #include <QtTest/QTest>
@@ -273,6 +274,18 @@ TEST_F(FilesViewKeysTest, RenameDeleteCopyAndPasteKeysOpenTheirDialogsAndKeysWai
     h.key(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(env().filesClipboard()) << "a move empties the clipboard";
     ASSERT_TRUE(waitUntil([&] { return names(*m_pane) == QStringList{QStringLiteral("f1.txt")}; }));
+
+    // Alt+Up and Alt+Left go up a folder, as Ctrl+Up does.
+    const QString sub = m_pane->currentDirectoryId();
+    for (int key : {int(Qt::Key_Up), int(Qt::Key_Left)}) {
+        SCOPED_TRACE(key);
+        m_pane->navigate(sub);
+        ASSERT_TRUE(settled(*m_pane));
+        ASSERT_TRUE(waitUntil([&] { return m_pane->parentDirectoryId() == std::optional(m_folder); }));
+        h.key(key, Qt::AltModifier);
+        EXPECT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == m_folder; }));
+        ASSERT_TRUE(settled(*m_pane));
+    }
 }
 
 TEST_F(FilesViewKeysTest, EscapeClearsOneLayerAPress)
@@ -568,6 +581,22 @@ TEST_F(FilesViewKeysTest, TabReachesTheBodyWhichRingsTheCurrentRowAndReturnOpens
         EXPECT_LE(std::abs(ring->x() - place.x()), 2.5) << "the ring sits on the current row";
         EXPECT_LE(std::abs(ring->y() - place.y()), 2.5) << "the ring sits on the current row";
         EXPECT_TRUE(h.window()->activeFocusItem()->objectName().endsWith(QStringLiteral("Flickable"))) << "the keys kept the focus";
+        // Screen readers hear the current row as focused and selected, and the list by its name.
+        EXPECT_EQ(h.accessibleName(h.window()->activeFocusItem()), QStringLiteral("文件列表"));
+        int told = 0;
+        QList<QQuickItem *> queue{h.window()->contentItem()};
+        while (!queue.isEmpty()) {
+            QQuickItem *item = queue.takeFirst();
+            queue.append(item->childItems());
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+            if (!accessible || !item->isVisible() || accessible->text(QAccessible::Name) != items.at(folder).name
+                || (accessible->role() != QAccessible::Row && accessible->role() != QAccessible::Cell))
+                continue;
+            ++told;
+            EXPECT_TRUE(accessible->state().selected);
+            EXPECT_TRUE(accessible->state().focused);
+        }
+        EXPECT_EQ(told, 1) << "one row or cell tells the folder";
     }
     // The Menu key and Shift+F10 open the current row's context menu at its place.
     for (auto [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},

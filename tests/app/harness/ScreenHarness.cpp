@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QRegion>
+#include <QHash>
+#include <QScreen>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QFileInfo>
@@ -32,6 +34,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <optional>
 #include <ctime>
 
 namespace quorvel::test {
@@ -891,6 +895,15 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
                 && (untranslated(text, language) || (withoutBullet(text) != text && untranslated(withoutBullet(text), language))))
                 faults << QStringLiteral("not in %1: ").arg(language) + shown;
         }
+        // A dialog (a modal popup) is told by its name, its heading.
+        if (item->inherits("QQuickPopupItem") && item->parent() && item->parent()->property("modal").toBool()) {
+            QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(item);
+            if (!dialog || dialog->text(QAccessible::Name).trimmed().isEmpty()) {
+                const auto *content = item->parent()->property("contentItem").value<QQuickItem *>();
+                faults << QStringLiteral("unnamed dialog: \"%1\" of %2")
+                              .arg(item->parent()->objectName(), content ? declaringFile(content) : QString());
+            }
+        }
         // Qt blanks a password field's name; a field that is ignored stands behind another. A
         // control of Qt Quick Controls takes its text (a field its placeholder) for its name once
         // a screen reader asks.
@@ -1161,6 +1174,120 @@ const QSet<QString> &knownFaults()
 }
 
 } // namespace
+
+namespace {
+
+// WCAG's relative luminance of an opaque colour.
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool enabledAll(const QQuickItem *item)
+{
+    for (const QQuickItem *at = item; at; at = at->parentItem())
+        if (!at->isEnabled())
+            return false;
+    return true;
+}
+
+double effectiveOpacity(const QQuickItem *item)
+{
+    double opacity = 1;
+    for (const QQuickItem *at = item; at; at = at->parentItem())
+        opacity *= at->opacity();
+    return opacity;
+}
+
+// The colour most pixels of the box show: behind a line of text, its background.
+std::optional<QColor> commonColour(const QImage &image, const QRect &box)
+{
+    QHash<QRgb, int> counts;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000u];
+    QRgb best = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    }
+    return most > 0 ? std::optional(QColor(best)) : std::nullopt;
+}
+
+} // namespace
+
+QStringList ScreenHarness::contrastFaults()
+{
+    QStringList faults;
+    if (!m_window)
+        return faults;
+    const QImage image = windowPicture(m_window.get()).convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = image.devicePixelRatio();
+    const qreal dpi = m_window->screen() ? m_window->screen()->logicalDotsPerInch() : 96;
+    // Under a modal popup only the popups are read: what lies under its dimming is not there to
+    // be read.
+    const auto inPopup = [](const QQuickItem *item) {
+        for (const QQuickItem *at = item; at; at = at->parentItem())
+            if (at->inherits("QQuickPopupItem"))
+                return true;
+        return false;
+    };
+    bool modalShown = false;
+    {
+        QList<QQuickItem *> all{m_window->contentItem()};
+        while (!all.isEmpty() && !modalShown) {
+            QQuickItem *item = all.takeFirst();
+            all.append(item->childItems());
+            modalShown = item->inherits("QQuickPopupItem") && item->isVisible() && item->parent()
+                         && item->parent()->property("modal").toBool() && item->parent()->property("dim").toBool();
+        }
+    }
+    QList<QQuickItem *> queue{m_window->contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem *item = queue.takeFirst();
+        queue.append(item->childItems());
+        if (!isText(item) || !shownOnScreen(item) || item->width() <= 0 || item->height() <= 0 || !enabledAll(item)
+            || (modalShown && !inPopup(item)))
+            continue;
+        const QString text = item->property("text").toString();
+        if (text.trimmed().isEmpty())
+            continue;
+        const QFont font = item->property("font").value<QFont>();
+        const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
+        if (pixels >= 24 || (font.weight() >= QFont::Bold && pixels >= 18.66))
+            continue;
+        const QRectF painted = unclipped(item, paintedText(item)).intersected(QRectF(QPointF(0, 0), m_window->size()));
+        const QRect box = QRectF(painted.topLeft() * ratio, painted.size() * ratio).toAlignedRect().intersected(image.rect());
+        if (box.width() < 2 || box.height() < 2)
+            continue;
+        const std::optional<QColor> behind = commonColour(image, box);
+        if (!behind)
+            continue;
+        const QColor declared = item->property("color").value<QColor>();
+        const double alpha = declared.alphaF() * effectiveOpacity(item);
+        const QColor shown = QColor::fromRgbF(float(declared.redF() * alpha + behind->redF() * (1 - alpha)),
+                                              float(declared.greenF() * alpha + behind->greenF() * (1 - alpha)),
+                                              float(declared.blueF() * alpha + behind->blueF() * (1 - alpha)));
+        const double measured = contrast(shown, *behind);
+        if (measured < 4.5)
+            faults << QStringLiteral("low contrast %1:1 (%2 on %3): %4 (%5)")
+                          .arg(QString::number(measured, 'f', 2), declared.name(), behind->name(), describe(item),
+                               text.left(40));
+    }
+    return faults;
+}
 
 void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
 {

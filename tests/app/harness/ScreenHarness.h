@@ -149,6 +149,12 @@ public:
     QStringList layoutFaultsAtRest(const QStringList &mayElide = {}, const QStringList &dataTexts = {},
                                    const QStringList &verbatim = {});
 
+    // The small texts shown (under 24 pixels, or 18.66 bold) that stand out from what lies behind
+    // them by less than 4.5 : 1, the usual floor for small text, a line per text ("low contrast
+    // 3.13:1: …"): the text's colour at its opacity over the colour most of its painted box
+    // shows. Texts of disabled controls, and texts under a modal popup's dimming, are left out.
+    QStringList contrastFaults();
+
     // The controls that Tab reaches but that draw nothing different when they hold the focus,
     // a line per control ("no focus mark: …"), in the scheme in use: each is given the focus in
     // turn and its place (and a few points around it) compared with the window where none of

@@ -93,11 +93,46 @@ TEST_F(MainWindowTest, SidebarShowsTheRoutesTheCapacityAndTheBadges)
     EXPECT_EQ(badgeOf(QStringLiteral("cloudDownload"))->childItems().first()->property("text").toString(),
               QStringLiteral("2"));
     h.writeVariants(QStringLiteral("MainSidebar-badges"));
+    // White on the badges reads at 4.5 : 1 or better in both schemes.
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        h.setScheme(scheme);
+        h.settle();
+        EXPECT_EQ(h.contrastFaults().filter(QStringLiteral("sidebarBadge")), QStringList());
+    }
+    h.setScheme(ColorScheme::light);
 
     // Rows select their route; "扩容" opens the purchase centre on its space tab.
     h.click(h.require(QStringLiteral("sidebarRow-starred")));
     EXPECT_EQ(w.route(), SidebarRoute::starred);
     EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("sidebarRow-starred"))), QStringLiteral("星标文件"));
+
+    // Up and Down move the keys between the rows; they stop at the last row.
+    QQuickItem *starred = h.require(QStringLiteral("sidebarRow-starred"));
+    QQuickItem *next = starred->nextItemInFocusChain(true);
+    ASSERT_TRUE(next && next->objectName().startsWith(QStringLiteral("sidebarRow-")));
+    starred->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Down);
+    EXPECT_TRUE(next->hasActiveFocus()) << "Down: " << next->objectName().toStdString();
+    h.key(Qt::Key_Up);
+    EXPECT_TRUE(starred->hasActiveFocus());
+    QQuickItem *last = starred;
+    while (last->nextItemInFocusChain(true)->objectName().startsWith(QStringLiteral("sidebarRow-")))
+        last = last->nextItemInFocusChain(true);
+    last->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Down);
+    EXPECT_TRUE(last->hasActiveFocus()) << "the footer's button is Tab's, not Down's";
+    EXPECT_EQ(w.route(), SidebarRoute::starred) << "the keys move, Space or Return chooses";
+    EXPECT_GE(h.sceneRect(last).top(), 0);
+    EXPECT_LE(h.sceneRect(last).bottom(), h.sceneRect(h.require(QStringLiteral("capacityFooter"))).top())
+        << "the row the keys reached is scrolled into sight above the footer";
+    // At the largest text size the rows do not fit: the scroll bar says the list goes on.
+    QQuickItem *bar = h.require(QStringLiteral("sidebarScrollBar"));
+    EXPECT_FALSE(bar->isVisible()) << "none while every row fits";
+    h.setFontLevel(4);
+    h.settle();
+    EXPECT_TRUE(bar->isVisible());
+    h.setFontLevel(1);
+    h.settle();
     h.click(h.require(QStringLiteral("capacityExpandButton")));
     EXPECT_EQ(purchaseTabs, std::vector{czk::PurchaseTab::space});
 }

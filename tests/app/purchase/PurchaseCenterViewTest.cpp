@@ -384,6 +384,25 @@ TEST_F(PurchaseCenterViewTest, EachTabPageDrawn)
     h.writeVariants(QStringLiteral("PurchaseCenterView-korrin"), {}, {QStringLiteral("zh-Hans")});
 }
 
+// In a window lower than the confirm sheet would be, the sheet keeps inside it: its body
+// scrolls and its foot, the notices, shows whole.
+TEST_F(PurchaseCenterViewTest, TheConfirmSheetFitsALowWindow)
+{
+    PurchaseCenterPage &page = openPage();
+    run(env().refreshUserInfo());
+    ScreenHarness h;
+    h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1200, 753)});
+    choose(QStringLiteral("25010101"));
+    h.settle();
+    page.pay();
+    ASSERT_EQ(model().phase().kind, PurchaseCenterModel::Phase::confirming);
+    h.settle();
+    const QRectF foot = h.sceneRect(h.require(QStringLiteral("confirmFooter")));
+    EXPECT_LE(foot.bottom(), 753) << "the notices end at " << foot.bottom();
+    EXPECT_GE(h.sceneRect(h.require(QStringLiteral("confirmTitle"))).top(), 0);
+    page.dismissSheet();
+}
+
 // The page at the window's first size (1200 × 820): the tab's art is drawn whole at the page's
 // width in its 1280 : 387 aspect, past the 320 of its layer, and the banner's artwork lies wholly
 // inside the band the 132-high banner shows of it, so neither ends in a straight cut.

@@ -56,7 +56,6 @@ public:
         ++probes;
         answered({.ok = allows});
     }
-    bool openSettings() override { return true; }
 };
 
 class SettingsTest : public AppEnvironmentTest {

@@ -232,6 +232,8 @@ TEST_F(SettingsTest, TheShutdownSwitchesExcludeEachOtherAndNeedTheSystem)
     EXPECT_FALSE(model().transfer()->shutdownOnce());
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title.text(), QStringLiteral("无法自动关机"));
+    EXPECT_TRUE(alerts[0].message.text().contains(QStringLiteral("logind"))) << alerts[0].message.text().toStdString();
+    EXPECT_EQ(alerts[0].buttons.size(), 1) << "nothing to open: only 好";
 }
 
 class ScriptedChooser : public FileChooser {

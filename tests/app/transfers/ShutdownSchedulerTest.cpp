@@ -17,23 +17,19 @@ using Arming = czk::ShutdownAfterTransferArming;
 class ScriptedPower : public SystemPower {
 public:
     bool refuse = false;
+    // How powering off fails when refused.
+    SystemRequestOutcome refusal{.ok = false, .errorNumber = 9};
     int powerOffs = 0;
     int probes = 0;
-    int settingsOpened = 0;
     void powerOff(Answer answered) override
     {
         ++powerOffs;
-        answered({.ok = !refuse, .errorNumber = refuse ? 9 : 0});
+        answered(refuse ? refusal : SystemRequestOutcome{.ok = true});
     }
     void canPowerOff(Answer answered) override
     {
         ++probes;
         answered({.ok = !refuse});
-    }
-    bool openSettings() override
-    {
-        ++settingsOpened;
-        return true;
     }
 };
 
@@ -226,24 +222,52 @@ TEST_F(ShutdownSchedulerTest, TheEndOfTheCountdownPowersOffOnce)
     EXPECT_EQ(m_power->powerOffs, 1);
 }
 
+// A refusal says in the system's own terms what stood in the way, and offers nothing to open.
 TEST_F(ShutdownSchedulerTest, ARefusedShutdownClearsBothSwitchesAndExplains)
 {
-    m_defaults->set(ShutdownScheduler::kAlwaysKey, true);
-    reachCountdown();
-    m_power->refuse = true;
-    m_alertAnswer = 0;
-    countdown()->shutDown();
-    settle();
-    EXPECT_EQ(m_power->powerOffs, 1);
-    EXPECT_FALSE(m_defaults->boolValue(ShutdownScheduler::kOnceKey));
-    EXPECT_FALSE(m_defaults->boolValue(ShutdownScheduler::kAlwaysKey));
-    EXPECT_TRUE(in<Arming::Disabled>());
-    ASSERT_EQ(m_alerts.size(), 1u);
-    EXPECT_EQ(m_alerts[0].title.text(), QStringLiteral("无法自动关机"));
-    EXPECT_EQ(m_alerts[0].buttons.size(), 2);
-    EXPECT_EQ(m_power->settingsOpened, 1) << "去设置 opens the settings";
-    EXPECT_TRUE(m_log.contains(QStringLiteral("关机请求失败，errorNumber=9")));
-    EXPECT_TRUE(m_log.contains(QStringLiteral("关机请求被拒，复位开关并引导用户开启自动化权限")));
+    struct Case {
+        const char *what;
+        SystemRequestOutcome refusal;
+        const char *message;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"logind refused",
+         {.ok = false, .errorNumber = 9, .errorText = "org.freedesktop.DBus.Error.AccessDenied: not allowed"},
+         "本系统的登录管理器（logind）拒绝了关机请求：当前用户没有关机的权限。如需自动关机，请联系系统管理员。",
+         "关机请求失败，errorNumber=9"},
+        {"no logind on the bus",
+         {.ok = false, .errorNumber = 2, .errorText = "org.freedesktop.DBus.Error.ServiceUnknown: no login1"},
+         "本系统的登录管理器（logind）不可用，Quorvel 无法自动关机。", "关机请求失败，errorNumber=2"},
+        {"no system bus", {.made = false, .errorText = "no system bus"},
+         "本系统的登录管理器（logind）不可用，Quorvel 无法自动关机。",
+         "关机请求：无法向登录管理器发出请求（no system bus）"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_alerts.clear();
+        m_log.clear();
+        m_defaults->set(ShutdownScheduler::kAlwaysKey, true);
+        reachCountdown();
+        m_power->refuse = true;
+        m_power->refusal = c.refusal;
+        m_alertAnswer = 0;
+        const int before = m_power->powerOffs;
+        countdown()->shutDown();
+        settle();
+        EXPECT_EQ(m_power->powerOffs, before + 1);
+        EXPECT_FALSE(m_defaults->boolValue(ShutdownScheduler::kOnceKey));
+        EXPECT_FALSE(m_defaults->boolValue(ShutdownScheduler::kAlwaysKey));
+        EXPECT_TRUE(in<Arming::Disabled>());
+        ASSERT_EQ(m_alerts.size(), 1u);
+        EXPECT_EQ(m_alerts[0].title.text(), QStringLiteral("无法自动关机"));
+        EXPECT_EQ(m_alerts[0].message.text(), QString::fromUtf8(c.message));
+        ASSERT_EQ(m_alerts[0].buttons.size(), 1);
+        EXPECT_EQ(m_alerts[0].buttons[0].title.text(), QStringLiteral("好"));
+        EXPECT_TRUE(m_log.contains(QString::fromUtf8(c.logged))) << m_log.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(m_log.contains(QStringLiteral("关机请求被拒，复位开关并说明原因")));
+        m_power->refuse = false;
+    }
 }
 
 TEST_F(ShutdownSchedulerTest, NothingHappensWithoutTasksUntilSomeAreAddedAndSettle)

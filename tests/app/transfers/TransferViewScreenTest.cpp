@@ -323,6 +323,11 @@ TEST_F(TransferViewScreenTest, UploadsRunningPausedAndPreparingWithASelection)
     ASSERT_TRUE(shown(QStringLiteral("row-album")));
     EXPECT_EQ(m_model->item(QStringLiteral("album"), TransferKind::upload)->statusLabel, QStringLiteral("创建目录结构中…"));
     EXPECT_EQ(m_model->item(paused, TransferKind::upload)->statusLabel, QStringLiteral("已暂停"));
+    // Deleting an upload speaks of uploads.
+    EXPECT_EQ(m_model->deleteMessage({paused}),
+              QStringLiteral("确定删除该任务吗？进行中的任务会停止，未上传完的文件不会保存到云端。"));
+    EXPECT_EQ(m_model->deleteMessage({paused, running}),
+              QStringLiteral("确定删除选中的 2 个传输任务吗？进行中的任务会停止，未上传完的文件不会保存到云端。"));
     EXPECT_TRUE((QStringList{QStringLiteral("计算SHA1"), QStringLiteral("上传中")}.contains(
         m_model->item(running, TransferKind::upload)->statusLabel)));
 

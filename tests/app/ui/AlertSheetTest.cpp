@@ -161,3 +161,41 @@ TEST(AlertSheetTest, AnOpenAlertFollowsAChangeOfLanguage)
     EXPECT_EQ(alert.value(), std::optional<int>(1));
     h.setLanguage(QStringLiteral("zh-Hans"));
 }
+
+// Screen readers read an alert by its title, in the language of the moment, and the control
+// that had the keys before it opened has them back when it closes.
+TEST(AlertSheetTest, AnAlertIsNamedByItsTitleAndGivesTheKeysBack)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            implicitWidth: 640; implicitHeight: 420; color: Colors.windowBackground
+            PCModalButton { objectName: "opener"; title: qsTr("确定"); Accessible.name: title }
+        })"),
+              nullptr);
+    SheetHost *host = SheetHost::of(h.window());
+    QQuickItem *opener = h.require(QStringLiteral("opener"));
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    Pending<std::optional<int>> alert(presentAlert(*host, Alert{key("提示"), key("删除"), {{key("确定"), true}}}));
+    h.settle();
+    QQuickItem *dialog = h.require(QStringLiteral("alertTitle"));
+    while (dialog && !dialog->inherits("QQuickPopupItem"))
+        dialog = dialog->parentItem();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.accessibleName(dialog) == QStringLiteral("提示"); }, 2000))
+        << h.accessibleName(dialog).toStdString();
+    EXPECT_TRUE(h.layoutFaults().filter(QStringLiteral("unnamed dialog")).isEmpty());
+    h.setLanguage(QStringLiteral("en"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.accessibleName(dialog) == QStringLiteral("Notice"); }, 2000))
+        << h.accessibleName(dialog).toStdString();
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    EXPECT_FALSE(opener->hasActiveFocus());
+
+    h.key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alert.done(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener->hasActiveFocus(); }, 2000)) << "the opener has the keys back";
+    EXPECT_TRUE(opener->property("visualFocus").toBool()) << "with its mark, as the keyboard had brought them there";
+}

@@ -442,7 +442,11 @@ TEST_F(WatchEditSheetScreenTest, PickersStackOverTheSheetAndAnswerIntoTheForm)
 TEST_F(WatchEditSheetScreenTest, AtTheLargestTextSizeTextsGrowButTheEditorAndTheTileDoNot)
 {
     show(filled());
-    QQuickItem *heading = named(QStringLiteral("编辑详情"));
+    // The heading's text (the sheet's dialog bears its name too).
+    QQuickItem *heading = ScreenHarness::findItem(m_harness->window(), [](QQuickItem *item) {
+        return item->isVisible() && item->inherits("QQuickText")
+               && ScreenHarness::accessibleName(item) == QStringLiteral("编辑详情");
+    });
     ASSERT_NE(heading, nullptr);
     const auto fontSize = [](const QQuickItem *item) {
         const QFont font = item->property("font").value<QFont>();

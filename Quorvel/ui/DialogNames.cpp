@@ -1,0 +1,215 @@
+#include "Quorvel/ui/DialogNames.h"
+
+#include "Quorvel/ui/UiLanguage.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QtQml/qqml.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace quorvel {
+
+namespace {
+
+// Marks on the objects already watched, so that a window shown again or an overlay that
+// changes its children is not connected twice.
+constexpr const char *kWatched = "_quorvelDialogNamesWatched";
+// A window's title, or a popup's name, that this watch set (one its view gave is left alone).
+constexpr const char *kTitleFromHeading = "_quorvelTitleFromHeading";
+constexpr const char *kNameFromHeading = "_quorvelNameFromHeading";
+
+bool shown(const QQuickItem *item)
+{
+    return item->isVisible() && item->opacity() > 0;
+}
+
+bool markWatched(QObject *object)
+{
+    if (object->property(kWatched).toBool())
+        return false;
+    object->setProperty(kWatched, true);
+    return true;
+}
+
+// The type of Qt Quick's `Accessible` attached objects, which Qt Quick does not export: that of
+// one made once for an item of our own.
+const QMetaObject *accessibleType(QObject *context)
+{
+    static const QMetaObject *type = nullptr;
+    QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
+    if (type || !engine)
+        return type;
+    QQmlComponent component(engine);
+    component.setData("import QtQuick\nItem { Accessible.name: \"\" }", QUrl());
+    const std::unique_ptr<QObject> made(component.create());
+    for (QObject *child : made ? made->children() : QObjectList())
+        if (child->inherits("QQuickAccessibleAttached"))
+            type = child->metaObject();
+    return type;
+}
+
+// The item's `Accessible` attached object, made when it has none yet.
+QObject *accessibleOf(QQuickItem *item, const QMetaObject *type)
+{
+    return type ? qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, type), true) : nullptr;
+}
+
+QQuickItem *headingItem(QQuickItem *root)
+{
+    QList<QQuickItem *> queue{root};
+    while (!queue.isEmpty()) {
+        QQuickItem *item = queue.takeFirst();
+        if (item != root && !shown(item))
+            continue;
+        if (item != root) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+            if (accessible && accessible->role() == QAccessible::Heading
+                && !accessible->text(QAccessible::Name).trimmed().isEmpty())
+                return item;
+        }
+        QList<QQuickItem *> children = item->childItems();
+        // Reading order: top to bottom, then left to right.
+        std::stable_sort(children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) {
+            return a->y() < b->y() || (a->y() == b->y() && a->x() < b->x());
+        });
+        queue.append(children);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void DialogNames::install()
+{
+    static DialogNames *watch = [] {
+        auto *made = new DialogNames;
+        made->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(made);
+        return made;
+    }();
+    Q_UNUSED(watch);
+}
+
+QString DialogNames::headingOf(QQuickItem *root)
+{
+    QQuickItem *heading = root ? headingItem(root) : nullptr;
+    QAccessibleInterface *accessible = heading ? QAccessible::queryAccessibleInterface(heading) : nullptr;
+    return accessible ? accessible->text(QAccessible::Name).trimmed() : QString();
+}
+
+void DialogNames::nameDialog(QQuickItem *popupItem)
+{
+    if (!popupItem || !shown(popupItem))
+        return;
+    // A dialog whose heading the view does not draw itself (a web page's) says its name in
+    // `dialogName`.
+    const QString given = popupItem->parent() ? popupItem->parent()->property("dialogName").toString() : QString();
+    QQuickItem *heading = given.isEmpty() ? headingItem(popupItem) : nullptr;
+    if (given.isEmpty() && !heading)
+        return;
+    const QMetaObject *type = accessibleType(popupItem->parent());
+    QObject *accessible = accessibleOf(popupItem, type);
+    if (!accessible)
+        return;
+    // A name the view gave is left alone.
+    const QString name = accessible->property("name").toString();
+    if (!name.isEmpty() && !popupItem->property(kNameFromHeading).toBool())
+        return;
+    const QString text = given.isEmpty() ? headingOf(popupItem) : given;
+    if (!text.isEmpty() && text != name) {
+        popupItem->setProperty(kNameFromHeading, true);
+        accessible->setProperty("name", text);
+    }
+}
+
+void DialogNames::nameWindow(QQuickWindow *window)
+{
+    if (!window || !window->isVisible() || !(window->flags() & Qt::Dialog))
+        return;
+    if (!window->title().isEmpty() && !window->property(kTitleFromHeading).toBool())
+        return;
+    const QString heading = headingOf(window->contentItem());
+    if (heading.isEmpty() || heading == window->title())
+        return;
+    window->setProperty(kTitleFromHeading, true);
+    window->setTitle(heading);
+}
+
+bool DialogNames::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        if (auto *window = qobject_cast<QQuickWindow *>(watched))
+            watchWindow(window);
+    }
+    return false;
+}
+
+void DialogNames::watchWindow(QQuickWindow *window)
+{
+    // A sheet's window of its own lays its view out after it shows.
+    QPointer<QQuickWindow> guarded(window);
+    QMetaObject::invokeMethod(this, [guarded] { nameWindow(guarded); }, Qt::QueuedConnection);
+    if (!markWatched(window))
+        return;
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, window, [this, guarded] {
+        QMetaObject::invokeMethod(this, [guarded] { nameWindow(guarded); }, Qt::QueuedConnection);
+    });
+    // The popups of a window are shown in its overlay, an item of the window's root item that
+    // Qt makes with the first popup.
+    QQuickItem *root = window->contentItem();
+    if (!root)
+        return;
+    QPointer<QQuickItem> guardedRoot(root);
+    auto findOverlay = [this, guardedRoot] {
+        if (!guardedRoot)
+            return;
+        for (QQuickItem *child : guardedRoot->childItems())
+            if (child->inherits("QQuickOverlay"))
+                watchOverlay(child);
+    };
+    findOverlay();
+    // The overlay joins the root item while it is still being made (it is not an overlay yet
+    // then): looked for once it is.
+    connect(root, &QQuickItem::childrenChanged, this,
+            [this, findOverlay] { QMetaObject::invokeMethod(this, findOverlay, Qt::QueuedConnection); });
+}
+
+void DialogNames::watchOverlay(QQuickItem *overlay)
+{
+    if (!markWatched(overlay))
+        return;
+    QPointer<QQuickItem> guarded(overlay);
+    auto findPopups = [this, guarded] {
+        if (!guarded)
+            return;
+        for (QQuickItem *child : guarded->childItems())
+            if (child->inherits("QQuickPopupItem"))
+                watchPopupItem(child);
+    };
+    findPopups();
+    connect(overlay, &QQuickItem::childrenChanged, this, findPopups);
+}
+
+void DialogNames::watchPopupItem(QQuickItem *popupItem)
+{
+    QPointer<QQuickItem> guarded(popupItem);
+    // Named once its content is laid out (a popup's content is made visible with it).
+    auto rename = [this, guarded] {
+        QMetaObject::invokeMethod(this, [guarded] { nameDialog(guarded); }, Qt::QueuedConnection);
+    };
+    rename();
+    if (!markWatched(popupItem))
+        return;
+    connect(popupItem, &QQuickItem::visibleChanged, this, rename);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, popupItem, rename);
+}
+
+} // namespace quorvel

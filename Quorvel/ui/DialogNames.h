@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace quorvel {
+
+// Screen readers tell a dialog by its name: every dialog of the program (a modal popup in its
+// window, or a sheet's window of its own) is named by its heading, the first shown text of it
+// whose accessible role is a heading, or the popup's `dialogName` where the view draws no heading
+// of its own (a web page's), unless its view names it. The name is read when the dialog
+// shows and again when the language changes.
+class DialogNames : public QObject {
+    Q_OBJECT
+
+public:
+    // Installs the watch on the application once; later calls do nothing.
+    static void install();
+
+    // The dialog's heading as screen readers read it, or empty: the first shown item below
+    // `root`, in reading order, whose accessible role is a heading.
+    static QString headingOf(QQuickItem *root);
+    // Names a shown dialog (a popup's own item, or a window) by its heading now.
+    static void nameDialog(QQuickItem *popupItem);
+    static void nameWindow(QQuickWindow *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watchWindow(QQuickWindow *window);
+    void watchOverlay(QQuickItem *overlay);
+    void watchPopupItem(QQuickItem *popupItem);
+};
+
+} // namespace quorvel
