@@ -248,9 +248,11 @@ Item {
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             header: Text {
                 objectName: "subtitleEmpty"
+                // Sized by the list it stands for, not by its own visibility: that follows the
+                // page's and the panel's as the window lays them out and shows them.
                 visible: panel.rows.length === 0
                 width: tracks.width - 24
-                height: visible ? implicitHeight : 0
+                height: panel.rows.length === 0 ? implicitHeight : 0
                 topPadding: 24; bottomPadding: 24
                 horizontalAlignment: Text.AlignHCenter
                 text: panel.emptyText

@@ -160,6 +160,8 @@ QCoro::Task<void> VideoSubtitles::loadExternalSubtitle(QPointer<VideoSubtitles> 
         if (error) {
             if (!token.isCancelled())
                 playerLog().debug(QStringLiteral("字幕下载/解析失败（忽略）：%{public}s"), errorDescription(error));
+            if (current())
+                self->handleSubtitleFetchFailure(track);
             co_return;
         }
     }
@@ -253,6 +255,18 @@ void VideoSubtitles::handleLocalSubtitleReadFailure(const czk::SubtitleTrack &tr
         setCurrentSubtitle(std::nullopt);
     rebuildSubtitleList();
     m_player.showToast(UiText::key(QStringLiteral("字幕读取失败")));
+}
+
+void VideoSubtitles::handleSubtitleFetchFailure(const czk::SubtitleTrack &track)
+{
+    if (!m_currentSubtitle || m_currentSubtitle->identity() != track.identity())
+        return;
+    // Nothing of it shows, so the list does not mark it as the track shown; a track the player
+    // chose by itself (the service's proposal on opening) gives way to the media's own stream.
+    setCurrentSubtitle(std::nullopt);
+    if (!m_userPickedSubtitle)
+        if (const std::optional<czk::SubtitleTrack> best = bestSubtitle(m_embeddedSubtitles))
+            selectSubtitle(*best, false);
 }
 
 void VideoSubtitles::reloadSubtitleWithEncoding()

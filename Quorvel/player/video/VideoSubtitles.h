@@ -176,6 +176,8 @@ private:
     static QCoro::Task<std::optional<std::pair<QByteArray, czk::FileItem>>>
     findVobSubIndex(QPointer<VideoSubtitles> self, QString subName, QString parentId, platform::CancelToken token);
     void handleLocalSubtitleReadFailure(const czk::SubtitleTrack &track);
+    // The current track's file could not be fetched from the service or the drive.
+    void handleSubtitleFetchFailure(const czk::SubtitleTrack &track);
     // Text subtitles: the ASS renderer for ASS and SSA text it accepts, else cues; false when
     // a text of the loading road gave no cue (the caller reports it).
     bool applySubtitleText(const QString &text, const QString &type);

@@ -1830,6 +1830,51 @@ TEST_F(VideoPlayerModelTest, BuiltInServerEntriesGiveWayToTheMediasOwnStreamsAnd
     EXPECT_EQ(bare.toastText(), QStringLiteral("暂无可用字幕"));
 }
 
+TEST_F(VideoPlayerModelTest, TheServicesProposedTrackIsTheOneShownUnlessItsFileCannotBeFetched)
+{
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/subs.mkv")).toString().toUtf8();
+    const auto open = [&](const char *pickCode, const char *address) -> VideoPlayerModel & {
+        describe(R"({"pick_code":")" + QByteArray(pickCode) + R"(","play":{"state":true,"file_name":"Subs.mkv","play_long":0,"download_url":")"
+                 + clip + R"("}})");
+        const QByteArray proposed = R"({"sid":"101","language":"chi","title":"简体中文","type":"srt","from":1,"url":")"
+                                    + QByteArray(address) + R"("})";
+        script(QStringLiteral("/movies/subtitle"),
+               R"({"state":true,"errno":0,"data":{"autoload":)" + proposed + R"(,"list":[)" + proposed + R"(]}})");
+        m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+        VideoPlayerModel &m = *m_models.back();
+        m.openVideo(QString::fromUtf8(pickCode), QStringLiteral("Subs.mkv"), 0, false);
+        return m;
+    };
+    const auto marked = [](VideoPlayerModel &m) {
+        QStringList sids;
+        const QVariantList rows = m.subtitles()->subtitlesList();
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rows[i].toMap().value(QStringLiteral("current")).toBool())
+                sids << m.subtitles()->subtitles()[i].sid;
+        return sids;
+    };
+
+    // The service's proposal wins over the media's own streams when the video opens: it is
+    // the track marked and the one whose cues show.
+    VideoPlayerModel &proposed = open("pcown", "https://cdn.zarncdn.example/subtitle/pcown/101.srt");
+    ASSERT_TRUE(waitUntil([&] { return proposed.subtitles()->subtitles().size() == 5 && !proposed.subtitles()->currentCues().isEmpty(); },
+                          std::chrono::seconds(10)))
+        << proposed.subtitles()->subtitles().size() << " " << proposed.engineStateText().toStdString();
+    EXPECT_EQ(marked(proposed), QStringList{QStringLiteral("101")});
+    EXPECT_EQ(proposed.subtitles()->currentCues()[0].text, QStringLiteral("pcown 101"));
+    proposed.stop();
+
+    // A proposal whose file cannot be fetched shows nothing: it is not left marked, and the
+    // media's best stream by language shows in its place, as with no proposal at all.
+    VideoPlayerModel &gone = open("pcgone", "https://cdn.zarncdn.example/gone/101.srt");
+    ASSERT_TRUE(waitUntil([&] { return gone.subtitles()->subtitles().size() == 5 && marked(gone) == QStringList{QStringLiteral("embedded:0")}; },
+                          std::chrono::seconds(10)))
+        << marked(gone).join(u' ').toStdString() << " " << gone.engineStateText().toStdString();
+    EXPECT_FALSE(gone.subtitles()->userPickedSubtitle());
+    EXPECT_TRUE(requestsTo(QStringLiteral("/movies/user_subtitle")).empty()) << "a choice of the player's own reaches no server";
+    gone.stop();
+}
+
 TEST_F(VideoPlayerModelTest, ARememberedPictureSubtitleOfTheFolderIsChosenAgain)
 {
     const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
