@@ -22,6 +22,8 @@
 
 #include <deque>
 
+#include <zlib.h>
+
 namespace readertest {
 
 inline const QString kCdn = QStringLiteral("cdn.zarncdn.example");
@@ -68,6 +70,31 @@ inline QByteArray pngOfColour(QColor colour, QSize size = {8, 8})
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// A PNG file claiming a picture of that size, with the data of one row of it.
+inline QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    const auto be32 = [](QByteArray &out, quint32 value) {
+        out.append(char(value >> 24)).append(char(value >> 16)).append(char(value >> 8)).append(char(value));
+    };
+    const auto chunk = [&](const QByteArray &kind, const QByteArray &data) {
+        QByteArray out;
+        be32(out, quint32(data.size()));
+        out.append(kind).append(data);
+        be32(out, quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>((kind + data).constData()), uInt(kind.size() + data.size()))));
+        return out;
+    };
+    QByteArray header;
+    be32(header, width);
+    be32(header, height);
+    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));
+    const QByteArray row = QByteArray(1 + 3 * qsizetype(width), '\0');
+    QByteArray data(qsizetype(compressBound(uLong(row.size()))), '\0');
+    uLongf length = uLongf(data.size());
+    compress(reinterpret_cast<Bytef *>(data.data()), &length, reinterpret_cast<const Bytef *>(row.constData()), uLong(row.size()));
+    data.truncate(qsizetype(length));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", {});
 }
 
 // A comic book of `pages` coloured pages; `brokenPage` holds no picture.
@@ -274,6 +301,7 @@ protected:
         services.defaults = &m_defaults;
         services.speechSynthesizer = [folder = m_dir.path()] { return quietSpeech(folder); };
         services.measuresPages = m_measuresPages;
+        services.imageCacheBudget = m_imageCacheBudget;
         return std::make_unique<quorvel::EbookReaderModel>(services, item, shareId);
     }
 
@@ -313,6 +341,7 @@ protected:
     int m_serial = 0;
     // Off where a test looks at the estimates the background page count replaces.
     bool m_measuresPages = true;
+    qint64 m_imageCacheBudget = quorvel::EbookReaderModel::kImageCacheBudgetBytes;
 };
 
 } // namespace readertest
