@@ -37,11 +37,24 @@ QSize withinBytes(QSize size, qint64 maxBytes)
     return scaled;
 }
 
-// The pixels a reader holds while it decodes `original` scaled to `wanted`. Qt's JPEG reader
-// decodes at an eighth, a quarter or a half of the size (the largest reduction that stays at
-// least as large as wanted) and scales the rest; every other reader decodes the whole picture.
-qint64 decodingBytes(const QByteArray &format, QSize original, QSize wanted)
+// Whether a PNG file's header says its rows are interlaced (Adam7): Qt's PNG reader scales those
+// only once the whole picture is read.
+bool isInterlacedPng(const QByteArray &bytes)
 {
+    // The signature (8), the header's length and kind (8), then width, height, depth, colour
+    // type, compression, filter and interlace method.
+    constexpr qsizetype kInterlaceOffset = 8 + 8 + 12;
+    return bytes.size() <= kInterlaceOffset || bytes.at(kInterlaceOffset) != 0;
+}
+
+// The pixels a reader holds while it decodes `original` scaled to `wanted`. Qt's PNG reader
+// scales the rows of a picture that is not interlaced as it reads them; its JPEG reader decodes
+// at an eighth, a quarter or a half of the size (the largest reduction that stays at least as
+// large as wanted) and scales the rest; every other reader decodes the whole picture.
+qint64 decodingBytes(const QByteArray &format, QSize original, QSize wanted, const QByteArray &bytes)
+{
+    if (format == "png")
+        return isInterlacedPng(bytes) ? pixelBytes(original) : pixelBytes(wanted);
     if (format != "jpeg" && format != "jpg")
         return pixelBytes(original);
     const int reduction = std::min(original.width() / std::max(wanted.width(), 1), original.height() / std::max(wanted.height(), 1));
@@ -72,7 +85,7 @@ EbookPicture decodeEbookPicture(const QByteArray &bytes, const std::function<QSi
     picture.original = reader.size();
     if (picture.original.isValid() && !picture.original.isEmpty()) {
         const QSize wanted = withinBytes(target(picture.original), maxBytes);
-        if (decodingBytes(reader.format(), picture.original, wanted) > kMaxWholePictureBytes) {
+        if (decodingBytes(reader.format(), picture.original, wanted, bytes) > kMaxWholePictureBytes) {
             picture.failure = EbookPicture::Failure::tooLarge;
             return picture;
         }

@@ -25,8 +25,9 @@ struct EbookPicture {
 constexpr qint64 kMaxWholePictureBytes = qint64(128) << 20;
 
 // Decodes `bytes` scaled down (never up) to `target(original size)`, then further until its
-// 32-bit pixels take at most `maxBytes`. What a reader holds while it decodes (JPEG's at a
-// reduced scale, the whole picture for the other formats) must stay within
+// 32-bit pixels take at most `maxBytes`. What a reader holds while it decodes (the scaled
+// picture for PNG that is not interlaced, JPEG's at a reduced scale, the whole picture for the
+// other formats) must stay within
 // kMaxWholePictureBytes, else the picture fails as too large without being decoded. Any thread.
 EbookPicture decodeEbookPicture(const QByteArray &bytes, const std::function<QSize(QSize)> &target, qint64 maxBytes);
 

@@ -476,6 +476,8 @@ TEST_F(EbookReaderPagesTest, PagePicturesAreDecodedNoLargerThanShownAndTheCacheK
         entries.push_back(ebooktest::stored(QStringLiteral("p%1.png").arg(page).toUtf8(), pngOfColour(QColor::fromHsv(page * 40, 200, 200), {1200, 1600})));
     // A strip is bound by its width alone and keeps its proportions.
     entries.push_back(ebooktest::stored("p6.png", pngOfColour(Qt::red, {600, 3000})));
+    // 6000 x 6000: past Qt's allocation limit whole, shown all the same.
+    entries.push_back(ebooktest::stored("p7.png", flatPng(6000, 6000, Qt::blue)));
     auto model = opened(serveBook(QStringLiteral("cbz"), ebooktest::buildZip(entries)));
     ASSERT_TRUE(model->imageBook());
     model->setPageImageBound({300, 400});
@@ -494,6 +496,11 @@ TEST_F(EbookReaderPagesTest, PagePicturesAreDecodedNoLargerThanShownAndTheCacheK
     EXPECT_EQ(model->cachedImagePages(), (QList<qint64>{0, 3}));
     EXPECT_EQ(model->image(6)->size(), QSize(300, 1500));
     EXPECT_EQ(model->cachedImagePages(), QList<qint64>{6}) << "the page asked for stays, alone past the budget";
+    const std::optional<QImage> large = model->image(7);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->size(), QSize(300, 300));
+    EXPECT_EQ(large->pixelColor(150, 150), QColor(Qt::blue));
+    EXPECT_LE(model->cachedImageBytes(), m_imageCacheBudget);
 }
 
 TEST_F(EbookReaderPagesTest, TurnsShowTheNextPagesAndGoThroughTheCurlInFlipMode)
