@@ -34,12 +34,17 @@ void EbookFixedPageItem::setModel(EbookReaderModel *model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     if (m_model) {
-        connect(m_model, &EbookReaderModel::bookChanged, this, [this] { update(); });
+        connect(m_model, &EbookReaderModel::bookChanged, this, [this] {
+            update();
+            emit failureTextChanged();
+        });
         connect(m_model, &EbookReaderModel::settingsChanged, this, [this] { update(); });
         // A strip moving through the page.
         connect(m_model, &EbookReaderModel::modelChanged, this, [this] {
-            if (m_model && m_model->imageBook())
+            if (m_model && m_model->imageBook()) {
                 update();
+                emit failureTextChanged();
+            }
         });
         connect(&m_model->annotations(), &EbookAnnotationStore::visibleAnnotationsChanged, this, [this] { update(); });
         // The selection pop-up's actions and every move clear the controller's selection: the
@@ -50,6 +55,7 @@ void EbookFixedPageItem::setModel(EbookReaderModel *model)
         });
     }
     emit pageChanged();
+    emit failureTextChanged();
     update();
 }
 
@@ -59,7 +65,13 @@ void EbookFixedPageItem::setPage(int page)
         return;
     clearSelection();
     emit pageChanged();
+    emit failureTextChanged();
     update();
+}
+
+QString EbookFixedPageItem::failureText() const
+{
+    return m_model ? m_model->pageFailureText(m_page) : QString();
 }
 
 void EbookFixedPageItem::setPaperColor(QColor paper)

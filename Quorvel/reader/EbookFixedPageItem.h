@@ -16,8 +16,8 @@ namespace quorvel {
 
 // One page of a PDF or an image book, scaled to fit the item and centred on the paper. PDF pages
 // are drawn in the reader's colours: multiplied over the paper (white becomes the paper, ink
-// stays dark), or inverted for the dark theme. A page that cannot be drawn shows the paper.
-// Main thread.
+// stays dark), or inverted for the dark theme. A page that cannot be drawn shows the paper; an
+// image book's page whose picture cannot be shown says so (`failureText`). Main thread.
 class EbookFixedPageItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +28,8 @@ class EbookFixedPageItem : public QQuickPaintedItem {
     Q_PROPERTY(int selectionStart READ selectionStart NOTIFY selectionChanged FINAL)
     Q_PROPERTY(int selectionEnd READ selectionEnd NOTIFY selectionChanged FINAL)
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged FINAL)
+    // Why an image book's page shows no picture, a key of the string tables; "" when it shows one.
+    Q_PROPERTY(QString failureText READ failureText NOTIFY failureTextChanged FINAL)
 public:
     explicit EbookFixedPageItem(QQuickItem *parent = nullptr);
 
@@ -58,6 +60,7 @@ public:
     int selectionStart() const { return m_selection ? int(m_selection->first) : -1; }
     int selectionEnd() const { return m_selection ? int(m_selection->second) : -1; }
     const QString &selectedText() const { return m_selectedText; }
+    QString failureText() const;
     // Selects the PDF text between two points of the item (a drag's press and its last place).
     void selectBetween(QPointF from, QPointF to);
     void clearSelection();
@@ -65,6 +68,7 @@ public:
 signals:
     void pageChanged();
     void selectionChanged();
+    void failureTextChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -12,6 +12,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/reader/EbookAnnotationStore.h"
 #include "Quorvel/reader/EbookAutoTurnController.h"
+#include "Quorvel/reader/EbookPictureDecoding.h"
 #include "Quorvel/reader/EbookSelectionController.h"
 #include "Quorvel/reader/EbookSpeechController.h"
 #include "Quorvel/reader/LegacySpeechSynthesizer.h"
@@ -22,9 +23,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QPdfBookmarkModel>
 #include <QDir>
 #include <QPdfDocument>
@@ -33,6 +32,7 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <limits>
 
 namespace quorvel {
 
@@ -157,6 +157,7 @@ EbookReaderModel::EbookReaderModel(Services services, czk::FileItem item, std::o
     if (m_services.client)
         m_readerService = std::make_unique<czk::BookReaderService>(*m_services.client);
     m_settings = m_services.defaults ? EbookSettings::load(*m_services.defaults) : EbookSettings::load();
+    m_pageImageBound = largestScreenPixels();
     m_cachedChineseVariant = m_settings.chineseVariant;
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
         if (m_toastMessage)
@@ -225,8 +226,9 @@ std::optional<QSizeF> EbookReaderModel::stripSize()
 {
     if (!m_imageBook || isTwoUp())
         return std::nullopt;
-    const std::optional<QImage> picture = image(m_currentPageInChapter);
-    return picture ? stripBox(QSizeF(picture->size()), m_fixedViewport) : std::nullopt;
+    if (!image(m_currentPageInChapter))
+        return std::nullopt;
+    return stripBox(QSizeF(m_imageCache.at(m_currentPageInChapter).original), m_fixedViewport);
 }
 
 void EbookReaderModel::setFixedViewport(QSizeF size)
@@ -461,6 +463,7 @@ void EbookReaderModel::teardown()
     m_pdfOutline.clear();
     m_imageBook.reset();
     m_imageCache.clear();
+    m_imageFailures.clear();
     m_assetLease.reset();
     emit bookChanged();
 }
@@ -575,6 +578,29 @@ QList<qint64> EbookReaderModel::cachedImagePages() const
     for (const auto &entry : m_imageCache)
         pages.append(entry.first);
     return pages;
+}
+
+qint64 EbookReaderModel::cachedImageBytes() const
+{
+    qint64 bytes = 0;
+    for (const auto &entry : m_imageCache)
+        bytes += entry.second.image.sizeInBytes();
+    return bytes;
+}
+
+QSize EbookReaderModel::pageImageBound() const
+{
+    return m_pageImageBound;
+}
+
+void EbookReaderModel::setPageImageBound(QSize pixels)
+{
+    if (pixels.isEmpty() || m_pageImageBound == pixels)
+        return;
+    m_pageImageBound = pixels;
+    m_imageCache.clear();
+    m_imageFailures.clear();
+    emit modelChanged();
 }
 
 EbookAnnotationStore &EbookReaderModel::annotations()
@@ -1539,24 +1565,52 @@ void EbookReaderModel::goToFraction(double fraction)
 std::optional<QImage> EbookReaderModel::image(qint64 page)
 {
     if (auto found = m_imageCache.find(page); found != m_imageCache.end())
-        return found->second;
-    if (!m_imageBook || page < 0 || page >= m_imageBook->pageCount())
+        return found->second.image;
+    if (!m_imageBook || page < 0 || page >= m_imageBook->pageCount() || m_imageFailures.count(page))
         return std::nullopt;
     const std::optional<QByteArray> bytes = m_imageBook->pageData(page);
-    if (!bytes)
+    if (!bytes) {
+        m_imageFailures[page] = false;
         return std::nullopt;
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // The reader refuses pictures above Qt's allocation limit.
-    const QImage decoded = QImageReader(&buffer).read();
-    if (decoded.isNull())
+    }
+    // Never larger than a page is drawn: the screen's size, or a strip's width alone (it is
+    // shown at the reading area's width and moved through).
+    const QSize bound = pageImageBound();
+    const auto target = [bound](QSize original) {
+        if (original.height() >= 2 * original.width())
+            return reducedToFit(original, QSize(bound.width(), std::numeric_limits<int>::max()));
+        return reducedToFit(original, bound);
+    };
+    EbookPicture decoded = decodeEbookPicture(*bytes, target, kMaxPageImageBytes);
+    if (decoded.image.isNull()) {
+        m_imageFailures[page] = decoded.failure == EbookPicture::Failure::tooLarge;
         return std::nullopt;
-    m_imageCache[page] = decoded;
+    }
+    m_imageCache[page] = CachedPage{decoded.image, decoded.original};
     if (qsizetype(m_imageCache.size()) >= kImageCacheTrigger) {
         std::erase_if(m_imageCache, [page](const auto &entry) { return std::abs(entry.first - page) > kImageCacheReach; });
     }
-    return decoded;
+    // Within the byte budget: the pages farthest from this one go first, those behind it
+    // before those ahead at the same distance; this one stays.
+    qint64 bytesKept = cachedImageBytes();
+    while (bytesKept > m_services.imageCacheBudget && m_imageCache.size() > 1) {
+        auto farthest = m_imageCache.end();
+        for (auto entry = m_imageCache.begin(); entry != m_imageCache.end(); ++entry) {
+            if (entry->first != page && (farthest == m_imageCache.end() || std::abs(entry->first - page) > std::abs(farthest->first - page)))
+                farthest = entry;
+        }
+        bytesKept -= farthest->second.image.sizeInBytes();
+        m_imageCache.erase(farthest);
+    }
+    return decoded.image;
+}
+
+QString EbookReaderModel::pageFailureText(qint64 page)
+{
+    if (!m_imageBook || page < 0 || page >= m_imageBook->pageCount() || image(page))
+        return {};
+    const auto failure = m_imageFailures.find(page);
+    return failure != m_imageFailures.end() && failure->second ? QStringLiteral("此页图片过大，无法显示") : QStringLiteral("此页图片无法读取");
 }
 
 std::optional<std::pair<QImage, std::optional<QImage>>> EbookReaderModel::adjacentPageImages(bool forward)

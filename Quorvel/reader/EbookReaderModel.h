@@ -100,6 +100,10 @@ public:
     static constexpr qint64 kVisibleScrollSpan = 3000;
     static constexpr qsizetype kImageCacheTrigger = 9;
     static constexpr qint64 kImageCacheReach = 4;
+    // Decoded page pictures: the most one page keeps and the most the cache keeps in all, in
+    // bytes of their pixels; past the budget the pages farthest from the one asked for go first.
+    static constexpr qint64 kMaxPageImageBytes = qint64(64) << 20;
+    static constexpr qint64 kImageCacheBudgetBytes = qint64(256) << 20;
 
     // What the model reads books and reading assets with.
     struct Services {
@@ -115,6 +119,8 @@ public:
         // Whether the pages of every chapter are counted in the background (off only where the
         // estimates themselves are looked at).
         bool measuresPages = true;
+        // The bytes the decoded page pictures may take in all (smaller only in tests).
+        qint64 imageCacheBudget = kImageCacheBudgetBytes;
     };
 
     EbookReaderModel(Services services, czk::FileItem item, std::optional<QString> shareId, QObject *parent = nullptr);
@@ -187,6 +193,12 @@ public:
     qsizetype layoutCount() const { return qsizetype(m_layouts.size()); }
     qsizetype extractedCacheSize() const { return qsizetype(m_extractedCache.size()); }
     QList<qint64> cachedImagePages() const;
+    // The bytes of the decoded pictures the page cache holds.
+    qint64 cachedImageBytes() const;
+    // The largest size in device pixels a page picture is decoded at (the screens' largest by
+    // default); a picture larger is decoded scaled down to it, a strip to its width alone.
+    QSize pageImageBound() const;
+    void setPageImageBound(QSize pixels);
 
     void setCurlHost(EbookPageCurlHost *host) { m_curlHost = host; }
     EbookPageCurlHost *curlHost() const { return m_curlHost; }
@@ -279,7 +291,12 @@ public:
     void goToFraction(double fraction);
 
     // --- page views, turning and labels
+    // The picture of an image book's page, decoded no larger than pageImageBound and
+    // kMaxPageImageBytes; none outside the book or when the page cannot be shown.
     std::optional<QImage> image(qint64 page);
+    // The text a page of the image book shows in place of its picture ("" when it has one or
+    // no image book is open): a key of the string tables.
+    QString pageFailureText(qint64 page);
     // A picture page far taller than wide (a strip made to be scrolled, as comics drawn for
     // phones are) is shown at the reading area's width, not shrunk into the page's 3:4 box, and
     // the page turns move through it a screen at a time (kStripStep of one) before the page
@@ -378,7 +395,15 @@ private:
     QList<czk::TocNode> m_pdfOutline;
     QSizeF m_fixedViewport;
     double m_stripOffset = 0;
-    std::map<qint64, QImage> m_imageCache;
+    struct CachedPage {
+        QImage image;
+        // The picture's own size, which a strip is measured by.
+        QSize original;
+    };
+    std::map<qint64, CachedPage> m_imageCache;
+    // Pages whose picture cannot be shown, and whether it was too large.
+    std::map<qint64, bool> m_imageFailures;
+    QSize m_pageImageBound;
     std::shared_ptr<czk::PreviewAssetLease> m_assetLease;
     std::optional<std::pair<qint64, qint64>> m_loadProgress;
     qint64 m_currentChapterIndex = 0;

@@ -107,6 +107,8 @@ Item {
             color: root.view.pageHost === "pdf" ? root.view.paperColor : Colors.windowBackground
 
             EbookFixedPageItem {
+                id: fixedLeftPage
+
                 objectName: "readerFixedLeft"
                 x: root.view.fixedLeftRect.x
                 y: root.view.fixedLeftRect.y
@@ -117,8 +119,24 @@ Item {
                 paperColor: parent.color
                 Accessible.role: Accessible.Graphic
                 Accessible.name: root.view.pageNumberText
+
+                Text {
+                    objectName: "readerFixedLeftFailure"
+                    anchors.centerIn: parent
+                    width: Math.min(fixedLeftPage.width - 24, implicitWidth)
+                    visible: text !== ""
+                    text: fixedLeftPage.failureText === "" ? "" : qsTr(fixedLeftPage.failureText)
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: Colors.textSecondary
+                    FontScaled.size: 13
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
             }
             EbookFixedPageItem {
+                id: fixedRightPage
+
                 objectName: "readerFixedRight"
                 visible: root.view.hasFixedRight
                 x: root.view.fixedRightRect.x
@@ -130,6 +148,20 @@ Item {
                 paperColor: parent.color
                 Accessible.role: Accessible.Graphic
                 Accessible.name: qsTr("右页")
+
+                Text {
+                    objectName: "readerFixedRightFailure"
+                    anchors.centerIn: parent
+                    width: Math.min(fixedRightPage.width - 24, implicitWidth)
+                    visible: text !== ""
+                    text: fixedRightPage.failureText === "" ? "" : qsTr(fixedRightPage.failureText)
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: Colors.textSecondary
+                    FontScaled.size: 13
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
             }
         }
     }

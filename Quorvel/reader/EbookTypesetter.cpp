@@ -4,12 +4,11 @@
 #include "CoreZarnKit/ebook/EbookChapter.h"
 #include "CoreZarnKit/ebook/EbookDocument.h"
 #include "CoreZarnKit/ebook/HTMLTextExtractor.h"
+#include "Quorvel/reader/EbookPictureDecoding.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QBuffer>
 #include <QFontDatabase>
 #include <QImage>
-#include <QImageReader>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -35,6 +34,9 @@ const QString kImageResourceScheme = QStringLiteral("quorvel-ebook-image");
 // Qt sizes a picture of a document in pixels of a 96-dpi screen and scales them to the layout's
 // device; the chapter layout's device counts points.
 constexpr double kImageUnitsPerPoint = 96.0 / 72.0;
+// The most a chapter's picture keeps decoded, in bytes of its pixels: it is shown no larger
+// than a page, and a chapter may hold many.
+constexpr qint64 kMaxChapterPictureBytes = qint64(32) << 20;
 
 double lineHeightPercent(const EbookSettings &settings)
 {
@@ -127,16 +129,19 @@ QString withoutBreakCharacters(QStringView line)
     return out;
 }
 
-std::optional<QImage> decodedImage(const QByteArray &bytes)
+// A picture decoded at the size it is set at on the page (in the screens' pixels), never whole.
+std::optional<EbookPicture> decodedImage(const QByteArray &bytes, QSizeF page)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QImage image = reader.read();
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+    const double ratio = largestScreenPixelRatio();
+    const auto target = [&](QSize original) {
+        const QSize shown = fittedImageSize(original, page);
+        const QSize pixels(int(std::ceil(shown.width() * ratio)), int(std::ceil(shown.height() * ratio)));
+        return reducedToFit(original, pixels);
+    };
+    EbookPicture picture = decodeEbookPicture(bytes, target, kMaxChapterPictureBytes);
+    if (picture.image.isNull())
         return std::nullopt;
-    return image;
+    return picture;
 }
 
 } // namespace
@@ -295,14 +300,14 @@ void embedInlineImages(QTextDocument &target, qint64 bodyStart, const QList<czk:
         const std::optional<QByteArray> bytes = book.resourceData(ref.src);
         if (!bytes)
             continue;
-        const std::optional<QImage> image = decodedImage(*bytes);
-        if (!image)
+        const std::optional<EbookPicture> picture = decodedImage(*bytes, page);
+        if (!picture)
             continue;
-        const QSize shown = fittedImageSize(image->size(), page);
+        const QSize shown = fittedImageSize(picture->original, page);
         if (shown.isEmpty())
             continue;
         const QUrl name(QStringLiteral("%1:%2").arg(kImageResourceScheme).arg(serial++));
-        target.addResource(QTextDocument::ImageResource, name, *image);
+        target.addResource(QTextDocument::ImageResource, name, picture->image);
         QTextImageFormat format;
         format.setName(name.toString());
         format.setWidth(shown.width() * kImageUnitsPerPoint);

@@ -75,8 +75,9 @@ QString normalizeTitle(const QString &text);
 QSize fittedImageSize(QSize image, QSizeF page);
 // Replaces the U+FFFC of each picture found among the document's resources by the picture,
 // centred in its paragraph with 8 points above and below. `bodyStart` is the document position
-// of body offset 0. Pictures that fail to decode (Qt's allocation limit included) stay
-// placeholders.
+// of body offset 0. A picture is decoded at the size it is shown at (in the screens' pixels);
+// pictures that fail to decode, or that would have to be decoded whole past
+// kMaxWholePictureBytes, stay placeholders.
 void embedInlineImages(QTextDocument &target, qint64 bodyStart, const QList<czk::InlineImageRef> &images,
                        const czk::EbookDocument &book, QSizeF page);
 

@@ -154,21 +154,44 @@ TEST_F(EbookFixedPagesViewTest, APdfShowsItsPagesOnThePaperOfTheTheme)
     EXPECT_FALSE(right->isVisible()) << "the last page stands alone";
 }
 
-TEST_F(EbookFixedPagesViewTest, AComicShowsItsPictures)
+TEST_F(EbookFixedPagesViewTest, AComicShowsItsPicturesAndSaysWhyAPageCannotBeShown)
 {
-    auto model = makeModel(serveBook(QStringLiteral("cbz"), readertest::cbzOfPages(3, 1)));
+    // Page 1 is no picture; page 2 claims 60,000 pixels square, past any picture kept in memory.
+    auto model = makeModel(serveBook(QStringLiteral("cbz"), ebooktest::buildZip({ebooktest::stored("p0.png", readertest::pngOfColour(Qt::green)),
+                                                                                 ebooktest::stored("p1.png", "not a picture"),
+                                                                                 ebooktest::stored("p2.png", readertest::pngClaiming(60000, 60000))})));
     ScreenHarness harness;
     show(harness, *model, {800, 600});
     ASSERT_TRUE(model->imageBook());
     QQuickItem *left = harness.require(QStringLiteral("readerFixedLeft"));
+    QQuickItem *failure = harness.require(QStringLiteral("readerFixedLeftFailure"));
     EXPECT_FALSE(harness.require(QStringLiteral("readerFixedRight"))->isVisible());
     EXPECT_EQ(harness.pixel(left), model->image(0)->pixelColor(0, 0));
+    EXPECT_FALSE(failure->isVisible());
     harness.writeVariants(QStringLiteral("reader-comic"), {}, {QStringLiteral("zh-Hans")});
-    // A page that cannot be decoded shows the paper.
-    harness.click(harness.require(QStringLiteral("readerNextPage")));
-    ASSERT_EQ(model->currentPageInChapter(), 1);
-    EXPECT_FALSE(model->image(1));
-    EXPECT_EQ(harness.pixel(left), left->property("paperColor").value<QColor>());
+    struct Row {
+        const char *chinese;
+        const char *english;
+    };
+    const Row rows[] = {{"此页图片无法读取", "This page's picture cannot be read"}, {"此页图片过大，无法显示", "This page's picture is too large to show"}};
+    for (const Row &row : rows) {
+        harness.click(harness.require(QStringLiteral("readerNextPage")));
+        harness.settle();
+        SCOPED_TRACE(model->currentPageInChapter());
+        EXPECT_FALSE(model->image(model->currentPageInChapter()));
+        EXPECT_TRUE(failure->isVisible());
+        EXPECT_EQ(failure->property("text").toString(), QString::fromUtf8(row.chinese));
+        harness.setLanguage(QStringLiteral("en"));
+        EXPECT_EQ(failure->property("text").toString(), QString::fromUtf8(row.english));
+        harness.setLanguage(QStringLiteral("zh-Hans"));
+    }
+    harness.writeVariants(QStringLiteral("reader-comic-too-large"), {}, {QStringLiteral("zh-Hans"), QStringLiteral("en")});
+    // Back on a picture, the text goes.
+    harness.click(harness.require(QStringLiteral("readerPreviousPage")));
+    harness.click(harness.require(QStringLiteral("readerPreviousPage")));
+    harness.settle();
+    EXPECT_EQ(model->currentPageInChapter(), 0);
+    EXPECT_FALSE(failure->isVisible());
 }
 
 TEST_F(EbookFixedPagesViewTest, AStripIsShownAtItsWidthAndTheTurnsMoveThroughItBeforeThePage)

@@ -22,6 +22,8 @@
 
 #include <deque>
 
+#include <zlib.h>
+
 namespace readertest {
 
 inline const QString kCdn = QStringLiteral("cdn.zarncdn.example");
@@ -68,6 +70,65 @@ inline QByteArray pngOfColour(QColor colour, QSize size = {8, 8})
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+inline QByteArray pngChunk(const QByteArray &kind, const QByteArray &data)
+{
+    QByteArray out;
+    const auto be32 = [&out](quint32 value) { out.append(char(value >> 24)).append(char(value >> 16)).append(char(value >> 8)).append(char(value)); };
+    be32(quint32(data.size()));
+    out.append(kind).append(data);
+    be32(quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>((kind + data).constData()), uInt(kind.size() + data.size()))));
+    return out;
+}
+
+inline QByteArray pngHeader(quint32 width, quint32 height, bool interlaced)
+{
+    QByteArray header;
+    for (quint32 value : {width, height})
+        header.append(char(value >> 24)).append(char(value >> 16)).append(char(value >> 8)).append(char(value));
+    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(interlaced ? 1 : 0));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
+}
+
+// A PNG of one colour, written row by row: a picture far larger than the memory it takes to make.
+inline QByteArray flatPng(quint32 width, quint32 height, QColor colour)
+{
+    QByteArray row(1 + 3 * qsizetype(width), '\0');
+    for (qsizetype x = 0; x < qsizetype(width); ++x) {
+        row[1 + 3 * x] = char(colour.red());
+        row[2 + 3 * x] = char(colour.green());
+        row[3 + 3 * x] = char(colour.blue());
+    }
+    z_stream stream{};
+    deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+    QByteArray data;
+    char out[1 << 16];
+    for (quint32 y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        stream.next_in = last ? nullptr : reinterpret_cast<Bytef *>(row.data());
+        stream.avail_in = last ? 0 : uInt(row.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            data.append(out, qsizetype(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return pngHeader(width, height, false) + pngChunk("IDAT", data) + pngChunk("IEND", {});
+}
+
+// An interlaced PNG file claiming a picture of that size (Qt reads such a picture whole before
+// scaling it), with the data of one row of it.
+inline QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    const QByteArray row = QByteArray(1 + 3 * qsizetype(width), '\0');
+    QByteArray data(qsizetype(compressBound(uLong(row.size()))), '\0');
+    uLongf length = uLongf(data.size());
+    compress(reinterpret_cast<Bytef *>(data.data()), &length, reinterpret_cast<const Bytef *>(row.constData()), uLong(row.size()));
+    data.truncate(qsizetype(length));
+    return pngHeader(width, height, true) + pngChunk("IDAT", data) + pngChunk("IEND", {});
 }
 
 // A comic book of `pages` coloured pages; `brokenPage` holds no picture.
@@ -274,6 +335,7 @@ protected:
         services.defaults = &m_defaults;
         services.speechSynthesizer = [folder = m_dir.path()] { return quietSpeech(folder); };
         services.measuresPages = m_measuresPages;
+        services.imageCacheBudget = m_imageCacheBudget;
         return std::make_unique<quorvel::EbookReaderModel>(services, item, shareId);
     }
 
@@ -313,6 +375,7 @@ protected:
     int m_serial = 0;
     // Off where a test looks at the estimates the background page count replaces.
     bool m_measuresPages = true;
+    qint64 m_imageCacheBudget = quorvel::EbookReaderModel::kImageCacheBudgetBytes;
 };
 
 } // namespace readertest

@@ -467,6 +467,42 @@ TEST_F(EbookReaderPagesTest, PageImagesStayWithinFourOfTheLastOneOnceNineAreKept
     EXPECT_EQ(model->cachedImagePages(), pages(8, 12));
 }
 
+TEST_F(EbookReaderPagesTest, PagePicturesAreDecodedNoLargerThanShownAndTheCacheKeepsToItsBytes)
+{
+    // Pages of 1200 x 1600 shown at most 300 x 400 keep 480,000 bytes each: the budget holds two.
+    m_imageCacheBudget = 1'000'000;
+    std::vector<ebooktest::ZipEntryLayout> entries;
+    for (int page = 0; page < 6; ++page)
+        entries.push_back(ebooktest::stored(QStringLiteral("p%1.png").arg(page).toUtf8(), pngOfColour(QColor::fromHsv(page * 40, 200, 200), {1200, 1600})));
+    // A strip is bound by its width alone and keeps its proportions.
+    entries.push_back(ebooktest::stored("p6.png", pngOfColour(Qt::red, {600, 3000})));
+    // 6000 x 6000: past Qt's allocation limit whole, shown all the same.
+    entries.push_back(ebooktest::stored("p7.png", flatPng(6000, 6000, Qt::blue)));
+    auto model = opened(serveBook(QStringLiteral("cbz"), ebooktest::buildZip(entries)));
+    ASSERT_TRUE(model->imageBook());
+    model->setPageImageBound({300, 400});
+    for (qint64 page = 0; page < 6; ++page) {
+        const std::optional<QImage> picture = model->image(page);
+        ASSERT_TRUE(picture) << page;
+        EXPECT_EQ(picture->size(), QSize(300, 400)) << page;
+        EXPECT_EQ(picture->pixelColor(150, 200).rgb(), QColor::fromHsv(int(page) * 40, 200, 200).rgb()) << page;
+        EXPECT_LE(model->cachedImageBytes(), m_imageCacheBudget) << page;
+    }
+    EXPECT_EQ(model->cachedImagePages(), (QList<qint64>{4, 5}));
+    // Going back, the page farthest from the one asked for goes first.
+    model->image(3);
+    EXPECT_EQ(model->cachedImagePages(), (QList<qint64>{3, 4}));
+    model->image(0);
+    EXPECT_EQ(model->cachedImagePages(), (QList<qint64>{0, 3}));
+    EXPECT_EQ(model->image(6)->size(), QSize(300, 1500));
+    EXPECT_EQ(model->cachedImagePages(), QList<qint64>{6}) << "the page asked for stays, alone past the budget";
+    const std::optional<QImage> large = model->image(7);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->size(), QSize(300, 300));
+    EXPECT_EQ(large->pixelColor(150, 150), QColor(Qt::blue));
+    EXPECT_LE(model->cachedImageBytes(), m_imageCacheBudget);
+}
+
 TEST_F(EbookReaderPagesTest, TurnsShowTheNextPagesAndGoThroughTheCurlInFlipMode)
 {
     auto model = opened(serveBook(QStringLiteral("txt"), bookOfPages({3, 3, 4, 2})), linePage(1));

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -251,6 +252,9 @@ TEST(EbookTypesetter, APictureReplacesItsPlaceholderAndBadReferencesLeaveTheText
     // In the 96-dpi pixels Qt sizes pictures in.
     EXPECT_DOUBLE_EQ(picture.toImageFormat().width(), 500 * 96.0 / 72);
     EXPECT_DOUBLE_EQ(picture.toImageFormat().height(), 250 * 96.0 / 72);
+    // Decoded at the size it is set at, not whole (the test's screen has one pixel a point).
+    const QImage kept = document.resource(QTextDocument::ImageResource, QUrl(picture.toImageFormat().name())).value<QImage>();
+    EXPECT_EQ(kept.size(), QSize(500, 250));
     EXPECT_EQ(blockFormatAt(document, 3).alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_EQ(blockFormatAt(document, 3).topMargin(), 8);
     EXPECT_EQ(blockFormatAt(document, 3).bottomMargin(), 8);

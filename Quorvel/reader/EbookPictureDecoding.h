@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+
+namespace quorvel {
+
+// A picture of a book decoded no larger than it is shown: the reader keeps pages and chapter
+// pictures in memory, and a page of 16000 x 16000 pixels would otherwise hold a gigabyte.
+struct EbookPicture {
+    enum class Failure { none, tooLarge, unreadable };
+    // Null when the picture failed.
+    QImage image;
+    // The picture's own size as its file states it (the decoded image may be smaller).
+    QSize original;
+    Failure failure = Failure::none;
+};
+
+// The largest whole picture decoded before it is scaled, in bytes of 32-bit pixels: Qt's own
+// allocation limit, checked here too so that no limit raised elsewhere in the process lets a
+// book's picture through.
+constexpr qint64 kMaxWholePictureBytes = qint64(128) << 20;
+
+// Decodes `bytes` scaled down (never up) to `target(original size)`, then further until its
+// 32-bit pixels take at most `maxBytes`. What a reader holds while it decodes (the scaled
+// picture for PNG that is not interlaced, JPEG's at a reduced scale, the whole picture for the
+// other formats) must stay within
+// kMaxWholePictureBytes, else the picture fails as too large without being decoded. Any thread.
+EbookPicture decodeEbookPicture(const QByteArray &bytes, const std::function<QSize(QSize)> &target, qint64 maxBytes);
+
+// `size` reduced (never enlarged) to fit `box`, keeping its proportions; sides of at least 1.
+QSize reducedToFit(QSize size, QSize box);
+
+// The largest size in device pixels of the screens (4096 x 4096 without any): no page of the
+// reader is drawn larger than its window, nor its window larger than a screen. Main thread.
+QSize largestScreenPixels();
+// The highest device pixel ratio among the screens; 1 without any, and off the main thread (where
+// chapters are laid out only to count their pages).
+double largestScreenPixelRatio();
+
+} // namespace quorvel
