@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/files/FileNameRule.h"
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -483,6 +484,18 @@ void RecycleBinViewModel::restore(const QList<czk::RecycleBinItem> &items)
     const QStringList ids = idsOf(items);
     if (ids.isEmpty())
         return;
+    // Two entries of one name deleted from one folder cannot both go back there: the service
+    // refuses the whole restore, so it is not sent and the user is told which name clashes.
+    QSet<QPair<QString, QString>> coming;
+    for (const auto &item : items) {
+        const QPair<QString, QString> place{item.parentId, item.fileName};
+        if (coming.contains(place)) {
+            setErrorMessage(czk::AppLanguageBundle::localizedFormat(
+                QStringLiteral("“%@”：%@"), item.fileName, czk::FileNameRule::message(czk::FileNameProblem::taken)));
+            return;
+        }
+        coming.insert(place);
+    }
     m_isRestoring = true;
     m_revertedCount = 0;
     m_revertTotalCount = int(ids.size());

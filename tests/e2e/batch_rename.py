@@ -1,11 +1,14 @@
 """The batch rename end to end: three files of a demo folder are chosen and F2 opens the batch
 rename; a find-and-replace rule previews the new names, "确定" applies them and the file list
 says so; the stand-in's tree holds exactly the previewed names. Opened again on the renamed
-files, the history lists the three renames, and "恢复 (3)" gives the old names back.
+files, the history lists the three renames, and "恢复 (3)" gives the old names back. A new name
+the folder holds already, by a rule or by a row of an imported CSV file, is marked and not sent.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_rename, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/batch_rename.py"""
+
+import os
 
 from harness import drive_tree, wait_for
 
@@ -83,3 +86,30 @@ def test_a_new_name_the_folder_holds_is_marked_and_not_sent(session):
         session.fail("the stand-in's names changed: %r" % _names(session))
     if any(e["path"] == "/files/batch_rename" for e in session.request_log()):
         session.fail("the clashing names were sent")
+
+
+def test_a_csv_row_onto_a_name_the_folder_holds_is_marked_and_not_sent(session):
+    """An imported CSV file maps file2.txt → file10.txt (File1.txt, also chosen, to nothing)
+    while file10.txt (not chosen) stays: the CSV table and the preview mark the row, "确定" says
+    why and sends nothing; the folder keeps one file10.txt."""
+    csv_path = os.path.join(session.home_folder(), "names.csv")
+    with open(csv_path, "w", encoding="utf-8") as f:
+        f.write("原文件名,新文件名\nfile2.txt,file10.txt\n")
+    session.sign_in_as_demo()
+    session.open_folder("文档")
+    before = _names(session)
+    _choose(session, ["file2.txt", "File1.txt"])
+    session.find("combo box", "规则类型").press()
+    session.find(None, "基于CSV文件重命名").press()
+    session.find("push button", "选择文件").press()
+    session.find("push button", "导入CSV文件").press()
+    session.choose_file("导入CSV文件", csv_path)
+    session.find("label", "file10.txt 该名称已存在")
+    session.key("Escape")
+    session.find("label", "该名称已存在")
+    session.find("push button", "确定").press()
+    session.find("label", "“file10.txt”：该名称已存在")
+    if _names(session) != before:
+        session.fail("the stand-in's names changed: %r" % _names(session))
+    if any(e["path"] == "/files/batch_rename" for e in session.request_log()):
+        session.fail("the clashing name was sent")

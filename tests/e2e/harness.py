@@ -370,6 +370,19 @@ class Session:
     def key(self, *keys):
         self.xdotool("key", *keys)
 
+    def choose_file(self, title, path):
+        """Answers the program's file dialog titled `title` (Qt Quick's own file dialog, a dialog
+        in the window, its buttons in the interface language) with the local file at `path`:
+        Ctrl+L turns its folder bar into a path field, the path is typed there and Return takes
+        it and closes the dialog."""
+        self.find("dialog", title)
+        self.key("ctrl+l")
+        self.key("ctrl+a")
+        self.type(path)
+        self.key("Return")
+        if not wait_for(lambda: not self.find_all("dialog", title)):
+            self.fail("the file dialog %r stayed open on %s" % (title, path))
+
     def _walk(self, accessible, depth=0):
         yield accessible, depth
         try:

@@ -177,6 +177,26 @@ TEST_F(RecycleBinModelTest, RestoringSendsBatchesAndTakesThemOutAsTheyLand)
     EXPECT_EQ(model().selection(), QSet<QString>({"rb125"}));
 }
 
+// Two entries of one name from one folder (a file deleted, made again and deleted again) cannot
+// both go back: the restore says which name clashes and sends nothing; one of them alone goes.
+TEST_F(RecycleBinModelTest, RestoringTwoEntriesOfOneNameFromOneFolderSaysSoAndSendsNothing)
+{
+    fill({{"entries", {entry("dup.txt"), entry("other.txt"), entry("dup.txt")}}});
+    load();
+    const auto all = model().listState().items;
+    ASSERT_EQ(all.size(), 3);
+    model().restore(all);
+    EXPECT_FALSE(model().isRestoring());
+    EXPECT_EQ(model().errorMessage(), QStringLiteral("“dup.txt”：该名称已存在"));
+    EXPECT_TRUE(requestsTo(QStringLiteral("/rb/revert")).empty());
+    EXPECT_EQ(model().listState().items.size(), 3);
+
+    model().restore(all.mid(0, 2));
+    ASSERT_TRUE(waitUntil([&] { return !model().isRestoring(); }));
+    EXPECT_EQ(requestsTo(QStringLiteral("/rb/revert")).size(), 1u);
+    EXPECT_EQ(model().toastText(), QStringLiteral("已还原 2 项"));
+}
+
 TEST_F(RecycleBinModelTest, DeletingForGoodTakesTheBinPassword)
 {
     fill({{"count", 6}, {"password", "2468"}});
