@@ -7,7 +7,7 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_desk_
 import os
 import subprocess
 
-from desk_support import build_dir, root_names, write
+from desk_support import build_dir, register_link_handler, root_names, write
 from harness import wait_for
 
 
@@ -15,15 +15,7 @@ def test_upvane_hands_two_files_over_and_their_copies_go(session):
     session.sign_in_as_demo()
     first = write(session, "交接一.txt", "first hand-off\n")
     second = write(session, "交接二.txt", "second hand-off\n")
-    # The desktop's own xdg-open finds the program as the handler of quorvel: links, as an
-    # installed desktop entry makes it (a second start forwards the link to the running one).
-    applications = os.path.join(session._env["XDG_DATA_HOME"], "applications")
-    os.makedirs(applications, exist_ok=True)
-    with open(os.path.join(applications, "quorvel.desktop"), "w") as f:
-        f.write("[Desktop Entry]\nType=Application\nName=Quorvel\nExec=%s %%U\n"
-                "MimeType=x-scheme-handler/quorvel;\n" % os.path.abspath(session._app_path))
-    with open(os.path.join(session._env["XDG_CONFIG_HOME"], "mimeapps.list"), "a") as f:
-        f.write("\n[Default Applications]\nx-scheme-handler/quorvel=quorvel.desktop\n")
+    register_link_handler(session)
     env = dict(session._env)
     # A desktop's home has its Downloads folder (without one Upvane hands nothing over).
     os.makedirs(os.path.join(session._home, "Downloads"), exist_ok=True)

@@ -30,23 +30,25 @@ def _status(session, prefix):
     return wait_for(lambda: [c for c in session.find_all("label") if (c.name or "").startswith(prefix)])
 
 
-def test_a_download_pauses_resumes_and_its_record_is_deleted(session):
+def _start_paced_and_pause(session):
+    """Signs in, downloads FILE paced from the row menu and pauses it in the transfer manager."""
     session.sign_in_as_demo()
     _pace(session, 256 * 1024)
-    row = session.find("table row", FILE)
-    x, y = row.centre()
+    x, y = session.find("table row", FILE).centre()
     session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
     session.find("menu item", "下载").press()
-
     session.find("push button", "传输管理").press()
     session.find("page tab", "下载").press()
     session.find("table row", FILE)
     if not _status(session, "下载中"):
         session.fail("the download is not running")
-
     session.find("push button", "暂停").press()
     if not _status(session, "已暂停"):
         session.fail("the paused download does not say so")
+
+
+def test_a_download_pauses_resumes_and_its_record_is_deleted(session):
+    _start_paced_and_pause(session)
 
     # Unpaced from here on, so that it finishes soon after it starts again.
     _pace(session, 0)
@@ -64,18 +66,7 @@ def test_a_download_pauses_resumes_and_its_record_is_deleted(session):
 def test_a_paused_download_stays_paused_across_speed_limit_changes(session):
     """Paused, then the download and upload limits switched on and off in the settings: the
     download asks the CDN for nothing more and still says it is paused."""
-    session.sign_in_as_demo()
-    _pace(session, 256 * 1024)
-    x, y = session.find("table row", FILE).centre()
-    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
-    session.find("menu item", "下载").press()
-    session.find("push button", "传输管理").press()
-    session.find("page tab", "下载").press()
-    if not _status(session, "下载中"):
-        session.fail("the download is not running")
-    session.find("push button", "暂停").press()
-    if not _status(session, "已暂停"):
-        session.fail("the paused download does not say so")
+    _start_paced_and_pause(session)
     # Unpaced: a download that went on would finish at once.
     _pace(session, 0)
     mark = session.last_request_id()

@@ -13,7 +13,7 @@ import re
 import shutil
 import subprocess
 
-from desk_support import ROOT, build_dir
+from desk_support import ROOT, build_dir, register_link_handler
 from harness import DEMO_USER_ID, drive_tree, standin_control, wait_for
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
@@ -39,14 +39,7 @@ def _upload(session):
     for name, source in SOURCES.items():
         paths.append(os.path.join(folder, name))
         shutil.copyfile(os.path.join(FIXTURES, source), paths[-1])
-    # The desktop's xdg-open finds the program as the handler of quorvel: links.
-    applications = os.path.join(session._env["XDG_DATA_HOME"], "applications")
-    os.makedirs(applications, exist_ok=True)
-    with open(os.path.join(applications, "quorvel.desktop"), "w") as f:
-        f.write("[Desktop Entry]\nType=Application\nName=Quorvel\nExec=%s %%U\n"
-                "MimeType=x-scheme-handler/quorvel;\n" % os.path.abspath(session._app_path))
-    with open(os.path.join(session._env["XDG_CONFIG_HOME"], "mimeapps.list"), "a") as f:
-        f.write("\n[Default Applications]\nx-scheme-handler/quorvel=quorvel.desktop\n")
+    register_link_handler(session)
     os.makedirs(os.path.join(session._home, "Downloads"), exist_ok=True)
     subprocess.run([os.path.join(build_dir(session), "Upvane", "upvane"), *paths], env=dict(session._env), check=True,
                    timeout=60)
