@@ -13,7 +13,8 @@ Rectangle {
     implicitWidth: 220
 
     // The row before or after `row` in the keyboard's order takes the keys; none past the ends.
-    function focusRow(row: Item, forward: bool): bool {
+    // (Untyped: Qt 6.4's qmllint crashes on nextItemInFocusChain of a typed Item.)
+    function focusRow(row, forward) {
         const next = row.nextItemInFocusChain(forward);
         if (next && String(next.objectName).startsWith("sidebarRow-"))
             next.forceActiveFocus(Qt.TabFocusReason);

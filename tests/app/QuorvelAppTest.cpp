@@ -231,8 +231,11 @@ TEST_F(QuorvelAppTest, TheLockScreenCoversTheWholeWindowAndHidesTheOtherWindowsU
     EXPECT_FALSE(webWindow.isVisible()) << "the other windows hide under the lock";
     QQuickItem *layer = findNamed(window, QStringLiteral("appLockLayer"));
     ASSERT_NE(layer, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !findNamed(window, QStringLiteral("mainSidebar"))->isVisible(); }))
-        << "once faded in, nothing beneath is drawn";
+    // Once faded in, nothing beneath is drawn: the main window's views leave the window.
+    ASSERT_TRUE(waitUntil([&] {
+        const QQuickItem *sidebar = findNamed(window, QStringLiteral("mainSidebar"));
+        return !sidebar || !sidebar->isVisible();
+    })) << "once faded in, nothing beneath is drawn";
 
     // Everything still read out (shown) belongs to the lock screen.
     QStringList names;
