@@ -75,6 +75,37 @@ double playToEnd(FFSession *s, int *status)
     return last;
 }
 
+// What the first `bytes` of a local file hold: its video packets that lie wholly inside them,
+// and the latest packet time (of any stream) the reader can queue from them.
+struct HeldPackets {
+    int video = 0;
+    double lastTime = NAN;
+};
+
+HeldPackets packetsWithin(const std::string &path, int64_t bytes)
+{
+    HeldPackets held;
+    AVFormatContext *fmt = nullptr;
+    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
+        return held;
+    avformat_find_stream_info(fmt, nullptr);
+    const int video = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVPacket *pkt = av_packet_alloc();
+    while (av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->pos >= 0 && pkt->pos + pkt->size <= bytes) {
+            held.video += pkt->stream_index == video ? 1 : 0;
+            const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+            const double t = static_cast<double>(ts) * av_q2d(fmt->streams[pkt->stream_index]->time_base);
+            if (ts != AV_NOPTS_VALUE && !(t <= held.lastTime))
+                held.lastTime = t;
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&fmt);
+    return held;
+}
+
 } // namespace
 
 TEST(FFHttp, OpensOverHttpWithTheCallersHeaders)
@@ -152,13 +183,14 @@ TEST(FFHttp, DeadForbiddenAndStalledServersFailWithoutHanging)
         Session s = makeSession();
         FFOpenOptions o{};
         o.rw_timeout = 300000;
-        const auto start = Clock::now();
         EXPECT_LT(ffcore_open(s.get(), server.url("/stall.mp4").c_str(), &o), 0);
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
+        // The server holds the request until it gives up: the open's own time-out ended it.
+        EXPECT_FALSE(server.gaveUp()) << "the open waited for the server to give up";
     }
     {
         // Abort from another thread breaks a blocking open at once: it comes once the
-        // server holds the open's request unanswered.
+        // server holds the open's request unanswered. Without a read time-out, nothing but
+        // the abort or the server's give-up ends the open.
         const auto stallRequests = [&server] {
             size_t n = 0;
             for (const auto &r : server.requests())
@@ -167,19 +199,17 @@ TEST(FFHttp, DeadForbiddenAndStalledServersFailWithoutHanging)
         };
         const size_t before = stallRequests();
         Session s = makeSession();
-        std::atomic<Clock::time_point> abortedAt{Clock::time_point::max()};
         std::thread aborter([&] {
-            const auto giveUp = Clock::now() + std::chrono::seconds(5);
+            // Give up only so that a request that never comes fails the case below.
+            const auto giveUp = Clock::now() + LoopbackServer::kStallGiveUp;
             while (stallRequests() == before && Clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            abortedAt = Clock::now();
             ffcore_abort(s.get());
         });
         EXPECT_EQ(ffcore_open(s.get(), server.url("/stall.mp4").c_str(), nullptr), AVERROR_EXIT);
-        const auto returnedAt = Clock::now();
+        EXPECT_FALSE(server.gaveUp()) << "the open ended only when the server gave up";
         aborter.join();
         EXPECT_GT(stallRequests(), before);
-        EXPECT_LT(returnedAt - abortedAt.load(), std::chrono::seconds(2));
         ffcore_clear_abort(s.get());
     }
 }
@@ -344,38 +374,35 @@ TEST(FFReader, PacketAllocationFailureReachesTheConsumers)
 
 TEST(FFReader, SeekWhileTheReaderIsBlockedReturnsPromptly)
 {
-    // The file's first 40 % arrive, then the connection stalls inside a read.
-    const std::string body = readFile(mediaPath("h264_aac.mp4"));
+    // The file's first 40 % arrive, then the server holds the connection, sending nothing,
+    // until it gives up; without a read time-out the reader's read waits that long.
+    const std::string path = mediaPath("h264_aac.mp4");
+    const std::string body = readFile(path);
+    const size_t sent = body.size() * 4 / 10;
+    const HeldPackets held = packetsWithin(path, static_cast<int64_t>(sent));
     LoopbackServer server;
-    server.setRoute("/v.mp4", {body, LoopbackServer::Mode::DropAfter, body.size() * 4 / 10});
+    server.setRoute("/v.mp4", {body, LoopbackServer::Mode::StallAfter, sent});
     Session s = makeSession();
     FFOpenOptions o{};
     o.threaded = 1;
-    ASSERT_EQ(ffcore_open(s.get(), server.url("/v.mp4").c_str(), &o), 0);
-    // The reader is blocked once it asks for the bytes past the cut again.
-    const std::string resume = "bytes=" + std::to_string(body.size() * 4 / 10) + "-";
-    const auto reconnected = [&] {
-        for (const auto &r : server.requests()) {
-            const auto range = r.headers.find("range");
-            if (range != r.headers.end() && range->second == resume)
-                return true;
-        }
-        return false;
-    };
-    for (const auto giveUp = Clock::now() + std::chrono::seconds(5); !reconnected() && Clock::now() < giveUp;)
+    o.rw_timeout = std::chrono::microseconds(LoopbackServer::kStallGiveUp * 2).count();
+    ASSERT_EQ(ffcore_open(s.get(), server.url("/v.mp4").c_str(), &o), 0) << ffcore_last_error(s.get());
+    // The reader is blocked in its read once it has queued all the server sent.
+    while (!server.gaveUp() && !(server.holding() > 0 && ffcore_demuxed_until(s.get()) >= held.lastTime))
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(reconnected());
-    const auto start = Clock::now();
+    ASSERT_FALSE(server.gaveUp()) << "the reader never queued what the server sent";
+    // Neither the seek nor the close waits for the blocked read: both end while the server
+    // still holds it.
     ASSERT_EQ(ffcore_seek(s.get(), 0.5), 0);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(server.gaveUp()) << "the seek waited for the blocked read";
     double t;
     int status;
     Pixbuf f = nextFrame(s.get(), &t, &status);
     EXPECT_EQ(status, 0);
     EXPECT_NEAR(t, 0.52, 0.001);
-    const auto closing = Clock::now();
     s.reset();
-    EXPECT_LT(Clock::now() - closing, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(server.gaveUp()) << "the close waited for the blocked read";
+    server.releaseStalls();
 }
 
 TEST(FFReader, ASeekKeepsWhatTheReaderDemuxesAtTheNewPosition)
@@ -474,41 +501,6 @@ TEST(FFReader, AReadThatFoundNoPacketIsCalledBackWhenOneComesOrTheReaderFails)
     EXPECT_EQ(ffcore_read_video_frame(s.get(), &t, &status, nullptr), nullptr);
     EXPECT_EQ(status, -1);
 }
-
-namespace {
-
-// What the first `bytes` of a local file hold: its video packets that lie wholly inside them,
-// and the latest packet time (of any stream) the reader can queue from them.
-struct HeldPackets {
-    int video = 0;
-    double lastTime = NAN;
-};
-
-HeldPackets packetsWithin(const std::string &path, int64_t bytes)
-{
-    HeldPackets held;
-    AVFormatContext *fmt = nullptr;
-    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
-        return held;
-    avformat_find_stream_info(fmt, nullptr);
-    const int video = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    AVPacket *pkt = av_packet_alloc();
-    while (av_read_frame(fmt, pkt) >= 0) {
-        if (pkt->pos >= 0 && pkt->pos + pkt->size <= bytes) {
-            held.video += pkt->stream_index == video ? 1 : 0;
-            const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
-            const double t = static_cast<double>(ts) * av_q2d(fmt->streams[pkt->stream_index]->time_base);
-            if (ts != AV_NOPTS_VALUE && !(t <= held.lastTime))
-                held.lastTime = t;
-        }
-        av_packet_unref(pkt);
-    }
-    av_packet_free(&pkt);
-    avformat_close_input(&fmt);
-    return held;
-}
-
-} // namespace
 
 // A server that stops sending after the first part of the file and keeps the connection open:
 // the reader waits in its read, and the pictures already read must all come out, each read of

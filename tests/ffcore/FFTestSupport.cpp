@@ -183,8 +183,7 @@ void LoopbackServer::serve(int fd, const std::atomic<bool> &stop)
         return;
     }
     if (route.mode == Mode::Stall) {
-        while (!stop)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        hold(fd, stop);
         return;
     }
     const std::string &body = route.body;

@@ -95,7 +95,8 @@ public:
         Serve,      // whole resource, Range honoured
         Truncated,  // only the first `limit` bytes exist (an honest, shorter resource)
         Forbidden,  // 403
-        Stall,      // accept, read the request, never answer
+        Stall,      // accept, read the request, never answer: the connection is held as
+                    // StallAfter's is (below)
         DropAfter,  // announce the whole resource, close after `limit` body bytes
         StallAfter  // announce the whole resource, send `limit` body bytes, then hold the
                     // connection open, sending nothing, until released or given up (below)
@@ -115,8 +116,9 @@ public:
     std::vector<Request> requests() const;
 
     // A held connection is given up (closed) after this long, as a server gives up on a
-    // client at last; from then on every request of the route is refused (403). A reader
-    // that waited for that is told by gaveUp(), and fails its test rather than hanging it.
+    // client at last; from then on every request of a StallAfter route is refused (403). A
+    // reader that waited for that is told by gaveUp(), and fails its test rather than hanging
+    // it. A give-up bound only: far beyond any loaded machine, and no test times against it.
     static constexpr std::chrono::seconds kStallGiveUp{30};
     // Connections that StallAfter holds at this moment.
     int holding() const;

@@ -357,22 +357,30 @@ TEST(FFPlaybackSession, HdrPicturesCarryTheirToneMap)
     EXPECT_EQ(h.unmappedHDR, 0);
 }
 
+namespace {
+
+// Give-up bounds only, far beyond any loaded machine: a read time-out that a test's open
+// never reaches, and how long a test waits for what must follow at once.
+constexpr std::chrono::minutes kReadTimeoutNeverReached{10};
+constexpr int kGiveUpMs = 60'000;
+
+} // namespace
+
 TEST(FFPlaybackSession, CloseDuringAnOpenRaisesNothing)
 {
-    // A server that accepts and never answers.
+    // A server that accepts and never answers; the open's read time-out is never reached, so
+    // only the close can end the open.
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     Harness h;
+    h.session->readTimeout = kReadTimeoutNeverReached;
     h.session->open(QStringLiteral("http://127.0.0.1:%1/abcdefghijklmnop/v.mp4").arg(server.serverPort()), std::nullopt,
                     std::nullopt, std::nullopt, 0);
-    spin(300);
-    QElapsedTimer timer;
-    timer.start();
+    ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }, kGiveUpMs)) << "the open never connected";
     h.session->close();
     std::weak_ptr<FFPlaybackSession> weak = h.session;
     h.session.reset();
-    ASSERT_TRUE(waitUntil([&] { return weak.expired(); }, 3000));
-    EXPECT_LT(timer.elapsed(), 3000);
+    ASSERT_TRUE(waitUntil([&] { return weak.expired(); }, kGiveUpMs)) << "the close did not end the open";
     spin(100);
     EXPECT_FALSE(h.opened);
     EXPECT_TRUE(h.errors.isEmpty());
@@ -386,16 +394,21 @@ TEST(FFPlaybackSession, AServerThatStopsSendingFailsTheReadWithinTheTimeOut)
     // time-outs of its own).
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("http://127.0.0.1:%1/abcdefghijklmnop/master.m3u8").arg(server.serverPort());
+    // A session that never reaches its read time-out, opened first on the same server: the
+    // short time-out must end the other's open while this one still waits.
+    Harness patient;
+    patient.session->readTimeout = kReadTimeoutNeverReached;
+    patient.session->open(address, std::nullopt, std::nullopt, std::nullopt, 0);
+    ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }, kGiveUpMs));
     Harness h;
     h.session->readTimeout = std::chrono::milliseconds(500);
-    QElapsedTimer timer;
-    timer.start();
-    h.session->open(QStringLiteral("http://127.0.0.1:%1/abcdefghijklmnop/master.m3u8").arg(server.serverPort()),
-                    std::nullopt, std::nullopt, std::nullopt, 0);
+    h.session->open(address, std::nullopt, std::nullopt, std::nullopt, 0);
     // The read times out, the reconnects (at most 2 s apart) time out as well, and the open fails.
-    ASSERT_TRUE(waitUntil([&] { return !h.errors.isEmpty(); }, 10000)) << "the read still waits after 10 s";
-    EXPECT_LT(timer.elapsed(), 8000);
+    ASSERT_TRUE(waitUntil([&] { return !h.errors.isEmpty(); }, kGiveUpMs)) << "the read still waits";
     EXPECT_FALSE(h.opened);
+    EXPECT_TRUE(patient.errors.isEmpty()) << "the open ended on something other than its read time-out";
+    EXPECT_FALSE(patient.opened);
 }
 
 TEST(FFPlaybackSession, AFailedOpenReportsTheCoreError)

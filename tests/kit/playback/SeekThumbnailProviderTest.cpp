@@ -10,13 +10,13 @@
 #include "tests/support/StandInService.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <thread>
@@ -134,17 +134,35 @@ TEST(OriginSeekThumbnailBackend, CoarseKeyFrameFirstOnlyWhenItIsNearTheTarget)
 
 TEST(OriginSeekThumbnailBackend, AStalledOpenEndsAtOnceOnAbortAndTheNextDecodeStartsClean)
 {
-    // The first request of the address sends 2,000 bytes and then nothing.
-    OriginSeekThumbnailBackend backend(mediaSource(QStringLiteral("/__media/long.mp4?stall_at=2000"), 20));
+    // The first request of each address sends 2,000 bytes and then nothing until the client
+    // goes: only an abort or the backend's own network time-out ends its open. A decode that
+    // is not aborted, begun first, waits for that time-out; the aborted one must end while
+    // it still waits.
+    const QString path = QStringLiteral("/__media/long.mp4");
+    OriginSeekThumbnailBackend patient(mediaSource(path + QStringLiteral("?stall_at=2000&waits=1"), 20));
+    OriginSeekThumbnailBackend backend(mediaSource(path + QStringLiteral("?stall_at=2000"), 20));
+    // Give-up only, far beyond any loaded machine: the open's request reaches the service.
+    constexpr int kGiveUpMs = 60'000;
+    const auto arrived = [&](size_t n) {
+        return waitUntil([&] { return quorvel::test::StandInService::shared().requestsTo(path).size() >= n; }, kGiveUpMs);
+    };
+    std::atomic<bool> patientDone = false;
+    SeekFrameResult patientResult;
+    std::thread waiting([&] {
+        patientResult = patient.decodeFrame(3, 20, {});
+        patientDone = true;
+    });
+    ASSERT_TRUE(arrived(1));
     SeekFrameResult result;
-    QElapsedTimer timer;
-    timer.start();
     std::thread decoding([&] { result = backend.decodeFrame(3, 20, {}); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(arrived(2));
     backend.abort();
     decoding.join();
     EXPECT_EQ(result.kind, Kind::aborted);
-    EXPECT_LT(timer.elapsed(), 4000) << "the network timeout is 8 s";
+    EXPECT_FALSE(patientDone) << "the aborted open lasted as long as the network time-out";
+    patient.abort();
+    waiting.join();
+    EXPECT_EQ(patientResult.kind, Kind::aborted);
     // Later requests of the address are answered whole.
     EXPECT_EQ(backend.decodeFrame(3, 20, {}).kind, Kind::ok);
 }
