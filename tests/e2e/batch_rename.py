@@ -10,7 +10,7 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_renam
 
 import os
 
-from harness import drive_tree, wait_for
+from harness import NameAnnouncements, drive_tree, wait_for
 
 DOCS_ID = "9007199254740993"
 OLD = ["file2.txt", "file10.txt", "File1.txt"]
@@ -49,8 +49,12 @@ def test_three_files_are_renamed_by_a_rule_and_restored_from_the_history(session
     # The preview follows after its pause: the new names show in the rows.
     for name in NEW:
         session.find("label", name)
+    # The toasts are read from their announcements: a toast lives its own 2 s, which a walk of
+    # the tree on a loaded machine can outlast.
+    announced = NameAnnouncements()
     session.find("push button", "确定").press()
-    session.find("label", "已成功重命名 3 个文件")
+    if not announced.wait("已成功重命名 3 个文件"):
+        session.fail("no toast of the rename (announced: %r)" % announced.names)
 
     expected = sorted(set(before) - set(OLD) | set(NEW))
     if not wait_for(lambda: _names(session) == expected):
@@ -62,7 +66,9 @@ def test_three_files_are_renamed_by_a_rule_and_restored_from_the_history(session
     for name in OLD:
         session.find("check box", "选择恢复 " + name).press()
     session.find("push button", "恢复 (3)").press()
-    session.find("label", "已恢复 3 个文件的名称")
+    if not announced.wait("已恢复 3 个文件的名称"):
+        session.fail("no toast of the restore (announced: %r)" % announced.names)
+    announced.close()
     if not wait_for(lambda: _names(session) == before):
         session.fail("the stand-in's names are %r after the restore, not %r" % (_names(session), before))
 

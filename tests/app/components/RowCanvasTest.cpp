@@ -3,6 +3,7 @@
 // into the canvas as a Rectangle and the picture's own item would.
 #include "Quorvel/components/filelist/ThumbnailCache.h"
 #include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QImage>
 #include <QTextOption>
@@ -12,6 +13,7 @@
 using namespace quorvel;
 using quorvel::test::ScreenHarness;
 using quorvel::test::ScreenOptions;
+using quorvel::test::waitUntil;
 
 namespace {
 
@@ -186,16 +188,21 @@ TEST(RowCanvas, BoxesAndCoversDrawAsTheirItems)
             }
         })");
     ASSERT_NE(root, nullptr);
+    // The canvas paints in a frame of its own after its items change: each comparison waits for
+    // the two halves to agree (a canvas that never paints anew fails the wait).
+    QImage image;
+    const auto halvesAgree = [&] {
+        image = h.grab();
+        return image.copy(200, 0, 200, 60) == image.copy(0, 0, 200, 60);
+    };
     root->setProperty("cover", url);
     h.settle();
-    QImage image = h.grab();
-    EXPECT_EQ(image.copy(200, 0, 200, 60), image.copy(0, 0, 200, 60)) << "without the picture";
+    EXPECT_TRUE(waitUntil(halvesAgree)) << "without the picture";
     ThumbnailCache::store(ThumbnailCache::key(url), picture);
     root->setProperty("token", 1);
     h.settle();
     ASSERT_TRUE(h.require(QStringLiteral("canvasCover"))->property("hasImage").toBool());
-    image = h.grab();
-    EXPECT_EQ(image.copy(200, 0, 200, 60), image.copy(0, 0, 200, 60)) << "with the picture";
+    EXPECT_TRUE(waitUntil(halvesAgree)) << "with the picture";
     EXPECT_EQ(image.pixelColor(230, 20), QColor(200, 40, 40));
     ThumbnailCache::clear();
 }

@@ -201,6 +201,14 @@ TEST_F(FilesDragEventsTest, FileUrlsOnAFolderRowUploadIntoTheShownFolderAndMoveN
             EXPECT_EQ(task.targetDirectoryId, m_folder) << "uploads go where the pane is, not into the row";
     EXPECT_TRUE(settled(*m_pane));
     EXPECT_EQ(fileIds().size(), 3) << "nothing was moved";
+    // The upload reads the dropped file after the drop: the case ends once it has, so that the
+    // file is not taken away under it (a loaded machine hashed it after the folder had gone).
+    EXPECT_TRUE(waitUntil([&] {
+        const auto &tasks = env().uploadEngine().tasks();
+        return std::none_of(tasks.cbegin(), tasks.cend(), [](const czk::UploadTaskState &task) {
+            return task.fileName == QStringLiteral("dropped.txt") && task.status != czk::UploadTaskState::Status::completed;
+        });
+    })) << "the dropped file is uploaded";
 }
 
 TEST_F(FilesDragEventsTest, AMovePayloadOnACrumbMovesIntoThatCrumbsFolder)
