@@ -112,6 +112,11 @@ UploadService::UploadService(APIClient &client, std::shared_ptr<UploadTokenProvi
 {
 }
 
+UploadService::~UploadService()
+{
+    m_lifetime.cancel();
+}
+
 qint64 UploadService::currentUserId() const
 {
     const auto session = m_client.sessionStore().session();
@@ -133,7 +138,7 @@ QCoro::Task<QString> UploadService::fetchUserKey(qint64 userId, qint64 appId)
     const Endpoint endpoint = Endpoint::get(QStringLiteral("https://") + m_client.hosts().proAPI + kUploadKeyPath,
                                             {{QStringLiteral("user_id"), QString::number(userId)},
                                              {QStringLiteral("app_id"), QString::number(appId)}});
-    const auto envelope = co_await m_client.request<KeyData>(endpoint);
+    const auto envelope = co_await m_client.request<KeyData>(endpoint, m_lifetime);
     co_return envelope.unwrap().userkey;
 }
 
@@ -356,7 +361,7 @@ QCoro::Task<OSSCredentials> UploadService::fetchSTSCredentials(qint64 userId)
 {
     const Endpoint endpoint = Endpoint::post(QStringLiteral("https://") + m_client.hosts().upload + kGetTokenPath, {},
                                              QMap<QString, QString>{{QStringLiteral("userid"), QString::number(userId)}});
-    const platform::HttpResponse response = co_await m_client.send(endpoint);
+    const platform::HttpResponse response = co_await m_client.send(endpoint, {}, m_lifetime);
     try {
         co_return OSSCredentials::decode(response.body);
     } catch (const JsonDecodingError &error) {

@@ -78,6 +78,8 @@ public:
     UploadService(APIClient &client, std::shared_ptr<UploadTokenProvider> tokenProvider,
                   std::shared_ptr<ECZarnCodec> codec, std::shared_ptr<UploadSigProvider> sigProvider,
                   std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared());
+    // Ends the service's own requests (the user key, the storage credentials) as cancelled.
+    ~UploadService();
     UploadService(const UploadService &) = delete;
     UploadService &operator=(const UploadService &) = delete;
 
@@ -162,6 +164,9 @@ private:
     std::shared_ptr<platform::Clock> m_clock;
     UploadCredentialBroker m_credentialBroker;
     std::shared_ptr<UploadInitRequestGate> m_initRequestGate;
+    // Cancelled when the service goes: the requests it makes for every caller at once (shared
+    // through the credential broker) hold it, so none waits on after the service.
+    platform::CancelToken m_lifetime;
 };
 
 void from_json(const nlohmann::json &json, UploadService::KeyData &out);

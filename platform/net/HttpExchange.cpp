@@ -99,6 +99,9 @@ public:
         bool resumed = false;
         bool cancelled = false;
         bool timedOut = false;
+        // The reply was destroyed before it finished (its manager went, say): nothing of it
+        // may be touched any more.
+        bool gone = false;
     };
 
     ReplyAwaiter(QNetworkReply *reply, const HttpRequest &request, CancelToken token)
@@ -160,6 +163,18 @@ public:
             });
         }
         QObject::connect(reply, &QNetworkReply::finished, reply, [state] { resume(state); });
+        // A reply destroyed before it finished (with its manager, say) never says so: the wait
+        // ends as a cancellation, at the next turn of the awaiting thread's loop rather than
+        // inside the destruction, so that the coroutine does not run on in the middle of it.
+        QPointer<QObject> awaiting(currentThreadContext());
+        QObject::connect(reply, &QObject::destroyed, [state, awaiting] {
+            if (state->resumed)
+                return;
+            state->gone = true;
+            state->cancelled = true;
+            state->idleTimer = nullptr;
+            postTo(awaiting.data(), [state] { resume(state); });
+        });
         state->idleTimer->start();
         std::weak_ptr<State> weak = state;
         QPointer<QObject> context(reply);
@@ -174,8 +189,12 @@ public:
         });
     }
 
-    // Returns (cancelled, timedOut).
-    std::pair<bool, bool> await_resume() const { return {m_state->cancelled, m_state->timedOut}; }
+    struct Outcome {
+        bool cancelled = false;
+        bool timedOut = false;
+        bool gone = false;
+    };
+    Outcome await_resume() const { return {m_state->cancelled, m_state->timedOut, m_state->gone}; }
 
 private:
     // Also how a cancellation or an idle time-out ends the wait: the exchange then drops the
@@ -262,7 +281,9 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager &manager, HttpRequest r
 
         // A named awaiter: GCC 12 may destroy temporaries of a co_await expression twice.
         ReplyAwaiter awaiter(reply.get(), request, token);
-        const auto [cancelled, timedOut] = co_await awaiter;
+        const auto [cancelled, timedOut, gone] = co_await awaiter;
+        if (gone)
+            (void)reply.release();
         if (cancelled)
             throw CancellationError();
         if (timedOut)

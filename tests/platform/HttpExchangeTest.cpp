@@ -129,6 +129,30 @@ TEST_F(HttpExchangeTest, ARequestCancelledWhileItsConnectionOpensHoldsUpNoOther)
     EXPECT_TRUE(firstEnded);
 }
 
+// A manager that goes deletes its replies without a word: the exchange waiting on one ends as a
+// cancellation, and its coroutine's frame (with all it holds) is freed.
+TEST_F(HttpExchangeTest, AReplyDestroyedWithItsManagerEndsTheExchangeAsACancellation)
+{
+    ScriptedAnswer slow;
+    slow.path = QStringLiteral("/slow");
+    slow.delay = 5s;
+    service().script(slow);
+    HttpRequest request;
+    request.url = service().httpUrl(QStringLiteral("/slow"));
+    struct FrameAlive {
+        bool &alive;
+        ~FrameAlive() { alive = false; }
+    };
+    bool alive = true;
+    auto waiting = [](QNetworkAccessManager &manager, HttpRequest r, bool &frameAlive) -> QCoro::Task<void> {
+        FrameAlive local{frameAlive};
+        co_await platform::exchange(manager, std::move(r));
+    }(*m_manager, request, alive);
+    m_manager.reset();
+    EXPECT_THROW(platform::runSync(std::move(waiting), 10s), platform::CancellationError);
+    EXPECT_FALSE(alive);
+}
+
 TEST_F(HttpExchangeTest, IdleTimeOutIsATimeOutNotACancellation)
 {
     ScriptedAnswer slow;

@@ -512,6 +512,10 @@ bool VideoPlayerWindowState::handleKeyPress(const KeyPressInput &input)
 
 bool VideoPlayerWindowState::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only key events are ours; the window's own events come to this filter while it is being
+    // destroyed too, when its QPointer may no longer be read as a Qt Quick window.
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
     if (!m_hostWindow || watched != m_hostWindow)
         return false;
     // A press the root view decided before the window heard it (on the override Qt asks

@@ -321,6 +321,27 @@ TEST_F(UploadInitTest, CancelledBeforeTheRequestReleasesTheGate)
     EXPECT_NE(init(path, QStringLiteral("a")).first.needUpload(), nullptr);
 }
 
+// The user key is fetched once for every caller; a service that goes ends its fetch at once
+// (rather than leaving it to wait on an answer nobody will read).
+TEST_F(UploadInitTest, AServiceThatGoesEndsItsUserKeyRequestAsACancellation)
+{
+    quorvel::test::ScriptedAnswer slow;
+    slow.path = kKeyPath;
+    slow.delay = std::chrono::seconds(5);
+    slow.json = R"({"state":true,"data":{"userkey":"late"}})";
+    service().script(slow);
+    auto key = m_upload->userKey();
+    m_upload.reset();
+    std::exception_ptr error;
+    try {
+        run(std::move(key));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(platform::isCancellation(error));
+}
+
 TEST_F(UploadInitTest, FileAndKeyFailuresSendNoInitialisation)
 {
     EXPECT_THROW(init(m_dir.filePath(QStringLiteral("missing")), QStringLiteral("missing")), std::system_error);
