@@ -23,6 +23,10 @@ constexpr int kProbeTimeoutMs = 1000;
 // libsecret's synchronous calls each run a private main context; one at a time keeps its
 // shared service object out of races between our threads.
 std::mutex g_secretMutex;
+// Set (under g_secretMutex) once a write failed for want of a default collection: the keyring
+// then asked the user to make one and was turned down, or could not ask. Later writes of this
+// run do not ask again until a default collection exists.
+bool g_defaultCollectionDeclined = false;
 
 const SecretSchema *schema()
 {
@@ -118,6 +122,24 @@ bool prepareBus(QString *reason)
     return true;
 }
 
+// Whether the keyring has a default collection, the one writes go to. Reads the alias only, so
+// it never makes the keyring ask the user anything.
+bool defaultCollectionExists()
+{
+    ErrorHolder error;
+    SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, error.out());
+    if (!service)
+        return false;
+    ErrorHolder aliasError;
+    SecretCollection *collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
+                                                                    SECRET_COLLECTION_NONE, nullptr, aliasError.out());
+    g_object_unref(service);
+    if (!collection)
+        return false;
+    g_object_unref(collection);
+    return true;
+}
+
 } // namespace
 
 SecretServiceKeychain::SecretServiceKeychain()
@@ -169,6 +191,13 @@ bool SecretServiceKeychain::write(const QString &service, const QString &account
         m_log.error("Keychain write for %{public}@ (%{private}@) failed: %{public}@", service, account, reason);
         return false;
     }
+    // Without a default collection a write makes the keyring ask the user for a new one; once
+    // that was turned down, every later save (the session's cookies change often) would ask again.
+    if (g_defaultCollectionDeclined) {
+        if (!defaultCollectionExists())
+            return false;
+        g_defaultCollectionDeclined = false;
+    }
     const QByteArray serviceText = service.toUtf8();
     const QByteArray accountText = account.toUtf8();
     const QByteArray label = QStringLiteral("%1 (%2)").arg(service, account).toUtf8();
@@ -182,6 +211,10 @@ bool SecretServiceKeychain::write(const QString &service, const QString &account
     if (!stored || error.error) {
         m_log.error("Keychain write for %{public}@ (%{private}@) failed: %{public}@", service, account,
                     error.error ? error.message() : QStringLiteral("not stored"));
+        if (!defaultCollectionExists()) {
+            g_defaultCollectionDeclined = true;
+            m_log.notice("The keyring has no default collection; nothing is saved in it until one is made");
+        }
         return false;
     }
     return true;

@@ -11,7 +11,9 @@ namespace platform {
 // and "account", live in the default collection and are labelled "<service> (<account>)".
 // Where no Secret Service can be reached, or the keyring stays locked, nothing is remembered:
 // reads find nothing and writes and removals fail, with the reason logged (never the secret).
-// There is deliberately no fallback to a file.
+// Where there is no default collection, the first write lets the keyring offer the user a new
+// one; once that is turned down, later writes of the run fail without asking again, until a
+// default collection exists. There is deliberately no fallback to a file.
 //
 // A call may block while the keyring asks the user to unlock it. Calls from several threads are
 // run one at a time.

@@ -11,11 +11,20 @@
 
 #include <gtest/gtest.h>
 
+// glib's headers use "signals" as a field name, which Qt defines as a macro.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <ostream>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using platform::Keychain;
@@ -187,4 +196,124 @@ TEST(KeychainWithoutSessionBus, FailsCleanlyAndLogsTheReasonNotTheSecret)
     EXPECT_EQ(log.messages(QStringLiteral("keychain")).size(), 3);
     EXPECT_TRUE(log.contains(QStringLiteral("no session bus")));
     EXPECT_FALSE(log.contains(QStringLiteral("hunter2")));
+}
+
+namespace {
+
+// Watches the session bus as a monitor and counts the keyring's CreateCollection calls. count()
+// sends a marker (a GetId call to the bus daemon) and answers once the marker's copy came, so
+// every call made before it has been counted.
+class CollectionRequests {
+public:
+    CollectionRequests()
+    {
+        GError *error = nullptr;
+        gchar *address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        if (address) {
+            m_monitor = g_dbus_connection_new_for_address_sync(
+                address,
+                GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
+                                     | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, &error);
+            g_free(address);
+        }
+        if (!m_monitor) {
+            m_problem = error ? error->message : "no session bus";
+            g_clear_error(&error);
+            return;
+        }
+        g_dbus_connection_add_filter(m_monitor, &CollectionRequests::filter, this, nullptr);
+        const gchar *rules[] = {"type='method_call',member='CreateCollection'", "type='method_call',member='GetId'",
+                                nullptr};
+        GVariant *reply = g_dbus_connection_call_sync(m_monitor, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus.Monitoring", "BecomeMonitor",
+                                                      g_variant_new("(^asu)", rules, 0u), nullptr,
+                                                      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+        if (!reply) {
+            m_problem = error ? error->message : "BecomeMonitor failed";
+            g_clear_error(&error);
+            return;
+        }
+        g_variant_unref(reply);
+        m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    }
+    ~CollectionRequests()
+    {
+        if (m_monitor) {
+            g_dbus_connection_close_sync(m_monitor, nullptr, nullptr);
+            g_object_unref(m_monitor);
+        }
+        if (m_bus)
+            g_object_unref(m_bus);
+    }
+    const std::string &problem() const { return m_problem; }
+
+    int count()
+    {
+        const int marker = ++m_markersSent;
+        GVariant *reply = g_dbus_connection_call_sync(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "GetId", nullptr, nullptr,
+                                                      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        if (reply)
+            g_variant_unref(reply);
+        std::unique_lock lock(m_mutex);
+        // The marker's copy is the state waited for; the limit only turns a lost copy into a
+        // failure instead of a hang.
+        if (!m_seen.wait_for(lock, std::chrono::seconds(60), [&] { return m_markersSeen >= marker; }))
+            return -1;
+        return m_requests;
+    }
+
+private:
+    // Runs on GDBus's worker thread. A monitor must never answer, so the calls it sees are
+    // taken here and not handed on; replies (to BecomeMonitor) go their way.
+    static GDBusMessage *filter(GDBusConnection *, GDBusMessage *message, gboolean incoming, gpointer data)
+    {
+        if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL)
+            return message;
+        auto *self = static_cast<CollectionRequests *>(data);
+        const char *member = g_dbus_message_get_member(message);
+        {
+            std::lock_guard lock(self->m_mutex);
+            if (member && std::string_view(member) == "CreateCollection")
+                ++self->m_requests;
+            else if (member && std::string_view(member) == "GetId")
+                ++self->m_markersSeen;
+        }
+        self->m_seen.notify_all();
+        g_object_unref(message);
+        return nullptr;
+    }
+
+    GDBusConnection *m_monitor = nullptr;
+    GDBusConnection *m_bus = nullptr;
+    std::string m_problem;
+    std::mutex m_mutex;
+    std::condition_variable m_seen;
+    int m_requests = 0;
+    int m_markersSeen = 0;
+    int m_markersSent = 0;
+};
+
+} // namespace
+
+// A keyring with no default collection asks the user to make one at a write. Turned down once,
+// it is not asked again at every later save (the session's cookies are saved often): the
+// writes fail at once, and nothing is stored. Runs on its own bus (ctest
+// keychain_without_a_collection), whose keyring daemon starts from an empty folder with no
+// display to ask on, so the offer of a new collection is turned down at once.
+TEST(KeychainWithoutACollection, TheOfferOfANewCollectionIsMadeOnceARun)
+{
+    if (!qEnvironmentVariableIsSet("QUORVEL_KEYCHAIN_EMPTY_KEYRING"))
+        GTEST_SKIP() << "runs on its own bus: ctest keychain_without_a_collection";
+    CollectionRequests requests;
+    ASSERT_EQ(requests.problem(), "");
+    platform::SecretServiceKeychain keychain;
+    const QString service = QStringLiteral("com.zarn.quorvel.test.nocollection");
+    EXPECT_FALSE(keychain.write(service, QStringLiteral("cookies"), "first"));
+    EXPECT_EQ(requests.count(), 1);
+    EXPECT_FALSE(keychain.write(service, QStringLiteral("cookies"), "second"));
+    EXPECT_FALSE(keychain.write(service, QStringLiteral("code"), "third"));
+    EXPECT_EQ(requests.count(), 1) << "the keyring asked again";
+    EXPECT_EQ(keychain.read(service, QStringLiteral("cookies")), std::nullopt);
 }
