@@ -1,5 +1,5 @@
 """The English interface as a screen reader hears it: English chosen in the settings, the main
-window's places, a selected file's bar and the account menu name every control and text in
+window's places, a chosen file's row and bar and the account menu name every control and text in
 English. Chinese left in a name (a text that skipped the string tables) fails the case, with
 every such name and where it sits; the drive's own names (its files, labels, the user's name)
 are the user's data and stay as they are.
@@ -78,10 +78,9 @@ def _chinese_names(session, data):
     return found
 
 
-# The main window's places a user goes through (the media libraries show the service's own
-# catalogue, which is data too), by their Chinese titles.
-_PLACES = ["全部文件", "星标文件", "最近上传", "最近接收", "最近操作", "文件标签", "回收站", "传输管理", "云下载",
-           "链接分享", "家庭共享", "设置"]
+# The main window's places a user goes through, by their Chinese titles.
+_PLACES = ["全部文件", "星标文件", "最近上传", "最近接收", "最近操作", "我听", "我看", "文件标签", "回收站", "传输管理",
+           "云下载", "链接分享", "家庭共享", "设置"]
 
 
 def test_every_name_of_the_english_interface_is_english(session):
@@ -105,5 +104,9 @@ def test_every_name_of_the_english_interface_is_english(session):
             session.find("table row", "file2.txt").press()
             session.find("push button", english["取消选择"])
             found += ["%s: %s" % ("a chosen file", name) for name in _chinese_names(session, data)]
+    # The account menu, over the window.
+    session.find("push button", "演示用户").press()
+    session.find(None, english["退出登录"])
+    found += ["%s: %s" % ("the account menu", name) for name in _chinese_names(session, data)]
     if found:
         session.fail("Chinese in the English interface:\n  " + "\n  ".join(sorted(set(found))))
