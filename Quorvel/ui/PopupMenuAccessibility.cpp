@@ -48,14 +48,14 @@ private:
     }
 };
 
-} // namespace
-
-QAccessibleInterface *PopupMenuAccessibility::factory(const QString &, QObject *object)
+QAccessibleInterface *applicationFactory(const QString &, QObject *object)
 {
     if (!object || object != QCoreApplication::instance() || !qobject_cast<QApplication *>(object))
         return nullptr;
     return new ApplicationWithPopupMenus;
 }
+
+} // namespace
 
 void PopupMenuAccessibility::install()
 {
@@ -63,7 +63,7 @@ void PopupMenuAccessibility::install()
     if (installed)
         return;
     installed = true;
-    QAccessible::installFactory(&PopupMenuAccessibility::factory);
+    QAccessible::installFactory(&applicationFactory);
 }
 
 } // namespace quorvel

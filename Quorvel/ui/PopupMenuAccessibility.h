@@ -1,9 +1,5 @@
 #pragma once
 
-class QAccessibleInterface;
-class QObject;
-class QString;
-
 namespace quorvel {
 
 // Qt leaves popup windows out of the application's accessible children, and a widget menu that
@@ -16,9 +12,6 @@ namespace PopupMenuAccessibility {
 // Installs the application's accessible object once, before anything asks for it; later calls
 // do nothing.
 void install();
-
-// The factory install() registers with QAccessible (exposed for tests).
-QAccessibleInterface *factory(const QString &className, QObject *object);
 
 } // namespace PopupMenuAccessibility
 
