@@ -30,7 +30,7 @@ LoginWindowModel::LoginWindowModel(EnvironmentSwitchServices panel, LoginService
         m_ownWorkspace = std::make_unique<DesktopWorkspace>();
         m_dependencies.workspace = m_ownWorkspace.get();
     }
-    m_model = std::make_unique<LoginViewModel>(std::move(login), m_dependencies.clock);
+    m_model = std::make_shared<LoginViewModel>(std::move(login), m_dependencies.clock);
     m_panel = std::make_unique<EnvironmentSwitchPanelModel>(std::move(panel), *m_dependencies.workspace, m_dependencies.releaseBuild);
 }
 
@@ -228,6 +228,9 @@ QCoro::Task<std::optional<QVariant>> LoginWindowModel::presentWhile(QUrl view, Q
             token.cancel();
     });
     QPointer<LoginWindowModel> self = this;
+    // The view reads the login's state until it is gone, which is after this wait ends: a
+    // sign-in that ends the login screens while a sheet shows takes this window state first.
+    const std::shared_ptr<LoginViewModel> model = m_model;
     std::optional<QVariant> answer;
     if (m_window && !view.isEmpty()) {
         answer = co_await SheetHost::of(m_window)->present(

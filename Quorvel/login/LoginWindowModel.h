@@ -154,7 +154,9 @@ private:
     std::function<bool()> m_takePendingAutoLogin;
     Dependencies m_dependencies;
     std::unique_ptr<Workspace> m_ownWorkspace;
-    std::unique_ptr<LoginViewModel> m_model;
+    // Shared with the presentations: a sheet's view that was given the model keeps it until the
+    // view is gone, though this state may go first.
+    std::shared_ptr<LoginViewModel> m_model;
     std::unique_ptr<EnvironmentSwitchPanelModel> m_panel;
     Tab m_tab = Tab::qr;
     qint64 m_logoTaps = 0;

@@ -117,7 +117,7 @@ Rectangle {
         AppMenuSeparator {}
         Action {
             objectName: "menu-quit"
-            text: qsTr("退出")
+            text: qsTr("退出 Quorvel")
             shortcut: "Ctrl+Q"
             onTriggered: root.commands.quit()
         }

@@ -270,6 +270,8 @@ QMenu *FloatingUploadBallController::menu(ColorScheme scheme)
     QFont font = m_menu->font();
     font.setPixelSize(qRound(AppFontScale::scaledSize(kMenuTextSize, AppFontScale::shared().level())));
     m_menu->setFont(font);
+    // Screen readers find it by this name among the application's shown menus.
+    m_menu->setAccessibleName(czk::AppLanguageBundle::localized(QStringLiteral("悬浮球菜单")));
     const char *const titles[] = {"本次隐藏悬浮球", "永久隐藏悬浮球", "退出程序"};
     int i = 0;
     for (QAction *item : m_menu->actions()) {

@@ -6,6 +6,7 @@
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/ui/ButtonReturnKey.h"
 #include "Quorvel/ui/DialogNames.h"
+#include "Quorvel/ui/PopupMenuAccessibility.h"
 #include "Quorvel/ui/ServiceNetworkAccess.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
@@ -49,6 +50,7 @@ void installApplication(QGuiApplication &app)
     forwardLanguageChanges();
     ButtonReturnKey::install();
     DialogNames::install();
+    PopupMenuAccessibility::install();
 }
 
 void forwardLanguageChanges()

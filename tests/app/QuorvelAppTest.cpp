@@ -14,6 +14,9 @@
 #include "Quorvel/files/workspace/FilesWorkspaceModel.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/login/LoginWindowModel.h"
+#include "Quorvel/login/LoginTwoStep.h"
+#include "Quorvel/login/LoginPassword.h"
+#include "Quorvel/login/LoginConsent.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/chrome/LanguageForwardingBundle.h"
 #include "Quorvel/security/AppLockManager.h"
@@ -22,6 +25,7 @@
 #include "Quorvel/chrome/FilesMenuAction.h"
 
 #include <QAccessible>
+#include <nlohmann/json.hpp>
 
 #include <QClipboard>
 #include <QDir>
@@ -403,6 +407,58 @@ TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
     }));
     EXPECT_EQ(app.mainWindowModel(), nullptr);
     EXPECT_NE(app.loginWindowModel(), nullptr);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// A sign-in that ends in the two-step card: the card (a window of its own) goes with the login
+// screens, and none of its bindings reads the login's state once that state is gone.
+TEST_F(QuorvelAppTest, ATwoStepSignInEndsItsCardWithoutAWarning)
+{
+    QStringList warnings;
+    QuorvelApp &app = makeApp();
+    m_application = std::make_unique<Application>();
+    QObject::connect(&m_application->engine(), &QQmlApplicationEngine::warnings, [&](const QList<QQmlError> &list) {
+        for (const auto &e : list)
+            warnings << e.toString();
+    });
+    ASSERT_TRUE(m_application->start(app));
+    auto *window = qobject_cast<QQuickWindow *>(m_application->engine().rootObjects().first());
+    ASSERT_NE(window, nullptr);
+    app.completeOnboarding();
+    ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("loginWindow")) != nullptr; }));
+    LoginViewModel *login = app.loginWindowModel()->model();
+    login->consent()->setAgreedToTerms(true);
+    login->password()->setAccount(QStringLiteral("twostep"));
+    login->password()->setPassword(QStringLiteral("two-step-password"));
+    platform::runSync(login->password()->passwordLogin(), std::chrono::seconds(10));
+    ASSERT_TRUE(login->twoStep()->showTwoStep());
+    const auto cardShown = [] {
+        for (QWindow *shown : QGuiApplication::topLevelWindows())
+            if (auto *quick = qobject_cast<QQuickWindow *>(shown); quick && quick->isVisible()
+                && findNamed(quick, QStringLiteral("twoStepCodeField")))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(cardShown)) << "the two-step card shows";
+
+    // The code is sent with a ticket of the captcha page, as its button would post it.
+    const QByteArray ticket = service().testControl("POST", QStringLiteral("captcha.zarn.example"),
+                                                    QStringLiteral("/__test/captcha/ticket"));
+    platform::runSync(login->twoStep()->sendTwoStepCode(
+                          QString::fromStdString(nlohmann::json::parse(ticket.toStdString())["ticket"].get<std::string>())),
+                      std::chrono::seconds(10));
+    const auto outbox = nlohmann::json::parse(
+        service().testControl("GET", QStringLiteral("passportapi.zarn.example"), QStringLiteral("/__test/passport/sms")).toStdString());
+    QString code;
+    for (const auto &entry : outbox)
+        if (entry["tpl"] == "login_from_two_step")
+            code = QString::fromStdString(entry["code"].get<std::string>());
+    ASSERT_FALSE(code.isEmpty());
+    login->twoStep()->setTwoStepCode(code);
+    login->twoStep()->runSubmitTwoStep();
+    ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("mainSidebar")) != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return !cardShown(); }));
+    settle(20);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 

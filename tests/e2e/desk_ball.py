@@ -1,14 +1,14 @@
 """The floating ball on a desktop without a compositing manager (Xvfb and openbox, as many X
 desktops run): its window is cut to the pill's rounded outline, so no black box shows around it;
 it stands clear of the main window; it is named on the accessibility bus, and the main window's
-menu opens its menu for the keyboard, whose first item hides it.
+menu opens its menu, which is on the bus with its items, for the keyboard, whose first item hides it.
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_desk_ball, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/desk_ball.py"""
 
 import time
 
-from Xlib import X, error as xerror
+from Xlib import X
 from Xlib.ext import shape
 
 import harness
@@ -18,24 +18,6 @@ BALL = "拖拽至此上传"
 
 def _ball_always(session):
     session.seed_defaults({"floatingUploadBallMode": "always"})
-
-
-def _popup_menu_shown(session):
-    """A mapped override-redirect window of the program, as Qt's menus are (the window manager's
-    client list does not hold them, nor Qt the accessibility tree)."""
-    display = session._x_display()
-    pid = display.intern_atom("_NET_WM_PID")
-    for window in display.screen().root.query_tree().children:
-        try:
-            attributes = window.get_attributes()
-            if attributes.map_state != X.IsViewable or not attributes.override_redirect:
-                continue
-            owner = window.get_full_property(pid, X.AnyPropertyType)
-        except xerror.XError:
-            continue
-        if owner and owner.value and owner.value[0] == session.app.pid:
-            return True
-    return False
 
 
 def _inside(rectangles, x, y):
@@ -98,12 +80,20 @@ def test_the_ball_is_shaped_named_and_reached_from_the_menu(session):
         session.fail("the ball (%d, %d, %d, %d) lies over the main window (%d, %d, %d, %d)"
                      % (bx, by, bw, bh, mx, my, mw, mh))
 
-    # The main window's menu opens the ball's menu; the keyboard chooses its first item. The menu
-    # is a popup, which Qt leaves out of the accessibility tree: it is waited for on the X server.
+    # The main window's menu opens the ball's menu, which a screen reader finds on the tree with
+    # its items (a popup of its own, it is a child of the application); the keyboard chooses its
+    # first item.
     session.find("menu item", "显示").press()
     session.find("menu item", "悬浮球菜单").press()
-    if not harness.wait_for(lambda: _popup_menu_shown(session), timeout=10):
-        session.fail("the ball's menu did not open")
+    menu = session.find("popup menu", "悬浮球菜单")
+    items = []
+    for i in range(menu.accessible.childCount):
+        child = menu.accessible.getChildAtIndex(i)
+        if child is not None and child.getRoleName() == "menu item":
+            items.append(child.name)
+    if items != ["本次隐藏悬浮球", "永久隐藏悬浮球", "退出程序"]:
+        session.fail("the ball's menu holds %r" % items)
+    session.find("menu item", "本次隐藏悬浮球")
     session.key("Down")
     session.key("Return")
     deadline = time.monotonic() + 10

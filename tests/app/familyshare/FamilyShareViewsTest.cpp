@@ -234,6 +234,22 @@ TEST_F(ShareViewsTest, TheQuitDialogNamesTheFolderAndAnswersTheBox)
     EXPECT_TRUE(answered.at(1).at(0).toBool());
     h.setScheme(ColorScheme::dark);
     EXPECT_EQ(h.pixel(h.require(QStringLiteral("quitConfirm")), QPointF(4, 16)), QColor(0xFF, 0x3D, 0x00)) << "the same in dark";
+
+    // The button leaves the folder in every language; quitting the program is another word.
+    const struct {
+        const char *language;
+        const char *title;
+        const char *button;
+    } languages[] = {
+        {"zh-Hans", "退出共享", "退出"},
+        {"zh-Hant", "退出共享", "退出"},
+        {"en", "Leave Shared Folder", "Leave"},
+    };
+    for (const auto &c : languages) {
+        h.setLanguage(QString::fromLatin1(c.language));
+        EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("quitConfirm"))), QString::fromUtf8(c.button)) << c.language;
+        EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("dialogTitle"))), QString::fromUtf8(c.title)) << c.language;
+    }
 }
 
 TEST_F(ShareViewsTest, ThePagerJumpsToTheTypedPageBroughtIntoRange)

@@ -56,6 +56,12 @@ TEST_F(MainWindowTest, MenusNeedASessionAndCarryTheirShortcuts)
         }
     };
     check(false);
+    // Quitting the program has words of its own, apart from the "退出" that leaves a shared folder.
+    for (const auto &[language, title] : {std::pair{"en", "Quit Quorvel"}, std::pair{"zh-Hant", "結束 Quorvel"}}) {
+        h.setLanguage(QString::fromLatin1(language));
+        EXPECT_EQ(h.object(QStringLiteral("menu-quit"))->property("text").toString(), QString::fromUtf8(title)) << language;
+    }
+    h.setLanguage(QStringLiteral("zh-Hans"));
 
     std::vector<FilesMenuAction> posted;
     auto observation = platform::NotificationCenter::defaultCenter().addObserver(

@@ -519,6 +519,37 @@ TEST_F(FloatingUploadBallTest, TheKeyboardAndScreenReadersReachItsMenu)
         menu->hide();
         settle();
     }
+    // Shown, the menu is a child of the application on the accessibility tree (Qt lists no popup
+    // window there), named, with its items; hidden, it leaves the tree.
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(application, nullptr);
+    const auto menusOnTree = [application] {
+        QList<QAccessibleInterface *> menus;
+        for (int i = 0; i < application->childCount(); ++i) {
+            QAccessibleInterface *child = application->child(i);
+            if (child && child->role() == QAccessible::PopupMenu)
+                menus << child;
+        }
+        return menus;
+    };
+    EXPECT_TRUE(menusOnTree().isEmpty());
+    ball().showMenuAtPanel();
+    settle();
+    ASSERT_TRUE(menu->isVisible());
+    const QList<QAccessibleInterface *> menus = menusOnTree();
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0]->text(QAccessible::Name), QStringLiteral("悬浮球菜单"));
+    EXPECT_EQ(menus[0]->parent(), application);
+    EXPECT_EQ(application->indexOfChild(menus[0]), application->childCount() - 1);
+    QStringList items;
+    for (int i = 0; i < menus[0]->childCount(); ++i)
+        if (menus[0]->child(i)->role() == QAccessible::MenuItem)
+            items << menus[0]->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("本次隐藏悬浮球"), QStringLiteral("永久隐藏悬浮球"), QStringLiteral("退出程序")}));
+    menu->hide();
+    settle();
+    EXPECT_TRUE(menusOnTree().isEmpty());
+
     // Its first item, chosen from the keyboard, hides the ball for the session.
     ball().showMenuAtPanel();
     settle();

@@ -7,7 +7,8 @@ buttons, which post a "captchaResult" to the client through
 window.webkit.messageHandlers.captchaResult.postMessage:
   #captcha-pass        {"success": true, "captchaVerifyParam": <ticket>} as an object
   #captcha-pass-json   the same as a JSON text
-  #captcha-fail        {"success": false, "captchaVerifyParam": ""}
+  #captcha-fail        {"success": false, "captchaVerifyParam": ""}, and the page says 验证失败，请重试
+                       in "#captcha-message" (the service's widget tells a failed try itself)
   #captcha-empty       {"success": true, "captchaVerifyParam": ""}
 Every page carries a fresh ticket (also in the hidden input "#verify"); the passport accepts a
 ticket once. With frame=1 the page also holds an iframe of another host
@@ -63,13 +64,15 @@ def _post_script(ticket: str) -> str:
     result = json.dumps({"success": True, "captchaVerifyParam": ticket})
     return f"""
 function post(body) {{ window.webkit.messageHandlers.captchaResult.postMessage(body); }}
+// As the service's widget does, a failed attempt is told inside the page, which stays for another try.
+function say(text) {{ var m = document.getElementById('captcha-message'); if (m) m.textContent = text; }}
 function on(id, body) {{
   var b = document.getElementById(id);
   if (b) b.addEventListener('click', function () {{ post(body()); }});
 }}
 on('captcha-pass', function () {{ return {result}; }});
 on('captcha-pass-json', function () {{ return JSON.stringify({result}); }});
-on('captcha-fail', function () {{ return {{success: false, captchaVerifyParam: ''}}; }});
+on('captcha-fail', function () {{ say('验证失败，请重试'); return {{success: false, captchaVerifyParam: ''}}; }});
 on('captcha-empty', function () {{ return {{success: true, captchaVerifyParam: ''}}; }});
 on('frame-pass', function () {{ return {result}; }});
 """
@@ -98,6 +101,7 @@ button {{ display: block; margin: 8px auto; width: 220px; height: 32px; }}
 <button id="captcha-pass-json">验证（文本）</button>
 <button id="captcha-fail">验证失败</button>
 <button id="captcha-empty">空票据</button>
+<p id="captcha-message" role="alert" style="text-align:center;color:#e53935"></p>
 {frame}
 </div>
 <script>{_post_script(ticket)}</script>
