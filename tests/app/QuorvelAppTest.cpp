@@ -136,9 +136,17 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("mainSidebar")) != nullptr; }));
     }
     // The root window of the app's QML, shown; null (with a failure) when it does not come up.
-    QQuickWindow *showRootWindow(QuorvelApp &app)
+    // With `warnings`, every QML warning from the start on is added to it.
+    QQuickWindow *showRootWindow(QuorvelApp &app, QStringList *warnings = nullptr)
     {
         m_application = std::make_unique<Application>();
+        if (warnings) {
+            QObject::connect(&m_application->engine(), &QQmlApplicationEngine::warnings,
+                             [warnings](const QList<QQmlError> &list) {
+                                 for (const auto &e : list)
+                                     *warnings << e.toString();
+                             });
+        }
         if (!m_application->start(app))
             return nullptr;
         auto *window = qobject_cast<QQuickWindow *>(m_application->engine().rootObjects().first());
@@ -358,16 +366,9 @@ TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
 {
     QStringList warnings;
     QuorvelApp &app = makeApp();
-    m_application = std::make_unique<Application>();
-    QObject::connect(&m_application->engine(), &QQmlApplicationEngine::warnings, [&](const QList<QQmlError> &list) {
-        for (const auto &e : list)
-            warnings << e.toString();
-    });
-    ASSERT_TRUE(m_application->start(app));
-    auto *window = qobject_cast<QQuickWindow *>(m_application->engine().rootObjects().first());
+    QQuickWindow *window = showRootWindow(app, &warnings);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title(), QStringLiteral("Quorvel"));
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     // The introduction fixes the window at its own size.
     expectBelowTheMenuBar(window, QStringLiteral("onboardingView"), QSize(400, 520));
 
@@ -416,13 +417,7 @@ TEST_F(QuorvelAppTest, ATwoStepSignInEndsItsCardWithoutAWarning)
 {
     QStringList warnings;
     QuorvelApp &app = makeApp();
-    m_application = std::make_unique<Application>();
-    QObject::connect(&m_application->engine(), &QQmlApplicationEngine::warnings, [&](const QList<QQmlError> &list) {
-        for (const auto &e : list)
-            warnings << e.toString();
-    });
-    ASSERT_TRUE(m_application->start(app));
-    auto *window = qobject_cast<QQuickWindow *>(m_application->engine().rootObjects().first());
+    QQuickWindow *window = showRootWindow(app, &warnings);
     ASSERT_NE(window, nullptr);
     app.completeOnboarding();
     ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("loginWindow")) != nullptr; }));
