@@ -41,7 +41,8 @@ and what it does, "times" matching requests in turn (default 1; -1: every one):
                           body, "retry_after" as Retry-After when given and, for 416,
                           Content-Range "bytes */<total>" with "total"; the service sees nothing
              "bad_range"  the answer's Content-Range moved by "shift" bytes (default 1)
-             "change"     the answer's body byte at "after" altered
+             "change"     the answer's body byte at "after" altered (with "request_at", the
+                          request's body byte there instead, before it is passed on)
 
 A log entry: id, host, method, path, query, range, part, connection (the client's port),
 status (answered to the client; 0 when none was), sent (answer body bytes written to the
@@ -63,8 +64,8 @@ CHUNK = 65536
 HEAD_LIMIT = 1 << 20
 FAULTS = {"reset", "cut", "close", "stall", "status", "bad_range", "change"}
 MATCH_FIELDS = {"host", "path", "method", "range_from", "part", "skip"}
-ACTION_FIELDS = {"fault", "times", "after", "request_after", "seconds", "status", "retry_after", "total",
-                 "shift"}
+ACTION_FIELDS = {"fault", "times", "after", "request_after", "request_at", "seconds", "status", "retry_after",
+                 "total", "shift"}
 REASONS = {200: "OK", 206: "Partial Content", 404: "Not Found", 416: "Range Not Satisfiable",
            429: "Too Many Requests", 500: "Internal Server Error", 502: "Bad Gateway",
            503: "Service Unavailable"}
@@ -326,6 +327,9 @@ async def _exchange(reader, writer, request_line: str, headers, port: int) -> bo
     except (asyncio.IncompleteReadError, ConnectionError, ssl.SSLError):
         return False
 
+    if fault == "change" and "request_at" in rule and body:
+        at = min(int(rule["request_at"]), len(body) - 1)
+        body[at] ^= 0xFF
     if fault == "close":
         writer.close()
         return False
@@ -355,7 +359,7 @@ async def _exchange(reader, writer, request_line: str, headers, port: int) -> bo
     except (ConnectionError, asyncio.IncompleteReadError, OSError):
         _abort(writer)
         return False
-    if fault == "change" and answer_body:
+    if fault == "change" and "request_at" not in rule and answer_body:
         at = min(int(rule.get("after", 0)), len(answer_body) - 1)
         answer_body = answer_body[:at] + bytes([answer_body[at] ^ 0xFF]) + answer_body[at + 1:]
     out = [_status_line(status).rstrip("\r\n")]

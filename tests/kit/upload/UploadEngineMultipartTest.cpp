@@ -604,6 +604,9 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         {"put reset", false, reset, nullptr, 0, kLargePut},
         {"put early close", false, close, nullptr, 0, kLargePut},
         {"put stall once", false, rule({{"fault", "stall"}, {"seconds", 30}}, midBody), nullptr, 0, kLargePut},
+        // A body changed on its way is stored, and the drive refuses to make its file: nothing
+        // altered is ever taken for the file (the storage is given no digest to refuse it by).
+        {"put changed bytes", false, {{"fault", "change"}, {"request_at", 1000}}, "文件校验失败"},
         {"put 500 once", false, {{"fault", "status"}, {"status", 500}}},
         {"put 503 once", false, {{"fault", "status"}, {"status", 503}}},
         {"put 503 once, Retry-After", false, {{"fault", "status"}, {"status", 503}, {"retry_after", 3}}, nullptr, 3},
@@ -616,6 +619,7 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         {"part reset", true, partReset},
         {"part early close", true, {{"fault", "close"}}},
         {"part stall once before the answer", true, {{"fault", "stall"}, {"after", -1}, {"seconds", 30}}},
+        {"part changed bytes", true, {{"fault", "change"}, {"request_at", 1000}}, "文件校验失败"},
         {"part 500 once", true, {{"fault", "status"}, {"status", 500}}},
         {"part 503 once, Retry-After", true, {{"fault", "status"}, {"status", 503}, {"retry_after", 7}}, nullptr, 7},
         {"part 500 always", true, rule({{"fault", "status"}, {"status", 500}}, always),
@@ -640,8 +644,12 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         m_proxy->addRules(QByteArray::fromStdString(fault.dump()));
         m_clock->clearSleepLog();
         const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : row.putSize, ++seed);
+        const size_t filesBefore = createdFiles().size();
         const QString id = enqueueFile(writeFile(QStringLiteral("proxied%1.bin").arg(seed), bytes));
+        // The task's retry trace goes with its success: its back-offs are counted on the way.
+        qsizetype retries = 0;
         ASSERT_TRUE(waitUntil([&] {
+            retries = std::max(retries, engine().retryTrace(id).filter(QStringLiteral("oss-retry:")).size());
             const auto status = taskOf(id).status;
             return status == UploadStatus::completed || status == UploadStatus::failed;
         }, std::chrono::seconds(60)));
@@ -656,12 +664,12 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
             }
         }
         // The engine's own rounds of a second share the clock with the back-offs: these are
-        // counted from the task's retry trace, and Retry-After found among the sleeps.
+        // counted from the retry trace, and Retry-After is looked for among the sleeps.
         const auto backoffs = m_clock->sleepLog();
-        const qsizetype retries = engine().retryTrace(id).filter(QStringLiteral("oss-retry:")).size();
         if (row.failure) {
             EXPECT_EQ(task.status, UploadStatus::failed);
             EXPECT_EQ(task.errorMessage.value_or(QString()), QString::fromUtf8(row.failure));
+            EXPECT_EQ(createdFiles().size(), filesBefore) << "no drive file";
         } else {
             ASSERT_EQ(task.status, UploadStatus::completed) << task.errorMessage.value_or(QString()).toStdString();
             EXPECT_EQ(task.pickCode, expectStoredOnce(bytes));
