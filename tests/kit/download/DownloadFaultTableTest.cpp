@@ -168,7 +168,9 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         }
         if (row.wait > 0)
             EXPECT_NE(std::find(backoffs.begin(), backoffs.end(), row.wait), backoffs.end()) << "Retry-After is honoured";
-        // Re-fetched: the body bytes beyond the file's own, of a finished file.
+        // Fetched: the body bytes the proxy wrote to the engine's connections (those of an answer
+        // the engine refused and closed included); re-fetched: those beyond the file's own, of a
+        // finished file.
         std::printf("download fault %-36s %-9s requests %3lld  fetched %8lld B  re-fetched %8lld B  back-offs %zu (%.0f s)  %s\n",
                     row.name, task.status == Status::completed ? "completed" : "failed", static_cast<long long>(requests),
                     static_cast<long long>(sent), static_cast<long long>(task.status == Status::completed ? sent - kSize : 0),
