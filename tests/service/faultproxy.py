@@ -242,14 +242,17 @@ async def _forward(method: str, target: str, headers: List[Tuple[str, str]], bod
         if head is None:
             raise ConnectionError("the service closed without an answer")
         status_line, answer_headers = head
+        status = int(status_line.split(" ")[1])
         length = _header(answer_headers, "content-length")
+        if method == "HEAD" or status in (204, 304) or 100 <= status < 200:
+            return status, answer_headers, b""
         if (_header(answer_headers, "transfer-encoding") or "").lower() == "chunked":
             answer_body = await _read_chunked(reader)
         elif length is not None:
             answer_body = await reader.readexactly(int(length))
         else:
             answer_body = await reader.read()
-        return int(status_line.split(" ")[1]), answer_headers, answer_body
+        return status, answer_headers, answer_body
     finally:
         writer.close()
 
@@ -370,7 +373,12 @@ async def _exchange(reader, writer, request_line: str, headers, port: int) -> bo
         if lower == "content-range" and fault == "bad_range":
             value = _moved_range(value, int(rule.get("shift", 1)))
         out.append(f"{name}: {value}")
-    out.append(f"Content-Length: {len(answer_body)}")
+    if method == "HEAD":
+        length = _header(answer_headers, "content-length")
+        if length is not None:
+            out.append(f"Content-Length: {length}")
+    else:
+        out.append(f"Content-Length: {len(answer_body)}")
     writer.write(("\r\n".join(out) + "\r\n\r\n").encode("latin-1"))
     entry["status"] = status
 
