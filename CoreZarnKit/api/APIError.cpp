@@ -87,6 +87,10 @@ QString APIError::userMessage() const
         // service gave none) is a key of the tables.
         if (!m_text.isEmpty())
             return AppLanguageBundle::localized(m_text);
+        // An answer without a code or a message we can read (a field of the wrong type
+        // reads as none) tells the user nothing but what they can do.
+        if (m_number == 0)
+            return AppLanguageBundle::localized(QStringLiteral("操作失败，服务器没有说明原因，请稍后重试"));
         return AppLanguageBundle::localizedFormat(QStringLiteral("操作失败（%lld）"), m_number);
     case Case::http:
         if (m_number == kUnauthorizedStatus)

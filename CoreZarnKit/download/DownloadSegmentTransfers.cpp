@@ -425,7 +425,9 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
 
     if (statusCode == 206) {
         // A range other than the one asked (or of another file size) would put bytes at the
-        // wrong offsets: the server is taken to ignore the range.
+        // wrong offsets. One such answer is a fault of that connection: the segment alone asks
+        // again after a back-off, while the others go on. Only when it outlasts the segment's
+        // retries is the server taken to ignore ranges.
         const qint64 from = segment.start + received;
         const auto range
             = parseContentRange(platform::headerValue(response.headers, "Content-Range").value_or(QByteArray()));
@@ -434,6 +436,16 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
             && (asked->last >= 0 ? range->last == asked->last : (range->total < 0 || range->last == range->total - 1))
             && (totalBytes < 1 || range->total < 0 || range->total == totalBytes);
         if (!matches) {
+            if (!m_engine.m_failures.isRetryPending(id)) {
+                if (const auto request = m_segTasks.take(key)) {
+                    m_closingSegmentKeys.insert(key);
+                    request->cancel();
+                }
+                if (m_engine.m_speeds.dropRate(key))
+                    emit m_engine.speedsChanged();
+                if (m_engine.m_failures.retrySegment(key, QStringLiteral("range"), {}).first)
+                    return std::nullopt;
+            }
             m_engine.m_failures.restartIgnoringRange(id);
             return std::nullopt;
         }

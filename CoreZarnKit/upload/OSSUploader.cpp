@@ -157,7 +157,7 @@ platform::HttpRequest OSSUploader::makeRequest(const Operation &operation, const
     platform::HttpRequest request;
     request.url = url;
     request.method = operation.method;
-    request.idleTimeout = kIdleTimeout;
+    request.idleTimeout = m_idleTimeout;
     request.headers = {
         {"Content-Type", operation.contentType.toUtf8()},
         {"Date", date.toUtf8()},

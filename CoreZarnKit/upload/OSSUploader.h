@@ -57,6 +57,10 @@ public:
                          std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared());
 
     UploadThrottle &throttle() const { return *m_throttle; }
+    // The idle time-out of the requests made from now on (kIdleTimeout unless set): a request
+    // that moves no byte either way for this long fails as timed out.
+    void setIdleTimeout(std::chrono::milliseconds timeout) { m_idleTimeout = timeout; }
+    std::chrono::milliseconds idleTimeout() const { return m_idleTimeout; }
 
     // The whole file in one signed PUT with the storage callback; the file is streamed from
     // disk. `progress` gets 0.0 before and 1.0 once an answer arrived (also a refusal); only
@@ -156,6 +160,7 @@ private:
 
     QString m_storageDomain;
     std::shared_ptr<platform::Clock> m_clock;
+    std::chrono::milliseconds m_idleTimeout = kIdleTimeout;
     std::shared_ptr<UploadThrottle> m_throttle;
 };
 

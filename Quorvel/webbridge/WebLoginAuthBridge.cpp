@@ -17,15 +17,24 @@ using czk::WebLoginBridge;
 const QString kEmptyBody = QStringLiteral("{}");
 constexpr const char *kBufferProperty = "webLoginBuffer";
 constexpr const char *kAnsweredProperty = "webLoginAnswered";
+constexpr const char *kHeadProperty = "webLoginHead";
 
-// Closes the connection when it has sent no whole request by the end of the idle time. The
-// wait ends with the connection (`gone` is cancelled as it is destroyed, with the bridge at the
-// latest), so that no wait outlives it.
+// Closes the connection when it has sent no whole header block by the header deadline, or no
+// whole request by the end of the idle time. The waits end with the connection (`gone` is
+// cancelled as it is destroyed, with the bridge at the latest), so that none outlives it.
 QCoro::Task<void> abortWhenIdle(std::shared_ptr<platform::Clock> clock, QPointer<QTcpSocket> socket,
                                 platform::CancelToken gone)
 {
     try {
-        co_await clock->sleep(WebLoginAuthBridge::kIdleTimeoutSeconds, gone);
+        co_await clock->sleep(WebLoginAuthBridge::kHeaderDeadlineSeconds, gone);
+        if (!socket || socket->property(kAnsweredProperty).toBool())
+            co_return;
+        if (!socket->property(kHeadProperty).toBool()) {
+            socket->abort();
+            co_return;
+        }
+        co_await clock->sleep(WebLoginAuthBridge::kIdleTimeoutSeconds - WebLoginAuthBridge::kHeaderDeadlineSeconds,
+                              gone);
     } catch (...) {
         platform::logCaught("WebLoginAuthBridge: waiting for an idle socket");
         co_return;
@@ -148,6 +157,8 @@ void WebLoginAuthBridge::receive(QTcpSocket *socket)
     do {
         const QByteArray chunk = socket->read(kReadChunkBytes);
         buffer += chunk;
+        if (buffer.contains("\r\n\r\n"))
+            socket->setProperty(kHeadProperty, true);
         const auto outcome = WebLoginBridge::parseRequest(buffer);
         if (const auto *failure = std::get_if<WebLoginBridge::ParseOutcome::Failure>(&outcome.value)) {
             answer(socket, WebLoginBridge::statusCode(failure->error), kEmptyBody, failure->origin);

@@ -38,6 +38,9 @@ public:
     // A connection that has not sent a whole request this many seconds after it was accepted
     // is closed without an answer (a page sends its request at once).
     static constexpr double kIdleTimeoutSeconds = 5;
+    // Sooner than that, one that has not sent its whole header block by then: a page sends its
+    // head in one piece, so a slow or idle connection holds its place no longer than this.
+    static constexpr double kHeaderDeadlineSeconds = 2;
     // At most this many connections are open at once, so that idle connections cannot take the
     // program's descriptors. A page sends its request as it connects and is answered at once, so
     // a connection beyond them takes the place of the oldest one still without a whole request:

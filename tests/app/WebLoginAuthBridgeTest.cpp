@@ -186,15 +186,41 @@ TEST_F(WebLoginAuthBridgeTest, OpenConnectionsAreFewAndIdleOnesEndAfterTheirTime
     EXPECT_TRUE(std::all_of(idle.begin(), idle.end(), [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; }))
         << "with room to spare no connection gives way";
 
-    m_clock->advance(WebLoginAuthBridge::kIdleTimeoutSeconds - 0.5);
+    m_clock->advance(WebLoginAuthBridge::kHeaderDeadlineSeconds - 0.5);
     waitUntil([] { return false; }, std::chrono::milliseconds(50));
-    EXPECT_EQ(m_bridge->openConnections(), kMax - 1) << "the idle time counts from the connection's acceptance";
+    EXPECT_EQ(m_bridge->openConnections(), kMax - 1) << "the header deadline counts from the connection's acceptance";
     m_clock->advance(0.5);
     EXPECT_TRUE(waitUntil([&] {
         return std::all_of(idle.begin(), idle.end(), [](const auto &s) { return s->state() == QAbstractSocket::UnconnectedState; });
     })) << "idle connections are closed at the end of their time";
     EXPECT_TRUE(std::all_of(idle.begin(), idle.end(), [](const auto &s) { return s->readAll().isEmpty(); })) << "without an answer";
     EXPECT_TRUE(waitUntil([&] { return m_bridge->openConnections() == 0; }));
+}
+
+TEST_F(WebLoginAuthBridgeTest, AWholeHeadGetsTheIdleTimeForItsBody)
+{
+    // Both wait past the header deadline: the one whose head is whole stays until the end of
+    // the idle time, the one still in its head is closed at the deadline; neither is answered.
+    QTcpSocket body;
+    body.connectToHost(QHostAddress::LocalHost, *m_bridge->listeningPort());
+    body.write("POST /cancel HTTP/1.1\r\nOrigin: " + kOrigin + "\r\nContent-Length: 13\r\n\r\n{\"uid\":");
+    QTcpSocket head;
+    head.connectToHost(QHostAddress::LocalHost, *m_bridge->listeningPort());
+    head.write("POST /cancel HTTP/1.1\r\nOrigin: " + kOrigin + "\r\n");
+    ASSERT_TRUE(waitUntil([&] { return m_bridge->openConnections() == 2; }));
+    // The clock moves once the bridge has read the whole head (its connection's mark).
+    ASSERT_TRUE(waitUntil([&] {
+        const auto sockets = m_bridge->findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly);
+        return std::any_of(sockets.begin(), sockets.end(), [](QTcpSocket *s) { return s->property("webLoginHead").toBool(); });
+    }));
+
+    m_clock->advance(WebLoginAuthBridge::kHeaderDeadlineSeconds);
+    EXPECT_TRUE(waitUntil([&] { return head.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(body.state(), QAbstractSocket::ConnectedState);
+    m_clock->advance(WebLoginAuthBridge::kIdleTimeoutSeconds - WebLoginAuthBridge::kHeaderDeadlineSeconds);
+    EXPECT_TRUE(waitUntil([&] { return body.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(body.readAll().isEmpty());
+    EXPECT_TRUE(head.readAll().isEmpty());
 }
 
 TEST_F(WebLoginAuthBridgeTest, TheListenerMovesOnFromTakenPortsAndStops)

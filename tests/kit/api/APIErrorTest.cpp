@@ -11,7 +11,9 @@ using czk::APIError;
 
 TEST(APIError, UserTextsInTheSourceLanguage)
 {
-    EXPECT_EQ(APIError::server(0, {}).userMessage(), QStringLiteral("操作失败（0）"));
+    // No code and no message (an answer of the wrong types): what the user can do.
+    EXPECT_EQ(APIError::server(0, {}).userMessage(), QStringLiteral("操作失败，服务器没有说明原因，请稍后重试"));
+    EXPECT_EQ(APIError::server(7, {}).userMessage(), QStringLiteral("操作失败（7）"));
     EXPECT_EQ(APIError::server(3, QStringLiteral(" ")).userMessage(), QStringLiteral(" "));
     EXPECT_EQ(APIError::http(404).userMessage(), QStringLiteral("服务暂不可用（HTTP 404）"));
     EXPECT_EQ(APIError::network(QStringLiteral("网络连接超时，请稍后重试")).userMessage(),
@@ -31,18 +33,22 @@ TEST(APIError, UserTextsFollowTheInterfaceLanguage)
     const APIError fallback = APIError::server(7, QStringLiteral("下单失败"));
     const APIError sent = APIError::server(7, QStringLiteral("订单号 88 已关闭"));
     const APIError interrupted = APIError::network(QStringLiteral("下载中断，请重试"));
+    const APIError unexplained = APIError::server(0, {});
     struct Case {
         const char *language;
         const char *fallback;
         const char *interrupted;
+        const char *unexplained;
     };
-    for (const Case &c : {Case{"zh-Hans", "下单失败", "网络异常：下载中断，请重试"},
-                          Case{"en", "Could not place the order", "Network error: The download was interrupted. Please try again"},
-                          Case{"zh-Hant", "下單失敗", "網路異常：下載中斷，請重試"}}) {
+    for (const Case &c : {Case{"zh-Hans", "下单失败", "网络异常：下载中断，请重试", "操作失败，服务器没有说明原因，请稍后重试"},
+                          Case{"en", "Could not place the order", "Network error: The download was interrupted. Please try again",
+                               "The operation failed and the server gave no reason. Please try again later."},
+                          Case{"zh-Hant", "下單失敗", "網路異常：下載中斷，請重試", "操作失敗，伺服器沒有說明原因，請稍後重試"}}) {
         czk::AppLanguageBundle::setLanguage(QString::fromLatin1(c.language));
         EXPECT_EQ(fallback.userMessage(), QString::fromUtf8(c.fallback)) << c.language;
         EXPECT_EQ(sent.userMessage(), QStringLiteral("订单号 88 已关闭")) << c.language;
         EXPECT_EQ(interrupted.userMessage(), QString::fromUtf8(c.interrupted)) << c.language;
+        EXPECT_EQ(unexplained.userMessage(), QString::fromUtf8(c.unexplained)) << c.language;
     }
     czk::AppLanguageBundle::configure(QStringLiteral(":/i18n"), nullptr);
 }

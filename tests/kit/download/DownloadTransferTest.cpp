@@ -604,15 +604,45 @@ TEST_F(DownloadTransferTest, WholeFileAnswersOfTheWrongLengthRestartAsOneStreamT
     EXPECT_EQ(part.readAll().count('\0'), part.size());
 }
 
-TEST_F(DownloadTransferTest, AWrongContentRangeIsRefusedAndTheFileComesAsOneStream)
+TEST_F(DownloadTransferTest, AWrongContentRangeIsAskedForAgainAndOnlyALastingOneBringsTheFileAsOneStream)
 {
-    const Resource r = resource(QStringLiteral("shifted"), 200'000);
-    const QString file = seedSegmented(r, QList<czk::DownloadSegment>{{0, 0, 99'999, 0}, {1, 100'000, 199'999, 0}});
-    faults(r.name, {QJsonObject{{"kind", "badrange"}, {"from", 1}, {"times", 1}}});
-    m_engine->addResolvedFile(addresses({address(r)}), r.name, {}, 0, folder());
-    m_engine->resume(r.name);
-    ASSERT_TRUE(waitFor(r.name, Status::completed));
-    EXPECT_EQ(fileSHA1(file), r.sha1);
+    // Block 1's answers name another range: once, block 1 alone asks again after a back-off
+    // and block 0's bytes come once; four times (past its three retries), the server is taken
+    // to ignore ranges and the rest of the file comes as one stream.
+    struct Row {
+        const char *name;
+        int times;
+        int backoffs;
+    };
+    for (const Row &row : {Row{"once", 1, 1}, Row{"lasting", 4, 3}}) {
+        SCOPED_TRACE(row.name);
+        const Resource r = resource(QStringLiteral("shifted-") + QString::fromLatin1(row.name), 200'000);
+        const QString file = seedSegmented(r, QList<czk::DownloadSegment>{{0, 0, 99'999, 0}, {1, 100'000, 199'999, 0}});
+        faults(r.name, {QJsonObject{{"kind", "badrange"}, {"from", 1}, {"times", row.times}}});
+        m_engine->addResolvedFile(addresses({address(r)}), r.name, {}, 0, folder());
+        m_time->clearSleepLog();
+        m_engine->resume(r.name);
+        int taken = 0;
+        for (double wait : {2.0, 4.0, 8.0}) {
+            if (!waitUntil([&] { return status(r.name) != Status::running || sleptFor(wait); }, 15'000)
+                || status(r.name) != Status::running)
+                break;
+            ++taken;
+            advance(wait);
+        }
+        EXPECT_EQ(taken, row.backoffs);
+        ASSERT_TRUE(waitFor(r.name, Status::completed));
+        EXPECT_EQ(fileSHA1(file), r.sha1);
+        if (row.times == 1) {
+            qint64 block0 = 0;
+            for (const auto &entry : cdnLog(r.name)) {
+                if (entry.range.startsWith(QStringLiteral("bytes=0-")))
+                    block0 += entry.sent;
+            }
+            EXPECT_EQ(block0, 100'000) << "the good block is not fetched again";
+            EXPECT_EQ(cdnLog(r.name).back().range, QStringLiteral("bytes=100000-199999")) << "block 1 alone, as planned";
+        }
+    }
 }
 
 TEST_F(DownloadTransferTest, ABodyShorterThanItsRangeIsAskedForItsRest)

@@ -2,11 +2,14 @@
 // storage: parts and progress, resuming with the storage's listing, one credential refresh per
 // request, starting over when the upload is gone or the file changed, and the pick code.
 #include "tests/kit/upload/UploadEngineFixture.h"
+#include "tests/support/FaultProxy.h"
 
 #include <QFile>
 #include <QUrlQuery>
 
+#include <cstdio>
 #include <iostream>
+#include <numeric>
 
 namespace quorvel::test {
 namespace {
@@ -545,6 +548,143 @@ TEST_F(UploadEngineMultipartTest, StorageFaultsAreSentAgainAfterABackoffAndOnlyL
         std::cerr << "upload fault " << row.name << ": "
                   << (task.status == UploadStatus::completed ? "completed" : "failed") << ", " << sent << " requests of "
                   << faulty.toStdString() << ", text " << task.errorMessage.value_or(QString()).toStdString() << '\n';
+    }
+}
+
+// The same faults met on the way, through the fault proxy in front of the stand-in's storage
+// (tests/service/faultproxy.py): the storage itself answers as usual. A single PUT and part 2
+// of three meet a reset, an early close or a stall while their body goes, a stall before the
+// answer, a changed byte and 5xx refusals, once or for good. The storage's idle time-out is a
+// second here, and back-offs pass at once on the engine's clock. The figures of each row go to
+// the output.
+class UploadFaultTableTest : public UploadEngineMultipartTest {
+protected:
+    void SetUp() override
+    {
+        UploadEngineMultipartTest::SetUp();
+        m_proxy = std::make_unique<FaultProxy>(service());
+        platform::setServiceRoute(m_proxy->route());
+    }
+    void TearDown() override
+    {
+        UploadEngineMultipartTest::TearDown();
+        platform::setServiceRoute(service().route());
+        m_proxy.reset();
+    }
+    std::unique_ptr<FaultProxy> m_proxy;
+};
+
+TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheProgramsText)
+{
+    m_clock->setAutoAdvance(true);
+    engine().objectStorage().oss()->setIdleTimeout(std::chrono::seconds(1));
+    // Larger than what the connection's buffers take in, so that a fault while the body goes
+    // comes before curl has handed all of it over.
+    constexpr qint64 kLargePut = 24 * 1024 * 1024;
+    constexpr qint64 kSmallPut = 50 * 1024;
+    struct Row {
+        const char *name;
+        bool multipart;
+        nlohmann::json fault; // the proxy's rule, less its match
+        const char *failure = nullptr;
+        double wait = 0; // a back-off the engine must have taken (Retry-After)
+        qint64 putSize = kSmallPut;
+    };
+    const char *const interrupted = "网络连接中断，请重试";
+    const char *const timedOut = "网络连接超时，请稍后重试";
+    const nlohmann::json midBody{{"request_after", 1024 * 1024}};
+    const auto rule = [](nlohmann::json fault, const nlohmann::json &more = nlohmann::json::object()) {
+        fault.update(more);
+        return fault;
+    };
+    const nlohmann::json reset = rule({{"fault", "reset"}}, midBody);
+    const nlohmann::json close = rule({{"fault", "close"}}, midBody);
+    const nlohmann::json partReset{{"fault", "reset"}, {"request_after", 16 * 1024}};
+    const nlohmann::json always{{"times", -1}};
+    const Row rows[] = {
+        {"put reset", false, reset, nullptr, 0, kLargePut},
+        {"put early close", false, close, nullptr, 0, kLargePut},
+        {"put stall once", false, rule({{"fault", "stall"}, {"seconds", 30}}, midBody), nullptr, 0, kLargePut},
+        // A body changed on its way is stored, and the drive refuses to make its file: nothing
+        // altered is ever taken for the file (the storage is given no digest to refuse it by).
+        {"put changed bytes", false, {{"fault", "change"}, {"request_at", 1000}}, "文件校验失败"},
+        {"put 500 once", false, {{"fault", "status"}, {"status", 500}}},
+        {"put 503 once", false, {{"fault", "status"}, {"status", 503}}},
+        {"put 503 once, Retry-After", false, {{"fault", "status"}, {"status", 503}, {"retry_after", 3}}, nullptr, 3},
+        {"put 503 always", false, rule({{"fault", "status"}, {"status", 503}}, always),
+         "上传到存储服务失败（HTTP 503），请稍后重试"},
+        {"put 503 always, Retry-After", false, rule({{"fault", "status"}, {"status", 503}, {"retry_after", 5}}, always),
+         "上传到存储服务失败（HTTP 503），请稍后重试", 5},
+        {"put reset always", false, rule(reset, always), interrupted, 0, kLargePut},
+        {"put stall for ever", false, rule(rule({{"fault", "stall"}}, midBody), always), timedOut, 0, kLargePut},
+        {"part reset", true, partReset},
+        {"part early close", true, {{"fault", "close"}}},
+        {"part stall once before the answer", true, {{"fault", "stall"}, {"after", -1}, {"seconds", 30}}},
+        {"part changed bytes", true, {{"fault", "change"}, {"request_at", 1000}}, "文件校验失败"},
+        {"part 500 once", true, {{"fault", "status"}, {"status", 500}}},
+        {"part 503 once, Retry-After", true, {{"fault", "status"}, {"status", 503}, {"retry_after", 7}}, nullptr, 7},
+        {"part 500 always", true, rule({{"fault", "status"}, {"status", 500}}, always),
+         "上传到存储服务失败（HTTP 500），请稍后重试"},
+        {"part 503 always, Retry-After", true, rule({{"fault", "status"}, {"status", 503}, {"retry_after", 4}}, always),
+         "上传到存储服务失败（HTTP 503），请稍后重试", 4},
+        {"part reset always", true, rule(partReset, always), interrupted},
+        {"part stall for ever", true, rule({{"fault", "stall"}, {"after", -1}}, always), timedOut},
+    };
+    int seed = 400;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        nlohmann::json fault = row.fault;
+        fault["host"] = ".objectstore.example";
+        fault["method"] = "PUT";
+        if (row.multipart) {
+            fault["part"] = 2;
+            useSmallParts();
+        } else {
+            engine().multipartThreshold = 32 * 1024 * 1024;
+        }
+        m_proxy->addRules(QByteArray::fromStdString(fault.dump()));
+        m_clock->clearSleepLog();
+        const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : row.putSize, ++seed);
+        const size_t filesBefore = createdFiles().size();
+        const QString id = enqueueFile(writeFile(QStringLiteral("proxied%1.bin").arg(seed), bytes));
+        // The task's retry trace goes with its success: its back-offs are counted on the way.
+        qsizetype retries = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            retries = std::max(retries, engine().retryTrace(id).filter(QStringLiteral("oss-retry:")).size());
+            const auto status = taskOf(id).status;
+            return status == UploadStatus::completed || status == UploadStatus::failed;
+        }, std::chrono::seconds(60)));
+        const auto task = taskOf(id);
+        qint64 requests = 0;
+        qint64 resent = 0;
+        for (const auto &entry : m_proxy->log()) {
+            if (entry.method == "PUT" && entry.host.endsWith(QStringLiteral(".objectstore.example"))
+                && (row.multipart ? entry.part == 2 : !entry.part)) {
+                ++requests;
+                resent += entry.requestBytes;
+            }
+        }
+        // The engine's own rounds of a second share the clock with the back-offs: these are
+        // counted from the retry trace, and Retry-After is looked for among the sleeps.
+        const auto backoffs = m_clock->sleepLog();
+        if (row.failure) {
+            EXPECT_EQ(task.status, UploadStatus::failed);
+            EXPECT_EQ(task.errorMessage.value_or(QString()), QString::fromUtf8(row.failure));
+            EXPECT_EQ(createdFiles().size(), filesBefore) << "no drive file";
+        } else {
+            ASSERT_EQ(task.status, UploadStatus::completed) << task.errorMessage.value_or(QString()).toStdString();
+            EXPECT_EQ(task.pickCode, expectStoredOnce(bytes));
+        }
+        if (row.wait > 0)
+            EXPECT_NE(std::find(backoffs.begin(), backoffs.end(), row.wait), backoffs.end()) << "Retry-After is honoured";
+        // Re-sent: the body bytes the storage's side read beyond the request's own, of a stored file.
+        const qint64 faultySize = row.multipart ? 64 * 1024 : bytes.size();
+        std::printf("upload fault %-34s %-9s requests %2lld  sent %8lld B  re-sent %8lld B  back-offs %lld  %s\n",
+                    row.name, task.status == UploadStatus::completed ? "completed" : "failed",
+                    static_cast<long long>(requests), static_cast<long long>(resent),
+                    static_cast<long long>(task.status == UploadStatus::completed ? resent - faultySize : 0),
+                    static_cast<long long>(retries), task.errorMessage.value_or(QString()).toStdString().c_str());
+        m_proxy->reset();
     }
 }
 

@@ -1,0 +1,184 @@
+// The download engine's fault table through the fault proxy (tests/service/faultproxy.py) in
+// front of the stand-in's CDN: an 8 MiB file on four ranged connections, one fault on the
+// connection of the second block. A passing fault ends in the finished file with its digest
+// and no action of the user; a lasting one ends in the program's own text. Back-offs run on
+// the engine's manual clock; the figures of each row go to the test's output.
+#include "tests/kit/download/DownloadEngineFixture.h"
+#include "tests/support/FaultProxy.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <numeric>
+
+namespace enginetest {
+namespace {
+
+const QString kCDN = QStringLiteral("cdn.zarncdn.example");
+constexpr qint64 kSize = 8 * 1024 * 1024;
+constexpr qint64 kBlock = kSize / 4;
+// The engine's own rounds (the live progress fold, the speed tick and the save's debounce) and
+// its refresh of a link long before it lapses: sleeps the table leaves to the clock.
+constexpr double kFold = 0.25;
+constexpr double kTick = 1;
+constexpr double kLinkRefreshAhead = 600;
+
+class DownloadFaultTableTest : public DownloadEngineTest {
+protected:
+    void SetUp() override
+    {
+        DownloadEngineTest::SetUp();
+        m_proxy = std::make_unique<quorvel::test::FaultProxy>(service());
+        platform::setServiceRoute(m_proxy->route());
+    }
+    void TearDown() override
+    {
+        DownloadEngineTest::TearDown();
+        platform::setServiceRoute(service().route());
+        m_proxy.reset();
+    }
+
+    static QJsonObject control(const QString &path, const QJsonObject &body)
+    {
+        return QJsonDocument::fromJson(
+                   service().testControl("POST", kCDN, path, QJsonDocument(body).toJson(QJsonDocument::Compact)))
+            .object();
+    }
+
+    static QString fileSHA1(const QString &file)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(&f);
+        return QString::fromLatin1(hash.result().toHex().toUpper());
+    }
+
+    std::unique_ptr<quorvel::test::FaultProxy> m_proxy;
+};
+
+TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProgramsText)
+{
+    struct Row {
+        const char *name;
+        QJsonObject fault; // the proxy's rule, less its match
+        // A stall past the idle time-out is met with a time-out of a second.
+        bool shortIdle = false;
+        // The text of a lasting fault; none for a passing one.
+        const char *failure = nullptr;
+        // A back-off the engine must have taken (Retry-After), 0 for none in particular.
+        double wait = 0;
+    };
+    const char *const interrupted = "网络连接中断，请重试";
+    const QJsonObject always{{"times", -1}};
+    const auto with = [](QJsonObject rule, const QJsonObject &more) {
+        for (auto it = more.begin(); it != more.end(); ++it)
+            rule.insert(it.key(), it.value());
+        return rule;
+    };
+    const Row rows[] = {
+        {"reset", {{"fault", "reset"}, {"after", 512 * 1024}}},
+        {"truncation", {{"fault", "cut"}, {"after", 512 * 1024}}},
+        {"early close", {{"fault", "close"}}},
+        {"stall once, short", {{"fault", "stall"}, {"after", 256 * 1024}, {"seconds", 0.3}}},
+        {"stall once, past the idle time-out", {{"fault", "stall"}, {"after", 256 * 1024}, {"seconds", 30}}, true},
+        {"500 once", {{"fault", "status"}, {"status", 500}}},
+        {"503 once", {{"fault", "status"}, {"status", 503}}},
+        {"503 once, Retry-After", {{"fault", "status"}, {"status", 503}, {"retry_after", 7}}, false, nullptr, 7},
+        {"416 once", {{"fault", "status"}, {"status", 416}, {"total", kSize}}},
+        {"wrong Content-Range", {{"fault", "bad_range"}, {"shift", 1}}},
+        {"changed bytes", {{"fault", "change"}, {"after", 1000}}},
+        {"reset always", with({{"fault", "reset"}, {"after", 0}}, always), false, interrupted},
+        // Before a byte: a stall after some bytes is progress, and tries start over after it.
+        {"stall for ever", with({{"fault", "stall"}, {"after", 0}}, always), true,
+         "网络连接超时，请稍后重试"},
+        {"500 always", with({{"fault", "status"}, {"status", 500}}, always), false, "下载被服务器拒绝（HTTP 500），请刷新重试"},
+        {"503 always", with({{"fault", "status"}, {"status", 503}}, always), false, "下载被服务器拒绝（HTTP 503），请刷新重试"},
+        {"503 always, Retry-After", with({{"fault", "status"}, {"status", 503}, {"retry_after", 9}}, always), false,
+         "下载被服务器拒绝（HTTP 503），请刷新重试", 9},
+        {"416 always", with({{"fault", "status"}, {"status", 416}, {"total", kSize}}, always), false,
+         "下载断点反复失效，请重试"},
+    };
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = QStringLiteral("table%1").arg(++n);
+        const QJsonObject registered = control(QStringLiteral("/__test/cdn/resource"), {{"name", name}, {"size", kSize}});
+        const QJsonArray cookie = registered.value("cookie").toArray();
+        const QString resourcePath = registered.value("path").toString();
+        QJsonObject rule = row.fault;
+        rule.insert("host", kCDN);
+        rule.insert("path", resourcePath);
+        rule.insert("range_from", kBlock);
+        m_proxy->addRules(QJsonDocument(rule).toJson(QJsonDocument::Compact));
+        m_engine->transfers().setSessionOptions({60, row.shortIdle ? 1.0 : 60, 16});
+        m_time->clearSleepLog();
+
+        DownloadInfo info;
+        info.fileName = name + QStringLiteral(".bin");
+        info.fileSize = kSize;
+        info.url = QUrl(QStringLiteral("https://") + kCDN + resourcePath + QStringLiteral("?c=4"));
+        info.cdnCookies = {{cookie.at(0).toString(), cookie.at(1).toString()}};
+        info.expectedSHA1 = registered.value("sha1").toString();
+        m_engine->addResolvedFile([info]() -> QCoro::Task<DownloadInfo> { co_return info; }, name, info.fileName,
+                                  kSize, path(QStringLiteral("downloads")));
+        // Each back-off the engine takes (and a restart's short pause) passes at once on its
+        // clock; its own rounds and the link's refresh well ahead stay where they are.
+        const auto ended = [&] {
+            const auto task = m_engine->task(name);
+            return task && (task->status == Status::completed || task->status == Status::failed);
+        };
+        std::vector<double> backoffs;
+        for (size_t seen = 0; !ended();) {
+            ASSERT_TRUE(waitUntil([&] { return ended() || m_time->sleepLog().size() > seen; }, 60'000));
+            const auto waits = m_time->sleepLog();
+            double longest = 0;
+            for (size_t i = seen; i < waits.size(); ++i) {
+                if (waits[i] != kFold && waits[i] != kTick && waits[i] < kLinkRefreshAhead)
+                    longest = std::max(longest, waits[i]);
+            }
+            seen = waits.size();
+            if (longest > 0) {
+                if (longest >= 1)
+                    backoffs.push_back(longest);
+                advance(longest);
+            }
+        }
+        const DownloadTaskState task = *m_engine->task(name);
+
+        qint64 requests = 0;
+        qint64 sent = 0;
+        for (const auto &entry : m_proxy->log()) {
+            if (entry.path == resourcePath) {
+                ++requests;
+                sent += entry.sent;
+            }
+        }
+        const double waited = std::accumulate(backoffs.begin(), backoffs.end(), 0.0);
+        if (row.failure) {
+            EXPECT_EQ(task.status, Status::failed);
+            EXPECT_EQ(task.errorMessage.value_or(QString()), QString::fromUtf8(row.failure));
+        } else {
+            ASSERT_EQ(task.status, Status::completed) << task.errorMessage.value_or(QString()).toStdString();
+            EXPECT_EQ(fileSHA1(QDir(path(QStringLiteral("downloads"))).filePath(info.fileName)), info.expectedSHA1);
+        }
+        if (row.wait > 0)
+            EXPECT_NE(std::find(backoffs.begin(), backoffs.end(), row.wait), backoffs.end()) << "Retry-After is honoured";
+        // Fetched: the body bytes the proxy wrote to the engine's connections (those of an answer
+        // the engine refused and closed included); re-fetched: those beyond the file's own, of a
+        // finished file.
+        std::printf("download fault %-36s %-9s requests %3lld  fetched %8lld B  re-fetched %8lld B  back-offs %zu (%.0f s)  %s\n",
+                    row.name, task.status == Status::completed ? "completed" : "failed", static_cast<long long>(requests),
+                    static_cast<long long>(sent), static_cast<long long>(task.status == Status::completed ? sent - kSize : 0),
+                    backoffs.size(), waited,
+                    task.errorMessage.value_or(QString()).toStdString().c_str());
+        m_proxy->reset();
+    }
+}
+
+} // namespace
+} // namespace enginetest
