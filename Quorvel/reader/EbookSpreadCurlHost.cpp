@@ -67,6 +67,16 @@ void EbookSpreadCurlHost::registerHost()
         m_model->setCurlHost(this);
 }
 
+bool EbookSpreadCurlHost::readsRightToLeft() const
+{
+    return m_model && !m_model->isFixedLayout() && m_model->document() && m_model->document()->rightToLeft;
+}
+
+bool EbookSpreadCurlHost::turnsLeftwards(bool forward) const
+{
+    return forward != readsRightToLeft();
+}
+
 QRectF EbookSpreadCurlHost::curlRect(bool forward) const
 {
     if (!m_item)
@@ -74,7 +84,7 @@ QRectF EbookSpreadCurlHost::curlRect(bool forward) const
     const double w = m_item->width();
     const double h = m_item->height();
     if (m_model && m_model->isTwoUp())
-        return {forward ? w * 0.5 : 0, 0, w * 0.5, h};
+        return {turnsLeftwards(forward) ? w * 0.5 : 0, 0, w * 0.5, h};
     return {0, 0, w, h};
 }
 
@@ -135,8 +145,14 @@ QImage EbookSpreadCurlHost::paint(const Spread &spread) const
         return picture;
     const QSizeF page = model.pageSize();
     const bool twoUp = model.isTwoUp();
+    // Laid out as the view lays them: a spread read right to left begins on the right, and its
+    // last page alone keeps the right-hand slot.
+    std::optional<EbookReaderModel::PageRef> shownLeft = spread.left;
+    std::optional<EbookReaderModel::PageRef> shownRight = spread.right;
+    if (twoUp && readsRightToLeft())
+        std::swap(shownLeft, shownRight);
     const auto [leftX, rightX] = EbookReaderViewModel::spreadOrigins(
-        size.width(), page.width(), spread.right ? std::optional(page.width()) : std::nullopt,
+        size.width(), shownLeft || (twoUp && readsRightToLeft()) ? page.width() : 0, shownRight ? std::optional(page.width()) : std::nullopt,
         twoUp ? EbookReaderViewModel::kGutter : 0, twoUp);
     const double y = std::max((size.height() - page.height()) / 2, 0.0);
     const auto draw = [&](const EbookReaderModel::PageRef &ref, double x) {
@@ -148,9 +164,10 @@ QImage EbookSpreadCurlHost::paint(const Spread &spread) const
         laidOut->drawPage(painter, ref.page);
         painter.restore();
     };
-    draw(*spread.left, leftX);
-    if (spread.right)
-        draw(*spread.right, rightX);
+    if (shownLeft)
+        draw(*shownLeft, leftX);
+    if (shownRight)
+        draw(*shownRight, rightX);
     return picture;
 }
 
@@ -185,8 +202,10 @@ bool EbookSpreadCurlHost::beginCurl(bool forward, QPointF at)
         return false;
     const QRectF rect = curlRect(forward);
     const double grab = grabFraction(m_item->mapFromScene(at), rect);
-    if (!m_curl.start(m_item, *current, *target, !forward, m_paper, rect, grab))
+    // The animator curls by the side the page leaves from; the commit turns by the book's order.
+    if (!m_curl.start(m_item, *current, *target, !turnsLeftwards(forward), m_paper, rect, grab))
         return false;
+    m_curlForward = forward;
     ++m_curlGeneration;
     emit curlingChanged();
     return true;
@@ -240,9 +259,8 @@ void EbookSpreadCurlHost::completeCurlNow()
     if (!m_curl.isActive())
         return;
     ++m_curlGeneration;
-    const bool forward = m_curl.forward();
+    const bool forward = m_curlForward;
     m_curl.stop();
-    // The animator forgets its direction when stopped; the commit turns the way it curled.
     m_isCommitting = false;
     if (!m_model) {
         emit curlingChanged();
@@ -264,7 +282,7 @@ void EbookSpreadCurlHost::commitCurl()
     }
     m_isCommitting = true;
     const qint64 before = m_model->currentPageInChapter() + (m_model->currentChapterIndex() << 32);
-    if (m_curl.forward())
+    if (m_curlForward)
         m_model->nextPage();
     else
         m_model->previousPage();

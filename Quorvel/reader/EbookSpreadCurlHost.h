@@ -19,8 +19,9 @@ namespace quorvel {
 // pages. It registers itself as its model's curl host, pictures the spread shown and the one a
 // turn reveals with the same painters as the page items (synchronously), and lets its animator
 // curl the turning page over `item`, the reading area: the right half of a two-page spread
-// going forward, the left half going back, a single page whole. When a curl completes it turns
-// the model's page; the overlay goes once the new pages are in place. Main thread.
+// going forward, the left half going back, a single page whole, leaving leftwards forward; a
+// book read right to left the other way round. When a curl completes it turns the model's page;
+// the overlay goes once the new pages are in place. Main thread.
 class EbookSpreadCurlHost : public quorvel::EbookPageCurlHost {
     Q_OBJECT
     QML_ELEMENT
@@ -49,6 +50,8 @@ public:
 
     // The turning page's rectangle in the item.
     QRectF curlRect(bool forward) const;
+    // Whether a turn forward or back lifts the right-hand page and lays it over to the left.
+    bool turnsLeftwards(bool forward) const;
     // Where the page was grabbed, from the rectangle's top (0) to its bottom (1); 0.5 for a
     // rectangle without height.
     static double grabFraction(QPointF inItem, QRectF rect);
@@ -82,12 +85,16 @@ private:
     void settleEnded(bool completed, quint64 generation);
     void commitCurl();
     void registerHost();
+    // Whether the text pages run right to left, as the view lays them out.
+    bool readsRightToLeft() const;
 
     QPointer<EbookReaderModel> m_model;
     QPointer<QQuickItem> m_item;
     QColor m_paper = Qt::white;
     EbookPageCurlAnimator m_curl;
     quint64 m_curlGeneration = 0;
+    // The way the curl under way turns the book.
+    bool m_curlForward = true;
     bool m_isCommitting = false;
 };
 

@@ -7,14 +7,20 @@
 #include "Quorvel/reader/EbookPictureDecoding.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QImage>
+#include <QImageReader>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <cmath>
+#include <vector>
 
 namespace quorvel::EbookTypesetter {
 
@@ -127,6 +133,123 @@ QString withoutBreakCharacters(QStringView line)
             ch = QLatin1Char(' ');
     }
     return out;
+}
+
+// A paint of SVG ("#333", "black", "rgb(20, 20, 20)"); invalid for none, a gradient's reference
+// and what does not parse.
+QColor svgPaint(const QString &paint)
+{
+    static const QRegularExpression rgb(QStringLiteral(R"(^rgb\(\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*\)$)"));
+    const QString value = paint.trimmed();
+    if (const QRegularExpressionMatch found = rgb.match(value); found.hasMatch())
+        return QColor(std::min(found.captured(1).toInt(), 255), std::min(found.captured(2).toInt(), 255), std::min(found.captured(3).toInt(), 255));
+    return QColor::fromString(value);
+}
+
+// The fill an element sets itself, in its style or its attribute (the style wins); empty when
+// it sets none.
+QString ownFill(const QXmlStreamAttributes &attributes)
+{
+    static const QRegularExpression inStyle(QStringLiteral(R"((?:^|;)\s*fill\s*:\s*([^;]+))"));
+    if (const QRegularExpressionMatch found = inStyle.match(attributes.value(QStringLiteral("style")).toString()); found.hasMatch())
+        return found.captured(1).trimmed();
+    return attributes.value(QStringLiteral("fill")).toString().trimmed();
+}
+
+// Whether a <rect> covers the whole picture: at its origin, as wide and high as the <svg> (its
+// size or its view box) or 100 %.
+bool coversPicture(const QXmlStreamAttributes &rect, const QXmlStreamAttributes &root)
+{
+    const auto zero = [&](const QString &name) { return rect.value(name).toString().trimmed().toDouble() == 0; };
+    if (!zero(QStringLiteral("x")) || !zero(QStringLiteral("y")))
+        return false;
+    const QStringList box = root.value(QStringLiteral("viewBox")).toString().split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
+    const auto whole = [&](const QString &name, int boxIndex) {
+        const QString value = rect.value(name).toString().trimmed();
+        if (value == u"100%")
+            return true;
+        bool ok = false;
+        const double length = value.toDouble(&ok);
+        if (!ok)
+            return false;
+        if (box.size() == 4 && std::abs(box[boxIndex].toDouble() - length) < 0.5)
+            return true;
+        return std::abs(root.value(name).toString().trimmed().toDouble() - length) < 0.5;
+    };
+    return whole(QStringLiteral("width"), 2) && whole(QStringLiteral("height"), 3);
+}
+
+// An SVG picture with its dark text in `ink`: drawn on the night page, where text set for a
+// light page would be dark on dark. Its drawings, and text light already (on a shape of its
+// own), keep their colours; so does a picture that paints its own light page under its text.
+// The picture unchanged when nothing changes or it does not parse.
+QByteArray withTextInk(const QByteArray &svg, QColor ink)
+{
+    static const QRegularExpression fillInStyle(QStringLiteral(R"((^|;)\s*fill\s*:[^;]*)"));
+    QXmlStreamReader reader(svg);
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    // The fill each open element passes on, the initial value first.
+    std::vector<QString> fills{QStringLiteral("black")};
+    bool changed = false;
+    QXmlStreamAttributes root;
+    bool drawn = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.hasError())
+            return svg;
+        if (reader.isEndElement() && fills.size() > 1)
+            fills.pop_back();
+        if (!reader.isStartElement()) {
+            writer.writeCurrentToken(reader);
+            continue;
+        }
+        QXmlStreamAttributes attributes = reader.attributes();
+        const QString own = ownFill(attributes);
+        QString fill = own.isEmpty() || own == u"inherit" ? fills.back() : own;
+        const QStringView name = reader.name();
+        const bool text = name == u"text" || name == u"tspan" || name == u"textPath";
+        const QColor paint = svgPaint(fill);
+        if (name == u"svg" && root.isEmpty()) {
+            root = attributes;
+        } else if (name == u"rect" && !drawn && coversPicture(attributes, root)) {
+            if (paint.isValid() && paint.alpha() == 255 && paint.lightnessF() >= 0.5)
+                return svg;
+        }
+        if (name == u"rect" || name == u"path" || name == u"circle" || name == u"ellipse" || name == u"polygon" || text)
+            drawn = true;
+        if (!text || !paint.isValid() || paint.alpha() == 0 || paint.lightnessF() >= 0.5) {
+            fills.push_back(fill);
+            writer.writeCurrentToken(reader);
+            continue;
+        }
+        QXmlStreamAttributes inked;
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            if (attribute.qualifiedName() == u"fill")
+                continue;
+            if (attribute.qualifiedName() == u"style")
+                inked.append(attribute.qualifiedName().toString(), attribute.value().toString().remove(fillInStyle));
+            else
+                inked.append(attribute);
+        }
+        fill = ink.name();
+        inked.append(QStringLiteral("fill"), fill);
+        fills.push_back(fill);
+        changed = true;
+        writer.writeStartElement(reader.namespaceUri().toString(), reader.name().toString());
+        for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations())
+            writer.writeNamespace(declaration.namespaceUri().toString(), declaration.prefix().toString());
+        writer.writeAttributes(inked);
+    }
+    return changed ? out : svg;
+}
+
+bool isSvg(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader::imageFormat(&buffer) == "svg";
 }
 
 // A picture decoded at the size it is set at on the page (in the screens' pixels), never whole.
@@ -288,7 +411,7 @@ QSize fittedImageSize(QSize image, QSizeF page)
 }
 
 void embedInlineImages(QTextDocument &target, qint64 bodyStart, const QList<czk::InlineImageRef> &images,
-                       const czk::EbookDocument &book, QSizeF page)
+                       const czk::EbookDocument &book, QSizeF page, QColor svgTextInk)
 {
     const qint64 textEnd = target.characterCount() - 1;
     QTextCursor cursor(&target);
@@ -300,7 +423,8 @@ void embedInlineImages(QTextDocument &target, qint64 bodyStart, const QList<czk:
         const std::optional<QByteArray> bytes = book.resourceData(ref.src);
         if (!bytes)
             continue;
-        const std::optional<EbookPicture> picture = decodedImage(*bytes, page);
+        const std::optional<EbookPicture> picture =
+            decodedImage(svgTextInk.isValid() && isSvg(*bytes) ? withTextInk(*bytes, svgTextInk) : *bytes, page);
         if (!picture)
             continue;
         const QSize shown = fittedImageSize(picture->original, page);
@@ -363,7 +487,8 @@ Rendered compose(const QString &convertedTitle, const czk::ExtractedText &conver
     cursor.endEditBlock();
     rendered.text.append(converted.text);
     if (book && !converted.images.isEmpty())
-        embedInlineImages(*rendered.document, rendered.titlePrefixLength, converted.images, *book, page);
+        embedInlineImages(*rendered.document, rendered.titlePrefixLength, converted.images, *book, page,
+                          settings.theme == EbookTheme::dark ? textColor(settings.theme) : QColor());
     return rendered;
 }
 

@@ -77,9 +77,10 @@ QSize fittedImageSize(QSize image, QSizeF page);
 // centred in its paragraph with 8 points above and below. `bodyStart` is the document position
 // of body offset 0. A picture is decoded at the size it is shown at (in the screens' pixels);
 // pictures that fail to decode, or that would have to be decoded whole past
-// kMaxWholePictureBytes, stay placeholders.
+// kMaxWholePictureBytes, stay placeholders. An SVG picture's dark text is drawn in `svgTextInk`
+// when it is given (the night theme's ink: on its page the author's would be dark on dark).
 void embedInlineImages(QTextDocument &target, qint64 bodyStart, const QList<czk::InlineImageRef> &images,
-                       const czk::EbookDocument &book, QSizeF page);
+                       const czk::EbookDocument &book, QSizeF page, QColor svgTextInk = {});
 
 // Characters a page holds at the settings: whole lines × whole characters per line, each ≥ 1.
 qint64 estimatedCharactersPerPage(const EbookSettings &settings, double pageWidth, double pageHeight);

@@ -132,4 +132,57 @@ TEST_F(EbookPageCurlHostTest, WithoutShadersTurnsArePlainAndThePicturesStillDraw
     EXPECT_EQ(host.curlRect(true), QRectF(0, 0, 500, 472));
 }
 
+// The pixels of `area` darker than mid grey: the ink drawn there.
+int inkIn(const QImage &picture, QRect area)
+{
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            ink += picture.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+    }
+    return ink;
+}
+
+// A book read right to left turns its left-hand page forward and its right-hand page back, and
+// pictures its spreads as the view lays them out: a chapter's one page on the right.
+TEST_F(EbookPageCurlHostTest, ABookReadRightToLeftTurnsItsLeftPageForward)
+{
+    QByteArray lines = "<html><body>";
+    for (int i = 0; i < 120; ++i)
+        lines += "<p>سطر " + QByteArray::number(i) + "</p>";
+    const QByteArray book = readertest::rightToLeftBook({"<html><body><h1>الفصل الأول</h1></body></html>", lines + "</body></html>"});
+    auto model = opened(serveBook(QStringLiteral("epub"), book), {300, 400});
+    ASSERT_TRUE(model->document());
+    quorvel::EbookSettings settings = model->settings();
+    settings.pageMode = quorvel::EbookPageMode::flip;
+    settings.columns = quorvel::EbookColumns::double_;
+    model->setSettings(settings);
+    model->settingsDidChange();
+    ASSERT_TRUE(model->isTwoUp());
+    ASSERT_FALSE(model->secondPage()) << "the first chapter is one page";
+
+    quorvel::test::ScreenHarness harness;
+    quorvel::test::ScreenOptions options;
+    options.size = QSize(640, 472);
+    QQuickItem *area = harness.loadQml("import QtQuick\nItem {}", {}, options);
+    ASSERT_NE(area, nullptr);
+    EbookSpreadCurlHost host;
+    host.setModel(model.get());
+    host.setItem(area);
+
+    EXPECT_EQ(host.curlRect(true), QRectF(0, 0, 320, 472));
+    EXPECT_EQ(host.curlRect(false), QRectF(320, 0, 320, 472));
+    EXPECT_FALSE(host.turnsLeftwards(true)) << "forward, the left page is laid over to the right";
+    EXPECT_TRUE(host.turnsLeftwards(false));
+    const std::optional<QImage> current = host.currentPicture();
+    ASSERT_TRUE(current);
+    EXPECT_GT(inkIn(*current, QRect(320, 0, 320, 472)), 0) << "the chapter's page on the right";
+    EXPECT_EQ(inkIn(*current, QRect(0, 0, 320, 472)), 0);
+    // The next spread: its first page on the right, its second on the left.
+    const std::optional<QImage> next = host.targetPicture(true);
+    ASSERT_TRUE(next);
+    EXPECT_GT(inkIn(*next, QRect(0, 0, 320, 472)), 0);
+    EXPECT_GT(inkIn(*next, QRect(320, 0, 320, 472)), 0);
+}
+
 } // namespace

@@ -232,22 +232,34 @@ inline QByteArray bookWithAnchoredParts()
                                 ebooktest::stored("OEBPS/book.xhtml", body)});
 }
 
-// An EPUB of one long chapter whose spine says its pages run right to left.
-inline QByteArray rightToLeftBook()
+// An EPUB whose spine runs right to left: one chapter of a heading and 200 lines, or the
+// chapters' bodies given.
+inline QByteArray rightToLeftBook(QList<QByteArray> chapters = {})
 {
-    QByteArray body = R"(<html><body><h1>الفصل</h1>)";
-    for (int i = 0; i < 200; ++i)
-        body += "<p>سطر " + QByteArray::number(i) + "</p>";
-    body += "</body></html>";
+    if (chapters.isEmpty()) {
+        QByteArray body = R"(<html><body><h1>الفصل</h1>)";
+        for (int i = 0; i < 200; ++i)
+            body += "<p>سطر " + QByteArray::number(i) + "</p>";
+        chapters.append(body + "</body></html>");
+    }
+    QByteArray manifest;
+    QByteArray spine;
+    std::vector<ebooktest::ZipEntryLayout> entries{
+        ebooktest::stored("mimetype", "application/epub+zip"),
+        ebooktest::stored("META-INF/container.xml",
+                          R"(<?xml version="1.0"?><container xmlns="urn:oasis:names:tc:opendocument:xmlns:container">)"
+                          R"(<rootfiles><rootfile full-path="content.opf"/></rootfiles></container>)")};
+    for (qsizetype i = 0; i < chapters.size(); ++i) {
+        const QByteArray id = "c" + QByteArray::number(i);
+        manifest += R"(<item id=")" + id + R"(" href=")" + id + R"(.xhtml" media-type="application/xhtml+xml"/>)";
+        spine += R"(<itemref idref=")" + id + R"("/>)";
+        entries.push_back(ebooktest::stored(id + ".xhtml", chapters[i]));
+    }
     const QByteArray opf = R"(<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">)"
                            R"(<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>RTL</dc:title></metadata><manifest>)"
-                           R"(<item id="one" href="one.xhtml" media-type="application/xhtml+xml"/>)"
-                           R"(</manifest><spine page-progression-direction="rtl"><itemref idref="one"/></spine></package>)";
-    return ebooktest::buildZip({ebooktest::stored("mimetype", "application/epub+zip"),
-                                ebooktest::stored("META-INF/container.xml",
-                                                  R"(<?xml version="1.0"?><container xmlns="urn:oasis:names:tc:opendocument:xmlns:container">)"
-                                                  R"(<rootfiles><rootfile full-path="content.opf"/></rootfiles></container>)"),
-                                ebooktest::stored("content.opf", opf), ebooktest::stored("one.xhtml", body)});
+                           + manifest + R"(</manifest><spine page-progression-direction="rtl">)" + spine + R"(</spine></package>)";
+    entries.push_back(ebooktest::stored("content.opf", opf));
+    return ebooktest::buildZip(entries);
 }
 
 inline const QString kLineWidthText = QStringLiteral("一行字");

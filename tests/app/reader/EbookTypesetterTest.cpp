@@ -265,6 +265,71 @@ TEST(EbookTypesetter, APictureReplacesItsPlaceholderAndBadReferencesLeaveTheText
     }
 }
 
+// An SVG picture mixing a drawing and text, on the night page: its dark text takes the night
+// ink, whether the text sets its colour, inherits it or leaves it to the default; text light
+// already, a picture with its own light page under its text, and every other theme keep the
+// author's colours; the drawing keeps its own throughout.
+TEST(EbookTypesetter, AnSvgPictureDrawsItsDarkTextInTheNightInk)
+{
+    const auto svg = [](const QString &under, const QString &text) {
+        return QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)"
+                              R"(%1<circle cx="30" cy="50" r="20" fill="#d00000"/>%2</svg>)")
+            .arg(under, text)
+            .toUtf8();
+    };
+    const QString mm = QStringLiteral(R"(<text x="70" y="80" font-size="60" %1>MM</text>)");
+    struct Case {
+        const char *what;
+        QByteArray picture;
+        EbookTheme theme;
+        bool lightText;
+    };
+    const Case cases[] = {
+        {"default fill", svg({}, mm.arg(QString())), EbookTheme::dark, true},
+        {"inherited fill", svg({}, QStringLiteral("<g fill=\"#222\">%1</g>").arg(mm.arg(QString()))), EbookTheme::dark, true},
+        {"fill in its style", svg({}, mm.arg(QStringLiteral(R"x(style="font-weight:bold;fill:rgb(10,10,10)")x"))), EbookTheme::dark, true},
+        {"a dark span", svg({}, QStringLiteral(R"(<text x="70" y="80" font-size="60" fill="#fff"><tspan fill="black">MM</tspan></text>)")),
+         EbookTheme::dark, true},
+        {"light text", svg({}, mm.arg(QStringLiteral(R"(fill="#ffeeaa")"))), EbookTheme::dark, true},
+        {"its own light page", svg(QStringLiteral(R"(<rect width="100%" height="100%" fill="white"/>)"), mm.arg(QString())),
+         EbookTheme::dark, false},
+        {"the white theme", svg({}, mm.arg(QString())), EbookTheme::white, false},
+        {"the sepia theme", svg({}, mm.arg(QString())), EbookTheme::sepia, false},
+    };
+    for (const Case &c : cases) {
+        czk::EbookDocument book;
+        book.resources.insert(QStringLiteral("images/figure.svg"), c.picture);
+        czk::ExtractedText extracted = czk::HTMLTextExtractor::extractPlainText(QStringLiteral("a\uFFFCb"), 0);
+        extracted.images = {{1, QStringLiteral("images/figure.svg"), {}}};
+        EbookSettings settings;
+        settings.theme = c.theme;
+        const auto rendered = EbookTypesetter::compose({}, extracted, settings, &book, {500, 700});
+        const QTextCharFormat format = charFormatAt(*rendered.document, 1);
+        ASSERT_TRUE(format.isImageFormat()) << c.what;
+        const QImage picture =
+            rendered.document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())).value<QImage>();
+        ASSERT_EQ(picture.size(), QSize(200, 100)) << c.what;
+        EXPECT_EQ(picture.pixelColor(30, 50), QColor(0xd0, 0, 0)) << c.what << ": the drawing keeps its colour";
+        int dark = 0;
+        int light = 0;
+        for (int y = 20; y < 80; ++y) {
+            for (int x = 70; x < 200; ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                if (pixel.alpha() < 250)
+                    continue;
+                dark += pixel.lightness() < 80 ? 1 : 0;
+                light += pixel.lightness() > 170 ? 1 : 0;
+            }
+        }
+        if (c.lightText) {
+            EXPECT_EQ(dark, 0) << c.what;
+            EXPECT_GT(light, 200) << c.what;
+        } else {
+            EXPECT_GT(dark, 200) << c.what;
+        }
+    }
+}
+
 TEST(EbookTypesetter, TheEstimateCountsWholeLinesTimesWholeCharacters)
 {
     EbookSettings settings;

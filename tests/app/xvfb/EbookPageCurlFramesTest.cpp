@@ -116,4 +116,36 @@ TEST_F(EbookPageCurlReaderTest, ASecondTurnCompletesTheCurlAndTurnsPlainly)
     EXPECT_EQ(model->currentPageInChapter(), 2);
 }
 
+// A book read right to left curls forward as it turns: its left page, lifted from the left
+// and laid over to the right, and the curl's end turns the book forward.
+TEST_F(EbookPageCurlReaderTest, ABookReadRightToLeftCurlsItsLeftPageOverToTheRight)
+{
+    auto model = makeModel(serveBook(QStringLiteral("epub"), readertest::rightToLeftBook()));
+    quorvel::EbookSettings settings = model->settings();
+    settings.pageMode = quorvel::EbookPageMode::flip;
+    settings.columns = quorvel::EbookColumns::double_;
+    model->setSettings(settings);
+    quorvel::EbookReaderViewModel view(model.get());
+    ScreenHarness harness;
+    ScreenOptions options;
+    options.size = QSize(1100, 716);
+    QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")),
+                                    {{QStringLiteral("view"), QVariant::fromValue(&view)}}, options);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading() && model->document(); }));
+    harness.settle();
+    if (!EbookPageCurlAnimator::runsShaders(root->window()))
+        GTEST_SKIP() << "no scene graph that runs shaders";
+    auto *host = root->findChild<quorvel::EbookSpreadCurlHost *>(QStringLiteral("readerCurlHost"));
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(model->isTwoUp());
+
+    model->turnPage(true);
+    ASSERT_TRUE(host->isCurling());
+    EXPECT_EQ(host->curlRect(true), QRectF(0, 0, 550, root->height()));
+    EXPECT_NEAR(host->animator().angle(), EbookPageCurlAnimator::curlAngle(0.5, false), 1e-9) << "it moves rightwards";
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !host->isCurling(); }));
+    EXPECT_EQ(model->currentPageInChapter(), 2) << "the curl's end turned the book forward";
+}
+
 } // namespace
