@@ -11,6 +11,8 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,31 +67,62 @@ TEST(EbookPageCurlFrames, FrameZeroShowsTheSpreadAndFrameOneTheTarget)
     EXPECT_EQ(curl.overlay(), nullptr);
 }
 
-class EbookPageCurlReaderTest : public readertest::EbookReaderTest {};
+class EbookPageCurlReaderTest : public readertest::EbookReaderTest {
+protected:
+    // Shows the book two pages a spread, turned by curls, in a 1100 × 716 reader. `m_host` stays
+    // null where the scene graph runs no shaders (the case then skips).
+    void showSpreads(const czk::FileItem &book)
+    {
+        m_model = makeModel(book);
+        quorvel::EbookSettings settings = m_model->settings();
+        settings.pageMode = quorvel::EbookPageMode::flip;
+        settings.columns = quorvel::EbookColumns::double_;
+        m_model->setSettings(settings);
+        m_view = std::make_unique<quorvel::EbookReaderViewModel>(m_model.get());
+        ScreenOptions options;
+        options.size = QSize(1100, 716);
+        m_root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")),
+                                {{QStringLiteral("view"), QVariant::fromValue(m_view.get())}}, options);
+        ASSERT_NE(m_root, nullptr);
+        ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_model->isLoading() && m_model->document(); }));
+        m_harness->settle();
+        if (!EbookPageCurlAnimator::runsShaders(m_root->window()))
+            return;
+        m_host = m_root->findChild<quorvel::EbookSpreadCurlHost *>(QStringLiteral("readerCurlHost"));
+        ASSERT_NE(m_host, nullptr);
+        ASSERT_EQ(m_model->curlHost(), m_host);
+        ASSERT_TRUE(m_model->isTwoUp());
+    }
+
+    // As the case's own locals would: the harness (whose window holds the view), then the view
+    // and the model, all before the fixture's service goes.
+    void TearDown() override
+    {
+        m_host = nullptr;
+        m_root = nullptr;
+        m_harness.reset();
+        m_view.reset();
+        m_model.reset();
+        readertest::EbookReaderTest::TearDown();
+    }
+
+    std::unique_ptr<quorvel::EbookReaderModel> m_model;
+    std::unique_ptr<quorvel::EbookReaderViewModel> m_view;
+    std::optional<ScreenHarness> m_harness{std::in_place};
+    QQuickItem *m_root = nullptr;
+    quorvel::EbookSpreadCurlHost *m_host = nullptr;
+};
 
 TEST_F(EbookPageCurlReaderTest, ASecondTurnCompletesTheCurlAndTurnsPlainly)
 {
     QList<QStringList> chapters{readertest::shortLines(200, QStringLiteral("山川草木，一行一行地写下去。"))};
-    auto model = makeModel(serveBook(QStringLiteral("txt"), readertest::txtBook(chapters)));
-    quorvel::EbookSettings settings = model->settings();
-    settings.pageMode = quorvel::EbookPageMode::flip;
-    settings.columns = quorvel::EbookColumns::double_;
-    model->setSettings(settings);
-    quorvel::EbookReaderViewModel view(model.get());
-    ScreenHarness harness;
-    ScreenOptions options;
-    options.size = QSize(1100, 716);
-    QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")),
-                                    {{QStringLiteral("view"), QVariant::fromValue(&view)}}, options);
-    ASSERT_NE(root, nullptr);
-    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading() && model->document(); }));
-    harness.settle();
-    if (!EbookPageCurlAnimator::runsShaders(root->window()))
+    ASSERT_NO_FATAL_FAILURE(showSpreads(serveBook(QStringLiteral("txt"), readertest::txtBook(chapters))));
+    if (!m_host)
         GTEST_SKIP() << "no scene graph that runs shaders";
-    auto *host = root->findChild<quorvel::EbookSpreadCurlHost *>(QStringLiteral("readerCurlHost"));
-    ASSERT_NE(host, nullptr);
-    ASSERT_EQ(model->curlHost(), host);
-    ASSERT_TRUE(model->isTwoUp());
+    auto &model = m_model;
+    ScreenHarness &harness = *m_harness;
+    QQuickItem *root = m_root;
+    quorvel::EbookSpreadCurlHost *host = m_host;
 
     model->turnPage(true);
     ASSERT_TRUE(host->isCurling());
@@ -120,25 +153,12 @@ TEST_F(EbookPageCurlReaderTest, ASecondTurnCompletesTheCurlAndTurnsPlainly)
 // and laid over to the right, and the curl's end turns the book forward.
 TEST_F(EbookPageCurlReaderTest, ABookReadRightToLeftCurlsItsLeftPageOverToTheRight)
 {
-    auto model = makeModel(serveBook(QStringLiteral("epub"), readertest::rightToLeftBook()));
-    quorvel::EbookSettings settings = model->settings();
-    settings.pageMode = quorvel::EbookPageMode::flip;
-    settings.columns = quorvel::EbookColumns::double_;
-    model->setSettings(settings);
-    quorvel::EbookReaderViewModel view(model.get());
-    ScreenHarness harness;
-    ScreenOptions options;
-    options.size = QSize(1100, 716);
-    QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")),
-                                    {{QStringLiteral("view"), QVariant::fromValue(&view)}}, options);
-    ASSERT_NE(root, nullptr);
-    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading() && model->document(); }));
-    harness.settle();
-    if (!EbookPageCurlAnimator::runsShaders(root->window()))
+    ASSERT_NO_FATAL_FAILURE(showSpreads(serveBook(QStringLiteral("epub"), readertest::rightToLeftBook())));
+    if (!m_host)
         GTEST_SKIP() << "no scene graph that runs shaders";
-    auto *host = root->findChild<quorvel::EbookSpreadCurlHost *>(QStringLiteral("readerCurlHost"));
-    ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(model->isTwoUp());
+    auto &model = m_model;
+    QQuickItem *root = m_root;
+    quorvel::EbookSpreadCurlHost *host = m_host;
 
     model->turnPage(true);
     ASSERT_TRUE(host->isCurling());

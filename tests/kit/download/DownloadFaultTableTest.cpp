@@ -4,6 +4,7 @@
 // and no action of the user; a lasting one ends in the program's own text. Back-offs run on
 // the engine's manual clock; the figures of each row go to the test's output.
 #include "tests/kit/download/DownloadEngineFixture.h"
+#include "tests/support/FileDigest.h"
 #include "tests/support/FaultProxy.h"
 
 #include <QCryptographicHash>
@@ -16,6 +17,8 @@
 
 namespace enginetest {
 namespace {
+
+using quorvel::test::fileSHA1;
 
 const QString kCDN = QStringLiteral("cdn.zarncdn.example");
 constexpr qint64 kSize = 8 * 1024 * 1024;
@@ -46,16 +49,6 @@ protected:
         return QJsonDocument::fromJson(
                    service().testControl("POST", kCDN, path, QJsonDocument(body).toJson(QJsonDocument::Compact)))
             .object();
-    }
-
-    static QString fileSHA1(const QString &file)
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        hash.addData(&f);
-        return QString::fromLatin1(hash.result().toHex().toUpper());
     }
 
     std::unique_ptr<quorvel::test::FaultProxy> m_proxy;

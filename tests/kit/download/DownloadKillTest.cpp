@@ -2,6 +2,7 @@
 // moments the file is never reported complete unless it is the source's bytes; right after the
 // rename of the finished file nothing is fetched again and no second copy appears.
 #include "tests/kit/download/DownloadServiceFixture.h"
+#include "tests/support/FileDigest.h"
 
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/download/TransferStore.h"
@@ -22,15 +23,7 @@
 
 namespace {
 
-QString fileSHA1(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(&file);
-    return QString::fromLatin1(hash.result().toHex().toUpper());
-}
+using quorvel::test::fileSHA1;
 
 class DownloadKillTest : public downloadtest::DownloadServiceTest {
 protected:

@@ -1,6 +1,7 @@
 // The download engine's transfers over real HTTP: generated resources of the stand-in's CDN
 // host, its scripted faults and request log, waits on the engine's manual clock.
 #include "tests/kit/download/DownloadEngineFixture.h"
+#include "tests/support/FileDigest.h"
 
 #include "CoreZarnKit/download/DownloadPaths.h"
 
@@ -23,6 +24,8 @@
 
 namespace enginetest {
 namespace {
+
+using quorvel::test::fileSHA1;
 
 using czk::DownloadPaths;
 
@@ -127,16 +130,6 @@ protected:
             const auto task = m_engine->task(id);
             return task && task->status == wanted;
         }, limitMs);
-    }
-
-    static QString fileSHA1(const QString &file)
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        hash.addData(&f);
-        return QString::fromLatin1(hash.result().toHex().toUpper());
     }
 
     // A paused task of the resource with these segments, stored in a store of its own that a
