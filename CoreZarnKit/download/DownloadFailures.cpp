@@ -187,13 +187,16 @@ std::pair<bool, qint64> DownloadFailures::retrySegment(const QString &key, const
     DownloadEngine::cancelEntry(m_segmentRetryTimers, key);
     const platform::CancelToken token = m_engine.m_lifetime.child();
     m_segmentRetryTimers.insert(key, token);
-    retrySegmentWhenDue(QPointer<DownloadEngine>(&m_engine), key, delay, m_engine.m_clock, token);
+    runWhenDue(QPointer<DownloadEngine>(&m_engine), delay, m_engine.m_clock, token, [key](DownloadEngine &engine) {
+        engine.m_failures.m_segmentRetryTimers.remove(key);
+        engine.m_transfers.retrySegmentRequest(key);
+    });
     return {true, attempt};
 }
 
-QCoro::Task<void> DownloadFailures::retrySegmentWhenDue(QPointer<DownloadEngine> self, QString key, double delay,
-                                                        std::shared_ptr<platform::Clock> clock,
-                                                        platform::CancelToken token)
+QCoro::Task<void> DownloadFailures::runWhenDue(QPointer<DownloadEngine> self, double delay,
+                                               std::shared_ptr<platform::Clock> clock, platform::CancelToken token,
+                                               std::function<void(DownloadEngine &)> then)
 {
     try {
         co_await clock->sleep(std::max(0.0, delay), token);
@@ -201,8 +204,7 @@ QCoro::Task<void> DownloadFailures::retrySegmentWhenDue(QPointer<DownloadEngine>
     }
     if (!self || token.isCancelled())
         co_return;
-    self->m_failures.m_segmentRetryTimers.remove(key);
-    self->m_transfers.retrySegmentRequest(key);
+    then(*self);
 }
 
 bool DownloadFailures::hasSegmentRetryDue(const QString &id) const
@@ -256,22 +258,12 @@ void DownloadFailures::restartAfterDelay(const QString &id, double delay)
     DownloadEngine::cancelEntry(m_httpRetryTasks, id);
     const platform::CancelToken token = m_engine.m_lifetime.child();
     m_httpRetryTasks.insert(id, token);
-    restartWhenDue(QPointer<DownloadEngine>(&m_engine), id, delay, m_engine.m_clock, token);
-}
-
-QCoro::Task<void> DownloadFailures::restartWhenDue(QPointer<DownloadEngine> self, QString id, double delay,
-                                                   std::shared_ptr<platform::Clock> clock, platform::CancelToken token)
-{
-    try {
-        co_await clock->sleep(std::max(0.0, delay), token);
-    } catch (const platform::CancellationError &) {
-    }
-    if (!self || token.isCancelled())
-        co_return;
-    self->m_failures.m_httpRetryPending.remove(id);
-    self->m_failures.m_httpRetryTasks.remove(id);
-    if (const auto task = self->m_book.task(id); task && task->status == Status::running)
-        self->startTask(*task);
+    runWhenDue(QPointer<DownloadEngine>(&m_engine), delay, m_engine.m_clock, token, [id](DownloadEngine &engine) {
+        engine.m_failures.m_httpRetryPending.remove(id);
+        engine.m_failures.m_httpRetryTasks.remove(id);
+        if (const auto task = engine.m_book.task(id); task && task->status == Status::running)
+            engine.startTask(*task);
+    });
 }
 
 DownloadFailures::PendingFailure DownloadFailures::classifiedFailure(const QString &id, const QString &phase,

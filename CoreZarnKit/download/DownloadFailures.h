@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -132,10 +133,11 @@ private:
     void fallBackToSingleStream(const QString &id);
     bool retryAfterTLSReset(const QString &id);
     void forgetSegmentRetries(const QString &id);
-    static QCoro::Task<void> retrySegmentWhenDue(QPointer<DownloadEngine> engine, QString key, double delay,
-                                                 std::shared_ptr<platform::Clock> clock, platform::CancelToken token);
-    static QCoro::Task<void> restartWhenDue(QPointer<DownloadEngine> engine, QString id, double delay,
-                                            std::shared_ptr<platform::Clock> clock, platform::CancelToken token);
+    // Runs `then` on the engine after `delay` seconds of its clock, unless the token is cancelled
+    // or the engine has gone by then.
+    static QCoro::Task<void> runWhenDue(QPointer<DownloadEngine> engine, double delay,
+                                        std::shared_ptr<platform::Clock> clock, platform::CancelToken token,
+                                        std::function<void(DownloadEngine &)> then);
 
     DownloadEngine &m_engine;
     const DownloadEngineDefaults &m_defaults;
