@@ -134,8 +134,11 @@ def create_file(user_id: int, parent: int, name: str, size: int, sha1: str, file
         # The folder changed: a listing revalidated with its old "last_utime" must not answer
         # "use_cache", or the new file stays out of the folder the client shows.
         files._touch(drive, parent)
-        from standin.handlers import recentops
-        recentops.record(user_id, "upload_file", node, drive.nodes[parent].name if parent in drive.nodes else "根目录")
+        if parent != FEATURE_FOLDER:
+            # A file that only feeds a feature is no upload of the user's: no operation record.
+            from standin.handlers import recentops
+            recentops.record(user_id, "upload_file", node,
+                             drive.nodes[parent].name if parent in drive.nodes else "根目录")
     else:
         sharedfolders.add_upload(share_id, user_id, str(parent), name, size, sha1, node.id)
     if sha1 in state.contents:
@@ -185,9 +188,7 @@ def _failure(code: int, message: str) -> dict:
     return {"status": 0, "statuscode": code, "statusmsg": message}
 
 
-# The service's own folder for files that only feed a feature (the batch rename's CSV files);
-# listed nowhere.
-FEATURE_FOLDER = -11
+FEATURE_FOLDER = files.FEATURE_FOLDER
 
 
 def _target_folder(drive, target: str) -> Optional[int]:
