@@ -980,6 +980,8 @@ async def properties(request: web.Request, drive: Drive) -> web.StreamResponse:
         "folder_count": sum(1 for n in inside if n.is_folder),
         "play_long": node.play,
         "show_play_long": 1 if node.show_play_long else 0,
+        # The drive keeps no creation apart from the upload: a file was made where it landed.
+        "ctime": str(node.ptime),
         "ptime": str(node.ptime),
         "utime": node.utime,
         "open_time": node.otime,
