@@ -228,3 +228,13 @@ TEST_F(UploadFileTest, AFileForAFeatureIsNoUploadOfTheUsers)
     EXPECT_TRUE(names.contains(QStringLiteral("mine.bin"))) << names.join(',').toStdString();
     EXPECT_FALSE(names.contains(QStringLiteral("names.csv"))) << names.join(',').toStdString();
 }
+
+TEST_F(UploadFileTest, AFileOfANameTheFolderHoldsComesInBesideIt)
+{
+    upload(writeFile(QStringLiteral("same.bin"), pattern(100, 3)));
+    upload(writeFile(QStringLiteral("same.bin"), pattern(100, 4)));
+    const auto created = createdFiles();
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0]["name"], "same.bin");
+    EXPECT_EQ(created[1]["name"], "same (1).bin") << "the folder keeps one entry of a name";
+}

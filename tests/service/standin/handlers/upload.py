@@ -126,6 +126,10 @@ def create_file(user_id: int, parent: int, name: str, size: int, sha1: str, file
                 share_id: Optional[str] = None):
     drive = files._drive(user_id)
     now = int(time.time())
+    if share_id is None and any(n.name == name for n in files._children(drive, parent, True)):
+        # A folder holds one entry of a name: the service keeps the new file beside the old
+        # one under a free name, "name (1).ext".
+        name = files._free_name(drive, parent, name)
     node = files.Node(id=file_id if file_id is not None else drive.new_id(), parent=parent, name=name,
                       is_folder=False, size=size, ptime=now, utime=now, sha=sha1)
     node.pick_code = files._pick_code_of(node.id)
