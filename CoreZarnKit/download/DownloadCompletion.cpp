@@ -197,6 +197,7 @@ void DownloadCompletion::markCompleted(const QString &id, const QString &destina
     if (change)
         change(task);
     task.status = Status::completed;
+    task.completedAt = m_engine.now();
     task.receivedBytes = task.totalBytes;
     task.destinationPath = destination;
     const DownloadTaskState after = task;

@@ -239,7 +239,12 @@ void DownloadTaskBook::updateTask(const QString &id, const std::function<void(Do
 
 void DownloadTaskBook::markRunning(const QString &id)
 {
-    updateTask(id, [](DownloadTaskState &task) { task.status = Status::running; });
+    const ReferenceDate at = m_engine.now();
+    updateTask(id, [at](DownloadTaskState &task) {
+        task.status = Status::running;
+        if (!task.startedAt)
+            task.startedAt = at;
+    });
 }
 
 void DownloadTaskBook::setSegments(const QString &id, const std::optional<QList<DownloadSegment>> &segments)

@@ -30,6 +30,11 @@ double DownloadTaskState::progress() const
     return static_cast<double>(receivedBytes) / static_cast<double>(totalBytes);
 }
 
+std::optional<qint64> DownloadTaskState::averageSpeed() const
+{
+    return averageBytesPerSecond(totalBytes, startedAt, completedAt);
+}
+
 nlohmann::json DownloadTaskState::toJson() const
 {
     using strict::toStd;
@@ -60,6 +65,10 @@ nlohmann::json DownloadTaskState::toJson() const
     putText("expectedSHA1", expectedSHA1);
     if (subtitleSource)
         json["subtitleSource"] = subtitleSource->toJson();
+    if (startedAt)
+        json["startedAt"] = startedAt->seconds;
+    if (completedAt)
+        json["completedAt"] = completedAt->seconds;
     return json;
 }
 
@@ -93,6 +102,13 @@ DownloadTaskState DownloadTaskState::decode(const nlohmann::json &value)
     task.expectedSHA1 = optionalString(value, "expectedSHA1");
     if (const auto *source = optionalMember(value, "subtitleSource"))
         task.subtitleSource = SubtitleDownloadSource::decode(*source);
+    // Kept only by later versions: a value out of range reads as none.
+    const auto optionalDate = [&value](const char *key) -> std::optional<ReferenceDate> {
+        const auto seconds = optionalNumber(value, key);
+        return seconds ? ReferenceDate::fromReferenceSeconds(*seconds) : std::nullopt;
+    };
+    task.startedAt = optionalDate("startedAt");
+    task.completedAt = optionalDate("completedAt");
     return task;
 }
 

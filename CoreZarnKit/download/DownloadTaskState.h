@@ -51,15 +51,24 @@ struct DownloadTaskState {
     std::optional<QString> expectedSHA1;
     std::optional<SubtitleDownloadSource> subtitleSource;
 
+    // When the task first moved data and when it finished: its average speed. Absent in tasks
+    // stored before they were kept, and for a task that never ran.
+    std::optional<ReferenceDate> startedAt;
+    std::optional<ReferenceDate> completedAt;
+
     bool operator==(const DownloadTaskState &) const = default;
 
     // The id begins with the placeholder prefix, a group is set and no relative path.
     bool isFolderPlaceholder() const;
     // receivedBytes / totalBytes; 0 while totalBytes is 0 or less.
     double progress() const;
+    // totalBytes over the time from startedAt to completedAt; nothing without both or when no
+    // time passed.
+    std::optional<qint64> averageSpeed() const;
 
     // The stored JSON document: one object keyed by the field names; optional fields only
-    // when present; "addedAt" in seconds since 2001-01-01 UTC; "needsNameResolution" always.
+    // when present; "addedAt", "startedAt" and "completedAt" in seconds since 2001-01-01 UTC;
+    // "needsNameResolution" always.
     nlohmann::json toJson() const;
     // Requires "id", "fileName", "totalBytes", "receivedBytes", "status" (a raw value),
     // "destinationPath" and "addedAt"; optional keys may be missing or null. Throws

@@ -31,4 +31,9 @@ struct ReferenceDate {
     bool operator==(const ReferenceDate &) const = default;
 };
 
+// The bytes a task moved over the time between two instants, in whole bytes per second;
+// nothing without both instants, when no time passed or without bytes.
+std::optional<qint64> averageBytesPerSecond(qint64 bytes, const std::optional<ReferenceDate> &from,
+                                            const std::optional<ReferenceDate> &to);
+
 } // namespace czk

@@ -98,7 +98,12 @@ void UploadEngine::updateTask(const QString &id, const std::function<void(Upload
 
 void UploadEngine::setStatus(Status status, const QString &id)
 {
-    updateTask(id, [status](UploadTaskState &task) { task.status = status; });
+    const ReferenceDate at = now();
+    updateTask(id, [status, at](UploadTaskState &task) {
+        task.status = status;
+        if (status == Status::running && !task.startedAt)
+            task.startedAt = at;
+    });
 }
 
 void UploadEngine::setTotalBytes(qint64 totalBytes, const QString &id)

@@ -30,6 +30,11 @@ double UploadTaskState::progress() const
     return static_cast<double>(sentBytes) / static_cast<double>(totalBytes);
 }
 
+std::optional<qint64> UploadTaskState::averageSpeed() const
+{
+    return averageBytesPerSecond(totalBytes, startedAt, completedAt);
+}
+
 nlohmann::json UploadTaskState::toJson() const
 {
     using strict::toStd;
@@ -58,6 +63,10 @@ nlohmann::json UploadTaskState::toJson() const
     putText("uploadPath", uploadPath);
     putText("resultCid", resultCid);
     putText("shareId", shareId);
+    if (startedAt)
+        json["startedAt"] = startedAt->seconds;
+    if (completedAt)
+        json["completedAt"] = completedAt->seconds;
     return json;
 }
 
@@ -98,6 +107,13 @@ UploadTaskState UploadTaskState::decode(const nlohmann::json &value)
     task.uploadPath = optionalString(value, "uploadPath");
     task.resultCid = optionalString(value, "resultCid");
     task.shareId = optionalString(value, "shareId");
+    // Kept only by later versions: a value out of range reads as none.
+    const auto optionalDate = [&value](const char *key) -> std::optional<ReferenceDate> {
+        const auto seconds = optionalNumber(value, key);
+        return seconds ? ReferenceDate::fromReferenceSeconds(*seconds) : std::nullopt;
+    };
+    task.startedAt = optionalDate("startedAt");
+    task.completedAt = optionalDate("completedAt");
     return task;
 }
 

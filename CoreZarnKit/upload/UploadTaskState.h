@@ -53,13 +53,22 @@ struct UploadTaskState {
     std::optional<QString> resultCid;
     std::optional<QString> shareId;
 
+    // When the task first moved data and when it finished: its average speed. Absent in tasks
+    // stored before they were kept, and for a task that never ran.
+    std::optional<ReferenceDate> startedAt;
+    std::optional<ReferenceDate> completedAt;
+
     bool operator==(const UploadTaskState &) const = default;
 
     // sentBytes / totalBytes; 0 while totalBytes is 0 or less.
     double progress() const;
+    // totalBytes over the time from startedAt to completedAt; nothing without both or when no
+    // time passed.
+    std::optional<qint64> averageSpeed() const;
 
     // The stored JSON document: one object keyed by the field names; optional fields only when
-    // present; "sourceBookmark" in Base64; "addedAt" in seconds since 2001-01-01 UTC.
+    // present; "sourceBookmark" in Base64; "addedAt", "startedAt" and "completedAt" in seconds since
+    // 2001-01-01 UTC.
     nlohmann::json toJson() const;
     // Requires the nine fields that are always written ("status" one of the raw values,
     // "sourceBookmark" valid Base64); optional keys may be missing or null. Throws

@@ -105,8 +105,10 @@ void UploadWorkers::finishCompletedTask(const QString &id)
     m_engine.failures().forgetCompleted(id);
     m_engine.speedMeter().remove(id);
     m_engine.liveProgress().forget(id);
-    m_engine.updateTask(id, [](UploadTaskState &task) {
+    const ReferenceDate at = m_engine.now();
+    m_engine.updateTask(id, [at](UploadTaskState &task) {
         task.status = UploadTaskState::Status::completed;
+        task.completedAt = at;
         task.errorMessage.reset();
     });
     if (const auto done = m_engine.task(id); done && m_engine.onCompleted)

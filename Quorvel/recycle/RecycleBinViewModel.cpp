@@ -496,18 +496,32 @@ void RecycleBinViewModel::restore(const QList<czk::RecycleBinItem> &items)
         }
         coming.insert(place);
     }
+    QHash<QString, QString> parents;
+    for (const auto &item : items)
+        parents.insert(item.id, item.parentId);
     m_isRestoring = true;
     m_revertedCount = 0;
     m_revertTotalCount = int(ids.size());
     emit stateChanged();
-    auto task = runRestore(ids);
+    auto task = runRestore(ids, std::move(parents));
     Q_UNUSED(task);
 }
 
-QCoro::Task<void> RecycleBinViewModel::runRestore(QStringList ids)
+QCoro::Task<void> RecycleBinViewModel::runRestore(QStringList ids, QHash<QString, QString> parents)
 {
     QPointer<RecycleBinViewModel> self = this;
-    const auto progress = [self](const QStringList &batch) {
+    // Every batch that lands is back in its folders at once: the panes showing them list them
+    // again, whatever becomes of the batches after it.
+    const auto progress = [self, parents](const QStringList &batch) {
+        QStringList folders;
+        for (const QString &id : batch) {
+            const QString folder = parents.value(id);
+            if (!folder.isEmpty() && !folders.contains(folder))
+                folders << folder;
+        }
+        if (!folders.isEmpty())
+            platform::NotificationCenter::defaultCenter().post(AppNotification::folderContentsDidChange,
+                                                               {{QStringLiteral("dirIds"), folders}});
         if (!self)
             return;
         const QSet<QString> done(batch.begin(), batch.end());

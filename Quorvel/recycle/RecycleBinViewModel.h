@@ -166,7 +166,8 @@ private:
     QCoro::Task<std::optional<czk::RecycleBinPage>> fetchCurrent(int generation, qint64 offset, qint64 limit,
                                                                  void (RecycleBinViewModel::*endLoad)(bool));
     QCoro::Task<void> runLoadMore(int generation);
-    QCoro::Task<void> runRestore(QStringList ids);
+    // `parents`: the folder each restored id goes back to.
+    QCoro::Task<void> runRestore(QStringList ids, QHash<QString, QString> parents);
 
     ScreenServices m_services;
     platform::CancelToken m_lifetime;

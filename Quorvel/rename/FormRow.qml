@@ -3,7 +3,9 @@ import Quorvel
 
 // `FormRow`: the labelled row of every rule form: a 68-wide label (with a red "*" when
 // `isRequired`) beside the control, which takes the rest of the width. `alignsTop` aligns the label
-// with the top of a tall control.
+// with the top of a tall control. A label longer than its width (English at a larger text size)
+// goes on to a second line between its words, at the size of every other label; only a word
+// longer than the width draws smaller.
 Item {
     id: root
 
@@ -21,16 +23,33 @@ Item {
         spacing: 2
 
         Text {
-            width: Math.min(implicitWidth, 68 - (star.visible ? star.width + 2 : 0))
+            id: labelText
+            readonly property real room: 68 - (star.visible ? star.width + 2 : 0)
+            objectName: "formRowLabel"
+            width: Math.min(implicitWidth, labelText.room)
             text: qsTr(root.label)
             color: Colors.textSecondary
+            wrapMode: Text.WordWrap
             elide: Text.ElideRight
-            fontSizeMode: Text.HorizontalFit
-            minimumPointSize: font.pointSize * 0.75
-            maximumLineCount: 1
-            FontScaled.size: 12
+            maximumLineCount: 2
+            // Only a single word wider than the label is drawn smaller, down to what fits: a
+            // whole pixel size, as glyphs advance by whole pixels.
+            readonly property real fullSize: AppFontScale.scaledSize(12, AppFontScale.level)
+            readonly property real fit: Math.min(1, labelText.room / Math.max(1, widestWord.implicitWidth))
+            FontScaled.scaled: false
+            FontScaled.size: labelText.fit < 1 ? Math.max(Math.floor(labelText.fullSize * labelText.fit), Math.round(labelText.fullSize * 0.75))
+                                               : labelText.fullSize
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+        }
+        // The label's widest word at the full size, one word (or Chinese character, which may
+        // break anywhere) a line; never shown.
+        Text {
+            id: widestWord
+            visible: false
+            text: qsTr(root.label).replace(/([\u2e80-\u9fff\uf900-\ufaff\uff00-\uffef])/g, "\n$1\n").split(/\s+/).join("\n")
+            FontScaled.scaled: false
+            FontScaled.size: AppFontScale.scaledSize(12, AppFontScale.level)
         }
         Text {
             id: star

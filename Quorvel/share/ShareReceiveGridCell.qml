@@ -64,7 +64,7 @@ Rectangle {
             height: Math.max(32, implicitHeight)
             text: root.model_.nameHtml(root.file.name, Colors.accent, root.model_.searchText)
             textFormat: Text.StyledText
-            wrapMode: Text.WrapAnywhere
+            wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideMiddle
             horizontalAlignment: Text.AlignHCenter

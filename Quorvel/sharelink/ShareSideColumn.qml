@@ -19,6 +19,18 @@ Column {
 
     spacing: 12
 
+    // The widest word of all the channels' names at the full size, one word (or Chinese
+    // character, which may break anywhere) a line; never shown. Every name is drawn at the
+    // size at which this word fits a fifth of the column, so the five read alike.
+    Text {
+        id: widestWord
+        visible: false
+        // qmllint disable unqualified
+        text: root.channels.map(c => qsTr(c.title)).join(" ").replace(/([\u2e80-\u9fff\uf900-\ufaff\uff00-\uffef])/g, "\n$1\n").split(/\s+/).join("\n")
+        // qmllint enable unqualified
+        FontScaled.size: 10.5
+    }
+
     // The QR card.
     Rectangle {
         width: parent.width
@@ -157,14 +169,6 @@ Column {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr(modelData.title)
                 onClicked: root.model.shareVia(modelData.id)
-                // The name's widest word at the full size, one word (or Chinese character, which may break
-                // anywhere) a line; never shown.
-                Text {
-                    id: widestWord
-                    visible: false
-                    text: qsTr(channel.modelData.title).replace(/([\u2e80-\u9fff\uf900-\ufaff\uff00-\uffef])/g, "\n$1\n").split(/\s+/).join("\n")
-                    FontScaled.size: 10.5
-                }
                 background: Rectangle {
                     radius: 6
                     color: channel.hovered ? Colors.hoverFill : "transparent"
@@ -181,9 +185,10 @@ Column {
                         size: 30
                     }
                     // The name wraps between its words, never inside one: a word wider than
-                    // the fifth of the column (English at a larger text size) draws the name
+                    // the fifth of the column (English at a larger text size) draws every name
                     // smaller, down to what fits.
                     Text {
+                        objectName: "channelTitle"
                         width: channel.availableWidth
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap

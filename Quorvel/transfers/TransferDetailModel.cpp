@@ -92,9 +92,13 @@ QString TransferDetailModel::progressValue() const
 
 QString TransferDetailModel::speedValue() const
 {
-    if (!m_item || m_item->speed < 1)
+    if (!m_item)
         return QStringLiteral("-");
-    return formatFileSize(m_item->speed) + QStringLiteral("/s");
+    // A finished task moves nothing: its figure is the average over its transfer.
+    const qint64 speed = m_item->group == TransferGroup::completed ? m_item->averageSpeed.value_or(0) : m_item->speed;
+    if (speed < 1)
+        return QStringLiteral("-");
+    return formatFileSize(speed) + QStringLiteral("/s");
 }
 
 QString TransferDetailModel::failureText() const

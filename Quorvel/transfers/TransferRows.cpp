@@ -251,6 +251,8 @@ TransferItem uploadTaskItem(const czk::UploadTaskState &task, qint64 speed, cons
     item.errorMessage = task.errorMessage;
     if (task.status == UpStatus::completed && !task.shareId && !task.targetDirectoryId.isEmpty())
         item.cloudDirectoryId = task.targetDirectoryId;
+    if (task.status == UpStatus::completed)
+        item.averageSpeed = task.averageSpeed();
     item.kind = TransferKind::upload;
     item.directory = directory;
     return item;
@@ -271,8 +273,10 @@ TransferItem downloadTaskItem(const czk::DownloadTaskState &task, qint64 speed, 
     item.isRunning = task.status == DownStatus::running;
     item.isPreparing = task.status == DownStatus::preparing;
     item.errorMessage = task.errorMessage;
-    if (task.status == DownStatus::completed)
+    if (task.status == DownStatus::completed) {
         item.revealPath = task.destinationPath;
+        item.averageSpeed = task.averageSpeed();
+    }
     item.kind = TransferKind::download;
     item.directory = directory;
     return item;

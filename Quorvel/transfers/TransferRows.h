@@ -47,6 +47,8 @@ struct TransferItem {
     qint64 totalBytes = 0;
     qint64 doneBytes = 0;
     qint64 speed = 0;
+    // Finished single rows: the whole file over the time from its start to its end.
+    std::optional<qint64> averageSpeed;
     TransferGroup group = TransferGroup::active;
     // Single rows keep the key (the page translates it); folder rows hold the translated text.
     QString statusLabel;

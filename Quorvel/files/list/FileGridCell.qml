@@ -107,7 +107,7 @@ Item {
                 text: root.cell.nameHtml(Colors.accent, Colors.textTertiary, Colors.warning, FontScaled.pixelSize)
                 textFormat: Text.StyledText
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WrapAnywhere
+                wrapMode: Text.Wrap
                 maximumLineCount: root.cell.nameLines
                 elide: Text.ElideRight
                 color: root.nameHovering ? Colors.accent : Colors.textPrimary

@@ -240,8 +240,10 @@ QCoro::Task<void> FilesOpener::runUploadPicker(QQuickWindow *window)
         co_return;
     FileChooserRequest request;
     request.mode = *kind == 0 ? FileChooserRequest::Mode::openFiles : FileChooserRequest::Mode::openFolder;
+    // The alert before said what is uploaded where; the dialog's title line names what it
+    // chooses, short enough for its header at any text size.
     request.title = AppLanguageBundle::localized(QStringLiteral("上传")) + QStringLiteral(" — ")
-        + AppLanguageBundle::localized(messageKey);
+        + AppLanguageBundle::localized(*kind == 0 ? QStringLiteral("选择文件") : QStringLiteral("选择文件夹"));
     const std::optional<QList<QUrl>> chosen = co_await chooser->choose(request);
     if (!self || !m_pane || !chosen || chosen->isEmpty())
         co_return;

@@ -492,6 +492,21 @@ TEST_F(CloudDownloadViewModelTest, AnUnknownLocalTorrentIsUploadedToTheRootThenP
     EXPECT_EQ(sent("add_task_bt").back().queryItemValue("savepath"), "Other");
 }
 
+TEST_F(CloudDownloadViewModelTest, AFileThatIsNoTorrentEndsInTheServicesRefusal)
+{
+    const QString path = m_folder.filePath(QStringLiteral("notes.torrent"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("plain text, no bencoding\n");
+    file.close();
+    auto model = makeModel();
+    run(model->importTorrent(QUrl::fromLocalFile(path)));
+    EXPECT_FALSE(model->isParsingTorrent());
+    EXPECT_FALSE(model->btSelect());
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("种子解析失败"));
+    EXPECT_EQ(sent("torrent").size(), 2u) << "parsed once by its hash, once with the uploaded copy";
+}
+
 TEST_F(CloudDownloadViewModelTest, ATorrentThatIsNoReadableFileEndsInTheAlert)
 {
     const QString fifo = m_folder.filePath(QStringLiteral("pipe.torrent"));

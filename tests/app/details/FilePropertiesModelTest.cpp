@@ -135,6 +135,8 @@ TEST_F(FilePropertiesTest, AFileShowsItsOwnValuesUntilThePropertiesArrive)
     EXPECT_EQ(field(model->timeRows(), "label"),
               (QStringList{QStringLiteral("创建时间"), QStringLiteral("上传时间"), QStringLiteral("修改时间")}));
     EXPECT_EQ(field(model->timeRows(), "value")[1], QStringLiteral("2023年11月15日(周三) 06:13:20"));
+    EXPECT_EQ(field(model->timeRows(), "value")[0], QStringLiteral("2023年11月15日(周三) 06:13:20"))
+        << "created when it was uploaded, as the list's creation column shows";
     EXPECT_TRUE(model->showsSha1Controls());
     EXPECT_EQ(field(model->labels(), "name"), QStringList{QStringLiteral("重要")});
 

@@ -200,6 +200,30 @@ TEST_F(FilesBodiesScreenTest, TheGrid)
     h.writeVariants(QStringLiteral("FilesGridBody"));
 }
 
+TEST_F(FilesBodiesScreenTest, AGridNameBreaksBetweenItsWords)
+{
+    // English at the largest text size: "Quarterly notes" takes two lines, the first ending
+    // after "Quarterly", not inside "notes".
+    const QString parent = makeFolder(QStringLiteral("0"), QStringLiteral("Grid names"), 0);
+    makeFolder(parent, QStringLiteral("Quarterly notes"), 0);
+    auto pane = paneShowing(parent, 1);
+    FilesView view(*pane);
+    pane->sorting()->setViewMode(czk::FileListViewMode::grid);
+    ScreenHarness h;
+    QQuickItem *root = show(h, "FilesGridBody", view, *pane, QSize(632, 420));
+    ASSERT_NE(root, nullptr);
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    h.settle();
+    const QList<QQuickItem *> names = all(root, QStringLiteral("cellName"));
+    ASSERT_EQ(names.size(), 1);
+    const QFontMetricsF metrics(names[0]->property("font").value<QFont>());
+    EXPECT_EQ(names[0]->property("lineCount").toInt(), 2);
+    EXPECT_LE(names[0]->property("contentWidth").toReal(), metrics.horizontalAdvance(QStringLiteral("Quarterly")) + 1);
+    h.setFontLevel(1);
+    h.setLanguage(QStringLiteral("zh-Hans"));
+}
+
 TEST_F(FilesBodiesScreenTest, TheSearchHeaderWithItsScopeMenuAndTheHistoryHeader)
 {
     control(QStringLiteral("/__test/pane/drive"),

@@ -4,6 +4,7 @@
 
 #include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "platform/notify/NotificationCenter.h"
 
 namespace quorvel::test {
 namespace {
@@ -160,6 +161,11 @@ TEST_F(RecycleBinModelTest, RestoringSendsBatchesAndTakesThemOutAsTheyLand)
         if (progress.empty() || progress.back() != model().revertedCount())
             progress.push_back(model().revertedCount());
     });
+    // Each batch that lands tells the panes on its folder to list it again.
+    std::vector<QStringList> changed;
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        AppNotification::folderContentsDidChange,
+        [&](const platform::Notification &n) { changed.push_back(n.userInfo.value(QStringLiteral("dirIds")).toStringList()); });
     model().restore(chosen);
     EXPECT_EQ(model().revertTotalCount(), 120);
     model().restore(model().listState().items.mid(120, 1)); // ignored while one runs
@@ -170,6 +176,8 @@ TEST_F(RecycleBinModelTest, RestoringSendsBatchesAndTakesThemOutAsTheyLand)
         batches.push_back(int(request.formItems().size()));
     EXPECT_EQ(batches, (std::vector<int>{50, 50, 20}));
     EXPECT_EQ(progress, (std::vector<int>{0, 50, 100, 120, 0}));
+    EXPECT_EQ(changed, (std::vector<QStringList>(3, QStringList{chosen.first().parentId})));
+    EXPECT_NE(chosen.first().parentId, QStringLiteral("0"));
     EXPECT_EQ(model().toastText(), QStringLiteral("已还原 120 项"));
     EXPECT_EQ(model().revertTotalCount(), 0);
     EXPECT_EQ(model().listState().items.size(), 10);

@@ -324,6 +324,33 @@ TEST_F(BatchRenameDialogScreenTest, RulesPanelShowsEveryFormAndEditsTheRules)
     EXPECT_FALSE(model->managingCommonRules());
 }
 
+TEST_F(BatchRenameDialogScreenTest, FormLabelsDrawAtOneSizeAndWrapWhole)
+{
+    // English at the largest text size: "Replace with" does not fit its 68 points on one line;
+    // it goes on to a second line at the size of "Find" above it.
+    makeModel({fileItem(kFile2, "file2.txt")});
+    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace)});
+    show({380, 700}, "BatchRenameRulesPanel");
+    h->setLanguage(QStringLiteral("en"));
+    h->setFontLevel(4);
+    h->settle();
+    QMap<QString, qreal> lineHeights;
+    ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("formRowLabel") && item->isVisible()) {
+            EXPECT_FALSE(item->property("truncated").toBool()) << qPrintable(item->property("text").toString());
+            lineHeights.insert(item->property("text").toString(),
+                               item->property("contentHeight").toReal() / std::max(1, item->property("lineCount").toInt()));
+        }
+        return false;
+    });
+    ASSERT_TRUE(lineHeights.contains(QStringLiteral("Find")) && lineHeights.contains(QStringLiteral("Replace with")))
+        << qPrintable(lineHeights.keys().join(u','));
+    EXPECT_DOUBLE_EQ(lineHeights.value(QStringLiteral("Replace with")), lineHeights.value(QStringLiteral("Find")));
+    EXPECT_EQ(h->layoutFaults().filter(QStringLiteral("Replace with")), QStringList());
+    h->setFontLevel(1);
+    h->setLanguage(QStringLiteral("zh-Hans"));
+}
+
 TEST_F(BatchRenameDialogScreenTest, EmptyCombinationsShowTheHint)
 {
     makeModel({fileItem(kFile2, "file2.txt")});

@@ -245,6 +245,31 @@ TEST_F(ShareDialogViewTest, TheReadyLinkInItsStates)
     existing.writeVariants(QStringLiteral("ShareDialog-ready-bound"), {}, kChinese);
 }
 
+TEST_F(ShareDialogViewTest, TheChannelNamesDrawAtOneSize)
+{
+    // English at the largest text size: "Copy Share Command" has the widest word, and the other
+    // four names draw at its size.
+    ScreenHarness &h = ready();
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    h.settle();
+    QList<qreal> sizes;
+    QStringList names;
+    ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("channelTitle") && item->isVisible()) {
+            sizes << item->property("font").value<QFont>().pointSizeF();
+            names << item->property("text").toString();
+        }
+        return false;
+    });
+    ASSERT_EQ(sizes.size(), 5) << qPrintable(names.join(u','));
+    for (qreal size : sizes)
+        EXPECT_DOUBLE_EQ(size, sizes.first()) << qPrintable(names.join(u','));
+    EXPECT_TRUE(names.contains(QStringLiteral("Copy Share Command")));
+    h.setFontLevel(1);
+    h.setLanguage(QStringLiteral("zh-Hans"));
+}
+
 TEST_F(ShareDialogViewTest, TheOverlays)
 {
     ScreenHarness &h = ready();

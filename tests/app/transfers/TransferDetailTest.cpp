@@ -245,6 +245,29 @@ TEST_F(TransferDetailModelTest, ASingleTaskShowsItsSegmentsWhateverTheLimit)
     EXPECT_FALSE(m_model->item(QStringLiteral("big"), TransferKind::upload)) << "looked up in its own kind only";
 }
 
+TEST_F(TransferDetailModelTest, AFinishedTaskShowsItsAverageSpeed)
+{
+    // 100 MiB from start to end in 8 s; the same task stored before the times were kept.
+    auto timed = download(QStringLiteral("timed"), TransferDownStatus::completed);
+    timed.totalBytes = timed.receivedBytes = 100 * MiB;
+    timed.startedAt = timed.addedAt.addingSeconds(2);
+    timed.completedAt = timed.addedAt.addingSeconds(10);
+    auto old = download(QStringLiteral("old"), TransferDownStatus::completed, 1);
+    auto sent = upload(QStringLiteral("sent"), TransferUpStatus::completed);
+    sent.totalBytes = sent.sentBytes = 3 * MiB;
+    sent.startedAt = sent.addedAt;
+    sent.completedAt = sent.addedAt.addingSeconds(2);
+    loadDownloads({timed, old});
+    loadUploads({sent});
+    refresh();
+    EXPECT_EQ(TransferDetailModel(*m_model, {QStringLiteral("timed"), TransferKind::download}).speedValue(),
+              QStringLiteral("12.5MB/s"));
+    EXPECT_EQ(TransferDetailModel(*m_model, {QStringLiteral("old"), TransferKind::download}).speedValue(),
+              QStringLiteral("-"));
+    EXPECT_EQ(TransferDetailModel(*m_model, {QStringLiteral("sent"), TransferKind::upload}).speedValue(),
+              QStringLiteral("1.50MB/s"));
+}
+
 TEST_F(TransferDetailModelTest, TheSheetOpensFromTheRowAndShowsEachKindOfTask)
 {
     // A multipart upload 5 MiB into 10 MiB, a failed whole-file upload, a 100-segment download,

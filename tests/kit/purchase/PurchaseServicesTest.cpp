@@ -289,17 +289,23 @@ TEST_F(PurchaseServicesTest, Coupons)
 TEST_F(PurchaseServicesTest, WeChatOrderFromPreOrderToPaid)
 {
     const PurchaseCatalog catalog = run(m_shop->fetchCatalog(QStringLiteral("1,2")));
-    const OrderDraft draft(*catalog.product(QStringLiteral("25010101")), 2, QString(), PaymentMethod::wechatQR(), QStringLiteral("502"));
+    const PurchaseProduct month = *catalog.product(QStringLiteral("25010101"));
+    // The ten-yuan coupon wants an order of 100 yuan: refused for one of 60.
+    EXPECT_EQ(error(m_payments->createPreOrder(OrderDraft(month, 2, QString(), PaymentMethod::wechatQR(),
+                                                          QStringLiteral("502")),
+                                               QStringLiteral("k"))),
+              APIError::server(70002, QStringLiteral("订单金额未达到优惠券使用门槛")));
+    const OrderDraft draft(month, 2, QString(), PaymentMethod::wechatQR(), QStringLiteral("501"));
     const QString key = OrderKeyGenerator::makeKey(m_clock->now());
     const PreOrder order = run(m_payments->createPreOrder(draft, key));
     EXPECT_EQ(order.appId, 1);
     EXPECT_GT(order.orderId, 0);
-    EXPECT_EQ(order.amountCNY, QStringLiteral("60.00"));
+    EXPECT_EQ(order.amountCNY, QStringLiteral("55.00")) << "two months of 30 less the five-yuan coupon";
     EXPECT_EQ(order.timeoutSeconds, 1800);
     EXPECT_EQ(order.submitURL, QUrl("https://pay.zarn.example/order/submit/"));
     const auto preOrderForm = formOf(requests(QStringLiteral("/")).back());
     EXPECT_EQ(item(preOrderForm, QStringLiteral("order_key")), key);
-    EXPECT_EQ(item(preOrderForm, QStringLiteral("act_coupon_yhq_id")), QStringLiteral("502"));
+    EXPECT_EQ(item(preOrderForm, QStringLiteral("act_coupon_yhq_id")), QStringLiteral("501"));
 
     const CashierSurface surface = run(m_payments->submit(order));
     const auto *qr = std::get_if<CashierSurface::WeChatQR>(&surface.value);

@@ -210,6 +210,19 @@ TEST_F(ShareReceiveServiceTest, SavesIntoTheDriveAndRetriesWhileTheServiceIsBusy
     EXPECT_EQ(requests(kReceive).size(), sent + 2);
 }
 
+TEST_F(ShareReceiveServiceTest, AnEntryOfANameTheFolderHoldsComesInBesideIt)
+{
+    receive({"7000003", "7000001"}, filetest::kDocuments);
+    receive({"7000003", "7000001"}, filetest::kDocuments);
+    const auto listed = run(m_files->listDirectory(filetest::kDocuments, 0, 50, {czk::FileSort::Field::name, true},
+                                                   czk::FileTypeFilter::all, {}, false, true, false, 0, false));
+    QStringList names;
+    for (const auto &item : listed.items)
+        names << item.name;
+    for (const char *name : {"说明.txt", "说明 (1).txt", "旅行照片", "旅行照片 (1)"})
+        EXPECT_EQ(names.count(QString::fromUtf8(name)), 1) << name << " in " << names.join(u',').toStdString();
+}
+
 TEST_F(ShareReceiveServiceTest, ReportsEntries)
 {
     ShareDetailFile file;

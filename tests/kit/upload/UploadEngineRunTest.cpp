@@ -72,6 +72,9 @@ TEST_F(UploadEngineRunTest, AFileJustBelowTheThresholdGoesUpInOnePut)
     EXPECT_EQ(QString::fromStdString(files[0]["sha1"].get<std::string>()), sha1Of(bytes));
     EXPECT_EQ(taskOf(id).pickCode, QString::fromStdString(files[0]["pick_code"].get<std::string>()));
     EXPECT_EQ(taskOf(id).sentBytes, bytes.size());
+    // The times of its average speed.
+    ASSERT_TRUE(taskOf(id).startedAt && taskOf(id).completedAt);
+    EXPECT_GE(*taskOf(id).completedAt, *taskOf(id).startedAt);
 }
 
 TEST_F(UploadEngineRunTest, AFastUploadCompletesWithoutAnyStorageRequest)

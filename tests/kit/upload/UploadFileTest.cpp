@@ -1,5 +1,6 @@
 #include "tests/kit/upload/UploadServiceFixture.h"
 
+#include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/upload/ECZarnUnavailable.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 
@@ -210,4 +211,30 @@ TEST_F(UploadFileTest, NoSecretInLogsOrErrors)
         EXPECT_FALSE(error.text().contains(secret));
         EXPECT_FALSE(QString::fromUtf8(error.what()).contains(secret));
     }
+}
+
+TEST_F(UploadFileTest, AFileForAFeatureIsNoUploadOfTheUsers)
+{
+    // The batch rename's CSV goes into the service's feature folder: the user's upload records
+    // list only the file they uploaded themselves.
+    run(m_upload->uploadFile(writeFile(QStringLiteral("names.csv"), pattern(100, 1)), QStringLiteral("names.csv"),
+                             QStringLiteral("-11")));
+    upload(writeFile(QStringLiteral("mine.bin"), pattern(100, 2)));
+    czk::FileService files(*m_client);
+    const czk::FilePage page = run(files.listUploadHistory(0, 100, czk::FileTypeFilter::all));
+    QStringList names;
+    for (const auto &item : page.items)
+        names << item.name;
+    EXPECT_TRUE(names.contains(QStringLiteral("mine.bin"))) << names.join(',').toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("names.csv"))) << names.join(',').toStdString();
+}
+
+TEST_F(UploadFileTest, AFileOfANameTheFolderHoldsComesInBesideIt)
+{
+    upload(writeFile(QStringLiteral("same.bin"), pattern(100, 3)));
+    upload(writeFile(QStringLiteral("same.bin"), pattern(100, 4)));
+    const auto created = createdFiles();
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0]["name"], "same.bin");
+    EXPECT_EQ(created[1]["name"], "same (1).bin") << "the folder keeps one entry of a name";
 }

@@ -33,6 +33,8 @@ UploadTaskState full()
     task.shareId = QStringLiteral("s");
     // A microsecond after a whole second of a present-day date.
     task.addedAt = czk::ReferenceDate::fromReferenceSeconds(700'000'000.000001).value();
+    task.startedAt = task.addedAt.addingSeconds(2);
+    task.completedAt = task.addedAt.addingSeconds(6);
     return task;
 }
 
@@ -108,6 +110,27 @@ TEST(UploadTaskState, RoundTripKeepsEveryFieldAndTheMicrosecond)
     empty.sourceBookmark.clear();
     EXPECT_EQ(empty.toJson()["sourceBookmark"], "");
     EXPECT_EQ(UploadTaskState::decode(empty.toJson()).sourceBookmark, QByteArray());
+}
+
+TEST(UploadTaskState, AFinishedTasksAverageSpeedComesFromItsStartAndEnd)
+{
+    UploadTaskState task = full();
+    task.totalBytes = 10'000'000;
+    EXPECT_EQ(task.averageSpeed(), 2'500'000) << "10 MB over the four seconds from start to end";
+    UploadTaskState instant = task;
+    instant.completedAt = instant.startedAt;
+    EXPECT_EQ(instant.averageSpeed(), std::nullopt);
+    UploadTaskState unfinished = task;
+    unfinished.completedAt.reset();
+    EXPECT_EQ(unfinished.averageSpeed(), std::nullopt);
+
+    // Stored before the times were kept, or with a time no date can hold: readable, no speed.
+    EXPECT_EQ(UploadTaskState::decode(required()).averageSpeed(), std::nullopt);
+    auto json = task.toJson();
+    json["completedAt"] = 1e300;
+    const UploadTaskState odd = UploadTaskState::decode(json);
+    EXPECT_EQ(odd.completedAt, std::nullopt);
+    EXPECT_EQ(odd.startedAt, task.startedAt);
 }
 
 TEST(UploadTaskState, AddedAtCountsFrom2001)

@@ -31,7 +31,8 @@ Test controls (offline download host, JSON body):
                                 or, with "pickcode", only once that pick code is sent (10001
                                 before)
      A torrent file uploaded into the drive is read (with libtorrent) once its SHA-1 comes with
-     the pick code of that drive file; an unknown SHA-1 answers 10001.
+     the pick code of that drive file; an unknown SHA-1 answers 10001, a file that is no
+     torrent 10005 "种子解析失败".
      "quota": {"count": 100, "surplus": 70, "used": 30}}
   POST /__test/clouddownload/step
     {"info_hash": "…", "to": "downloading" | "finished" | "failed", "percent": 45.5,
@@ -53,6 +54,9 @@ from standin.handlers import files, upload
 from standin.registry import on_reset, route
 
 NOT_LOGGED_IN = 990009
+# A drive file sent for parsing that is no torrent.
+NOT_A_TORRENT = object()
+NOT_A_TORRENT_CODE = 10005
 BASE_TIME = 1700000000
 LINK_PREFIXES = ("magnet:?", "ed2k://", "http://", "https://", "ftp://")
 STATUS = {"waiting": (0, "等待中"), "downloading": (1, "下载中"), "paused": (3, "已暂停"),
@@ -245,7 +249,11 @@ def _uploaded_torrent(user_id: int, sha1: str, pick_code: str):
     path = next((p for s, p in upload.state.contents.items() if s.lower() == sha1), None)
     if node is None or path is None:
         return None
-    return _read_torrent(path, sha1)
+    try:
+        return _read_torrent(path, sha1)
+    except RuntimeError:
+        # Not a torrent: the service refuses it as one it cannot read.
+        return NOT_A_TORRENT
 
 
 async def _torrent(state, form):
@@ -255,6 +263,8 @@ async def _torrent(state, form):
         torrent = _uploaded_torrent(state["user_id"], sha1, form.get("pickcode", ""))
         if torrent is None:
             return _fail(10001, "种子文件不存在，请先上传")
+        if torrent is NOT_A_TORRENT:
+            return _fail(NOT_A_TORRENT_CODE, "种子解析失败")
         state["torrents"][sha1] = torrent
     files = [{"path": path, "size": size, "wanted": 1} for path, size in torrent["files"]]
     return _ok(info_hash=torrent["info_hash"], torrent_name=torrent["name"], file_count=len(files),

@@ -34,6 +34,9 @@ FIRST_NEW_ID = 9007199254900001
 SECURITY_KEY = "123456"
 LIST_PAGE_CAP = 1150
 SEARCH_PAGE_SIZE = 1000
+# The service's own folder for files that only feed a feature (the batch rename's CSV files);
+# listed nowhere.
+FEATURE_FOLDER = -11
 MOVE_PROGRESS_STEPS = (30, 70, 100)
 EXPORT_POLLS_BEFORE_DONE = 2
 
@@ -579,7 +582,9 @@ async def upload_history(request: web.Request, drive: Drive) -> web.StreamRespon
     offset, limit = int(q.get("offset", "0")), int(q.get("limit", "20"))
     if limit > 100:
         return web.json_response({"state": False, "code": 990001, "message": "limit 过大"})
-    files = [n for n in drive.nodes.values() if not n.is_folder and str(n.id) not in drive.deleted_history]
+    # The service's own feature folder (the batch rename's CSV files) is no upload of the user's.
+    files = [n for n in drive.nodes.values()
+             if not n.is_folder and str(n.id) not in drive.deleted_history and n.parent != FEATURE_FOLDER]
     if q.get("file_type"):
         files = [n for n in files if _matches_type(n, q["file_type"], "")]
     files = sorted(files, key=lambda n: (-n.ptime, n.id))
@@ -975,6 +980,8 @@ async def properties(request: web.Request, drive: Drive) -> web.StreamResponse:
         "folder_count": sum(1 for n in inside if n.is_folder),
         "play_long": node.play,
         "show_play_long": 1 if node.show_play_long else 0,
+        # The drive keeps no creation apart from the upload: a file was made where it landed.
+        "ctime": str(node.ptime),
         "ptime": str(node.ptime),
         "utime": node.utime,
         "open_time": node.otime,

@@ -460,15 +460,20 @@ def _receive_folder(drive):
 
 
 def _copy_item(drive, item, parent):
+    # What the folder holds already stays; a received entry of a name it holds comes in beside it
+    # under a free name, "name (1).ext".
+    name = item["n"]
+    if any(n.name == name for n in files._children(drive, parent, True)):
+        name = files._free_name(drive, parent, name)
     if item.get("fc") == 0:
-        node = files.Node(id=drive.new_id(), parent=parent, name=item["n"], is_folder=True, ptime=files._now(), utime=files._now())
+        node = files.Node(id=drive.new_id(), parent=parent, name=name, is_folder=True, ptime=files._now(), utime=files._now())
         drive.nodes[node.id] = node
         folders, count = 1, 0
         for child in item["children"]:
             f, c = _copy_item(drive, child, node.id)
             folders, count = folders + f, count + c
         return folders, count
-    node = files._add_file(drive, parent, item["n"], item.get("s", 0))
+    node = files._add_file(drive, parent, name, item.get("s", 0))
     node.play = item.get("play_long", 0)
     return 0, 1
 

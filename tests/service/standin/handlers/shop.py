@@ -12,7 +12,10 @@ VIP host (signed in unless said otherwise; a call without session answers errno 
         no data for other products.
     GET /index.php ct=api ac=check_user_space_max_limit to_user   space_max_limit, space_used.
     POST /?ct=order&ac=payspace&dpm=1   the pre-order: {"data": {"param": {...}, "url"}}; without
-        dpm=1 an HTML page. The parameters carry the balance proof and safepay fields given.
+        dpm=1 an HTML page. The parameters carry the balance proof and safepay fields given; the
+        amount is the price times the count less the coupon "act_coupon_yhq_id" names (one the
+        list holds that is neither expired nor locked and applies to the product and amount;
+        any other is refused with code 70002).
     POST /?ac=renewal (renewal_type get_info), GET / ct=order ac=renewal (get_renewal_info,
         get_renewal_qrcode: a PNG), POST /?ct=alipay&ac=page_sign (a PNG data URL), GET /
         ct=alipay ac=sign_result: renewal information and signing.
@@ -300,6 +303,34 @@ async def vip_root(request, user):
     return _refuse(990001, "未知接口")
 
 
+def _money(value) -> float:
+    try:
+        return float(str(value).strip())
+    except ValueError:
+        return 0.0
+
+
+def _coupon_refusal(coupon, product, amount: float):
+    """Why the service would not take this coupon off an order of this product and amount."""
+    if coupon is None:
+        return "优惠券不存在"
+    if str(coupon.get("is_expired", "0")) == "1":
+        return "优惠券已过期"
+    if str(coupon.get("lock_order_id", "") or "") not in ("", "0"):
+        return "优惠券已被其他订单使用"
+    product_id = str(product.get("product_id"))
+    if product_id == "11" or product.get("product_type") in ("korrin", "coin", "auto_renew"):
+        return "该商品不可使用优惠券"
+    if 0 < amount < _money(coupon.get("max_money", "0")):
+        return "订单金额未达到优惠券使用门槛"
+    allowed = (coupon.get("prop_data") or {}).get("coupon_allow_vip_prods") or []
+    if isinstance(allowed, str):
+        allowed = [allowed]
+    if allowed and not any(str(a).startswith("all") or str(a) == product_id for a in allowed):
+        return "该商品不可使用优惠券"
+    return None
+
+
 def _pre_order(user, form):
     product = _product(form.get("c", ""))
     if product is None:
@@ -308,10 +339,21 @@ def _pre_order(user, form):
         count = int(form.get("count", "1"))
     except ValueError:
         return _refuse(990001, "参数错误")
+    product_id = str(product.get("product_id"))
+    amount = float(_settings["prices"].get(product_id, product["price_cny"])) * count
+    # A coupon comes off the order's amount, as the service takes it: only one the user holds
+    # and that applies to this product and amount.
+    coupon_id = form.get("act_coupon_yhq_id", "")
+    if coupon_id:
+        coupons = COUPONS if _settings["coupons"] is None else _settings["coupons"]
+        coupon = next((c for c in coupons if str(c.get("id")) == coupon_id), None)
+        refusal = _coupon_refusal(coupon, product, amount)
+        if refusal:
+            return _refuse(70002, refusal)
+        amount = max(0.0, amount - _money(coupon.get("cash_money", "0")))
     order_id = _next_order[0]
     _next_order[0] += 1
     payment = form.get("payment", "")
-    amount = float(_settings["prices"].get(str(product.get("product_id")), product["price_cny"])) * count
     param = {"order_id": order_id, "app_id": 1, "amount": f"{amount:.2f}", "subject": product["product_name"],
              "time_out": 1800, "payment": payment, "cut": 1 if payment in ("zarncash", "zarnkorrin") else 0}
     for key in ("user_cash_encrypt_str", "user_cash_req_time", "pay_user_cash_money", "bank",

@@ -126,6 +126,10 @@ def create_file(user_id: int, parent: int, name: str, size: int, sha1: str, file
                 share_id: Optional[str] = None):
     drive = files._drive(user_id)
     now = int(time.time())
+    if share_id is None and any(n.name == name for n in files._children(drive, parent, True)):
+        # A folder holds one entry of a name: the service keeps the new file beside the old
+        # one under a free name, "name (1).ext".
+        name = files._free_name(drive, parent, name)
     node = files.Node(id=file_id if file_id is not None else drive.new_id(), parent=parent, name=name,
                       is_folder=False, size=size, ptime=now, utime=now, sha=sha1)
     node.pick_code = files._pick_code_of(node.id)
@@ -134,8 +138,11 @@ def create_file(user_id: int, parent: int, name: str, size: int, sha1: str, file
         # The folder changed: a listing revalidated with its old "last_utime" must not answer
         # "use_cache", or the new file stays out of the folder the client shows.
         files._touch(drive, parent)
-        from standin.handlers import recentops
-        recentops.record(user_id, "upload_file", node, drive.nodes[parent].name if parent in drive.nodes else "根目录")
+        if parent != FEATURE_FOLDER:
+            # A file that only feeds a feature is no upload of the user's: no operation record.
+            from standin.handlers import recentops
+            recentops.record(user_id, "upload_file", node,
+                             drive.nodes[parent].name if parent in drive.nodes else "根目录")
     else:
         sharedfolders.add_upload(share_id, user_id, str(parent), name, size, sha1, node.id)
     if sha1 in state.contents:
@@ -185,9 +192,7 @@ def _failure(code: int, message: str) -> dict:
     return {"status": 0, "statuscode": code, "statusmsg": message}
 
 
-# The service's own folder for files that only feed a feature (the batch rename's CSV files);
-# listed nowhere.
-FEATURE_FOLDER = -11
+FEATURE_FOLDER = files.FEATURE_FOLDER
 
 
 def _target_folder(drive, target: str) -> Optional[int]:
