@@ -51,12 +51,26 @@ Item {
                 width: modelData.width > 0 ? modelData.width : Math.max(0, cellsRow.width - cell.fixedWidth)
                 height: root.height
                 // The width a title may take: the last column leaves the sidebar toggle its
-                // place, and a longer title (a larger text size, English) ends in an ellipsis.
+                // place. Where the toggle with its word would cut the title (a larger text size,
+                // English), the toggle shows its arrow alone; a title longer still ends in an
+                // ellipsis.
                 readonly property bool last: cell.index === Math.min(cellsRow.fitting, headers.cells.length - 1)
+                readonly property real titleWidth: cell.modelData.isTimeHeader
+                    ? timeTitleText.implicitWidth + 3 + 8 + timeDirection.width
+                    : (cell.modelData.sortable ? sortTitleText.implicitWidth + 4.5 + 6 : plainTitle.implicitWidth)
+                readonly property bool togglesWordFits: cell.width - toggle.fullWidth - 8 >= cell.titleWidth
                 readonly property real room: cell.width - (cell.last && toggle.visible ? toggle.width + 8 : 0)
+
+                Binding {
+                    target: toggle
+                    property: "compact"
+                    value: !cell.togglesWordFits
+                    when: cell.last && cell.visible
+                }
 
                 // A plain title (history columns, titles that take no click).
                 Text {
+                    id: plainTitle
                     objectName: "columnTitle"
                     visible: !cell.modelData.isTimeHeader && !cell.modelData.sortable
                     anchors.verticalCenter: parent.verticalCenter
@@ -78,6 +92,7 @@ Item {
                     contentItem: Row {
                         spacing: 4.5
                         Text {
+                            id: sortTitleText
                             anchors.verticalCenter: parent.verticalCenter
                             // Beside the 6-point arrows.
                             width: Math.min(implicitWidth, Math.max(0, cell.room - 4.5 - 6))
@@ -114,6 +129,7 @@ Item {
                         contentItem: Row {
                             spacing: 3
                             Text {
+                                id: timeTitleText
                                 objectName: "timeColumnTitleText"
                                 anchors.verticalCenter: parent.verticalCenter
                                 // Beside the 8-point arrow and the direction button.

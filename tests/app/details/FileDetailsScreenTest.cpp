@@ -203,6 +203,14 @@ TEST_F(FileDetailsScreenTest, TheSidebarFollowsTheSelection)
         ASSERT_TRUE(shown) << qPrintable(name);
         EXPECT_FALSE(h.sceneRect(shown).intersects(h.sceneRect(expand))) << qPrintable(name);
     }
+    // There the toggle keeps only its arrow, so that the title reads whole; it keeps its name.
+    QQuickItem *timeTitle = ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+        return item->objectName() == QLatin1String("timeColumnTitleText") && item->isVisible();
+    });
+    ASSERT_TRUE(timeTitle);
+    EXPECT_FALSE(timeTitle->property("truncated").toBool()) << qPrintable(timeTitle->property("text").toString());
+    EXPECT_FALSE(h.require(QStringLiteral("detailSidebarToggleWord"))->isVisible());
+    EXPECT_EQ(h.accessibleName(expand), QStringLiteral("Expand"));
     h.setFontLevel(1);
     h.setLanguage(QStringLiteral("zh-Hans"));
     h.settle();

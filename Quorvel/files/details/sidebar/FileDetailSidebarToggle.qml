@@ -3,11 +3,15 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // `FileDetailSidebarToggle`: the pill that closes the shown details panel ("收起", arrow
-// right) or opens the collapsed one ("展开", arrow left).
+// right) or opens the collapsed one ("展开", arrow left). `compact` leaves only its arrow, for
+// a place too narrow for its word too (its name and help stay); `fullWidth` is its width with
+// the word.
 AbstractButton {
     id: root
 
     property bool expanded: false
+    property bool compact: false
+    readonly property real fullWidth: leftPadding + rightPadding + arrow.width + 4 + word.implicitWidth
     readonly property string title: root.expanded ? qsTr("收起") : qsTr("展开")
     readonly property color foreground: root.hovered ? Colors.textPrimary : Colors.textSecondary
 
@@ -31,12 +35,16 @@ AbstractButton {
         spacing: 4
 
         ClientIcon {
+            id: arrow
             anchors.verticalCenter: parent.verticalCenter
             asset: root.expanded ? "client_arrow_right" : "client_arrow_left"
             size: 11
             color: root.foreground
         }
         Text {
+            id: word
+            objectName: "detailSidebarToggleWord"
+            visible: !root.compact
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             color: root.foreground
