@@ -26,7 +26,7 @@ Item {
         const entry = grid.itemAtIndex(index);
         if (!entry)
             return;
-        entryMenu.entryId = entry.itemId;
+        entryMenu.entryId = root.page.currentId;
         entryMenu.returnTo = grid;
         entryMenu.popup(grid, entry.x - grid.contentX + entry.width / 2, entry.y - grid.contentY + entry.height / 2);
     }

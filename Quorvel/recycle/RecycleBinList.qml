@@ -32,7 +32,7 @@ Item {
         const entry = list.itemAtIndex(index);
         if (!entry)
             return;
-        entryMenu.entryId = entry.itemId;
+        entryMenu.entryId = root.page.currentId;
         entryMenu.returnTo = list;
         entryMenu.popup(list, entry.x - list.contentX + 24, entry.y - list.contentY + entry.height / 2);
     }
