@@ -17,6 +17,20 @@ Item {
     readonly property int columns: Math.max(1, Math.floor((grid.width - 32 + root.spacing) / (108 + root.spacing)))
     readonly property real cellW: Math.min(140, (grid.width - 32 - root.spacing * (root.columns - 1)) / root.columns)
 
+    // The context menu of the keyboard's current cell, over its middle.
+    function openCurrentMenu() {
+        const index = root.page.currentIndex;
+        if (index < 0)
+            return;
+        grid.positionViewAtIndex(index, GridView.Contain);
+        const entry = grid.itemAtIndex(index);
+        if (!entry)
+            return;
+        entryMenu.entryId = root.page.currentId;
+        entryMenu.returnTo = grid;
+        entryMenu.popup(grid, entry.x - grid.contentX + entry.width / 2, entry.y - grid.contentY + entry.height / 2);
+    }
+
     GridView {
         id: grid
 
@@ -32,6 +46,26 @@ Item {
         reuseItems: true
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
+        }
+        // One stop of the Tab chain: the arrows move the ringed current cell, Space selects it,
+        // the Menu key and Shift+F10 open its menu.
+        activeFocusOnTab: true
+        Accessible.role: Accessible.List
+        Accessible.name: qsTr("回收站文件")
+        Keys.onPressed: (event) => {
+            if (root.page.bodyKey(event.key, event.modifiers, Math.max(1, Math.floor(grid.width / grid.cellWidth)))) {
+                event.accepted = true;
+            } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
+                event.accepted = true;
+                root.openCurrentMenu();
+            }
+        }
+        Connections {
+            target: root.page
+            function onCurrentChanged() {
+                if (grid.activeFocus && root.page.currentIndex >= 0)
+                    grid.positionViewAtIndex(root.page.currentIndex, GridView.Contain);
+            }
         }
 
         delegate: Rectangle {
@@ -54,6 +88,9 @@ Item {
             Accessible.name: cell.name
             Accessible.selectable: true
             Accessible.selected: cell.selected
+            Accessible.focusable: true
+            Accessible.focused: cell.current
+            readonly property bool current: grid.activeFocus && cell.index === root.page.currentIndex
             Component.onCompleted: root.page.model.loadMoreIfNeeded(cell.index)
             GridView.onReused: root.page.model.loadMoreIfNeeded(cell.index)
 
@@ -130,6 +167,11 @@ Item {
                     }
                 }
             }
+            FocusFrame {
+                objectName: "recycleCellRing"
+                radius: 10
+                shown: cell.current
+            }
         }
         // One handler for every cell's context menu.
         TapHandler {
@@ -169,6 +211,17 @@ Item {
                     root.page.applyGridMarquee(band.startX, band.startY, band.currentX, band.currentY, band.command,
                                                root.columns, grid.cellWidth, root.cellW);
             }
+        }
+    }
+
+    // With no current cell the focused grid rings its visible part.
+    Item {
+        anchors.fill: grid
+        FocusFrame {
+            objectName: "recycleGridRing"
+            anchors.margins: 1
+            radius: 5
+            shown: grid.activeFocus && root.page.currentIndex < 0
         }
     }
 

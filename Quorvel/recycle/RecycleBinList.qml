@@ -23,6 +23,20 @@ Item {
     // times faster under the software renderer than a see-through one.
     property color rowFill: Colors.windowBackground
 
+    // The context menu of the keyboard's current entry, at the start of its row.
+    function openCurrentMenu() {
+        const index = root.page.currentIndex;
+        if (index < 0)
+            return;
+        list.positionViewAtIndex(index, ListView.Contain);
+        const entry = list.itemAtIndex(index);
+        if (!entry)
+            return;
+        entryMenu.entryId = root.page.currentId;
+        entryMenu.returnTo = list;
+        entryMenu.popup(list, entry.x - list.contentX + 24, entry.y - list.contentY + entry.height / 2);
+    }
+
     // One hover handler for the whole list rather than two per row: the entry under the pointer
     // and whether the pointer is over the location column.
     function hoverAt(x: real, y: real) {
@@ -127,6 +141,26 @@ Item {
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
+        // One stop of the Tab chain: the arrows move the ringed current entry, Space selects it,
+        // the Menu key and Shift+F10 open its menu.
+        activeFocusOnTab: true
+        Accessible.role: Accessible.List
+        Accessible.name: qsTr("回收站文件")
+        Keys.onPressed: (event) => {
+            if (root.page.bodyKey(event.key, event.modifiers, 1)) {
+                event.accepted = true;
+            } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
+                event.accepted = true;
+                root.openCurrentMenu();
+            }
+        }
+        Connections {
+            target: root.page
+            function onCurrentChanged() {
+                if (list.activeFocus && root.page.currentIndex >= 0)
+                    list.positionViewAtIndex(root.page.currentIndex, ListView.Contain);
+            }
+        }
 
         delegate: RecycleRow {}
         // One handler for every row's context menu.
@@ -213,6 +247,9 @@ Item {
         Accessible.name: row.name
         Accessible.selectable: true
         Accessible.selected: row.selected
+        Accessible.focusable: true
+        Accessible.focused: row.current
+        readonly property bool current: list.activeFocus && row.index === root.page.currentIndex
         // Only the last row asks the model for more.
         Component.onCompleted: if (row.index === list.count - 1) root.page.model.loadMoreIfNeeded(row.index)
         ListView.onReused: if (row.index === list.count - 1) root.page.model.loadMoreIfNeeded(row.index)
@@ -331,6 +368,23 @@ Item {
                     radius: 3
                 }
             }
+        }
+        FocusFrame {
+            objectName: "recycleRowRing"
+            anchors.margins: 1
+            radius: 5
+            shown: row.current
+        }
+    }
+
+    // With no current entry the focused list rings its visible part.
+    Item {
+        anchors.fill: list
+        FocusFrame {
+            objectName: "recycleListRing"
+            anchors.margins: 1
+            radius: 5
+            shown: list.activeFocus && root.page.currentIndex < 0
         }
     }
 

@@ -19,6 +19,7 @@
 
 #include <QQuickItem>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
@@ -110,6 +111,8 @@ RecycleBinPageModel::RecycleBinPageModel(RecycleBinViewModel &model, std::shared
     connect(&model, &RecycleBinViewModel::stateChanged, this, &RecycleBinPageModel::changed);
     connect(&model, &RecycleBinViewModel::displayChanged, this, &RecycleBinPageModel::changed);
     connect(&model, &RecycleBinViewModel::selectionChanged, this, &RecycleBinPageModel::changed);
+    // A search, sort or new page moves the current entry's place (or hides it).
+    connect(&model, &RecycleBinViewModel::displayChanged, this, &RecycleBinPageModel::currentChanged);
     // The counts and titles made here follow a change of language.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &RecycleBinPageModel::changed);
 }
@@ -226,6 +229,8 @@ void RecycleBinPageModel::handleClick(const QString &id, bool command)
 {
     if (!m_model)
         return;
+    setCurrent(id);
+    m_anchorId = id;
     if (command) {
         toggleSelection(id);
         return;
@@ -242,6 +247,90 @@ void RecycleBinPageModel::toggleSelection(const QString &id)
     if (!selection.remove(id))
         selection.insert(id);
     m_model->setSelection(std::move(selection));
+}
+
+int RecycleBinPageModel::currentIndex() const
+{
+    if (!m_model || m_currentId.isEmpty())
+        return -1;
+    const QList<czk::RecycleBinItem> &shown = m_model->displayItems();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown.at(i).id == m_currentId)
+            return int(i);
+    }
+    return -1;
+}
+
+QString RecycleBinPageModel::currentId() const
+{
+    return currentIndex() >= 0 ? m_currentId : QString();
+}
+
+void RecycleBinPageModel::setCurrent(const QString &id)
+{
+    if (id == m_currentId)
+        return;
+    m_currentId = id;
+    emit currentChanged();
+}
+
+void RecycleBinPageModel::moveCurrent(int delta, bool extend)
+{
+    if (!m_model || delta == 0)
+        return;
+    const QList<czk::RecycleBinItem> &shown = m_model->displayItems();
+    const int count = int(shown.size());
+    if (count == 0)
+        return;
+    const int from = currentIndex();
+    const int to = from < 0 ? (delta > 0 ? 0 : count - 1) : std::clamp(from + delta, 0, count - 1);
+    const QString id = shown.at(to).id;
+    if (!extend) {
+        setCurrent(id);
+        m_anchorId = id;
+        return;
+    }
+    int anchor = -1;
+    for (int i = 0; i < count && anchor < 0; ++i) {
+        if (shown.at(i).id == m_anchorId)
+            anchor = i;
+    }
+    if (anchor < 0) {
+        anchor = from >= 0 ? from : to;
+        m_anchorId = shown.at(anchor).id;
+    }
+    QSet<QString> range;
+    for (int i = std::min(anchor, to); i <= std::max(anchor, to); ++i)
+        range.insert(shown.at(i).id);
+    setCurrent(id);
+    m_model->setSelection(std::move(range));
+}
+
+void RecycleBinPageModel::selectCurrent(bool command)
+{
+    const QString id = currentId();
+    if (!id.isEmpty())
+        handleClick(id, command);
+}
+
+bool RecycleBinPageModel::bodyKey(int key, int modifiers, int columns)
+{
+    const auto held = Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier;
+    columns = std::max(1, columns);
+    const int step = key == Qt::Key_Down                   ? columns
+                     : key == Qt::Key_Up                   ? -columns
+                     : columns > 1 && key == Qt::Key_Right ? 1
+                     : columns > 1 && key == Qt::Key_Left  ? -1
+                                                           : 0;
+    if (step != 0 && (held == Qt::NoModifier || held == Qt::ShiftModifier)) {
+        moveCurrent(step, held == Qt::ShiftModifier);
+        return true;
+    }
+    if (key == Qt::Key_Space && (held == Qt::NoModifier || held == Qt::ControlModifier)) {
+        selectCurrent(held == Qt::ControlModifier);
+        return true;
+    }
+    return false;
 }
 
 QString RecycleBinPageModel::idAt(int index) const

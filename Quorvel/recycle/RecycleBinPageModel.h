@@ -97,6 +97,10 @@ class RecycleBinPageModel : public QObject {
     Q_PROPERTY(bool filterActive READ filterActive NOTIFY changed FINAL)
     Q_PROPERTY(bool showForgotPasswordHelp READ showForgotPasswordHelp WRITE setShowForgotPasswordHelp NOTIFY
                    verifierChanged FINAL)
+    // The entry the keyboard works on, among the shown ones: its index (-1: none, or not shown)
+    // and its id.
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentChanged FINAL)
+    Q_PROPERTY(QString currentId READ currentId NOTIFY currentChanged FINAL)
 public:
     struct DeleteItems {
         QList<czk::RecycleBinItem> items;
@@ -164,8 +168,21 @@ public:
     Q_INVOKABLE void locate(const QString &folderId);
 
     // A click on an entry: with Ctrl it toggles the entry; else the entry alone, or nothing
-    // when it alone was selected.
+    // when it alone was selected. The entry becomes the keyboard's current one.
     Q_INVOKABLE void handleClick(const QString &id, bool command);
+    int currentIndex() const;
+    QString currentId() const;
+    // The arrows: the current entry moves `delta` places, held at the ends; from none a move
+    // forward reaches the first entry, a move back the last. With `extend` (Shift) the
+    // selection becomes the entries from the anchor (where the last move without Shift, click
+    // or Space left the current entry) to the new current one; without it the selection stays.
+    Q_INVOKABLE void moveCurrent(int delta, bool extend);
+    // Space: the click on the current entry (`command`: the Ctrl click).
+    Q_INVOKABLE void selectCurrent(bool command);
+    // A key pressed in the focused list (`columns` 1) or grid: Up and Down move the current
+    // entry a row, Left and Right (grid only) a place, Shift extends the selection with them;
+    // Space and Ctrl+Space select. True when the key was used.
+    Q_INVOKABLE bool bodyKey(int key, int modifiers, int columns);
     Q_INVOKABLE void toggleSelection(const QString &id);
     // The id of the shown entry at that index; empty past the ends.
     Q_INVOKABLE QString idAt(int index) const;
@@ -191,8 +208,11 @@ signals:
     void changed();
     void pendingChanged();
     void verifierChanged();
+    void currentChanged();
 
 private:
+    void setCurrent(const QString &id);
+
     QCoro::Task<void> performWithoutPassword(PendingAction action);
     void openVerifier(PendingAction action);
     void closeVerifier();
@@ -200,6 +220,8 @@ private:
     QPointer<RecycleBinViewModel> m_model;
     RecycleBinRows *m_rows = nullptr;
     std::optional<QSet<QString>> m_marqueeBase;
+    QString m_currentId;
+    QString m_anchorId;
     std::shared_ptr<platform::Clock> m_clock;
     platform::CancelToken m_lifetime;
     std::optional<PendingAction> m_pending;

@@ -10,6 +10,19 @@ Menu {
 
     required property RecycleBinPageModel page
     property string entryId: ""
+    // The list or grid a key opened the menu from. A closed popup leaves the focus on the
+    // window's content: it goes back there unless an item took it (the delete's confirmation).
+    property Item returnTo: null
+
+    onClosed: {
+        const back = root.returnTo;
+        root.returnTo = null;
+        if (!back || !back.visible || !back.Window.window)
+            return;
+        const now = back.Window.activeFocusItem;
+        if (!now || now === back.Window.contentItem)
+            back.forceActiveFocus(Qt.PopupFocusReason);
+    }
 
     component Entry: MenuItem {
         id: entry

@@ -6,6 +6,8 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_recyc
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \\
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/recycle_restore.py"""
 
+import pyatspi
+
 import harness
 from harness import drive_tree, wait_for
 
@@ -32,6 +34,57 @@ def test_a_file_deleted_from_the_list_waits_in_the_bin_and_comes_back(session):
     session.find("push button", "还原").press()
     if not wait_for(in_docs):
         session.fail("the restored file is not back in 文档: %r" % drive_tree(session, DOCS_ID))
+    if not wait_for(lambda: not session.find_all("list item", "file2.txt")):
+        session.fail("the restored file is still listed in the bin")
+
+
+def _focused(control):
+    try:
+        return control.accessible.getState().contains(pyatspi.STATE_FOCUSED)
+    except Exception:
+        return False
+
+
+def test_an_entry_is_restored_by_the_keyboard_alone(session):
+    """In the bin, Tab reaches the list as one stop named by its contents; Down moves the
+    current entry (announced as focused), Shift+F10 opens its menu, Down and Return restore it."""
+    session.sign_in_as_demo()
+    session.open_folder("文档")
+    x, y = session.find("table row", "file2.txt").centre()
+    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
+    session.find("menu item", "删除").press()
+    session.find("push button", "删除（可在回收站找回）").press()
+
+    def in_docs():
+        return any(f["path"] == "file2.txt" for f in drive_tree(session, DOCS_ID)["files"])
+    if not wait_for(lambda: not in_docs()):
+        session.fail("the stand-in still holds file2.txt in 文档")
+
+    session.find("push button", "回收站").press()
+    session.find("list item", "file2.txt")
+    session.find("push button", "刷新").press()
+    body = None
+    for _ in range(30):
+        session.key("Tab")
+        found = session.find_all("list", "回收站文件")
+        if found and wait_for(lambda: _focused(found[0]), timeout=1):
+            body = found[0]
+            break
+    if body is None:
+        session.fail("Tab did not reach the bin's list")
+    for _ in range(20):
+        session.key("Down")
+        entry = session.find("list item", "file2.txt")
+        if wait_for(lambda: _focused(entry), timeout=1):
+            break
+    else:
+        session.fail("Down did not reach file2.txt")
+    session.key("shift+F10")
+    session.find("menu item", "还原")
+    session.key("Down")
+    session.key("Return")
+    if not wait_for(in_docs):
+        session.fail("the file restored by the keys is not back in 文档: %r" % drive_tree(session, DOCS_ID))
     if not wait_for(lambda: not session.find_all("list item", "file2.txt")):
         session.fail("the restored file is still listed in the bin")
 

@@ -6,6 +6,7 @@
 
 #include "Quorvel/ui/AppNotifications.h"
 
+#include <QAccessible>
 #include <QTest>
 
 namespace quorvel::test {
@@ -230,6 +231,160 @@ TEST_F(RecycleBinViewScreenTest, TheGridAndTheHeaderControls)
 
     m_harness->click(m_harness->require("selectAll"));
     EXPECT_EQ(model().selection().size(), 9);
+}
+
+// The list, and the grid, is one stop of the Tab chain named in the interface language. Focused,
+// it rings the keyboard's current entry, which screen readers hear as focused: the arrows move it
+// without selecting, Space selects it as a click does (Ctrl+Space as a Ctrl click), Shift with
+// the arrows extends; the Menu key and Shift+F10 open the current entry's menu, whose restore the
+// keys work, and the focus comes back to the list.
+TEST_F(RecycleBinViewScreenTest, TheKeyboardAloneReachesSelectsAndRestoresAnEntry)
+{
+    fill({{"count", 12}});
+    QQuickItem *root = show();
+    m_harness->setLanguage(QStringLiteral("en"));
+    m_harness->settle();
+    QList<czk::RecycleBinItem> shownItems = model().displayItems();
+    const auto ids = [&](std::initializer_list<int> at) {
+        QSet<QString> result;
+        for (const int i : at)
+            result.insert(shownItems.at(i).id);
+        return result;
+    };
+    const auto focused = [&] { return m_harness->window()->activeFocusItem(); };
+    const auto tabTo = [&](const QString &target) {
+        m_harness->require("selectAll")->forceActiveFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 40 && focused()->objectName() != target; ++i)
+            m_harness->key(Qt::Key_Tab);
+        return focused()->objectName() == target;
+    };
+    // The visible entries the accessibility tree tells by that name, with their states.
+    const auto told = [&](const QString &name) {
+        QList<QAccessible::State> states;
+        ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+            if (item->isVisible() && accessible && accessible->role() == QAccessible::ListItem
+                && accessible->text(QAccessible::Name) == name)
+                states << accessible->state();
+            return false;
+        });
+        return states;
+    };
+    // The list and the grid each have their entry menu: the one open.
+    const auto openMenu = [&]() -> QObject * {
+        for (QObject *menu : root->findChildren<QObject *>(QStringLiteral("recycleEntryMenu")))
+            if (menu->property("opened").toBool())
+                return menu;
+        return nullptr;
+    };
+    const auto ring = [&](int index) {
+        QQuickItem *row = m_harness->require(QStringLiteral("recycleRow-") + shownItems.at(index).fileName);
+        auto *frame = row->findChild<QQuickItem *>(QStringLiteral("recycleRowRing"));
+        return frame && frame->isVisible();
+    };
+
+    EXPECT_FALSE(shown("recycleListRing"));
+    ASSERT_TRUE(tabTo(QStringLiteral("recycleRows")));
+    EXPECT_EQ(ScreenHarness::accessibleName(focused()), QStringLiteral("Recycle Bin items"));
+    EXPECT_TRUE(shown("recycleListRing")) << "no current entry: the ring goes round the list";
+    m_harness->key(Qt::Key_Down);
+    m_harness->key(Qt::Key_Down);
+    m_harness->settle();
+    EXPECT_EQ(page().currentIndex(), 1);
+    EXPECT_TRUE(model().selection().isEmpty()) << "the arrows alone select nothing";
+    EXPECT_TRUE(ring(1));
+    EXPECT_FALSE(ring(0));
+    EXPECT_FALSE(shown("recycleListRing"));
+
+    struct Step {
+        const char *what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int current;
+        QSet<QString> selection;
+    };
+    for (const Step &step : {
+             Step{"Space selects the current entry alone", Qt::Key_Space, {}, 1, ids({1})},
+             Step{"Shift+Down extends from it", Qt::Key_Down, Qt::ShiftModifier, 2, ids({1, 2})},
+             Step{"Shift+Down again", Qt::Key_Down, Qt::ShiftModifier, 3, ids({1, 2, 3})},
+             Step{"Shift+Up shrinks back", Qt::Key_Up, Qt::ShiftModifier, 2, ids({1, 2})},
+             Step{"Ctrl+Space toggles the current entry out", Qt::Key_Space, Qt::ControlModifier, 2, ids({1})},
+             Step{"Ctrl+Space toggles it in", Qt::Key_Space, Qt::ControlModifier, 2, ids({1, 2})},
+             Step{"Space leaves it alone selected", Qt::Key_Space, {}, 2, ids({2})},
+             Step{"Space on the entry selected alone clears", Qt::Key_Space, {}, 2, {}},
+             Step{"Up", Qt::Key_Up, {}, 1, {}},
+             Step{"Up to the first entry", Qt::Key_Up, {}, 0, {}},
+             Step{"Up is held at the first entry", Qt::Key_Up, {}, 0, {}},
+         }) {
+        SCOPED_TRACE(step.what);
+        m_harness->key(step.key, step.modifiers);
+        EXPECT_EQ(page().currentIndex(), step.current);
+        EXPECT_EQ(model().selection(), step.selection);
+    }
+    m_harness->key(Qt::Key_Down);
+    m_harness->key(Qt::Key_Down);
+    m_harness->key(Qt::Key_Space);
+    m_harness->settle();
+    EXPECT_EQ(model().selection(), ids({2}));
+    const QList<QAccessible::State> states = told(shownItems.at(2).fileName);
+    ASSERT_EQ(states.size(), 1) << "one row tells the entry";
+    EXPECT_TRUE(states.first().selected);
+    EXPECT_TRUE(states.first().focused);
+    ASSERT_EQ(told(shownItems.at(1).fileName).size(), 1);
+    EXPECT_FALSE(told(shownItems.at(1).fileName).first().focused);
+    EXPECT_FALSE(told(shownItems.at(1).fileName).first().selected);
+    m_harness->writeVariants(QStringLiteral("recycle-keyboard"), {}, {QStringLiteral("en")});
+
+    // Shift+F10 opens the current entry's menu; Down and Return restore it.
+    const QString restored = shownItems.at(2).id;
+    m_harness->key(Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return openMenu() != nullptr; }));
+    QObject *menu = openMenu();
+    EXPECT_EQ(menu->property("entryId").toString(), restored);
+    m_harness->key(Qt::Key_Down);
+    m_harness->key(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return model().listState().items.size() == 11 && !model().isRestoring(); }));
+    EXPECT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }));
+    m_harness->settle();
+    EXPECT_EQ(focused()->objectName(), QStringLiteral("recycleRows")) << "the closed menu gives the focus back";
+    for (const auto &item : model().displayItems())
+        EXPECT_NE(item.id, restored);
+
+    // The grid: Left and Right move a place, Up and Down a row of cells; the Menu key opens the
+    // current cell's menu.
+    m_harness->click(m_harness->require("gridMode"));
+    ASSERT_TRUE(shown("recycleGrid"));
+    m_harness->settle();
+    shownItems = model().displayItems();
+    QQuickItem *cells = m_harness->require("recycleCells");
+    const int columns = int(cells->width() / cells->property("cellWidth").toDouble());
+    ASSERT_GE(columns, 2);
+    ASSERT_TRUE(tabTo(QStringLiteral("recycleCells")));
+    EXPECT_EQ(ScreenHarness::accessibleName(focused()), QStringLiteral("Recycle Bin items"));
+    model().setSelection({});
+    EXPECT_EQ(page().currentIndex(), -1) << "the restored entry is gone";
+    m_harness->key(Qt::Key_Right);
+    m_harness->key(Qt::Key_Right);
+    EXPECT_EQ(page().currentIndex(), 1);
+    m_harness->key(Qt::Key_Down);
+    EXPECT_EQ(page().currentIndex(), 1 + columns);
+    m_harness->key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(page().currentIndex(), columns);
+    EXPECT_EQ(model().selection(), ids({columns, columns + 1}));
+    m_harness->settle();
+    QQuickItem *cell = m_harness->require(QStringLiteral("recycleCell-") + shownItems.at(columns).fileName);
+    auto *cellRing = cell->findChild<QQuickItem *>(QStringLiteral("recycleCellRing"));
+    EXPECT_TRUE(cellRing && cellRing->isVisible());
+    ASSERT_EQ(told(shownItems.at(columns).fileName).size(), 1);
+    EXPECT_TRUE(told(shownItems.at(columns).fileName).first().focused);
+    m_harness->key(Qt::Key_Menu);
+    ASSERT_TRUE(waitUntil([&] { return openMenu() != nullptr; }));
+    menu = openMenu();
+    EXPECT_EQ(menu->property("entryId").toString(), shownItems.at(columns).id);
+    m_harness->key(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }));
+    EXPECT_EQ(model().selection(), ids({columns, columns + 1})) << "the menu changes no selection";
+    EXPECT_EQ(focused()->objectName(), QStringLiteral("recycleCells"));
 }
 
 TEST_F(RecycleBinViewScreenTest, ThePagerBarShowsInPagedModeAndStoresTheSize)
