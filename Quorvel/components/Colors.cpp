@@ -51,12 +51,12 @@ void applyControlsPalette(QQuickWindow *window, ColorScheme scheme)
         {"mid", dark(Palette::border)},
         {"dark", dark(Palette::borderStrong)},
         {"shadow", QColor(QRgb(FixedColors::black))},
-        {"highlight", dark(Palette::accent)},
+        {"highlight", dark(ReadableColors::accentFill)},
         {"highlightedText", QColor(QRgb(FixedColors::white))},
-        {"placeholderText", dark(Palette::textQuaternary)},
+        {"placeholderText", dark(ReadableColors::textTertiary)},
         {"toolTipBase", dark(Palette::cardBackground)},
         {"toolTipText", dark(Palette::textPrimary)},
-        {"link", dark(Palette::accent)},
+        {"link", dark(ReadableColors::accentText)},
         {"linkVisited", dark(Palette::accentHover)},
     };
     for (const auto &[role, color] : roles)

@@ -34,6 +34,20 @@ class Colors : public QObject {
     // Small text at 4.5 : 1 or better: a link on a selected row's fill, white on a count badge.
     Q_PROPERTY(QColor linkOnSelection READ linkOnSelection NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor badgeFill READ badgeFill CONSTANT FINAL)
+    // The palette's colours at 4.5 : 1 for small text (ReadableColors): accent-coloured text, the
+    // accent and red fills under small white text, red, green and amber text, and grey hints,
+    // captions and placeholders.
+    Q_PROPERTY(QColor accentText READ accentText NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor accentFill READ accentFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor accentFillHover READ accentFillHover NOTIFY schemeChanged FINAL)
+    // Accent-coloured small text on the players' dark panels, whichever the scheme.
+    Q_PROPERTY(QColor accentTextOnDark READ accentTextOnDark CONSTANT FINAL)
+    Q_PROPERTY(QColor dangerText READ dangerText NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor dangerFill READ dangerFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor successText READ successText NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor warningText READ warningText NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor textSecondaryReadable READ textSecondaryReadable NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor textTertiaryReadable READ textTertiaryReadable NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor success READ success NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor textPrimary READ textPrimary NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY schemeChanged FINAL)
@@ -106,6 +120,10 @@ class Colors : public QObject {
     Q_PROPERTY(QColor flowLimitWarning READ flowLimitWarning CONSTANT FINAL)
     Q_PROPERTY(QColor shareBadgeAmber READ shareBadgeAmber CONSTANT FINAL)
     Q_PROPERTY(QColor shareBadgeAmberFill READ shareBadgeAmberFill CONSTANT FINAL)
+    // The badges' labels at 4.5 : 1 on their fills: 4.78, 4.62 and 5.26.
+    Q_PROPERTY(QColor shareBadgeAmberText READ shareBadgeAmberText CONSTANT FINAL)
+    Q_PROPERTY(QColor shareBadgeGreenText READ shareBadgeGreenText CONSTANT FINAL)
+    Q_PROPERTY(QColor shareBadgeRedText READ shareBadgeRedText CONSTANT FINAL)
     Q_PROPERTY(QColor shareBadgeGreen READ shareBadgeGreen CONSTANT FINAL)
     Q_PROPERTY(QColor shareBadgeGreenFill READ shareBadgeGreenFill CONSTANT FINAL)
     Q_PROPERTY(QColor shareBadgeRedFill READ shareBadgeRedFill CONSTANT FINAL)
@@ -146,6 +164,16 @@ public:
     QColor accentMuted() const { return resolve(Palette::accentMuted); }
     QColor linkOnSelection() const { return resolve(DynamicColor::dynamic(0x8AB8FF, 0x1A5FD0)); }
     QColor badgeFill() const { return QColor::fromRgb(0xD92D20); }
+    QColor accentText() const { return resolve(ReadableColors::accentText); }
+    QColor accentFill() const { return resolve(ReadableColors::accentFill); }
+    QColor accentFillHover() const { return resolve(ReadableColors::accentFillHover); }
+    QColor accentTextOnDark() const { return ReadableColors::accentText.resolve(ColorScheme::dark); }
+    QColor dangerText() const { return resolve(ReadableColors::dangerText); }
+    QColor dangerFill() const { return resolve(ReadableColors::dangerFill); }
+    QColor successText() const { return resolve(ReadableColors::successText); }
+    QColor warningText() const { return resolve(ReadableColors::warningText); }
+    QColor textSecondaryReadable() const { return resolve(ReadableColors::textSecondary); }
+    QColor textTertiaryReadable() const { return resolve(ReadableColors::textTertiary); }
     QColor success() const { return resolve(Palette::success); }
     QColor textPrimary() const { return resolve(Palette::textPrimary); }
     QColor textSecondary() const { return resolve(Palette::textSecondary); }
@@ -226,6 +254,9 @@ public:
     // bar's separator and button hover (drawn at 55 %), the sheets' warning orange.
     QColor shareBadgeAmber() const { return QColor::fromRgb(0xE08600); }
     QColor shareBadgeAmberFill() const { return QColor::fromRgb(0xFFF6E5); }
+    QColor shareBadgeAmberText() const { return QColor::fromRgb(ReadableColors::warningText.light); }
+    QColor shareBadgeGreenText() const { return QColor::fromRgb(ReadableColors::successText.light); }
+    QColor shareBadgeRedText() const { return QColor::fromRgb(ReadableColors::dangerText.light); }
     QColor shareBadgeGreen() const { return QColor::fromRgb(0x00A844); }
     QColor shareBadgeGreenFill() const { return QColor::fromRgb(0xE6F9EE); }
     QColor shareBadgeRedFill() const { return QColor::fromRgb(0xFFF1EC); }

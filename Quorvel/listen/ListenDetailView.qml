@@ -394,7 +394,7 @@ Item {
                                     required property string modelData
                                     text: modelData
                                     textFormat: Text.PlainText
-                                    color: Colors.textTertiary
+                                    color: Colors.textTertiaryReadable
                                     FontScaled.size: 11
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
@@ -425,7 +425,7 @@ Item {
                                 onClicked: page_.detailTab = modelData
                                 contentItem: Text {
                                     text: tab.title
-                                    color: tab.current ? Colors.accent : Colors.textSecondary
+                                    color: tab.current ? Colors.accentText : Colors.textSecondaryReadable
                                     font.weight: tab.current ? Font.DemiBold : Font.Normal
                                     FontScaled.size: 14
                                 }
@@ -488,7 +488,7 @@ Item {
                     Text {
                         visible: page_.detailTab === "files" && root.model.fileCount === 0
                         text: root.model.isLoading ? qsTr("加载中…") : qsTr("暂无关联文件")
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 13
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -527,7 +527,7 @@ Item {
                                             Layout.preferredWidth: 26
                                             Layout.leftMargin: 10
                                             text: fileRow.modelData.position
-                                            color: Colors.textTertiary
+                                            color: Colors.textTertiaryReadable
                                             FontScaled.size: 12
                                         }
                                         MediaSquareCover { library: "listen"; size: 44; coverUrl: fileRow.modelData.coverUrl }
@@ -618,7 +618,7 @@ Item {
                                     text: pill.modelData.pill
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
-                                    color: pill.hovered ? Colors.accent : Colors.textPrimary
+                                    color: pill.hovered ? Colors.accentText : Colors.textPrimary
                                     FontScaled.size: 13
                                 }
                                 AppHelp { text: pill.modelData.name }

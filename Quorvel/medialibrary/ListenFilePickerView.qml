@@ -64,7 +64,7 @@ Rectangle {
                 objectName: "listenPickerCount"
                 visible: pickerState.countText.length > 0
                 text: pickerState.countText
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -204,7 +204,7 @@ Rectangle {
                                 focus: true
                                 text: root.model.title
                                 placeholderText: root.namePlaceholder
-                                placeholderTextColor: Colors.textTertiary
+                                placeholderTextColor: Colors.textTertiaryReadable
                                 color: Colors.textPrimary
                                 background: null
                                 leftPadding: 0
@@ -250,7 +250,7 @@ Rectangle {
                             y: 12
                             visible: descriptionArea.text.length === 0
                             text: root.descriptionPlaceholder
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 14
                         }
                         Text {
@@ -259,7 +259,7 @@ Rectangle {
                             anchors.bottom: parent.bottom
                             anchors.margins: 10
                             text: root.model.descriptionCounter
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 12
                         }
                     }
@@ -272,7 +272,7 @@ Rectangle {
                     text: root.model.errorMessage
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    color: Colors.red
+                    color: Colors.dangerText
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

@@ -45,7 +45,7 @@ Column {
             elide: Text.ElideRight
             lineHeightMode: root.lineSpacing > 0 ? Text.FixedHeight : Text.ProportionalHeight
             lineHeight: root.lineSpacing > 0 ? metrics.height + root.lineSpacing : 1
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text

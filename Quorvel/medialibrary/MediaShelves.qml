@@ -91,7 +91,7 @@ Item {
                             objectName: root.library + "ShelfCount_" + block.modelData
                             visible: block.total.length > 0
                             text: "(" + block.total + ")"
-                            color: Colors.textSecondary
+                            color: Colors.textSecondaryReadable
                             FontScaled.size: 13
                         }
                         Item { Layout.fillWidth: true }
@@ -142,7 +142,7 @@ Item {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.emptyLine
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 13
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

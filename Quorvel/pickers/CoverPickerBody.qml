@@ -71,7 +71,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
             }
             AbstractButton {

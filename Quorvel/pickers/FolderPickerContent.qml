@@ -61,9 +61,9 @@ Item {
         required property string name
         required property string plainName
         required property bool blocked
-        text: root.marking ? root.picker.nameHtml(name, root.picker.search, Colors.accent) : plainName
+        text: root.marking ? root.picker.nameHtml(name, root.picker.search, Colors.accentText) : plainName
         textFormat: root.marking ? Text.StyledText : Text.PlainText
-        color: blocked ? Colors.textTertiary : Colors.textPrimary
+        color: blocked ? Colors.textTertiaryReadable : Colors.textPrimary
         elide: Text.ElideRight
     }
 
@@ -71,7 +71,7 @@ Item {
         objectName: "folderPickerNewFolderName"
         text: root.newFolderName
         color: Colors.textPrimary
-        placeholderTextColor: Colors.textTertiary
+        placeholderTextColor: Colors.textTertiaryReadable
         background: null
         Accessible.name: qsTr("新建文件夹")
         onTextEdited: root.newFolderNameEdited(text)
@@ -398,7 +398,7 @@ Item {
             width: Math.min(implicitWidth, root.width - 40)
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             textFormat: Text.PlainText
             text: {

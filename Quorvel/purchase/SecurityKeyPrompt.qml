@@ -100,7 +100,7 @@ Item {
                 wrapMode: Text.Wrap
                 text: root.kind === PurchaseCenterModel.KeyPromptKind.korrin
                       ? qsTr("Korrin支付金额超过免密额度，请输入安全密钥") : qsTr("使用钱包余额支付需验证安全密钥")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -223,7 +223,7 @@ Item {
                 onClicked: root.keySettingsRequested()
                 contentItem: Text {
                     text: qsTr("忘记安全密钥？")
-                    color: Colors.accent
+                    color: Colors.accentText
                     font.underline: link.hovered || link.visualFocus
                     FontScaled.size: 11
                 }

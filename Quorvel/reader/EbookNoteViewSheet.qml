@@ -115,7 +115,7 @@ Popup {
                 wrapMode: Text.Wrap
                 maximumLineCount: 4
                 elide: Text.ElideRight
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -184,7 +184,7 @@ Popup {
             anchors.bottomMargin: 8
             width: parent.width - 32
             text: root.sheets.viewerDate
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
             Accessible.name: text

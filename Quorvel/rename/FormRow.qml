@@ -23,7 +23,7 @@ Item {
         Text {
             width: Math.min(implicitWidth, 68 - (star.visible ? star.width + 2 : 0))
             text: qsTr(root.label)
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             elide: Text.ElideRight
             fontSizeMode: Text.HorizontalFit
             minimumPointSize: font.pointSize * 0.75
@@ -36,7 +36,7 @@ Item {
             id: star
             visible: root.isRequired
             text: "*"
-            color: Colors.red
+            color: Colors.dangerText
             FontScaled.size: 12
         }
     }

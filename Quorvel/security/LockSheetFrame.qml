@@ -60,7 +60,7 @@ Rectangle {
             width: parent.width
             wrapMode: Text.Wrap
             text: qsTr(root.explanation)
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -76,7 +76,7 @@ Rectangle {
             visible: root.error.length > 0
             wrapMode: Text.Wrap
             text: qsTr(root.error)
-            color: Colors.red
+            color: Colors.dangerText
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -96,7 +96,7 @@ Rectangle {
                 visible: root.busyText.length > 0
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(root.busyText)
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
             }
             Button {

@@ -79,7 +79,7 @@ Rectangle {
             text: root.file.sizeText
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 10
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -89,7 +89,7 @@ Rectangle {
                 width: parent.width
                 text: root.file.detail
                 elide: Text.ElideRight
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -38,7 +38,7 @@ ShareSheetFrame {
         wrapMode: Text.Wrap
         text: root.quotaLine
         textFormat: Text.PlainText
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text

@@ -129,7 +129,7 @@ Rectangle {
                         width: parent.width
                         text: root.detail
                         elide: Text.ElideRight
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 11
                         Accessible.ignored: true
                     }

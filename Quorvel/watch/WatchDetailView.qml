@@ -487,7 +487,7 @@ Item {
                                     required property string modelData
                                     text: modelData
                                     textFormat: Text.PlainText
-                                    color: Colors.textTertiary
+                                    color: Colors.textTertiaryReadable
                                     FontScaled.size: 11
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
@@ -587,7 +587,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         text: qsTr("加载中…")
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 13
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -640,7 +640,7 @@ Item {
                                         Text {
                                             Layout.preferredWidth: 26
                                             text: fileRow.modelData.position
-                                            color: Colors.textTertiary
+                                            color: Colors.textTertiaryReadable
                                             FontScaled.size: 12
                                         }
                                         WatchSquareCover { size: 44; coverUrl: fileRow.modelData.coverUrl }

@@ -28,7 +28,7 @@ Controls.AbstractButton {
 
     background: Rectangle {
         radius: 8
-        color: root.primary ? (root.hovered ? Colors.accentHover : Colors.accent)
+        color: root.primary ? (root.hovered ? Colors.accentFillHover : Colors.accentFill)
                             : (root.hovered ? Colors.hoverFill : "transparent")
         border.width: root.visualFocus ? 2 : 0
         border.color: Colors.accentMuted

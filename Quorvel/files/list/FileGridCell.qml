@@ -110,7 +110,7 @@ Item {
                 wrapMode: Text.WrapAnywhere
                 maximumLineCount: root.cell.nameLines
                 elide: Text.ElideRight
-                color: root.nameHovering ? Colors.accent : Colors.textPrimary
+                color: root.nameHovering ? Colors.accentText : Colors.textPrimary
                 FontScaled.size: 12
                 Accessible.role: root.cell.hasFolderNameClick ? Accessible.Button : Accessible.StaticText
                 Accessible.name: root.cell.nameText
@@ -137,7 +137,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: root.cell.secondLine
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 elide: Text.ElideRight
                 FontScaled.size: 10
             }
@@ -156,7 +156,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.cell.watchText
-                    color: Colors.accent
+                    color: Colors.accentText
                     FontScaled.size: 10
                 }
             }

@@ -105,7 +105,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.max(0, back.width - 26)
                         text: header.searchBackText
-                        color: Colors.accent
+                        color: Colors.accentText
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
                         font.weight: Font.DemiBold
@@ -199,7 +199,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("清空全部")
-                        color: Colors.red
+                        color: Colors.dangerText
                         FontScaled.size: 12
                     }
                 }

@@ -366,7 +366,7 @@ Item {
                             id: rateLabel
                             objectName: "rateText"
                             text: qsTr(controls.rateButtonText)
-                            color: controls.rateAccented ? Colors.accent : Qt.rgba(1, 1, 1, 0.85)
+                            color: controls.rateAccented ? Colors.accentTextOnDark : Qt.rgba(1, 1, 1, 0.85)
                             font.weight: Font.Medium
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter

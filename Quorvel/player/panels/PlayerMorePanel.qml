@@ -62,7 +62,7 @@ Item {
                 elide: Text.ElideRight
                 fontSizeMode: Text.HorizontalFit
                 minimumPointSize: chipText.font.pointSize * chipButton.shrink
-                color: chipButton.selected ? Colors.accent : Qt.rgba(1, 1, 1, 0.8)
+                color: chipButton.selected ? Colors.accentTextOnDark : Qt.rgba(1, 1, 1, 0.8)
                 font.weight: chipButton.selected ? Font.Medium : Font.Normal
                 FontScaled.size: 12
             }

@@ -158,7 +158,7 @@ Item {
                         }
                         background: Rectangle {
                             radius: 8
-                            color: Colors.accent
+                            color: Colors.accentFill
                             border.width: playOrigin.visualFocus ? 1 : 0
                             border.color: Colors.white
                         }

@@ -1311,6 +1311,17 @@ QStringList ScreenHarness::contrastFaults()
     };
     bool modalShown = false;
     QList<std::pair<const QQuickItem *, QRegion>> covers;
+    // An in-window prompt dims what lies under it with a translucent rectangle over (nearly) the
+    // whole window: what lies under it is not there to be read either.
+    const QRectF windowArea(QPointF(0, 0), m_window->size());
+    const auto isScrim = [&](const QQuickItem *item) {
+        if (!item->inherits("QQuickRectangle") || !shownOnScreen(item))
+            return false;
+        const double alpha = item->property("color").value<QColor>().alphaF() * effectiveOpacity(item);
+        const QRectF seen = seenPlace(item) & windowArea;
+        return alpha >= 0.2 && alpha < 1 && seen.width() * seen.height() >= 0.5 * windowArea.width() * windowArea.height();
+    };
+    QList<const QQuickItem *> scrims;
     {
         QList<QQuickItem *> all{m_window->contentItem()};
         while (!all.isEmpty()) {
@@ -1321,6 +1332,8 @@ QStringList ScreenHarness::contrastFaults()
                              && item->parent()->property("modal").toBool() && item->parent()->property("dim").toBool());
             if (QRegion cover = opaqueCover(item); !cover.isEmpty())
                 covers.emplace_back(item, std::move(cover));
+            else if (isScrim(item))
+                scrims << item;
         }
     }
     // The window's picture draws its child windows (a popover of its own) over it.
@@ -1357,7 +1370,10 @@ QStringList ScreenHarness::contrastFaults()
         // Every text is hidden for the picture of what lies behind, those not measured too:
         // a large title's glyphs are not the background of the small text beside it.
         texts << item;
-        if (!enabledAll(item) || (modalShown && !inPopup(item)))
+        if (!enabledAll(item) || (modalShown && !inPopup(item))
+            || std::any_of(scrims.cbegin(), scrims.cend(), [&](const QQuickItem *scrim) {
+                   return drawnAbove(scrim, item) && seenPlace(scrim).contains(paintedText(item) & seenPlace(item));
+               }))
             continue;
         const QFont font = item->property("font").value<QFont>();
         const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
@@ -1393,6 +1409,9 @@ QStringList ScreenHarness::contrastFaults()
             continue;
         const double opacity = effectiveOpacity(entry.item);
         for (const QColor &declared : textColours(entry.item, entry.text)) {
+            // A clear text draws nothing (a field whose dots another item draws).
+            if (declared.alpha() == 0)
+                continue;
             const double alpha = declared.alphaF() * opacity;
             const QColor drawn = QColor::fromRgbF(float(declared.redF() * alpha + background->redF() * (1 - alpha)),
                                                   float(declared.greenF() * alpha + background->greenF() * (1 - alpha)),
@@ -1424,7 +1443,9 @@ void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
         if (!known.contains(sweep::anyVariant(key)))
             unknown << line;
     }
-    // Small text that reads under 4.5 : 1 is never a known fault.
+    // Small text that reads under 4.5 : 1 is never a known fault. A text fading in or out is read
+    // once it has come to its opacity.
+    settleAnimations();
     for (const QString &line : contrastFaults()) {
         record += "fault\t" + sweep::faultOf(view, variant, line).key().toUtf8() + '\n';
         unknown << line;
