@@ -110,7 +110,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(moreRow.title)
-                color: moreRow.foreground
+                color: Colors.readableText(moreRow.foreground)
                 FontScaled.size: 13
             }
         }

@@ -22,7 +22,8 @@ QQuickItem *nearestItem(QObject *object)
 }
 
 // The colours Qt Quick Controls' own views take from their window's palette (the file chooser,
-// a control left in its default look), in the dark scheme; the light scheme keeps Qt's.
+// a control left in its default look), in the dark scheme; the light scheme keeps Qt's but for
+// the placeholder's.
 void applyControlsPalette(QQuickWindow *window, ColorScheme scheme)
 {
     const int index = window->metaObject()->indexOfProperty("palette");
@@ -31,6 +32,9 @@ void applyControlsPalette(QQuickWindow *window, ColorScheme scheme)
     const QMetaProperty property = window->metaObject()->property(index);
     if (scheme == ColorScheme::light) {
         property.reset(window);
+        // Qt's placeholder grey is drawn at half its opacity, under 4.5 : 1 on a field.
+        if (auto *palette = qvariant_cast<QObject *>(property.read(window)))
+            palette->setProperty("placeholderText", ReadableColors::textTertiary.resolve(ColorScheme::light));
         return;
     }
     auto *palette = qvariant_cast<QObject *>(property.read(window));
@@ -133,6 +137,38 @@ void Colors::followWindow(QQuickWindow *window)
         m_windowConnection = connect(m_windowColors, &Colors::schemeChanged, this, &Colors::schemeChanged);
     if (scheme() != before)
         emit schemeChanged();
+}
+
+QColor Colors::textOn(const QColor &fill) const
+{
+    return readsOn(QColor::fromRgb(FixedColors::white), fill) ? QColor::fromRgb(FixedColors::white)
+                                                               : QColor::fromRgb(FixedColors::black);
+}
+
+QColor Colors::readableText(const QColor &color) const
+{
+    const std::pair<QColor, DynamicColor> shades[] = {
+        {accent(), ReadableColors::accentText},
+        {accentHover(), ReadableColors::accentText},
+        {red(), ReadableColors::dangerText},
+        {danger(), ReadableColors::dangerText},
+        {success(), ReadableColors::successText},
+        {warning(), ReadableColors::warningText},
+        {textSecondary(), ReadableColors::textSecondary},
+        {iconSecondary(), ReadableColors::textSecondary},
+        {textTertiary(), ReadableColors::textTertiary},
+        {textQuaternary(), ReadableColors::textTertiary},
+        {iconTertiary(), ReadableColors::textTertiary},
+        {listenAllLetter(), ReadableColors::dangerText},
+        {gold(), ReadableColors::warningText},
+        {orange(), ReadableColors::warningText},
+        {shareJoinedTagText(), ReadableColors::successText},
+    };
+    for (const auto &[shown, readable] : shades) {
+        if (color.rgba() == shown.rgba())
+            return resolve(readable);
+    }
+    return color;
 }
 
 } // namespace quorvel

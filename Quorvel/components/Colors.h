@@ -155,6 +155,14 @@ public:
     // The attached object of a window or item, made when `create` is set.
     static Colors *of(QObject *object, bool create);
 
+    // The shade small text takes of a colour of the scheme (accentText for the accent, dangerText
+    // for the red, the readable greys for the grey texts…); any other colour as it is. For a text
+    // whose colour a control shares with its icon (`color: Colors.readableText(root.tint)`).
+    Q_INVOKABLE QColor readableText(const QColor &color) const;
+    // Small text on a fill that comes as data (a resolution badge's, an avatar's): white where it
+    // reads at 4.5 : 1 on it, black elsewhere (one of the two always does).
+    Q_INVOKABLE QColor textOn(const QColor &fill) const;
+
     Scheme scheme() const;
     void setScheme(Scheme scheme);
     ColorScheme colorScheme() const { return scheme() == Dark ? ColorScheme::dark : ColorScheme::light; }

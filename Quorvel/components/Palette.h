@@ -121,6 +121,11 @@ inline constexpr DynamicColor textSecondary = DynamicColor::dynamic(0xABABB0, 0x
 inline constexpr DynamicColor textTertiary = DynamicColor::dynamic(0xA6A6AA, 0x62707F);
 } // namespace ReadableColors
 
+// WCAG's contrast ratio of two opaque colours (1 to 21), and whether small text in `text` reads
+// on `fill` (4.5 : 1 or better).
+double contrastRatio(const QColor &a, const QColor &b);
+bool readsOn(const QColor &text, const QColor &fill);
+
 // Colours the screens name outside the palette; they do not follow the scheme.
 namespace FixedColors {
 inline constexpr quint32 white = 0xFFFFFF;

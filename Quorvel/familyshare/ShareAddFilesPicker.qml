@@ -482,7 +482,7 @@ Rectangle {
                 bottomPadding: 14
                 spacing: 8
                 BusyIndicator { running: parent.visible; implicitWidth: 14; implicitHeight: 14; padding: 0 }
-                Text { text: qsTr("加载中…"); color: Colors.textSecondary; FontScaled.size: 12 }
+                Text { text: qsTr("加载中…"); color: Colors.textSecondaryReadable; FontScaled.size: 12 }
             }
             Column {
                 objectName: "pickerSearching"

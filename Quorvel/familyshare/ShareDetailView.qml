@@ -221,7 +221,7 @@ Item {
                                 objectName: "detailMoreMembersText"
                                 anchors.centerIn: parent
                                 text: "+" + root.container.extraMembers
-                                color: Colors.white
+                                color: Colors.textOn(Colors.textQuaternary)
                                 font.weight: Font.Medium
                                 FontScaled.size: 10
                             }

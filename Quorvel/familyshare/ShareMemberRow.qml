@@ -92,7 +92,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(button.title)
-                color: button.tint
+                color: Colors.readableText(button.tint)
                 FontScaled.size: 12
             }
         }

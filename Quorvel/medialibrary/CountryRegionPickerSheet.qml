@@ -186,7 +186,7 @@ Rectangle {
                                             spacing: 6
                                             Text { anchors.verticalCenter: parent.verticalCenter; text: chip.modelData.flag; color: Colors.textPrimary; FontScaled.size: 15 }
                                             Text { anchors.verticalCenter: parent.verticalCenter; text: chip.modelData.name; color: Colors.textPrimary; FontScaled.size: 13 }
-                                            Text { anchors.verticalCenter: parent.verticalCenter; text: chip.modelData.code; color: Colors.textTertiary; FontScaled.size: 12 }
+                                            Text { anchors.verticalCenter: parent.verticalCenter; text: chip.modelData.code; color: Colors.textTertiaryReadable; FontScaled.size: 12 }
                                         }
                                     }
                                 }

@@ -24,7 +24,7 @@ Item {
             anchors.centerIn: parent
             spacing: 8
             BusyIndicator { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; running: parent.visible }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondary; FontScaled.size: 12 }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondaryReadable; FontScaled.size: 12 }
         }
     }
     component Toggle: PlainCheckRow {

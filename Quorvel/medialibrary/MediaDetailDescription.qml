@@ -57,7 +57,7 @@ Column {
         Accessible.role: Accessible.Button
         Accessible.name: root.expanded ? root.lessText : root.moreText
         onClicked: root.toggled()
-        contentItem: Text { text: toggle.Accessible.name; color: Colors.accent; FontScaled.size: root.toggleSize }
+        contentItem: Text { text: toggle.Accessible.name; color: Colors.accentText; FontScaled.size: root.toggleSize }
         background: FocusFrame { anchors.margins: -2 }
     }
 }

@@ -49,7 +49,7 @@ ColumnLayout {
         background: FocusFrame { anchors.margins: -2 }
         contentItem: Row {
             spacing: 2
-            Text { anchors.verticalCenter: parent.verticalCenter; text: toggle.Accessible.name; color: Colors.accent; FontScaled.size: 12 }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: toggle.Accessible.name; color: Colors.accentText; FontScaled.size: 12 }
             SystemSymbol {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.heading.length > 0

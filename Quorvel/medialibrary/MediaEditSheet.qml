@@ -45,8 +45,8 @@ Rectangle {
         required property string title
         property bool required_: false
         spacing: 2
-        Text { text: qsTr(fieldLabel.title); color: Colors.textSecondary; FontScaled.size: 12; Accessible.role: Accessible.StaticText; Accessible.name: text }
-        Text { visible: fieldLabel.required_; text: "*"; color: Colors.red; FontScaled.size: 12; Accessible.ignored: true }
+        Text { text: qsTr(fieldLabel.title); color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.role: Accessible.StaticText; Accessible.name: text }
+        Text { visible: fieldLabel.required_; text: "*"; color: Colors.dangerText; FontScaled.size: 12; Accessible.ignored: true }
     }
     component FieldBox: Rectangle {
         radius: 8
@@ -90,7 +90,7 @@ Rectangle {
         contentItem: Row {
             spacing: 4
             AccentIcon { anchors.verticalCenter: parent.verticalCenter; name: "plus"; baseSize: 12 }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: selectButton.title; color: Colors.accent; font.weight: Font.Medium; FontScaled.size: 12 }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: selectButton.title; color: Colors.accentText; font.weight: Font.Medium; FontScaled.size: 12 }
         }
     }
     component TagChip: Rectangle {
@@ -105,7 +105,7 @@ Rectangle {
             id: chipRow
             anchors.centerIn: parent
             spacing: 4
-            Text { anchors.verticalCenter: parent.verticalCenter; text: tagChip.title; color: Colors.accent; FontScaled.size: 12; Accessible.role: Accessible.StaticText; Accessible.name: text }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: tagChip.title; color: Colors.accentText; FontScaled.size: 12; Accessible.role: Accessible.StaticText; Accessible.name: text }
             AbstractButton {
                 id: chipRemove
                 anchors.verticalCenter: parent.verticalCenter
@@ -639,7 +639,7 @@ Rectangle {
                                                 Layout.fillWidth: true
                                                 Layout.preferredWidth: 1
                                                 spacing: 6
-                                                Text { id: ratingLabel; text: ratingCell.cell.label; color: Colors.textSecondary; FontScaled.size: 12; Accessible.ignored: true }
+                                                Text { id: ratingLabel; text: ratingCell.cell.label; color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.ignored: true }
                                                 FieldBox {
                                                     id: ratingBox
                                                     Layout.fillWidth: true
@@ -706,7 +706,7 @@ Rectangle {
                                                         contentItem: ColumnLayout {
                                                             objectName: "mediaEditRatingList-" + ratingCell.cell.platform
                                                             spacing: 10
-                                                            Text { text: qsTr("%1评分").arg(ratingCell.cell.label); color: Colors.textSecondary; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
+                                                            Text { text: qsTr("%1评分").arg(ratingCell.cell.label); color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
                                                             GridLayout {
                                                                 Layout.fillWidth: true
                                                                 columns: 6
@@ -800,7 +800,7 @@ Rectangle {
                                                     contentItem: ColumnLayout {
                                                         objectName: "mediaEditExtraList-" + extraField.cell.kind
                                                         spacing: 10
-                                                        Text { text: qsTr("%1常用值").arg(qsTr(extraField.cell.label)); color: Colors.textSecondary; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
+                                                        Text { text: qsTr("%1常用值").arg(qsTr(extraField.cell.label)); color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
                                                         Flow {
                                                             Layout.fillWidth: true
                                                             spacing: 8

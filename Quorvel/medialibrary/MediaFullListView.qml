@@ -119,7 +119,7 @@ Item {
             contentItem: Row {
                 spacing: 4
                 ClientIcon { anchors.verticalCenter: parent.verticalCenter; asset: "client_delete"; size: 14; color: Colors.red }
-                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("清空记录"); color: Colors.red; FontScaled.size: 12 }
+                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("清空记录"); color: Colors.dangerText; FontScaled.size: 12 }
             }
         }
         AbstractButton {

@@ -104,7 +104,7 @@ Item {
                             background: Rectangle { color: "transparent"; radius: 4; border.width: more.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
                             contentItem: Row {
                                 spacing: 2
-                                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("查看更多"); color: Colors.accent; FontScaled.size: 12 }
+                                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("查看更多"); color: Colors.accentText; FontScaled.size: 12 }
                                 ClientIcon { anchors.verticalCenter: parent.verticalCenter; asset: "client_arrow_right"; size: 9; color: Colors.accent }
                             }
                         }

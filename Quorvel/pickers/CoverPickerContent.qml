@@ -28,7 +28,7 @@ Item {
             anchors.centerIn: parent
             spacing: 8
             BusyIndicator { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; running: parent.visible }
-            Text { objectName: "coverPickerPaging"; anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondary; FontScaled.size: 12 }
+            Text { objectName: "coverPickerPaging"; anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondaryReadable; FontScaled.size: 12 }
         }
     }
     component Check: SystemSymbol {

@@ -87,7 +87,7 @@ Item {
             anchors.centerIn: parent
             spacing: 8
             BusyIndicator { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; running: parent.visible }
-            Text { objectName: "folderPickerPaging"; anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondary; FontScaled.size: 12 }
+            Text { objectName: "folderPickerPaging"; anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondaryReadable; FontScaled.size: 12 }
         }
     }
 
@@ -204,7 +204,7 @@ Item {
                         implicitHeight: badgeText.implicitHeight + 6
                         radius: height / 2
                         color: Colors.cardBackground
-                        Text { id: badgeText; anchors.centerIn: parent; text: root.badge; color: Colors.textTertiary; FontScaled.size: 11 }
+                        Text { id: badgeText; anchors.centerIn: parent; text: root.badge; color: Colors.textTertiaryReadable; FontScaled.size: 11 }
                     }
                 }
                 ClientIcon { visible: !row.blocked; anchors.centerIn: parent; asset: "client_arrow_right"; size: 11; color: Colors.borderStrong }

@@ -191,7 +191,7 @@ Item {
                     text: qsTr("确定")
                     FontScaled.size: 13
                     Accessible.name: text
-                    palette.button: confirm.enabled ? Colors.accent : Colors.accentMuted
+                    palette.button: confirm.enabled ? Colors.accentFill : Colors.accentMuted
                     palette.buttonText: "white"
                     onClicked: root.model.submitSecurityKey(root.digits)
                     contentItem: Row {

@@ -105,7 +105,7 @@ Rectangle {
         }
         contentItem: Text {
             text: textButton.text
-            color: textButton.tint
+            color: Colors.readableText(textButton.tint)
             FontScaled.size: 12
         }
     }

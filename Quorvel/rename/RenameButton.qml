@@ -54,7 +54,7 @@ AbstractButton {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(root.title)
-                color: root.foreground
+                color: Colors.readableText(root.foreground)
                 FontScaled.size: root.fontSize
             }
         }

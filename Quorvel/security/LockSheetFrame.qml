@@ -117,7 +117,7 @@ Rectangle {
                 Accessible.name: text
                 FontScaled.size: 13
                 onClicked: root.confirmed()
-                palette.button: confirmButton.enabled ? Colors.accent : Colors.accentMuted
+                palette.button: confirmButton.enabled ? Colors.accentFill : Colors.accentMuted
                 palette.buttonText: "white"
 
                 // The style's own ring is drawn in the accent, on the accent.

@@ -67,7 +67,7 @@ FocusScope {
             ClientIcon { asset: tool.asset; size: 13; color: tool.tint; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 text: qsTr(tool.title)
-                color: tool.tint
+                color: Colors.readableText(tool.tint)
                 FontScaled.size: 11
                 anchors.verticalCenter: parent.verticalCenter
             }

@@ -86,7 +86,7 @@ Popup {
         Accessible.name: qsTr(textButton.title)
         contentItem: Text {
             text: qsTr(textButton.title)
-            color: textButton.tint
+            color: Colors.readableText(textButton.tint)
             font.underline: textButton.visualFocus
             FontScaled.size: textButton.size
         }

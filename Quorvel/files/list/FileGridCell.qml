@@ -104,7 +104,7 @@ Item {
                 id: nameText
                 objectName: "cellName"
                 width: parent.width
-                text: root.cell.nameHtml(Colors.accent, Colors.textTertiary, Colors.warning, FontScaled.pixelSize)
+                text: root.cell.nameHtml(Colors.accentText, Colors.textTertiaryReadable, Colors.warningText, FontScaled.pixelSize)
                 textFormat: Text.StyledText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WrapAnywhere

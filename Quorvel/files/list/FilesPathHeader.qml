@@ -157,6 +157,9 @@ Item {
                             text: modelData.text
                             checkable: true
                             checked: modelData.checked
+                            // The style draws the text in the palette's, which the menu keeps
+                            // from the scheme it was made in: the scheme's own instead.
+                            palette.windowText: Colors.textPrimary
                             Accessible.role: Accessible.MenuItem
                             Accessible.name: text
                             onTriggered: header.setSearchScope(modelData.scope)

@@ -39,7 +39,7 @@ AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
-            color: root.foreground
+            color: Colors.readableText(root.foreground)
             FontScaled.size: 12
         }
     }
