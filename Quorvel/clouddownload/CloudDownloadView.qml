@@ -110,7 +110,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(moreRow.title)
-                color: Colors.readableText(moreRow.foreground)
+                color: Colors.readableText(moreRow.foreground, Colors.scheme)
                 FontScaled.size: 13
             }
         }

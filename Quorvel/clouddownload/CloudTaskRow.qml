@@ -185,7 +185,7 @@ Item {
                         width: parent.width - 15
                         text: root.statusText
                         elide: Text.ElideRight
-                        color: root.statusColor
+                        color: Colors.readableText(root.statusColor, Colors.scheme)
                         FontScaled.size: 11
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

@@ -139,14 +139,37 @@ void Colors::followWindow(QQuickWindow *window)
         emit schemeChanged();
 }
 
+QColor Colors::readableFill(const QColor &color, Scheme scheme) const
+{
+    const ColorScheme in = scheme == Dark ? ColorScheme::dark : ColorScheme::light;
+    if (color.rgba() == Palette::accent.resolve(in).rgba())
+        return ReadableColors::accentFill.resolve(in);
+    if (color.rgba() == Palette::accentHover.resolve(in).rgba())
+        return ReadableColors::accentFillHover.resolve(in);
+    if (color.rgba() == red().rgba() || color.rgba() == danger().rgba())
+        return ReadableColors::dangerFill.resolve(in);
+    return color;
+}
+
 QColor Colors::textOn(const QColor &fill) const
 {
     return readsOn(QColor::fromRgb(FixedColors::white), fill) ? QColor::fromRgb(FixedColors::white)
                                                                : QColor::fromRgb(FixedColors::black);
 }
 
-QColor Colors::readableText(const QColor &color) const
+QColor Colors::readableText(const QColor &color, Scheme scheme) const
 {
+    const ColorScheme in = scheme == Dark ? ColorScheme::dark : ColorScheme::light;
+    const auto resolve = [in](const DynamicColor &dynamic) { return dynamic.resolve(in); };
+    const auto accent = [&] { return resolve(Palette::accent); };
+    const auto accentHover = [&] { return resolve(Palette::accentHover); };
+    const auto success = [&] { return resolve(Palette::success); };
+    const auto warning = [&] { return resolve(Palette::warning); };
+    const auto textSecondary = [&] { return resolve(Palette::textSecondary); };
+    const auto iconSecondary = [&] { return resolve(Palette::iconSecondary); };
+    const auto textTertiary = [&] { return resolve(Palette::textTertiary); };
+    const auto textQuaternary = [&] { return resolve(Palette::textQuaternary); };
+    const auto iconTertiary = [&] { return resolve(Palette::iconTertiary); };
     const std::pair<QColor, DynamicColor> shades[] = {
         {accent(), ReadableColors::accentText},
         {accentHover(), ReadableColors::accentText},
@@ -163,6 +186,7 @@ QColor Colors::readableText(const QColor &color) const
         {gold(), ReadableColors::warningText},
         {orange(), ReadableColors::warningText},
         {shareJoinedTagText(), ReadableColors::successText},
+        {shareSheetWarning(), ReadableColors::warningText},
     };
     for (const auto &[shown, readable] : shades) {
         if (color.rgba() == shown.rgba())

@@ -155,10 +155,15 @@ public:
     // The attached object of a window or item, made when `create` is set.
     static Colors *of(QObject *object, bool create);
 
-    // The shade small text takes of a colour of the scheme (accentText for the accent, dangerText
-    // for the red, the readable greys for the grey texts…); any other colour as it is. For a text
-    // whose colour a control shares with its icon (`color: Colors.readableText(root.tint)`).
-    Q_INVOKABLE QColor readableText(const QColor &color) const;
+    // The shade small text takes in `scheme` of a colour of the palette (accentText for the
+    // accent, dangerText for the red, the readable greys for the grey texts…); any other colour
+    // as it is. For a text whose colour a control shares with its icon
+    // (`color: Colors.readableText(root.tint, Colors.scheme)`: the scheme is passed so that the
+    // binding follows it, the fixed colours among them notifying no change).
+    Q_INVOKABLE QColor readableText(const QColor &color, quorvel::Colors::Scheme scheme) const;
+    // The shade a fill under small white text takes in `scheme` of the accent or the red
+    // (accentFill, dangerFill); any other colour as it is.
+    Q_INVOKABLE QColor readableFill(const QColor &color, quorvel::Colors::Scheme scheme) const;
     // Small text on a fill that comes as data (a resolution badge's, an avatar's): white where it
     // reads at 4.5 : 1 on it, black elsewhere (one of the two always does).
     Q_INVOKABLE QColor textOn(const QColor &fill) const;
@@ -240,7 +245,7 @@ public:
     QColor shareMineTagFill() const { return resolve(kShareMineTagFill); }
     QColor shareJoinedTagFill() const { return resolve(kShareJoinedTagFill); }
     // The cloud download add sheet's agreement notice: fixed colours of its own.
-    QColor noticeText() const { return resolve(DynamicColor::dynamic(0xE0B84D, 0x99731F)); }
+    QColor noticeText() const { return resolve(DynamicColor::dynamic(0xE0B84D, 0x806010)); }
     QColor noticeBackground() const { return resolve(DynamicColor::dynamic(0x33290F, 0xFFF8E0)); }
     // The tree export options' hint band.
     QColor hintBandText() const { return resolve(DynamicColor::dynamic(0xFFD39A, 0x8A4315)); }

@@ -117,8 +117,8 @@ inline constexpr DynamicColor warningText = DynamicColor::dynamic(0xFFB340, 0x9E
 // dark hover fill, 5.03 on the dark accent tint.
 inline constexpr DynamicColor textSecondary = DynamicColor::dynamic(0xABABB0, 0x5C6770);
 // Tertiary and quaternary grey small text (hints, captions, placeholders), of textTertiary's hue:
-// 5.07 : 1 on white, 4.63 on the light card, 4.50 on accentTint; 4.68 on the dark hover fill.
-inline constexpr DynamicColor textTertiary = DynamicColor::dynamic(0xA6A6AA, 0x62707F);
+// 5.46 : 1 on white, 4.99 on the light card, 4.85 on accentTint; 4.68 on the dark hover fill.
+inline constexpr DynamicColor textTertiary = DynamicColor::dynamic(0xA6A6AA, 0x5D6B79);
 } // namespace ReadableColors
 
 // WCAG's contrast ratio of two opaque colours (1 to 21), and whether small text in `text` reads

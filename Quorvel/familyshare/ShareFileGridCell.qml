@@ -97,7 +97,7 @@ FocusScope {
             text: root.entry.notice
             elide: Text.ElideMiddle
             maximumLineCount: 1
-            color: root.entry.noticeDanger ? Colors.dangerText : Colors.readableText(Colors.orange)
+            color: root.entry.noticeDanger ? Colors.dangerText : Colors.readableText(Colors.orange, Colors.scheme)
             FontScaled.size: 10
             Accessible.role: Accessible.StaticText
             Accessible.name: text

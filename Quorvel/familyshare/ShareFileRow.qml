@@ -103,7 +103,7 @@ FocusScope {
                 text: root.entry.notice
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: root.entry.noticeDanger ? Colors.dangerText : Colors.readableText(Colors.orange)
+                color: root.entry.noticeDanger ? Colors.dangerText : Colors.readableText(Colors.orange, Colors.scheme)
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -119,7 +119,7 @@ FocusScope {
                     text: root.entry.notice
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: root.entry.noticeDanger ? Colors.dangerText : Colors.readableText(Colors.orange)
+                    color: root.entry.noticeDanger ? Colors.dangerText : Colors.readableText(Colors.orange, Colors.scheme)
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

@@ -92,7 +92,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(button.title)
-                color: Colors.readableText(button.tint)
+                color: Colors.readableText(button.tint, Colors.scheme)
                 FontScaled.size: 12
             }
         }

@@ -63,7 +63,7 @@ Item {
         contentItem: Row {
             spacing: 6
             SystemSymbol { anchors.verticalCenter: parent.verticalCenter; name: barButton.symbol; size: 14; color: barButton.tint }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: barButton.title; color: Colors.readableText(barButton.tint); FontScaled.size: 13 }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: barButton.title; color: Colors.readableText(barButton.tint, Colors.scheme); FontScaled.size: 13 }
         }
     }
 

@@ -110,7 +110,7 @@ Item {
                         width: parent.width - 24
                         wrapMode: Text.Wrap
                         text: root.scanned ? qsTr("扫码成功") : (root.expired ? qsTr("二维码失效") : root.model.qr.qrFailureMessage)
-                        color: root.expired ? Colors.textPrimary : Colors.textSecondary
+                        color: root.expired ? Colors.textPrimary : Colors.textSecondaryReadable
                         font.weight: root.expired ? Font.Medium : Font.Normal
                         FontScaled.size: root.expired ? 14 : 13
                     }

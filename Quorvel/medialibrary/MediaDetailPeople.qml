@@ -113,7 +113,7 @@ ColumnLayout {
                             visible: modelData.role.length > 0
                             text: root.roleInParentheses ? "（" + modelData.role + "）" : modelData.role
                             textFormat: Text.PlainText
-                            color: root.roleColor
+                            color: Colors.readableText(root.roleColor, Colors.scheme)
                             FontScaled.size: root.roleSize
                         }
                     }

@@ -168,7 +168,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: root.model.payment.keyPromptError
-                color: root.dark ? "#FF6B6B" : "#F44336"
+                color: root.dark ? "#FF6B6B" : "#C62828"
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

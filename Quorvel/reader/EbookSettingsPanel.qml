@@ -309,7 +309,7 @@ Item {
                                     Text {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         text: qsTr("Aa")
-                                        color: Colors.readableText(tile.tint)
+                                        color: Colors.readableText(tile.tint, Colors.scheme)
                                         font.family: tile.modelData.font.family
                                         font.bold: tile.modelData.font.bold
                                         font.pixelSize: 15
@@ -317,7 +317,7 @@ Item {
                                     Text {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         text: tile.modelData.label
-                                        color: Colors.readableText(tile.tint)
+                                        color: Colors.readableText(tile.tint, Colors.scheme)
                                         FontScaled.size: 10
                                     }
                                 }

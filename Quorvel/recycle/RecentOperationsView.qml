@@ -105,7 +105,7 @@ Rectangle {
         }
         contentItem: Text {
             text: textButton.text
-            color: Colors.readableText(textButton.tint)
+            color: Colors.readableText(textButton.tint, Colors.scheme)
             FontScaled.size: 12
         }
     }

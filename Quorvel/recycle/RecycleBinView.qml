@@ -86,7 +86,7 @@ Item {
                             objectName: "clearBinLabel"
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTr("清空回收站")
-                            color: root.bin.hasItems ? Qt.rgba(1, 61 / 255, 0, 1) : Colors.textTertiaryReadable
+                            color: root.bin.hasItems ? Colors.dangerText : Colors.textTertiaryReadable
                             FontScaled.size: 12
                         }
                     }

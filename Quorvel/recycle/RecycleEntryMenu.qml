@@ -45,7 +45,7 @@ Menu {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: entry.text
-                color: Colors.readableText(entry.foreground)
+                color: Colors.readableText(entry.foreground, Colors.scheme)
                 FontScaled.size: 13
             }
         }

@@ -62,7 +62,7 @@ Rectangle {
             objectName: "cellName"
             width: parent.width
             height: Math.max(32, implicitHeight)
-            text: root.model_.nameHtml(root.file.name, Colors.accent, root.model_.searchText)
+            text: root.model_.nameHtml(root.file.name, Colors.accentText, root.model_.searchText)
             textFormat: Text.StyledText
             wrapMode: Text.WrapAnywhere
             maximumLineCount: 2

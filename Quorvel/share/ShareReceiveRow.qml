@@ -76,7 +76,7 @@ Rectangle {
             Text {
                 objectName: "rowName"
                 width: parent.width
-                text: root.model_.nameHtml(root.file.name, Colors.accent, root.model_.searchText)
+                text: root.model_.nameHtml(root.file.name, Colors.accentText, root.model_.searchText)
                 textFormat: Text.StyledText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1

@@ -58,7 +58,7 @@ ShareSheetFrame {
         }
         contentItem: Text {
             text: qsTr("购买更多流量  >>")
-            color: Colors.shareSheetWarning
+            color: Colors.readableText(Colors.shareSheetWarning, Colors.scheme)
             FontScaled.size: 13
         }
     }

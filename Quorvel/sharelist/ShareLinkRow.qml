@@ -185,7 +185,7 @@ Rectangle {
                 objectName: "shareReceivedCell"
                 width: ShareListColumns.received
                 text: root.received
-                color: root.receivedAtLimit ? Colors.danger : Colors.textSecondary
+                color: root.receivedAtLimit ? Colors.dangerText : Colors.textSecondaryReadable
                 font.weight: root.receivedAtLimit ? Font.DemiBold : Font.Normal
             }
         }

@@ -67,7 +67,7 @@ FocusScope {
             ClientIcon { asset: tool.asset; size: 13; color: tool.tint; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 text: qsTr(tool.title)
-                color: Colors.readableText(tool.tint)
+                color: Colors.readableText(tool.tint, Colors.scheme)
                 FontScaled.size: 11
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -387,7 +387,7 @@ FocusScope {
                             }
                             Text {
                                 text: qsTr("升级VIP即可享受高速下载通道")
-                                color: root.dark ? "#FFB25C" : "#E07800"
+                                color: root.dark ? "#FFB25C" : "#9E5A00"
                                 FontScaled.size: 12
                                 anchors.verticalCenter: parent.verticalCenter
                             }

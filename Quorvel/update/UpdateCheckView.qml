@@ -86,7 +86,7 @@ Popup {
         Accessible.name: qsTr(textButton.title)
         contentItem: Text {
             text: qsTr(textButton.title)
-            color: Colors.readableText(textButton.tint)
+            color: Colors.readableText(textButton.tint, Colors.scheme)
             font.underline: textButton.visualFocus
             FontScaled.size: textButton.size
         }

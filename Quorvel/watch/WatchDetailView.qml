@@ -83,7 +83,7 @@ Item {
                     color: action.tint
                 }
             }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: action.title; color: action.tint; FontScaled.size: 13 }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: action.title; color: Colors.readableText(action.tint, Colors.scheme); FontScaled.size: 13 }
         }
     }
 

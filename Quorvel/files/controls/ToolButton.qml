@@ -55,7 +55,7 @@ Controls.AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(root.title)
-            color: Colors.readableText(root.foreground)
+            color: Colors.readableText(root.foreground, Colors.scheme)
             maximumLineCount: 1
             FontScaled.size: 13
         }

@@ -141,7 +141,7 @@ TEST_F(FamilyShareScreenTest, RowsOfferLeavingOrCancellingAndOpenOnADoubleClickO
     EXPECT_FALSE(childOf(joined, "rowActions")->isVisible()) << "the bar leaves with the pointer";
     EXPECT_EQ(childOf(own, "quitShareAction"), nullptr);
     QQuickItem *cancel = childOf(own, "cancelShareAction");
-    EXPECT_EQ(childOf(cancel, "actionTitle")->property("color").value<QColor>(), QColor(0xFF, 0x3D, 0x00));
+    EXPECT_EQ(childOf(cancel, "actionTitle")->property("color").value<QColor>(), ReadableColors::dangerText.resolve(ColorScheme::light));
 
     // The keyboard reaches the bar: a focused row shows it, Tab goes on to its buttons.
     h().unhover();

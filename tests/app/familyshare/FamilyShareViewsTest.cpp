@@ -178,7 +178,7 @@ Rectangle {
     toast->setProperty("isError", true);
     ASSERT_TRUE(waitFor([&] { return h.require(QStringLiteral("shareToast"))->opacity() == 1; }));
     EXPECT_GT(toast->implicitHeight(), 24);
-    EXPECT_EQ(h.pixel(h.require(QStringLiteral("shareToast")), QPointF(6, 10)), QColor(0xFF, 0x3B, 0x30));
+    EXPECT_EQ(h.pixel(h.require(QStringLiteral("shareToast")), QPointF(6, 10)), QColor(0xD9, 0x2D, 0x20));
     h.writeVariants(QStringLiteral("ShareToast-error"), {}, {QStringLiteral("zh-Hans")});
 }
 

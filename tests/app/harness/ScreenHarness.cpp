@@ -1367,10 +1367,13 @@ QStringList ScreenHarness::contrastFaults()
         const QString text = item->property(item->inherits("QQuickTextInput") ? "displayText" : "text").toString();
         if (text.trimmed().isEmpty())
             continue;
+        // A divider drawn as a character ("|" between index letters) says nothing to be read.
+        static const QRegularExpression divider(QStringLiteral("^[\\s|·•]+$"));
+        const bool decoration = divider.match(text).hasMatch();
         // Every text is hidden for the picture of what lies behind, those not measured too:
         // a large title's glyphs are not the background of the small text beside it.
         texts << item;
-        if (!enabledAll(item) || (modalShown && !inPopup(item))
+        if (decoration || !enabledAll(item) || (modalShown && !inPopup(item))
             || std::any_of(scrims.cbegin(), scrims.cend(), [&](const QQuickItem *scrim) {
                    return drawnAbove(scrim, item) && seenPlace(scrim).contains(paintedText(item) & seenPlace(item));
                }))

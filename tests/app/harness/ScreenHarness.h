@@ -157,9 +157,9 @@ public:
     // styled text its links' and markup's). What lies behind is read from the window drawn with
     // every text hidden: the colour most pixels of the text's box show there, as far as items
     // that clip let it be seen and an opaque item drawn over it does not cover it. Texts of
-    // disabled controls, and texts under a modal popup's dimming (or an in-window prompt's, a
-    // translucent rectangle over half the window or more), are left out. The sweep runs it
-    // in every variant; no list lets such a fault stay.
+    // disabled controls, dividers drawn as a character ("|"), and texts under a modal popup's
+    // dimming (or an in-window prompt's, a translucent rectangle over half the window or more)
+    // are left out. The sweep runs it in every variant; no list lets such a fault stay.
     QStringList contrastFaults();
 
     // The controls that Tab reaches but that draw nothing different when they hold the focus,

@@ -39,7 +39,7 @@ AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
-            color: Colors.readableText(root.foreground)
+            color: Colors.readableText(root.foreground, Colors.scheme)
             FontScaled.size: 12
         }
     }
