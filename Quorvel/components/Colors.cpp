@@ -187,6 +187,7 @@ QColor Colors::readableText(const QColor &color, Scheme scheme) const
         {orange(), ReadableColors::warningText},
         {shareJoinedTagText(), ReadableColors::successText},
         {shareSheetWarning(), ReadableColors::warningText},
+        {shareLeave(), ReadableColors::warningText},
     };
     for (const auto &[shown, readable] : shades) {
         if (color.rgba() == shown.rgba())

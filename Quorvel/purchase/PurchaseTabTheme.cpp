@@ -159,6 +159,18 @@ PurchaseColors PurchaseColors::resolve(ColorScheme scheme)
     c.divider = Palette::divider.resolve(scheme);
     c.surface = Palette::surface.resolve(scheme);
     c.white = rgb(0xFFFFFF);
+    // The colours the purchase views draw small text in (and the fills under small white text),
+    // darkened in light to where they read at 4.5 : 1 on white and on the warm tints.
+    if (scheme == ColorScheme::light) {
+        c.coral = rgb(0xD52100);
+        c.warning = rgb(0xC24400);
+        c.accentStrong = rgb(0xC43E00);
+        c.accentVivid = rgb(0xD14300);
+        c.success = rgb(0x148550);
+        c.floatingPay = rgb(0xD14300);
+        c.couponStart = rgb(0xDE2800);
+        c.couponEnd = rgb(0xE61D00);
+    }
     return c;
 }
 

@@ -104,7 +104,7 @@ AudioModalCard {
                             Accessible.name: presetItem.name
                             contentItem: Text {
                                 text: presetItem.name
-                                color: presetItem.highlighted ? presetItem.palette.highlightedText : presetItem.palette.windowText
+                                color: presetItem.highlighted ? presetItem.palette.highlightedText : Colors.textPrimary
                                 verticalAlignment: Text.AlignVCenter
                                 elide: Text.ElideRight
                                 FontScaled.size: 13

@@ -508,7 +508,7 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("完成")
             onClicked: panel.finishSync()
-            background: Rectangle { radius: 12; color: Colors.accent; border.width: doneButton.visualFocus ? 2 : 0; border.color: Colors.white }
+            background: Rectangle { radius: 12; color: Colors.accentFill; border.width: doneButton.visualFocus ? 2 : 0; border.color: Colors.white }
             contentItem: Text { text: qsTr("完成"); horizontalAlignment: Text.AlignHCenter; color: Colors.white; font.weight: Font.Medium; FontScaled.size: 16 }
         }
     }
@@ -535,7 +535,7 @@ Item {
                 Accessible.name: qsTr("恢复默认")
                 onClicked: root.settings.resetToDefaults(root.model)
                 background: Rectangle { color: "transparent"; border.width: resetButton.visualFocus ? 1 : 0; border.color: Colors.white }
-                contentItem: Text { text: qsTr("恢复默认"); color: Colors.accent; FontScaled.size: 11 }
+                contentItem: Text { text: qsTr("恢复默认"); color: Colors.accentTextOnDark; FontScaled.size: 11 }
             }
         }
         Text {

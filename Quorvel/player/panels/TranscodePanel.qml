@@ -131,7 +131,7 @@ Item {
                         objectName: "originFailureText"
                         visible: root.originFailureText.length > 0
                         text: root.originFailureText
-                        color: Qt.rgba(1, 0, 0, 0.85)
+                        color: "#FF6B6B"
                         FontScaled.size: 12
                     }
                 }
