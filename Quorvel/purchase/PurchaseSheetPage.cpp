@@ -428,7 +428,7 @@ QStringList PurchaseSheetPage::giveSpaceTexts() const
     QStringList texts;
     if (!showsGiveSpace())
         return texts;
-    const QColor vivid = PurchasePalette::accentVivid.resolve(ColorScheme::light);
+    const QColor vivid = PurchaseColors::resolve(ColorScheme::light).accentVivid;
     const auto &info = *m_model->giveSpaceInfo();
     if (m_model->selectedProduct()->id == PurchaseProduct::promoProductID)
         texts.append(styled({{text("开通赠送")},

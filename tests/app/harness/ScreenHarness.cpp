@@ -1446,19 +1446,18 @@ void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
         if (!known.contains(sweep::anyVariant(key)))
             unknown << line;
     }
-    // Small text that reads under 4.5 : 1 is never a known fault. A text fading in or out is read
-    // once it has come to its opacity.
+    // Small text that reads under 4.5 : 1, recorded for the check after the screen tests
+    // (app_sweep_check), which fails on every one of them: no list lets one stay. A text fading in
+    // or out is read once it has come to its opacity.
     settleAnimations();
-    for (const QString &line : contrastFaults()) {
+    for (const QString &line : contrastFaults())
         record += "fault\t" + sweep::faultOf(view, variant, line).key().toUtf8() + '\n';
-        unknown << line;
-    }
     SweepRecord::shared().add(record + SweepRecord::shared().newlyShown(m_window.get()));
     if (!unknown.isEmpty() && qEnvironmentVariable("QUORVEL_SWEEP_KNOWN") != QLatin1String("write"))
         ADD_FAILURE() << "the sweep finds in " << view.toStdString() << " (" << variant.toStdString() << "):\n"
                       << unknown.join(QLatin1Char('\n')).toStdString()
                       << "\nMend them; a fault that has to stay a while goes to tests/app/sweep/known-faults.txt"
-                         " (scripts/sweep-known-faults writes it anew), except low contrast, which is mended at once.";
+                         " (scripts/sweep-known-faults writes it anew).";
 }
 
 QStringList ScreenHarness::focusFaults()
