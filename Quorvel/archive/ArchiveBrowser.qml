@@ -60,7 +60,7 @@ ColumnLayout {
                         contentItem: Text {
                             text: crumb.modelData.title
                             textFormat: Text.PlainText
-                            color: crumb.modelData.current ? Colors.textPrimary : Colors.accent
+                            color: crumb.modelData.current ? Colors.textPrimary : Colors.accentText
                             FontScaled.size: 13
                         }
                     }
@@ -108,7 +108,7 @@ ColumnLayout {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("全选")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 13
                 }
             }
@@ -149,7 +149,7 @@ ColumnLayout {
             objectName: "archiveSelectionCount"
             visible: root.sheet.selectionCount > 0
             text: root.sheet.selectionText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -216,7 +216,7 @@ ColumnLayout {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.sheet.loadingMore ? qsTr("加载中…") : qsTr("加载更多")
-                            color: Colors.accent
+                            color: Colors.accentText
                             FontScaled.size: 13
                         }
                     }

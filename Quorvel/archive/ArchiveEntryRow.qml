@@ -73,7 +73,7 @@ Item {
         Text {
             visible: !row.isFolder
             text: row.sizeText
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 12
         }
         AbstractButton {
@@ -96,7 +96,7 @@ Item {
             }
             contentItem: Text {
                 text: qsTr("解压到")
-                color: Colors.accent
+                color: Colors.accentText
                 FontScaled.size: 12
             }
         }
@@ -122,7 +122,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("进入")
-                    color: Colors.accent
+                    color: Colors.accentText
                     FontScaled.size: 12
                 }
                 ClientIcon {

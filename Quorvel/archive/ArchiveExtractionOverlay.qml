@@ -122,7 +122,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: !root.sheet.finished
                 text: root.sheet.addProgressText
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -137,7 +137,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: !root.sheet.finished
                 text: qsTr("点「后台解压」可关闭窗口，解压完成后通知你")
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

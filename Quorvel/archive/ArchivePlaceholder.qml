@@ -27,7 +27,7 @@ ColumnLayout {
         wrapMode: Text.Wrap
         text: qsTr(root.message)
         textFormat: Text.PlainText
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text

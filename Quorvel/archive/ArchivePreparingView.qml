@@ -28,7 +28,7 @@ ColumnLayout {
         objectName: "archivePreparingText"
         Layout.alignment: Qt.AlignHCenter
         text: root.statusText
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -41,7 +41,7 @@ ColumnLayout {
     Text {
         Layout.alignment: Qt.AlignHCenter
         text: qsTr("点「后台解压」将整个压缩包解压到当前文件夹，完成后通知你")
-        color: Colors.textTertiary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 11
         Accessible.role: Accessible.StaticText
         Accessible.name: text

@@ -85,7 +85,7 @@ Rectangle {
                 rightPadding: 12
                 echoMode: TextInput.Password
                 placeholderText: qsTr("压缩包密码")
-                placeholderTextColor: Colors.textTertiary
+                placeholderTextColor: Colors.textTertiaryReadable
                 color: Colors.textPrimary
                 text: root.sheet.password
                 FontScaled.size: 13
@@ -109,7 +109,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 visible: root.sheet.passwordError.length > 0
                 text: root.sheet.passwordError
-                color: Colors.red
+                color: Colors.dangerText
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

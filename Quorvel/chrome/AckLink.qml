@@ -16,7 +16,7 @@ AbstractButton {
 
     contentItem: Text {
         text: root.address
-        color: Colors.accent
+        color: Colors.accentText
         elide: Text.ElideMiddle
         maximumLineCount: 1
         font.underline: root.hovered || root.visualFocus

@@ -117,7 +117,7 @@ Rectangle {
                                 objectName: "ffmpegVersion"
                                 anchors.right: parent.right
                                 text: "v" + root.model.ffmpegVersion
-                                color: Colors.textSecondary
+                                color: Colors.textSecondaryReadable
                                 FontScaled.size: 12
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: ffmpegVersion.text
@@ -126,7 +126,7 @@ Rectangle {
                         AckText {
                             width: parent.width
                             text: qsTr("版权归 FFmpeg 开发者所有。本产品使用了 FFmpeg 项目的代码（libavformat / libavcodec / libavutil / libswresample / libswscale）。")
-                            color: Colors.textSecondary
+                            color: Colors.textSecondaryReadable
                         }
                         Row {
                             spacing: 4
@@ -137,7 +137,7 @@ Rectangle {
                             AckText {
                                 objectName: "ffmpegLicense"
                                 text: root.model.ffmpegLicense
-                                color: Colors.textSecondary
+                                color: Colors.textSecondaryReadable
                             }
                         }
                         Rectangle {
@@ -161,7 +161,7 @@ Rectangle {
                                     id: officialLabel
 
                                     text: qsTr("FFmpeg 官方：")
-                                    color: Colors.textSecondary
+                                    color: Colors.textSecondaryReadable
                                 }
                                 AckLink {
                                     objectName: "ffmpegSourceLink"
@@ -173,7 +173,7 @@ Rectangle {
                                 objectName: "ffmpegConfiguration"
                                 width: parent.width
                                 text: root.model.configurationLine
-                                color: Colors.textTertiary
+                                color: Colors.textTertiaryReadable
                                 FontScaled.size: 11
                             }
                         }
@@ -216,12 +216,12 @@ Rectangle {
 
                                         AckText {
                                             text: qsTr(library.modelData.holder)
-                                            color: Colors.textSecondary
+                                            color: Colors.textSecondaryReadable
                                             FontScaled.size: 11
                                         }
                                         AckText {
                                             text: library.modelData.license
-                                            color: Colors.textTertiary
+                                            color: Colors.textTertiaryReadable
                                             FontScaled.size: 11
                                         }
                                     }

@@ -33,7 +33,7 @@ MenuItem {
             objectName: "menuShortcut-" + (root.action ? root.action.objectName : "")
             visible: text.length > 0
             text: root.shortcutText
-            color: root.highlighted ? Colors.white : Colors.textSecondary
+            color: root.highlighted ? Colors.white : Colors.textSecondaryReadable
             FontScaled.size: 13
             Accessible.ignored: true
         }
@@ -43,6 +43,6 @@ MenuItem {
         x: 4
         width: root.width - 8
         radius: 4
-        color: root.highlighted ? Colors.accent : "transparent"
+        color: root.highlighted ? Colors.accentFill : "transparent"
     }
 }

@@ -35,6 +35,6 @@ PlainMenuItem {
 
     background: Rectangle {
         radius: 4
-        color: root.open ? Colors.accent : (root.hovered ? Colors.hoverFill : "transparent")
+        color: root.open ? Colors.accentFill : (root.hovered ? Colors.hoverFill : "transparent")
     }
 }

@@ -93,7 +93,7 @@ Row {
                     objectName: "appearanceTitle_" + cell.modelData.raw
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: cell.modelData.title
-                    color: cell.selected ? Colors.textPrimary : Colors.textSecondary
+                    color: cell.selected ? Colors.textPrimary : Colors.textSecondaryReadable
                     font.weight: cell.selected ? Font.DemiBold : Font.Normal
                     FontScaled.size: 11
                     Accessible.ignored: true

@@ -61,7 +61,7 @@ Rectangle {
                     objectName: "agreementNotice"
                     wrapMode: Text.Wrap
                     textFormat: Text.StyledText
-                    linkColor: Colors.accent
+                    linkColor: Colors.accentText
                     // The link's target is the page's name; the form knows its address.
                     text: qsTr("请遵守") + "<a href=\"agreement\">" + qsTr("《Quorvel用户服务协议》") + "</a>"
                           + qsTr("，严禁利用本服务制作、复制、发布、传送、传播、储存任何违反国家法律法规、妨害公序良俗、侵犯其他第三方合法权益或干扰本服务正常运营的内容。")
@@ -110,7 +110,7 @@ Rectangle {
                     y: 8 + 1
                     visible: editor.text.length === 0
                     text: qsTr("支持HTTP、HTTPS、FTP、磁力链和电驴链接，换行可添加多个")
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 12
                 }
             }
@@ -207,7 +207,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     text: root.form.inlineError
                     textFormat: Text.PlainText
-                    color: Colors.red
+                    color: Colors.dangerText
                     FontScaled.size: 12
                     Accessible.role: Accessible.AlertMessage
                     Accessible.name: text
@@ -248,7 +248,7 @@ Rectangle {
                     }
                     contentItem: Text {
                         text: qsTr("添加BT任务")
-                        color: Colors.accent
+                        color: Colors.accentText
                         FontScaled.size: 12
                     }
                 }
@@ -265,14 +265,14 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.form.isParsingTorrent
                     text: qsTr("解析种子中…")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 11
                 }
                 Text {
                     objectName: "addQuota"
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.form.quotaText
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -292,7 +292,7 @@ Rectangle {
                     }
                     contentItem: Text {
                         text: qsTr("购买")
-                        color: Colors.accent
+                        color: Colors.accentText
                         FontScaled.size: 11
                     }
                 }
@@ -307,7 +307,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.form.progressText.length > 0
                     text: root.form.progressText
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

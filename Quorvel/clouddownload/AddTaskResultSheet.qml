@@ -60,7 +60,7 @@ Rectangle {
                     anchors.centerIn: parent
                     text: resultRow.modelData.tag
                     textFormat: Text.PlainText
-                    color: resultRow.isFailed ? Colors.red : Colors.success
+                    color: resultRow.isFailed ? Colors.dangerText : Colors.successText
                     FontScaled.size: 11
                 }
             }
@@ -131,7 +131,7 @@ Rectangle {
                             objectName: "succeededCount"
                             visible: text.length > 0
                             text: root.form.succeededTitle
-                            color: Colors.success
+                            color: Colors.successText
                             FontScaled.size: 12
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -142,7 +142,7 @@ Rectangle {
                     objectName: "failedSection"
                     visible: root.form.failedRows.length > 0
                     text: qsTr("失败任务列表：")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     font.weight: Font.Medium
                     FontScaled.size: 12
                 }
@@ -159,7 +159,7 @@ Rectangle {
                     visible: root.form.succeededRows.length > 0
                     topPadding: root.form.failedRows.length > 0 ? 16 : 0
                     text: qsTr("成功任务列表：")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     font.weight: Font.Medium
                     FontScaled.size: 12
                 }
@@ -203,7 +203,7 @@ Rectangle {
             Text {
                 objectName: "resultPageText"
                 text: root.form.pageText
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
             }
             PCModalButton {
@@ -219,7 +219,7 @@ Rectangle {
             Text {
                 objectName: "resultRangeText"
                 text: root.form.rangeText
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

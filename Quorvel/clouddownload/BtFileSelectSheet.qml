@@ -161,7 +161,7 @@ Rectangle {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "/"
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 12
                     }
                     TextField {
@@ -173,7 +173,7 @@ Rectangle {
                         text: root.form.folderName
                         onTextEdited: root.form.folderName = text
                         color: Colors.textPrimary
-                        placeholderTextColor: Colors.textTertiary
+                        placeholderTextColor: Colors.textTertiaryReadable
                         FontScaled.size: 12
                         Accessible.name: qsTr("目录名")
                         // A rounded-border field in the palette's surface (the style's own is
@@ -208,7 +208,7 @@ Rectangle {
                         signal clicked()
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("反选")
-                        color: Colors.accent
+                        color: Colors.accentText
                         FontScaled.size: 12
                         activeFocusOnTab: true
                         Accessible.role: Accessible.Button
@@ -298,7 +298,7 @@ Rectangle {
                             horizontalAlignment: Text.AlignHCenter
                             text: qsTr("选择")
                             elide: Text.ElideRight
-                            color: Colors.textSecondary
+                            color: Colors.textSecondaryReadable
                             font.weight: Font.Medium
                             FontScaled.size: 12
 
@@ -316,7 +316,7 @@ Rectangle {
                             width: parent.width - 24 - 40 - 90
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTr("文件名")
-                            color: Colors.textSecondary
+                            color: Colors.textSecondaryReadable
                             font.weight: Font.Medium
                             FontScaled.size: 12
                         }
@@ -326,7 +326,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             horizontalAlignment: Text.AlignRight
                             text: qsTr("文件大小")
-                            color: Colors.textSecondary
+                            color: Colors.textSecondaryReadable
                             font.weight: Font.Medium
                             FontScaled.size: 12
                         }
@@ -428,7 +428,7 @@ Rectangle {
                     objectName: "btSummary"
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.form.summaryText
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -438,7 +438,7 @@ Rectangle {
                     x: summary.width + 12
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.form.totalText
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

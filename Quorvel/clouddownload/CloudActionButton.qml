@@ -60,7 +60,7 @@ Item {
         x: 5 + 12 + 2
         y: 3
         text: root.title
-        color: root.tint
+        color: Colors.readableText(root.tint, Colors.scheme)
         FontScaled.size: 11
     }
     MouseArea {

@@ -52,7 +52,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: tabItem.title
-                color: tabItem.isActive ? Colors.accent : Colors.textPrimary
+                color: tabItem.isActive ? Colors.accentText : Colors.textPrimary
                 font.weight: tabItem.isActive ? Font.Medium : Font.Normal
                 maximumLineCount: 1
                 FontScaled.size: 13
@@ -68,7 +68,7 @@ Item {
                     x: 6
                     y: 1
                     text: tabItem.count
-                    color: tabItem.isActive ? Colors.accent : Colors.textSecondary
+                    color: tabItem.isActive ? Colors.accentText : Colors.textSecondaryReadable
                     FontScaled.size: 11
                 }
             }
@@ -110,7 +110,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(moreRow.title)
-                color: moreRow.foreground
+                color: Colors.readableText(moreRow.foreground, Colors.scheme)
                 FontScaled.size: 13
             }
         }
@@ -185,7 +185,7 @@ Item {
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight
                     maximumLineCount: 3
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
 
                     // Cut, the label shows the whole quota line as its help tooltip.
@@ -201,7 +201,7 @@ Item {
                 }
                 Text {
                     text: "/"
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                 }
                 Text {
@@ -213,7 +213,7 @@ Item {
                 Text {
                     objectName: "quotaUnit"
                     text: quota.unit
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                 }
             }
@@ -252,7 +252,7 @@ Item {
                 }
                 contentItem: Text {
                     text: qsTr("购买")
-                    color: Colors.accent
+                    color: Colors.accentText
                     font.weight: Font.Medium
                     maximumLineCount: 1
                     FontScaled.size: 12
@@ -375,7 +375,7 @@ Item {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("加载中…")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -488,7 +488,7 @@ Item {
                 wrapMode: Text.Wrap
                 text: screen.errorMessage
                 textFormat: Text.PlainText
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

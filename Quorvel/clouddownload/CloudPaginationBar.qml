@@ -28,14 +28,14 @@ Item {
         Accessible.name: barButton.title
         background: Rectangle {
             radius: 4
-            color: barButton.current ? Colors.accent : (barButton.hovered && barButton.enabled ? Colors.hoverFill : "transparent")
+            color: barButton.current ? Colors.accentFill : (barButton.hovered && barButton.enabled ? Colors.hoverFill : "transparent")
             border.width: barButton.visualFocus ? 2 : 0
             border.color: Colors.accentMuted
         }
         contentItem: Text {
             text: barButton.title
             horizontalAlignment: Text.AlignHCenter
-            color: barButton.current ? Colors.white : (barButton.enabled ? Colors.textPrimary : Colors.textTertiary)
+            color: barButton.current ? Colors.white : (barButton.enabled ? Colors.textPrimary : Colors.textTertiaryReadable)
             FontScaled.size: 12
         }
     }
@@ -103,7 +103,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("删除所选")
-                    color: Colors.red
+                    color: Colors.dangerText
                     FontScaled.size: 12
                 }
             }
@@ -152,7 +152,7 @@ Item {
                         visible: entry.modelData === CloudDownloadViewModel.PageGap
                         anchors.verticalCenter: parent.verticalCenter
                         text: "…"
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 12
                         Accessible.ignored: true
                     }
@@ -166,7 +166,7 @@ Item {
                         placeholderText: "GO"
                         horizontalAlignment: Text.AlignHCenter
                         color: Colors.textPrimary
-                        placeholderTextColor: Colors.textTertiary
+                        placeholderTextColor: Colors.textTertiaryReadable
                         validator: IntValidator { bottom: 1 }
                         FontScaled.size: 12
                         Accessible.name: qsTr("跳到指定页")
@@ -225,7 +225,7 @@ Item {
             objectName: "totalText"
             anchors.verticalCenter: parent.verticalCenter
             text: root.model.totalText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

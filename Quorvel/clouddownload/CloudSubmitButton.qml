@@ -16,7 +16,7 @@ AbstractButton {
     background: Rectangle {
         radius: 6
         opacity: root.enabled || root.busy ? 1 : 0.45
-        color: root.hovered ? Colors.accentHover : Colors.accent
+        color: root.hovered ? Colors.accentFillHover : Colors.accentFill
         border.width: root.visualFocus ? 2 : 0
         border.color: Colors.accentMuted
     }

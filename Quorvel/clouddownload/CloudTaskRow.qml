@@ -121,7 +121,7 @@ Item {
                         width: parent.width
                         text: root.detail
                         elide: Text.ElideRight
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 11
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -160,7 +160,7 @@ Item {
                     RowText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.percentText
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 11
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -185,7 +185,7 @@ Item {
                         width: parent.width - 15
                         text: root.statusText
                         elide: Text.ElideRight
-                        color: root.statusColor
+                        color: Colors.readableText(root.statusColor, Colors.scheme)
                         FontScaled.size: 11
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

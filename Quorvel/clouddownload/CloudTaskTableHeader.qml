@@ -36,7 +36,7 @@ Rectangle {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.title
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 font.weight: Font.Medium
                 FontScaled.size: 12
             }
@@ -98,7 +98,7 @@ Rectangle {
             text: qsTr("操作")
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             font.weight: Font.Medium
             FontScaled.size: 12
             Accessible.role: Accessible.ColumnHeader

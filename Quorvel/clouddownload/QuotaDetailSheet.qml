@@ -51,7 +51,7 @@ Rectangle {
                 width: parent.width
                 height: cardRow.implicitHeight + 36
                 radius: 10
-                color: Colors.accent
+                color: Colors.accentFill
 
                 RowLayout {
                     id: cardRow
@@ -67,7 +67,7 @@ Rectangle {
                         spacing: 4
                         Text {
                             text: qsTr("剩余可用配额")
-                            color: Qt.rgba(1, 1, 1, 0.8)
+                            color: Colors.white
                             FontScaled.size: 12
                         }
                         Text {
@@ -88,7 +88,7 @@ Rectangle {
                         Text {
                             objectName: "quotaMonthTotal"
                             text: qsTr("本月总配额：%lld").replace("%lld", root.card.total)
-                            color: Qt.rgba(1, 1, 1, 0.85)
+                            color: Colors.white
                             FontScaled.size: 12
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -96,7 +96,7 @@ Rectangle {
                         Text {
                             objectName: "quotaUsed"
                             text: qsTr("已使用配额：%lld").replace("%lld", root.card.used)
-                            color: Qt.rgba(1, 1, 1, 0.85)
+                            color: Colors.white
                             FontScaled.size: 12
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -126,7 +126,7 @@ Rectangle {
                             }
                             contentItem: Text {
                                 text: qsTr("购买配额")
-                                color: Colors.accent
+                                color: Colors.accentFill
                                 font.weight: Font.Medium
                                 FontScaled.size: 12
                             }
@@ -194,7 +194,7 @@ Rectangle {
                             Text {
                                 Layout.fillWidth: true
                                 text: qsTr("配额类型")
-                                color: Colors.textSecondary
+                                color: Colors.textSecondaryReadable
                                 font.weight: Font.Medium
                                 FontScaled.size: 12
                             }
@@ -275,7 +275,7 @@ Rectangle {
                         topPadding: 8
                         bottomPadding: 8
                         text: qsTr("单文件大小限制：%lld GB").replace("%lld", root.card.maxSize)
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 11
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

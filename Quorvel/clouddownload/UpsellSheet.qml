@@ -60,7 +60,7 @@ Rectangle {
             wrapMode: Text.Wrap
             text: qsTr(root.desc)
             textFormat: Text.PlainText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -98,7 +98,7 @@ Rectangle {
             }
             contentItem: Text {
                 text: qsTr("取消")
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
             }
         }

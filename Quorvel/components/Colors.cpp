@@ -22,7 +22,8 @@ QQuickItem *nearestItem(QObject *object)
 }
 
 // The colours Qt Quick Controls' own views take from their window's palette (the file chooser,
-// a control left in its default look), in the dark scheme; the light scheme keeps Qt's.
+// a control left in its default look), in the dark scheme; the light scheme keeps Qt's but for
+// the placeholder's.
 void applyControlsPalette(QQuickWindow *window, ColorScheme scheme)
 {
     const int index = window->metaObject()->indexOfProperty("palette");
@@ -31,6 +32,9 @@ void applyControlsPalette(QQuickWindow *window, ColorScheme scheme)
     const QMetaProperty property = window->metaObject()->property(index);
     if (scheme == ColorScheme::light) {
         property.reset(window);
+        // Qt's placeholder grey is drawn at half its opacity, under 4.5 : 1 on a field.
+        if (auto *palette = qvariant_cast<QObject *>(property.read(window)))
+            palette->setProperty("placeholderText", ReadableColors::textTertiary.resolve(ColorScheme::light));
         return;
     }
     auto *palette = qvariant_cast<QObject *>(property.read(window));
@@ -51,12 +55,12 @@ void applyControlsPalette(QQuickWindow *window, ColorScheme scheme)
         {"mid", dark(Palette::border)},
         {"dark", dark(Palette::borderStrong)},
         {"shadow", QColor(QRgb(FixedColors::black))},
-        {"highlight", dark(Palette::accent)},
+        {"highlight", dark(ReadableColors::accentFill)},
         {"highlightedText", QColor(QRgb(FixedColors::white))},
-        {"placeholderText", dark(Palette::textQuaternary)},
+        {"placeholderText", dark(ReadableColors::textTertiary)},
         {"toolTipBase", dark(Palette::cardBackground)},
         {"toolTipText", dark(Palette::textPrimary)},
-        {"link", dark(Palette::accent)},
+        {"link", dark(ReadableColors::accentText)},
         {"linkVisited", dark(Palette::accentHover)},
     };
     for (const auto &[role, color] : roles)
@@ -133,6 +137,63 @@ void Colors::followWindow(QQuickWindow *window)
         m_windowConnection = connect(m_windowColors, &Colors::schemeChanged, this, &Colors::schemeChanged);
     if (scheme() != before)
         emit schemeChanged();
+}
+
+QColor Colors::readableFill(const QColor &color, Scheme scheme) const
+{
+    const ColorScheme in = scheme == Dark ? ColorScheme::dark : ColorScheme::light;
+    if (color.rgba() == Palette::accent.resolve(in).rgba())
+        return ReadableColors::accentFill.resolve(in);
+    if (color.rgba() == Palette::accentHover.resolve(in).rgba())
+        return ReadableColors::accentFillHover.resolve(in);
+    if (color.rgba() == red().rgba() || color.rgba() == danger().rgba())
+        return ReadableColors::dangerFill.resolve(in);
+    return color;
+}
+
+QColor Colors::textOn(const QColor &fill) const
+{
+    return readsOn(QColor::fromRgb(FixedColors::white), fill) ? QColor::fromRgb(FixedColors::white)
+                                                               : QColor::fromRgb(FixedColors::black);
+}
+
+QColor Colors::readableText(const QColor &color, Scheme scheme) const
+{
+    const ColorScheme in = scheme == Dark ? ColorScheme::dark : ColorScheme::light;
+    const auto resolve = [in](const DynamicColor &dynamic) { return dynamic.resolve(in); };
+    const auto accent = [&] { return resolve(Palette::accent); };
+    const auto accentHover = [&] { return resolve(Palette::accentHover); };
+    const auto success = [&] { return resolve(Palette::success); };
+    const auto warning = [&] { return resolve(Palette::warning); };
+    const auto textSecondary = [&] { return resolve(Palette::textSecondary); };
+    const auto iconSecondary = [&] { return resolve(Palette::iconSecondary); };
+    const auto textTertiary = [&] { return resolve(Palette::textTertiary); };
+    const auto textQuaternary = [&] { return resolve(Palette::textQuaternary); };
+    const auto iconTertiary = [&] { return resolve(Palette::iconTertiary); };
+    const std::pair<QColor, DynamicColor> shades[] = {
+        {accent(), ReadableColors::accentText},
+        {accentHover(), ReadableColors::accentText},
+        {red(), ReadableColors::dangerText},
+        {danger(), ReadableColors::dangerText},
+        {success(), ReadableColors::successText},
+        {warning(), ReadableColors::warningText},
+        {textSecondary(), ReadableColors::textSecondary},
+        {iconSecondary(), ReadableColors::textSecondary},
+        {textTertiary(), ReadableColors::textTertiary},
+        {textQuaternary(), ReadableColors::textTertiary},
+        {iconTertiary(), ReadableColors::textTertiary},
+        {listenAllLetter(), ReadableColors::dangerText},
+        {gold(), ReadableColors::warningText},
+        {orange(), ReadableColors::warningText},
+        {shareJoinedTagText(), ReadableColors::successText},
+        {shareSheetWarning(), ReadableColors::warningText},
+        {shareLeave(), ReadableColors::warningText},
+    };
+    for (const auto &[shown, readable] : shades) {
+        if (color.rgba() == shown.rgba())
+            return resolve(readable);
+    }
+    return color;
 }
 
 } // namespace quorvel

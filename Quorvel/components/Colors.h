@@ -34,6 +34,20 @@ class Colors : public QObject {
     // Small text at 4.5 : 1 or better: a link on a selected row's fill, white on a count badge.
     Q_PROPERTY(QColor linkOnSelection READ linkOnSelection NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor badgeFill READ badgeFill CONSTANT FINAL)
+    // The palette's colours at 4.5 : 1 for small text (ReadableColors): accent-coloured text, the
+    // accent and red fills under small white text, red, green and amber text, and grey hints,
+    // captions and placeholders.
+    Q_PROPERTY(QColor accentText READ accentText NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor accentFill READ accentFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor accentFillHover READ accentFillHover NOTIFY schemeChanged FINAL)
+    // Accent-coloured small text on the players' dark panels, whichever the scheme.
+    Q_PROPERTY(QColor accentTextOnDark READ accentTextOnDark CONSTANT FINAL)
+    Q_PROPERTY(QColor dangerText READ dangerText NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor dangerFill READ dangerFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor successText READ successText NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor warningText READ warningText NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor textSecondaryReadable READ textSecondaryReadable NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor textTertiaryReadable READ textTertiaryReadable NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor success READ success NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor textPrimary READ textPrimary NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY schemeChanged FINAL)
@@ -106,6 +120,10 @@ class Colors : public QObject {
     Q_PROPERTY(QColor flowLimitWarning READ flowLimitWarning CONSTANT FINAL)
     Q_PROPERTY(QColor shareBadgeAmber READ shareBadgeAmber CONSTANT FINAL)
     Q_PROPERTY(QColor shareBadgeAmberFill READ shareBadgeAmberFill CONSTANT FINAL)
+    // The badges' labels at 4.5 : 1 on their fills: 4.78, 4.62 and 5.26.
+    Q_PROPERTY(QColor shareBadgeAmberText READ shareBadgeAmberText CONSTANT FINAL)
+    Q_PROPERTY(QColor shareBadgeGreenText READ shareBadgeGreenText CONSTANT FINAL)
+    Q_PROPERTY(QColor shareBadgeRedText READ shareBadgeRedText CONSTANT FINAL)
     Q_PROPERTY(QColor shareBadgeGreen READ shareBadgeGreen CONSTANT FINAL)
     Q_PROPERTY(QColor shareBadgeGreenFill READ shareBadgeGreenFill CONSTANT FINAL)
     Q_PROPERTY(QColor shareBadgeRedFill READ shareBadgeRedFill CONSTANT FINAL)
@@ -137,6 +155,19 @@ public:
     // The attached object of a window or item, made when `create` is set.
     static Colors *of(QObject *object, bool create);
 
+    // The shade small text takes in `scheme` of a colour of the palette (accentText for the
+    // accent, dangerText for the red, the readable greys for the grey texts…); any other colour
+    // as it is. For a text whose colour a control shares with its icon
+    // (`color: Colors.readableText(root.tint, Colors.scheme)`: the scheme is passed so that the
+    // binding follows it, the fixed colours among them notifying no change).
+    Q_INVOKABLE QColor readableText(const QColor &color, quorvel::Colors::Scheme scheme) const;
+    // The shade a fill under small white text takes in `scheme` of the accent or the red
+    // (accentFill, dangerFill); any other colour as it is.
+    Q_INVOKABLE QColor readableFill(const QColor &color, quorvel::Colors::Scheme scheme) const;
+    // Small text on a fill that comes as data (a resolution badge's, an avatar's): white where it
+    // reads at 4.5 : 1 on it, black elsewhere (one of the two always does).
+    Q_INVOKABLE QColor textOn(const QColor &fill) const;
+
     Scheme scheme() const;
     void setScheme(Scheme scheme);
     ColorScheme colorScheme() const { return scheme() == Dark ? ColorScheme::dark : ColorScheme::light; }
@@ -146,6 +177,16 @@ public:
     QColor accentMuted() const { return resolve(Palette::accentMuted); }
     QColor linkOnSelection() const { return resolve(DynamicColor::dynamic(0x8AB8FF, 0x1A5FD0)); }
     QColor badgeFill() const { return QColor::fromRgb(0xD92D20); }
+    QColor accentText() const { return resolve(ReadableColors::accentText); }
+    QColor accentFill() const { return resolve(ReadableColors::accentFill); }
+    QColor accentFillHover() const { return resolve(ReadableColors::accentFillHover); }
+    QColor accentTextOnDark() const { return ReadableColors::accentText.resolve(ColorScheme::dark); }
+    QColor dangerText() const { return resolve(ReadableColors::dangerText); }
+    QColor dangerFill() const { return resolve(ReadableColors::dangerFill); }
+    QColor successText() const { return resolve(ReadableColors::successText); }
+    QColor warningText() const { return resolve(ReadableColors::warningText); }
+    QColor textSecondaryReadable() const { return resolve(ReadableColors::textSecondary); }
+    QColor textTertiaryReadable() const { return resolve(ReadableColors::textTertiary); }
     QColor success() const { return resolve(Palette::success); }
     QColor textPrimary() const { return resolve(Palette::textPrimary); }
     QColor textSecondary() const { return resolve(Palette::textSecondary); }
@@ -204,7 +245,7 @@ public:
     QColor shareMineTagFill() const { return resolve(kShareMineTagFill); }
     QColor shareJoinedTagFill() const { return resolve(kShareJoinedTagFill); }
     // The cloud download add sheet's agreement notice: fixed colours of its own.
-    QColor noticeText() const { return resolve(DynamicColor::dynamic(0xE0B84D, 0x99731F)); }
+    QColor noticeText() const { return resolve(DynamicColor::dynamic(0xE0B84D, 0x806010)); }
     QColor noticeBackground() const { return resolve(DynamicColor::dynamic(0x33290F, 0xFFF8E0)); }
     // The tree export options' hint band.
     QColor hintBandText() const { return resolve(DynamicColor::dynamic(0xFFD39A, 0x8A4315)); }
@@ -226,6 +267,9 @@ public:
     // bar's separator and button hover (drawn at 55 %), the sheets' warning orange.
     QColor shareBadgeAmber() const { return QColor::fromRgb(0xE08600); }
     QColor shareBadgeAmberFill() const { return QColor::fromRgb(0xFFF6E5); }
+    QColor shareBadgeAmberText() const { return QColor::fromRgb(ReadableColors::warningText.light); }
+    QColor shareBadgeGreenText() const { return QColor::fromRgb(ReadableColors::successText.light); }
+    QColor shareBadgeRedText() const { return QColor::fromRgb(ReadableColors::dangerText.light); }
     QColor shareBadgeGreen() const { return QColor::fromRgb(0x00A844); }
     QColor shareBadgeGreenFill() const { return QColor::fromRgb(0xE6F9EE); }
     QColor shareBadgeRedFill() const { return QColor::fromRgb(0xFFF1EC); }

@@ -35,7 +35,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: qsTr(root.title)
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             font.weight: Font.Medium
             FontScaled.size: 14
             Accessible.role: Accessible.StaticText
@@ -50,7 +50,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: qsTr(root.desc)
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

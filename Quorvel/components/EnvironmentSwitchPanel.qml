@@ -116,7 +116,7 @@ Item {
                                 objectName: "envRowSubtitle-" + rowItem.modelData.id
                                 width: parent.width
                                 text: rowItem.modelData.subtitle
-                                color: Colors.textSecondary
+                                color: Colors.textSecondaryReadable
                                 wrapMode: Text.Wrap
                                 FontScaled.size: 11
                                 Accessible.role: Accessible.StaticText
@@ -193,7 +193,7 @@ Item {
 
                 contentItem: Text {
                     text: qsTr("取消")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     font.underline: cancel.visualFocus
                     FontScaled.size: 12
                 }

@@ -21,7 +21,7 @@ Item {
             width: root.nameWidth
             text: root.cells[0]
             elide: Text.ElideMiddle
-            color: root.header ? Colors.textSecondary : Colors.textPrimary
+            color: root.header ? Colors.textSecondaryReadable : Colors.textPrimary
             font.weight: root.header ? Font.Medium : Font.Normal
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
@@ -32,7 +32,7 @@ Item {
             width: 80
             text: root.cells[1]
             elide: Text.ElideRight
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             font.weight: root.header ? Font.Medium : Font.Normal
             FontScaled.size: 12
         }
@@ -44,7 +44,7 @@ Item {
             selectByMouse: true
             wrapMode: TextEdit.NoWrap
             clip: true
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             selectionColor: Colors.accentTint
             selectedTextColor: Colors.textPrimary
             FontScaled.size: 12
@@ -56,7 +56,7 @@ Item {
             width: 210
             visible: root.header
             text: root.cells[2]
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             font.weight: Font.Medium
             FontScaled.size: 12
         }
@@ -64,7 +64,7 @@ Item {
             width: 180
             text: root.cells[3]
             elide: Text.ElideRight
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             font.weight: root.header ? Font.Medium : Font.Normal
             FontScaled.size: 12
         }
@@ -72,7 +72,7 @@ Item {
             width: 92
             horizontalAlignment: Text.AlignRight
             text: root.cells[4]
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             font.weight: root.header ? Font.Medium : Font.Normal
             FontScaled.size: 12
         }

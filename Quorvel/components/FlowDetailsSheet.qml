@@ -45,7 +45,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: text.length > 0
                 text: root.model.flowDetailsTotalText
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -106,7 +106,7 @@ Rectangle {
             Text {
                 objectName: "flowDetailsEmpty"
                 text: qsTr("暂无免登录下载记录")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -133,7 +133,7 @@ Column {
             x: level * tickSpacing - tickSpacing / 2
             width: tickSpacing
             horizontalAlignment: Text.AlignHCenter
-            color: shownLevel === level ? Colors.textPrimary : Colors.textSecondary
+            color: shownLevel === level ? Colors.textPrimary : Colors.textSecondaryReadable
             FontScaled.size: 11
             FontScaled.scaled: false
             Accessible.ignored: true

@@ -47,7 +47,7 @@ Column {
             background: FocusFrame {}
             contentItem: Text {
                 text: modelData
-                color: Colors.accent
+                color: Colors.accentText
                 font.weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

@@ -47,7 +47,7 @@ Item {
                 padding: 0
                 text: root.query
                 placeholderText: root.placeholder
-                placeholderTextColor: Colors.textTertiary
+                placeholderTextColor: Colors.textTertiaryReadable
                 color: Colors.textPrimary
                 background: Item {}
                 FontScaled.size: 13

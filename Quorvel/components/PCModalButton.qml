@@ -21,8 +21,8 @@ AbstractButton {
 
     background: Rectangle {
         radius: 6
-        color: root.primary ? (root.destructive ? (root.hovered ? Qt.darker(Colors.red, 1.1) : Colors.red)
-                                                : (root.hovered ? Colors.accentHover : Colors.accent))
+        color: root.primary ? (root.destructive ? (root.hovered ? Qt.darker(Colors.dangerFill, 1.1) : Colors.dangerFill)
+                                                : (root.hovered ? Colors.accentFillHover : Colors.accentFill))
                             : (root.hovered ? Colors.hoverFill : Colors.surface)
         border.width: root.visualFocus ? 2 : (root.primary ? 0 : 1)
         border.color: root.visualFocus ? Colors.accentMuted : Colors.border
@@ -30,7 +30,7 @@ AbstractButton {
 
     contentItem: Text {
         text: qsTr(root.title)
-        color: root.primary ? Colors.white : root.destructive ? Colors.red : Colors.textPrimary
+        color: root.primary ? Colors.white : root.destructive ? Colors.dangerText : Colors.textPrimary
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         FontScaled.size: 13

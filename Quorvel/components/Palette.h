@@ -92,6 +92,40 @@ inline constexpr std::array<Entry, 25> all = {{
 
 } // namespace Palette
 
+// Shades of palette colours for small text (under 24 pixels, or 18.66 bold), which reads at 4.5 : 1
+// or better against the surfaces it is drawn on (window, surface, card, hover fill, accent tints)
+// where the palette's own value does not. The palette's value stays for fills, borders, icons and
+// large text.
+namespace ReadableColors {
+// Accent-coloured small text: a darker blue of the accent's hue in light (5.75 : 1 on white,
+// 4.88 on accentTintStrong), a lighter one in dark (6.20 on the dark surface, 5.05 on the dark
+// hover fill).
+inline constexpr DynamicColor accentText = DynamicColor::dynamic(0x80AEF9, 0x075CE3);
+// An accent fill under small white text: white reads at 5.07 : 1 on it in either scheme.
+inline constexpr DynamicColor accentFill = DynamicColor::dynamic(0x0B64F4, 0x0863F7);
+// Its hover: darker again (white 6.16 : 1 in light, 6.19 in dark).
+inline constexpr DynamicColor accentFillHover = DynamicColor::dynamic(0x0A58D7, 0x0758D9);
+// Red small text (errors, destroying actions): 5.81 : 1 on white, 4.81 on the red hover tint; on
+// the dark surface 5.60, on the dark accent tint 4.62. Its fill under small white text: 4.83.
+inline constexpr DynamicColor dangerText = DynamicColor::dynamic(0xFF7D75, 0xCC0B00);
+inline constexpr DynamicColor dangerFill = DynamicColor::dynamic(0xD92D20, 0xD92D20);
+// Green and amber small text (a success, a state in progress): 5.07 and 5.13 : 1 on white; the
+// palette's own dark values already read on the dark surfaces.
+inline constexpr DynamicColor successText = DynamicColor::dynamic(0x30D158, 0x008035);
+inline constexpr DynamicColor warningText = DynamicColor::dynamic(0xFFB340, 0x9E5F00);
+// Secondary grey small text: 4.91 : 1 on accentTintStrong, 4.72 on a light grey fill; 4.96 on the
+// dark hover fill, 5.03 on the dark accent tint.
+inline constexpr DynamicColor textSecondary = DynamicColor::dynamic(0xABABB0, 0x5C6770);
+// Tertiary and quaternary grey small text (hints, captions, placeholders), of textTertiary's hue:
+// 5.46 : 1 on white, 4.99 on the light card, 4.85 on accentTint; 4.68 on the dark hover fill.
+inline constexpr DynamicColor textTertiary = DynamicColor::dynamic(0xA6A6AA, 0x5D6B79);
+} // namespace ReadableColors
+
+// WCAG's contrast ratio of two opaque colours (1 to 21), and whether small text in `text` reads
+// on `fill` (4.5 : 1 or better).
+double contrastRatio(const QColor &a, const QColor &b);
+bool readsOn(const QColor &text, const QColor &fill);
+
 // Colours the screens name outside the palette; they do not follow the scheme.
 namespace FixedColors {
 inline constexpr quint32 white = 0xFFFFFF;

@@ -32,7 +32,7 @@ Rectangle {
             objectName: "pickerSearchField"
             Layout.fillWidth: true
             placeholderText: root.placeholder
-            placeholderTextColor: Colors.textTertiary
+            placeholderTextColor: Colors.textTertiaryReadable
             color: Colors.textPrimary
             text: root.text
             background: null

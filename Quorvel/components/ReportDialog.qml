@@ -38,7 +38,7 @@ Rectangle {
         spacing: 4
         Text {
             text: "*"
-            color: Colors.danger
+            color: Colors.dangerText
             FontScaled.size: 14
             Accessible.ignored: true
         }
@@ -172,7 +172,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             visible: text.length > 0
                             text: root.model.countText
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 12
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -271,7 +271,7 @@ Rectangle {
                             y: 8 + 1
                             visible: editor.text.length === 0
                             text: qsTr("填写举报原因")
-                            color: Colors.textQuaternary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 13
                             Accessible.ignored: true
                         }
@@ -282,7 +282,7 @@ Rectangle {
                             anchors.bottom: parent.bottom
                             anchors.margins: 8
                             text: root.model.remainingText
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 11
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -381,7 +381,7 @@ Rectangle {
                                 Text {
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: qsTr("上传图片")
-                                    color: Colors.textSecondary
+                                    color: Colors.textSecondaryReadable
                                     FontScaled.size: 11
                                 }
                             }
@@ -415,7 +415,7 @@ Rectangle {
                 onClicked: root.model.submit()
                 background: Rectangle {
                     radius: 8
-                    color: root.model.canSubmit ? Colors.accent : Colors.accentMuted
+                    color: root.model.canSubmit ? Colors.accentFill : Colors.accentMuted
                     border.width: submit.visualFocus ? 2 : 0
                     border.color: Colors.accentMuted
                 }

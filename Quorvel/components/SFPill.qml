@@ -32,7 +32,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: 8
-        color: root.active ? Colors.accent : (root.hovered ? Colors.hoverFill : Colors.surface)
+        color: root.active ? Colors.accentFill : (root.hovered ? Colors.hoverFill : Colors.surface)
         border.width: root.visualFocus ? 2 : (root.active ? 0 : 1)
         border.color: root.visualFocus ? Colors.accentMuted : Colors.border
     }

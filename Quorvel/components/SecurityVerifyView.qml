@@ -83,7 +83,7 @@ Rectangle {
                     objectName: "securityNote"
                     width: parent.width
                     text: "· " + qsTr(modelData)
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     wrapMode: Text.Wrap
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
@@ -172,9 +172,9 @@ Rectangle {
             text: root.model.phase === SecurityVerifyViewModel.Verifying ? qsTr("验证中…")
                   : root.model.phase === SecurityVerifyViewModel.Success ? qsTr("验证通过")
                   : root.model.errorText
-            color: root.model.phase === SecurityVerifyViewModel.Success ? Colors.success
+            color: root.model.phase === SecurityVerifyViewModel.Success ? Colors.successText
                    : root.model.errorText.length > 0 && root.model.phase !== SecurityVerifyViewModel.Verifying
-                     ? Colors.red : Colors.textSecondary
+                     ? Colors.dangerText : Colors.textSecondaryReadable
             wrapMode: Text.Wrap
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
@@ -192,7 +192,7 @@ Rectangle {
             background: Item {}
             contentItem: Text {
                 text: qsTr("忘记密码？")
-                color: Colors.accent
+                color: Colors.accentText
                 font.underline: forgot.hovered || forgot.visualFocus
                 FontScaled.size: 12
             }

@@ -73,7 +73,7 @@ Item {
         }
         contentItem: Text {
             text: pagerButton.title
-            color: pagerButton.current ? Colors.accent : (pagerButton.enabled ? Colors.textPrimary : Colors.textQuaternary)
+            color: pagerButton.current ? Colors.accentText : (pagerButton.enabled ? Colors.textPrimary : Colors.textTertiaryReadable)
             font.weight: pagerButton.current ? Font.DemiBold : Font.Normal
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
@@ -126,7 +126,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: entry.modelData === SharePager.ellipsis
                     text: "…"
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 12
                     Accessible.ignored: true
                 }
@@ -141,7 +141,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
                     color: Colors.textPrimary
-                    placeholderTextColor: Colors.textQuaternary
+                    placeholderTextColor: Colors.textTertiaryReadable
                     FontScaled.size: 12
                     Accessible.name: qsTr("跳到指定页")
                     // Only digits stay, at most seven.
@@ -198,7 +198,7 @@ Item {
             }
             contentItem: Text {
                 text: qsTr("每页%lld个").replace("%lld", root.pageSize)
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
             }
 
@@ -228,7 +228,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.showCount
             text: qsTr("共 %lld %@").replace("%lld", root.totalCount).replace("%@", root.unit)
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -239,7 +239,7 @@ Item {
             visible: root.trailing.length > 0
             text: root.trailing
             textFormat: Text.PlainText
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

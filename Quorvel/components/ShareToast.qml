@@ -26,7 +26,7 @@ Item {
         width: label.implicitWidth + 2 * 14
         height: label.implicitHeight + 2 * 9
         radius: height / 2
-        color: root.isError ? Colors.red : Qt.rgba(0, 0, 0, 0.78)
+        color: root.isError ? Colors.dangerFill : Qt.rgba(0, 0, 0, 0.78)
         opacity: root.text.length > 0 ? 1 : 0
         visible: opacity > 0
         Accessible.role: Accessible.StaticText

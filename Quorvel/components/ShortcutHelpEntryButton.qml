@@ -32,7 +32,7 @@ AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("快捷键")
-            color: root.tint
+            color: Colors.readableText(root.tint, Colors.scheme)
             FontScaled.size: 12
         }
     }

@@ -86,7 +86,7 @@ Rectangle {
                 rightPadding: 12
                 text: root.model.initial
                 placeholderText: qsTr("输入文件后缀名（支持大小写）")
-                placeholderTextColor: Colors.textTertiary
+                placeholderTextColor: Colors.textTertiaryReadable
                 color: Colors.textPrimary
                 selectionColor: Colors.accentMuted
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase

@@ -25,7 +25,7 @@ Item {
         objectName: "vipBadgePlain"
         visible: root.vipName.length === 0
         text: qsTr("普通用户")
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 11
     }
     Image {

@@ -26,7 +26,7 @@ Item {
             anchors.centerIn: parent
             text: ShareAvatars.initial(root.name)
             textFormat: Text.PlainText
-            color: Colors.white
+            color: Colors.textOn(ShareAvatars.color(root.name))
             font.weight: Font.Medium
             FontScaled.size: root.size * 0.45
         }

@@ -23,8 +23,8 @@ AbstractButton {
     background: Rectangle {
         objectName: "dialogButtonFill"
         radius: 7
-        color: root.role === DialogButton.Primary ? Colors.accent
-             : root.role === DialogButton.Danger ? Colors.danger : Colors.hoverFill
+        color: root.role === DialogButton.Primary ? Colors.accentFill
+             : root.role === DialogButton.Danger ? Colors.dangerFill : Colors.hoverFill
         border.width: root.visualFocus ? 2 : 0
         border.color: Colors.accentMuted
     }
@@ -32,7 +32,7 @@ AbstractButton {
         text: qsTr(root.title)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: root.role === DialogButton.Normal ? Colors.textSecondary : Colors.white
+        color: root.role === DialogButton.Normal ? Colors.textSecondaryReadable : Colors.white
         font.weight: root.role === DialogButton.Normal ? Font.Normal : Font.Medium
         FontScaled.size: 13
     }

@@ -63,7 +63,7 @@ FocusScope {
             Text {
                 objectName: "shareName"
                 width: parent.width
-                text: ShareTexts.nameHtml(root.name, root.keyword, Colors.accent)
+                text: ShareTexts.nameHtml(root.name, root.keyword, Colors.accentText)
                 textFormat: Text.StyledText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WrapAnywhere
@@ -79,7 +79,7 @@ FocusScope {
                 text: root.cellDetail
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 10
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

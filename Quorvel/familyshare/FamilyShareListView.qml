@@ -59,7 +59,7 @@ Item {
             text: qsTr(tab.title)
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            color: tab.selected ? Colors.accent : Colors.textSecondary
+            color: tab.selected ? Colors.accentText : Colors.textSecondaryReadable
             font.weight: tab.selected ? Font.DemiBold : Font.Normal
             FontScaled.size: 13
         }
@@ -150,7 +150,7 @@ Item {
                         padding: 0
                         background: null
                         placeholderText: qsTr("搜索共享文件夹")
-                        placeholderTextColor: Colors.textTertiary
+                        placeholderTextColor: Colors.textTertiaryReadable
                         color: Colors.textPrimary
                         text: root.model.search
                         onTextEdited: root.model.search = text
@@ -210,19 +210,19 @@ Item {
                 Text {
                     width: parent.width - root.creatorW - root.typeW
                     text: qsTr("文件名")
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 12
                 }
                 Text {
                     width: root.creatorW
                     text: qsTr("创建人")
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 12
                 }
                 Text {
                     width: root.typeW
                     text: qsTr("类型")
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 12
                 }
             }
@@ -253,7 +253,7 @@ Item {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("加载中…")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

@@ -69,7 +69,7 @@ FocusScope {
             Text {
                 objectName: "shareName"
                 width: parent.width
-                text: ShareTexts.nameHtml(root.name, root.keyword, Colors.accent)
+                text: ShareTexts.nameHtml(root.name, root.keyword, Colors.accentText)
                 textFormat: Text.StyledText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
@@ -82,7 +82,7 @@ FocusScope {
                 text: root.rowDetail
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -107,7 +107,7 @@ FocusScope {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12.5
             Accessible.role: Accessible.StaticText
             Accessible.name: text

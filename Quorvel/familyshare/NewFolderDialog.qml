@@ -33,7 +33,7 @@ DialogFrame {
         leftPadding: 12
         rightPadding: 12
         placeholderText: qsTr("请输入文件夹名称")
-        placeholderTextColor: Colors.textTertiary
+        placeholderTextColor: Colors.textTertiaryReadable
         color: Colors.textPrimary
         FontScaled.size: 13
         Accessible.name: qsTr("请输入文件夹名称")
@@ -49,7 +49,7 @@ DialogFrame {
         width: parent.width
         text: qsTr(root.hint)
         wrapMode: Text.Wrap
-        color: Colors.textTertiary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 11
         Accessible.role: Accessible.StaticText
         Accessible.name: text

@@ -34,7 +34,7 @@ DialogFrame {
         width: parent.width
         text: qsTr("退出后将无法继续查看此共享文件夹")
         wrapMode: Text.Wrap
-        color: Colors.textTertiary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 12
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -49,7 +49,7 @@ DialogFrame {
             leftPadding: deleteFiles.indicator.width + 6
             verticalAlignment: Text.AlignVCenter
             text: deleteFiles.text
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12.5
         }
     }

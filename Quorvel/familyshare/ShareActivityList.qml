@@ -75,7 +75,7 @@ Column {
                             objectName: "activityTime"
                             anchors.right: parent.right
                             text: row.modelData.time
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 11
                         }
                     }
@@ -84,7 +84,7 @@ Column {
                         text: row.modelData.detail
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 12.5
                     }
                 }
@@ -99,7 +99,7 @@ Column {
             topPadding: 14
             bottomPadding: 14
             text: root.sheet.activityFooter
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -121,7 +121,7 @@ Column {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("暂无动态记录")
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text

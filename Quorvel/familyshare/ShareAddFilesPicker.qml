@@ -124,7 +124,7 @@ Rectangle {
                         padding: 0
                         background: null
                         placeholderText: root.picker.foldersOnly ? qsTr("搜索文件夹") : qsTr("搜索文件")
-                        placeholderTextColor: Colors.textTertiary
+                        placeholderTextColor: Colors.textTertiaryReadable
                         color: Colors.textPrimary
                         text: root.picker.search
                         onTextEdited: root.picker.search = text
@@ -243,7 +243,7 @@ Rectangle {
                             contentItem: Text {
                                 text: crumb.modelData.name
                                 textFormat: Text.PlainText
-                                color: crumb.modelData.current ? Colors.textPrimary : Colors.accent
+                                color: crumb.modelData.current ? Colors.textPrimary : Colors.accentText
                                 FontScaled.size: 12
                             }
                         }
@@ -311,7 +311,7 @@ Rectangle {
                         }
                         Text {
                             Layout.fillWidth: true
-                            text: ShareTexts.nameHtml(row.name, root.picker.search, Colors.accent)
+                            text: ShareTexts.nameHtml(row.name, root.picker.search, Colors.accentText)
                             textFormat: Text.StyledText
                             elide: Text.ElideMiddle
                             maximumLineCount: 1
@@ -339,7 +339,7 @@ Rectangle {
                         Text {
                             visible: !row.isFolder
                             text: row.sizeText
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 11
                         }
                     }
@@ -400,7 +400,7 @@ Rectangle {
                         Text {
                             width: parent.width
                             height: Math.max(30, implicitHeight)
-                            text: ShareTexts.nameHtml(cell.name, root.picker.search, Colors.accent)
+                            text: ShareTexts.nameHtml(cell.name, root.picker.search, Colors.accentText)
                             textFormat: Text.StyledText
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.WrapAnywhere
@@ -443,7 +443,7 @@ Rectangle {
             Layout.topMargin: 10
             Layout.bottomMargin: 10
             text: root.picker.footerText
-            color: root.picker.selectedCount > 0 ? Colors.accent : Colors.textSecondary
+            color: root.picker.selectedCount > 0 ? Colors.accentText : Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -482,7 +482,7 @@ Rectangle {
                 bottomPadding: 14
                 spacing: 8
                 BusyIndicator { running: parent.visible; implicitWidth: 14; implicitHeight: 14; padding: 0 }
-                Text { text: qsTr("加载中…"); color: Colors.textSecondary; FontScaled.size: 12 }
+                Text { text: qsTr("加载中…"); color: Colors.textSecondaryReadable; FontScaled.size: 12 }
             }
             Column {
                 objectName: "pickerSearching"
@@ -494,7 +494,7 @@ Rectangle {
                 BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible; implicitWidth: 16; implicitHeight: 16; padding: 0 }
                 Text {
                     text: qsTr("正在搜索中…")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -519,7 +519,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     text: root.picker.emptyText
                     textFormat: Text.PlainText
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

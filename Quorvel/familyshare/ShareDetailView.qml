@@ -48,7 +48,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(batch.title)
-                color: batch.danger ? Colors.danger : Colors.accent
+                color: batch.danger ? Colors.dangerText : Colors.accentText
                 FontScaled.size: 12
             }
         }
@@ -221,7 +221,7 @@ Item {
                                 objectName: "detailMoreMembersText"
                                 anchors.centerIn: parent
                                 text: "+" + root.container.extraMembers
-                                color: Colors.white
+                                color: Colors.textOn(Colors.textQuaternary)
                                 font.weight: Font.Medium
                                 FontScaled.size: 10
                             }
@@ -240,7 +240,7 @@ Item {
                     onClicked: root.container.manage()
                     background: Rectangle {
                         radius: 8
-                        color: Colors.accent
+                        color: Colors.accentFill
                         border.width: manageButton.visualFocus ? 2 : 0
                         border.color: Colors.accentMuted
                     }
@@ -276,7 +276,7 @@ Item {
                         objectName: "detailSelectionCount"
                         Layout.rightMargin: 8
                         text: root.container.selectionText
-                        color: Colors.accent
+                        color: Colors.accentText
                         font.weight: Font.DemiBold
                         FontScaled.size: 12
                         Accessible.role: Accessible.StaticText
@@ -328,7 +328,7 @@ Item {
                         background: FocusFrame {}
                         contentItem: Text {
                             text: qsTr("取消选择")
-                            color: Colors.accent
+                            color: Colors.accentText
                             FontScaled.size: 12
                         }
                     }
@@ -388,7 +388,7 @@ Item {
                                     textFormat: Text.PlainText
                                     elide: Text.ElideMiddle
                                     maximumLineCount: 1
-                                    color: crumb.modelData.isLast ? Colors.textPrimary : Colors.accent
+                                    color: crumb.modelData.isLast ? Colors.textPrimary : Colors.accentText
                                     font.weight: crumb.modelData.isLast ? Font.DemiBold : Font.Normal
                                     FontScaled.size: 13
                                 }
@@ -469,14 +469,14 @@ Item {
                 x: 16
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("文件名")
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
             }
             Text {
                 x: parent.width - 16 - 150
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("上传者")
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
             }
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Colors.divider }
@@ -501,7 +501,7 @@ Item {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("加载中…")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

@@ -97,7 +97,7 @@ FocusScope {
             text: root.entry.notice
             elide: Text.ElideMiddle
             maximumLineCount: 1
-            color: root.entry.noticeDanger ? Colors.danger : Colors.orange
+            color: root.entry.noticeDanger ? Colors.dangerText : Colors.readableText(Colors.orange, Colors.scheme)
             FontScaled.size: 10
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -112,7 +112,7 @@ FocusScope {
             text: root.entry.sizeText
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 10
             Accessible.role: Accessible.StaticText
             Accessible.name: text

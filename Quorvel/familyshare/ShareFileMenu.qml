@@ -22,7 +22,7 @@ Menu {
         visible: root.entries.indexOf(entry.key) >= 0
         height: visible ? implicitHeight : 0
         icon.source: Icons.clientIcon(entry.iconName, entry.destructive ? Colors.danger : Colors.textPrimary)
-        palette.windowText: entry.destructive ? Colors.danger : Colors.textPrimary
+        palette.windowText: entry.destructive ? Colors.dangerText : Colors.textPrimary
         onTriggered: root.chosen(entry.key)
     }
     // qmllint enable unqualified

@@ -103,7 +103,7 @@ FocusScope {
                 text: root.entry.notice
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: root.entry.noticeDanger ? Colors.danger : Colors.orange
+                color: root.entry.noticeDanger ? Colors.dangerText : Colors.readableText(Colors.orange, Colors.scheme)
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -119,7 +119,7 @@ FocusScope {
                     text: root.entry.notice
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: root.entry.noticeDanger ? Colors.danger : Colors.orange
+                    color: root.entry.noticeDanger ? Colors.dangerText : Colors.readableText(Colors.orange, Colors.scheme)
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -131,7 +131,7 @@ FocusScope {
                     text: root.entry.sizeTime
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -159,7 +159,7 @@ FocusScope {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -24,7 +24,7 @@ Column {
         leftPadding: 22
         rightPadding: 22
         text: qsTr("共享邀请")
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         font.weight: Font.DemiBold
         FontScaled.size: 13.5
         Accessible.role: Accessible.Heading
@@ -61,7 +61,7 @@ Column {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: qsTr(channel.modelData.title)
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 11.5
                     }
                 }

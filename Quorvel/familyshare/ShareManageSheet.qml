@@ -57,7 +57,7 @@ Rectangle {
         }
         contentItem: Text {
             text: qsTr(tab.title)
-            color: tab.selected ? Colors.accent : Colors.textSecondary
+            color: tab.selected ? Colors.accentText : Colors.textSecondaryReadable
             font.weight: tab.selected ? Font.DemiBold : Font.Normal
             FontScaled.size: 14
         }
@@ -150,7 +150,7 @@ Rectangle {
                         objectName: "noticeText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.sheet.noticeOn ? qsTr("通知已开启") : qsTr("通知已关闭")
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 12.5
                     }
                     SwitchVisual {

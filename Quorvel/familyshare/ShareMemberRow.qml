@@ -53,7 +53,7 @@ Item {
                     id: badge
                     anchors.centerIn: parent
                     text: qsTr("创建者")
-                    color: Colors.accent
+                    color: Colors.accentText
                     FontScaled.size: 10
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -63,7 +63,7 @@ Item {
         Text {
             text: root.modelData.displayUid
             textFormat: Text.PlainText
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 11
         }
     }
@@ -92,7 +92,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(button.title)
-                color: button.tint
+                color: Colors.readableText(button.tint, Colors.scheme)
                 FontScaled.size: 12
             }
         }

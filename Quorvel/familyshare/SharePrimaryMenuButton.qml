@@ -34,7 +34,7 @@ AbstractButton {
     background: Rectangle {
         objectName: "menuButtonFill"
         radius: 8
-        color: root.disabled ? Colors.accentMuted : (root.hovered ? Colors.accentHover : Colors.accent)
+        color: root.disabled ? Colors.accentMuted : (root.hovered ? Colors.accentFillHover : Colors.accentFill)
         border.width: root.visualFocus ? 2 : 0
         border.color: Colors.accentMuted
     }

@@ -38,7 +38,7 @@ AbstractButton {
             objectName: "actionTitle"
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(root.title)
-            color: root.tint
+            color: Colors.readableText(root.tint, Colors.scheme)
             font.weight: Font.Medium
             FontScaled.size: 12
         }

@@ -38,7 +38,7 @@ Popup {
     }
 
     component SectionTitle: Text {
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         font.weight: Font.Medium
         FontScaled.size: 12
         Accessible.role: Accessible.Heading

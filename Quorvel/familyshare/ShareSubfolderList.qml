@@ -48,7 +48,7 @@ Item {
                 objectName: "subfolderEmpty"
                 visible: root.state_ === "empty"
                 text: qsTr("无子文件夹")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -58,7 +58,7 @@ Item {
                 visible: root.state_ === "failed"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("加载失败")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -129,7 +129,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        color: folderRow.modelData.isCurrent ? Colors.accent : Colors.textPrimary
+                        color: folderRow.modelData.isCurrent ? Colors.accentText : Colors.textPrimary
                         FontScaled.size: 13
                     }
                     SystemSymbol {

@@ -20,7 +20,7 @@ Rectangle {
         objectName: "shareTypeTagText"
         anchors.centerIn: parent
         text: root.isCreator ? qsTr("我共享的") : qsTr("他人共享")
-        color: root.isCreator ? Colors.accent : Colors.shareJoinedTagText
+        color: root.isCreator ? Colors.accentText : Colors.readableText(Colors.shareJoinedTagText, Colors.scheme)
         FontScaled.size: 11
     }
 }

@@ -93,7 +93,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: qsTr("打开微信「扫一扫」扫码加入共享")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12.5
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

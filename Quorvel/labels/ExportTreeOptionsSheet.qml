@@ -78,7 +78,7 @@ Popup {
                     objectName: "exportTreeCount"
                     anchors.centerIn: parent
                     text: root.view.treeExportItemCount
-                    color: Colors.accent
+                    color: Colors.accentText
                     font.weight: Font.DemiBold
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
@@ -205,7 +205,7 @@ Popup {
                         textFormat: Text.PlainText
                         maximumLineCount: 1
                         elide: Text.ElideMiddle
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 11
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

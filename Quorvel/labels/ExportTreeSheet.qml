@@ -159,7 +159,7 @@ Popup {
                 textFormat: Text.PlainText
                 maximumLineCount: 1
                 elide: Text.ElideMiddle
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -36,7 +36,7 @@ Popup {
     }
 
     component SectionTitle: Text {
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         font.weight: Font.Medium
         FontScaled.size: 12
         Accessible.role: Accessible.Heading
@@ -168,7 +168,7 @@ Popup {
                                 Layout.fillWidth: true
                                 text: root.dialog !== null ? root.dialog.newName : ""
                                 placeholderText: qsTr("输入标签名称")
-                                placeholderTextColor: Colors.textTertiary
+                                placeholderTextColor: Colors.textTertiaryReadable
                                 color: Colors.textPrimary
                                 background: null
                                 leftPadding: 0
@@ -334,7 +334,7 @@ Popup {
                 objectName: "labelDialogPicked"
                 visible: text.length > 0
                 text: root.dialog !== null ? root.dialog.pickedText : ""
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

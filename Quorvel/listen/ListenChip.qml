@@ -26,7 +26,7 @@ AbstractButton {
     Accessible.checked: root.selected
     background: Rectangle {
         radius: 8
-        color: root.selected ? Colors.accent : Colors.cardBackground
+        color: root.selected ? Colors.accentFill : Colors.cardBackground
         border.width: root.visualFocus ? 2 : 0
         border.color: Colors.accentMuted
     }
@@ -45,7 +45,7 @@ AbstractButton {
             visible: root.detail.length > 0
             text: root.detail
             textFormat: Text.PlainText
-            color: root.selected ? Qt.rgba(1, 1, 1, 0.85) : Colors.textSecondary
+            color: root.selected ? Qt.rgba(1, 1, 1, 0.85) : Colors.textSecondaryReadable
             FontScaled.size: 12
         }
     }

@@ -63,7 +63,7 @@ Item {
         contentItem: Row {
             spacing: 6
             SystemSymbol { anchors.verticalCenter: parent.verticalCenter; name: barButton.symbol; size: 14; color: barButton.tint }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: barButton.title; color: barButton.tint; FontScaled.size: 13 }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: barButton.title; color: Colors.readableText(barButton.tint, Colors.scheme); FontScaled.size: 13 }
         }
     }
 
@@ -185,7 +185,7 @@ Item {
                     spacing: 4
                     opacity: moreButton.enabled ? 1 : 0.45
                     ClientIcon { anchors.verticalCenter: parent.verticalCenter; asset: "client_more"; size: 15; color: root.showMorePanel ? Colors.accent : Colors.iconSecondary }
-                    Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("更多"); color: root.showMorePanel ? Colors.accent : Colors.iconSecondary; FontScaled.size: 13 }
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("更多"); color: root.showMorePanel ? Colors.accentText : Colors.iconSecondary; FontScaled.size: 13 }
                 }
                 ListenMenuPopup {
                     objectName: "listenDetailMorePanel"
@@ -329,7 +329,7 @@ Item {
                                     spacing: 6
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: modelData.label + " " + modelData.value
-                                    Text { text: modelData.label; color: Colors.textTertiary; FontScaled.size: 12 }
+                                    Text { text: modelData.label; color: Colors.textTertiaryReadable; FontScaled.size: 12 }
                                     Text { text: modelData.value; textFormat: Text.PlainText; color: Colors.textPrimary; FontScaled.size: 13 }
                                 }
                             }
@@ -346,7 +346,7 @@ Item {
                                     height: typeText.implicitHeight + 12
                                     radius: 6
                                     color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.1)
-                                    Text { id: typeText; anchors.centerIn: parent; text: parent.modelData; textFormat: Text.PlainText; color: Colors.accent; FontScaled.size: 13 }
+                                    Text { id: typeText; anchors.centerIn: parent; text: parent.modelData; textFormat: Text.PlainText; color: Colors.accentText; FontScaled.size: 13 }
                                 }
                             }
                         }
@@ -380,7 +380,7 @@ Item {
                                     spacing: 3
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: modelData.label + " " + modelData.score
-                                    Text { text: modelData.label; textFormat: Text.PlainText; color: Colors.textSecondary; FontScaled.size: 12 }
+                                    Text { text: modelData.label; textFormat: Text.PlainText; color: Colors.textSecondaryReadable; FontScaled.size: 12 }
                                     Text { text: modelData.score; color: Colors.orange; font.weight: Font.Bold; FontScaled.size: 22 }
                                 }
                             }
@@ -394,7 +394,7 @@ Item {
                                     required property string modelData
                                     text: modelData
                                     textFormat: Text.PlainText
-                                    color: Colors.textTertiary
+                                    color: Colors.textTertiaryReadable
                                     FontScaled.size: 11
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
@@ -425,7 +425,7 @@ Item {
                                 onClicked: page_.detailTab = modelData
                                 contentItem: Text {
                                     text: tab.title
-                                    color: tab.current ? Colors.accent : Colors.textSecondary
+                                    color: tab.current ? Colors.accentText : Colors.textSecondaryReadable
                                     font.weight: tab.current ? Font.DemiBold : Font.Normal
                                     FontScaled.size: 14
                                 }
@@ -488,7 +488,7 @@ Item {
                     Text {
                         visible: page_.detailTab === "files" && root.model.fileCount === 0
                         text: root.model.isLoading ? qsTr("加载中…") : qsTr("暂无关联文件")
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 13
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -527,7 +527,7 @@ Item {
                                             Layout.preferredWidth: 26
                                             Layout.leftMargin: 10
                                             text: fileRow.modelData.position
-                                            color: Colors.textTertiary
+                                            color: Colors.textTertiaryReadable
                                             FontScaled.size: 12
                                         }
                                         MediaSquareCover { library: "listen"; size: 44; coverUrl: fileRow.modelData.coverUrl }
@@ -537,8 +537,8 @@ Item {
                                             Text { Layout.fillWidth: true; text: fileRow.modelData.name; textFormat: Text.PlainText; elide: Text.ElideRight; color: Colors.textPrimary; FontScaled.size: 13 }
                                             Row {
                                                 spacing: 8
-                                                Text { visible: text.length > 0; text: fileRow.modelData.durationText; color: Colors.textSecondary; FontScaled.size: 11 }
-                                                Text { text: fileRow.modelData.sizeText; color: Colors.textTertiary; FontScaled.size: 11 }
+                                                Text { visible: text.length > 0; text: fileRow.modelData.durationText; color: Colors.textSecondaryReadable; FontScaled.size: 11 }
+                                                Text { text: fileRow.modelData.sizeText; color: Colors.textTertiaryReadable; FontScaled.size: 11 }
                                             }
                                         }
                                         IconButton_ { asset: "client_play"; tip: qsTr("播放"); spokenName: tip + " " + fileRow.modelData.name; iconSize: 18; onClicked: root.model.playAt(fileRow.modelData.index) }
@@ -586,7 +586,7 @@ Item {
                                         hovering: cell.hovered
                                     }
                                     Text { width: page_.gridCellWidth; text: cell.modelData.name; textFormat: Text.PlainText; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; color: Colors.textPrimary; font.weight: Font.Medium; FontScaled.size: 13 }
-                                    Text { width: page_.gridCellWidth; text: cell.modelData.sizeText; elide: Text.ElideRight; color: Colors.textSecondary; FontScaled.size: 11 }
+                                    Text { width: page_.gridCellWidth; text: cell.modelData.sizeText; elide: Text.ElideRight; color: Colors.textSecondaryReadable; FontScaled.size: 11 }
                                 }
                             }
                         }
@@ -618,7 +618,7 @@ Item {
                                     text: pill.modelData.pill
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
-                                    color: pill.hovered ? Colors.accent : Colors.textPrimary
+                                    color: pill.hovered ? Colors.accentText : Colors.textPrimary
                                     FontScaled.size: 13
                                 }
                                 AppHelp { text: pill.modelData.name }
@@ -662,7 +662,7 @@ Item {
                                     Accessible.role: Accessible.Button
                                     Accessible.name: qsTr("移除关联") + " " + child.modelData.title
                                     onClicked: root.model.removeChildAt(child.index)
-                                    contentItem: Text { text: qsTr("移除关联"); color: Colors.red; FontScaled.size: 11 }
+                                    contentItem: Text { text: qsTr("移除关联"); color: Colors.dangerText; FontScaled.size: 11 }
                                 }
                             }
                         }

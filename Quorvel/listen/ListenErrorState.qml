@@ -33,7 +33,7 @@ Item {
             wrapMode: Text.Wrap
             text: root.message
             textFormat: Text.PlainText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -47,7 +47,7 @@ Item {
             Accessible.name: text
             onClicked: root.retry()
             contentItem: Text { text: retryButton.text; color: Colors.white; font.weight: Font.Medium; FontScaled.size: 13; horizontalAlignment: Text.AlignHCenter }
-            background: Rectangle { implicitWidth: 72; implicitHeight: 28; radius: 6; color: Colors.accent; border.width: retryButton.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
+            background: Rectangle { implicitWidth: 72; implicitHeight: 28; radius: 6; color: Colors.accentFill; border.width: retryButton.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
         }
     }
 }

@@ -25,7 +25,7 @@ AbstractButton {
         id: label
         text: root.title
         horizontalAlignment: Text.AlignHCenter
-        color: root.selected ? root.selectedColor : Colors.textSecondary
+        color: root.selected ? Colors.readableText(root.selectedColor, Colors.scheme) : Colors.textSecondaryReadable
         font.weight: root.selected ? Font.DemiBold : Font.Normal
         FontScaled.size: 12
     }

@@ -18,7 +18,7 @@ AbstractButton {
     background: Item {}
     contentItem: Text {
         text: root.title
-        color: Colors.accent
+        color: Colors.accentText
         font.underline: root.hovered || root.visualFocus
         FontScaled.size: root.fontSize
     }

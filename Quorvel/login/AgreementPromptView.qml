@@ -103,7 +103,7 @@ FocusScope {
             wrapMode: Text.Wrap
             text: LoginPages.consentText
             color: Colors.textPrimary
-            linkColor: Colors.accent
+            linkColor: Colors.accentText
             lineHeightMode: Text.FixedHeight
             lineHeight: AppFontScale.scaledSize(13, AppFontScale.level) * 1.4 + 6
             FontScaled.size: 13
@@ -144,7 +144,7 @@ FocusScope {
 
                     background: Rectangle {
                         radius: 10
-                        color: button.modelData.primary ? Colors.accent : Colors.hoverFill
+                        color: button.modelData.primary ? Colors.accentFill : Colors.hoverFill
                         border.width: button.visualFocus ? 2 : 0
                         border.color: button.modelData.primary ? Colors.accentHover : Colors.accent
                     }

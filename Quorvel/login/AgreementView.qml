@@ -71,7 +71,7 @@ Item {
             Text {
                 id: lead
                 text: qsTr("我已阅读并同意 ")
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 11
                 Accessible.ignored: true
             }
@@ -84,7 +84,7 @@ Item {
             Text {
                 id: joiner
                 text: qsTr("和")
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 11
                 Accessible.ignored: true
             }

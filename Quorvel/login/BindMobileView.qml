@@ -66,7 +66,7 @@ Column {
         text: root.thirdPartyMode
               ? LoginPages.format("首次使用%@登录，请绑定手机号完成登录", [root.model.thirdParty.thirdPartyProviderName], LoginPages.revision)
               : qsTr("该账号尚未绑定手机号，绑定后即可登录")
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -149,7 +149,7 @@ Column {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("该手机号已被注册，")
-                color: Colors.red
+                color: Colors.dangerText
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -36,7 +36,7 @@ PlainCheckRow {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(root.title)
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             maximumLineCount: 1
             font.underline: root.visualFocus
             FontScaled.size: 12

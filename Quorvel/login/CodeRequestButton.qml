@@ -22,7 +22,7 @@ AbstractButton {
     background: Item {}
     contentItem: Text {
         text: root.title
-        color: root.enabled ? Colors.accent : Colors.textTertiary
+        color: root.enabled ? Colors.accentText : Colors.textTertiaryReadable
         font.underline: root.visualFocus
         FontScaled.size: 13
     }

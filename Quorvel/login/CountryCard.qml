@@ -60,7 +60,7 @@ AbstractButton {
             }
             Text {
                 text: root.code
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 11
                 Accessible.ignored: true
             }

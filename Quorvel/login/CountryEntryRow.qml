@@ -27,7 +27,7 @@ AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: root.model.countries.smsCountryText
-            color: root.hovered ? Colors.accent : Colors.textPrimary
+            color: root.hovered ? Colors.accentText : Colors.textPrimary
             font.underline: root.visualFocus
             wrapMode: Text.NoWrap
             FontScaled.size: 14

@@ -32,7 +32,7 @@ Rectangle {
         leftPadding: 20
         rightPadding: 20
         topPadding: 4
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         font.weight: Font.Medium
         FontScaled.size: 12
         Accessible.role: Accessible.Heading
@@ -118,7 +118,7 @@ Rectangle {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("国家列表加载失败")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 13
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -233,7 +233,7 @@ Rectangle {
                                         topPadding: 10
                                         bottomPadding: 4
                                         text: qsTr(section.modelData.letter)
-                                        color: Colors.textTertiary
+                                        color: Colors.textTertiaryReadable
                                         font.weight: Font.Medium
                                         FontScaled.size: 12
                                         Accessible.role: Accessible.Heading
@@ -265,7 +265,7 @@ Rectangle {
                             bottomPadding: 40
                             horizontalAlignment: Text.AlignHCenter
                             text: qsTr("没有匹配的国家/地区")
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 13
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -300,7 +300,7 @@ Rectangle {
 
             Text {
                 text: qsTr("已选：")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 13
                 Accessible.ignored: true
             }
@@ -313,7 +313,7 @@ Rectangle {
             Text {
                 objectName: "countrySelectedName"
                 text: root.model.selectedName
-                color: Colors.accent
+                color: Colors.accentText
                 font.weight: Font.Medium
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
@@ -321,7 +321,7 @@ Rectangle {
             }
             Text {
                 text: root.model.selectedCode
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
                 Accessible.ignored: true
             }
@@ -341,7 +341,7 @@ Rectangle {
 
                 background: Rectangle {
                     radius: 8
-                    color: Colors.accent
+                    color: Colors.accentFill
                     border.width: confirm.visualFocus ? 2 : 0
                     border.color: Colors.accentMuted
                 }

@@ -19,7 +19,7 @@ PlainTabButton {
 
     contentItem: Text {
         text: qsTr(root.title)
-        color: root.selected ? Colors.accent : Colors.textSecondary
+        color: root.selected ? Colors.accentText : Colors.textSecondaryReadable
         font.weight: root.selected ? Font.DemiBold : Font.Normal
         FontScaled.size: 13
     }

@@ -83,7 +83,7 @@ Item {
                 lineHeight: fontInfo.pixelSize * 1.2 + 5
                 text: root.message.length > 0 ? root.message
                     : qsTr("当前设备已下线。若此操作非你本人进行，账号可能存在风险，建议立即修改密码。如需在本设备上继续使用，请重新登录。")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 14
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -131,7 +131,7 @@ Item {
                     onClicked: root.relogin()
                     background: Rectangle {
                         radius: 8
-                        color: Colors.accent
+                        color: Colors.accentFill
                         border.width: reloginButton.visualFocus ? 2 : 0
                         border.color: Colors.accentMuted
                     }

@@ -31,7 +31,7 @@ AbstractButton {
     background: Rectangle {
         objectName: "loginSubmitCapsule"
         radius: height / 2
-        color: !root.enabled ? Colors.accentMuted : (root.hovered ? Colors.accentHover : Colors.accent)
+        color: !root.enabled ? Colors.accentMuted : (root.hovered ? Colors.accentFillHover : Colors.accentFill)
         border.width: root.visualFocus ? 2 : 0
         border.color: Colors.white
     }

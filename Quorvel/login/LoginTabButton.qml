@@ -28,7 +28,7 @@ PlainTabButton {
             topPadding: 4
             bottomPadding: 10
             text: qsTr(root.title)
-            color: root.active ? Colors.accent : (root.hovered ? Colors.textPrimary : Colors.textSecondary)
+            color: root.active ? Colors.accentText : (root.hovered ? Colors.textPrimary : Colors.textSecondaryReadable)
             font.weight: root.active ? Font.DemiBold : Font.Normal
             font.underline: root.visualFocus
             FontScaled.size: 15

@@ -45,7 +45,7 @@ Row {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.model.countries.smsCountryText
-                color: entry.hovered || entry.visualFocus ? Colors.accent : Colors.textPrimary
+                color: entry.hovered || entry.visualFocus ? Colors.accentText : Colors.textPrimary
                 FontScaled.size: 14
             }
             ClientIcon {

@@ -23,7 +23,7 @@ Item {
 
     component StatusText: Text {
         anchors.horizontalCenter: parent.horizontalCenter
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         horizontalAlignment: Text.AlignHCenter
         FontScaled.size: 13
         Accessible.role: Accessible.StaticText
@@ -110,7 +110,7 @@ Item {
                         width: parent.width - 24
                         wrapMode: Text.Wrap
                         text: root.scanned ? qsTr("扫码成功") : (root.expired ? qsTr("二维码失效") : root.model.qr.qrFailureMessage)
-                        color: root.expired ? Colors.textPrimary : Colors.textSecondary
+                        color: root.expired ? Colors.textPrimary : Colors.textSecondaryReadable
                         font.weight: root.expired ? Font.Medium : Font.Normal
                         FontScaled.size: root.expired ? 14 : 13
                     }
@@ -139,7 +139,7 @@ Item {
 
             Text {
                 text: qsTr("打开 ")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("打开 ") + "Quorvel App" + qsTr(" 扫一扫登录")
@@ -153,7 +153,7 @@ Item {
             }
             Text {
                 text: qsTr(" 扫一扫登录")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 13
                 Accessible.ignored: true
             }
@@ -185,7 +185,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("刷新二维码")
-                    color: Colors.accent
+                    color: Colors.accentText
                     font.underline: refresh.hovered || refresh.visualFocus
                     FontScaled.size: 12
                 }

@@ -28,7 +28,7 @@ Item {
 
         contentItem: Text {
             text: qsTr("注册账号")
-            color: Colors.accent
+            color: Colors.accentText
             font.weight: Font.Medium
             font.underline: registerLink.hovered || registerLink.visualFocus
             FontScaled.size: 13
@@ -49,7 +49,7 @@ Item {
 
         contentItem: Text {
             text: qsTr("无法登录")
-            color: helpLink.hovered ? Colors.accent : Colors.textSecondary
+            color: helpLink.hovered ? Colors.accentText : Colors.textSecondaryReadable
             font.underline: helpLink.visualFocus
             FontScaled.size: 13
         }

@@ -41,7 +41,7 @@ Column {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("返回登录")
-                    color: back.hovered || back.visualFocus ? Colors.textPrimary : Colors.textTertiary
+                    color: back.hovered || back.visualFocus ? Colors.textPrimary : Colors.textTertiaryReadable
                     FontScaled.size: 13
                 }
             }
@@ -68,7 +68,7 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: qsTr("使用手机号注册，注册成功即自动登录")
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text

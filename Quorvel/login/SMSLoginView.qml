@@ -85,7 +85,7 @@ Item {
 
                     contentItem: Text {
                         text: sendCode.title
-                        color: root.codeButtonEnabled ? Colors.accent : Colors.textTertiary
+                        color: root.codeButtonEnabled ? Colors.accentText : Colors.textTertiaryReadable
                         font.underline: sendCode.visualFocus
                         FontScaled.size: 13
                     }

@@ -27,7 +27,7 @@ Column {
 
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("其他登录方式")
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -36,7 +36,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             topPadding: 6
             text: qsTr("该操作需要进行手机短信验证")
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -126,7 +126,7 @@ Rectangle {
                 background: Rectangle {
                     implicitHeight: 32
                     radius: 6
-                    color: verify.enabled ? (verify.down ? Colors.accentHover : Colors.accent) : Colors.accentMuted
+                    color: verify.enabled ? (verify.down ? Colors.accentFillHover : Colors.accentFill) : Colors.accentMuted
                     border.width: verify.visualFocus ? 2 : 0
                     border.color: Colors.accentHover
                 }

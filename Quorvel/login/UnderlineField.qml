@@ -52,7 +52,7 @@ Item {
             text: root.text
             echoMode: root.secure ? TextInput.Password : TextInput.Normal
             placeholderText: qsTr(root.placeholder)
-            placeholderTextColor: Colors.textQuaternary
+            placeholderTextColor: Colors.textTertiaryReadable
             color: Colors.textPrimary
             selectByMouse: true
             background: Item {}

@@ -34,7 +34,7 @@ PlainMenuItem {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(root.title)
-            color: root.tint
+            color: Colors.readableText(root.tint, Colors.scheme)
             FontScaled.size: 13
             FontScaled.scaled: false
         }

@@ -65,7 +65,7 @@ Column {
                     width: Math.min(number.implicitWidth, root.headerTextWidth)
                     wrapMode: Text.WrapAnywhere
                     text: qsTr("Zarn账号") + "_" + root.accountNumber
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -110,7 +110,7 @@ Column {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.model.spaceText
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -127,7 +127,7 @@ Column {
                 background: FocusFrame {}
                 contentItem: Text {
                     text: qsTr("扩容")
-                    color: Colors.accent
+                    color: Colors.accentText
                     font.weight: Font.Medium
                     FontScaled.size: 11
                 }

@@ -68,7 +68,7 @@ Rectangle {
                         topPadding: 8
                         bottomPadding: 2
                         text: qsTr(section.modelData.header)
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         font.weight: Font.DemiBold
                         FontScaled.size: 11
                         Accessible.role: Accessible.Heading
@@ -154,7 +154,7 @@ Rectangle {
             x: 12
             topPadding: 4
             text: qsTr("容量加载中…")
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -179,7 +179,7 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.model.accountModel.spaceText
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -196,7 +196,7 @@ Rectangle {
                 background: FocusFrame {}
                 contentItem: Text {
                     text: qsTr("扩容")
-                    color: Colors.accent
+                    color: Colors.accentText
                     font.weight: Font.Medium
                     FontScaled.size: 11
                 }

@@ -34,7 +34,7 @@ Rectangle {
     component BlockHeading: Text {
         leftPadding: 20
         rightPadding: 20
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         font.weight: Font.Medium
         FontScaled.size: 12
         Accessible.role: Accessible.Heading
@@ -186,7 +186,7 @@ Rectangle {
                                             spacing: 6
                                             Text { anchors.verticalCenter: parent.verticalCenter; text: chip.modelData.flag; color: Colors.textPrimary; FontScaled.size: 15 }
                                             Text { anchors.verticalCenter: parent.verticalCenter; text: chip.modelData.name; color: Colors.textPrimary; FontScaled.size: 13 }
-                                            Text { anchors.verticalCenter: parent.verticalCenter; text: chip.modelData.code; color: Colors.textTertiary; FontScaled.size: 12 }
+                                            Text { anchors.verticalCenter: parent.verticalCenter; text: chip.modelData.code; color: Colors.textTertiaryReadable; FontScaled.size: 12 }
                                         }
                                     }
                                 }
@@ -238,7 +238,7 @@ Rectangle {
                                         topPadding: 10
                                         bottomPadding: 4
                                         text: qsTr(section.modelData.letter)
-                                        color: Colors.textTertiary
+                                        color: Colors.textTertiaryReadable
                                         font.weight: Font.Medium
                                         FontScaled.size: 12
                                         Accessible.role: Accessible.Heading
@@ -270,7 +270,7 @@ Rectangle {
                             bottomPadding: 40
                             horizontalAlignment: Text.AlignHCenter
                             text: qsTr("没有匹配的国家/地区")
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 13
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -307,7 +307,7 @@ Rectangle {
                 objectName: "countryNothingChosen"
                 visible: !root.model.hasSelectedRow
                 text: qsTr("未选择")
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -315,7 +315,7 @@ Rectangle {
             Text {
                 visible: root.model.hasSelectedRow
                 text: qsTr("已选：")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 13
                 Accessible.ignored: true
             }
@@ -330,7 +330,7 @@ Rectangle {
                 objectName: "countrySelectedName"
                 visible: root.model.hasSelectedRow
                 text: root.model.selectedLabel
-                color: Colors.accent
+                color: Colors.accentText
                 font.weight: Font.Medium
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
@@ -339,7 +339,7 @@ Rectangle {
             Text {
                 visible: root.model.hasSelectedRow
                 text: root.model.selectedCode
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
                 Accessible.ignored: true
             }

@@ -34,7 +34,7 @@ Rectangle {
     component BlockHeading: Text {
         leftPadding: 20
         rightPadding: 20
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         font.weight: Font.Medium
         FontScaled.size: 12
         Accessible.role: Accessible.Heading
@@ -77,7 +77,7 @@ Rectangle {
                 }
                 contentItem: Text {
                     text: cell.modelData.name
-                    color: cell.chosen ? Colors.accent : Colors.textPrimary
+                    color: cell.chosen ? Colors.accentText : Colors.textPrimary
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -210,7 +210,7 @@ Rectangle {
                                         topPadding: 10
                                         bottomPadding: 4
                                         text: qsTr(section.modelData.letter)
-                                        color: Colors.textTertiary
+                                        color: Colors.textTertiaryReadable
                                         font.weight: Font.Medium
                                         FontScaled.size: 12
                                         Accessible.role: Accessible.Heading
@@ -242,7 +242,7 @@ Rectangle {
                             bottomPadding: 40
                             horizontalAlignment: Text.AlignHCenter
                             text: root.model.freeEntryHint
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 13
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text

@@ -24,7 +24,7 @@ Item {
             anchors.centerIn: parent
             spacing: 8
             BusyIndicator { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; running: parent.visible }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondary; FontScaled.size: 12 }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondaryReadable; FontScaled.size: 12 }
         }
     }
     component Toggle: PlainCheckRow {
@@ -131,7 +131,7 @@ Item {
                 anchors.topMargin: 6
                 x: 4
                 width: parent.width - 8
-                text: root.marking ? root.model.nameHtml(cell.name, Colors.accent) : cell.plainName
+                text: root.marking ? root.model.nameHtml(cell.name, Colors.accentText) : cell.plainName
                 textFormat: root.marking ? Text.StyledText : Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -196,7 +196,7 @@ Item {
                     anchors.right: trailing.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.marking ? root.model.nameHtml(row.name, Colors.accent) : row.plainName
+                    text: root.marking ? root.model.nameHtml(row.name, Colors.accentText) : row.plainName
                     textFormat: root.marking ? Text.StyledText : Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -214,7 +214,7 @@ Item {
                         visible: !row.isFolder
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.isFolder ? "" : root.model.sizeText(row.itemId)
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 11
                     }
                     SystemSymbol {
@@ -252,7 +252,7 @@ Item {
         Text {
             objectName: "listenPickerStateText"
             anchors.horizontalCenter: parent.horizontalCenter
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             textFormat: Text.PlainText
             text: root.pickerState.emptyState === "searching" ? qsTr("正在搜索中…") : root.pickerState.emptyText

@@ -64,7 +64,7 @@ Rectangle {
                 objectName: "listenPickerCount"
                 visible: pickerState.countText.length > 0
                 text: pickerState.countText
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -105,7 +105,7 @@ Rectangle {
                 panelWidth: 320
                 Column {
                     width: 320 - 32
-                    Text { text: qsTr("视图设置"); color: Colors.textSecondary; font.weight: Font.Medium; FontScaled.size: 12 }
+                    Text { text: qsTr("视图设置"); color: Colors.textSecondaryReadable; font.weight: Font.Medium; FontScaled.size: 12 }
                     Item { width: 1; height: 10 }
                     Rectangle {
                         width: parent.width
@@ -130,7 +130,7 @@ Rectangle {
                         height: 25
                         Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: Colors.divider }
                     }
-                    Text { text: qsTr("排序"); color: Colors.textSecondary; font.weight: Font.Medium; FontScaled.size: 12 }
+                    Text { text: qsTr("排序"); color: Colors.textSecondaryReadable; font.weight: Font.Medium; FontScaled.size: 12 }
                     Item { width: 1; height: 10 }
                     Grid {
                         id: sortGrid

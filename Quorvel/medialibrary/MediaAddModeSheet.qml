@@ -62,7 +62,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: choice.title
                 wrapMode: Text.Wrap
-                color: choice.chosen ? Colors.accent : Colors.textPrimary
+                color: choice.chosen ? Colors.accentText : Colors.textPrimary
                 font.weight: choice.chosen ? Font.DemiBold : Font.Normal
                 FontScaled.size: 15
             }
@@ -125,7 +125,7 @@ Rectangle {
             Layout.topMargin: 20
             wrapMode: Text.Wrap
             text: root.intro
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

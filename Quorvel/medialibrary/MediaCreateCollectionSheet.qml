@@ -49,7 +49,7 @@ Rectangle {
         property bool required_: false
         spacing: 2
         Text { text: fieldLabel.text; color: Colors.textPrimary; font.weight: Font.DemiBold; FontScaled.size: 14 }
-        Text { visible: fieldLabel.required_; text: "*"; color: Colors.red; font.weight: Font.DemiBold; FontScaled.size: 14; Accessible.ignored: true }
+        Text { visible: fieldLabel.required_; text: "*"; color: Colors.dangerText; font.weight: Font.DemiBold; FontScaled.size: 14; Accessible.ignored: true }
     }
 
     ColumnLayout {
@@ -139,7 +139,7 @@ Rectangle {
                                             ClientIcon { anchors.centerIn: parent; asset: "client_arrow_up"; size: 18; color: Colors.accent }
                                         }
                                     }
-                                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("从网盘选择封面"); color: Colors.accent; font.weight: Font.Medium; FontScaled.size: 12 }
+                                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("从网盘选择封面"); color: Colors.accentText; font.weight: Font.Medium; FontScaled.size: 12 }
                                 }
                                 CachedThumbImage {
                                     id: coverImage
@@ -204,7 +204,7 @@ Rectangle {
                                 focus: true
                                 text: root.model.title
                                 placeholderText: root.namePlaceholder
-                                placeholderTextColor: Colors.textTertiary
+                                placeholderTextColor: Colors.textTertiaryReadable
                                 color: Colors.textPrimary
                                 background: null
                                 leftPadding: 0
@@ -213,7 +213,7 @@ Rectangle {
                                 onTextEdited: root.model.title = text
                                 onAccepted: if (root.model.canCreate) root.model.submit()
                             }
-                            Text { objectName: root.library + "CreateTitleCounter"; text: root.model.titleCounter; color: Colors.textTertiary; FontScaled.size: 12 }
+                            Text { objectName: root.library + "CreateTitleCounter"; text: root.model.titleCounter; color: Colors.textTertiaryReadable; FontScaled.size: 12 }
                         }
                     }
                 }
@@ -250,7 +250,7 @@ Rectangle {
                             y: 12
                             visible: descriptionArea.text.length === 0
                             text: root.descriptionPlaceholder
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 14
                         }
                         Text {
@@ -259,7 +259,7 @@ Rectangle {
                             anchors.bottom: parent.bottom
                             anchors.margins: 10
                             text: root.model.descriptionCounter
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 12
                         }
                     }
@@ -272,7 +272,7 @@ Rectangle {
                     text: root.model.errorMessage
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    color: Colors.red
+                    color: Colors.dangerText
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

@@ -72,7 +72,7 @@ Rectangle {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: titleButton.title
-                color: titleButton.active ? Colors.accent : Colors.textPrimary
+                color: titleButton.active ? Colors.accentText : Colors.textPrimary
                 font.weight: Font.DemiBold
                 FontScaled.size: 15
             }
@@ -95,7 +95,7 @@ Rectangle {
         Accessible.checked: cell.current
         background: Rectangle {
             radius: 8
-            color: cell.current ? Colors.accent : Colors.hoverFill
+            color: cell.current ? Colors.accentFill : Colors.hoverFill
             border.width: cell.visualFocus ? 2 : 0
             border.color: Colors.accentMuted
         }
@@ -189,7 +189,7 @@ Rectangle {
                             Layout.preferredWidth: 1
                             horizontalAlignment: Text.AlignHCenter
                             text: qsTr(modelData)
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 12
                             Accessible.ignored: true
                         }
@@ -228,7 +228,7 @@ Rectangle {
                                     width: 40
                                     height: 40
                                     radius: 20
-                                    color: dayCell.modelData.selected ? Colors.accent : "transparent"
+                                    color: dayCell.modelData.selected ? Colors.accentFill : "transparent"
                                     border.width: dayCell.visualFocus ? 2 : 0
                                     border.color: Colors.accentMuted
                                 }
@@ -236,8 +236,7 @@ Rectangle {
                             contentItem: Text {
                                 text: String(dayCell.modelData.day)
                                 color: dayCell.modelData.selected ? Colors.white
-                                       : dayCell.modelData.inMonth ? Colors.textPrimary : Colors.textTertiary
-                                opacity: dayCell.modelData.selected || dayCell.modelData.inMonth ? 1 : 0.55
+                                       : dayCell.modelData.inMonth ? Colors.textPrimary : Colors.textTertiaryReadable
                                 font.weight: dayCell.modelData.selected ? Font.DemiBold : Font.Normal
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
@@ -333,7 +332,7 @@ Rectangle {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("快捷选择")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

@@ -45,7 +45,7 @@ Column {
             elide: Text.ElideRight
             lineHeightMode: root.lineSpacing > 0 ? Text.FixedHeight : Text.ProportionalHeight
             lineHeight: root.lineSpacing > 0 ? metrics.height + root.lineSpacing : 1
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -57,7 +57,7 @@ Column {
         Accessible.role: Accessible.Button
         Accessible.name: root.expanded ? root.lessText : root.moreText
         onClicked: root.toggled()
-        contentItem: Text { text: toggle.Accessible.name; color: Colors.accent; FontScaled.size: root.toggleSize }
+        contentItem: Text { text: toggle.Accessible.name; color: Colors.accentText; FontScaled.size: root.toggleSize }
         background: FocusFrame { anchors.margins: -2 }
     }
 }

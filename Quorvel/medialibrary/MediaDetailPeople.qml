@@ -49,7 +49,7 @@ ColumnLayout {
         background: FocusFrame { anchors.margins: -2 }
         contentItem: Row {
             spacing: 2
-            Text { anchors.verticalCenter: parent.verticalCenter; text: toggle.Accessible.name; color: Colors.accent; FontScaled.size: 12 }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: toggle.Accessible.name; color: Colors.accentText; FontScaled.size: 12 }
             SystemSymbol {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.heading.length > 0
@@ -113,7 +113,7 @@ ColumnLayout {
                             visible: modelData.role.length > 0
                             text: root.roleInParentheses ? "（" + modelData.role + "）" : modelData.role
                             textFormat: Text.PlainText
-                            color: root.roleColor
+                            color: Colors.readableText(root.roleColor, Colors.scheme)
                             FontScaled.size: root.roleSize
                         }
                     }

@@ -45,8 +45,8 @@ Rectangle {
         required property string title
         property bool required_: false
         spacing: 2
-        Text { text: qsTr(fieldLabel.title); color: Colors.textSecondary; FontScaled.size: 12; Accessible.role: Accessible.StaticText; Accessible.name: text }
-        Text { visible: fieldLabel.required_; text: "*"; color: Colors.red; FontScaled.size: 12; Accessible.ignored: true }
+        Text { text: qsTr(fieldLabel.title); color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.role: Accessible.StaticText; Accessible.name: text }
+        Text { visible: fieldLabel.required_; text: "*"; color: Colors.dangerText; FontScaled.size: 12; Accessible.ignored: true }
     }
     component FieldBox: Rectangle {
         radius: 8
@@ -90,7 +90,7 @@ Rectangle {
         contentItem: Row {
             spacing: 4
             AccentIcon { anchors.verticalCenter: parent.verticalCenter; name: "plus"; baseSize: 12 }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: selectButton.title; color: Colors.accent; font.weight: Font.Medium; FontScaled.size: 12 }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: selectButton.title; color: Colors.accentText; font.weight: Font.Medium; FontScaled.size: 12 }
         }
     }
     component TagChip: Rectangle {
@@ -105,7 +105,7 @@ Rectangle {
             id: chipRow
             anchors.centerIn: parent
             spacing: 4
-            Text { anchors.verticalCenter: parent.verticalCenter; text: tagChip.title; color: Colors.accent; FontScaled.size: 12; Accessible.role: Accessible.StaticText; Accessible.name: text }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: tagChip.title; color: Colors.accentText; FontScaled.size: 12; Accessible.role: Accessible.StaticText; Accessible.name: text }
             AbstractButton {
                 id: chipRemove
                 anchors.verticalCenter: parent.verticalCenter
@@ -133,7 +133,7 @@ Rectangle {
         Accessible.checked: optionChip.chosen
         background: Rectangle {
             radius: 6
-            color: optionChip.chosen ? Colors.accent : Colors.hoverFill
+            color: optionChip.chosen ? Colors.accentFill : Colors.hoverFill
             border.width: optionChip.visualFocus ? 2 : 0
             border.color: Colors.accentMuted
         }
@@ -206,7 +206,7 @@ Rectangle {
             Text {
                 Layout.alignment: Qt.AlignBaseline
                 text: qsTr("完善信息，方便管理与展示")
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -305,7 +305,7 @@ Rectangle {
                                                 horizontalAlignment: Text.AlignHCenter
                                                 wrapMode: Text.Wrap
                                                 text: qsTr("从网盘选择封面")
-                                                color: Colors.accent
+                                                color: Colors.accentText
                                                 font.weight: Font.Medium
                                                 FontScaled.size: 12
                                             }
@@ -344,7 +344,7 @@ Rectangle {
                                 Text {
                                     Layout.alignment: Qt.AlignHCenter
                                     text: qsTr("建议 3:4 海报")
-                                    color: Colors.textTertiary
+                                    color: Colors.textTertiaryReadable
                                     FontScaled.size: 11
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
@@ -371,7 +371,7 @@ Rectangle {
                                             rightPadding: 10
                                             text: root.model.title
                                             placeholderText: qsTr("请输入名称")
-                                            placeholderTextColor: Colors.textTertiary
+                                            placeholderTextColor: Colors.textTertiaryReadable
                                             color: Colors.textPrimary
                                             background: Item {}
                                             FontScaled.size: 14
@@ -426,7 +426,7 @@ Rectangle {
                                                     Layout.fillWidth: true
                                                     Layout.leftMargin: 10
                                                     text: root.sheet.countryLabel.length > 0 ? root.sheet.countryLabel : qsTr("选择国家/地区")
-                                                    color: root.sheet.countryLabel.length > 0 ? Colors.textPrimary : Colors.textTertiary
+                                                    color: root.sheet.countryLabel.length > 0 ? Colors.textPrimary : Colors.textTertiaryReadable
                                                     elide: Text.ElideRight
                                                     FontScaled.size: 14
                                                 }
@@ -454,7 +454,7 @@ Rectangle {
                                                     padding: 0
                                                     text: root.model.releaseDate
                                                     placeholderText: "YYYY-MM-DD"
-                                                    placeholderTextColor: Colors.textTertiary
+                                                    placeholderTextColor: Colors.textTertiaryReadable
                                                     color: Colors.textPrimary
                                                     background: Item {}
                                                     FontScaled.size: 14
@@ -527,7 +527,7 @@ Rectangle {
                                                     padding: 0
                                                     text: root.sheet.languageLabel
                                                     placeholderText: qsTr("如 国语")
-                                                    placeholderTextColor: Colors.textTertiary
+                                                    placeholderTextColor: Colors.textTertiaryReadable
                                                     color: Colors.textPrimary
                                                     background: Item {}
                                                     FontScaled.size: 14
@@ -639,7 +639,7 @@ Rectangle {
                                                 Layout.fillWidth: true
                                                 Layout.preferredWidth: 1
                                                 spacing: 6
-                                                Text { id: ratingLabel; text: ratingCell.cell.label; color: Colors.textSecondary; FontScaled.size: 12; Accessible.ignored: true }
+                                                Text { id: ratingLabel; text: ratingCell.cell.label; color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.ignored: true }
                                                 FieldBox {
                                                     id: ratingBox
                                                     Layout.fillWidth: true
@@ -656,7 +656,7 @@ Rectangle {
                                                             bottomPadding: 0
                                                             text: ratingCell.cell.text
                                                             placeholderText: qsTr("分")
-                                                            placeholderTextColor: Colors.textTertiary
+                                                            placeholderTextColor: Colors.textTertiaryReadable
                                                             color: Colors.textPrimary
                                                             background: Item {}
                                                             FontScaled.size: 13
@@ -706,7 +706,7 @@ Rectangle {
                                                         contentItem: ColumnLayout {
                                                             objectName: "mediaEditRatingList-" + ratingCell.cell.platform
                                                             spacing: 10
-                                                            Text { text: qsTr("%1评分").arg(ratingCell.cell.label); color: Colors.textSecondary; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
+                                                            Text { text: qsTr("%1评分").arg(ratingCell.cell.label); color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
                                                             GridLayout {
                                                                 Layout.fillWidth: true
                                                                 columns: 6
@@ -764,7 +764,7 @@ Rectangle {
                                                         padding: 0
                                                         text: extraField.cell.value
                                                         placeholderText: qsTr(extraField.cell.placeholder)
-                                                        placeholderTextColor: Colors.textTertiary
+                                                        placeholderTextColor: Colors.textTertiaryReadable
                                                         color: Colors.textPrimary
                                                         background: Item {}
                                                         FontScaled.size: 14
@@ -800,7 +800,7 @@ Rectangle {
                                                     contentItem: ColumnLayout {
                                                         objectName: "mediaEditExtraList-" + extraField.cell.kind
                                                         spacing: 10
-                                                        Text { text: qsTr("%1常用值").arg(qsTr(extraField.cell.label)); color: Colors.textSecondary; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
+                                                        Text { text: qsTr("%1常用值").arg(qsTr(extraField.cell.label)); color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
                                                         Flow {
                                                             Layout.fillWidth: true
                                                             spacing: 8
@@ -850,7 +850,7 @@ Rectangle {
                                     x: 12
                                     y: 12
                                     text: qsTr("简单描述一下这个详情")
-                                    color: Colors.textTertiary
+                                    color: Colors.textTertiaryReadable
                                     FontScaled.size: 14
                                     Accessible.ignored: true
                                 }
@@ -860,7 +860,7 @@ Rectangle {
                                     anchors.bottom: parent.bottom
                                     anchors.margins: 10
                                     text: root.sheet.descriptionCount
-                                    color: Colors.textTertiary
+                                    color: Colors.textTertiaryReadable
                                     FontScaled.size: 11
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
@@ -877,7 +877,7 @@ Rectangle {
                         rightPadding: 4
                         wrapMode: Text.Wrap
                         text: root.model.errorMessage
-                        color: Colors.red
+                        color: Colors.dangerText
                         FontScaled.size: 12
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

@@ -36,7 +36,7 @@ Flow {
             onClicked: root.chosen(index)
             background: Rectangle {
                 radius: 6
-                color: chip.current ? Colors.accent : Qt.rgba(0.5, 0.5, 0.5, 0.12)
+                color: chip.current ? Colors.accentFill : Qt.rgba(0.5, 0.5, 0.5, 0.12)
                 border.width: chip.visualFocus ? 2 : 0
                 border.color: Colors.accentMuted
             }

@@ -242,7 +242,7 @@ Item {
                         y: 10
                         visible: root.rows.count > 0
                         text: root.filter.countText
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 12
                     }
                     ListenErrorState {
@@ -261,7 +261,7 @@ Item {
                         anchors.centerIn: parent
                         visible: !root.filter.hasError && !root.filter.isLoading && root.rows.count === 0
                         text: qsTr(root.emptyText)
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 13
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

@@ -95,7 +95,7 @@ Item {
         Text {
             objectName: root.library + "FullListTotal"
             text: root.list.totalText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
         }
         BusyIndicator {
@@ -119,7 +119,7 @@ Item {
             contentItem: Row {
                 spacing: 4
                 ClientIcon { anchors.verticalCenter: parent.verticalCenter; asset: "client_delete"; size: 14; color: Colors.red }
-                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("清空记录"); color: Colors.red; FontScaled.size: 12 }
+                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("清空记录"); color: Colors.dangerText; FontScaled.size: 12 }
             }
         }
         AbstractButton {
@@ -132,7 +132,7 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: qsTr(root.createText)
             onClicked: root.create()
-            background: Rectangle { radius: 8; color: Colors.accent; border.width: createButton.visualFocus ? 2 : 0; border.color: Colors.white }
+            background: Rectangle { radius: 8; color: Colors.accentFill; border.width: createButton.visualFocus ? 2 : 0; border.color: Colors.white }
             contentItem: Row {
                 spacing: 6
                 ClientIcon { anchors.verticalCenter: parent.verticalCenter; asset: "client_add_folder"; size: 15; color: Colors.white }
@@ -179,7 +179,7 @@ Item {
             anchors.centerIn: parent
             visible: !root.list.hasError && root.rows.count === 0 && !root.list.isLoading
             text: qsTr("暂无内容")
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -263,7 +263,7 @@ Item {
                     topPadding: entry.index === 0 ? 8 : 18
                     bottomPadding: 6
                     text: entry.dayHeader
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     font.weight: Font.DemiBold
                     FontScaled.size: 14
                     Accessible.role: Accessible.Heading
@@ -316,7 +316,7 @@ Item {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                color: Colors.textSecondary
+                                color: Colors.textSecondaryReadable
                                 FontScaled.size: 11
                             }
                         }

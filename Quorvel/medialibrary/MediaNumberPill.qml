@@ -34,7 +34,7 @@ AbstractButton {
     background: Rectangle {
         radius: 6
         color: !root.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.12)
-             : root.library === "watch" ? Colors.accent : Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.12)
+             : root.library === "watch" ? Colors.accentFill : Qt.rgba(Colors.accentFill.r, Colors.accentFill.g, Colors.accentFill.b, 0.12)
         border.width: root.visualFocus ? 2 : 0
         border.color: root.library === "watch" && root.hovered ? Colors.white : Colors.accent
     }
@@ -42,8 +42,8 @@ AbstractButton {
         text: root.text
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: root.library === "watch" ? (root.hovered ? Colors.white : Colors.textSecondary)
-                                        : (root.hovered ? Colors.accent : Colors.textPrimary)
+        color: root.library === "watch" ? (root.hovered ? Colors.white : Colors.textSecondaryReadable)
+                                        : (root.hovered ? Colors.accentText : Colors.textPrimary)
         font.weight: root.library === "watch" ? Font.Medium : Font.Normal
         FontScaled.size: 13
     }

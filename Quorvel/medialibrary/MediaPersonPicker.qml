@@ -171,7 +171,7 @@ Rectangle {
                                     id: genderText
                                     text: qsTr(genderChip.modelData)
                                     horizontalAlignment: Text.AlignHCenter
-                                    color: genderChip.chosen ? Colors.accent : Colors.textSecondary
+                                    color: genderChip.chosen ? Colors.accentText : Colors.textSecondaryReadable
                                     font.weight: genderChip.chosen ? Font.Medium : Font.Normal
                                     FontScaled.size: 12
                                 }
@@ -206,7 +206,7 @@ Rectangle {
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: pickerState.orderTitle
-                                    color: Colors.textSecondary
+                                    color: Colors.textSecondaryReadable
                                     FontScaled.size: 12
                                 }
                                 SystemSymbol {
@@ -250,7 +250,7 @@ Rectangle {
                         visible: text.length > 0
                         text: pickerState.emptyText
                         wrapMode: Text.Wrap
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 12
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -295,7 +295,7 @@ Rectangle {
                                 text: qsTr(letterButton.modelData)
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
-                                color: letterButton.chosen ? Colors.accent : Colors.textTertiary
+                                color: letterButton.chosen ? Colors.accentText : Colors.textTertiaryReadable
                                 font.weight: letterButton.chosen ? Font.Bold : Font.Normal
                                 FontScaled.size: 10
                             }

@@ -32,7 +32,7 @@ AbstractButton {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(root.title)
-                color: Colors.accent
+                color: Colors.accentText
                 FontScaled.size: 12
             }
         }

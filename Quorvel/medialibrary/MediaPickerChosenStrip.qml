@@ -31,7 +31,7 @@ Rectangle {
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: 4
             text: qsTr("已选：")
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -42,7 +42,7 @@ Rectangle {
             Layout.topMargin: 4
             visible: root.empty
             text: qsTr("暂未选择")
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -70,7 +70,7 @@ Rectangle {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: chip.modelData.name
-                            color: Colors.accent
+                            color: Colors.accentText
                             FontScaled.size: 12
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text

@@ -32,7 +32,7 @@ PlainRadioRow {
     contentItem: Text {
         text: root.title
         elide: Text.ElideRight
-        color: root.active ? Colors.accent : Colors.textPrimary
+        color: root.active ? Colors.accentText : Colors.textPrimary
         font.weight: root.active ? Font.DemiBold : Font.Normal
         FontScaled.size: 14
     }

@@ -38,7 +38,7 @@ RowLayout {
             Layout.minimumWidth: 0
             text: qsTr(root.hint)
             wrapMode: Text.Wrap
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -25,7 +25,7 @@ PlainCheckRow {
     Accessible.name: root.caption
     background: Rectangle {
         radius: 6
-        color: root.chosen ? Colors.accent : Colors.hoverFill
+        color: root.chosen ? Colors.accentFill : Colors.hoverFill
         border.width: root.visualFocus ? 2 : 0
         border.color: Colors.accentMuted
     }

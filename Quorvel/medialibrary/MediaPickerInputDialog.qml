@@ -101,7 +101,7 @@ Item {
                         objectName: "pickerDialogField"
                         Layout.fillWidth: true
                         placeholderText: root.placeholder
-                        placeholderTextColor: Colors.textTertiary
+                        placeholderTextColor: Colors.textTertiaryReadable
                         color: Colors.textPrimary
                         text: root.text
                         background: null

@@ -50,7 +50,7 @@ Popup {
                 }
                 contentItem: Text {
                     text: qsTr(entry.modelData.title)
-                    color: entry.modelData.destructive ? Colors.danger : Colors.textPrimary
+                    color: entry.modelData.destructive ? Colors.dangerText : Colors.textPrimary
                     FontScaled.size: 13
                 }
                 KeyNavigation.down: entry

@@ -50,7 +50,7 @@ ColumnLayout {
                 Accessible.name: chip.modelData.name
                 background: Rectangle {
                     radius: 6
-                    color: chip.modelData.chosen ? Colors.accent : Colors.hoverFill
+                    color: chip.modelData.chosen ? Colors.accentFill : Colors.hoverFill
                     border.width: chip.visualFocus ? 2 : 0
                     border.color: Colors.accentMuted
                 }

@@ -38,7 +38,7 @@ Rectangle {
             objectName: "pickerSearchField"
             Layout.fillWidth: true
             placeholderText: qsTr(root.placeholder)
-            placeholderTextColor: Colors.textTertiary
+            placeholderTextColor: Colors.textTertiaryReadable
             color: Colors.textPrimary
             text: root.text
             background: null

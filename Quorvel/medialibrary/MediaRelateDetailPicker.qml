@@ -52,7 +52,7 @@ Rectangle {
                 objectName: root.names + "Count"
                 visible: root.model.selectedCount > 0
                 text: root.model.countText
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -117,7 +117,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     text: root.model.emptyText
                     textFormat: Text.PlainText
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -178,7 +178,7 @@ Rectangle {
                                 Layout.fillWidth: true
                                 objectName: root.names + "RowTitle"
                                 // The keyword read here, so that the marks follow the field.
-                                text: root.model.markedTitle(row.title, root.model.keyword, Colors.accent)
+                                text: root.model.markedTitle(row.title, root.model.keyword, Colors.accentText)
                                 textFormat: Text.StyledText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -192,7 +192,7 @@ Rectangle {
                                 text: row.artistHint
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                color: Colors.textSecondary
+                                color: Colors.textSecondaryReadable
                                 FontScaled.size: 11
                             }
                         }

@@ -93,7 +93,7 @@ Rectangle {
                         Layout.fillWidth: true
                         text: qsTr("主详情及其关联文件始终会分享，勾选后额外分享其下一级关联详情及各自的关联文件，更深层级不分享。")
                         wrapMode: Text.Wrap
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 11
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

@@ -71,7 +71,7 @@ Item {
                 implicitWidth: addRow.implicitWidth
                 implicitHeight: 32
                 radius: 8
-                color: Colors.accent
+                color: Colors.accentFill
                 Row {
                     id: addRow
                     height: parent.height
@@ -160,7 +160,7 @@ Item {
                     contentItem: Text {
                         text: qsTr(tabButton.modelData)
                         verticalAlignment: Text.AlignVCenter
-                        color: tabButton.chosen ? Colors.accent : Colors.textSecondary
+                        color: tabButton.chosen ? Colors.accentText : Colors.textSecondaryReadable
                         font.weight: tabButton.chosen ? Font.DemiBold : Font.Normal
                         FontScaled.size: 14
                     }
@@ -187,7 +187,7 @@ Item {
                         objectName: root.library + "SearchField"
                         Layout.fillWidth: true
                         placeholderText: root.searchPrompt
-                        placeholderTextColor: Colors.iconTertiary
+                        placeholderTextColor: Colors.textTertiaryReadable
                         color: Colors.textPrimary
                         text: root.screen.searchText
                         background: null

@@ -91,7 +91,7 @@ Item {
                             objectName: root.library + "ShelfCount_" + block.modelData
                             visible: block.total.length > 0
                             text: "(" + block.total + ")"
-                            color: Colors.textSecondary
+                            color: Colors.textSecondaryReadable
                             FontScaled.size: 13
                         }
                         Item { Layout.fillWidth: true }
@@ -104,7 +104,7 @@ Item {
                             background: Rectangle { color: "transparent"; radius: 4; border.width: more.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
                             contentItem: Row {
                                 spacing: 2
-                                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("查看更多"); color: Colors.accent; FontScaled.size: 12 }
+                                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("查看更多"); color: Colors.accentText; FontScaled.size: 12 }
                                 ClientIcon { anchors.verticalCenter: parent.verticalCenter; asset: "client_arrow_right"; size: 9; color: Colors.accent }
                             }
                         }
@@ -142,7 +142,7 @@ Item {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.emptyLine
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 13
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

@@ -128,7 +128,7 @@ Rectangle {
                         topPadding: 16
                         text: qsTr("暂无类型，点右上「添加类型」")
                         wrapMode: Text.Wrap
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 12
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -174,7 +174,7 @@ Rectangle {
                         visible: !pickerState.hasActiveType
                         text: qsTr("请先在左侧选择类型")
                         wrapMode: Text.Wrap
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 13
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

@@ -171,7 +171,7 @@ Item {
                 lineHeightMode: Text.FixedHeight
                 lineHeight: fontInfo.pixelSize * 1.2 + 4
                 text: qsTr(root.desc)
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 14
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -204,7 +204,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         text: qsTr(root.secondary)
-                        color: Colors.accent
+                        color: Colors.accentText
                         font.weight: Font.DemiBold
                         FontScaled.size: 16
                     }
@@ -221,7 +221,7 @@ Item {
                     Keys.onReturnPressed: root.buy(true)
                     background: Rectangle {
                         radius: 6
-                        color: Colors.accent
+                        color: Colors.accentFill
                         border.width: primaryButton.activeFocus ? 2 : 0
                         border.color: Colors.accentHover
                     }

@@ -33,7 +33,7 @@ Rectangle {
         wrapMode: Text.Wrap
         lineHeightMode: Text.FixedHeight
         lineHeight: metrics.height + 4
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -101,7 +101,7 @@ Rectangle {
                     objectName: "versionLine"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.model.versionLine
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -190,7 +190,7 @@ Rectangle {
 
             background: Rectangle {
                 radius: 10
-                color: Colors.accent
+                color: Colors.accentFill
                 border.width: button.visualFocus ? 2 : 0
                 border.color: Colors.accentMuted
             }

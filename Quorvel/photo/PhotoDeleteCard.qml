@@ -131,7 +131,7 @@ Item {
 
                         background: Rectangle {
                             radius: 6
-                            color: PhotoViewerColors.red
+                            color: Colors.dangerFill
                             border.width: deleteButton.visualFocus ? 1 : 0
                             border.color: PhotoViewerColors.white
                         }

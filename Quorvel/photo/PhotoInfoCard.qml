@@ -226,7 +226,7 @@ Item {
 
                                     contentItem: Text {
                                         text: step.modelData.title
-                                        color: PhotoViewerColors.accent
+                                        color: Colors.accentTextOnDark
                                         font.underline: link.visualFocus
                                         FontScaled.size: 13
                                     }

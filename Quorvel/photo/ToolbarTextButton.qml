@@ -75,7 +75,7 @@ AbstractButton {
                 visible: root.caption.length > 0 && root.showsCaption
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.caption
-                color: root.foreground
+                color: Colors.readableText(root.foreground, Colors.scheme)
                 FontScaled.size: 13
                 Accessible.ignored: true
             }

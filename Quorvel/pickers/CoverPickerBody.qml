@@ -71,7 +71,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
             }
             AbstractButton {
@@ -108,7 +108,7 @@ Item {
                 panelWidth: 320
                 Column {
                     width: 320 - 32
-                    Text { text: qsTr("视图设置"); color: Colors.textSecondary; font.weight: Font.Medium; FontScaled.size: 12 }
+                    Text { text: qsTr("视图设置"); color: Colors.textSecondaryReadable; font.weight: Font.Medium; FontScaled.size: 12 }
                     Item { width: 1; height: 10 }
                     Rectangle {
                         width: parent.width
@@ -132,7 +132,7 @@ Item {
                         height: 25
                         Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: Colors.divider }
                     }
-                    Text { text: qsTr("排序"); color: Colors.textSecondary; font.weight: Font.Medium; FontScaled.size: 12 }
+                    Text { text: qsTr("排序"); color: Colors.textSecondaryReadable; font.weight: Font.Medium; FontScaled.size: 12 }
                     Item { width: 1; height: 10 }
                     Grid {
                         id: sortGrid

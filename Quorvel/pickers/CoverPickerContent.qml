@@ -28,7 +28,7 @@ Item {
             anchors.centerIn: parent
             spacing: 8
             BusyIndicator { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; running: parent.visible }
-            Text { objectName: "coverPickerPaging"; anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondary; FontScaled.size: 12 }
+            Text { objectName: "coverPickerPaging"; anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondaryReadable; FontScaled.size: 12 }
         }
     }
     component Check: SystemSymbol {
@@ -170,7 +170,7 @@ Item {
                 y: 84 + 6
                 width: parent.width
                 visible: root.marking
-                text: visible ? root.picker.nameHtml(overlay.cell.name, root.picker.search, Colors.accent) : ""
+                text: visible ? root.picker.nameHtml(overlay.cell.name, root.picker.search, Colors.accentText) : ""
                 textFormat: Text.StyledText
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideMiddle
@@ -222,7 +222,7 @@ Item {
                     anchors.right: mark.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.marking ? root.picker.nameHtml(row.name, root.picker.search, Colors.accent) : row.plainName
+                    text: root.marking ? root.picker.nameHtml(row.name, root.picker.search, Colors.accentText) : row.plainName
                     textFormat: root.marking ? Text.StyledText : Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -268,7 +268,7 @@ Item {
         Text {
             objectName: "coverPickerEmptyText"
             anchors.horizontalCenter: parent.horizontalCenter
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             textFormat: Text.PlainText
             text: emptyState.searchText ? (root.picker.searching ? qsTr("正在搜索中…")

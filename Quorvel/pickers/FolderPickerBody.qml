@@ -149,7 +149,7 @@ Item {
                 contentItem: Row {
                     spacing: 6
                     SystemSymbol { anchors.verticalCenter: parent.verticalCenter; name: "folder.badge.plus"; size: 13; color: Colors.accent }
-                    Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("新建文件夹"); color: Colors.accent; FontScaled.size: 13 }
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("新建文件夹"); color: Colors.accentText; FontScaled.size: 13 }
                 }
                 background: Rectangle { color: "transparent"; radius: 4; border.width: newFolderButton.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
                 onClicked: root.beginNewFolder()

@@ -61,9 +61,9 @@ Item {
         required property string name
         required property string plainName
         required property bool blocked
-        text: root.marking ? root.picker.nameHtml(name, root.picker.search, Colors.accent) : plainName
+        text: root.marking ? root.picker.nameHtml(name, root.picker.search, Colors.accentText) : plainName
         textFormat: root.marking ? Text.StyledText : Text.PlainText
-        color: blocked ? Colors.textTertiary : Colors.textPrimary
+        color: blocked ? Colors.textTertiaryReadable : Colors.textPrimary
         elide: Text.ElideRight
     }
 
@@ -71,7 +71,7 @@ Item {
         objectName: "folderPickerNewFolderName"
         text: root.newFolderName
         color: Colors.textPrimary
-        placeholderTextColor: Colors.textTertiary
+        placeholderTextColor: Colors.textTertiaryReadable
         background: null
         Accessible.name: qsTr("新建文件夹")
         onTextEdited: root.newFolderNameEdited(text)
@@ -87,7 +87,7 @@ Item {
             anchors.centerIn: parent
             spacing: 8
             BusyIndicator { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; running: parent.visible }
-            Text { objectName: "folderPickerPaging"; anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondary; FontScaled.size: 12 }
+            Text { objectName: "folderPickerPaging"; anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondaryReadable; FontScaled.size: 12 }
         }
     }
 
@@ -204,7 +204,7 @@ Item {
                         implicitHeight: badgeText.implicitHeight + 6
                         radius: height / 2
                         color: Colors.cardBackground
-                        Text { id: badgeText; anchors.centerIn: parent; text: root.badge; color: Colors.textTertiary; FontScaled.size: 11 }
+                        Text { id: badgeText; anchors.centerIn: parent; text: root.badge; color: Colors.textTertiaryReadable; FontScaled.size: 11 }
                     }
                 }
                 ClientIcon { visible: !row.blocked; anchors.centerIn: parent; asset: "client_arrow_right"; size: 11; color: Colors.borderStrong }
@@ -398,7 +398,7 @@ Item {
             width: Math.min(implicitWidth, root.width - 40)
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             textFormat: Text.PlainText
             text: {

@@ -25,13 +25,13 @@ Item {
         Row {
             visible: root.searchText
             anchors.verticalCenter: parent.verticalCenter
-            Text { text: qsTr("找到 "); color: Colors.textSecondary; FontScaled.size: 12 }
-            Text { objectName: "folderPickerResultCount"; text: String(root.picker.searchResultCount); color: Colors.accent; FontScaled.size: 12 }
-            Text { text: qsTr(" 个文件夹"); color: Colors.textSecondary; FontScaled.size: 12 }
-            Text { visible: root.picker.searchHasMore; text: qsTr("，滚动加载更多"); color: Colors.textTertiary; FontScaled.size: 12 }
+            Text { text: qsTr("找到 "); color: Colors.textSecondaryReadable; FontScaled.size: 12 }
+            Text { objectName: "folderPickerResultCount"; text: String(root.picker.searchResultCount); color: Colors.accentText; FontScaled.size: 12 }
+            Text { text: qsTr(" 个文件夹"); color: Colors.textSecondaryReadable; FontScaled.size: 12 }
+            Text { visible: root.picker.searchHasMore; text: qsTr("，滚动加载更多"); color: Colors.textTertiaryReadable; FontScaled.size: 12 }
         }
         // Browsing: 当前目录下有：[folder] N 个文件夹 筛选：…
-        Text { visible: !root.searchText; anchors.verticalCenter: parent.verticalCenter; text: qsTr("当前目录下有："); color: Colors.textSecondary; FontScaled.size: 12 }
+        Text { visible: !root.searchText; anchors.verticalCenter: parent.verticalCenter; text: qsTr("当前目录下有："); color: Colors.textSecondaryReadable; FontScaled.size: 12 }
         BundleImage { visible: !root.searchText; anchors.verticalCenter: parent.verticalCenter; name: "folder"; size: 16 }
         Text {
             visible: !root.searchText

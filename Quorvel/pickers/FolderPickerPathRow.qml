@@ -39,7 +39,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.picker.timeColumnTitle
-                    color: root.picker.sortedByTimeColumn ? Colors.accent : Colors.textTertiary
+                    color: root.picker.sortedByTimeColumn ? Colors.accentText : Colors.textTertiaryReadable
                     FontScaled.size: 12
                 }
                 ClientIcon {

@@ -35,7 +35,7 @@ Item {
                 objectName: "folderPickerRecentTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.picker.recentTitle
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -69,7 +69,7 @@ Item {
                             text: chip.modelData.name
                             textFormat: Text.PlainText
                             maximumLineCount: 1
-                            color: chip.modelData.blocked ? Colors.textTertiary : Colors.textPrimary
+                            color: chip.modelData.blocked ? Colors.textTertiaryReadable : Colors.textPrimary
                             FontScaled.size: 12
                         }
                     }

@@ -17,7 +17,7 @@ Item {
     implicitHeight: 34 + 2 * 12
 
     component SectionTitle: Text {
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         font.weight: Font.Medium
         FontScaled.size: 12
     }

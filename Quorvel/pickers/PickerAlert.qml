@@ -50,7 +50,7 @@ Popup {
             text: root.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -30,7 +30,7 @@ Flickable {
         contentItem: Text {
             text: crumb.label
             textFormat: Text.PlainText
-            color: crumb.current ? Colors.textPrimary : Colors.accent
+            color: crumb.current ? Colors.textPrimary : Colors.accentText
             FontScaled.size: 12
         }
         background: Rectangle { color: "transparent"; radius: 3; border.width: crumb.visualFocus ? 2 : 0; border.color: Colors.accentMuted }

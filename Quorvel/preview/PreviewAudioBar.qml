@@ -41,7 +41,7 @@ Rectangle {
             objectName: "previewAudioPosition"
             anchors.verticalCenter: parent.verticalCenter
             text: player.positionText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -96,7 +96,7 @@ Rectangle {
             objectName: "previewAudioDuration"
             anchors.verticalCenter: parent.verticalCenter
             text: player.durationText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
             Accessible.name: text

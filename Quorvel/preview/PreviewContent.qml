@@ -75,7 +75,7 @@ Item {
                 objectName: "previewHint"
                 anchors.centerIn: parent
                 text: qsTr(root.hintText)
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

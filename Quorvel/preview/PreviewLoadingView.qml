@@ -65,7 +65,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         visible: root.total > 0
         text: root.progressText
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 12
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -92,7 +92,7 @@ Column {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: qsTr("取消")
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
         }
     }

@@ -52,7 +52,7 @@ Rectangle {
             text: root.subtitle
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
             Accessible.name: text

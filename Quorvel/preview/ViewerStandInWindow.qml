@@ -41,7 +41,7 @@ Window {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: qsTr(root.detail)
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -228,7 +228,8 @@ PlainRadioRow {
                 anchors.centerIn: parent
                 text: root.card.badge
                 textFormat: Text.PlainText
-                color: root.colors.white
+                // Dark on the tab's light gradient, where white would not read at 4.5 : 1.
+                color: Colors.black
                 font.weight: Font.Medium
                 FontScaled.size: 12
             }

@@ -24,7 +24,8 @@ AbstractButton {
 
     background: Rectangle {
         radius: 6
-        color: root.prominent ? (root.down ? root.colors.accentStrong : root.colors.accent)
+        // The orange darkened to where its white title reads at 4.5 : 1 (#BD4E00: 4.94).
+        color: root.prominent ? (root.down ? Qt.darker(root.colors.accentStrong, 1.4) : Qt.darker(root.colors.accent, 1.35))
                               : (root.down || root.hovered ? root.colors.panelFill : root.colors.surface)
         border.width: root.activeFocus ? 2 : (root.prominent ? 0 : 1)
         border.color: root.activeFocus ? root.colors.link : root.colors.border

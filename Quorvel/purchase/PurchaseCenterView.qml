@@ -49,7 +49,7 @@ Rectangle {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: qsTr(tabButton.modelData.title)
                             color: root.colors.textPrimary
-                            opacity: tabButton.modelData.selected ? 1 : 0.5
+                            opacity: tabButton.modelData.selected ? 1 : 0.75
                             font.weight: tabButton.modelData.selected ? Font.DemiBold : Font.Normal
                             FontScaled.size: 15
                         }

@@ -55,7 +55,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("购物车")
                     color: root.colors.textPrimary
-                    opacity: 0.6
+                    opacity: 0.75
                     FontScaled.size: 11
                 }
             }
@@ -101,7 +101,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("开通前阅读并同意")
                 color: root.colors.textPrimary
-                opacity: 0.6
+                opacity: 0.75
                 FontScaled.size: 13
             }
             AbstractButton {
@@ -126,7 +126,7 @@ Rectangle {
                 width: Math.max(0, Math.min(implicitWidth, consent.room - consentLead.width - agreement.width))
                 text: qsTr("。") + qsTr("支付前请确认账号，会员权益生效后以页面说明为准。")
                 color: root.colors.textPrimary
-                opacity: 0.6
+                opacity: 0.75
                 elide: Text.ElideRight
                 FontScaled.size: 13
             }

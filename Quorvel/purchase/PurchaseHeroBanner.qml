@@ -48,7 +48,7 @@ Item {
             objectName: "purchaseBannerLine2"
             text: qsTr(root.theme.line2)
             color: root.colors.textPrimary
-            opacity: 0.6
+            opacity: 0.75
             FontScaled.size: 14
             Accessible.role: Accessible.StaticText
             Accessible.name: text

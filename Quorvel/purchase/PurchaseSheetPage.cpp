@@ -428,7 +428,7 @@ QStringList PurchaseSheetPage::giveSpaceTexts() const
     QStringList texts;
     if (!showsGiveSpace())
         return texts;
-    const QColor vivid = PurchasePalette::accentVivid.resolve(ColorScheme::light);
+    const QColor vivid = PurchaseColors::resolve(ColorScheme::light).accentVivid;
     const auto &info = *m_model->giveSpaceInfo();
     if (m_model->selectedProduct()->id == PurchaseProduct::promoProductID)
         texts.append(styled({{text("开通赠送")},
@@ -453,7 +453,7 @@ QStringList PurchaseSheetPage::giveSpaceParagraphs() const
     QStringList list;
     if (!showsGiveSpaceBox())
         return list;
-    const QColor danger = PurchasePalette::danger.resolve(ColorScheme::light);
+    const QColor danger = ReadableColors::dangerText.resolve(ColorScheme::light);
     for (const auto &paragraph : giveSpaceExplanation(*m_model->giveSpaceInfo(), QDateTime::currentDateTime()))
         list.append(styled(paragraph, danger));
     return list;
@@ -511,7 +511,7 @@ QString PurchaseSheetPage::balanceStyled() const
     for (const QVariant &piece : balancePieces())
         pieces.append({piece.toMap().value(QStringLiteral("text")).toString(), piece.toMap().value(QStringLiteral("strong")).toBool()});
     QString out;
-    const QString danger = PurchasePalette::danger.resolve(ColorScheme::light).name();
+    const QString danger = ReadableColors::dangerText.resolve(ColorScheme::light).name();
     for (const Piece &p : pieces)
         out += p.strong ? QStringLiteral("<font color=\"%1\">%2</font>").arg(danger, p.text.toHtmlEscaped()) : p.text.toHtmlEscaped();
     return out;

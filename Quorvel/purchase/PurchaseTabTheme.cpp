@@ -25,42 +25,43 @@ struct Shade {
 };
 
 // The colours of the membership (and currency), space, cloud-download and download-without-login
-// tabs, one row per field.
+// tabs, one row per field. The texts' colours are darker shades of the tabs' hues, so that small
+// text reads at 4.5 : 1 on the tabs' tinted cards, pills and buttons.
 struct ColourRow {
     QColor PurchaseTabTheme::*field;
     std::array<Shade, 4> byTab;
 };
 const std::array<ColourRow, 30> kColours = {{
-    {&PurchaseTabTheme::keywordColor, {{{0xFB5F09, 1}, {0x2777F8, 1}, {0x794FF4, 1}, {0x2777F8, 1}}}},
+    {&PurchaseTabTheme::keywordColor, {{{0xA63D03, 1}, {0x064EC2, 1}, {0x541FF1, 1}, {0x0754D1, 1}}}},
     {&PurchaseTabTheme::pageTop, {{{0xFFE8D2, 1}, {0xD4EDFF, 1}, {0xDDE0FF, 1}, {0xD4EDFF, 1}}}},
     {&PurchaseTabTheme::pageBody, {{{0xFFFBF9, 1}, {0xF7FEFF, 1}, {0xFAFAFF, 1}, {0xF7FEFF, 1}}}},
     {&PurchaseTabTheme::cardBorder, {{{0xEFD2B8, 1}, {0xB9D9E8, 1}, {0xCFCAF0, 1}, {0xB9D9E8, 1}}}},
     {&PurchaseTabTheme::footBgStart, {{{0xFEF7F4, 1}, {0xF1FBFF, 1}, {0xF5F6FE, 1}, {0xF1FAFF, 1}}}},
     {&PurchaseTabTheme::footBgEnd, {{{0xFFEEE2, 1}, {0xD6EFFF, 1}, {0xE1E2FE, 1}, {0xD1F1FF, 1}}}},
-    {&PurchaseTabTheme::priceColor, {{{0xFF8C2C, 1}, {0x3979BD, 1}, {0x7B5BDC, 1}, {0x3699B2, 1}}}},
-    {&PurchaseTabTheme::originalPriceColor, {{{0xA89C8C, 1}, {0x9DB2C4, 1}, {0xA99FC9, 1}, {0x9FBECB, 1}}}},
+    {&PurchaseTabTheme::priceColor, {{{0x974500, 1}, {0x2A588A, 1}, {0x5931D3, 1}, {0x246777, 1}}}},
+    {&PurchaseTabTheme::originalPriceColor, {{{0x675C4E, 1}, {0x42596D, 1}, {0x5A4C88, 1}, {0x3F6474, 1}}}},
     {&PurchaseTabTheme::selectedCardBgTop, {{{0xFFE0AA, 1}, {0x9DD6FF, 1}, {0xDBD3FF, 1}, {0xB7E1FB, 1}}}},
     {&PurchaseTabTheme::selectedCardBgBottom, {{{0xFFE0AA, 0.1}, {0xD4EDFF, 0.1}, {0xDBD3FF, 0.1}, {0xB7E1FB, 0.1}}}},
     {&PurchaseTabTheme::selectedBorder, {{{0xF66C00, 1}, {0x1273D4, 1}, {0x683FDF, 1}, {0x2777F8, 1}}}},
     {&PurchaseTabTheme::selectedFootStart, {{{0xFF7533, 1}, {0x238BDF, 1}, {0x6A63F5, 1}, {0x3F88FD, 1}}}},
     {&PurchaseTabTheme::selectedFootEnd, {{{0xFFB87C, 1}, {0x7ACDEF, 1}, {0xBDAEF9, 1}, {0x00A8FF, 1}}}},
-    {&PurchaseTabTheme::selectedTitle, {{{0xFB5F09, 1}, {0x0465C7, 1}, {0x794FF4, 1}, {0x2777F8, 1}}}},
-    {&PurchaseTabTheme::selectedPrice, {{{0xFB5F09, 1}, {0x0465C7, 1}, {0x794FF4, 1}, {0x2777F8, 1}}}},
-    {&PurchaseTabTheme::selectedOriginalPrice, {{{0xE85A09, 0.45}, {0x093F79, 0.45}, {0x5633BB, 0.45}, {0x0C5D7E, 0.45}}}},
+    {&PurchaseTabTheme::selectedTitle, {{{0xA63D03, 1}, {0x0356A9, 1}, {0x541FF1, 1}, {0x0754D1, 1}}}},
+    {&PurchaseTabTheme::selectedPrice, {{{0xA63D03, 1}, {0x0356A9, 1}, {0x541FF1, 1}, {0x0754D1, 1}}}},
+    {&PurchaseTabTheme::selectedOriginalPrice, {{{0x675C4E, 1}, {0x42596D, 1}, {0x5A4C88, 1}, {0x3F6474, 1}}}},
     {&PurchaseTabTheme::selectedShadow, {{{0xF88C37, 0.5}, {0x57A4F2, 0.5}, {0xAC92F9, 0.5}, {0x57A4F2, 0.5}}}},
     {&PurchaseTabTheme::descBgStart, {{{0xFFDCCB, 0}, {0xCBE3FF, 0}, {0xD4CBFF, 0}, {0xCBE3FF, 0}}}},
     {&PurchaseTabTheme::descBgEnd, {{{0xFFE4D4, 0.7}, {0xD4EDFF, 0.7}, {0xDFDCFF, 0.7}, {0xD4EDFF, 0.7}}}},
     {&PurchaseTabTheme::descBorder, {{{0xC98A5B, 0.3}, {0x5B99C9, 0.3}, {0x996EDC, 0.3}, {0x5B99C9, 0.3}}}},
     {&PurchaseTabTheme::checkBg, {{{0xFB5F09, 1}, {0x2777F8, 1}, {0x2777F8, 1}, {0x2777F8, 1}}}},
     {&PurchaseTabTheme::pillBg, {{{0xFFF5EA, 1}, {0xEAF8FF, 1}, {0xEAEAFF, 1}, {0xEAF8FF, 1}}}},
-    {&PurchaseTabTheme::pillText, {{{0xD47215, 1}, {0x2268A0, 1}, {0x7957DD, 1}, {0x2777F8, 1}}}},
+    {&PurchaseTabTheme::pillText, {{{0x8E4D0E, 1}, {0x1E5A8B, 1}, {0x5B31D5, 1}, {0x0754D1, 1}}}},
     {&PurchaseTabTheme::guideBorder, {{{0xFDEBE1, 1}, {0xE1EEFD, 1}, {0xE4E1FD, 1}, {0xE1EEFD, 1}}}},
     {&PurchaseTabTheme::guideCheck, {{{0xB06B0B, 1}, {0x2268A0, 1}, {0x5633BB, 1}, {0x2777F8, 1}}}},
-    {&PurchaseTabTheme::summaryPrice, {{{0xFB5F09, 1}, {0x0465C7, 1}, {0x794FF4, 1}, {0x2777F8, 1}}}},
-    {&PurchaseTabTheme::summarySave, {{{0xD47215, 1}, {0x2268A0, 1}, {0x7957DD, 1}, {0x2281A0, 1}}}},
-    {&PurchaseTabTheme::summaryOrig, {{{0x1A2734, 0.3}, {0x1A2734, 0.3}, {0x1A2734, 0.3}, {0x2777F8, 1}}}},
+    {&PurchaseTabTheme::summaryPrice, {{{0xA63D03, 1}, {0x0356A9, 1}, {0x541FF1, 1}, {0x0754D1, 1}}}},
+    {&PurchaseTabTheme::summarySave, {{{0x8E4D0E, 1}, {0x1E5A8B, 1}, {0x5B31D5, 1}, {0x1B667E, 1}}}},
+    {&PurchaseTabTheme::summaryOrig, {{{0x1A2734, 0.72}, {0x1A2734, 0.72}, {0x1A2734, 0.72}, {0x0754D1, 1}}}},
     {&PurchaseTabTheme::payButtonBg, {{{0xFCD4AA, 1}, {0xA9DBFD, 1}, {0xD1C8FF, 1}, {0x2793F8, 0.2}}}},
-    {&PurchaseTabTheme::payButtonText, {{{0x5A2202, 1}, {0x022D5B, 1}, {0x270390, 1}, {0x2777F8, 1}}}},
+    {&PurchaseTabTheme::payButtonText, {{{0x5A2202, 1}, {0x022D5B, 1}, {0x270390, 1}, {0x0754D1, 1}}}},
 }};
 
 // The texts and art of the five tabs, in the order of PurchaseTab.
@@ -125,7 +126,7 @@ PurchaseColors PurchaseColors::resolve(ColorScheme scheme)
     c.accent = PurchasePalette::accent.resolve(scheme);
     c.ink = PurchasePalette::textPrimary.resolve(scheme);
     c.cardSurface = PurchasePalette::surface.resolve(scheme);
-    c.error = PurchasePalette::danger.resolve(scheme);
+    c.error = ReadableColors::dangerText.resolve(scheme);
     c.success = PurchasePalette::success.resolve(scheme);
     c.warning = PurchasePalette::warning.resolve(scheme);
     c.noticeBackground = PurchasePalette::noticeBackground.resolve(scheme);
@@ -151,12 +152,25 @@ PurchaseColors PurchaseColors::resolve(ColorScheme scheme)
     c.hairline = rgba(0x000000, 0.05);
     c.textPrimary = Palette::textPrimary.resolve(scheme);
     c.textSecondary = Palette::textSecondary.resolve(scheme);
-    c.textTertiary = Palette::textTertiary.resolve(scheme);
-    c.link = Palette::accent.resolve(scheme);
+    // The purchase views draw these in small text: the shades that read at 4.5 : 1.
+    c.textTertiary = ReadableColors::textTertiary.resolve(scheme);
+    c.link = ReadableColors::accentText.resolve(scheme);
     c.border = Palette::outline.resolve(scheme);
     c.divider = Palette::divider.resolve(scheme);
     c.surface = Palette::surface.resolve(scheme);
     c.white = rgb(0xFFFFFF);
+    // The colours the purchase views draw small text in (and the fills under small white text),
+    // darkened in light to where they read at 4.5 : 1 on white and on the warm tints.
+    if (scheme == ColorScheme::light) {
+        c.coral = rgb(0xD52100);
+        c.warning = rgb(0xC24400);
+        c.accentStrong = rgb(0xC43E00);
+        c.accentVivid = rgb(0xD14300);
+        c.success = rgb(0x148550);
+        c.floatingPay = rgb(0xD14300);
+        c.couponStart = rgb(0xDE2800);
+        c.couponEnd = rgb(0xE61D00);
+    }
     return c;
 }
 

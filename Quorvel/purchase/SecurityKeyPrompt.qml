@@ -100,7 +100,7 @@ Item {
                 wrapMode: Text.Wrap
                 text: root.kind === PurchaseCenterModel.KeyPromptKind.korrin
                       ? qsTr("Korrin支付金额超过免密额度，请输入安全密钥") : qsTr("使用钱包余额支付需验证安全密钥")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -168,7 +168,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: root.model.payment.keyPromptError
-                color: root.dark ? "#FF6B6B" : "#F44336"
+                color: root.dark ? "#FF6B6B" : "#C62828"
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -191,7 +191,7 @@ Item {
                     text: qsTr("确定")
                     FontScaled.size: 13
                     Accessible.name: text
-                    palette.button: confirm.enabled ? Colors.accent : Colors.accentMuted
+                    palette.button: confirm.enabled ? Colors.accentFill : Colors.accentMuted
                     palette.buttonText: "white"
                     onClicked: root.model.submitSecurityKey(root.digits)
                     contentItem: Row {
@@ -223,7 +223,7 @@ Item {
                 onClicked: root.keySettingsRequested()
                 contentItem: Text {
                     text: qsTr("忘记安全密钥？")
-                    color: Colors.accent
+                    color: Colors.accentText
                     font.underline: link.hovered || link.visualFocus
                     FontScaled.size: 11
                 }

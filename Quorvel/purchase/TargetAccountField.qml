@@ -224,7 +224,7 @@ Column {
         objectName: "targetAccountUnregistered"
         visible: root.sheet.accountUnregistered
         text: qsTr("该手机号未注册，将会自动开通Zarn账号并充值会员服务")
-        color: root.colors.accent
+        color: root.colors.accentStrong
         FontScaled.size: 11
         Accessible.role: Accessible.StaticText
         Accessible.name: text

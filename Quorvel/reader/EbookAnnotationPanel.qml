@@ -88,7 +88,7 @@ Item {
         y: searchBar.y + searchBar.height + 10
         width: parent.width - 28
         text: root.panel.countText
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 12
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -215,7 +215,7 @@ Item {
                             textFormat: Text.StyledText
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            color: Colors.accent
+                            color: Colors.accentText
                             font.weight: Font.Medium
                             FontScaled.size: 13
                         }
@@ -243,7 +243,7 @@ Item {
                                 }
                                 Text {
                                     text: row.modelData.badge !== undefined ? qsTr(row.modelData.badge) : ""
-                                    color: row.modelData.badgeColor !== undefined ? row.modelData.badgeColor : Colors.accent
+                                    color: row.modelData.badgeColor !== undefined ? row.modelData.badgeColor : Colors.accentText
                                     font.weight: Font.Medium
                                     FontScaled.size: 10
                                 }
@@ -254,7 +254,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: row.modelData.styleLabel !== undefined ? row.modelData.styleLabel : ""
                             textFormat: Text.PlainText
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 11
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -306,7 +306,7 @@ Item {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                 }
                 Item {
@@ -321,7 +321,7 @@ Item {
                         textFormat: Text.StyledText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 11
                     }
                     Text {
@@ -329,7 +329,7 @@ Item {
 
                         anchors.right: parent.right
                         text: row.modelData.date
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 11
                     }
                 }
@@ -356,7 +356,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: qsTr(root.panel.emptyTitle)
             wrapMode: Text.Wrap
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -368,7 +368,7 @@ Item {
             visible: text.length > 0
             text: root.panel.emptyHint.length > 0 ? qsTr(root.panel.emptyHint) : ""
             wrapMode: Text.Wrap
-            color: Colors.textQuaternary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -52,7 +52,7 @@ Item {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("慢")
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 11
         }
         Slider {
@@ -71,14 +71,14 @@ Item {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("快")
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 11
         }
         Text {
             objectName: "autoTurnStep"
             anchors.verticalCenter: parent.verticalCenter
             text: root.view.autoTurnSpeedText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -142,7 +142,7 @@ Popup {
                         y: 6
                         width: infoRows.labelWidth
                         text: row.modelData.label
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 12
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

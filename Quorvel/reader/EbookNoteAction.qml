@@ -60,7 +60,7 @@ AbstractButton {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(root.title)
-                color: root.textColor
+                color: Colors.readableText(root.textColor, Colors.scheme)
                 FontScaled.size: 14
             }
         }

@@ -115,7 +115,7 @@ Popup {
                 wrapMode: Text.Wrap
                 maximumLineCount: 4
                 elide: Text.ElideRight
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -184,7 +184,7 @@ Popup {
             anchors.bottomMargin: 8
             width: parent.width - 32
             text: root.sheets.viewerDate
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -210,7 +210,7 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 title: "删除"
                 asset: "client_delete"
-                textColor: Qt.rgba(0.941, 0.267, 0.220, 1)
+                textColor: Colors.dangerText
                 fill: Colors.surface
                 outline: Qt.rgba(0.941, 0.267, 0.220, 0.35)
                 onClicked: root.sheets.deleteViewed()
@@ -235,7 +235,7 @@ Popup {
                     title: "编辑"
                     asset: "client_pencil"
                     textColor: Colors.white
-                    fill: Colors.accent
+                    fill: Colors.accentFill
                     outline: "transparent"
                     onClicked: root.sheets.editViewed()
                 }

@@ -44,7 +44,7 @@ Rectangle {
             text: root.controller.chapterTitle
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -134,7 +134,7 @@ Rectangle {
             enabled: root.controller.searchEnabled
             placeholderText: qsTr("搜索书中内容")
             color: Colors.textPrimary
-            placeholderTextColor: Colors.textTertiary
+            placeholderTextColor: Colors.textTertiaryReadable
             FontScaled.size: 12
             leftPadding: 10
             rightPadding: 10

@@ -128,7 +128,7 @@ Item {
                     text: fixedLeftPage.failureText === "" ? "" : qsTr(fixedLeftPage.failureText)
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 13
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -157,7 +157,7 @@ Item {
                     text: fixedRightPage.failureText === "" ? "" : qsTr(fixedRightPage.failureText)
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 13
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -274,7 +274,8 @@ Item {
 
                 objectName: "readerPageNumber"
                 text: root.view.pageNumberText
-                color: Colors.textTertiary
+                // Drawn on the page: in the page's ink, which reads on every paper.
+                color: root.view.textColor
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -286,7 +287,7 @@ Item {
                 Text {
                     objectName: "readerChapterRemaining"
                     text: root.view.remainingText
-                    color: Colors.textTertiary
+                    color: root.view.textColor
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -294,7 +295,7 @@ Item {
                 Text {
                     objectName: "readerPercent"
                     text: root.view.percentText
-                    color: Colors.textTertiary
+                    color: root.view.textColor
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -442,7 +443,7 @@ Item {
             wrapMode: Text.Wrap
             text: root.view.errorText
             textFormat: Text.PlainText
-            color: Colors.textSecondary
+            color: root.view.textColor
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -35,7 +35,7 @@ AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(root.title)
-            color: root.tint
+            color: Colors.readableText(root.tint, Colors.scheme)
             font.underline: root.visualFocus
             FontScaled.size: 11
         }

@@ -35,7 +35,7 @@ Item {
 
             Text {
                 text: qsTranslate("EbookSettingsPanel", section.title)
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 font.weight: Font.Medium
                 FontScaled.size: 13
                 Accessible.role: Accessible.Heading
@@ -82,7 +82,7 @@ Item {
                 Accessible.name: modelData.label
                 background: Rectangle {
                     radius: 6
-                    color: chip.selected ? Colors.accent : "transparent"
+                    color: chip.selected ? Colors.accentFill : "transparent"
                     border.width: chip.visualFocus ? 2 : 1
                     border.color: chip.visualFocus ? Colors.accentHover : (chip.selected ? "transparent" : Colors.border)
                 }
@@ -110,7 +110,7 @@ Item {
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.WordWrap
                             text: chip.modelData.label
-                            color: chip.selected ? Colors.white : Colors.textSecondary
+                            color: chip.selected ? Colors.white : Colors.textSecondaryReadable
                             FontScaled.size: 13
                         }
                     }
@@ -123,7 +123,7 @@ Item {
     component Note: Text {
         width: parent ? parent.width : 0
         wrapMode: Text.Wrap
-        color: Colors.textTertiary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 11
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -149,7 +149,7 @@ Item {
             text: sizeButton.label
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            color: Colors.accent
+            color: Colors.accentText
             font.weight: Font.DemiBold
             FontScaled.size: 14
         }
@@ -309,7 +309,7 @@ Item {
                                     Text {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         text: qsTr("Aa")
-                                        color: tile.tint
+                                        color: Colors.readableText(tile.tint, Colors.scheme)
                                         font.family: tile.modelData.font.family
                                         font.bold: tile.modelData.font.bold
                                         font.pixelSize: 15
@@ -317,7 +317,7 @@ Item {
                                     Text {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         text: tile.modelData.label
-                                        color: tile.tint
+                                        color: Colors.readableText(tile.tint, Colors.scheme)
                                         FontScaled.size: 10
                                     }
                                 }
@@ -431,7 +431,7 @@ Item {
                                     Text {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         text: swatch.modelData.label
-                                        color: Colors.textSecondary
+                                        color: Colors.textSecondaryReadable
                                         FontScaled.size: 11
                                     }
                                 }
@@ -563,7 +563,7 @@ Item {
                         text: qsTr("恢复默认设置")
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 13
                     }
                     onClicked: root.panel.resetToDefaults()

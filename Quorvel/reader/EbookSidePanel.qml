@@ -16,7 +16,7 @@ Item {
     Binding {
         target: root.panel
         property: "accent"
-        value: Colors.accent
+        value: Colors.accentText
     }
     // The tabs keep their titles whole: a tab is 58 wide or as wide as its title needs, and when
     // the titles (a longer language, a larger text size) need more than the bar beside the close
@@ -79,7 +79,7 @@ Item {
 
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: qsTr(tab.modelData.title)
-                            color: tab.modelData.selected ? Colors.accent : Colors.textSecondary
+                            color: tab.modelData.selected ? Colors.accentText : Colors.textSecondaryReadable
                             font.weight: tab.modelData.selected ? Font.DemiBold : Font.Normal
                             font.underline: tab.visualFocus
                             FontScaled.size: 13
@@ -149,7 +149,7 @@ Item {
                 x: 14
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.panel.tocCountText
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -182,7 +182,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.panel.tocAscending ? qsTr("正序") : qsTr("倒序")
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         font.underline: orderButton.visualFocus
                         FontScaled.size: 12
                     }
@@ -258,7 +258,7 @@ Item {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    color: row.modelData.current ? Colors.accent : Colors.textPrimary
+                    color: row.modelData.current ? Colors.accentText : Colors.textPrimary
                     font.weight: row.modelData.level === 0 ? Font.Medium : Font.Normal
                     font.underline: row.visualFocus
                     FontScaled.size: row.modelData.level === 0 ? 14 : 13
@@ -271,7 +271,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: row.modelData.percent.length > 0
                     text: row.modelData.percent
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                 }
             }
@@ -368,7 +368,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("搜索历史")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     font.weight: Font.Medium
                     FontScaled.size: 13
                     Accessible.role: Accessible.Heading
@@ -400,7 +400,7 @@ Item {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTr("清空")
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             font.underline: clearHistory.visualFocus
                             FontScaled.size: 12
                         }
@@ -446,7 +446,7 @@ Item {
                                 contentItem: Text {
                                     text: chip.modelData.label
                                     textFormat: Text.PlainText
-                                    color: Colors.textSecondary
+                                    color: Colors.textSecondaryReadable
                                     font.underline: chipKeyword.visualFocus
                                     FontScaled.size: 12
                                 }
@@ -487,7 +487,7 @@ Item {
             y: fieldBox.y + fieldBox.height + 8
             visible: root.panel.resultCountText.length > 0
             text: root.panel.resultCountText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -551,7 +551,7 @@ Item {
                         text: hit.modelData.chapterTitle
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        color: Colors.accent
+                        color: Colors.accentText
                         FontScaled.size: 12
                     }
                     Text {

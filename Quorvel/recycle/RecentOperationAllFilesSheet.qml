@@ -50,7 +50,7 @@ Rectangle {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: root.sheet.totalText
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 12
         }
         AbstractButton {
@@ -156,7 +156,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: entry.modelData.sizeText.length > 0
                         text: entry.modelData.sizeText
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 11
                     }
                 }

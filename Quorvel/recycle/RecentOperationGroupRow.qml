@@ -98,14 +98,14 @@ Rectangle {
 
             anchors.centerIn: parent
             text: root.label
-            color: Colors.accent
+            color: Colors.accentText
             font.weight: Font.Medium
             FontScaled.size: 11
         }
     }
     component TimeText: Text {
         text: root.timeText
-        color: Colors.textTertiary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 11
     }
     // A file line: thumbnail, name (cut in the middle), size; the whole line opens the file.
@@ -139,7 +139,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: line.file.sizeText.length > 0
                 text: line.file.sizeText
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 11
             }
         }
@@ -193,7 +193,7 @@ Rectangle {
                 TimeText {}
                 Text {
                     text: qsTr("文件信息不可用")
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 11
                 }
             }
@@ -244,7 +244,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: single.file.sizeText.length > 0
                         text: single.file.sizeText
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 11
                     }
                     InfoButton {
@@ -257,14 +257,14 @@ Rectangle {
                     text: qsTr("原名：") + single.file.oldName
                     elide: Text.ElideRight
                     width: parent.width
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 11
                 }
                 Text {
                     objectName: "playProgress"
                     visible: single.file.progress.length > 0
                     text: single.file.progress
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 11
                 }
                 Row {
@@ -279,7 +279,7 @@ Rectangle {
                         onClicked: root.page.locate(single.file.parentId)
                         contentItem: Text {
                             text: qsTr("打开所在文件夹")
-                            color: Colors.accent
+                            color: Colors.accentText
                             FontScaled.size: 11
                         }
                     }
@@ -330,7 +330,7 @@ Rectangle {
                         Text {
                             anchors.centerIn: parent
                             text: root.overflow
-                            color: Colors.textSecondary
+                            color: Colors.textSecondaryReadable
                             font.weight: Font.Medium
                             FontScaled.size: 12
                         }
@@ -385,7 +385,7 @@ Rectangle {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.overflow
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 11
                         }
                         PlainButton {
@@ -394,7 +394,7 @@ Rectangle {
                             onClicked: root.page.showAllFiles(root.groupIndex, this)
                             contentItem: Text {
                                 text: qsTr("查看更多")
-                                color: Colors.accent
+                                color: Colors.accentText
                                 FontScaled.size: 11
                             }
                         }

@@ -54,7 +54,7 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr(placeholder.message)
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
         }
         Item {
@@ -74,7 +74,7 @@ Rectangle {
             onClicked: placeholder.pressed()
             background: Rectangle {
                 radius: 8
-                color: Colors.accent
+                color: Colors.accentFill
                 border.width: placeholderButton.visualFocus ? 2 : 0
                 border.color: Colors.accentMuted
             }
@@ -105,7 +105,7 @@ Rectangle {
         }
         contentItem: Text {
             text: textButton.text
-            color: textButton.tint
+            color: Colors.readableText(textButton.tint, Colors.scheme)
             FontScaled.size: 12
         }
     }
@@ -142,7 +142,7 @@ Rectangle {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: menuRow.text
-                color: menuRow.destructive ? Colors.red : Colors.textPrimary
+                color: menuRow.destructive ? Colors.dangerText : Colors.textPrimary
                 FontScaled.size: 13
             }
         }
@@ -179,7 +179,7 @@ Rectangle {
                         onClicked: root.page.chooseTab(chip.modelData.type)
                         background: Rectangle {
                             radius: height / 2
-                            color: chip.modelData.selected ? Colors.accent : Colors.cardBackground
+                            color: chip.modelData.selected ? Colors.accentFill : Colors.cardBackground
                             border.width: chip.visualFocus ? 2 : 0
                             border.color: Colors.accentMuted
                         }
@@ -189,7 +189,7 @@ Rectangle {
                             text: chip.modelData.name
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            color: chip.modelData.selected ? "white" : Colors.textSecondary
+                            color: chip.modelData.selected ? "white" : Colors.textSecondaryReadable
                             font.weight: chip.modelData.selected ? Font.DemiBold : Font.Normal
                             FontScaled.size: 13
                         }
@@ -313,14 +313,14 @@ Rectangle {
                 objectName: "recentCount"
                 visible: root.log.selectionCount === 0
                 text: root.page.countText
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
             }
             Text {
                 objectName: "recentSelected"
                 visible: root.log.selectionCount > 0
                 text: root.page.selectedText
-                color: Colors.accent
+                color: Colors.accentText
                 FontScaled.size: 12
             }
             TextButton {
@@ -388,7 +388,7 @@ Rectangle {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("加载中…")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                 }
             }
@@ -476,7 +476,7 @@ Rectangle {
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: line.countText
-                                    color: Colors.textTertiary
+                                    color: Colors.textTertiaryReadable
                                     FontScaled.size: 11
                                 }
                             }
@@ -548,7 +548,7 @@ Rectangle {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.log.isLoadingMore ? qsTr("加载中…") : qsTr("加载更多")
-                        color: Colors.accent
+                        color: Colors.accentText
                         FontScaled.size: 12
                     }
                 }
@@ -566,7 +566,7 @@ Rectangle {
         width: toastText.implicitWidth + 28
         height: toastText.implicitHeight + 18
         radius: height / 2
-        color: root.log.toastIsError ? Colors.red : Qt.rgba(0, 0, 0, 0.82)
+        color: root.log.toastIsError ? Colors.dangerFill : Qt.rgba(0, 0, 0, 0.82)
         Accessible.role: Accessible.AlertMessage
         Accessible.name: toastText.text
 

@@ -64,7 +64,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(header.title)
-                color: header.current ? Colors.accent : Colors.textTertiary
+                color: header.current ? Colors.accentText : Colors.textTertiaryReadable
                 FontScaled.size: 12
             }
             SortTriangle {
@@ -110,7 +110,7 @@ Item {
         }
         Text {
             text: qsTr("原位置")
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 12
             Layout.preferredWidth: root.locColW
         }
@@ -327,7 +327,7 @@ Item {
                 width: root.sizeColW
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.sizeText
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
             }
             RowText {
@@ -335,7 +335,7 @@ Item {
                 width: root.timeColW
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.timeText
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
             }
             // The folder the entry was deleted from, a link to it.
@@ -348,7 +348,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.location
                 elide: Text.ElideRight
-                color: Colors.accent
+                color: Colors.accentText
                 font.underline: (root.overLink && root.hoveredId === row.itemId) || link.activeFocus
                 activeFocusOnTab: true
                 FontScaled.size: 12

@@ -42,7 +42,7 @@ Popup {
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
             text: qsTr(root.message)
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -53,7 +53,7 @@ Item {
                 Text {
                     objectName: "recycleCount"
                     text: root.page.countText
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 13
                 }
                 Item {
@@ -86,7 +86,7 @@ Item {
                             objectName: "clearBinLabel"
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTr("清空回收站")
-                            color: root.bin.hasItems ? Qt.rgba(1, 61 / 255, 0, 1) : Colors.textTertiary
+                            color: root.bin.hasItems ? Colors.dangerText : Colors.textTertiaryReadable
                             FontScaled.size: 12
                         }
                     }
@@ -115,7 +115,7 @@ Item {
                             padding: 0
                             background: null
                             placeholderText: qsTr("搜索文件")
-                            placeholderTextColor: Colors.textTertiary
+                            placeholderTextColor: Colors.textTertiaryReadable
                             color: Colors.textPrimary
                             text: root.bin.searchText
                             onTextEdited: root.bin.searchText = text
@@ -216,7 +216,7 @@ Item {
                     Text {
                         objectName: "selectedCount"
                         text: root.page.selectedText
-                        color: Colors.accent
+                        color: Colors.accentText
                         font.weight: Font.DemiBold
                         FontScaled.size: 12
                         Layout.rightMargin: 8
@@ -232,7 +232,7 @@ Item {
                         objectName: "restoreProgress"
                         visible: root.bin.isRestoring
                         text: root.page.progressText
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 11
                     }
                     SelBarButton {
@@ -275,7 +275,7 @@ Item {
                         }
                         contentItem: Text {
                             text: qsTr("取消选择")
-                            color: Colors.accent
+                            color: Colors.accentText
                             FontScaled.size: 12
                         }
                     }
@@ -305,7 +305,7 @@ Item {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("加载中…")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                 }
             }
@@ -347,7 +347,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.bin.selectionCount > 0
                     text: root.page.selectedText
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 11
                 }
                 BusyIndicator {

@@ -58,7 +58,7 @@ Menu {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: entry.text
-                color: entry.foreground
+                color: Colors.readableText(entry.foreground, Colors.scheme)
                 FontScaled.size: 13
             }
         }

@@ -99,7 +99,7 @@ Rectangle {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTr("历史记录")
-                            color: root.model.showsHistory ? Colors.accent : Colors.textSecondary
+                            color: root.model.showsHistory ? Colors.accentText : Colors.textSecondaryReadable
                             FontScaled.size: 12
                         }
                     }
@@ -107,7 +107,7 @@ Rectangle {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("按 ESC 关闭")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -206,7 +206,7 @@ Rectangle {
                             objectName: "countLine"
                             leftPadding: 26
                             text: root.model.countLineText
-                            color: Colors.textSecondary
+                            color: Colors.textSecondaryReadable
                             FontScaled.size: 12
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -266,7 +266,7 @@ Rectangle {
                     objectName: "footerInfo"
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.model.showsHistory ? root.model.restoreSelectionText : qsTr("将应用到所选项目")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

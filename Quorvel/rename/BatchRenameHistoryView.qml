@@ -45,7 +45,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("返回")
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 13
                     }
                 }
@@ -71,7 +71,7 @@ Item {
         }
         Text {
             text: qsTr("仅显示当前所选项目的重命名记录")
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 10
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -122,7 +122,7 @@ Item {
         y: header.y + header.height + (parent.height - header.y - header.height - height) / 2
         visible: !list.visible
         text: qsTr("暂无重命名记录")
-        color: Colors.textTertiary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 12
         Accessible.role: Accessible.StaticText
         Accessible.name: text

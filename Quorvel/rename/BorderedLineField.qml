@@ -51,7 +51,7 @@ Rectangle {
         visible: field.length === 0 && field.preeditText.length === 0
         text: qsTr(root.placeholder)
         wrapMode: Text.Wrap
-        color: Colors.textQuaternary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 13
         Accessible.ignored: true
     }

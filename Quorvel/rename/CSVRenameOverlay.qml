@@ -94,7 +94,7 @@ Item {
                 }
                 Text {
                     text: qsTr("新名称为空时，文件名将保持不变")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 10
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -121,7 +121,7 @@ Item {
                             required property var modelData
                             width: modelData.wide ? headingRow.share : 44
                             text: qsTr(modelData.title)
-                            color: Colors.textSecondary
+                            color: Colors.textSecondaryReadable
                             FontScaled.size: 10
                             Accessible.role: Accessible.ColumnHeader
                             Accessible.name: text
@@ -163,7 +163,7 @@ Item {
                         Text {
                             width: 44
                             text: (line.index + 1) + "."
-                            color: Colors.textSecondary
+                            color: Colors.textSecondaryReadable
                             FontScaled.size: 12
                         }
                         Text {
@@ -182,8 +182,8 @@ Item {
                             textFormat: Text.PlainText
                             elide: Text.ElideMiddle
                             maximumLineCount: 1
-                            color: line.problem.length > 0 ? Colors.red
-                                   : line.csvNewName.length > 0 ? Colors.accent : Colors.textTertiary
+                            color: line.problem.length > 0 ? Colors.dangerText
+                                   : line.csvNewName.length > 0 ? Colors.accentText : Colors.textTertiaryReadable
                             FontScaled.size: 12
                             Accessible.role: Accessible.StaticText
                             Accessible.name: line.problem.length > 0 ? line.csvNewName + " " + line.problem : text

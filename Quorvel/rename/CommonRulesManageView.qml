@@ -180,7 +180,7 @@ Item {
         anchors.centerIn: parent
         visible: root.model.commonRuleList.length === 0
         text: qsTr("暂无常用组合")
-        color: Colors.textTertiary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 12
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -211,7 +211,7 @@ Item {
             }
             Text {
                 text: qsTr("删除后无法恢复。")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

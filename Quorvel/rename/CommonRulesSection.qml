@@ -43,7 +43,7 @@ Column {
         width: root.width
         wrapMode: Text.Wrap
         text: qsTr("暂无常用组合，可将下方规则保存为常用组合")
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 12
         Accessible.role: Accessible.StaticText
         Accessible.name: text

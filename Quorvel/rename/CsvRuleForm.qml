@@ -17,7 +17,7 @@ Row {
     Text {
         anchors.verticalCenter: parent.verticalCenter
         text: qsTr("选择CSV表格文件")
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 12
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -53,7 +53,7 @@ Row {
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
-                color: Colors.accent
+                color: Colors.accentText
                 FontScaled.size: 12
             }
         }

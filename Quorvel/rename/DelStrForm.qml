@@ -60,7 +60,7 @@ Column {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr(rangeRow.modelData.word)
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 10
                     }
                     NumberField {
@@ -83,7 +83,7 @@ Column {
             }
             Text {
                 text: "1~251"
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 10
             }
         }

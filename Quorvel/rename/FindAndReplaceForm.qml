@@ -61,7 +61,7 @@ Column {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("提示：留空表示删除查找到的内容")
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -28,7 +28,7 @@ Item {
             objectName: "formRowLabel"
             width: Math.min(implicitWidth, labelText.room)
             text: qsTr(root.label)
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             wrapMode: Text.WordWrap
             elide: Text.ElideRight
             maximumLineCount: 2
@@ -55,7 +55,7 @@ Item {
             id: star
             visible: root.isRequired
             text: "*"
-            color: Colors.red
+            color: Colors.dangerText
             FontScaled.size: 12
         }
     }

@@ -105,7 +105,7 @@ CheckBox {
         x: root.width - root.rightPadding - width
         y: root.topPadding + 3
         text: root.timeText
-        color: Colors.textTertiary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 10
     }
     leftPadding: 16

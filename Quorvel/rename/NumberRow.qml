@@ -26,7 +26,7 @@ Row {
     Text {
         anchors.verticalCenter: parent.verticalCenter
         text: "1~" + root.to
-        color: Colors.textTertiary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 10
         Accessible.role: Accessible.StaticText
         Accessible.name: text

@@ -121,7 +121,7 @@ Rectangle {
             text: root.problem
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Colors.red
+            color: Colors.dangerText
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -31,7 +31,7 @@ AbstractButton {
     background: Rectangle {
         visible: root.kind !== "plain" || root.visualFocus
         radius: 6
-        color: root.kind === "prominent" ? (root.hovered && root.enabled ? Colors.accentHover : root.tint)
+        color: root.kind === "prominent" ? (root.hovered && root.enabled ? Colors.accentFillHover : Colors.readableFill(root.tint, Colors.scheme))
              : root.kind === "plain" ? "transparent" : (root.hovered && root.enabled ? Colors.hoverFill : Colors.surface)
         border.width: root.visualFocus ? 2 : (root.kind === "bordered" ? 1 : 0)
         border.color: root.visualFocus ? Colors.accentMuted : Colors.outline
@@ -54,7 +54,7 @@ AbstractButton {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(root.title)
-                color: root.foreground
+                color: Colors.readableText(root.foreground, Colors.scheme)
                 FontScaled.size: root.fontSize
             }
         }

@@ -20,7 +20,7 @@ Rectangle {
         id: tagText
         anchors.centerIn: parent
         text: qsTr(root.label)
-        color: root.textColor
+        color: Colors.readableText(root.textColor, Colors.scheme)
         FontScaled.size: 10
     }
 }

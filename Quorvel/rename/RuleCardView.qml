@@ -50,7 +50,7 @@ Rectangle {
                     width: 18
                     height: 18
                     radius: 9
-                    color: Colors.accent
+                    color: Colors.accentFill
                     Text {
                         anchors.centerIn: parent
                         text: root.index + 1

@@ -22,7 +22,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: qsTr(root.model.tokenLabel(root.kind, root.token))
-        color: Colors.white
+        color: Colors.textOn(root.model.tokenColor(root.kind, root.token))
         FontScaled.size: 12
         Accessible.role: Accessible.StaticText
         Accessible.name: text

@@ -41,7 +41,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.chosen.length === 0
             text: qsTr("点击下方参数组合新名称")
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 10
         }
         Flow {
@@ -123,7 +123,7 @@ Column {
                                     : qsTr("注：当文件不为图片或参数无法获取时，添加不生效。")
         width: root.width
         wrapMode: Text.Wrap
-        color: Colors.red
+        color: Colors.dangerText
         FontScaled.size: 10
         Accessible.role: Accessible.StaticText
         Accessible.name: text

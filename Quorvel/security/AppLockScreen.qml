@@ -133,7 +133,7 @@ Rectangle {
                 topPadding: 6
                 bottomPadding: 22
                 text: qsTr("请输入锁定密码以继续使用")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -177,7 +177,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     echoMode: TextInput.Password
                     placeholderText: qsTr("锁定密码")
-                    placeholderTextColor: Colors.textTertiary
+                    placeholderTextColor: Colors.textTertiaryReadable
                     color: Colors.textPrimary
                     FontScaled.size: 14
                     background: null
@@ -205,7 +205,7 @@ Rectangle {
                     width: parent.width - forgot.width - 8
                     wrapMode: Text.Wrap
                     text: root.failed ? qsTr("密码错误，请重试") : " "
-                    color: Colors.red
+                    color: Colors.dangerText
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: root.failed ? text : ""
@@ -220,7 +220,7 @@ Rectangle {
                     onClicked: root.forgotRequested()
                     contentItem: Text {
                         text: qsTr("忘记密码？")
-                        color: Colors.accent
+                        color: Colors.accentText
                         font.underline: forgot.visualFocus
                         FontScaled.size: 12
                     }
@@ -239,7 +239,7 @@ Rectangle {
                 background: Rectangle {
                     radius: 21
                     color: !unlockButton.enabled ? Colors.accentMuted
-                                                 : (unlockButton.hovered ? Colors.accentHover : Colors.accent)
+                                                 : (unlockButton.hovered ? Colors.accentFillHover : Colors.accentFill)
                     border.width: unlockButton.visualFocus ? 2 : 0
                     border.color: Colors.textPrimary
                 }

@@ -46,7 +46,7 @@ LockSheetFrame {
             objectName: "disableLockWrong"
             visible: sheet.error.length > 0
             text: qsTr(sheet.error)
-            color: Colors.red
+            color: Colors.dangerText
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -60,7 +60,7 @@ LockSheetFrame {
             onClicked: root.forgotRequested()
             contentItem: Text {
                 text: qsTr("忘记密码？")
-                color: Colors.accent
+                color: Colors.accentText
                 font.underline: forgot.visualFocus
                 FontScaled.size: 12
             }

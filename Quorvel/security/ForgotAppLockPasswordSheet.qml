@@ -78,7 +78,7 @@ Item {
                     }
                     Text {
                         text: root.model.cardAccountLine
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 12
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -94,7 +94,7 @@ Item {
             enabled: !root.model.verifying && !root.model.accountFixed
             text: root.model.account
             placeholderText: qsTr("Zarn 账号（手机号/邮箱）")
-            placeholderTextColor: Colors.textTertiary
+            placeholderTextColor: Colors.textTertiaryReadable
             color: Colors.textPrimary
             FontScaled.size: 13
             Accessible.name: placeholderText

@@ -9,7 +9,7 @@ TextField {
 
     echoMode: TextInput.Password
     color: Colors.textPrimary
-    placeholderTextColor: Colors.textTertiary
+    placeholderTextColor: Colors.textTertiaryReadable
     FontScaled.size: 13
     Accessible.ignored: true
 

@@ -60,7 +60,7 @@ Rectangle {
             width: parent.width
             wrapMode: Text.Wrap
             text: qsTr(root.explanation)
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -76,7 +76,7 @@ Rectangle {
             visible: root.error.length > 0
             wrapMode: Text.Wrap
             text: qsTr(root.error)
-            color: Colors.red
+            color: Colors.dangerText
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -96,7 +96,7 @@ Rectangle {
                 visible: root.busyText.length > 0
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(root.busyText)
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
             }
             Button {
@@ -117,7 +117,7 @@ Rectangle {
                 Accessible.name: text
                 FontScaled.size: 13
                 onClicked: root.confirmed()
-                palette.button: confirmButton.enabled ? Colors.accent : Colors.accentMuted
+                palette.button: confirmButton.enabled ? Colors.accentFill : Colors.accentMuted
                 palette.buttonText: "white"
 
                 // The style's own ring is drawn in the accent, on the accent.

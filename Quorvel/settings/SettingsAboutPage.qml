@@ -53,7 +53,7 @@ Column {
                 objectName: "versionLine"
                 x: (parent.width - width) / 2
                 text: root.model.versionLine
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -95,7 +95,7 @@ Column {
                         onClicked: root.model.openSitePage(link.modelData.path, link.modelData.title)
                         contentItem: Text {
                             text: qsTr(link.modelData.title)
-                            color: Colors.accent
+                            color: Colors.accentText
                             font.underline: link.hovered || link.visualFocus
                             FontScaled.size: 12
                         }
@@ -106,7 +106,7 @@ Column {
             Text {
                 x: (parent.width - width) / 2
                 text: qsTr("Copyright © 2026 Zarn Software. All rights reserved.")
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -166,7 +166,7 @@ Column {
                                 width: parent.width
                                 elide: Text.ElideRight
                                 text: qsTr(diagnostic.modelData.subtitle)
-                                color: Colors.textSecondary
+                                color: Colors.textSecondaryReadable
                                 FontScaled.size: 11
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text

@@ -31,7 +31,7 @@ SettingsCard {
                     text: qsTr(cacheRow.modelData.scope === "video" ? root.model.videoCacheText
                              : cacheRow.modelData.scope === "web" ? root.model.webCacheText
                              : cacheRow.modelData.scope === "tmp" ? root.model.tmpCacheText : root.model.totalCacheText)
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

@@ -26,7 +26,7 @@ AbstractButton {
     }
     contentItem: Text {
         text: qsTr(root.title)
-        color: root.destructive ? Colors.red : Colors.accent
+        color: root.destructive ? Colors.dangerText : Colors.accentText
         opacity: root.enabled ? 1 : 0.5
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -55,7 +55,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: root.model.accountNumber.length > 0
                         text: qsTr("Zarn账号") + "_" + root.model.accountNumber
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 11
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

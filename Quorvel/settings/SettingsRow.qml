@@ -41,7 +41,7 @@ Item {
             visible: root.description.length > 0
             text: root.verbatimDescription ? root.description : qsTr(root.description)
             textFormat: Text.PlainText
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight

@@ -15,7 +15,7 @@ Item {
         x: 2
         y: 18
         text: qsTr(root.text)
-        color: Colors.textTertiary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 12
         Accessible.role: Accessible.Heading
         Accessible.name: label.text

@@ -53,7 +53,7 @@ Column {
                         text: root.model.downloadDirectory
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         font.family: "monospace"
                         FontScaled.size: 12
                         Accessible.role: Accessible.StaticText
@@ -187,7 +187,7 @@ Column {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("当次有效")
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 13
                         Accessible.ignored: true
                     }
@@ -204,7 +204,7 @@ Column {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("始终有效")
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 13
                         Accessible.ignored: true
                     }

@@ -62,7 +62,7 @@ Rectangle {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr(entry.modelData.title)
-                        color: entry.selected ? Colors.accent : Colors.textPrimary
+                        color: entry.selected ? Colors.accentText : Colors.textPrimary
                         font.weight: entry.selected ? Font.DemiBold : Font.Normal
                         FontScaled.size: 13
                     }

@@ -69,7 +69,7 @@ Row {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: "MB/s"
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

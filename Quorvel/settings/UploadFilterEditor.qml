@@ -48,7 +48,7 @@ Rectangle {
             width: parent.width
             wrapMode: Text.Wrap
             text: qsTr("匹配到的文件名将在上传时被跳过。支持精确文件名（如 .DS_Store）或 *.ext 通配，多个用英文逗号分隔。")
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

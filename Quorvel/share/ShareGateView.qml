@@ -121,7 +121,7 @@ Item {
             objectName: "gateHint"
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.wrong ? qsTr("访问码错误，请重新输入") : qsTr("请输入链接访问码")
-            color: root.wrong ? Colors.danger : Colors.textTertiary
+            color: root.wrong ? Colors.dangerText : Colors.textTertiaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -141,7 +141,7 @@ Item {
             onClicked: gate.confirm()
             background: Rectangle {
                 radius: 8
-                color: Colors.accent
+                color: Colors.accentFill
                 opacity: confirm.enabled ? (confirm.down ? 0.85 : 1) : 0.4
                 border.width: confirm.visualFocus ? 2 : 0
                 border.color: Colors.accentMuted

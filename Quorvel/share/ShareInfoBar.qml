@@ -54,7 +54,7 @@ Item {
                 Text {
                     objectName: "sharerLine"
                     text: root.model_.sharerLine
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -62,14 +62,14 @@ Item {
                 Text {
                     visible: root.model_.expiryText.length > 0
                     text: "·"
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 11
                 }
                 Text {
                     objectName: "expiryText"
                     visible: root.model_.expiryText.length > 0
                     text: root.model_.expiryText
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -173,7 +173,7 @@ Item {
                                     horizontalAlignment: Text.AlignHCenter
                                     wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                     text: qsTr(channel.modelData.title)
-                                    color: Colors.textSecondary
+                                    color: Colors.textSecondaryReadable
                                     FontScaled.size: 10.5
                                     onImplicitWidthChanged: channel.titleWidth = implicitWidth
                                     Component.onCompleted: channel.titleWidth = implicitWidth

@@ -147,7 +147,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: qsTr("扫码后即可分享给好友或朋友圈")
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -157,9 +157,9 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     textFormat: Text.StyledText
                     text: root.receiveCode.length > 0
-                          ? qsTr("访问码 ") + "<b><font color=\"" + Colors.accent + "\">" + root.receiveCode + "</font></b>"
+                          ? qsTr("访问码 ") + "<b><font color=\"" + Colors.accentText + "\">" + root.receiveCode + "</font></b>"
                           : qsTr("无需访问码")
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: root.receiveCode.length > 0 ? qsTr("访问码 ") + root.receiveCode : qsTr("无需访问码")

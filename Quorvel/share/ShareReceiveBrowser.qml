@@ -64,7 +64,7 @@ Item {
                     padding: 0
                     activeFocusOnTab: true
                     placeholderText: qsTr("搜索当前目录文件")
-                    placeholderTextColor: Colors.textTertiary
+                    placeholderTextColor: Colors.textTertiaryReadable
                     color: Colors.textPrimary
                     text: root.model_.searchText
                     FontScaled.size: 12
@@ -121,7 +121,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("更多")
-                    color: panel.visible ? Colors.accent : Colors.iconSecondary
+                    color: panel.visible ? Colors.accentText : Colors.iconSecondary
                     FontScaled.size: 13
                 }
             }
@@ -222,7 +222,7 @@ Item {
                         contentItem: Text {
                             text: crumb.modelData.name
                             maximumLineCount: 1
-                            color: crumb.modelData.last ? Colors.textPrimary : Colors.textSecondary
+                            color: crumb.modelData.last ? Colors.textPrimary : Colors.textSecondaryReadable
                             font.weight: crumb.modelData.last ? Font.Medium : Font.Normal
                             FontScaled.size: 12
                         }
@@ -259,7 +259,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("反选")
-                    color: invert.enabled ? Colors.textSecondary : Colors.textTertiary
+                    color: invert.enabled ? Colors.textSecondaryReadable : Colors.textTertiaryReadable
                     FontScaled.size: 13
                 }
             }
@@ -343,7 +343,7 @@ Item {
             anchors.centerIn: parent
             visible: root.model_.visibleCount === 0
             text: root.model_.emptyText
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -379,7 +379,7 @@ Item {
             Text {
                 anchors.verticalCenter: chips.verticalCenter
                 text: qsTr("最近转存")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
             }
             Row {
@@ -426,7 +426,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: chip.modelData.name
                                     maximumLineCount: 1
-                                    color: chip.modelData.current ? Colors.accent : Colors.textPrimary
+                                    color: chip.modelData.current ? Colors.accentText : Colors.textPrimary
                                     FontScaled.size: 12
                                 }
                             }
@@ -469,7 +469,7 @@ Item {
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             text: root.model_.bottomText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -506,7 +506,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("举报")
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 12
                     }
                 }
@@ -536,7 +536,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.model_.targetLabel
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 12
                     }
                     ClientIcon {
@@ -576,7 +576,7 @@ Item {
                 onClicked: root.model_.transferSelected()
                 background: Rectangle {
                     radius: 6
-                    color: Colors.accent
+                    color: Colors.accentFill
                     opacity: save.enabled ? (save.down ? 0.85 : 1) : 0.4
                     border.width: save.visualFocus ? 2 : 0
                     border.color: Colors.accentMuted

@@ -62,7 +62,7 @@ Rectangle {
             objectName: "cellName"
             width: parent.width
             height: Math.max(32, implicitHeight)
-            text: root.model_.nameHtml(root.file.name, Colors.accent, root.model_.searchText)
+            text: root.model_.nameHtml(root.file.name, Colors.accentText, root.model_.searchText)
             textFormat: Text.StyledText
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -79,7 +79,7 @@ Rectangle {
             text: root.file.sizeText
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 10
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -76,7 +76,7 @@ Rectangle {
             Text {
                 objectName: "rowName"
                 width: parent.width
-                text: root.model_.nameHtml(root.file.name, Colors.accent, root.model_.searchText)
+                text: root.model_.nameHtml(root.file.name, Colors.accentText, root.model_.searchText)
                 textFormat: Text.StyledText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
@@ -89,7 +89,7 @@ Rectangle {
                 width: parent.width
                 text: root.file.detail
                 elide: Text.ElideRight
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -213,7 +213,7 @@ Popup {
                     objectName: "invalidText"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.model_.invalidText
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 14
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -301,7 +301,7 @@ Popup {
                         anchors.horizontalCenter: parent.horizontalCenter
                         visible: root.model_.shareSizeText.length > 0
                         text: root.model_.shareSizeText
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 13
                     }
                     Item {
@@ -362,7 +362,7 @@ Popup {
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.Wrap
                                 text: qsTr(modelData)
-                                color: Colors.textTertiary
+                                color: Colors.textTertiaryReadable
                                 FontScaled.size: 12
                             }
                         }
@@ -378,7 +378,7 @@ Popup {
                         onClicked: root.openPicker(true)
                         background: Rectangle {
                             radius: 6
-                            color: Colors.accent
+                            color: Colors.accentFill
                             opacity: saveWhole.enabled ? 1 : 0.4
                             border.width: saveWhole.visualFocus ? 2 : 0
                             border.color: Colors.accentMuted
@@ -430,7 +430,7 @@ Popup {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: qsTr("举报")
-                                color: Colors.textSecondary
+                                color: Colors.textSecondaryReadable
                                 FontScaled.size: 12
                             }
                         }

@@ -35,7 +35,7 @@ Column {
 
     Text {
         text: qsTr("视图设置")
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         font.weight: Font.Medium
         FontScaled.size: 12
         Accessible.role: Accessible.Heading
@@ -133,7 +133,7 @@ Column {
     }
     Text {
         text: qsTr("文件排序")
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         font.weight: Font.Medium
         FontScaled.size: 12
         Accessible.role: Accessible.Heading
@@ -180,7 +180,7 @@ Column {
     }
     Text {
         text: qsTr("文件筛选")
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         font.weight: Font.Medium
         FontScaled.size: 12
         Accessible.role: Accessible.Heading

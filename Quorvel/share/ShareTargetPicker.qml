@@ -62,7 +62,7 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 text: picker.currentName.length > 0 ? picker.currentName : qsTr("全部文件")
                 elide: Text.ElideLeft
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

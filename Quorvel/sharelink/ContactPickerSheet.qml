@@ -61,7 +61,7 @@ Rectangle {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("按 ESC 关闭")
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 12
                 }
                 AbstractButton {
@@ -108,7 +108,7 @@ Rectangle {
                 width: parent.width - x - 48
                 wrapMode: Text.Wrap
                 text: qsTr("安全提示：请提高防范意识，做到不轻信、不转账。请勿轻信各类兼职、投资和导引信息，勿向他人群发可疑内容，切勿随意下载未知文件。如遇涉诈或违规内容可进行举报。")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -191,7 +191,7 @@ Rectangle {
                                 width: Math.min(implicitWidth, category.availableWidth - categoryCount.implicitWidth - 6)
                                 wrapMode: Text.Wrap
                                 text: qsTr(category.modelData.title)
-                                color: category.modelData.selected ? Colors.accent : Colors.textPrimary
+                                color: category.modelData.selected ? Colors.accentText : Colors.textPrimary
                                 font.weight: category.modelData.selected ? Font.DemiBold : Font.Normal
                                 FontScaled.size: 13
                             }
@@ -199,7 +199,7 @@ Rectangle {
                                 id: categoryCount
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "(" + category.modelData.count + ")"
-                                color: category.modelData.selected ? Colors.accent : Colors.textTertiary
+                                color: category.modelData.selected ? Colors.accentText : Colors.textTertiaryReadable
                                 FontScaled.size: 12
                             }
                         }
@@ -236,7 +236,7 @@ Rectangle {
                         width: parent.width - x - 12
                         anchors.verticalCenter: parent.verticalCenter
                         placeholderText: qsTr("搜索")
-                        placeholderTextColor: Colors.textTertiary
+                        placeholderTextColor: Colors.textTertiaryReadable
                         color: Colors.textPrimary
                         background: Item {}
                         FontScaled.size: 13
@@ -267,7 +267,7 @@ Rectangle {
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: qsTr("老乡列表加载失败")
-                            color: Colors.textSecondary
+                            color: Colors.textSecondaryReadable
                             FontScaled.size: 13
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -284,7 +284,7 @@ Rectangle {
                         anchors.centerIn: parent
                         visible: root.model.emptyText.length > 0
                         text: root.model.emptyText
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 13
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -360,7 +360,7 @@ Rectangle {
                                         width: parent.width
                                         elide: Text.ElideRight
                                         text: "UID: " + cell.contactId
-                                        color: Colors.textTertiary
+                                        color: Colors.textTertiaryReadable
                                         FontScaled.size: 11
                                     }
                                 }
@@ -415,7 +415,7 @@ Rectangle {
                     anchors.centerIn: parent
                     visible: root.model.selectedCount === 0
                     text: qsTr("暂未选择")
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 13
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -511,7 +511,7 @@ Rectangle {
                     }
                     contentItem: Text {
                         text: root.model.selectAllTitle
-                        color: selectAll.enabled ? Colors.accent : Colors.textTertiary
+                        color: selectAll.enabled ? Colors.accentText : Colors.textTertiaryReadable
                         FontScaled.size: 13
                     }
                 }
@@ -520,7 +520,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.model.atMaximum
                     text: root.model.maximumText
-                    color: Colors.red
+                    color: Colors.dangerText
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

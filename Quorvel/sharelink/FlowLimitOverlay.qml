@@ -104,7 +104,7 @@ Item {
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: root.entry.note
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 12
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -119,7 +119,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("设置：")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 13
                 }
                 Rectangle {
@@ -152,7 +152,7 @@ Item {
                     bottomPadding: 0
                     text: root.entry.value
                     placeholderText: qsTr("请输入数值")
-                    placeholderTextColor: Colors.textTertiary
+                    placeholderTextColor: Colors.textTertiaryReadable
                     color: Colors.textPrimary
                     FontScaled.size: 13
                     Accessible.name: qsTr("请输入数值")
@@ -202,7 +202,7 @@ Item {
                     background: Item {}
                     contentItem: Text {
                         text: qsTr("购买流量 ›")
-                        color: Colors.accent
+                        color: Colors.accentText
                         FontScaled.size: 13
                     }
                 }

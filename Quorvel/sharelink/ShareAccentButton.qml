@@ -48,7 +48,7 @@ AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(root.title)
-            color: Colors.accent
+            color: Colors.accentText
             FontScaled.size: root.textSize
         }
     }

@@ -65,11 +65,11 @@ Column {
                     width: flick.width
                     wrapMode: Text.Wrap
                     textFormat: Text.RichText
-                    text: root.model.linkedAgreementHtml(root.model.agreementContent, Colors.accent)
+                    text: root.model.linkedAgreementHtml(root.model.agreementContent, Colors.accentText)
                     lineHeightMode: Text.FixedHeight
                     lineHeight: font.pixelSize + 3
-                    color: Colors.textSecondary
-                    linkColor: Colors.accent
+                    color: Colors.textSecondaryReadable
+                    linkColor: Colors.accentText
                     FontScaled.size: 12.5
                     onLinkActivated: (link) => root.model.openLink(link)
                     Accessible.role: Accessible.StaticText

@@ -43,7 +43,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("我的分享")
-                color: Colors.accent
+                color: Colors.accentText
                 FontScaled.size: 13
             }
         }

@@ -70,7 +70,7 @@ Rectangle {
                     objectName: "shareLoadingText"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.model.isExisting ? qsTr("正在加载…") : qsTr("正在创建分享…")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -100,7 +100,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: qsTr(root.model.failedMessage)
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 13
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -161,7 +161,7 @@ Rectangle {
         width: toastText.implicitWidth + 28
         height: toastText.implicitHeight + 18
         radius: height / 2
-        color: root.model.toastIsError ? Colors.red : Qt.rgba(0, 0, 0, 0.78)
+        color: root.model.toastIsError ? Colors.dangerFill : Qt.rgba(0, 0, 0, 0.78)
 
         Text {
             id: toastText

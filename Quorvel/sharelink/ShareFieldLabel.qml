@@ -25,7 +25,7 @@ Row {
     Text {
         anchors.verticalCenter: parent.verticalCenter
         text: qsTr(root.title)
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 12.5
         Accessible.role: Accessible.StaticText
         Accessible.name: text

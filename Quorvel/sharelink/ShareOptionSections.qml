@@ -54,7 +54,7 @@ Column {
                     Text {
                         objectName: "summaryLine"
                         text: root.model.summaryLine
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 11
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -97,7 +97,7 @@ Column {
         leftPadding: 104
         bottomPadding: 4
         text: root.model.expiryText
-        color: Colors.textTertiary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 11
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -172,7 +172,7 @@ Column {
                         id: chipText
                         anchors.centerIn: parent
                         text: root.model.currentCode.length > 0 ? root.model.currentCode : "----"
-                        color: Colors.accent
+                        color: Colors.accentText
                         font.family: "monospace"
                         font.letterSpacing: 2
                         FontScaled.size: 13
@@ -228,7 +228,7 @@ Column {
                 topPadding: 0
                 bottomPadding: 0
                 placeholderText: qsTr("默认不限制")
-                placeholderTextColor: Colors.textTertiary
+                placeholderTextColor: Colors.textTertiaryReadable
                 color: Colors.textPrimary
                 text: root.model.receiveLimit
                 inputMethodHints: Qt.ImhDigitsOnly
@@ -246,7 +246,7 @@ Column {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("次")
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
             }
         }
@@ -258,7 +258,7 @@ Column {
                 objectName: "receivedCountLine"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.model.receivedCountLine
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -327,7 +327,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 leftPadding: root.model.accessContactCount > 0 ? 8 : 0
                 text: root.model.accessContactCount > 0 ? root.model.accessCountText : qsTr("不限制")
-                color: root.model.accessContactCount > 0 ? Colors.accent : Colors.textTertiary
+                color: root.model.accessContactCount > 0 ? Colors.accentText : Colors.textTertiaryReadable
                 FontScaled.size: 12.5
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -384,7 +384,7 @@ Column {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("免登录下载的总流量：")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
             }
             Text {
@@ -413,7 +413,7 @@ Column {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("免登录下载流量统计：")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
             }
             Text {

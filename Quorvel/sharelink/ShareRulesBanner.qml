@@ -28,9 +28,9 @@ Rectangle {
         width: parent.width - x - 12
         wrapMode: Text.Wrap
         textFormat: Text.RichText
-        text: root.model.linkedAgreementHtml(qsTr(root.rules), Colors.accent)
+        text: root.model.linkedAgreementHtml(qsTr(root.rules), Colors.accentText)
         color: Colors.shareBannerText
-        linkColor: Colors.accent
+        linkColor: Colors.accentText
         FontScaled.size: 11
         onLinkActivated: (link) => root.model.openLink(link)
         Accessible.role: Accessible.StaticText

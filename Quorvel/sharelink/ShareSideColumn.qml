@@ -77,7 +77,7 @@ Column {
                 anchors.horizontalCenter: parent.horizontalCenter
                 topPadding: 8
                 text: qsTr("使用 Quorvel App 扫码接收")
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -88,7 +88,7 @@ Column {
                 topPadding: 2
                 textFormat: Text.StyledText
                 text: root.model.effectiveCode.length > 0
-                      ? qsTr("访问码 ") + "<b><font color=\"" + Colors.accent + "\">" + root.model.effectiveCode + "</font></b>"
+                      ? qsTr("访问码 ") + "<b><font color=\"" + Colors.accentText + "\">" + root.model.effectiveCode + "</font></b>"
                       : qsTr("无需访问码")
                 color: Colors.textPrimary
                 FontScaled.size: 12
@@ -120,7 +120,7 @@ Column {
                     id: linkHeader
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("分享链接")
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 11
                 }
                 ShareAccentButton {
@@ -193,7 +193,7 @@ Column {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         text: qsTr(channel.modelData.title)
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 10.5 * Math.max(0.6, Math.min(1, channel.availableWidth / Math.max(1, widestWord.implicitWidth)))
                     }
                 }

@@ -44,7 +44,7 @@ Item {
             width: Math.min(implicitWidth, Math.max(60, root.width - label.width - toggle.width - 2 * row.spacing))
             wrapMode: Text.Wrap
             text: qsTr(root.caption)
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -19,7 +19,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: 8
-        color: root.primary ? (root.hovered ? Colors.accentHover : Colors.accent) : Colors.hoverFill
+        color: root.primary ? (root.hovered ? Colors.accentFillHover : Colors.accentFill) : Colors.hoverFill
         border.width: root.visualFocus ? 2 : 0
         border.color: Colors.accentMuted
     }

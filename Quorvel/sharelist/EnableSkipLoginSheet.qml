@@ -38,7 +38,7 @@ ShareSheetFrame {
         wrapMode: Text.Wrap
         text: root.quotaLine
         textFormat: Text.PlainText
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -58,7 +58,7 @@ ShareSheetFrame {
         }
         contentItem: Text {
             text: qsTr("购买更多流量  >>")
-            color: Colors.shareSheetWarning
+            color: Colors.readableText(Colors.shareSheetWarning, Colors.scheme)
             FontScaled.size: 13
         }
     }

@@ -33,7 +33,7 @@ ShareSheetFrame {
     }
     Text {
         text: qsTr("分享的内容带有BT文件将会被过滤")
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -52,7 +52,7 @@ ShareSheetFrame {
             objectName: "renewSkipLoginText"
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("同时免登录下载需进行续期")
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
             Accessible.ignored: true
             TapHandler {
@@ -74,7 +74,7 @@ ShareSheetFrame {
             objectName: "renewAgreeText"
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("阅读并同意")
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
             Accessible.ignored: true
             TapHandler {
@@ -97,7 +97,7 @@ ShareSheetFrame {
             }
             contentItem: Text {
                 text: qsTr("《Quorvel用户分享服务协议》")
-                color: Colors.accent
+                color: Colors.accentText
                 FontScaled.size: 13
             }
         }

@@ -14,6 +14,10 @@ RowBox {
     readonly property color ink: root.tone === "amber" ? Colors.shareBadgeAmber
                                : root.tone === "green" ? Colors.shareBadgeGreen
                                : root.tone === "red" ? Colors.danger : Colors.textTertiary
+    // The label's: the ink's shade that small text reads in on the capsule's fill.
+    readonly property color textInk: root.tone === "amber" ? Colors.shareBadgeAmberText
+                                   : root.tone === "green" ? Colors.shareBadgeGreenText
+                                   : root.tone === "red" ? Colors.shareBadgeRedText : Colors.textTertiaryReadable
 
     // What the column leaves the label beside the icon inside the capsule.
     readonly property real room: (parent ? parent.width : implicitWidth) - 2 * 8 - 11 - 4
@@ -56,7 +60,7 @@ RowBox {
             maximumLineCount: 2
             elide: Text.ElideRight
             text: qsTr(root.text)
-            color: root.ink
+            color: root.textInk
             FontScaled.size: 11 * Math.max(0.7, Math.min(1, 0.96 * root.room / Math.max(1, widestWord.contentWidth)))
 
             // The label's widest word at the full size, one word a line; never drawn.

@@ -29,7 +29,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             rightPadding: 6
             text: root.screen.selectedText
-            color: Colors.accent
+            color: Colors.accentText
             font.weight: Font.DemiBold
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
@@ -81,7 +81,7 @@ Rectangle {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("更多")
-                    color: Colors.accent
+                    color: Colors.accentText
                     FontScaled.size: 12
                 }
             }
@@ -123,7 +123,7 @@ Rectangle {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: entry.text
-                                color: entry.modelData.destructive ? Colors.danger : Colors.textPrimary
+                                color: entry.modelData.destructive ? Colors.dangerText : Colors.textPrimary
                                 FontScaled.size: 13
                             }
                         }
@@ -156,6 +156,7 @@ Rectangle {
                 title: modelData.title
                 iconAsset: modelData.icon
                 tint: Colors.danger
+                textTint: Colors.dangerText
                 onClicked: root.screen.runBatchOp(modelData.title)
             }
         }
@@ -180,7 +181,7 @@ Rectangle {
         }
         contentItem: Text {
             text: qsTr("取消选择")
-            color: Colors.accent
+            color: Colors.accentText
             FontScaled.size: 12
         }
     }

@@ -13,7 +13,7 @@ RowText {
     wrapMode: Text.WordWrap
     maximumLineCount: 2
     elide: Text.ElideRight
-    color: Colors.textSecondary
+    color: Colors.textSecondaryReadable
     // (A little room to spare: the drawn size is rounded to half a point.)
     FontScaled.size: 12 * Math.max(0.7, Math.min(1, 0.96 * root.width / Math.max(1, widestWord.contentWidth)))
     Accessible.role: Accessible.StaticText

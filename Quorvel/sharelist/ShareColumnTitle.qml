@@ -17,7 +17,7 @@ Text {
     verticalAlignment: Text.AlignVCenter
     wrapMode: root.wordsFit ? Text.WordWrap : Text.NoWrap
     elide: root.wordsFit ? Text.ElideNone : Text.ElideRight
-    color: Colors.textTertiary
+    color: Colors.textTertiaryReadable
     FontScaled.size: 12 * Math.max(0.6, Math.min(1, root.width / Math.max(1, widestWord.implicitWidth)))
 
     AppHelp {

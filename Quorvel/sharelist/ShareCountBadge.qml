@@ -19,7 +19,7 @@ Rectangle {
         objectName: "filterPillCount"
         anchors.centerIn: parent
         text: String(root.count)
-        color: root.selected ? Colors.accent : Colors.textSecondary
+        color: root.selected ? Colors.accentText : (Colors.scheme === Colors.Dark ? Colors.textPrimary : Colors.textSecondaryReadable)
         FontScaled.size: 11
         Accessible.role: Accessible.StaticText
         Accessible.name: text

@@ -47,7 +47,7 @@ PlainRadioRow {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(root.title)
-            color: root.selected ? Colors.accent : Colors.textSecondary
+            color: root.selected ? Colors.accentText : Colors.textSecondaryReadable
             font.weight: root.selected ? Font.DemiBold : Font.Normal
             FontScaled.size: 13
         }

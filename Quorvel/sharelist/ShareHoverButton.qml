@@ -38,7 +38,7 @@ AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(root.title)
-            color: root.destructive ? Colors.danger : Colors.accent
+            color: root.destructive ? Colors.dangerText : Colors.accentText
             FontScaled.size: 11
         }
     }

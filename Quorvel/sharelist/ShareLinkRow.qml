@@ -129,7 +129,7 @@ Rectangle {
                         width: parent.width
                         text: root.detail
                         elide: Text.ElideRight
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 11
                         Accessible.ignored: true
                     }
@@ -185,7 +185,7 @@ Rectangle {
                 objectName: "shareReceivedCell"
                 width: ShareListColumns.received
                 text: root.received
-                color: root.receivedAtLimit ? Colors.danger : Colors.textSecondary
+                color: root.receivedAtLimit ? Colors.dangerText : Colors.textSecondaryReadable
                 font.weight: root.receivedAtLimit ? Font.DemiBold : Font.Normal
             }
         }

@@ -32,7 +32,7 @@ SharePagerBar {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: text.length > 0
                 text: root.screen.selectedText
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -107,21 +107,21 @@ Rectangle {
                     Text {
                         id: quotaLead
                         text: qsTr("免登录下载流量：剩 ")
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 12
                     }
                     Text {
                         id: quotaSurplus
                         objectName: "shareQuotaSurplus"
                         text: root.model.quotaSurplusText
-                        color: Colors.accent
+                        color: Colors.accentText
                         FontScaled.size: 12
                     }
                     Text {
                         id: quotaTotal
                         objectName: "shareQuotaTotal"
                         text: qsTr(" / 总 %@").replace("%@", root.model.quotaTotalText)
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 12
                     }
                 }
@@ -245,7 +245,7 @@ Rectangle {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("加载中…")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -382,7 +382,7 @@ Rectangle {
                     objectName: "shareFooterCount"
                     visible: text.length > 0
                     text: shareScreen.scrollFooterText
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -391,7 +391,7 @@ Rectangle {
                     objectName: "shareFooterSelected"
                     visible: text.length > 0
                     text: shareScreen.selectedText
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

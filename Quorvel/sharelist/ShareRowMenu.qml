@@ -74,7 +74,7 @@ Menu {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: entry.text
-                    color: entry.modelData.destructive ? Colors.danger : Colors.textPrimary
+                    color: entry.modelData.destructive ? Colors.dangerText : Colors.textPrimary
                     FontScaled.size: 13
                 }
             }

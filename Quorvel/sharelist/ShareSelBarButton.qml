@@ -10,6 +10,8 @@ AbstractButton {
     required property string title
     required property string iconAsset
     property color tint: Colors.accent
+    // The title's colour: the tint's shade that small text reads in.
+    property color textTint: Colors.accentText
 
     implicitHeight: 30
     hoverEnabled: true
@@ -38,7 +40,7 @@ AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(root.title)
-            color: root.tint
+            color: root.textTint
             FontScaled.size: 12
         }
     }

@@ -46,7 +46,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.hint.length > 0
                 text: qsTr(root.hint)
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -155,7 +155,7 @@ Rectangle {
             onClicked: root.confirmPressed()
             background: Rectangle {
                 radius: 7
-                color: root.confirmEnabled ? Colors.accent : Colors.textQuaternary
+                color: root.confirmEnabled ? Colors.accentFill : Colors.textQuaternary
                 border.width: confirmButton.visualFocus ? 2 : 0
                 border.color: Colors.accentMuted
             }

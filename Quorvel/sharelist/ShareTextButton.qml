@@ -21,7 +21,7 @@ AbstractButton {
     }
     contentItem: Text {
         text: qsTr(root.title)
-        color: Colors.accent
+        color: Colors.accentText
         font.underline: root.hovered
         FontScaled.size: 12
     }

@@ -56,7 +56,7 @@ Popup {
             Layout.fillWidth: true
             text: root.editor !== null ? root.editor.name : ""
             placeholderText: qsTr("输入标签名称（最多15字）")
-            placeholderTextColor: Colors.textTertiary
+            placeholderTextColor: Colors.textTertiaryReadable
             color: Colors.textPrimary
             FontScaled.size: 13
             Accessible.role: Accessible.EditableText

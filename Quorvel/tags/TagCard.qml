@@ -101,7 +101,7 @@ AbstractButton {
             objectName: "tagFileCount"
             text: root.label.fileCountText
             textFormat: Text.PlainText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -47,7 +47,7 @@ Item {
             Text {
                 objectName: "labelCount"
                 text: root.tags.labelCountText
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -146,7 +146,7 @@ Item {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("加载中…")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 13
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -201,7 +201,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("文件标签")
-                        color: Colors.accent
+                        color: Colors.accentText
                         FontScaled.size: 13
                     }
                 }

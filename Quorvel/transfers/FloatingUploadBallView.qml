@@ -114,7 +114,7 @@ Item {
                     width: content.width
                     horizontalAlignment: Text.AlignHCenter
                     text: root.isDropTargeted ? qsTr("松开即可上传") : qsTr("拖拽至此上传")
-                    color: Colors.accent
+                    color: Colors.ballLine
                     font.weight: Font.DemiBold
                     FontScaled.size: 15
                     fontSizeMode: Text.HorizontalFit

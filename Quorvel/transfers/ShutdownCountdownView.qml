@@ -53,7 +53,7 @@ FocusScope {
             objectName: "countdownSeconds"
             width: column.width
             text: qsTr("将在 %lld 秒后自动关机").replace("%lld", root.remaining)
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
@@ -64,7 +64,7 @@ FocusScope {
             visible: root.leftoverCount >= 1
             width: column.width
             text: qsTr("另有 %lld 个任务失败或已暂停，不会继续传输。").replace("%lld", root.leftoverCount)
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 12
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
@@ -105,14 +105,14 @@ FocusScope {
         Keys.onSpacePressed: button.clicked()
         background: Rectangle {
             radius: 8
-            color: button.primary ? (button.hovered ? Colors.accentHover : Colors.accent)
+            color: button.primary ? (button.hovered ? Colors.accentFillHover : Colors.accentFill)
                                   : (button.hovered ? Colors.border : Colors.hoverFill) // the control fill
             border.width: button.visualFocus ? 2 : 0
             border.color: Colors.accentMuted
         }
         contentItem: Text {
             text: qsTr(button.title)
-            color: button.primary ? Colors.white : Colors.textSecondary
+            color: button.primary ? Colors.white : Colors.textSecondaryReadable
             font.weight: button.primary ? Font.Medium : Font.Normal
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -92,7 +92,7 @@ Rectangle {
         visible: !root.model.hasItem
         anchors.centerIn: body
         text: qsTr("任务已结束")
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 13
     }
 
@@ -163,13 +163,13 @@ Rectangle {
                             id: statusText
                             objectName: "detailStatus"
                             text: root.model.statusText
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 12
                         }
                         Text {
                             anchors.right: parent.right
                             text: root.model.sizesText
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 12
                         }
                     }
@@ -209,7 +209,7 @@ Rectangle {
                             Text {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: qsTr(card.modelData.label)
-                                color: Colors.textTertiary
+                                color: Colors.textTertiaryReadable
                                 FontScaled.size: 12
                             }
                         }
@@ -237,7 +237,7 @@ Rectangle {
                     spacing: 8
                     Text {
                         text: qsTr("失败原因")
-                        color: Colors.red
+                        color: Colors.dangerText
                         font.weight: Font.DemiBold
                         FontScaled.size: 14
                     }
@@ -306,7 +306,7 @@ Rectangle {
                             topPadding: 8
                             bottomPadding: 8
                             text: qsTr(root.model.isFolder ? "文件" : "序号")
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 12
                         }
                         Text {
@@ -314,7 +314,7 @@ Rectangle {
                             topPadding: 8
                             bottomPadding: 8
                             text: qsTr("速度")
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 12
                         }
                         Text {
@@ -323,7 +323,7 @@ Rectangle {
                             bottomPadding: 8
                             horizontalAlignment: Text.AlignRight
                             text: qsTr(root.model.isDownload ? "已下载" : "已上传")
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 12
                         }
                     }
@@ -364,7 +364,7 @@ Rectangle {
                                 width: 120
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: blockRow.modelData.speed
-                                color: blockRow.modelData.failed ? Colors.red : Colors.textPrimary
+                                color: blockRow.modelData.failed ? Colors.dangerText : Colors.textPrimary
                                 FontScaled.size: 13
                             }
                             Text {
@@ -392,7 +392,7 @@ Rectangle {
                                 objectName: "detailLoadMore"
                                 anchors.centerIn: parent
                                 text: qsTr("加载更多")
-                                color: Colors.accent
+                                color: Colors.accentText
                                 font.weight: Font.Medium
                                 FontScaled.size: 12
                                 activeFocusOnTab: true
@@ -431,7 +431,7 @@ Rectangle {
                     Text {
                         id: directoryLabel
                         text: qsTr(root.model.isDownload ? "存储目录：" : "来源目录：")
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 12
                     }
                     Text {
@@ -439,7 +439,7 @@ Rectangle {
                         width: parent.width - directoryLabel.width - 4
                         text: root.model.directory
                         elide: Text.ElideMiddle
-                        color: Colors.accent
+                        color: Colors.accentText
                         FontScaled.size: 12
                         activeFocusOnTab: true
                         Accessible.role: Accessible.Link
@@ -463,12 +463,12 @@ Rectangle {
                     spacing: 4
                     Text {
                         text: qsTr("创建时间：")
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 12
                     }
                     Text {
                         text: root.model.addedText
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 12
                     }
                 }

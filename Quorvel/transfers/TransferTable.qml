@@ -115,14 +115,14 @@ FocusScope {
             spacing: 4
             Text {
                 text: qsTr(header.title)
-                color: header.active ? Colors.textPrimary : Colors.textSecondary
+                color: header.active ? Colors.textPrimary : Colors.textSecondaryReadable
                 font.weight: Font.Medium
                 FontScaled.size: 11
             }
             Text {
                 visible: header.active
                 text: header.viewModel.sortAscending ? "\u25B2" : "\u25BC"
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 8
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -303,7 +303,7 @@ FocusScope {
                                 width: parent.width
                                 text: rowItem.subtitle
                                 elide: Text.ElideRight
-                                color: Colors.textTertiary
+                                color: Colors.textTertiaryReadable
                                 FontScaled.size: 10
                             }
                         }
@@ -353,7 +353,7 @@ FocusScope {
                                 text: qsTr(rowItem.statusLabel)
                                       + (rowItem.isRunning ? "  " + rowItem.speedText : "")
                                       + (rowItem.isPreparing ? "" : "  " + rowItem.percent + "%")
-                                color: Colors.textTertiary
+                                color: Colors.textTertiaryReadable
                                 FontScaled.size: 10
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
@@ -366,7 +366,7 @@ FocusScope {
                             width: parent.width - 16
                             anchors.verticalCenter: parent.verticalCenter
                             text: rowItem.errorText
-                            color: Colors.red
+                            color: Colors.dangerText
                             maximumLineCount: 2
                             wrapMode: Text.Wrap
                             elide: Text.ElideRight
@@ -380,7 +380,7 @@ FocusScope {
                             x: 8
                             anchors.verticalCenter: parent.verticalCenter
                             text: "\u2713 " + qsTr("已完成")
-                            color: Colors.textSecondary
+                            color: Colors.textSecondaryReadable
                             FontScaled.size: 12
                             Accessible.role: Accessible.StaticText
                             Accessible.name: qsTr("已完成")
@@ -394,7 +394,7 @@ FocusScope {
                             x: 8
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.model.sizeText(rowItem.totalBytes)
-                            color: Colors.textSecondary
+                            color: Colors.textSecondaryReadable
                             FontScaled.size: 12
                         }
                     }

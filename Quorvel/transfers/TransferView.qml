@@ -67,7 +67,7 @@ FocusScope {
             ClientIcon { asset: tool.asset; size: 13; color: tool.tint; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 text: qsTr(tool.title)
-                color: tool.tint
+                color: Colors.readableText(tool.tint, Colors.scheme)
                 FontScaled.size: 11
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -147,7 +147,7 @@ FocusScope {
                                     }
                                     Text {
                                         text: qsTr(kindTab.modelData.key)
-                                        color: kindTab.selected ? Colors.accent : Colors.textSecondary
+                                        color: kindTab.selected ? Colors.accentText : Colors.textSecondaryReadable
                                         font.weight: kindTab.selected ? Font.DemiBold : Font.Normal
                                         FontScaled.size: 13
                                         anchors.verticalCenter: parent.verticalCenter
@@ -157,7 +157,7 @@ FocusScope {
                                         width: badgeText.implicitWidth + 10
                                         height: badgeText.implicitHeight + 2
                                         radius: height / 2
-                                        color: Colors.red
+                                        color: Colors.dangerFill
                                         anchors.verticalCenter: parent.verticalCenter
                                         Text {
                                             id: badgeText
@@ -245,7 +245,7 @@ FocusScope {
                             Text {
                                 visible: searchField.text.length === 0
                                 text: qsTr("搜索传输任务")
-                                color: Colors.textTertiary
+                                color: Colors.textTertiaryReadable
                                 font: searchField.font
                             }
                         }
@@ -254,7 +254,7 @@ FocusScope {
                             objectName: "clearSearch"
                             visible: root.model.searchText.length > 0
                             text: "\u2715"
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 11
                             anchors.verticalCenter: parent.verticalCenter
                             activeFocusOnTab: true
@@ -321,7 +321,7 @@ FocusScope {
                                 spacing: 6
                                 Text {
                                     text: qsTr(groupTab.title)
-                                    color: groupTab.selected ? Colors.textPrimary : Colors.textSecondary
+                                    color: groupTab.selected ? Colors.textPrimary : Colors.textSecondaryReadable
                                     font.weight: groupTab.selected ? Font.DemiBold : Font.Normal
                                     FontScaled.size: 12
                                     anchors.verticalCenter: parent.verticalCenter
@@ -336,7 +336,7 @@ FocusScope {
                                         id: countText
                                         anchors.centerIn: parent
                                         text: groupTab.count
-                                        color: groupTab.selected ? Colors.accent : Colors.textTertiary
+                                        color: groupTab.selected ? Colors.accentText : Colors.textTertiaryReadable
                                         font.family: "monospace"
                                         FontScaled.size: 10
                                     }
@@ -387,7 +387,7 @@ FocusScope {
                             }
                             Text {
                                 text: qsTr("升级VIP即可享受高速下载通道")
-                                color: root.dark ? "#FFB25C" : "#E07800"
+                                color: root.dark ? "#FFB25C" : "#9E5A00"
                                 FontScaled.size: 12
                                 anchors.verticalCenter: parent.verticalCenter
                             }

@@ -48,7 +48,7 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
                         text: qsTr("目标目录ID")
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 11
                         anchors.verticalCenter: parent.verticalCenter
                     }
@@ -57,7 +57,7 @@ FocusScope {
                         width: 140
                         text: root.model.targetDirId
                         placeholderText: qsTr("0=根目录")
-                        placeholderTextColor: Colors.textTertiary
+                        placeholderTextColor: Colors.textTertiaryReadable
                         color: Colors.textPrimary
                         selectionColor: Colors.accentMuted
                         leftPadding: 8
@@ -162,7 +162,7 @@ FocusScope {
                     visible: root.model.isUploading
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.model.progressText
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 13
                 }
                 SystemSymbol {
@@ -177,7 +177,7 @@ FocusScope {
                     visible: !root.model.isUploading
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("拖拽文件到此处上传，或点「选择文件」")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 13
                 }
             }
@@ -217,7 +217,7 @@ FocusScope {
                 Accessible.name: entry.modelData.time + " " + entry.modelData.text
                 Text {
                     text: entry.modelData.time
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     font.family: "monospace"
                     FontScaled.size: 11
                 }
@@ -227,7 +227,7 @@ FocusScope {
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap
-                    color: entry.modelData.kind === UploadTestViewModel.LogSuccess ? Colors.success : entry.modelData.kind === UploadTestViewModel.LogError ? Colors.red : Colors.textPrimary
+                    color: entry.modelData.kind === UploadTestViewModel.LogSuccess ? Colors.successText : entry.modelData.kind === UploadTestViewModel.LogError ? Colors.dangerText : Colors.textPrimary
                     font.family: "monospace"
                     FontScaled.size: 12
                 }

@@ -52,7 +52,7 @@ Item {
             visible: text.length > 0
             text: root.message
             wrapMode: Text.Wrap
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

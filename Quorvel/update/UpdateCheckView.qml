@@ -55,13 +55,13 @@ Popup {
         Accessible.name: qsTr(button.title)
         background: Rectangle {
             radius: 8
-            color: button.primary ? (button.hovered ? Colors.accentHover : Colors.accent) : Colors.hoverFill
+            color: button.primary ? (button.hovered ? Colors.accentFillHover : Colors.accentFill) : Colors.hoverFill
             border.width: button.visualFocus ? 2 : 0
             border.color: Colors.accentMuted
         }
         contentItem: Text {
             text: qsTr(button.title)
-            color: button.primary ? Colors.white : Colors.textSecondary
+            color: button.primary ? Colors.white : Colors.textSecondaryReadable
             font.weight: button.primary ? Font.Medium : Font.Normal
             FontScaled.size: 14
             horizontalAlignment: Text.AlignHCenter
@@ -86,7 +86,7 @@ Popup {
         Accessible.name: qsTr(textButton.title)
         contentItem: Text {
             text: qsTr(textButton.title)
-            color: textButton.tint
+            color: Colors.readableText(textButton.tint, Colors.scheme)
             font.underline: textButton.visualFocus
             FontScaled.size: textButton.size
         }
@@ -137,7 +137,7 @@ Popup {
             Text {
                 Layout.fillWidth: true
                 text: status.message
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
@@ -172,7 +172,7 @@ Popup {
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("正在检查更新…")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 13
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -231,7 +231,7 @@ Popup {
                         }
                         Text {
                             text: qsTr("当前 %@").replace("%@", root.model ? root.model.currentVersion : "-")
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 11
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -247,7 +247,7 @@ Popup {
                             id: badge
                             anchors.centerIn: parent
                             text: qsTr("建议尽快更新")
-                            color: Colors.warning
+                            color: Colors.warningText
                             FontScaled.size: 10
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -267,7 +267,7 @@ Popup {
                         width: notesView.availableWidth
                         text: root.model ? root.model.notes : ""
                         textFormat: Text.PlainText
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 12
                         wrapMode: Text.Wrap
                         Accessible.role: Accessible.StaticText
@@ -291,7 +291,7 @@ Popup {
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
                         text: parent.rejected ? qsTr("安装包未通过签名校验，已删除") : qsTr("下载完成，正在打开安装…")
-                        color: parent.rejected ? Colors.warning : Colors.success
+                        color: parent.rejected ? Colors.warningText : Colors.successText
                         FontScaled.size: 12
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -374,7 +374,7 @@ Popup {
                 visible: root.available && root.model.downloading
                 Text {
                     text: qsTr("正在下载… %lld%%").replace("%lld", root.model ? root.model.downloadPercent : 0).replace("%%", "%")
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -400,7 +400,7 @@ Popup {
                 Layout.fillWidth: true
                 visible: root.available && root.model.downloadFailed
                 text: root.model ? root.model.downloadFailureText : ""
-                color: Colors.warning
+                color: Colors.warningText
                 FontScaled.size: 12
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter

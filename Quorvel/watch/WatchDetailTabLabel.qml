@@ -57,7 +57,7 @@ PlainTabButton {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.ceil(semibold.advanceWidth)
                 text: root.title
-                color: root.selected ? Colors.textPrimary : Colors.textSecondary
+                color: root.selected ? Colors.textPrimary : Colors.textSecondaryReadable
                 font.weight: root.selected ? Font.DemiBold : Font.Normal
                 FontScaled.size: 16
             }
@@ -65,7 +65,7 @@ PlainTabButton {
                 id: countText
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("(%lld)").replace("%lld", root.count)
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 13
             }
         }

@@ -83,7 +83,7 @@ Item {
                     color: action.tint
                 }
             }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: action.title; color: action.tint; FontScaled.size: 13 }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: action.title; color: Colors.readableText(action.tint, Colors.scheme); FontScaled.size: 13 }
         }
     }
 
@@ -132,7 +132,7 @@ Item {
         MenuItem {
             text: qsTr("移出合集")
             onTriggered: page_.confirmRemoveFile(fileMenu.row.index)
-            contentItem: Text { text: qsTr("移出合集"); color: Colors.red; FontScaled.size: 13 }
+            contentItem: Text { text: qsTr("移出合集"); color: Colors.dangerText; FontScaled.size: 13 }
         }
     }
     FileMenu { id: fileMenu }
@@ -149,7 +149,7 @@ Item {
         MenuItem {
             text: qsTr("移除关联")
             onTriggered: page_.removeChild(childMenu.index)
-            contentItem: Text { text: qsTr("移除关联"); color: Colors.red; FontScaled.size: 13 }
+            contentItem: Text { text: qsTr("移除关联"); color: Colors.dangerText; FontScaled.size: 13 }
         }
     }
     ChildMenu { id: childMenu }
@@ -229,7 +229,7 @@ Item {
                     spacing: 4
                     opacity: moreButton.enabled ? 1 : 0.45
                     ClientIcon { anchors.verticalCenter: parent.verticalCenter; asset: "client_more"; size: AppFontScale.scaledSize(15, AppFontScale.level); color: root.showMorePanel ? Colors.accent : Colors.iconSecondary }
-                    Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("更多"); color: root.showMorePanel ? Colors.accent : Colors.iconSecondary; FontScaled.size: 13 }
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("更多"); color: root.showMorePanel ? Colors.accentText : Colors.iconSecondary; FontScaled.size: 13 }
                 }
                 Popup {
                     id: morePanel
@@ -402,7 +402,7 @@ Item {
                                     spacing: 6
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: modelData.label + qsTr("：") + modelData.value
-                                    Text { text: modelData.label + qsTr("："); color: Colors.textTertiary; FontScaled.size: 13 }
+                                    Text { text: modelData.label + qsTr("："); color: Colors.textTertiaryReadable; FontScaled.size: 13 }
                                     Text { text: modelData.value; textFormat: Text.PlainText; color: Colors.textPrimary; FontScaled.size: 13 }
                                 }
                             }
@@ -421,7 +421,7 @@ Item {
                                     color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.1)
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: modelData
-                                    Text { id: typeText; anchors.centerIn: parent; text: parent.modelData; textFormat: Text.PlainText; color: Colors.accent; FontScaled.size: 13 }
+                                    Text { id: typeText; anchors.centerIn: parent; text: parent.modelData; textFormat: Text.PlainText; color: Colors.accentText; FontScaled.size: 13 }
                                 }
                             }
                         }
@@ -472,7 +472,7 @@ Item {
                                         spacing: 3
                                         Accessible.role: Accessible.StaticText
                                         Accessible.name: modelData.label + " " + modelData.score
-                                        Text { text: modelData.label; textFormat: Text.PlainText; color: Colors.textSecondary; FontScaled.size: 12 }
+                                        Text { text: modelData.label; textFormat: Text.PlainText; color: Colors.textSecondaryReadable; FontScaled.size: 12 }
                                         Text { text: modelData.score; color: Colors.orange; font.weight: Font.Bold; FontScaled.size: 22 }
                                     }
                                 }
@@ -487,7 +487,7 @@ Item {
                                     required property string modelData
                                     text: modelData
                                     textFormat: Text.PlainText
-                                    color: Colors.textTertiary
+                                    color: Colors.textTertiaryReadable
                                     FontScaled.size: 11
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
@@ -587,7 +587,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         text: qsTr("加载中…")
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 13
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -640,7 +640,7 @@ Item {
                                         Text {
                                             Layout.preferredWidth: 26
                                             text: fileRow.modelData.position
-                                            color: Colors.textTertiary
+                                            color: Colors.textTertiaryReadable
                                             FontScaled.size: 12
                                         }
                                         WatchSquareCover { size: 44; coverUrl: fileRow.modelData.coverUrl }
@@ -650,8 +650,8 @@ Item {
                                             Text { Layout.fillWidth: true; text: fileRow.modelData.name; textFormat: Text.PlainText; elide: Text.ElideRight; maximumLineCount: 1; color: Colors.textPrimary; FontScaled.size: 13 }
                                             Row {
                                                 spacing: 8
-                                                Text { visible: text.length > 0; text: fileRow.modelData.durationText; color: Colors.textSecondary; FontScaled.size: 11 }
-                                                Text { text: fileRow.modelData.sizeText; color: Colors.textTertiary; FontScaled.size: 11 }
+                                                Text { visible: text.length > 0; text: fileRow.modelData.durationText; color: Colors.textSecondaryReadable; FontScaled.size: 11 }
+                                                Text { text: fileRow.modelData.sizeText; color: Colors.textTertiaryReadable; FontScaled.size: 11 }
                                             }
                                         }
                                         IconButton_ { asset: "client_play"; tip: qsTr("播放"); spokenName: tip + " " + fileRow.modelData.name; iconSize: 18; onClicked: page_.play(fileRow.modelData.index) }
@@ -698,7 +698,7 @@ Item {
                                         onDeleteRequested: page_.confirmRemoveFile(cell.modelData.index)
                                     }
                                     Text { width: page_.gridCellWidth; text: cell.modelData.name; textFormat: Text.PlainText; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; color: Colors.textPrimary; font.weight: Font.Medium; FontScaled.size: 13 }
-                                    Text { width: page_.gridCellWidth; text: cell.modelData.sizeText; elide: Text.ElideRight; maximumLineCount: 1; color: Colors.textSecondary; FontScaled.size: 11 }
+                                    Text { width: page_.gridCellWidth; text: cell.modelData.sizeText; elide: Text.ElideRight; maximumLineCount: 1; color: Colors.textSecondaryReadable; FontScaled.size: 11 }
                                 }
                             }
                         }

@@ -36,7 +36,7 @@ PlainMenuItem {
             implicitHeight: 16
             ClientIcon { anchors.centerIn: parent; asset: root.asset; size: 16; color: root.tint }
         }
-        Text { text: root.title; color: root.tint; FontScaled.size: 13 }
+        Text { text: root.title; color: Colors.readableText(root.tint, Colors.scheme); FontScaled.size: 13 }
         Item { Layout.fillWidth: true }
     }
 }

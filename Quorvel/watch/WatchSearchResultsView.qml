@@ -57,7 +57,7 @@ Item {
         Text {
             objectName: "watchSearchCount"
             text: root.model.countText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
         }
         BusyIndicator { visible: root.model.isLoading; running: visible; implicitWidth: 20; implicitHeight: 20 }
@@ -87,7 +87,7 @@ Item {
             anchors.centerIn: parent
             visible: !root.model.isLoading && root.model.rows.count === 0 && root.model.errorMessage.length === 0
             text: qsTr("没有符合条件的视频")
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -125,7 +125,7 @@ Item {
                 coverSource: cell.coverUrl
                 duration: cell.durationText
                 heading: cell.title
-                headingHtml: root.model.highlightedTitle(cell.title, Colors.accent)
+                headingHtml: root.model.highlightedTitle(cell.title, Colors.accentText)
                 caption: cell.artistHint
                 onClicked: root.openDetail(cell.index)
                 Component.onCompleted: root.model.loadMoreIfNeeded(cell.index)

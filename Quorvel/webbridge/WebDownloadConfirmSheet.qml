@@ -39,7 +39,7 @@ Rectangle {
             visible: root.receiver.uidMismatch
             wrapMode: Text.Wrap
             text: root.receiver.warning
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -93,7 +93,7 @@ Rectangle {
             text: root.receiver.summary
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

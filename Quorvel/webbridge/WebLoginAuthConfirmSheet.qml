@@ -106,7 +106,7 @@ Rectangle {
                                 id: tagText
                                 anchors.centerIn: parent
                                 text: qsTr("当前账号")
-                                color: Colors.accent
+                                color: Colors.accentText
                                 FontScaled.size: 12
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
@@ -116,7 +116,7 @@ Rectangle {
                     Text {
                         objectName: "webLoginAccount"
                         text: qsTr("Zarn账号：") + root.model.accountId
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 15
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -152,9 +152,9 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     textFormat: Text.StyledText
-                    text: root.model.countdownBefore + "<font color=\"" + Colors.accent + "\">" + root.model.remaining
+                    text: root.model.countdownBefore + "<font color=\"" + Colors.accentText + "\">" + root.model.remaining
                           + "</font>" + root.model.countdownAfter
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     fontSizeMode: Text.HorizontalFit
                     minimumPointSize: countdownText.font.pointSize * 0.85
                     FontScaled.size: 14
@@ -171,7 +171,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 visible: root.model.failureText.length > 0
                 text: qsTr(root.model.failureText)
-                color: Colors.red
+                color: Colors.dangerText
                 FontScaled.size: 14
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -218,7 +218,7 @@ Rectangle {
                 onClicked: root.model.confirm()
                 background: Rectangle {
                     radius: 12
-                    color: root.model.confirming ? Colors.accentMuted : Colors.accent
+                    color: root.model.confirming ? Colors.accentMuted : Colors.accentFill
                     border.width: confirm.visualFocus ? 2 : 0
                     border.color: Colors.accentMuted
                 }

@@ -66,16 +66,21 @@ TEST(ScreenHarnessTest, TwoViewsAtOnceShareOneMessageHandler)
 // The item-tree check names each kind of fault at the item that has it, and nothing else: a text
 // cut off (unless its file's elisions are asked for), one running over its neighbour in a row, a
 // control past the window or without a name, a program text left in Chinese in English.
-// Small text under 4.5 : 1 against what lies behind it is told; large text, text of a disabled
-// control, and text at full contrast are not.
+// Small text under 4.5 : 1 against what lies behind it is told, at its colour and opacity over the
+// colour behind its glyphs: its own glyphs are no part of that (a dense line of dark text on white
+// reads well), nor is an opaque panel drawn over it, nor what a prompt's dimming lies over. Large text and text of a disabled control
+// are not told; a field's placeholder and a colour of a text's markup are. The check leaves the
+// texts as it found them: their colours still follow the scheme.
 TEST(ScreenHarnessTest, ContrastFaultsTellFaintSmallText)
 {
     ScreenHarness h;
     ASSERT_NE(h.loadQml(R"(
 import QtQuick
+import QtQuick.Controls
+import Quorvel
 Rectangle {
-    implicitWidth: 300; implicitHeight: 160; color: "#ffffff"
-    Text { objectName: "faint"; y: 0; text: "faint words"; color: "#9aa5b1"; font.pixelSize: 12 }
+    implicitWidth: 300; implicitHeight: 260; color: Colors.windowBackground
+    Text { objectName: "faint"; y: 0; text: "faint words"; color: Colors.textTertiary; font.pixelSize: 12 }
     Text { objectName: "faded"; y: 20; text: "faded words"; color: "#1a2734"; opacity: 0.3; font.pixelSize: 12 }
     Text { objectName: "large"; y: 40; text: "large words"; color: "#9aa5b1"; font.pixelSize: 28 }
     Item { enabled: false; y: 80; Text { objectName: "disabled"; text: "disabled words"; color: "#9aa5b1"; font.pixelSize: 12 } }
@@ -84,14 +89,33 @@ Rectangle {
         Text { objectName: "onFill"; text: "on a fill"; color: "#3b82f6"; font.pixelSize: 12 }
         Text { objectName: "readable"; x: 100; text: "readable"; color: "#ffffff"; font.pixelSize: 12 }
     }
+    Text { objectName: "dense"; y: 150; text: "\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588"; color: "#1a2734"; font.pixelSize: 16 }
+    Text { objectName: "markup"; x: 150; y: 150; textFormat: Text.StyledText; color: "#1a2734"; font.pixelSize: 12
+           text: "code <font color=\"#b6c1cd\">ab12</font>" }
+    TextField { objectName: "field"; y: 180; width: 140; placeholderText: "search"; placeholderTextColor: "#b6c1cd"; font.pixelSize: 12 }
+    Text { objectName: "covered"; x: 160; y: 220; text: "under the panel"; color: "#9aa5b1"; font.pixelSize: 12 }
+    Rectangle { x: 150; y: 210; width: 150; height: 50; color: "#ffffff" }
+    Rectangle { objectName: "scrim"; visible: false; anchors.fill: parent; color: Qt.rgba(0, 0, 0, 0.4) }
 })"),
               nullptr);
     const QString faults = h.contrastFaults().join(QLatin1Char('\n'));
-    for (const char *name : {"faint", "faded", "onFill"})
+    for (const char *name : {"faint", "faded", "onFill", "markup", "in field"})
         EXPECT_TRUE(faults.contains(QStringLiteral("\"%1\"").arg(QLatin1String(name)))) << name << ":\n" << faults.toStdString();
-    for (const char *name : {"large", "disabled", "readable"})
+    for (const char *name : {"large", "disabled", "readable", "dense", "covered"})
         EXPECT_FALSE(faults.contains(QStringLiteral("\"%1\"").arg(QLatin1String(name)))) << name << ":\n" << faults.toStdString();
-    EXPECT_TRUE(faults.contains(QStringLiteral("low contrast 3.13:1 (#3b82f6 on #1e3a5f)"))) << faults.toStdString();
+    EXPECT_TRUE(faults.contains(QStringLiteral("\"on a fill\", #3b82f6 on #1e3a5f at 3.12:1"))) << faults.toStdString();
+    EXPECT_TRUE(faults.contains(QStringLiteral("\"faded words\", #1a2734 at 30 % (#babec2) on #ffffff at 1.86:1")))
+        << faults.toStdString();
+    // What an in-window prompt's dimming lies over is not read.
+    h.require(QStringLiteral("scrim"))->setVisible(true);
+    EXPECT_EQ(h.contrastFaults(), QStringList());
+    h.require(QStringLiteral("scrim"))->setVisible(false);
+    // Hidden for the picture and shown again, the texts keep their bindings.
+    h.setScheme(ColorScheme::dark);
+    h.settle();
+    EXPECT_EQ(h.require(QStringLiteral("faint"))->property("color").value<QColor>(),
+              Palette::textTertiary.resolve(ColorScheme::dark));
+    EXPECT_EQ(h.require(QStringLiteral("faded"))->opacity(), 0.3);
 }
 
 TEST(ScreenHarnessTest, LayoutFaultsNameEachFaultAtItsItem)

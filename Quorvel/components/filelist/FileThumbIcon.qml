@@ -108,7 +108,7 @@ Item {
                     id: resolutionText
                     anchors.centerIn: parent
                     text: root.thumb.resolutionLabel
-                    color: Colors.white
+                    color: Colors.textOn(root.thumb.resolutionColor)
                     font.bold: true
                     FontScaled.scaled: false
                     FontScaled.size: root.thumb.resolutionFontSize

@@ -100,7 +100,7 @@ Item {
         anchors.top: edit.top
         visible: edit.text.length === 0
         text: qsTr(root.placeholder)
-        color: Colors.textTertiary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 13
         FontScaled.scaled: false
         Accessible.ignored: true

@@ -43,7 +43,7 @@ AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(root.title)
-            color: root.foreground
+            color: root.danger ? Colors.dangerText : Colors.accentText
             maximumLineCount: 1
             FontScaled.size: 12
         }

@@ -43,7 +43,7 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, 96)
             text: root.fileName
-            color: root.active ? Colors.accent : Colors.textPrimary
+            color: root.active ? Colors.accentText : Colors.textPrimary
             font.weight: root.active ? Font.DemiBold : Font.Normal
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -28,7 +28,7 @@ Controls.AbstractButton {
 
     background: Rectangle {
         radius: 8
-        color: root.primary ? (root.hovered ? Colors.accentHover : Colors.accent)
+        color: root.primary ? (root.hovered ? Colors.accentFillHover : Colors.accentFill)
                             : (root.hovered ? Colors.hoverFill : "transparent")
         border.width: root.visualFocus ? 2 : 0
         border.color: Colors.accentMuted
@@ -55,7 +55,7 @@ Controls.AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(root.title)
-            color: root.foreground
+            color: Colors.readableText(root.foreground, Colors.scheme)
             maximumLineCount: 1
             FontScaled.size: 13
         }

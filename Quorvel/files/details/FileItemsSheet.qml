@@ -19,7 +19,7 @@ FileSheet {
         wrapMode: Text.Wrap
         maximumLineCount: 8
         elide: Text.ElideRight
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text

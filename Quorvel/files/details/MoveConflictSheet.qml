@@ -110,7 +110,7 @@ Popup {
                 width: parent.width - 40
                 wrapMode: Text.Wrap
                 text: body.choices.message
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 12
             }
             Item { width: 1; height: 12 }
@@ -166,7 +166,7 @@ Popup {
                             anchors.rightMargin: 12
                             anchors.verticalCenter: parent.verticalCenter
                             text: conflictRow.modelData.label
-                            color: Colors.textTertiary
+                            color: Colors.textTertiaryReadable
                             FontScaled.size: 11
                         }
                     }
@@ -212,7 +212,7 @@ Popup {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: qsTr("另有 %lld 个项目与目标同名但类型不同（文件↔文件夹），将自动重命名").replace("%lld", body.choices.mismatchCount)
-                    color: Colors.textSecondary
+                    color: Colors.textSecondaryReadable
                     FontScaled.size: 12
                 }
             }

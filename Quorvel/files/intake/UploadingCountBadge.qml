@@ -25,7 +25,7 @@ Row {
         objectName: "uploadingCount"
         anchors.verticalCenter: parent.verticalCenter
         text: root.observer.pendingText
-        color: Colors.textTertiary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 11
     }
 }

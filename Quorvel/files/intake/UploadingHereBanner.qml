@@ -23,7 +23,7 @@ Item {
         x: 16
         anchors.verticalCenter: parent.verticalCenter
         text: root.observer.revision >= 0 ? root.observer.activeText(root.directoryId) : ""
-        color: Colors.textTertiary
+        color: Colors.textTertiaryReadable
         FontScaled.size: 12
         Accessible.role: Accessible.StaticText
         Accessible.name: text

@@ -104,13 +104,13 @@ Item {
                 id: nameText
                 objectName: "cellName"
                 width: parent.width
-                text: root.cell.nameHtml(Colors.accent, Colors.textTertiary, Colors.warning, FontScaled.pixelSize)
+                text: root.cell.nameHtml(Colors.accentText, Colors.textTertiaryReadable, Colors.warningText, FontScaled.pixelSize)
                 textFormat: Text.StyledText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: root.cell.nameLines
                 elide: Text.ElideRight
-                color: root.nameHovering ? Colors.accent : Colors.textPrimary
+                color: root.nameHovering ? Colors.accentText : Colors.textPrimary
                 FontScaled.size: 12
                 Accessible.role: root.cell.hasFolderNameClick ? Accessible.Button : Accessible.StaticText
                 Accessible.name: root.cell.nameText
@@ -137,7 +137,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: root.cell.secondLine
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 elide: Text.ElideRight
                 FontScaled.size: 10
             }
@@ -156,7 +156,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.cell.watchText
-                    color: Colors.accent
+                    color: Colors.accentText
                     FontScaled.size: 10
                 }
             }

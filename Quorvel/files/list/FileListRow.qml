@@ -134,7 +134,7 @@ Item {
                         objectName: "rowNameHighlighted"
                         anchors.fill: parent
                         visible: root.row.hasHighlight
-                        text: root.row.hasHighlight ? root.row.nameHtml(Colors.accent) : ""
+                        text: root.row.hasHighlight ? root.row.nameHtml(Colors.accentText) : ""
                         textFormat: Text.StyledText
                         elide: Text.ElideRight
                         color: nameText.shownColor
@@ -239,7 +239,7 @@ Item {
                         visible: text.length > 0
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.row.videoDurationText
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 12
                     }
 
@@ -283,7 +283,7 @@ Item {
                             objectName: "rowWatchText"
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.row.watchText
-                            color: Colors.accent
+                            color: Colors.accentText
                             FontScaled.size: 12
                         }
                     }
@@ -364,7 +364,7 @@ Item {
             width: 110
             anchors.verticalCenter: parent.verticalCenter
             text: root.row.sizeText
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             elide: Text.ElideRight
             FontScaled.size: 12
         }
@@ -377,7 +377,7 @@ Item {
             width: 170
             anchors.verticalCenter: parent.verticalCenter
             text: root.row.timeText
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             elide: Text.ElideRight
             FontScaled.size: 12
         }
@@ -391,7 +391,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             // Hidden columns lay out no text.
             text: visible ? root.row.starTimeText : ""
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             elide: Text.ElideRight
             FontScaled.size: 12
         }
@@ -415,7 +415,7 @@ Item {
                     contentItem: Text {
                         text: parent.visible ? root.row.locationShown : ""
                         // On a selected row's fill the accent is too faint to read.
-                        color: root.row.selected ? Colors.linkOnSelection : Colors.accent
+                        color: root.row.selected ? Colors.linkOnSelection : Colors.accentText
                         font.underline: locationHover.hovered
                         elide: Text.ElideMiddle
                         FontScaled.size: 12
@@ -433,7 +433,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width
                     text: visible ? root.row.locationShown : ""
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     elide: Text.ElideMiddle
                     FontScaled.size: 12
                     AppHelp {
@@ -470,8 +470,8 @@ Item {
                     x: root.row.receiveHasText ? receiveMark.width + 4 : 0
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr(root.row.receiveText)
-                    color: !root.row.receiveHasText ? Colors.textTertiary
-                                                    : root.row.receiveFinished ? Colors.success : Colors.textSecondary
+                    color: !root.row.receiveHasText ? Colors.textTertiaryReadable
+                                                    : root.row.receiveFinished ? Colors.successText : Colors.textSecondaryReadable
                     FontScaled.size: 12
                 }
             }

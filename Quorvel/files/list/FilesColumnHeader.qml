@@ -75,7 +75,7 @@ Item {
                     visible: !cell.modelData.isTimeHeader && !cell.modelData.sortable
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr(cell.modelData.title)
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.ColumnHeader
                     Accessible.name: text
@@ -98,7 +98,7 @@ Item {
                             width: Math.min(implicitWidth, Math.max(0, cell.room - 4.5 - 6))
                             elide: Text.ElideRight
                             text: qsTr(cell.modelData.title)
-                            color: cell.modelData.active ? Colors.accent : Colors.textTertiary
+                            color: cell.modelData.active ? Colors.accentText : Colors.textTertiaryReadable
                             FontScaled.size: 12
                         }
                         SortArrows {
@@ -136,7 +136,7 @@ Item {
                                 width: Math.min(implicitWidth, Math.max(0, cell.room - timeDirection.width - 3 - 8))
                                 elide: Text.ElideRight
                                 text: headers.timeTitle
-                                color: headers.timeActive ? Colors.accent : Colors.textTertiary
+                                color: headers.timeActive ? Colors.accentText : Colors.textTertiaryReadable
                                 FontScaled.size: 12
                             }
                             ClientIcon {

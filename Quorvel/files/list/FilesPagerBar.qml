@@ -34,7 +34,7 @@ SharePagerBar {
             objectName: "pageContentsText"
             visible: text.length > 0
             text: root.model.pageContentsText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             elide: Text.ElideMiddle
             maximumLineCount: 1
             Layout.fillWidth: true
@@ -57,7 +57,7 @@ SharePagerBar {
             objectName: "selectionText"
             visible: text.length > 0
             text: root.model.selectionText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             maximumLineCount: 1
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
@@ -68,7 +68,7 @@ SharePagerBar {
             objectName: "receiveNote"
             visible: root.model.showsReceiveHistory && root.model.showsReceiveNote(root.width)
             text: qsTr("文件操作仅影响网盘文件，不改变此历史记录显示")
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             elide: Text.ElideRight
             maximumLineCount: 1
             Layout.fillWidth: true
@@ -114,7 +114,7 @@ SharePagerBar {
                 }
                 Text {
                     text: root.model.backgroundExtractText
-                    color: Colors.accent
+                    color: Colors.accentText
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
                     Layout.fillWidth: true

@@ -105,7 +105,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.max(0, back.width - 26)
                         text: header.searchBackText
-                        color: Colors.accent
+                        color: Colors.accentText
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
                         font.weight: Font.DemiBold
@@ -157,6 +157,9 @@ Item {
                             text: modelData.text
                             checkable: true
                             checked: modelData.checked
+                            // The style draws the text in the palette's, which the menu keeps
+                            // from the scheme it was made in: the scheme's own instead.
+                            palette.windowText: Colors.textPrimary
                             Accessible.role: Accessible.MenuItem
                             Accessible.name: text
                             onTriggered: header.setSearchScope(modelData.scope)
@@ -199,7 +202,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("清空全部")
-                        color: Colors.red
+                        color: Colors.dangerText
                         FontScaled.size: 12
                     }
                 }

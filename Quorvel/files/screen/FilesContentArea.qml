@@ -41,7 +41,7 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("加载中…")
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -55,7 +55,7 @@ Rectangle {
             Layout.alignment: Qt.AlignVCenter
             Layout.rightMargin: 8
             text: root.view.menus.selectionCountText
-            color: Colors.accent
+            color: Colors.accentText
             font.weight: Font.DemiBold
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
@@ -110,7 +110,7 @@ Rectangle {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("更多")
-                    color: Colors.accent
+                    color: Colors.accentText
                     FontScaled.size: 12
                 }
                 ClientIcon {
@@ -161,7 +161,7 @@ Rectangle {
             }
             contentItem: Text {
                 text: qsTr("取消选择")
-                color: Colors.accent
+                color: Colors.accentText
                 verticalAlignment: Text.AlignVCenter
                 FontScaled.size: 12
             }

@@ -18,7 +18,7 @@ Item {
     component Piece: Text {
         visible: text.length > 0
         anchors.verticalCenter: parent.verticalCenter
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 11
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -76,7 +76,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.view.status.backgroundExtractText
-                    color: Colors.accent
+                    color: Colors.accentText
                     FontScaled.size: 11
                 }
             }

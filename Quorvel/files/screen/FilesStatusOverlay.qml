@@ -44,7 +44,7 @@ Item {
         width: row.implicitWidth + 2 * 16
         height: row.implicitHeight + 2 * 9
         radius: height / 2
-        color: root.status.statusIsError ? Colors.red : Qt.rgba(0, 0, 0, 0.78)
+        color: root.status.statusIsError ? Colors.dangerFill : Qt.rgba(0, 0, 0, 0.78)
 
         Behavior on y {
             NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }

@@ -184,7 +184,7 @@ Item {
             bottomPadding: 6
             text: screen.status.searchPagingNote
             wrapMode: Text.Wrap
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
             Accessible.name: text

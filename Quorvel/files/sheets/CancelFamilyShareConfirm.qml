@@ -34,7 +34,7 @@ Popup {
         Accessible.name: danger.title
         background: Rectangle {
             radius: 6
-            color: danger.hovered ? Qt.darker(Colors.red, 1.1) : Colors.red
+            color: danger.hovered ? Qt.darker(Colors.dangerFill, 1.1) : Colors.dangerFill
             border.width: danger.visualFocus ? 2 : 0
             border.color: Colors.accentMuted
         }
@@ -72,7 +72,7 @@ Popup {
             width: parent.width
             visible: root.target !== null
             text: qsTr("取消后，共享成员将无法再查看「%@」。").replace("%@", () => root.targetName)
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             wrapMode: Text.Wrap
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText

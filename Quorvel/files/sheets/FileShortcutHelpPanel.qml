@@ -139,7 +139,7 @@ Item {
 
                             Text {
                                 text: qsTr(block.modelData.title)
-                                color: Colors.textSecondary
+                                color: Colors.textSecondaryReadable
                                 font.weight: Font.DemiBold
                                 FontScaled.size: 12
                                 Accessible.role: Accessible.Heading
@@ -184,7 +184,7 @@ Item {
                                                         anchors.verticalCenter: parent.verticalCenter
                                                         visible: cap.index > 0
                                                         text: "+"
-                                                        color: Colors.textTertiary
+                                                        color: Colors.textTertiaryReadable
                                                         font.weight: Font.Medium
                                                         FontScaled.size: 10
                                                     }
@@ -232,7 +232,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("提示：按 Esc 或 ⌘ + / 可关闭此窗口")
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

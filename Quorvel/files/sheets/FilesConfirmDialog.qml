@@ -48,8 +48,8 @@ Popup {
         background: Rectangle {
             radius: 6
             opacity: action.enabled ? 1 : 0.45
-            color: action.destructive ? (action.hovered ? Qt.darker(Colors.red, 1.1) : Colors.red)
-                                      : (action.hovered ? Colors.accentHover : Colors.accent)
+            color: action.destructive ? (action.hovered ? Qt.darker(Colors.dangerFill, 1.1) : Colors.dangerFill)
+                                      : (action.hovered ? Colors.accentFillHover : Colors.accentFill)
             border.width: action.visualFocus ? 2 : 0
             border.color: Colors.accentMuted
         }
@@ -93,7 +93,7 @@ Popup {
             visible: root.message.length > 0
             text: root.message
             textFormat: Text.PlainText
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             wrapMode: Text.Wrap
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText

@@ -91,7 +91,7 @@ Rectangle {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("高级模式")
-                        color: Colors.accent
+                        color: Colors.accentText
                         FontScaled.size: 12
                     }
                     SystemSymbol {
@@ -164,7 +164,7 @@ Rectangle {
                     height: field.defaultLineHeight
                     verticalAlignment: Text.AlignVCenter
                     text: root.suffix
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     maximumLineCount: 1
                     FontScaled.size: 13
                     Accessible.role: Accessible.StaticText
@@ -180,7 +180,7 @@ Rectangle {
             text: root.problem
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Colors.red
+            color: Colors.dangerText
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -228,7 +228,7 @@ Rectangle {
 
                 background: Rectangle {
                     radius: 8
-                    color: root.canConfirm ? Colors.accent : Colors.accentMuted
+                    color: root.canConfirm ? Colors.accentFill : Colors.accentMuted
                     border.width: confirm.visualFocus ? 2 : 0
                     border.color: Colors.textPrimary
                 }

@@ -26,7 +26,7 @@ Rectangle {
             objectName: "filterChipTitle"
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
-            color: Colors.accent
+            color: Colors.accentText
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -34,7 +34,7 @@ Row {
         objectName: "historyReturnText"
         anchors.verticalCenter: parent.verticalCenter
         text: header.historyReturnText
-        color: Colors.accent
+        color: Colors.accentText
         FontScaled.size: 13
     }
 }

@@ -52,7 +52,7 @@ Rectangle {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.text
-                color: Colors.accent
+                color: Colors.accentText
                 FontScaled.size: 13
                 elide: Text.ElideRight
             }

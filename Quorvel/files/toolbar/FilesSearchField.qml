@@ -50,7 +50,7 @@ Item {
         padding: 0
         background: null
         color: Colors.textPrimary
-        placeholderTextColor: Colors.textTertiary
+        placeholderTextColor: Colors.textTertiaryReadable
         placeholderText: root.model.search.isSearchResult ? qsTr("搜索结果") : qsTr("搜索文件")
         text: root.model.search.searchText
         FontScaled.size: 13

@@ -24,7 +24,7 @@ Item {
             x: 14
             y: 12
             text: qsTr("搜索历史")
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             font.weight: Font.Medium
             FontScaled.size: 12
             Accessible.role: Accessible.Heading
@@ -54,7 +54,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("清空")
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 12
                 }
             }

@@ -16,7 +16,7 @@ Item {
     implicitHeight: content.implicitHeight + 2 * 16
 
     component SectionTitle: Text {
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         font.weight: Font.Medium
         FontScaled.size: 12
         Accessible.role: Accessible.StaticText

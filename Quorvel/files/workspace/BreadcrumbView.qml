@@ -103,7 +103,7 @@ Item {
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             font.weight: crumb.isCurrent ? Font.DemiBold : Font.Normal
-            color: crumb.isCurrent || crumb.dropTargeted || crumb.hoveringCrumb ? Colors.accent : Colors.textSecondary
+            color: crumb.isCurrent || crumb.dropTargeted || crumb.hoveringCrumb ? Colors.accentText : Colors.textSecondaryReadable
             FontScaled.size: 13
         }
         background: Rectangle {
@@ -181,7 +181,7 @@ Item {
         background: FocusFrame {}
         contentItem: Text {
             text: qsTr("...")
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             verticalAlignment: Text.AlignVCenter
             FontScaled.size: 13
         }

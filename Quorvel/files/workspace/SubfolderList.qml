@@ -41,7 +41,7 @@ Item {
             visible: root.state === "failed" || root.state === "empty"
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.state === "failed" ? qsTr("加载失败") : qsTr("无子文件夹")
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

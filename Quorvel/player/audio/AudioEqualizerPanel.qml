@@ -104,7 +104,7 @@ AudioModalCard {
                             Accessible.name: presetItem.name
                             contentItem: Text {
                                 text: presetItem.name
-                                color: presetItem.highlighted ? presetItem.palette.highlightedText : presetItem.palette.windowText
+                                color: presetItem.highlighted ? presetItem.palette.highlightedText : Colors.textPrimary
                                 verticalAlignment: Text.AlignVCenter
                                 elide: Text.ElideRight
                                 FontScaled.size: 13
@@ -124,9 +124,9 @@ AudioModalCard {
             Item {
                 width: 48
                 height: 300
-                Text { anchors.right: parent.right; anchors.rightMargin: 6; text: "+12dB"; color: Qt.rgba(1, 1, 1, 0.45); FontScaled.size: 11 }
-                Text { anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter } text: "0dB"; color: Qt.rgba(1, 1, 1, 0.45); FontScaled.size: 11 }
-                Text { anchors { right: parent.right; rightMargin: 6; bottom: parent.bottom } text: "\u221212dB"; color: Qt.rgba(1, 1, 1, 0.45); FontScaled.size: 11 }
+                Text { anchors.right: parent.right; anchors.rightMargin: 6; text: "+12dB"; color: Qt.rgba(1, 1, 1, 0.7); FontScaled.size: 11 }
+                Text { anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter } text: "0dB"; color: Qt.rgba(1, 1, 1, 0.7); FontScaled.size: 11 }
+                Text { anchors { right: parent.right; rightMargin: 6; bottom: parent.bottom } text: "\u221212dB"; color: Qt.rgba(1, 1, 1, 0.7); FontScaled.size: 11 }
             }
             Repeater {
                 model: 10

@@ -67,7 +67,7 @@ AudioModalCard {
                         x: 16; y: 16
                         width: parent.width - 32
 
-                        Text { bottomPadding: 8; text: section.modelData[0]; color: Qt.rgba(1, 1, 1, 0.4); font.weight: Font.DemiBold; FontScaled.size: 12 }
+                        Text { bottomPadding: 8; text: section.modelData[0]; color: Qt.rgba(1, 1, 1, 0.7); font.weight: Font.DemiBold; FontScaled.size: 12 }
                         Repeater {
                             model: section.modelData.slice(1)
                             Column {

@@ -54,7 +54,7 @@ Rectangle {
 
         ClientIcon { anchors.horizontalCenter: parent.horizontalCenter; asset: "client_no_content"; size: 56; color: Qt.rgba(1, 1, 1, 0.5) }
         Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("暂无音词"); color: Qt.rgba(1, 1, 1, 0.5); FontScaled.size: 15; Accessible.name: text }
-        Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("当前音频文件没有音词信息"); color: Qt.rgba(1, 1, 1, 0.3); FontScaled.size: 12 }
+        Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("当前音频文件没有音词信息"); color: Qt.rgba(1, 1, 1, 0.7); FontScaled.size: 12 }
     }
 
     Binding {
@@ -94,7 +94,7 @@ Rectangle {
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             text: modelData
-            color: sung ? "white" : Qt.rgba(1, 1, 1, 0.45)
+            color: sung ? "white" : Qt.rgba(1, 1, 1, 0.7)
             font.weight: sung ? Font.DemiBold : Font.Normal
             FontScaled.size: sung ? 17 : 14
             Accessible.name: text

@@ -50,7 +50,7 @@ AudioDrawer {
                 anchors.rightMargin: 12 + (toggle.visible ? toggle.width : trailing.visible ? trailing.width : chevron.width)
                 spacing: 2
                 Text { objectName: "audioMoreRowTitle"; width: parent.width; wrapMode: Text.WordWrap; text: moreRow.text; color: "white"; FontScaled.size: 14 }
-                Text { objectName: "audioMoreRowSubtitle"; width: parent.width; wrapMode: Text.WordWrap; text: moreRow.subtitle; color: Qt.rgba(1, 1, 1, 0.45); FontScaled.size: 12 }
+                Text { objectName: "audioMoreRowSubtitle"; width: parent.width; wrapMode: Text.WordWrap; text: moreRow.subtitle; color: Qt.rgba(1, 1, 1, 0.7); FontScaled.size: 12 }
             }
             Rectangle {
                 id: toggle

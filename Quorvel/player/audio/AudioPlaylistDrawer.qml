@@ -22,7 +22,7 @@ AudioDrawer {
     headerExtra: Text {
         objectName: "audioPlaylistCount"
         text: (root.viewState.revision >= 0 ? root.viewState.playlistCountText() : "")
-        color: Qt.rgba(1, 1, 1, 0.4)
+        color: Qt.rgba(1, 1, 1, 0.7)
         FontScaled.size: 13
     }
 
@@ -98,7 +98,7 @@ AudioDrawer {
                     }
                     Text {
                         text: (root.viewState.revision >= 0 ? root.viewState.playlistItemDetail(row.index) : "")
-                        color: Qt.rgba(1, 1, 1, 0.4)
+                        color: Qt.rgba(1, 1, 1, 0.7)
                         FontScaled.size: 11
                     }
                 }

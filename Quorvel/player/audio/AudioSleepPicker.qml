@@ -92,7 +92,7 @@ AudioModalCard {
                     height: 32
                     horizontalAlignment: TextInput.AlignHCenter
                     placeholderText: qsTr("分钟")
-                    placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+                    placeholderTextColor: Qt.rgba(1, 1, 1, 0.7)
                     color: "white"
                     FontScaled.size: 14
                     text: root.viewState.sleepCustomText
@@ -110,7 +110,7 @@ AudioModalCard {
                     Accessible.name: text
                     onClicked: root.viewState.applyCustomSleepMinutes()
                     contentItem: Text { text: qsTr("确定"); color: "white"; font.weight: Font.DemiBold; FontScaled.size: 13; verticalAlignment: Text.AlignVCenter }
-                    background: Rectangle { radius: 8; color: Qt.rgba(124 / 255, 92 / 255, 252 / 255, 1); border.width: parent.activeFocus ? 1 : 0; border.color: "white" }
+                    background: Rectangle { radius: 8; color: Qt.darker(Colors.audioProgressStart, 1.15); border.width: parent.activeFocus ? 1 : 0; border.color: "white" }
                 }
             }
         }

@@ -244,7 +244,7 @@ Item {
                                     Accessible.role: Accessible.Button
                                     Accessible.name: modelData.title
                                     onClicked: { controls.chooseChapter(index); root.userInteraction(); root.chapterPopupPresented = false }
-                                    background: Rectangle { color: chapterRow.current ? Colors.accent : "transparent" }
+                                    background: Rectangle { color: chapterRow.current ? Colors.accentFill : "transparent" }
                                     contentItem: Row {
                                         leftPadding: 14; rightPadding: 14
                                         spacing: 10
@@ -307,7 +307,7 @@ Item {
                                         Accessible.role: Accessible.Button
                                         Accessible.name: modelData
                                         onClicked: { controls.chooseAudioTrack(index); root.userInteraction(); root.audioPopupPresented = false }
-                                        background: Rectangle { color: audioRow.chosen ? Colors.accent : "transparent" }
+                                        background: Rectangle { color: audioRow.chosen ? Colors.accentFill : "transparent" }
                                         contentItem: Text {
                                             leftPadding: 14; rightPadding: 14
                                             text: audioRow.modelData
@@ -366,7 +366,7 @@ Item {
                             id: rateLabel
                             objectName: "rateText"
                             text: qsTr(controls.rateButtonText)
-                            color: controls.rateAccented ? Colors.accent : Qt.rgba(1, 1, 1, 0.85)
+                            color: controls.rateAccented ? Colors.accentTextOnDark : Qt.rgba(1, 1, 1, 0.85)
                             font.weight: Font.Medium
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
@@ -397,7 +397,7 @@ Item {
                                         Accessible.role: Accessible.Button
                                         Accessible.name: modelData.text
                                         onClicked: { controls.chooseRate(index); root.userInteraction(); root.ratePopupPresented = false }
-                                        background: Rectangle { radius: 6; color: rateCell.chosen ? Colors.accent : "transparent" }
+                                        background: Rectangle { radius: 6; color: rateCell.chosen ? Colors.accentFill : "transparent" }
                                         contentItem: Text {
                                             text: rateCell.modelData.text
                                             horizontalAlignment: Text.AlignHCenter

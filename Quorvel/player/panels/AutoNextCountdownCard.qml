@@ -59,7 +59,7 @@ Item {
                 onClicked: root.cancelled()
                 contentItem: Text {
                     text: qsTr("取消")
-                    color: Colors.accent
+                    color: Colors.accentTextOnDark
                     font.weight: Font.Medium
                     FontScaled.size: 12
                 }

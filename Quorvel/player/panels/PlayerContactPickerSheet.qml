@@ -35,7 +35,7 @@ Rectangle {
         anchors.centerIn: parent
         visible: root.picker.rows.length === 0
         text: root.picker.loading ? qsTr("加载中…") : qsTr("暂无老乡")
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 13
     }
     ListView {

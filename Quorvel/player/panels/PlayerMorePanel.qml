@@ -62,7 +62,7 @@ Item {
                 elide: Text.ElideRight
                 fontSizeMode: Text.HorizontalFit
                 minimumPointSize: chipText.font.pointSize * chipButton.shrink
-                color: chipButton.selected ? Colors.accent : Qt.rgba(1, 1, 1, 0.8)
+                color: chipButton.selected ? Colors.accentTextOnDark : Qt.rgba(1, 1, 1, 0.8)
                 font.weight: chipButton.selected ? Font.Medium : Font.Normal
                 FontScaled.size: 12
             }
@@ -148,7 +148,7 @@ Item {
         background: Rectangle { color: info.pressed ? Qt.rgba(1, 1, 1, 0.08) : info.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"; border.width: info.visualFocus ? 1 : 0; border.color: Colors.white }
         hoverEnabled: true
         contentItem: Item {
-            Text { id: infoLabel; x: 16; width: info.labelWidth; anchors.verticalCenter: parent.verticalCenter; text: info.label; color: Qt.rgba(1, 1, 1, 0.45); FontScaled.size: 13 }
+            Text { id: infoLabel; x: 16; width: info.labelWidth; anchors.verticalCenter: parent.verticalCenter; text: info.label; color: Qt.rgba(1, 1, 1, 0.7); FontScaled.size: 13 }
             Text {
                 objectName: "infoValue"
                 anchors.left: infoLabel.right; anchors.leftMargin: 12

@@ -118,7 +118,7 @@ Item {
                 anchors.baseline: title.baseline
                 visible: playlist.count > 0
                 text: playlist.countText
-                color: Qt.rgba(1, 1, 1, 0.4)
+                color: Qt.rgba(1, 1, 1, 0.7)
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -136,7 +136,7 @@ Item {
                 topPadding: 32; bottomPadding: 32
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("暂无选集")
-                color: Qt.rgba(1, 1, 1, 0.4)
+                color: Qt.rgba(1, 1, 1, 0.7)
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

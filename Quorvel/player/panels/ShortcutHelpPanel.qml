@@ -93,7 +93,7 @@ Item {
                     spacing: 8
                     Text {
                         text: qsTr(section.modelData.title)
-                        color: Qt.rgba(1, 1, 1, 0.45)
+                        color: Qt.rgba(1, 1, 1, 0.7)
                         font.weight: Font.DemiBold
                         FontScaled.size: 12
                         Accessible.role: Accessible.StaticText
@@ -128,7 +128,7 @@ Item {
                                                 anchors.verticalCenter: parent.verticalCenter
                                                 visible: cap.index > 0
                                                 text: qsTr("+")
-                                                color: Qt.rgba(1, 1, 1, 0.4)
+                                                color: Qt.rgba(1, 1, 1, 0.7)
                                                 font.weight: Font.Medium
                                                 FontScaled.size: 10
                                             }
@@ -175,7 +175,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("提示：按 Esc 或 Shift + ? 可关闭此窗口")
-                color: Qt.rgba(1, 1, 1, 0.35)
+                color: Qt.rgba(1, 1, 1, 0.7)
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -48,7 +48,7 @@ Rectangle {
                 Text {
                     visible: crumb.index > 0
                     text: "›"
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 12
                 }
                 AbstractButton {
@@ -59,7 +59,7 @@ Rectangle {
                     onClicked: root.picker.openFolder(crumb.modelData.id)
                     contentItem: Text {
                         text: crumb.modelData.name
-                        color: crumbButton.visualFocus ? Colors.accent : Colors.textSecondary
+                        color: crumbButton.visualFocus ? Colors.accentText : Colors.textSecondaryReadable
                         FontScaled.size: 12
                     }
                     background: Item {}
@@ -112,7 +112,7 @@ Rectangle {
             anchors.centerIn: parent
             visible: !root.picker.loading && list.count === 0
             text: root.picker.errorText.length > 0 ? root.picker.errorText : qsTr("没有字幕文件")
-            color: Colors.textTertiary
+            color: Colors.textTertiaryReadable
             FontScaled.size: 13
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -99,7 +99,7 @@ Item {
         leftPadding: 9; rightPadding: 9; topPadding: 6; bottomPadding: 6
         Accessible.role: Accessible.Button
         Accessible.name: chipButton.title
-        background: Rectangle { radius: 7; color: chipButton.selected ? Colors.accent : Qt.rgba(1, 1, 1, 0.08); border.width: chipButton.visualFocus ? 1 : 0; border.color: Colors.white }
+        background: Rectangle { radius: 7; color: chipButton.selected ? Colors.accentFill : Qt.rgba(1, 1, 1, 0.08); border.width: chipButton.visualFocus ? 1 : 0; border.color: Colors.white }
         contentItem: Text {
             text: chipButton.title
             color: Qt.rgba(1, 1, 1, chipButton.selected ? 1 : 0.8)
@@ -225,7 +225,7 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.text
                     onClicked: panel.showList(modelData.external)
-                    background: Rectangle { radius: height / 2; color: filterButton.selected ? Colors.accent : Qt.rgba(1, 1, 1, 0.07); border.width: filterButton.visualFocus ? 1 : 0; border.color: Colors.white }
+                    background: Rectangle { radius: height / 2; color: filterButton.selected ? Colors.accentFill : Qt.rgba(1, 1, 1, 0.07); border.width: filterButton.visualFocus ? 1 : 0; border.color: Colors.white }
                     contentItem: Text {
                         text: filterButton.modelData.text
                         horizontalAlignment: Text.AlignHCenter
@@ -302,7 +302,7 @@ Item {
                                 maximumLineCount: 2
                                 wrapMode: Text.WrapAnywhere
                                 elide: Text.ElideRight
-                                color: trackRow.modelData.current ? Colors.accent : Colors.white
+                                color: trackRow.modelData.current ? Colors.accentTextOnDark : Colors.white
                                 FontScaled.size: 13
                             }
                             Text {
@@ -320,7 +320,7 @@ Item {
                             visible: trackRow.modelData.current
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTr("当前")
-                            color: Colors.accent
+                            color: Colors.accentTextOnDark
                             FontScaled.size: 10
                         }
                     }
@@ -508,7 +508,7 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("完成")
             onClicked: panel.finishSync()
-            background: Rectangle { radius: 12; color: Colors.accent; border.width: doneButton.visualFocus ? 2 : 0; border.color: Colors.white }
+            background: Rectangle { radius: 12; color: Colors.accentFill; border.width: doneButton.visualFocus ? 2 : 0; border.color: Colors.white }
             contentItem: Text { text: qsTr("完成"); horizontalAlignment: Text.AlignHCenter; color: Colors.white; font.weight: Font.Medium; FontScaled.size: 16 }
         }
     }
@@ -535,7 +535,7 @@ Item {
                 Accessible.name: qsTr("恢复默认")
                 onClicked: root.settings.resetToDefaults(root.model)
                 background: Rectangle { color: "transparent"; border.width: resetButton.visualFocus ? 1 : 0; border.color: Colors.white }
-                contentItem: Text { text: qsTr("恢复默认"); color: Colors.accent; FontScaled.size: 11 }
+                contentItem: Text { text: qsTr("恢复默认"); color: Colors.accentTextOnDark; FontScaled.size: 11 }
             }
         }
         Text {

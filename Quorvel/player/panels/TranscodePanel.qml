@@ -131,7 +131,7 @@ Item {
                         objectName: "originFailureText"
                         visible: root.originFailureText.length > 0
                         text: root.originFailureText
-                        color: Qt.rgba(1, 0, 0, 0.85)
+                        color: "#FF6B6B"
                         FontScaled.size: 12
                     }
                 }
@@ -158,7 +158,7 @@ Item {
                         }
                         background: Rectangle {
                             radius: 8
-                            color: Colors.accent
+                            color: Colors.accentFill
                             border.width: playOrigin.visualFocus ? 1 : 0
                             border.color: Colors.white
                         }

@@ -172,7 +172,7 @@ TEST_F(ArchivePreviewSheetTest, PreparingPasswordUnsupportedAndFailedPhases)
     EXPECT_EQ(harness().require(QStringLiteral("archivePasswordField"))->property("echoMode").toInt(), 2)
         << "echoes as a password";
     EXPECT_EQ(harness().require(QStringLiteral("archivePasswordError"))->property("color").value<QColor>().name(),
-              QStringLiteral("#ff3b30"));
+              QStringLiteral("#cc0b00"));
     harness().writeVariants(QStringLiteral("archive-password-error"), {}, {QStringLiteral("zh-Hans")});
     sheet().setPassword(QStringLiteral(" pw123 "));
     sheet().submitPassword();

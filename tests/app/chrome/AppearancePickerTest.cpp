@@ -63,7 +63,7 @@ TEST_F(AppearancePickerTest, TheStoredChoiceCarriesTheRingAndAClickStoresAnother
     h.settle();
     for (const QString &mode : kModes) {
         EXPECT_EQ(ring(mode), QStringLiteral("none")) << mode.toStdString();
-        EXPECT_EQ(title(mode)->property("color").value<QColor>(), Palette::textSecondary.resolve(ColorScheme::light));
+        EXPECT_EQ(title(mode)->property("color").value<QColor>(), ReadableColors::textSecondary.resolve(ColorScheme::light));
         EXPECT_EQ(title(mode)->property("font").value<QFont>().weight(), QFont::Normal);
     }
     h.click(cell(QStringLiteral("dark")));

@@ -92,7 +92,7 @@ TEST_F(FontSizePickerTest, LevelZeroIsADotAndCaptionsStayElevenPoints)
         EXPECT_EQ(tickColour(i), QStringLiteral("#eff3f7")) << i;
     EXPECT_EQ(ScreenHarness::fontPixels(h.require(QStringLiteral("captionSmall"))), 11);
     EXPECT_EQ(h.require(QStringLiteral("captionSmall"))->property("color").value<QColor>().name(), QStringLiteral("#1a2734"));
-    EXPECT_EQ(h.require(QStringLiteral("captionNormal"))->property("color").value<QColor>().name(), QStringLiteral("#64707a"));
+    EXPECT_EQ(h.require(QStringLiteral("captionNormal"))->property("color").value<QColor>().name(), QStringLiteral("#5c6770"));
     h.click(track, at(220));
     EXPECT_EQ(ScreenHarness::fontPixels(h.require(QStringLiteral("captionLarge"))), 11);
     EXPECT_EQ(h.require(QStringLiteral("filledTrack"))->width(), 220);

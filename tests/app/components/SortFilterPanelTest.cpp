@@ -176,7 +176,7 @@ TEST_F(SortFilterPanelTest, PillsAreDrawnByStateAndHover)
     QQuickItem *all = pill(QStringLiteral("typePill0"));
     QQuickItem *video = pill(QStringLiteral("typePill1"));
     const QPointF edge(4, 16);
-    EXPECT_EQ(h.pixel(all, edge).name(), QStringLiteral("#2777f8"));
+    EXPECT_EQ(h.pixel(all, edge).name(), QStringLiteral("#0863f7"));
     EXPECT_EQ(h.pixel(video, edge).name(), QStringLiteral("#ffffff"));
     EXPECT_EQ(h.pixel(video, QPointF(0, 16)).name(), QStringLiteral("#e8ecf0")) << "the border";
     h.hover(video);

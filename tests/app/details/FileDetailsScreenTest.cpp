@@ -420,7 +420,7 @@ TEST_F(FileDetailsScreenTest, TheStarsPreviewUnderThePointerAndClearOnTheCurrent
     EXPECT_EQ(label->property("text").toString(), QStringLiteral("2 星评分"));
     h.hover(h.require(QStringLiteral("ratingStar4")));
     EXPECT_EQ(label->property("text").toString(), QStringLiteral("4 星评分"));
-    EXPECT_EQ(label->property("color").value<QColor>().name(), QStringLiteral("#ffa000")); // rating, light
+    EXPECT_EQ(label->property("color").value<QColor>().name(), QStringLiteral("#9e5f00")); // rating, light: the amber's text shade
     h.unhover();
     EXPECT_EQ(label->property("text").toString(), QStringLiteral("2 星评分"));
     h.hover(h.require(QStringLiteral("ratingStar4")));

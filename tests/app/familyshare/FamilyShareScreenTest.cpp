@@ -134,14 +134,14 @@ TEST_F(FamilyShareScreenTest, RowsOfferLeavingOrCancellingAndOpenOnADoubleClickO
     EXPECT_EQ(childOf(joined, "cancelShareAction"), nullptr);
     QQuickItem *quit = childOf(joined, "quitShareAction");
     ASSERT_NE(quit, nullptr);
-    EXPECT_EQ(childOf(quit, "actionTitle")->property("color").value<QColor>(), QColor(0xFF, 0x8A, 0x00));
+    EXPECT_EQ(childOf(quit, "actionTitle")->property("color").value<QColor>(), ReadableColors::warningText.resolve(ColorScheme::light)) << "the leave colour's shade for small text";
     h().writeVariants(QStringLiteral("FamilyShare-list"), {}, {QStringLiteral("zh-Hans")});
     h().hover(own);
     ASSERT_TRUE(waitUntil([&] { return childOf(own, "rowActions")->isVisible(); }));
     EXPECT_FALSE(childOf(joined, "rowActions")->isVisible()) << "the bar leaves with the pointer";
     EXPECT_EQ(childOf(own, "quitShareAction"), nullptr);
     QQuickItem *cancel = childOf(own, "cancelShareAction");
-    EXPECT_EQ(childOf(cancel, "actionTitle")->property("color").value<QColor>(), QColor(0xFF, 0x3D, 0x00));
+    EXPECT_EQ(childOf(cancel, "actionTitle")->property("color").value<QColor>(), ReadableColors::dangerText.resolve(ColorScheme::light));
 
     // The keyboard reaches the bar: a focused row shows it, Tab goes on to its buttons.
     h().unhover();

@@ -178,7 +178,7 @@ Rectangle {
     toast->setProperty("isError", true);
     ASSERT_TRUE(waitFor([&] { return h.require(QStringLiteral("shareToast"))->opacity() == 1; }));
     EXPECT_GT(toast->implicitHeight(), 24);
-    EXPECT_EQ(h.pixel(h.require(QStringLiteral("shareToast")), QPointF(6, 10)), QColor(0xFF, 0x3B, 0x30));
+    EXPECT_EQ(h.pixel(h.require(QStringLiteral("shareToast")), QPointF(6, 10)), QColor(0xD9, 0x2D, 0x20));
     h.writeVariants(QStringLiteral("ShareToast-error"), {}, {QStringLiteral("zh-Hans")});
 }
 
@@ -224,7 +224,7 @@ TEST_F(ShareViewsTest, TheQuitDialogNamesTheFolderAndAnswersTheBox)
     QSignalSpy answered(dialog, SIGNAL(answered(QVariant)));
     EXPECT_EQ(h.require(QStringLiteral("quitQuestion"))->property("text").toString(),
               QStringLiteral("确定要退出共享文件夹「<b>家庭</b>」吗？"));
-    EXPECT_EQ(h.pixel(h.require(QStringLiteral("quitConfirm")), QPointF(4, 16)), QColor(0xFF, 0x3D, 0x00));
+    EXPECT_EQ(h.pixel(h.require(QStringLiteral("quitConfirm")), QPointF(4, 16)), QColor(0xD9, 0x2D, 0x20));
     h.writeVariants(QStringLiteral("QuitShareDialog"), {}, {QStringLiteral("zh-Hans")});
     h.click(h.require(QStringLiteral("quitConfirm")));
     h.click(h.require(QStringLiteral("deleteMyFiles")));
@@ -233,7 +233,7 @@ TEST_F(ShareViewsTest, TheQuitDialogNamesTheFolderAndAnswersTheBox)
     EXPECT_FALSE(answered.at(0).at(0).toBool());
     EXPECT_TRUE(answered.at(1).at(0).toBool());
     h.setScheme(ColorScheme::dark);
-    EXPECT_EQ(h.pixel(h.require(QStringLiteral("quitConfirm")), QPointF(4, 16)), QColor(0xFF, 0x3D, 0x00)) << "the same in dark";
+    EXPECT_EQ(h.pixel(h.require(QStringLiteral("quitConfirm")), QPointF(4, 16)), QColor(0xD9, 0x2D, 0x20)) << "the same in dark";
 
     // The button leaves the folder in every language; quitting the program is another word.
     const struct {

@@ -240,7 +240,7 @@ TEST_F(FilesBodiesScreenTest, TheSearchHeaderWithItsScopeMenuAndTheHistoryHeader
                   QStringLiteral("“报告” 搜索结果，共3项"));
         EXPECT_EQ(h.item(QStringLiteral("selectAllCheckbox"))->isVisible(), false);
         EXPECT_EQ(h.require(QStringLiteral("searchBackText"))->property("color").value<QColor>().name(),
-                  QStringLiteral("#2777f8"));
+                  QStringLiteral("#075ce3"));
         const auto menuShown = [&] {
             h.settle();
             QQuickItem *entry = h.item(QStringLiteral("searchScopeEntry"));

@@ -16,15 +16,20 @@ using quorvel::test::faultsInLargestEnglish;
 TEST(FilesControls, ChipColoursFillWithASetColourAndStayNeutralForWhiteOrNone)
 {
     const QColor white = QColor::fromRgb(0xFFFFFF);
-    const QColor accent = Palette::accent.resolve(ColorScheme::light);
+    const QColor accent = ReadableColors::accentFill.resolve(ColorScheme::light);
+    const QColor ink = QColor::fromRgb(0x000000);
     struct Case {
         const char *hex;
         QColor fill;
         QColor text;
     };
     const Case cases[] = {
-        {"#FF8800", QColor::fromRgb(0xFF8800), white},
-        {"#ff8800", QColor::fromRgb(0xFF8800), white},
+        // Small white text where it reads at 4.5 : 1 on the label's colour, black elsewhere.
+        {"#FF8800", QColor::fromRgb(0xFF8800), ink},
+        {"#ff8800", QColor::fromRgb(0xFF8800), ink},
+        {"#FF5A5A", QColor::fromRgb(0xFF5A5A), ink},
+        {"#3D7BFF", QColor::fromRgb(0x3D7BFF), ink},
+        {"#1D4ED8", QColor::fromRgb(0x1D4ED8), white},
         {"red", accent, white},
         {"#abc", accent, white},
         {"#FFFFFF", Palette::cardBackground.resolve(ColorScheme::light), Palette::textPrimary.resolve(ColorScheme::light)},
@@ -35,7 +40,7 @@ TEST(FilesControls, ChipColoursFillWithASetColourAndStayNeutralForWhiteOrNone)
         const auto colors = labelChipColors(QString::fromUtf8(c.hex), ColorScheme::light);
         EXPECT_EQ(colors.fill, c.fill) << c.hex;
         EXPECT_EQ(colors.text, c.text) << c.hex;
-        const bool neutral = c.text != white;
+        const bool neutral = c.fill == Palette::cardBackground.resolve(ColorScheme::light);
         EXPECT_EQ(colors.border.alpha(), neutral ? 255 : 0) << c.hex;
     }
     EXPECT_EQ(labelChipColors(u"", ColorScheme::dark).fill, QColor::fromRgb(0x2C2C2E));

@@ -247,7 +247,7 @@ TEST_F(FilesViewScreenShotsTest, StatusOverlayDeletionOverlayAndFilterChips)
 
     m_pane->showToast(quorvel::UiText::key(QStringLiteral("移动失败：目标文件夹不存在")), true);
     h.settle();
-    EXPECT_EQ(h.pixel(capsule, QPointF(6, capsule->height() / 2)).name(), QStringLiteral("#ff3b30"));
+    EXPECT_EQ(h.pixel(capsule, QPointF(6, capsule->height() / 2)).name(), QStringLiteral("#d92d20"));
     h.writeVariants(QStringLiteral("FilesView-toast-error"));
 
     FilesViewModelBenchAccess::setMovingProgress(*m_pane, MoveProgressState{3, 40});

@@ -43,7 +43,7 @@ TEST_F(TextInputDialogTest, OpensFocusedAndConfirmsTheTextByButtonOrReturn)
     EXPECT_EQ(h.root()->width(), 480);
     EXPECT_TRUE(h.require(QStringLiteral("suffixText"))->isVisible());
     EXPECT_TRUE(h.require(QStringLiteral("advancedLink"))->isVisible());
-    EXPECT_EQ(h.pixel(h.require(QStringLiteral("confirmButton")), QPointF(4, 18)).name(), "#2777f8");
+    EXPECT_EQ(h.pixel(h.require(QStringLiteral("confirmButton")), QPointF(4, 18)).name(), "#0863f7");
     h.writeVariants(QStringLiteral("TextInputDialog"));
     EXPECT_EQ(edit()->property("cursorPosition").toInt(), 4);
 

@@ -37,6 +37,7 @@
 #include <cmath>
 #include <optional>
 #include <ctime>
+#include <vector>
 
 namespace quorvel::test {
 
@@ -1208,13 +1209,14 @@ double effectiveOpacity(const QQuickItem *item)
     return opacity;
 }
 
-// The colour most pixels of the box show: behind a line of text, its background.
-std::optional<QColor> commonColour(const QImage &image, const QRect &box)
+// The colour most pixels of the region show: with the texts hidden, what lies behind them.
+std::optional<QColor> commonColour(const QImage &image, const QRegion &region)
 {
     QHash<QRgb, int> counts;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x)
-            ++counts[image.pixel(x, y) | 0xFF000000u];
+    for (const QRect &rect : region)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                ++counts[image.pixel(x, y) | 0xFF000000u];
     QRgb best = 0;
     int most = 0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
@@ -1226,6 +1228,70 @@ std::optional<QColor> commonColour(const QImage &image, const QRect &box)
     return most > 0 ? std::optional(QColor(best)) : std::nullopt;
 }
 
+// Every item that draws text: Text and Label (a field's placeholder among them), a row canvas's
+// RowText, and the typed text of fields and editors.
+bool drawsText(const QQuickItem *item)
+{
+    return isText(item) || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+}
+
+// The colours a text is drawn in: its own, and in styled or rich text its links' and the
+// colours its markup gives (<font color="…">).
+QList<QColor> textColours(const QQuickItem *item, const QString &text)
+{
+    QList<QColor> colours{item->property("color").value<QColor>()};
+    const bool plain = item->property("textFormat").isValid() && item->property("textFormat").toInt() == 0;
+    if (plain || !text.contains(QLatin1Char('<')))
+        return colours;
+    static const QRegularExpression fontColour(QStringLiteral("<font[^>]*\\bcolor\\s*=\\s*[\"']?([#\\w]+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (const QRegularExpressionMatch &match : fontColour.globalMatch(text)) {
+        if (const QColor colour = QColor::fromString(match.captured(1)); colour.isValid())
+            colours << colour;
+    }
+    if (text.contains(QLatin1String("<a "), Qt::CaseInsensitive) && item->property("linkColor").isValid())
+        colours << item->property("linkColor").value<QColor>();
+    return colours;
+}
+
+// Hides every text of the list while it lives, so that the window's picture shows what lies
+// behind them, and shows them again when it ends. A text with no items of its own (a Text, a
+// Label without a background) is hidden by its opacity, which goes round its colour's bindings
+// and animations; one holding items (a field's background, a label's) or drawn by its row's
+// canvas is given a clear colour instead, which leaves its items drawn.
+class HiddenTexts {
+public:
+    explicit HiddenTexts(const QList<QQuickItem *> &texts)
+    {
+        for (QQuickItem *item : texts) {
+            const bool holdsItems = std::any_of(item->childItems().cbegin(), item->childItems().cend(),
+                                                [](const QQuickItem *child) { return child->isVisible(); });
+            if (holdsItems || item->inherits("quorvel::RowText")) {
+                m_coloured.push_back({item, item->property("color")});
+                item->setProperty("color", QColor(Qt::transparent));
+            } else {
+                m_faded.push_back({item, item->opacity()});
+                item->setOpacity(0);
+            }
+        }
+    }
+    ~HiddenTexts()
+    {
+        for (const auto &[item, colour] : m_coloured)
+            if (item)
+                item->setProperty("color", colour);
+        for (const auto &[item, opacity] : m_faded)
+            if (item)
+                item->setOpacity(opacity);
+    }
+    HiddenTexts(const HiddenTexts &) = delete;
+    HiddenTexts &operator=(const HiddenTexts &) = delete;
+
+private:
+    std::vector<std::pair<QPointer<QQuickItem>, QVariant>> m_coloured;
+    std::vector<std::pair<QPointer<QQuickItem>, qreal>> m_faded;
+};
+
 } // namespace
 
 QStringList ScreenHarness::contrastFaults()
@@ -1233,8 +1299,7 @@ QStringList ScreenHarness::contrastFaults()
     QStringList faults;
     if (!m_window)
         return faults;
-    const QImage image = windowPicture(m_window.get()).convertToFormat(QImage::Format_RGB32);
-    const qreal ratio = image.devicePixelRatio();
+    settle();
     const qreal dpi = m_window->screen() ? m_window->screen()->logicalDotsPerInch() : 96;
     // Under a modal popup only the popups are read: what lies under its dimming is not there to
     // be read.
@@ -1245,46 +1310,126 @@ QStringList ScreenHarness::contrastFaults()
         return false;
     };
     bool modalShown = false;
+    QList<std::pair<const QQuickItem *, QRegion>> covers;
+    // An in-window prompt dims what lies under it with a translucent rectangle over (nearly) the
+    // whole window: what lies under it is not there to be read either.
+    const QRectF windowArea(QPointF(0, 0), m_window->size());
+    const auto isScrim = [&](const QQuickItem *item) {
+        if (!item->inherits("QQuickRectangle") || !shownOnScreen(item))
+            return false;
+        const double alpha = item->property("color").value<QColor>().alphaF() * effectiveOpacity(item);
+        const QRectF seen = seenPlace(item) & windowArea;
+        return alpha >= 0.2 && alpha < 1 && seen.width() * seen.height() >= 0.5 * windowArea.width() * windowArea.height();
+    };
+    QList<const QQuickItem *> scrims;
     {
         QList<QQuickItem *> all{m_window->contentItem()};
-        while (!all.isEmpty() && !modalShown) {
+        while (!all.isEmpty()) {
             QQuickItem *item = all.takeFirst();
             all.append(item->childItems());
-            modalShown = item->inherits("QQuickPopupItem") && item->isVisible() && item->parent()
-                         && item->parent()->property("modal").toBool() && item->parent()->property("dim").toBool();
+            modalShown = modalShown
+                         || (item->inherits("QQuickPopupItem") && item->isVisible() && item->parent()
+                             && item->parent()->property("modal").toBool() && item->parent()->property("dim").toBool());
+            if (QRegion cover = opaqueCover(item); !cover.isEmpty())
+                covers.emplace_back(item, std::move(cover));
+            else if (isScrim(item))
+                scrims << item;
         }
     }
+    // The window's picture draws its child windows (a popover of its own) over it.
+    QRegion childWindows;
+    for (QObject *child : m_window->children()) {
+        if (auto *surface = qobject_cast<QQuickWindow *>(child); surface && surface->isVisible())
+            childWindows += QRect(surface->position(), surface->size());
+    }
+    struct Shown {
+        QPointer<QQuickItem> item;
+        QString text;
+        QRegion seen; // in the picture's pixels
+    };
+    std::vector<Shown> shown;
+    QList<QQuickItem *> texts;
+    const QRectF windowRect(QPointF(0, 0), m_window->size());
+    const qreal ratio = m_window->effectiveDevicePixelRatio();
+    const auto inPixels = [ratio](const QRegion &region) {
+        QRegion scaled;
+        for (const QRect &rect : region)
+            scaled += QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect();
+        return scaled;
+    };
     QList<QQuickItem *> queue{m_window->contentItem()};
     while (!queue.isEmpty()) {
         QQuickItem *item = queue.takeFirst();
         queue.append(item->childItems());
-        if (!isText(item) || !shownOnScreen(item) || item->width() <= 0 || item->height() <= 0 || !enabledAll(item)
-            || (modalShown && !inPopup(item)))
+        if (!drawsText(item) || !shownOnScreen(item) || item->width() <= 0 || item->height() <= 0)
             continue;
-        const QString text = item->property("text").toString();
+        // A field's typed text is read as it shows (dots for a password).
+        const QString text = item->property(item->inherits("QQuickTextInput") ? "displayText" : "text").toString();
         if (text.trimmed().isEmpty())
+            continue;
+        // A divider drawn as a character ("|" between index letters) says nothing to be read.
+        static const QRegularExpression divider(QStringLiteral("^[\\s|·•]+$"));
+        const bool decoration = divider.match(text).hasMatch();
+        // Every text is hidden for the picture of what lies behind, those not measured too:
+        // a large title's glyphs are not the background of the small text beside it.
+        texts << item;
+        if (decoration || !enabledAll(item) || (modalShown && !inPopup(item))
+            || std::any_of(scrims.cbegin(), scrims.cend(), [&](const QQuickItem *scrim) {
+                   return drawnAbove(scrim, item) && seenPlace(scrim).contains(paintedText(item) & seenPlace(item));
+               }))
             continue;
         const QFont font = item->property("font").value<QFont>();
         const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
         if (pixels >= 24 || (font.weight() >= QFont::Bold && pixels >= 18.66))
             continue;
-        const QRectF painted = unclipped(item, paintedText(item)).intersected(QRectF(QPointF(0, 0), m_window->size()));
-        const QRect box = QRectF(painted.topLeft() * ratio, painted.size() * ratio).toAlignedRect().intersected(image.rect());
-        if (box.width() < 2 || box.height() < 2)
+        // The glyphs' box as far as the window and every item clipping above lets it be seen,
+        // less what an opaque item drawn above it covers.
+        const QRectF box = paintedText(item) & seenPlace(item) & windowRect;
+        QRegion seen = inPixels(box.toAlignedRect());
+        for (const auto &[cover, region] : covers) {
+            if (drawnAbove(cover, item))
+                seen -= inPixels(region);
+        }
+        seen -= inPixels(childWindows);
+        if (seen.boundingRect().width() < 2 || seen.boundingRect().height() < 2)
             continue;
-        const std::optional<QColor> behind = commonColour(image, box);
-        if (!behind)
+        shown.push_back({item, text, seen});
+    }
+    if (shown.empty())
+        return faults;
+    QImage behind;
+    {
+        const HiddenTexts hidden(texts);
+        settle();
+        behind = windowPicture(m_window.get()).convertToFormat(QImage::Format_RGB32);
+    }
+    settle();
+    for (const Shown &entry : shown) {
+        if (!entry.item)
             continue;
-        const QColor declared = item->property("color").value<QColor>();
-        const double alpha = declared.alphaF() * effectiveOpacity(item);
-        const QColor shown = QColor::fromRgbF(float(declared.redF() * alpha + behind->redF() * (1 - alpha)),
-                                              float(declared.greenF() * alpha + behind->greenF() * (1 - alpha)),
-                                              float(declared.blueF() * alpha + behind->blueF() * (1 - alpha)));
-        const double measured = contrast(shown, *behind);
-        if (measured < 4.5)
-            faults << QStringLiteral("low contrast %1:1 (%2 on %3): %4 (%5)")
-                          .arg(QString::number(measured, 'f', 2), declared.name(), behind->name(), describe(item),
-                               text.left(40));
+        const std::optional<QColor> background = commonColour(behind, entry.seen & behind.rect());
+        if (!background)
+            continue;
+        const double opacity = effectiveOpacity(entry.item);
+        for (const QColor &declared : textColours(entry.item, entry.text)) {
+            // A clear text draws nothing (a field whose dots another item draws).
+            if (declared.alpha() == 0)
+                continue;
+            const double alpha = declared.alphaF() * opacity;
+            const QColor drawn = QColor::fromRgbF(float(declared.redF() * alpha + background->redF() * (1 - alpha)),
+                                                  float(declared.greenF() * alpha + background->greenF() * (1 - alpha)),
+                                                  float(declared.blueF() * alpha + background->blueF() * (1 - alpha)));
+            const double measured = contrast(drawn, *background);
+            if (measured < 4.5) {
+                const QString colour = alpha < 1 ? QStringLiteral("%1 at %2 % (%3)")
+                                                       .arg(declared.name(), QString::number(qRound(alpha * 100)), drawn.name())
+                                                 : declared.name();
+                faults << QStringLiteral("low contrast: %1 \"%2\", %3 on %4 at %5:1")
+                              .arg(describe(entry.item), entry.text.left(40), colour, background->name(),
+                                   QString::number(std::floor(measured * 100) / 100, 'f', 2));
+                break;
+            }
+        }
     }
     return faults;
 }
@@ -1301,6 +1446,12 @@ void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
         if (!known.contains(sweep::anyVariant(key)))
             unknown << line;
     }
+    // Small text that reads under 4.5 : 1, recorded for the check after the screen tests
+    // (app_sweep_check), which fails on every one of them: no list lets one stay. A text fading in
+    // or out is read once it has come to its opacity.
+    settleAnimations();
+    for (const QString &line : contrastFaults())
+        record += "fault\t" + sweep::faultOf(view, variant, line).key().toUtf8() + '\n';
     SweepRecord::shared().add(record + SweepRecord::shared().newlyShown(m_window.get()));
     if (!unknown.isEmpty() && qEnvironmentVariable("QUORVEL_SWEEP_KNOWN") != QLatin1String("write"))
         ADD_FAILURE() << "the sweep finds in " << view.toStdString() << " (" << variant.toStdString() << "):\n"

@@ -117,8 +117,9 @@ public:
     QString writePng(const QString &name);
     // Sweeps the view as it stands: in every variant of the sweep (light and dark, text-size
     // levels 1 and 4, the three languages) checks its item tree (layoutFaults, with what
-    // tests/app/sweep/allowed.txt allows) and fails on a fault that known-faults.txt does not
-    // list. Only with QUORVEL_SWEEP_PNG set it also writes the variants in the languages given
+    // tests/app/sweep/allowed.txt allows), and fails on a fault that known-faults.txt does not
+    // list; it records its small texts' contrast (contrastFaults) too, which app_sweep_check
+    // reads and fails on, whatever the lists say. Only with QUORVEL_SWEEP_PNG set it also writes the variants in the languages given
     // (QUORVEL_SWEEP_PNG=1) or the variants it names (=dark-4-en,light-1-zh-Hant):
     // <build>/screenshots/<name>-<light|dark>-<level>-<language>.png. `prepare` runs after every
     // change of language or level, for views whose texts come from a model. QUORVEL_SWEEP=off
@@ -149,10 +150,17 @@ public:
     QStringList layoutFaultsAtRest(const QStringList &mayElide = {}, const QStringList &dataTexts = {},
                                    const QStringList &verbatim = {});
 
-    // The small texts shown (under 24 pixels, or 18.66 bold) that stand out from what lies behind
-    // them by less than 4.5 : 1, the usual floor for small text, a line per text ("low contrast
-    // 3.13:1: …"): the text's colour at its opacity over the colour most of its painted box
-    // shows. Texts of disabled controls, and texts under a modal popup's dimming, are left out.
+    // The small texts shown (under 24 pixels, or 18.66 bold, at the text's own font size) that
+    // stand out from what lies behind them by less than 4.5 : 1, the usual floor for small text,
+    // a line per text ("low contrast: <item> \"<text>\", <colour> on <background> at 3.13:1").
+    // Texts are Text and Label items (a field's placeholder among them), a row canvas's RowText
+    // and a field's typed text; each colour it is drawn in counts (its own, at its opacity, and in
+    // styled text its links' and markup's). What lies behind is read from the window drawn with
+    // every text hidden: the colour most pixels of the text's box show there, as far as items
+    // that clip let it be seen and an opaque item drawn over it does not cover it. Texts of
+    // disabled controls, dividers drawn as a character ("|"), and texts under a modal popup's
+    // dimming (or an in-window prompt's, a translucent rectangle over half the window or more)
+    // are left out. The sweep runs it in every variant; no list lets such a fault stay.
     QStringList contrastFaults();
 
     // The controls that Tab reaches but that draw nothing different when they hold the focus,

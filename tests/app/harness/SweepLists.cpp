@@ -61,6 +61,11 @@ Fault faultOf(const QString &view, const QString &variant, const QString &line)
     return Fault{view, variant, flat.left(colon), flat.mid(colon + 2)};
 }
 
+bool isLowContrast(const Fault &fault)
+{
+    return fault.kind == QLatin1String("low contrast");
+}
+
 QSet<QString> readKnownFaults(const QString &path)
 {
     QSet<QString> keys;
@@ -89,7 +94,8 @@ QByteArray formatKnownFaults(const QList<Fault> &faults)
 {
     QMap<QString, QSet<QString>> variantsOf; // view, kind, item -> variants
     for (const Fault &fault : faults)
-        variantsOf[QStringList{fault.view, fault.kind, fault.item}.join(QLatin1Char('\t'))].insert(fault.variant);
+        if (!isLowContrast(fault))
+            variantsOf[QStringList{fault.view, fault.kind, fault.item}.join(QLatin1Char('\t'))].insert(fault.variant);
     QByteArray out = "# Faults the sweep of every screen finds that are not mended yet: view (the state a screen\n"
                      "# test writes), variants, kind, item. The sweep fails on a fault not listed here for its\n"
                      "# state (in any variant) and tells the listed ones that occurred in none. Written by\n"

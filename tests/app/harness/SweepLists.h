@@ -26,6 +26,9 @@ struct Fault {
     QString key() const;
 };
 Fault faultOf(const QString &view, const QString &variant, const QString &line);
+// The kind of ScreenHarness::contrastFaults' lines: small text under 4.5 : 1, which no list
+// lets stay.
+bool isLowContrast(const Fault &fault);
 
 // known-faults.txt: the faults found and not yet mended, one a line, "view, variants, kind,
 // item" (tab-separated). Variants are listed compactly: "4-en" is both schemes of level 4 in
@@ -35,6 +38,7 @@ QSet<QString> readKnownFaults(const QString &path);
 // variant of its state, since a state that is still settling shows one variant's fault in
 // another's first read.
 QString anyVariant(const QString &key);
+// Low contrast is left out: it is mended, never listed.
 QByteArray formatKnownFaults(const QList<Fault> &faults);
 
 // allowed.txt: what the check is told is no fault, each with its reason.

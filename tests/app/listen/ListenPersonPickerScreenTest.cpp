@@ -242,7 +242,7 @@ TEST_F(ListenPersonPickerScreenTest, TheFooterAndTheRecentsRow)
     click("recentChip_1|Quorvel Ensemble");
     EXPECT_TRUE(m_model->isSelected("1|Quorvel Ensemble"));
     QQuickItem *recent = m_harness->require("recentChip_1|Quorvel Ensemble");
-    EXPECT_EQ(m_harness->pixel(recent, QPointF(3, recent->height() / 2)).name(), "#2777f8") << "filled while chosen";
+    EXPECT_EQ(m_harness->pixel(recent, QPointF(3, recent->height() / 2)).name(), "#0863f7") << "filled while chosen (the accent's fill shade, under white text)";
     EXPECT_EQ(m_harness->accessibleName(m_harness->require("pickerConfirm")), "确定(1个)");
     click("pickerClear");
     EXPECT_EQ(m_model->selectedCount(), 0);

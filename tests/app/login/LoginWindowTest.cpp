@@ -371,7 +371,7 @@ TEST_F(LoginWindowTest, ButtonsEnableByTheFormsRules)
         h().settle();
         EXPECT_EQ(submit->isEnabled(), c.enabled) << c.account.toStdString() << "/" << c.password.toStdString();
     }
-    EXPECT_EQ(h().pixel(submit, QPointF(20, 21)).name(), QStringLiteral("#2777f8"));
+    EXPECT_EQ(h().pixel(submit, QPointF(20, 21)).name(), QStringLiteral("#0863f7"));
     model().password()->setPassword({});
     h().settle();
     EXPECT_EQ(h().pixel(submit, QPointF(20, 21)).name(), QStringLiteral("#98bfff")) << "the disabled blue";

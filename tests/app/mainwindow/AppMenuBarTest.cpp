@@ -177,7 +177,7 @@ TEST_F(MainWindowTest, MenuBarOpensAndClosesItsMenusAndDrawsInTheWindowsColours)
         SCOPED_TRACE(closing.how);
         h.click(fileTitle);
         ASSERT_TRUE(open(fileMenu));
-        EXPECT_EQ(titleColour(), QColor(Palette::accent.resolve(ColorScheme::light)).name()) << "highlighted while open";
+        EXPECT_EQ(titleColour(), QColor(ReadableColors::accentFill.resolve(ColorScheme::light)).name()) << "highlighted while open";
         closing.close();
         EXPECT_FALSE(open(fileMenu));
         EXPECT_EQ(titleColour(), idle);

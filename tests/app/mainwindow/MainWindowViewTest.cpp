@@ -427,7 +427,7 @@ TEST(ForceLogoutOverlay, ShowsTheServersTextOrTheDefault)
     EXPECT_TRUE(h.require(QStringLiteral("forceLogoutMessage"))->property("text").toString().startsWith(
         QStringLiteral("当前设备已下线。")));
     EXPECT_EQ(h.require(QStringLiteral("forceLogoutCard"))->width(), 520);
-    EXPECT_EQ(h.pixel(h.require(QStringLiteral("forceLogoutRelogin")), QPointF(8, 8)).name(), QStringLiteral("#2777f8"));
+    EXPECT_EQ(h.pixel(h.require(QStringLiteral("forceLogoutRelogin")), QPointF(8, 8)).name(), QStringLiteral("#0863f7"));
     h.writeVariants(QStringLiteral("ForceLogoutOverlay"));
     QSignalSpy relogin(h.root(), SIGNAL(relogin()));
     QSignalSpy cancel(h.root(), SIGNAL(cancel()));

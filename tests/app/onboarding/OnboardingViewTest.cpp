@@ -37,7 +37,7 @@ TEST(OnboardingView, TheButtonLeadsThroughThePagesThenCompletes)
     EXPECT_EQ(h.require(QStringLiteral("versionLine"))->property("text").toString(), QStringLiteral("版本 1.0.0"));
     EXPECT_EQ(colour(h.require(QStringLiteral("pageDot0"))), QStringLiteral("#2777f8"));
     EXPECT_EQ(colour(h.require(QStringLiteral("pageDot1"))), QStringLiteral("#b6c1cd"));
-    EXPECT_EQ(h.pixel(button, QPointF(12, 4)).name(), QStringLiteral("#2777f8"));
+    EXPECT_EQ(h.pixel(button, QPointF(12, 4)).name(), QStringLiteral("#0863f7"));
     h.writeVariants(QStringLiteral("OnboardingView-welcome"));
 
     h.click(button);

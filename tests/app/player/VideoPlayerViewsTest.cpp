@@ -117,7 +117,7 @@ TEST_F(VideoPlayerViewsTest, TheControlBarFollowsTheModelAndItsPopoversActOnIt)
     m.sound()->setRate(1.25f);
     h.settle();
     EXPECT_EQ(text(QStringLiteral("rateText")), QStringLiteral("1.25倍"));
-    EXPECT_EQ(h.require(QStringLiteral("rateText"))->property("color").value<QColor>().name(), QStringLiteral("#2777f8"));
+    EXPECT_EQ(h.require(QStringLiteral("rateText"))->property("color").value<QColor>().name(), QStringLiteral("#80aef9"));
     h.writeVariants(QStringLiteral("PlayerControlsView-compact"), {}, {QStringLiteral("zh-Hans")});
 
     // The rate grid marks the rate in force, none for 1.2; a cell sets it and closes.

@@ -180,11 +180,12 @@ TEST(PurchaseTabTheme, TheOddOnesOut)
 {
     const PurchaseTabTheme nld = PurchaseTabTheme::theme(czk::PurchaseTab::nld);
     EXPECT_EQ(nld.gemImage, QStringLiteral("vip_banner_download_nld"));
-    EXPECT_EQ(nld.summaryOrig, QColor(0x27, 0x77, 0xF8));
+    // The original price is small text: the blue's shade that reads at 4.5 : 1 on the tab.
+    EXPECT_EQ(nld.summaryOrig, QColor(0x07, 0x54, 0xD1));
     EXPECT_EQ(nld.payButtonBg.name(), QStringLiteral("#2793f8"));
     EXPECT_NEAR(nld.payButtonBg.alphaF(), 0.2, 0.01);
     const PurchaseTabTheme vip = PurchaseTabTheme::theme(czk::PurchaseTab::vip);
-    EXPECT_NEAR(vip.summaryOrig.alphaF(), 0.3, 0.01);
+    EXPECT_NEAR(vip.summaryOrig.alphaF(), 0.72, 0.01);
     EXPECT_NEAR(vip.descBgStart.alphaF(), 0, 0.01);
     EXPECT_EQ(PurchaseTabTheme::theme(czk::PurchaseTab::odq).checkBg.name(), QStringLiteral("#2777f8"))
         << "blue among violet accents";
@@ -194,8 +195,9 @@ TEST(PurchaseColors, ResolveInTheScheme)
 {
     const PurchaseColors light = PurchaseColors::resolve(ColorScheme::light);
     const PurchaseColors dark = PurchaseColors::resolve(ColorScheme::dark);
-    EXPECT_EQ(light.error.name(), QStringLiteral("#f44336"));
-    EXPECT_EQ(dark.error.name(), QStringLiteral("#ff6b6b"));
+    // The error is small text: the red's shades that read at 4.5 : 1.
+    EXPECT_EQ(light.error.name(), QStringLiteral("#cc0b00"));
+    EXPECT_EQ(dark.error.name(), QStringLiteral("#ff7d75"));
     EXPECT_EQ(light.tileBackground.name(), QStringLiteral("#ffffff"));
     EXPECT_EQ(dark.tileBackground.name(), QStringLiteral("#1c1c1e")) << "the bank tiles' pair, not the landed card background";
     EXPECT_EQ(dark.blocked, light.blocked);

@@ -134,7 +134,7 @@ TEST_F(EbookAnnotationPanelTest, HighlightRowsShowTheirLookAndTheKeywordFiltersT
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return panel().rows().size() == 3; }));
     model->annotations().setKeyword(QStringLiteral("Rain"), AnnotationType::highlight);
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return panel().rows().size() == 1; }));
-    EXPECT_TRUE(panel().rows()[0].toMap().value(QStringLiteral("excerpt")).toString().contains(QStringLiteral("<b><font color=\"#2777f8\">Rain</font></b>")));
+    EXPECT_TRUE(panel().rows()[0].toMap().value(QStringLiteral("excerpt")).toString().contains(QStringLiteral("<b><font color=\"#075ce3\">Rain</font></b>")));
 }
 
 TEST_F(EbookAnnotationPanelTest, EmptyTabsSayWhyAndBookmarksHaveNoSearch)

@@ -59,7 +59,7 @@ TEST_F(RecycleBinViewScreenTest, AnEmptyBinAndAFilterThatHidesEverything)
     m_harness->settle();
     EXPECT_EQ(m_harness->require("emptyTitle")->property("text").toString(), QStringLiteral("没有匹配的文件"));
     EXPECT_TRUE(m_harness->require("clearBin")->isEnabled());
-    EXPECT_EQ(m_harness->require("clearBinLabel")->property("color").value<QColor>(), QColor(255, 61, 0));
+    EXPECT_EQ(m_harness->require("clearBinLabel")->property("color").value<QColor>(), ReadableColors::dangerText.resolve(ColorScheme::light));
     m_harness->writeVariants(QStringLiteral("recycle-nomatch"), {}, {QStringLiteral("zh-Hans")});
 }
 

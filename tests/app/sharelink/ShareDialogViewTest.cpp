@@ -117,7 +117,7 @@ TEST_F(ShareDialogViewTest, TheAgreementThenCreatingThenTheLink)
     EXPECT_EQ(h.root()->width(), 440);
     EXPECT_TRUE(shown(QStringLiteral("agreementAgree")));
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("agreementAgree"))), QStringLiteral("同意并分享"));
-    EXPECT_EQ(h.pixel(h.require(QStringLiteral("agreementAgree"))).name(), QStringLiteral("#2777f8"));
+    EXPECT_EQ(h.pixel(h.require(QStringLiteral("agreementAgree"))).name(), QStringLiteral("#0863f7"));
     h.writeVariants(QStringLiteral("ShareDialog-agreement"), {}, kChinese);
 
     service().holdAnswers(QStringLiteral("/share/send"), std::chrono::milliseconds(1500));
@@ -223,7 +223,7 @@ TEST_F(ShareDialogViewTest, TheReadyLinkInItsStates)
     // An error toast over it.
     m_model->showToast(quorvel::UiText::key(QStringLiteral("设置失败，请重试")), true);
     guest.settle();
-    EXPECT_EQ(guest.pixel(guest.require(QStringLiteral("shareToast")), QPointF(4, 12)).name(), QStringLiteral("#ff3b30"));
+    EXPECT_EQ(guest.pixel(guest.require(QStringLiteral("shareToast")), QPointF(4, 12)).name(), QStringLiteral("#d92d20"));
     guest.writeVariants(QStringLiteral("ShareDialog-error-toast"), {}, kChinese);
 
     // A bound link offers no "无" (the guest link, taken as bound).

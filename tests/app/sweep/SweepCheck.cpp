@@ -169,6 +169,31 @@ TEST(ScreenSweep, EveryViewIsShownOrSaysWhyNot)
                                 << gone.join(QLatin1Char('\n')).toStdString();
 }
 
+// Small text reads at 4.5 : 1 or better against what lies behind it in every state, scheme, text
+// size and language swept; known-faults.txt may not hold such a fault to let it stay.
+TEST(ScreenSweep, SmallTextStandsOutFromWhatLiesBehindIt)
+{
+    const Records &swept = records();
+    ASSERT_GT(swept.files, 0) << "no records in $QUORVEL_SWEEP_RECORDS: the screen tests sweep before this check";
+    QMap<QString, QStringList> found; // the view and its fault, then the variants that show it
+    for (const Fault &fault : swept.faults) {
+        if (isLowContrast(fault))
+            found[fault.view + QStringLiteral(": ") + fault.item] << fault.variant;
+    }
+    QStringList lines;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        lines << it.key() + QStringLiteral(" (") + it->join(QLatin1Char(',')) + QLatin1Char(')');
+    EXPECT_TRUE(lines.isEmpty()) << lines.size() << " small texts under 4.5:1:\n"
+                                 << lines.join(QLatin1Char('\n')).toStdString();
+    QStringList listed;
+    for (const QString &key : readKnownFaults(listFolder() + QStringLiteral("/known-faults.txt"))) {
+        if (key.section(QLatin1Char('\t'), 2, 2) == QLatin1String("low contrast"))
+            listed << key;
+    }
+    EXPECT_TRUE(listed.isEmpty()) << "known-faults.txt lists low contrast, which is mended, not listed:\n"
+                                  << listed.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(ScreenSweep, KnownFaultsThatNoLongerOccurAreTold)
 {
     const Records &swept = records();

@@ -83,7 +83,7 @@ TEST(AlertSheetTest, ADestructiveButtonIsRedAndReturnPressesTheFocusedButton)
         Pending<std::optional<int>> alert(presentAlert(*host, confirmation));
         h.settle();
         QQuickItem *remove = h.require(QStringLiteral("alertButton1"));
-        EXPECT_EQ(h.pixel(remove, QPointF(4, remove->height() / 2)), QColor(QRgb(FixedColors::red)))
+        EXPECT_EQ(h.pixel(remove, QPointF(4, remove->height() / 2)), ReadableColors::dangerFill.resolve(scheme))
             << (scheme == ColorScheme::dark ? "dark" : "light");
         h.key(Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return alert.done(); }, 2000));

@@ -53,15 +53,18 @@ TEST_P(WatchDatePanelScreen, TheMayPageItsNeighboursAndAPickThatCancelKeeps)
     QSignalSpy picked(&model, &MediaDatePanelModel::datePicked);
     h.key(Qt::Key_Return);
     EXPECT_EQ(h.root()->property("confirms").toInt(), 1) << "Return presses 确定 as the panel opens";
-    // Six weeks from Sunday 27 April to Saturday 7 June; only the days of May at full strength.
+    // Six weeks from Sunday 27 April to Saturday 7 June; the days of May in the primary ink, the
+    // others in the grey that small text reads in.
     EXPECT_EQ(ScreenHarness::accessibleName(day(0)), QStringLiteral("27"));
     EXPECT_EQ(ScreenHarness::accessibleName(day(41)), QStringLiteral("7"));
     EXPECT_EQ(h.item(QStringLiteral("datePanelDay-42")), nullptr);
     for (const auto &[index, inMonth] : {std::pair{3, false}, {4, true}, {34, true}, {35, false}})
-        EXPECT_EQ(day(index)->property("contentItem").value<QQuickItem *>()->opacity() == 1, inMonth) << index;
+        EXPECT_EQ(day(index)->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(),
+                  inMonth ? Palette::textPrimary.resolve(ColorScheme::light) : ReadableColors::textTertiary.resolve(ColorScheme::light))
+            << index;
     QQuickItem *fifteenth = day(18);
     EXPECT_EQ(ScreenHarness::accessibleName(fifteenth), QStringLiteral("15"));
-    EXPECT_EQ(h.pixel(fifteenth, QPointF(fifteenth->width() / 2 - 15, fifteenth->height() / 2)).name(), QStringLiteral("#2777f8"))
+    EXPECT_EQ(h.pixel(fifteenth, QPointF(fifteenth->width() / 2 - 15, fifteenth->height() / 2)).name(), QStringLiteral("#0863f7"))
         << "the bound day on the accent circle";
     EXPECT_EQ(title("datePanelYearTitle"), QStringLiteral("2025年"));
     EXPECT_EQ(title("datePanelMonthTitle"), QStringLiteral("5月"));

@@ -149,14 +149,16 @@ TEST_F(WatchDetailComponents, NumberPillDigitsLooksAndMenu)
     EXPECT_EQ(QSizeF(seven->width(), seven->height()), QSizeF(46, 32));
     EXPECT_EQ(ScreenHarness::accessibleName(seven), QStringLiteral("07 a.mp4"));
 
-    // Under the pointer the video pill fills with the accent; the audio pill only tints.
-    const QColor accent = Palette::accent.resolve(ColorScheme::light);
+    // Under the pointer the video pill fills with the accent (its fill shade under white text);
+    // the audio pill only tints, its number in the accent's text shade.
+    const QColor accent = ReadableColors::accentFill.resolve(ColorScheme::light);
     m_harness.hover(seven);
     EXPECT_EQ(m_harness.pixel(seven, QPointF(3, 16)), accent);
     QQuickItem *listen = m_harness.require(QStringLiteral("listenPill"));
     m_harness.hover(listen);
     EXPECT_NE(m_harness.pixel(listen, QPointF(3, 16)), accent);
-    EXPECT_EQ(listen->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(), accent);
+    EXPECT_EQ(listen->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(),
+              ReadableColors::accentText.resolve(ColorScheme::light));
 
     QSignalSpy taps(seven, SIGNAL(clicked()));
     QSignalSpy menus(seven, SIGNAL(menuRequested()));

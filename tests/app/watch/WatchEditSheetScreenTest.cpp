@@ -271,7 +271,7 @@ TEST_F(WatchEditSheetScreenTest, AnEmptyEntryItsAlertItsDateAndDescriptionAndASa
         return item->property("text").toString() == QStringLiteral("选择国家/地区");
     });
     ASSERT_NE(prompt, nullptr);
-    EXPECT_EQ(prompt->property("color").value<QColor>(), QColor(QStringLiteral("#9AA5B1")));
+    EXPECT_EQ(prompt->property("color").value<QColor>(), QColor(QStringLiteral("#5D6B79")));
     EXPECT_NE(named(QStringLiteral("0/5000")), nullptr);
     EXPECT_EQ(m_harness->require("mediaEditDescription")->height(), 107);
     variants(QStringLiteral("watch-edit-empty"));

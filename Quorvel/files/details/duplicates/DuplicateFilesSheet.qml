@@ -75,7 +75,7 @@ Item {
         elide: Text.ElideMiddle
         maximumLineCount: 1
         textFormat: Text.PlainText
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 12
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -157,7 +157,7 @@ Item {
                 Text {
                     objectName: "duplicatesSubtitle"
                     text: root.model ? root.model.subtitle : ""
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -327,7 +327,7 @@ Item {
                                     id: tagText
                                     anchors.centerIn: parent
                                     text: qsTr("当前文件")
-                                    color: Colors.accent
+                                    color: Colors.accentText
                                     font.weight: Font.Medium
                                     FontScaled.size: 10
                                 }
@@ -355,7 +355,7 @@ Item {
                             textFormat: Text.PlainText
                             elide: Text.ElideMiddle
                             maximumLineCount: 1
-                            color: Colors.accent
+                            color: Colors.accentText
                             FontScaled.size: 12
                         }
                         background: Rectangle {
@@ -502,7 +502,7 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.model ? qsTr(root.model.emptySubtitle) : ""
-                color: Colors.textTertiary
+                color: Colors.textTertiaryReadable
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -536,7 +536,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("拖动框选或勾选要删除的副本")
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -566,7 +566,7 @@ Item {
                     onClicked: root.model.requestDeleteSelected()
                     background: Rectangle {
                         radius: 6
-                        color: Colors.red
+                        color: Colors.dangerFill
                         opacity: deleteSelected.enabled ? 1 : 0.45
                         border.width: deleteSelected.visualFocus ? 2 : 0
                         border.color: Colors.accentMuted

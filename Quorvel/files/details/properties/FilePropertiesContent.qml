@@ -47,7 +47,7 @@ Column {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr(capsule.title)
-                color: Colors.accent
+                color: Colors.accentText
                 FontScaled.size: 12
             }
         }
@@ -67,7 +67,7 @@ Column {
         }
         contentItem: Text {
             text: qsTr(textButton.title)
-            color: Colors.accent
+            color: Colors.accentText
             FontScaled.size: textButton.textSize
         }
     }
@@ -78,7 +78,7 @@ Column {
     component PropertyLabel: Text {
         width: 84
         wrapMode: Text.Wrap
-        color: Colors.textSecondary
+        color: Colors.textSecondaryReadable
         FontScaled.size: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -101,7 +101,7 @@ Column {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("显示封面")
-            color: Colors.textSecondary
+            color: Colors.textSecondaryReadable
             FontScaled.size: 12
             Accessible.ignored: true
         }
@@ -262,7 +262,7 @@ Column {
                         Text {
                             visible: root.model.showsSha1Controls
                             text: "SHA1"
-                            color: Colors.textSecondary
+                            color: Colors.textSecondaryReadable
                             FontScaled.size: 13
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -300,7 +300,7 @@ Column {
                         text: root.model.sha1
                         wrapMode: Text.WrapAnywhere
                         font.family: "monospace"
-                        color: Colors.textSecondary
+                        color: Colors.textSecondaryReadable
                         FontScaled.size: 12
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -346,7 +346,7 @@ Column {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: findDuplicates.title
-                                color: Colors.accent
+                                color: Colors.accentText
                                 FontScaled.size: 12
                             }
                         }
@@ -393,7 +393,7 @@ Column {
                             Text {
                                 visible: step.index > 0
                                 text: "/"
-                                color: Colors.textTertiary
+                                color: Colors.textTertiaryReadable
                                 FontScaled.size: 13
                                 Accessible.ignored: true
                             }
@@ -414,7 +414,7 @@ Column {
                                 contentItem: Text {
                                     text: step.modelData.name
                                     textFormat: Text.PlainText
-                                    color: Colors.accent
+                                    color: Colors.accentText
                                     FontScaled.size: 13
                                 }
                                 AppHelp {
@@ -474,7 +474,7 @@ Column {
                         objectName: "propertiesDuration"
                         visible: text.length > 0
                         text: root.model.durationText
-                        color: Colors.textTertiary
+                        color: Colors.textTertiaryReadable
                         FontScaled.size: 12
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -620,7 +620,7 @@ Column {
                 Text {
                     visible: root.model.labels.length === 0
                     text: qsTr("暂无标签")
-                    color: Colors.textTertiary
+                    color: Colors.textTertiaryReadable
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -672,7 +672,7 @@ Column {
                 text: root.model.duplicateLookupError
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                color: Colors.textSecondary
+                color: Colors.textSecondaryReadable
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -101,7 +101,7 @@ Column {
     Text {
         objectName: "ratingLabel"
         text: root.shownValue > 0 ? qsTr("%lld 星评分").replace("%lld", root.shownValue) : qsTr("暂无评分")
-        color: root.hover > 0 ? Colors.warning : Colors.textSecondary
+        color: root.hover > 0 ? Colors.warningText : Colors.textSecondaryReadable
         FontScaled.size: 11
         Accessible.role: Accessible.StaticText
         Accessible.name: text

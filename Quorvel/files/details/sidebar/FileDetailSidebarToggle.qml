@@ -47,7 +47,7 @@ AbstractButton {
             visible: !root.compact
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
-            color: root.foreground
+            color: Colors.readableText(root.foreground, Colors.scheme)
             FontScaled.size: 12
         }
     }
