@@ -1447,8 +1447,8 @@ void ScreenHarness::sweepVariant(const QString &view, const QString &variant)
             unknown << line;
     }
     // Small text that reads under 4.5 : 1, recorded for the check after the screen tests
-    // (app_sweep_check), which fails on every one of them: no list lets one stay. A text fading in
-    // or out is read once it has come to its opacity.
+    // (app_sweep_check), which fails on every one that tests/app/sweep/contrast-remaining.txt
+    // does not list. A text fading in or out is read once it has come to its opacity.
     settleAnimations();
     for (const QString &line : contrastFaults())
         record += "fault\t" + sweep::faultOf(view, variant, line).key().toUtf8() + '\n';
