@@ -56,11 +56,18 @@ Item {
                 // ellipsis.
                 readonly property bool last: cell.index === Math.min(cellsRow.fitting, headers.cells.length - 1)
                 readonly property real titleWidth: cell.modelData.isTimeHeader
-                    ? timeTitleText.implicitWidth + 3 + 8 + timeDirection.width
-                    : (cell.modelData.sortable ? sortTitleText.implicitWidth + 4.5 + 6 : plainTitle.implicitWidth)
+                    ? titleMeasure.implicitWidth + 3 + 8 + timeDirection.width
+                    : titleMeasure.implicitWidth + (cell.modelData.sortable ? 4.5 + 6 : 0)
                 readonly property bool togglesWordFits: cell.width - toggle.fullWidth - 8 >= cell.titleWidth
                 readonly property real room: cell.width - (cell.last && toggle.visible ? toggle.width + 8 : 0)
 
+                // The title's whole width, whichever of the three kinds of title shows it.
+                Text {
+                    id: titleMeasure
+                    visible: false
+                    text: cell.modelData.isTimeHeader ? headers.timeTitle : qsTr(cell.modelData.title)
+                    FontScaled.size: 12
+                }
                 Binding {
                     target: toggle
                     property: "compact"
@@ -70,7 +77,6 @@ Item {
 
                 // A plain title (history columns, titles that take no click).
                 Text {
-                    id: plainTitle
                     objectName: "columnTitle"
                     visible: !cell.modelData.isTimeHeader && !cell.modelData.sortable
                     anchors.verticalCenter: parent.verticalCenter
@@ -92,7 +98,6 @@ Item {
                     contentItem: Row {
                         spacing: 4.5
                         Text {
-                            id: sortTitleText
                             anchors.verticalCenter: parent.verticalCenter
                             // Beside the 6-point arrows.
                             width: Math.min(implicitWidth, Math.max(0, cell.room - 4.5 - 6))
@@ -129,7 +134,6 @@ Item {
                         contentItem: Row {
                             spacing: 3
                             Text {
-                                id: timeTitleText
                                 objectName: "timeColumnTitleText"
                                 anchors.verticalCenter: parent.verticalCenter
                                 // Beside the 8-point arrow and the direction button.

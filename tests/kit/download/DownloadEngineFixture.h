@@ -87,6 +87,13 @@ struct DownloadEngineProbe {
 
 namespace enginetest {
 
+// The engine's own rounds on its clock (the live progress fold, the speed tick and the save's
+// debounce) and its refresh of a link long before it lapses: sleeps a test that runs the
+// engine's other waits through leaves to the clock.
+inline constexpr double kProgressFoldWait = 0.25;
+inline constexpr double kSpeedTickWait = 1;
+inline constexpr double kLinkRefreshAhead = 600;
+
 using czk::DownloadEngine;
 using czk::DownloadEngineProbe;
 using czk::DownloadInfo;

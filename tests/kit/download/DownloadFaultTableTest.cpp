@@ -23,11 +23,6 @@ using quorvel::test::fileSHA1;
 const QString kCDN = QStringLiteral("cdn.zarncdn.example");
 constexpr qint64 kSize = 8 * 1024 * 1024;
 constexpr qint64 kBlock = kSize / 4;
-// The engine's own rounds (the live progress fold, the speed tick and the save's debounce) and
-// its refresh of a link long before it lapses: sleeps the table leaves to the clock.
-constexpr double kFold = 0.25;
-constexpr double kTick = 1;
-constexpr double kLinkRefreshAhead = 600;
 
 class DownloadFaultTableTest : public DownloadEngineTest {
 protected:
@@ -131,7 +126,7 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
             const auto waits = m_time->sleepLog();
             double longest = 0;
             for (size_t i = seen; i < waits.size(); ++i) {
-                if (waits[i] != kFold && waits[i] != kTick && waits[i] < kLinkRefreshAhead)
+                if (waits[i] != kProgressFoldWait && waits[i] != kSpeedTickWait && waits[i] < kLinkRefreshAhead)
                     longest = std::max(longest, waits[i]);
             }
             seen = waits.size();

@@ -1022,26 +1022,27 @@ TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInThePro
         info.url = QUrl(info.url.toString() + QStringLiteral("?c=4"));
         m_time->clearSleepLog();
         const QString id = add(r, info);
-        // Each back-off (the engine's retry waits, 2 s to the Retry-After cap) is run through
-        // as it comes, until the task leaves running.
+        // Every wait the engine takes besides its periodic ones (the progress fold, the speed
+        // tick) and the link's refresh well ahead is run through as it comes, until the task
+        // leaves running: the back-offs (2 s to the Retry-After cap, kept in `waits`), and the
+        // short ones that depend on how the four connections' faults fell (a restart's pause, a
+        // CDN circuit's rest of its cool-down).
         std::vector<double> waits;
-        size_t seen = 0;
-        const auto nextWait = [&]() -> std::optional<double> {
+        const auto ended = [&] { return this->status(id) != Status::running; };
+        for (size_t seen = 0; !ended() && waits.size() < 30;) {
+            ASSERT_TRUE(waitUntil([&] { return ended() || m_time->sleepLog().size() > seen; }, 20'000));
             const auto log = m_time->sleepLog();
-            for (; seen < log.size(); ++seen) {
-                if (log[seen] >= 1.5 && log[seen] <= 130)
-                    return log[seen++];
+            double longest = 0;
+            for (size_t i = seen; i < log.size(); ++i) {
+                if (log[i] != kProgressFoldWait && log[i] != kSpeedTickWait && log[i] < kLinkRefreshAhead)
+                    longest = std::max(longest, log[i]);
             }
-            return std::nullopt;
-        };
-        std::optional<double> wait;
-        while (waits.size() < 30) {
-            ASSERT_TRUE(waitUntil([&] { return this->status(id) != Status::running || (wait = nextWait()); }, 20'000));
-            if (this->status(id) != Status::running)
-                break;
-            waits.push_back(*wait);
-            advance(*wait);
-            wait.reset();
+            seen = log.size();
+            if (longest > 0) {
+                if (longest >= 1.5)
+                    waits.push_back(longest);
+                advance(longest);
+            }
         }
         const auto task = *m_engine->task(id);
         if (row.failure) {

@@ -11,7 +11,7 @@ AbstractButton {
 
     property bool expanded: false
     property bool compact: false
-    readonly property real fullWidth: leftPadding + rightPadding + arrow.width + 4 + word.implicitWidth
+    readonly property real fullWidth: leftPadding + rightPadding + 11 + 4 + wordMeasure.implicitWidth
     readonly property string title: root.expanded ? qsTr("收起") : qsTr("展开")
     readonly property color foreground: root.hovered ? Colors.textPrimary : Colors.textSecondary
 
@@ -35,14 +35,12 @@ AbstractButton {
         spacing: 4
 
         ClientIcon {
-            id: arrow
             anchors.verticalCenter: parent.verticalCenter
             asset: root.expanded ? "client_arrow_right" : "client_arrow_left"
             size: 11
             color: root.foreground
         }
         Text {
-            id: word
             objectName: "detailSidebarToggleWord"
             visible: !root.compact
             anchors.verticalCenter: parent.verticalCenter
@@ -50,6 +48,13 @@ AbstractButton {
             color: Colors.readableText(root.foreground, Colors.scheme)
             FontScaled.size: 12
         }
+    }
+    // The word's width, for `fullWidth`, whether it shows or not.
+    Text {
+        id: wordMeasure
+        visible: false
+        text: root.title
+        FontScaled.size: 12
     }
     AppHelp {
         text: root.expanded ? qsTr("收起文件属性") : qsTr("展开文件属性")
