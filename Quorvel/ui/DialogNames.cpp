@@ -64,12 +64,10 @@ QObject *accessibleOf(QQuickItem *item, const QMetaObject *type)
 
 QQuickItem *headingItem(QQuickItem *root)
 {
-    // Guarded: reading an item's accessible interface can destroy items the walk has queued
-    // (what an item answers screen readers can be code of its own, a web view's for one).
-    QList<QPointer<QQuickItem>> queue{QPointer<QQuickItem>(root)};
+    QList<QQuickItem *> queue{root};
     while (!queue.isEmpty()) {
         QQuickItem *item = queue.takeFirst();
-        if (!item || (item != root && !shown(item)))
+        if (item != root && !shown(item))
             continue;
         if (item != root) {
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
@@ -82,8 +80,7 @@ QQuickItem *headingItem(QQuickItem *root)
         std::stable_sort(children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) {
             return a->y() < b->y() || (a->y() == b->y() && a->x() < b->x());
         });
-        for (QQuickItem *child : std::as_const(children))
-            queue.append(QPointer<QQuickItem>(child));
+        queue.append(children);
     }
     return nullptr;
 }

@@ -31,7 +31,7 @@ QStringList namesOf(const QList<czk::FileItem> &items)
     return names;
 }
 
-QStringList itemIdsOf(const QList<czk::FileItem> &items)
+QStringList idsOf(const QList<czk::FileItem> &items)
 {
     QStringList ids;
     for (const auto &item : items)
@@ -200,10 +200,10 @@ TEST_F(FolderPickerViewModelTest, PagesOfFilesAdvanceTheOffsetAndAnEmptyPageEnds
 TEST_F(FolderPickerViewModelTest, BlockedFoldersAreListedButNeverFound)
 {
     auto model = startedModel({kArchive});
-    EXPECT_TRUE(itemIdsOf(model->folders()).contains(kArchive));
+    EXPECT_TRUE(idsOf(model->folders()).contains(kArchive));
     model->setSearch("Archive");
     searchNow(*model);
-    EXPECT_FALSE(itemIdsOf(model->searchResults()).contains(kArchive));
+    EXPECT_FALSE(idsOf(model->searchResults()).contains(kArchive));
     EXPECT_EQ(model->searchOffset(), 1) << "the blocked hit still counts toward the offset";
 }
 
@@ -215,10 +215,10 @@ TEST_F(FolderPickerViewModelTest, FiltersNarrowListingsAndSearchesAndRestartTheS
 
     model->setFilter(Filter::starred);
     waitForListing(*model);
-    EXPECT_EQ(itemIdsOf(model->folders()), QStringList{kPhotos});
+    EXPECT_EQ(idsOf(model->folders()), QStringList{kPhotos});
     model->setFilter(Filter::shortcut);
     waitForListing(*model);
-    EXPECT_EQ(itemIdsOf(model->folders()), QStringList{kArchive});
+    EXPECT_EQ(idsOf(model->folders()), QStringList{kArchive});
 
     model->setFilter(Filter::all);
     waitForListing(*model);
