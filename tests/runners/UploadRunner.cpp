@@ -35,7 +35,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <chrono>
@@ -201,27 +200,19 @@ int main(int argc, char **argv)
     }
     if (!platform::applyNetworkEnvironment())
         return usage();
-    int status = 0;
-    {
-        EngineRun run(store);
-        if (mode == QStringLiteral("upload") && args.size() >= 3) {
-            if (args.size() >= 4)
-                run.engine().setSpeedLimitBytesPerSec(args[3].toLongLong());
-            const QUrl file = QUrl::fromLocalFile(QFileInfo(args[2]).absoluteFilePath());
-            run.engine().enqueueUngrouped({czk::UploadEngine::makeItem(file, QStringLiteral("0"), std::nullopt)});
-        } else if (mode == QStringLiteral("resume")) {
-            for (const auto &task : run.engine().tasks())
-                say(QStringLiteral("loaded %1 %2").arg(task.id, czk::UploadTaskState::toRaw(task.status)));
-            run.engine().resumeAll();
-        } else {
-            return usage();
-        }
-        QTimer::singleShot(0, [&run] { run.finishWhenIdle(); });
-        status = app.exec();
+    EngineRun run(store);
+    if (mode == QStringLiteral("upload") && args.size() >= 3) {
+        if (args.size() >= 4)
+            run.engine().setSpeedLimitBytesPerSec(args[3].toLongLong());
+        const QUrl file = QUrl::fromLocalFile(QFileInfo(args[2]).absoluteFilePath());
+        run.engine().enqueueUngrouped({czk::UploadEngine::makeItem(file, QStringLiteral("0"), std::nullopt)});
+    } else if (mode == QStringLiteral("resume")) {
+        for (const auto &task : run.engine().tasks())
+            say(QStringLiteral("loaded %1 %2").arg(task.id, czk::UploadTaskState::toRaw(task.status)));
+        run.engine().resumeAll();
+    } else {
+        return usage();
     }
-    // The pool's threads (hashing, the storage's transfers) end before the process does: OpenSSL
-    // frees what it keeps for each thread as the thread ends, and its own clean-up at exit, which
-    // may come first, drops that of threads still running.
-    QThreadPool::globalInstance()->waitForDone();
-    return status;
+    QTimer::singleShot(0, [&run] { run.finishWhenIdle(); });
+    return app.exec();
 }
