@@ -75,6 +75,12 @@ QQuickItem *headingItem(QQuickItem *root)
                 && !accessible->text(QAccessible::Name).trimmed().isEmpty())
                 return item;
         }
+        // A web view's items are Qt WebEngine's own and hold no heading of the dialog (a page's
+        // headings are its accessible children, not items): the walk does not read them. Their
+        // classes are built without type information, which the sanitizer build's checks of
+        // every call on an item cannot tell from a destroyed object.
+        if (item->inherits("QQuickWebEngineView"))
+            continue;
         QList<QQuickItem *> children = item->childItems();
         // Reading order: top to bottom, then left to right.
         std::stable_sort(children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) {

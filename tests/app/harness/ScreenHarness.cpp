@@ -848,10 +848,11 @@ QStringList ScreenHarness::layoutFaults(const QStringList &mayElide, const QStri
     const QRectF windowRect(QPointF(0, 0), m_window->size());
     // Reading an item's properties and accessible interface can run bindings that destroy
     // items further down the queue (a web view's placeholder, a loader's old content): those
-    // are skipped, not read.
-    QList<QPointer<QQuickItem>> queue{m_window->contentItem()};
+    // are skipped, not read. Guarded as objects: the guard's cast to an item is of Qt's headers,
+    // compiled with the sanitizer build's type check elsewhere (see tests/app/CMakeLists.txt).
+    QList<QPointer<QObject>> queue{m_window->contentItem()};
     while (!queue.isEmpty()) {
-        QQuickItem *item = queue.takeFirst();
+        auto *item = static_cast<QQuickItem *>(queue.takeFirst().data());
         if (!item)
             continue;
         for (QQuickItem *child : item->childItems())
