@@ -356,6 +356,10 @@ Item {
                         Accessible.role: Accessible.Button
                         Accessible.name: qsTr("播放速度")
                         onClicked: { root.userInteraction(); root.ratePopupPresented = true }
+                        // Return opens the grid on its press, every time: the button's own
+                        // handling of it fails once the grid handed the focus back.
+                        Keys.onReturnPressed: { root.userInteraction(); root.ratePopupPresented = true }
+                        Keys.onEnterPressed: { root.userInteraction(); root.ratePopupPresented = true }
                         background: Rectangle {
                             color: "transparent"
                             radius: 4

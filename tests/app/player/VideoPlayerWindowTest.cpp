@@ -491,8 +491,8 @@ TEST_F(VideoPlayerWindowTest, TheSpeedPopoverIsUsedByKeyboard)
     EXPECT_TRUE(button->hasActiveFocus()) << "the focus is back on the speed button";
     EXPECT_EQ(closed.count(), 0);
 
-    // Opened again, Esc closes it alone and hands the focus back too.
-    h.key(Qt::Key_Space);
+    // Opened again by Return, Esc closes it alone and hands the focus back too.
+    h.key(Qt::Key_Return);
     h.settle();
     ASSERT_TRUE(popover->property("visible").toBool());
     EXPECT_TRUE(h.require(QStringLiteral("rateCell3"))->hasActiveFocus());
