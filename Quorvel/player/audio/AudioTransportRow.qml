@@ -93,6 +93,8 @@ Row {
             width: 120
             padding: 8
             focus: true
+            // The list takes the keyboard on the speed in force; Up and Down move along it.
+            onOpened: speedRows.focusRow(root.model.speedIndex)
             background: Rectangle { color: Qt.rgba(20 / 255, 20 / 255, 36 / 255, 0.96); radius: 10 }
 
             Column {
@@ -100,6 +102,14 @@ Row {
                 spacing: 2
 
                 Repeater {
+                    id: speedRows
+
+                    function focusRow(index: int) {
+                        const row = speedRows.itemAt(Math.max(0, Math.min(index, speedRows.count - 1)))
+                        if (row)
+                            row.forceActiveFocus(Qt.TabFocusReason)
+                    }
+
                     model: 9
                     Button {
                         id: rateRow
@@ -115,6 +125,8 @@ Row {
                         text: (root.viewState.revision >= 0 ? root.viewState.speedRowText(index) : "")
                         Accessible.name: text
                         onClicked: root.viewState.chooseSpeed(index)
+                        Keys.onUpPressed: speedRows.focusRow(index - 1)
+                        Keys.onDownPressed: speedRows.focusRow(index + 1)
                         contentItem: Item {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter

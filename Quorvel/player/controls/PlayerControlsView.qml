@@ -356,6 +356,10 @@ Item {
                         Accessible.role: Accessible.Button
                         Accessible.name: qsTr("播放速度")
                         onClicked: { root.userInteraction(); root.ratePopupPresented = true }
+                        // Return opens the grid on its press, every time: the button's own
+                        // handling of it fails once the grid handed the focus back.
+                        Keys.onReturnPressed: { root.userInteraction(); root.ratePopupPresented = true }
+                        Keys.onEnterPressed: { root.userInteraction(); root.ratePopupPresented = true }
                         background: Rectangle {
                             color: "transparent"
                             radius: 4
@@ -381,11 +385,44 @@ Item {
                             y: -height - 10
                             padding: 6
                             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-                            onClosed: root.ratePopupPresented = false
+                            // The grid takes the keyboard when it opens, on the rate in force:
+                            // Left and Right move along it, Space or Return (the buttons' own
+                            // keys) choose, and the focus goes back to the button when it closes.
+                            focus: true
+                            onOpened: {
+                                let chosen = 0
+                                for (let index = 0; index < rateCells.count; ++index) {
+                                    if (controls.isRateChosen(index, root.model.sound.rate))
+                                        chosen = index
+                                }
+                                ratePopover.focusCell(chosen)
+                            }
+                            property bool focusedWhenHidden: false
+                            onAboutToHide: focusedWhenHidden = focusedWhenHidden || ratePopover.activeFocus
+                            onClosed: {
+                                root.ratePopupPresented = false
+                                // Closed by Esc, the focus falls to the window's root.
+                                const left = rateButton.Window.activeFocusItem
+                                if (focusedWhenHidden || !left || left === rateButton.Window.contentItem)
+                                    rateButton.forceActiveFocus(Qt.OtherFocusReason)
+                                focusedWhenHidden = false
+                            }
+                            function focusCell(index: int) {
+                                const cell = rateCells.itemAt(Math.max(0, Math.min(index, rateCells.count - 1)))
+                                if (cell)
+                                    cell.forceActiveFocus(Qt.TabFocusReason)
+                            }
+                            function chooseCell(index: int) {
+                                controls.chooseRate(index)
+                                root.userInteraction()
+                                ratePopover.focusedWhenHidden = ratePopover.activeFocus
+                                root.ratePopupPresented = false
+                            }
                             background: PlayerPopoverBackground { arrowX: rateButton.width / 2 - ratePopover.x }
                             contentItem: Row {
                                 spacing: 2
                                 Repeater {
+                                    id: rateCells
                                     model: controls.rateCells
                                     delegate: AbstractButton {
                                         id: rateCell
@@ -396,8 +433,16 @@ Item {
                                         width: 52; height: 36
                                         Accessible.role: Accessible.Button
                                         Accessible.name: modelData.text
-                                        onClicked: { controls.chooseRate(index); root.userInteraction(); root.ratePopupPresented = false }
-                                        background: Rectangle { radius: 6; color: rateCell.chosen ? Colors.accentFill : "transparent" }
+                                        focusPolicy: Qt.StrongFocus
+                                        onClicked: ratePopover.chooseCell(index)
+                                        Keys.onLeftPressed: ratePopover.focusCell(index - 1)
+                                        Keys.onRightPressed: ratePopover.focusCell(index + 1)
+                                        background: Rectangle {
+                                            radius: 6
+                                            color: rateCell.chosen ? Colors.accentFill : "transparent"
+                                            border.width: rateCell.visualFocus ? 1 : 0
+                                            border.color: Colors.white
+                                        }
                                         contentItem: Text {
                                             text: rateCell.modelData.text
                                             horizontalAlignment: Text.AlignHCenter

@@ -30,155 +30,170 @@ Item {
         objectName: "shortcutHelpCard"
         anchors.centerIn: parent
         width: 700
-        height: column.implicitHeight + 48
+        // No taller than the window: a card that does not fit (the larger text sizes) scrolls.
+        height: Math.min(column.implicitHeight + 48, Math.max(120, root.height - 24))
         radius: 16
         color: Qt.rgba(20 / 255, 22 / 255, 28 / 255, 0.96)
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.1)
         MouseArea { anchors.fill: parent }
 
-        Column {
-            id: column
+        Flickable {
+            objectName: "shortcutHelpScroller"
             x: 24
             y: 24
             width: parent.width - 48
-            spacing: 16
+            height: parent.height - 48
+            contentWidth: width
+            contentHeight: column.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-            Item {
+            Column {
+                id: column
                 width: parent.width
-                height: Math.max(title.implicitHeight, 24)
-                Text {
-                    id: title
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("键盘快捷键")
-                    color: Qt.rgba(1, 1, 1, 0.9)
-                    font.weight: Font.DemiBold
-                    FontScaled.size: 15
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-                AbstractButton {
-                    id: close
-                    objectName: "shortcutHelpClose"
-                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                    width: 24
-                    height: 24
-                    focusPolicy: Qt.StrongFocus
-                    Accessible.role: Accessible.Button
-                    Accessible.name: qsTr("关闭")
-                    onClicked: root.dismissed()
-                    background: Rectangle {
-                        radius: 12
-                        color: Qt.rgba(1, 1, 1, 0.08)
-                        border.width: close.visualFocus ? 1 : 0
-                        border.color: Colors.white
+                spacing: 16
+
+                Item {
+                    width: parent.width
+                    height: Math.max(title.implicitHeight, 24)
+                    Text {
+                        id: title
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("键盘快捷键")
+                        color: Qt.rgba(1, 1, 1, 0.9)
+                        font.weight: Font.DemiBold
+                        FontScaled.size: 15
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
-                    contentItem: Item {
-                        SystemSymbol {
-                            anchors.centerIn: parent
-                            name: "xmark"
-                            size: AppFontScale.scaledSize(12, AppFontScale.level)
-                            color: Qt.rgba(1, 1, 1, 0.6)
+                    AbstractButton {
+                        id: close
+                        objectName: "shortcutHelpClose"
+                        anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                        width: 24
+                        height: 24
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr("关闭")
+                        onClicked: root.dismissed()
+                        background: Rectangle {
+                            radius: 12
+                            color: Qt.rgba(1, 1, 1, 0.08)
+                            border.width: close.visualFocus ? 1 : 0
+                            border.color: Colors.white
+                        }
+                        contentItem: Item {
+                            SystemSymbol {
+                                anchors.centerIn: parent
+                                name: "xmark"
+                                size: AppFontScale.scaledSize(12, AppFontScale.level)
+                                color: Qt.rgba(1, 1, 1, 0.6)
+                            }
                         }
                     }
                 }
-            }
 
-            Repeater {
-                model: root.sections
-                Column {
-                    id: section
-                    required property var modelData
-                    width: column.width
-                    spacing: 8
-                    Text {
-                        text: qsTr(section.modelData.title)
-                        color: Qt.rgba(1, 1, 1, 0.7)
-                        font.weight: Font.DemiBold
-                        FontScaled.size: 12
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
-                    GridLayout {
-                        objectName: "shortcutGrid"
-                        width: parent.width
-                        columns: 2
-                        rowSpacing: 8
-                        Repeater {
-                            model: section.modelData.items
-                            Row {
-                                id: entry
-                                required property var modelData
-                                Layout.fillWidth: true
-                                Layout.minimumWidth: 10
-                                Layout.preferredWidth: 10
-                                spacing: 8
+                Repeater {
+                    model: root.sections
+                    Column {
+                        id: section
+                        required property var modelData
+                        width: column.width
+                        spacing: 8
+                        Text {
+                            text: qsTr(section.modelData.title)
+                            color: Qt.rgba(1, 1, 1, 0.7)
+                            font.weight: Font.DemiBold
+                            FontScaled.size: 12
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                        GridLayout {
+                            objectName: "shortcutGrid"
+                            width: parent.width
+                            columns: 2
+                            rowSpacing: 8
+                            Repeater {
+                                model: section.modelData.items
                                 Row {
-                                    id: caps
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    spacing: 3
-                                    Repeater {
-                                        model: entry.modelData.keys
-                                        Row {
-                                            id: cap
-                                            required property string modelData
-                                            required property int index
-                                            spacing: 3
-                                            Text {
-                                                anchors.verticalCenter: parent.verticalCenter
-                                                visible: cap.index > 0
-                                                text: qsTr("+")
-                                                color: Qt.rgba(1, 1, 1, 0.7)
-                                                font.weight: Font.Medium
-                                                FontScaled.size: 10
-                                            }
-                                            Rectangle {
-                                                objectName: "keyCap"
-                                                height: 22
-                                                width: Math.max(22, capText.implicitWidth + 14)
-                                                radius: 5
-                                                color: Qt.rgba(1, 1, 1, 0.08)
-                                                border.width: 1
-                                                border.color: Qt.rgba(1, 1, 1, 0.18)
+                                    id: entry
+                                    required property var modelData
+                                    Layout.fillWidth: true
+                                    Layout.minimumWidth: 10
+                                    Layout.preferredWidth: 10
+                                    spacing: 8
+                                    Row {
+                                        id: caps
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 3
+                                        Repeater {
+                                            model: entry.modelData.keys
+                                            Row {
+                                                id: cap
+                                                required property string modelData
+                                                required property int index
+                                                spacing: 3
                                                 Text {
-                                                    id: capText
-                                                    anchors.centerIn: parent
-                                                    // A key named in words ("空格") is read in the language in use.
-                                                    text: qsTr(cap.modelData)
-                                                    color: Qt.rgba(1, 1, 1, 0.85)
+                                                    anchors.verticalCenter: parent.verticalCenter
+                                                    visible: cap.index > 0
+                                                    text: qsTr("+")
+                                                    color: Qt.rgba(1, 1, 1, 0.7)
                                                     font.weight: Font.Medium
-                                                    FontScaled.size: 11
+                                                    FontScaled.size: 10
+                                                }
+                                                Rectangle {
+                                                    objectName: "keyCap"
+                                                    height: 22
+                                                    width: Math.max(22, capText.implicitWidth + 14)
+                                                    radius: 5
+                                                    color: Qt.rgba(1, 1, 1, 0.08)
+                                                    border.width: 1
+                                                    border.color: Qt.rgba(1, 1, 1, 0.18)
+                                                    Text {
+                                                        id: capText
+                                                        anchors.centerIn: parent
+                                                        // A key named in words ("空格") is read in the language in use.
+                                                        text: qsTr(cap.modelData)
+                                                        color: Qt.rgba(1, 1, 1, 0.85)
+                                                        font.weight: Font.Medium
+                                                        FontScaled.size: 11
+                                                    }
                                                 }
                                             }
                                         }
                                     }
-                                }
-                                Text {
-                                    objectName: "shortcutLabel"
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: Math.max(0, entry.width - caps.width - 8)
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                    text: qsTr(entry.modelData.label)
-                                    color: Qt.rgba(1, 1, 1, 0.8)
-                                    FontScaled.size: 12
-                                    Accessible.role: Accessible.StaticText
-                                    Accessible.name: entry.modelData.keys.join(" + ") + " " + text
+                                    Text {
+                                        objectName: "shortcutLabel"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: Math.max(0, entry.width - caps.width - 8)
+                                        // Long labels (English at the larger text sizes) run onto
+                                        // further lines rather than lose their end.
+                                        wrapMode: Text.Wrap
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 3
+                                        text: qsTr(entry.modelData.label)
+                                        color: Qt.rgba(1, 1, 1, 0.8)
+                                        FontScaled.size: 12
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: entry.modelData.keys.join(" + ") + " " + text
+                                    }
                                 }
                             }
                         }
                     }
                 }
-            }
 
-            Text {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                text: qsTr("提示：按 Esc 或 Shift + ? 可关闭此窗口")
-                color: Qt.rgba(1, 1, 1, 0.7)
-                FontScaled.size: 11
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: qsTr("提示：按 Esc 或 Shift + ? 可关闭此窗口")
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    FontScaled.size: 11
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
             }
         }
     }

@@ -501,6 +501,17 @@ bool VideoPlayerWindowState::focusWithinKeyRoot() const
     return false;
 }
 
+bool VideoPlayerWindowState::focusWithinPopup() const
+{
+    if (!m_hostWindow)
+        return false;
+    for (QQuickItem *item = m_hostWindow->activeFocusItem(); item; item = item->parentItem()) {
+        if (item->inherits("QQuickPopupItem"))
+            return true;
+    }
+    return false;
+}
+
 bool VideoPlayerWindowState::handleKeyPress(const KeyPressInput &input)
 {
     if (textInputFocused() || !m_model || m_model->subtitles()->showAddSubtitlePicker())
@@ -540,6 +551,10 @@ bool VideoPlayerWindowState::eventFilter(QObject *watched, QEvent *event)
     // acts on it. Acting here as well would run one press twice (one Escape leaving full
     // screen, then closing the window that is no longer full screen).
     if (focusWithinKeyRoot())
+        return false;
+    // An open popup of the bar that holds the focus (the speed grid) takes its own keys: its
+    // arrows move along it and its Esc closes it alone.
+    if (focusWithinPopup())
         return false;
     if (textInputFocused() || !m_model || m_model->subtitles()->showAddSubtitlePicker())
         return false;

@@ -200,6 +200,7 @@ private:
     // A text field or a web view has the window's focus.
     bool textInputFocused() const;
     // Whether the window's focus item is the key root or lies inside it.
+    bool focusWithinPopup() const;
     bool focusWithinKeyRoot() const;
     void onEngineStateChanged();
     void onMiniPlayerChanged();

@@ -525,6 +525,29 @@ TEST_F(AudioPlayerWindowTest, EscapeClosesThePopoverOrPanelOnTopAndNotThePlayer)
     h.writeVariants(QStringLiteral("AudioPlayerWindow-topbar"), {}, {QStringLiteral("zh-Hans"), QStringLiteral("en")});
 }
 
+// The speed list opened from the keyboard takes it on the speed in force; the arrows move
+// along it and Space chooses (before, the focus stayed on the list's frame and no speed could
+// be chosen without the mouse).
+TEST_F(AudioPlayerWindowTest, TheSpeedListIsUsedByKeyboard)
+{
+    AudioPlayerModel &m = playing();
+    m.setSpeedIndex(3);
+    ScreenHarness &h = show(m);
+    h.require(QStringLiteral("audioSpeedButtonButton"))->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Return);
+    h.settle();
+    ASSERT_TRUE(state().showSpeedMenu());
+    EXPECT_TRUE(h.require(QStringLiteral("audioSpeedRow3"))->hasActiveFocus());
+    h.key(Qt::Key_Down);
+    h.key(Qt::Key_Down);
+    h.key(Qt::Key_Up);
+    EXPECT_TRUE(h.require(QStringLiteral("audioSpeedRow4"))->hasActiveFocus());
+    h.key(Qt::Key_Return);
+    h.settle();
+    EXPECT_EQ(m.speedIndex(), 4);
+    EXPECT_FALSE(state().showSpeedMenu());
+}
+
 TEST_F(AudioPlayerWindowTest, PopoversBannersAndThePrompt)
 {
     AudioPlayerModel &m = playing();

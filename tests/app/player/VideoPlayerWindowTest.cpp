@@ -461,6 +461,48 @@ TEST_F(VideoPlayerWindowTest, EscapeClosesWhatLiesOnTopOneThingAPress)
     EXPECT_EQ(closed.count(), 1);
 }
 
+// The speed popover opened from the keyboard takes the keyboard on the rate in force: the
+// arrows move along the rates, Return chooses one and the focus is back on the button (before,
+// Tab and the arrows went past the popover, so no rate could be chosen without the mouse).
+TEST_F(VideoPlayerWindowTest, TheSpeedPopoverIsUsedByKeyboard)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcwratekeys"));
+    ScreenHarness &h = show(m);
+    QSignalSpy closed(m_state.get(), &VideoPlayerWindowState::closeRequested);
+    h.settle();
+    QQuickItem *button = h.require(QStringLiteral("rateButton"));
+    button->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Return);
+    h.settle();
+    QObject *popover = h.object(QStringLiteral("ratePopover"));
+    ASSERT_TRUE(popover && popover->property("visible").toBool());
+    ASSERT_FLOAT_EQ(m.sound()->rate(), 1.0f);
+    EXPECT_TRUE(h.require(QStringLiteral("rateCell2"))->hasActiveFocus()) << "on the rate in force, 1.0";
+
+    h.key(Qt::Key_Right);
+    h.key(Qt::Key_Right);
+    EXPECT_TRUE(h.require(QStringLiteral("rateCell4"))->hasActiveFocus());
+    h.key(Qt::Key_Left);
+    EXPECT_TRUE(h.require(QStringLiteral("rateCell3"))->hasActiveFocus());
+    h.key(Qt::Key_Return);
+    h.settle();
+    EXPECT_FLOAT_EQ(m.sound()->rate(), 1.25f);
+    EXPECT_FALSE(popover->property("visible").toBool());
+    EXPECT_TRUE(button->hasActiveFocus()) << "the focus is back on the speed button";
+    EXPECT_EQ(closed.count(), 0);
+
+    // Opened again by Return, Esc closes it alone and hands the focus back too.
+    h.key(Qt::Key_Return);
+    h.settle();
+    ASSERT_TRUE(popover->property("visible").toBool());
+    EXPECT_TRUE(h.require(QStringLiteral("rateCell3"))->hasActiveFocus());
+    h.key(Qt::Key_Escape);
+    h.settle();
+    EXPECT_FALSE(popover->property("visible").toBool());
+    EXPECT_TRUE(button->hasActiveFocus());
+    EXPECT_EQ(closed.count(), 0);
+}
+
 // The more panel's small "重置" and "恢复默认" links read at 4.5:1 against the side panel as
 // it stands over the picture, ready or with nothing to reset (dark blue on dark grey before).
 TEST_F(VideoPlayerWindowTest, TheMorePanelsSmallLinksKeepTheirContrast)
