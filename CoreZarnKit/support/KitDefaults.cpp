@@ -1,9 +1,10 @@
 #include "CoreZarnKit/support/KitDefaults.h"
 
-#include <QStorageInfo>
+#include <QFile>
 
 #include <cmath>
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace czk {
@@ -74,14 +75,15 @@ int syncFileData(int fd)
 
 std::optional<qint64> availableDiskCapacity(const QString &path)
 {
-    const QStorageInfo info(path);
-    if (!info.isValid() || !info.isReady())
+    // Asked of the folder itself, not looked up in the mount table: a program in a chroot or a
+    // container whose table leaves out the file system it stands on still learns its space.
+    struct statvfs info {};
+    if (path.isEmpty() || ::statvfs(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    if (info.bytesAvailable() >= 1)
-        return info.bytesAvailable();
-    if (info.bytesFree() >= 0)
-        return info.bytesFree();
-    return std::nullopt;
+    const auto unit = static_cast<qint64>(info.f_frsize ? info.f_frsize : info.f_bsize);
+    if (info.f_bavail >= 1)
+        return static_cast<qint64>(info.f_bavail) * unit;
+    return static_cast<qint64>(info.f_bfree) * unit;
 }
 
 } // namespace czk
