@@ -5,7 +5,7 @@
 
 #include <QColor>
 #include <QString>
-#include <QtQmlIntegration>
+#include <QtQml/qqmlregistration.h>
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtQmlIntegration>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
