@@ -180,8 +180,10 @@ QString contrastKey(const Fault &fault)
 }
 
 // contrast-remaining.txt: the small texts still under 4.5 : 1 that wait for their mend, one
-// contrastKey a line (# begins a comment). The check fails on every other, so the list only
-// shrinks; QUORVEL_SWEEP_CONTRAST=write writes it anew from a whole sweep.
+// contrastKey a line (# begins a comment); a line with * stands for every key it matches as a
+// wildcard (texts over a video, whose frame behind them differs from run to run). The check
+// fails on every other, so the list only shrinks; QUORVEL_SWEEP_CONTRAST=write writes it anew
+// from a whole sweep (the wildcard lines then need adding again).
 QSet<QString> readRemainingContrast(const QString &path)
 {
     QSet<QString> keys;
@@ -220,20 +222,41 @@ TEST(ScreenSweep, SmallTextStandsOutFromWhatLiesBehindIt)
         return;
     }
     const QSet<QString> remaining = readRemainingContrast(remainingPath);
+    QList<QPair<QString, QRegularExpression>> wildcards;
+    for (const QString &line : remaining) {
+        if (line.contains(QLatin1Char('*')))
+            wildcards.append({line, QRegularExpression(QRegularExpression::anchoredPattern(
+                                        QRegularExpression::escape(line).replace(QStringLiteral("\\*"),
+                                                                                 QStringLiteral(".*"))))});
+    }
+    QSet<QString> matched;
+    const auto isListed = [&](const QString &key) {
+        if (remaining.contains(key)) {
+            matched.insert(key);
+            return true;
+        }
+        for (const auto &[line, pattern] : wildcards) {
+            if (pattern.match(key).hasMatch()) {
+                matched.insert(line);
+                return true;
+            }
+        }
+        return false;
+    };
     QStringList lines;
     QStringList stale;
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
-        if (!remaining.contains(it.key()))
+        if (!isListed(it.key()))
             lines << it.key() + QStringLiteral(" (") + it->join(QLatin1Char(',')) + QLatin1Char(')');
     }
     for (const QString &key : remaining) {
-        if (!found.contains(key) && swept.complete())
+        if (!matched.contains(key) && swept.complete())
             stale << key;
     }
     stale.sort();
     EXPECT_TRUE(lines.isEmpty()) << lines.size() << " small texts under 4.5:1:\n"
                                  << lines.join(QLatin1Char('\n')).toStdString();
-    std::printf("sweep: %lld small texts under 4.5:1 still wait in contrast-remaining.txt\n",
+    std::printf("sweep: %lld lines of contrast-remaining.txt still wait for their mend\n",
                 qint64(remaining.size() - stale.size()));
     // Told, not failed, as with the known faults: take a mended one off the list.
     if (!stale.isEmpty())
