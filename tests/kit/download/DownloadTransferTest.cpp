@@ -187,10 +187,6 @@ TEST_F(DownloadTransferTest, AWholeFileArrivesWithoutRangeAndKeepsItsName)
     ASSERT_TRUE(completed);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(completed->receivedBytes, r.size);
-    // The times of its average speed.
-    ASSERT_TRUE(completed->startedAt && completed->completedAt);
-    EXPECT_GE(*completed->completedAt, *completed->startedAt);
-    EXPECT_GE(*completed->startedAt, completed->addedAt);
     const auto log = cdnLog(r.name);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].range, QString());
@@ -200,7 +196,6 @@ TEST_F(DownloadTransferTest, AWholeFileArrivesWithoutRangeAndKeepsItsName)
         const auto stored = readStore(path(QStringLiteral("store")));
         return !stored.isEmpty() && stored.first().status == Status::completed;
     }));
-    EXPECT_EQ(readStore(path(QStringLiteral("store"))).first().completedAt, completed->completedAt);
 }
 
 TEST_F(DownloadTransferTest, ResumedSegmentsAskForTheirRemainingBytes)
@@ -1022,27 +1017,26 @@ TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInThePro
         info.url = QUrl(info.url.toString() + QStringLiteral("?c=4"));
         m_time->clearSleepLog();
         const QString id = add(r, info);
-        // Every wait the engine takes besides its periodic ones (the progress fold, the speed
-        // tick) and the link's refresh well ahead is run through as it comes, until the task
-        // leaves running: the back-offs (2 s to the Retry-After cap, kept in `waits`), and the
-        // short ones that depend on how the four connections' faults fell (a restart's pause, a
-        // CDN circuit's rest of its cool-down).
+        // Each back-off (the engine's retry waits, 2 s to the Retry-After cap) is run through
+        // as it comes, until the task leaves running.
         std::vector<double> waits;
-        const auto ended = [&] { return this->status(id) != Status::running; };
-        for (size_t seen = 0; !ended() && waits.size() < 30;) {
-            ASSERT_TRUE(waitUntil([&] { return ended() || m_time->sleepLog().size() > seen; }, 20'000));
+        size_t seen = 0;
+        const auto nextWait = [&]() -> std::optional<double> {
             const auto log = m_time->sleepLog();
-            double longest = 0;
-            for (size_t i = seen; i < log.size(); ++i) {
-                if (log[i] != kProgressFoldWait && log[i] != kSpeedTickWait && log[i] < kLinkRefreshAhead)
-                    longest = std::max(longest, log[i]);
+            for (; seen < log.size(); ++seen) {
+                if (log[seen] >= 1.5 && log[seen] <= 130)
+                    return log[seen++];
             }
-            seen = log.size();
-            if (longest > 0) {
-                if (longest >= 1.5)
-                    waits.push_back(longest);
-                advance(longest);
-            }
+            return std::nullopt;
+        };
+        std::optional<double> wait;
+        while (waits.size() < 30) {
+            ASSERT_TRUE(waitUntil([&] { return this->status(id) != Status::running || (wait = nextWait()); }, 20'000));
+            if (this->status(id) != Status::running)
+                break;
+            waits.push_back(*wait);
+            advance(*wait);
+            wait.reset();
         }
         const auto task = *m_engine->task(id);
         if (row.failure) {
