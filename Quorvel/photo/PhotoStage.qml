@@ -187,14 +187,26 @@ Item {
             size: AppFontScale.scaledSize(36, AppFontScale.level)
             color: PhotoViewerColors.orange
         }
-        Text {
-            objectName: "photoErrorText"
+        // The message lies over the blurred thumbnail, which may be light: on the top badge's
+        // black at 70 %, white at 80 % reads at 6.1 : 1 over a white picture.
+        Rectangle {
+            objectName: "photoErrorBacking"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: root.model.errorMessage
-            color: Qt.rgba(1, 1, 1, 0.8)
-            FontScaled.size: 13
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            width: errorText.implicitWidth + 32
+            height: errorText.implicitHeight + 16
+            radius: 8
+            color: Qt.rgba(0, 0, 0, 0.7)
+
+            Text {
+                id: errorText
+                objectName: "photoErrorText"
+                anchors.centerIn: parent
+                text: root.model.errorMessage
+                color: Qt.rgba(1, 1, 1, 0.8)
+                FontScaled.size: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
         }
     }
 

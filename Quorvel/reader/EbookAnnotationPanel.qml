@@ -47,6 +47,7 @@ Item {
             background: null
             padding: 0
             placeholderText: qsTr(root.panel.placeholder)
+            placeholderTextColor: Colors.textTertiaryReadable
             color: Colors.textPrimary
             FontScaled.size: 13
             Accessible.name: qsTr(root.panel.placeholder)
@@ -241,9 +242,15 @@ Item {
                                     size: 11
                                     color: row.modelData.badgeColor !== undefined ? row.modelData.badgeColor : Colors.accent
                                 }
+                                // The chip's word in a reading shade of its colour: on the capsule
+                                // of that colour at 12 % the note's teal reads at 4.8 : 1 in light and
+                                // 5.6 in dark (the teal itself at 2.6 and 3.6), the highlight's blue
+                                // at 5.2 in light (the accent's reading shade at 4.4); the dark
+                                // accent shade already reads.
                                 Text {
                                     text: row.modelData.badge !== undefined ? qsTr(row.modelData.badge) : ""
-                                    color: row.modelData.badgeColor !== undefined ? row.modelData.badgeColor : Colors.accentText
+                                    color: row.modelData.isNote ? (row.Colors.scheme === Colors.Dark ? "#2CC4BE" : "#006F6B")
+                                                                : (row.Colors.scheme === Colors.Dark ? Colors.accentText : "#0652CC")
                                     font.weight: Font.Medium
                                     FontScaled.size: 10
                                 }

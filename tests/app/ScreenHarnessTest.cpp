@@ -68,9 +68,10 @@ TEST(ScreenHarnessTest, TwoViewsAtOnceShareOneMessageHandler)
 // control past the window or without a name, a program text left in Chinese in English.
 // Small text under 4.5 : 1 against what lies behind it is told, at its colour and opacity over the
 // colour behind its glyphs: its own glyphs are no part of that (a dense line of dark text on white
-// reads well), nor is an opaque panel drawn over it, nor what a prompt's dimming lies over. Large text and text of a disabled control
-// are not told; a field's placeholder and a colour of a text's markup are. The check leaves the
-// texts as it found them: their colours still follow the scheme.
+// reads well), nor is an opaque panel drawn over it (a text mostly under one is not read at all),
+// nor what a prompt's dimming lies over. Large text and text of a disabled control are not told;
+// a field's placeholder and a colour of a text's markup are. The check leaves the texts as it
+// found them: their colours still follow the scheme.
 TEST(ScreenHarnessTest, ContrastFaultsTellFaintSmallText)
 {
     ScreenHarness h;
@@ -95,13 +96,15 @@ Rectangle {
     TextField { objectName: "field"; y: 180; width: 140; placeholderText: "search"; placeholderTextColor: "#b6c1cd"; font.pixelSize: 12 }
     Text { objectName: "covered"; x: 160; y: 220; text: "under the panel"; color: "#9aa5b1"; font.pixelSize: 12 }
     Rectangle { x: 150; y: 210; width: 150; height: 50; color: "#ffffff" }
+    Text { objectName: "mostlyCovered"; x: 10; y: 235; text: "beside a panel"; color: "#9aa5b1"; font.pixelSize: 12 }
+    Rectangle { x: 30; y: 230; width: 120; height: 30; color: "#ffffff" }
     Rectangle { objectName: "scrim"; visible: false; anchors.fill: parent; color: Qt.rgba(0, 0, 0, 0.4) }
 })"),
               nullptr);
     const QString faults = h.contrastFaults().join(QLatin1Char('\n'));
     for (const char *name : {"faint", "faded", "onFill", "markup", "in field"})
         EXPECT_TRUE(faults.contains(QStringLiteral("\"%1\"").arg(QLatin1String(name)))) << name << ":\n" << faults.toStdString();
-    for (const char *name : {"large", "disabled", "readable", "dense", "covered"})
+    for (const char *name : {"large", "disabled", "readable", "dense", "covered", "mostlyCovered"})
         EXPECT_FALSE(faults.contains(QStringLiteral("\"%1\"").arg(QLatin1String(name)))) << name << ":\n" << faults.toStdString();
     EXPECT_TRUE(faults.contains(QStringLiteral("\"on a fill\", #3b82f6 on #1e3a5f at 3.12:1"))) << faults.toStdString();
     EXPECT_TRUE(faults.contains(QStringLiteral("\"faded words\", #1a2734 at 30 % (#babec2) on #ffffff at 1.86:1")))
@@ -116,6 +119,55 @@ Rectangle {
     EXPECT_EQ(h.require(QStringLiteral("faint"))->property("color").value<QColor>(),
               Palette::textTertiary.resolve(ColorScheme::dark));
     EXPECT_EQ(h.require(QStringLiteral("faded"))->opacity(), 0.3);
+}
+
+// Over a video picture the frame behind a text differs from run to run: the text is read against
+// a white frame and a black one, and the worse counts; a scrim of its own makes it read whatever
+// the frame. An outline drawn as copies of the words on every side is the text's ground (and the
+// copies no texts to read); a shadow to one side is not.
+TEST(ScreenHarnessTest, ContrastOverAFilmTakesTheWorstFrameOrTheTextsOutline)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(R"(
+import QtQuick
+import Quorvel
+Rectangle {
+    implicitWidth: 300; implicitHeight: 200; color: "black"
+    EngineVideoView {
+        anchors.fill: parent
+        Rectangle { anchors.fill: parent; color: "#101010" }
+    }
+    Text { objectName: "bare"; text: "over the film"; color: "white"; font.pixelSize: 12 }
+    Rectangle {
+        y: 30; width: 300; height: 30; color: Qt.rgba(0, 0, 0, 0.7)
+        Text { objectName: "scrimmed"; text: "on a scrim"; color: "white"; font.pixelSize: 12 }
+    }
+    Item {
+        y: 70; width: 300; height: 30
+        Repeater {
+            model: [[1, 1], [-1, -1], [1, -1], [-1, 1]]
+            Text { required property var modelData; x: modelData[0]; y: modelData[1]; text: "outlined"
+                   color: Qt.rgba(0, 0, 0, 0.9); font.pixelSize: 12 }
+        }
+        Text { objectName: "outlined"; text: "outlined"; color: "white"; font.pixelSize: 12 }
+    }
+    Item {
+        y: 110; width: 300; height: 30
+        Text { x: 1; y: 2; text: "shadowed"; color: Qt.rgba(0, 0, 0, 0.85); font.pixelSize: 12 }
+        Text { objectName: "shadowed"; text: "shadowed"; color: "white"; font.pixelSize: 12 }
+    }
+    Text { objectName: "edged"; y: 150; text: "edged"; color: "white"; style: Text.Outline; styleColor: "black"; font.pixelSize: 12 }
+})"),
+              nullptr);
+    const QStringList faults = h.contrastFaults();
+    const QString all = faults.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("\"over the film\", #ffffff on #ffffff at 1.00:1"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("\"shadowed\", #ffffff on #ffffff at 1.00:1"))) << all.toStdString();
+    for (const char *name : {"scrimmed", "outlined", "edged"})
+        EXPECT_FALSE(all.contains(QLatin1String(name))) << name << ":\n" << all.toStdString();
+    EXPECT_EQ(faults.size(), 2) << all.toStdString();
+    // The frame is the film's again afterwards.
+    EXPECT_EQ(h.grab().pixelColor(150, 190), QColor(0x10, 0x10, 0x10));
 }
 
 TEST(ScreenHarnessTest, LayoutFaultsNameEachFaultAtItsItem)

@@ -7,7 +7,10 @@ import Quorvel
 
 // `DefinitionMenu`: the picture-quality card over a scrim: the file as uploaded (gold, locked
 // without its address) beside the transcoded definitions, highest first. A locked origin tile
-// raises the members-only prompt over the menu; buying from it hides the prompt only.
+// raises the members-only prompt over the menu; buying from it hides the prompt only. The locked
+// tile's texts are dimmer than the open one's and still read on the card (the name at 5.3 : 1, its
+// caption at 4.9; the open tile's caption at 6.0); the tiles' names take the badge's reading
+// shades.
 Item {
     id: root
 
@@ -106,7 +109,7 @@ Item {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: qsTr("原文件")
-                                color: root.originSelected ? Colors.white : root.tint(root.gold, root.originLocked ? 0.45 : 1)
+                                color: root.originSelected ? Colors.white : root.tint(root.gold, root.originLocked ? 0.72 : 1)
                                 font.weight: Font.DemiBold
                                 FontScaled.size: 16
                             }
@@ -115,7 +118,7 @@ Item {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: qsTr("无损原始画质")
                             color: root.originSelected ? Qt.rgba(1, 1, 1, 0.85)
-                                                       : root.tint(root.gold, root.originLocked ? 0.3 : 0.6)
+                                                       : root.tint(root.gold, root.originLocked ? 0.68 : 0.78)
                             FontScaled.size: 11
                         }
                     }
@@ -153,7 +156,7 @@ Item {
                                 text: tile.modelData.name
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
-                                color: tile.modelData.selected ? Colors.white : tile.modelData.color
+                                color: tile.modelData.selected ? Colors.white : tile.modelData.textColor
                                 font.weight: Font.DemiBold
                                 FontScaled.size: 16
                             }

@@ -120,6 +120,15 @@ QColor definitionBadgeColor(const QString &name)
     return kGold;
 }
 
+QColor definitionBadgeTextColor(const QString &name)
+{
+    if (name == QStringLiteral("超清"))
+        return QColor(0x64, 0xB5, 0xF6);
+    if (name == QStringLiteral("标清"))
+        return QColor(0x8F, 0xB4, 0xC6);
+    return definitionBadgeColor(name);
+}
+
 std::optional<double> chapterMarkOffset(double start, double duration, double barWidth)
 {
     if (duration <= 0 || start <= 0.5)

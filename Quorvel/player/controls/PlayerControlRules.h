@@ -61,6 +61,10 @@ QString definitionText(const DefinitionChoice &choice, const QList<czk::VideoDef
 // The badge colour of a definition name: blue, teal and grey-blue for "超清", "高清" and
 // "标清", gold for every other name.
 QColor definitionBadgeColor(const QString &name);
+// The colour of the badge's small text on the bar's scrim (black at 80 % over whatever frame):
+// lighter shades of the blue and the grey-blue, which read there at 5.7 : 1 over a white frame
+// where the badge colours read at 3.4 and 3.8; the teal and the gold already read (5.4, 7.2).
+QColor definitionBadgeTextColor(const QString &name);
 
 // A chapter gets a mark on the bar when the length is known and it starts after 0.5 s; the
 // mark's offset from the bar's leading edge.

@@ -96,6 +96,11 @@ QColor PlayerControlsState::definitionColor() const
     return R::definitionBadgeColor(definitionText());
 }
 
+QColor PlayerControlsState::definitionTextColor() const
+{
+    return R::definitionBadgeTextColor(definitionText());
+}
+
 QString PlayerControlsState::rateButtonText() const
 {
     return R::rateButtonText(m_model ? m_model->sound()->rate() : 1);

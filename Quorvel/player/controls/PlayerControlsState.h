@@ -29,6 +29,7 @@ class PlayerControlsState : public QObject {
     Q_PROPERTY(bool showsAudioTracks READ showsAudioTracks NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString definitionText READ definitionText NOTIFY stateChanged FINAL)
     Q_PROPERTY(QColor definitionColor READ definitionColor NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QColor definitionTextColor READ definitionTextColor NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString rateButtonText READ rateButtonText NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool rateAccented READ rateAccented NOTIFY stateChanged FINAL)
     Q_PROPERTY(QVariantList chapterRows READ chapterRows NOTIFY stateChanged FINAL)
@@ -58,6 +59,7 @@ public:
     bool showsAudioTracks() const;
     QString definitionText() const;
     QColor definitionColor() const;
+    QColor definitionTextColor() const;
     QString rateButtonText() const;
     bool rateAccented() const;
     QVariantList chapterRows() const;

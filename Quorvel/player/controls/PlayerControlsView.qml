@@ -62,13 +62,19 @@ Item {
         AppHelp { text: qsTr(button.title) }
     }
 
+    // The bar's scrim: black at 80 % behind every text of the strip and the bottom block, fading
+    // to clear only in the padding away from them, so that the texts read whatever the frame
+    // (white reads at 12.6 : 1 over a white frame, white at 80 % at 8.7).
+    readonly property color scrim: Qt.rgba(0, 0, 0, 0.8)
+
     // The title strip: it takes no clicks.
     Rectangle {
         objectName: "controlsTitleStrip"
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 6 + 28 + 26
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.7) }
+            GradientStop { position: 0; color: root.scrim }
+            GradientStop { position: (6 + 28) / (6 + 28 + 26); color: root.scrim }
             GradientStop { position: 1; color: "transparent" }
         }
         Text {
@@ -97,7 +103,8 @@ Item {
         height: column.implicitHeight + (root.compact ? 16 + 12 : 32 + 16)
         gradient: Gradient {
             GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.7) }
+            GradientStop { position: bottom.height > 0 ? (root.compact ? 16 : 32) / bottom.height : 0; color: root.scrim }
+            GradientStop { position: 1; color: root.scrim }
         }
 
         Column {
@@ -340,7 +347,7 @@ Item {
                         contentItem: Text {
                             objectName: "definitionText"
                             text: qsTr(controls.definitionText)
-                            color: controls.definitionColor
+                            color: controls.definitionTextColor
                             font.weight: Font.DemiBold
                             FontScaled.size: 12
                         }

@@ -56,9 +56,12 @@ Item {
                 color: Qt.rgba(0, 0, 0, 0.45 * (6 - index) / 14)
             }
         }
+        // The frosted backdrop, dark as the heads-up material is: what of the picture shows
+        // through is too little to carry the panel's faint texts under 4.5 : 1 even over a white
+        // frame (white at 50 % reads at 4.8 : 1 there).
         Rectangle {
             anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, 0.6)
+            color: Qt.rgba(0, 0, 0, 0.75)
         }
         Rectangle {
             anchors.fill: parent

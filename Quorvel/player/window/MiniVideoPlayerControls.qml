@@ -29,8 +29,11 @@ Item {
         objectName: "miniTopStrip"
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: topRow.implicitHeight + 6 + 20
+        // Black at 80 % behind the title and the time, fading to clear only in the padding away
+        // from them: they read whatever the frame (white at 85 % at 9.3 : 1 over a white one).
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.7) }
+            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.8) }
+            GradientStop { position: (topRow.implicitHeight + 6) / (topRow.implicitHeight + 6 + 20); color: Qt.rgba(0, 0, 0, 0.8) }
             GradientStop { position: 1; color: "transparent" }
         }
         Row {
@@ -85,7 +88,8 @@ Item {
         height: bottomColumn.implicitHeight + 16 + 10
         gradient: Gradient {
             GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.75) }
+            GradientStop { position: 16 / (bottomColumn.implicitHeight + 16 + 10); color: Qt.rgba(0, 0, 0, 0.8) }
+            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.8) }
         }
         Column {
             id: bottomColumn

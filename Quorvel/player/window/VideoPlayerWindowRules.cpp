@@ -264,6 +264,7 @@ QVariantList VideoPlayerWindowRules::definitionTiles(const QList<czk::VideoDefin
         tiles.append(QVariantMap{{QStringLiteral("bitrate"), d.bitrate},
                                  {QStringLiteral("name"), d.name},
                                  {QStringLiteral("color"), PlayerControlRules::definitionBadgeColor(d.name)},
+                                 {QStringLiteral("textColor"), PlayerControlRules::definitionBadgeTextColor(d.name)},
                                  {QStringLiteral("selected"), !current.origin && current.bitrate == d.bitrate}});
     }
     return tiles;

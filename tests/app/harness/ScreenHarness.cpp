@@ -1293,6 +1293,111 @@ private:
     std::vector<std::pair<QPointer<QQuickItem>, qreal>> m_faded;
 };
 
+// The film: the items that show a video's frames, which differ from run to run and from moment
+// to moment. What lies over them is read against the worst frame: while it lives, each of them is
+// covered by a rectangle of its own (drawn over everything the item holds), white or black.
+bool isFilm(const QQuickItem *item)
+{
+    return item->inherits("quorvel::EngineVideoView") || item->inherits("quorvel::SubtitlePictureItem")
+           || item->inherits("quorvel::FFVideoView");
+}
+
+class FilmCovers {
+public:
+    FilmCovers(QQmlEngine *engine, const QList<QQuickItem *> &films)
+    {
+        if (films.isEmpty())
+            return;
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nRectangle {}", QUrl());
+        for (QQuickItem *film : films) {
+            auto *cover = qobject_cast<QQuickItem *>(component.create());
+            if (!cover)
+                continue;
+            cover->setParentItem(film);
+            cover->setSize(film->size());
+            cover->setZ(1e9);
+            m_covers.emplace_back(cover);
+        }
+    }
+    ~FilmCovers()
+    {
+        for (const QPointer<QQuickItem> &cover : m_covers)
+            delete cover.data();
+    }
+    FilmCovers(const FilmCovers &) = delete;
+    FilmCovers &operator=(const FilmCovers &) = delete;
+    bool empty() const { return m_covers.empty(); }
+    void paint(const QColor &colour)
+    {
+        for (const QPointer<QQuickItem> &cover : m_covers)
+            if (cover)
+                cover->setProperty("color", colour);
+    }
+
+private:
+    std::vector<QPointer<QQuickItem>> m_covers;
+};
+
+// A text's edge: an outline or shadow drawn as copies of the same words a pixel or two off,
+// under it, or drawn by the text itself (Text.Outline). The copies are no texts to read. When the
+// edge lies on every side of the glyphs (an outline), the text reads against the edge; a shadow
+// to one side leaves the text on what lies behind.
+struct Edges {
+    QSet<const QQuickItem *> copies;
+    QHash<const QQuickItem *, QList<QColor>> outlines; // a text's outline colours, as drawn
+};
+
+Edges findEdges(const QList<QQuickItem *> &texts)
+{
+    Edges edges;
+    QHash<QString, QList<QQuickItem *>> byText;
+    for (QQuickItem *item : texts) {
+        if (item->inherits("QQuickText"))
+            byText[item->property("text").toString()] << item;
+    }
+    for (QQuickItem *text : texts) {
+        if (!text->inherits("QQuickText"))
+            continue;
+        // Text.Outline: the text draws its outline itself.
+        if (text->property("style").toInt() == 1) {
+            const QColor outline = text->property("styleColor").value<QColor>();
+            if (outline.alpha() > 0)
+                edges.outlines[text] << outline;
+        }
+        const QPointF at = text->mapToScene(QPointF(0, 0));
+        bool left = false, right = false, up = false, down = false;
+        QList<QColor> colours;
+        for (const QQuickItem *other : byText.value(text->property("text").toString())) {
+            if (other == text || !drawnAbove(text, other) || std::abs(other->width() - text->width()) > 1
+                || std::abs(other->height() - text->height()) > 1
+                || other->property("font").value<QFont>().pixelSize() != text->property("font").value<QFont>().pixelSize())
+                continue;
+            const QPointF offset = other->mapToScene(QPointF(0, 0)) - at;
+            if (std::abs(offset.x()) > 3 || std::abs(offset.y()) > 3 || offset.isNull())
+                continue;
+            edges.copies.insert(other);
+            left = left || offset.x() < 0;
+            right = right || offset.x() > 0;
+            up = up || offset.y() < 0;
+            down = down || offset.y() > 0;
+            QColor colour = other->property("color").value<QColor>();
+            colour.setAlphaF(float(colour.alphaF() * effectiveOpacity(other) / std::max(0.01, effectiveOpacity(text))));
+            colours << colour;
+        }
+        if (left && right && up && down)
+            edges.outlines[text] << colours;
+    }
+    return edges;
+}
+
+QColor over(const QColor &top, double alpha, const QColor &under)
+{
+    return QColor::fromRgbF(float(top.redF() * alpha + under.redF() * (1 - alpha)),
+                            float(top.greenF() * alpha + under.greenF() * (1 - alpha)),
+                            float(top.blueF() * alpha + under.blueF() * (1 - alpha)));
+}
+
 } // namespace
 
 QStringList ScreenHarness::contrastFaults()
@@ -1358,10 +1463,13 @@ QStringList ScreenHarness::contrastFaults()
             scaled += QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect();
         return scaled;
     };
+    QList<QQuickItem *> films;
     QList<QQuickItem *> queue{m_window->contentItem()};
     while (!queue.isEmpty()) {
         QQuickItem *item = queue.takeFirst();
         queue.append(item->childItems());
+        if (isFilm(item) && shownOnScreen(item))
+            films << item;
         if (!drawsText(item) || !shownOnScreen(item) || item->width() <= 0 || item->height() <= 0)
             continue;
         // A field's typed text is read as it shows (dots for a password).
@@ -1394,42 +1502,74 @@ QStringList ScreenHarness::contrastFaults()
         seen -= inPixels(childWindows);
         if (seen.boundingRect().width() < 2 || seen.boundingRect().height() < 2)
             continue;
+        // A text mostly under an opaque panel (a field beside which a popover opened) shows a
+        // fragment of its glyphs, no words to read: what lies behind the fragment (the panel's
+        // shadow) is not its ground.
+        const auto area = [](const QRegion &region) {
+            qint64 pixels = 0;
+            for (const QRect &rect : region)
+                pixels += qint64(rect.width()) * rect.height();
+            return pixels;
+        };
+        if (2 * area(seen) < area(inPixels(box.toAlignedRect())))
+            continue;
         shown.push_back({item, text, seen});
     }
+    const Edges edges = findEdges(texts);
+    std::erase_if(shown, [&](const Shown &entry) { return edges.copies.contains(entry.item.data()); });
     if (shown.empty())
         return faults;
-    QImage behind;
+    // What lies behind the texts: one picture, or over a film one with white frames and one with
+    // black ones.
+    std::vector<QImage> behind;
     {
         const HiddenTexts hidden(texts);
-        settle();
-        behind = windowPicture(m_window.get()).convertToFormat(QImage::Format_RGB32);
+        FilmCovers covers(m_engine.get(), films);
+        for (const QColor &frame : covers.empty() ? QList<QColor>{QColor()} : QList<QColor>{Qt::white, Qt::black}) {
+            covers.paint(frame);
+            settle();
+            behind.push_back(windowPicture(m_window.get()).convertToFormat(QImage::Format_RGB32));
+        }
     }
     settle();
     for (const Shown &entry : shown) {
         if (!entry.item)
             continue;
-        const std::optional<QColor> background = commonColour(behind, entry.seen & behind.rect());
-        if (!background)
-            continue;
         const double opacity = effectiveOpacity(entry.item);
-        for (const QColor &declared : textColours(entry.item, entry.text)) {
-            // A clear text draws nothing (a field whose dots another item draws).
-            if (declared.alpha() == 0)
+        // The ground each picture gives: what lies behind, or the text's outline drawn over it.
+        QList<QColor> grounds;
+        for (const QImage &picture : behind) {
+            const std::optional<QColor> background = commonColour(picture, entry.seen & picture.rect());
+            if (!background)
                 continue;
-            const double alpha = declared.alphaF() * opacity;
-            const QColor drawn = QColor::fromRgbF(float(declared.redF() * alpha + background->redF() * (1 - alpha)),
-                                                  float(declared.greenF() * alpha + background->greenF() * (1 - alpha)),
-                                                  float(declared.blueF() * alpha + background->blueF() * (1 - alpha)));
-            const double measured = contrast(drawn, *background);
-            if (measured < 4.5) {
-                const QString colour = alpha < 1 ? QStringLiteral("%1 at %2 % (%3)")
-                                                       .arg(declared.name(), QString::number(qRound(alpha * 100)), drawn.name())
-                                                 : declared.name();
-                faults << QStringLiteral("low contrast: %1 \"%2\", %3 on %4 at %5:1")
-                              .arg(describe(entry.item), entry.text.left(40), colour, background->name(),
-                                   QString::number(std::floor(measured * 100) / 100, 'f', 2));
-                break;
+            const QList<QColor> outlines = edges.outlines.value(entry.item.data());
+            if (outlines.isEmpty())
+                grounds << *background;
+            for (const QColor &outline : outlines)
+                grounds << over(outline, outline.alphaF() * opacity, *background);
+        }
+        bool told = false;
+        for (const QColor &background : grounds) {
+            for (const QColor &declared : textColours(entry.item, entry.text)) {
+                // A clear text draws nothing (a field whose dots another item draws).
+                if (declared.alpha() == 0)
+                    continue;
+                const double alpha = declared.alphaF() * opacity;
+                const QColor drawn = over(declared, alpha, background);
+                const double measured = contrast(drawn, background);
+                if (measured < 4.5) {
+                    const QString colour = alpha < 1 ? QStringLiteral("%1 at %2 % (%3)")
+                                                           .arg(declared.name(), QString::number(qRound(alpha * 100)), drawn.name())
+                                                     : declared.name();
+                    faults << QStringLiteral("low contrast: %1 \"%2\", %3 on %4 at %5:1")
+                                  .arg(describe(entry.item), entry.text.left(40), colour, background.name(),
+                                       QString::number(std::floor(measured * 100) / 100, 'f', 2));
+                    told = true;
+                    break;
+                }
             }
+            if (told)
+                break;
         }
     }
     return faults;

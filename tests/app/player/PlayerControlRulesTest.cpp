@@ -1,5 +1,6 @@
 // The rules of the video player's control bar and seek preview, without a window.
 #include "Quorvel/player/controls/PlayerControlRules.h"
+#include "Quorvel/components/Palette.h"
 
 #include "CoreZarnKit/player/EngineState.h"
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"
@@ -89,6 +90,9 @@ TEST(PlayerControlRules, DefinitionBadge)
     EXPECT_EQ(definitionBadgeColor(QStringLiteral("标清")), QColor(105, 146, 166));
     for (const char *name : {"原文件", "原画", "4K", "1080P", "蓝光"})
         EXPECT_EQ(definitionBadgeColor(QString::fromUtf8(name)), gold) << name;
+    // The badge's text reads on the bar's scrim, black at 80 %, over a white frame.
+    for (const char *name : {"超清", "高清", "标清", "原文件", "自动"})
+        EXPECT_TRUE(readsOn(definitionBadgeTextColor(QString::fromUtf8(name)), QColor(0x33, 0x33, 0x33))) << name;
 }
 
 TEST(PlayerControlRules, BarLayoutMarksAndPreviewPlacement)

@@ -181,9 +181,9 @@ QString contrastKey(const Fault &fault)
 
 // contrast-remaining.txt: the small texts still under 4.5 : 1 that wait for their mend, one
 // contrastKey a line (# begins a comment); a line with * stands for every key it matches as a
-// wildcard (texts over a video, whose frame behind them differs from run to run). The check
-// fails on every other, so the list only shrinks; QUORVEL_SWEEP_CONTRAST=write writes it anew
-// from a whole sweep (the wildcard lines then need adding again).
+// wildcard. The check fails on every other, so the list only shrinks;
+// QUORVEL_SWEEP_CONTRAST=write writes it anew from a whole sweep (the wildcard lines then need
+// adding again).
 QSet<QString> readRemainingContrast(const QString &path)
 {
     QSet<QString> keys;
