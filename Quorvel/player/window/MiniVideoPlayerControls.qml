@@ -30,7 +30,7 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: topRow.implicitHeight + 6 + 20
         // Black at 80 % behind the title and the time, fading to clear only in the padding away
-        // from them: they read whatever the frame (white at 85 % at 9.3 : 1 over a white one).
+        // from them: they read whatever the frame (white at 85 % at 9.6 : 1 over a white one).
         gradient: Gradient {
             GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.8) }
             GradientStop { position: (topRow.implicitHeight + 6) / (topRow.implicitHeight + 6 + 20); color: Qt.rgba(0, 0, 0, 0.8) }
