@@ -6,6 +6,7 @@
 
 #include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/pickers/FolderPickerViewModel.h"
+#include "Quorvel/ui/CallHelpers.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <algorithm>
 
 using quorvel::FolderPickerViewModel;
+using quorvel::idsOf;
 using quorvel::test::waitUntil;
 using namespace filetest;
 using Filter = FolderPickerViewModel::FilterKey;
@@ -29,14 +31,6 @@ QStringList namesOf(const QList<czk::FileItem> &items)
     for (const auto &item : items)
         names << item.name;
     return names;
-}
-
-QStringList idsOf(const QList<czk::FileItem> &items)
-{
-    QStringList ids;
-    for (const auto &item : items)
-        ids << item.id;
-    return ids;
 }
 
 } // namespace
