@@ -23,9 +23,10 @@ constexpr int kProbeTimeoutMs = 1000;
 // libsecret's synchronous calls each run a private main context; one at a time keeps its
 // shared service object out of races between our threads.
 std::mutex g_secretMutex;
-// Set (under g_secretMutex) once a write failed for want of a default collection: the keyring
-// then asked the user to make one and was turned down, or could not ask. Later writes of this
-// run do not ask again until a default collection exists.
+// Set (under g_secretMutex) once a write failed for want of a default collection the keyring can
+// write to: the keyring then asked the user to make one, or to unlock it, and was turned down, or
+// could not ask. Later writes of this run do not ask again until the collection is there and
+// unlocked.
 bool g_defaultCollectionDeclined = false;
 
 const SecretSchema *schema()
@@ -122,9 +123,10 @@ bool prepareBus(QString *reason)
     return true;
 }
 
-// Whether the keyring has a default collection, the one writes go to. Reads the alias only, so
-// it never makes the keyring ask the user anything.
-bool defaultCollectionExists()
+// Whether the keyring has a default collection, the one writes go to, and it is unlocked. Reads
+// the alias and the collection's properties only, so it never makes the keyring ask the user
+// anything.
+bool defaultCollectionWritable()
 {
     ErrorHolder error;
     SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, error.out());
@@ -136,8 +138,9 @@ bool defaultCollectionExists()
     g_object_unref(service);
     if (!collection)
         return false;
+    const bool locked = secret_collection_get_locked(collection);
     g_object_unref(collection);
-    return true;
+    return !locked;
 }
 
 } // namespace
@@ -191,10 +194,11 @@ bool SecretServiceKeychain::write(const QString &service, const QString &account
         m_log.error("Keychain write for %{public}@ (%{private}@) failed: %{public}@", service, account, reason);
         return false;
     }
-    // Without a default collection a write makes the keyring ask the user for a new one; once
-    // that was turned down, every later save (the session's cookies change often) would ask again.
+    // Without a default collection a write makes the keyring ask the user for a new one, and with
+    // a locked one to unlock it; once that was turned down, every later save (the session's
+    // cookies change often) would ask again.
     if (g_defaultCollectionDeclined) {
-        if (!defaultCollectionExists())
+        if (!defaultCollectionWritable())
             return false;
         g_defaultCollectionDeclined = false;
     }
@@ -211,9 +215,9 @@ bool SecretServiceKeychain::write(const QString &service, const QString &account
     if (!stored || error.error) {
         m_log.error("Keychain write for %{public}@ (%{private}@) failed: %{public}@", service, account,
                     error.error ? error.message() : QStringLiteral("not stored"));
-        if (!defaultCollectionExists()) {
+        if (!defaultCollectionWritable()) {
             g_defaultCollectionDeclined = true;
-            m_log.notice("The keyring has no default collection; nothing is saved in it until one is made");
+            m_log.notice("The keyring has no unlocked default collection; nothing is saved in it until there is one");
         }
         return false;
     }

@@ -15,6 +15,7 @@
 #pragma push_macro("signals")
 #undef signals
 #include <gio/gio.h>
+#include <libsecret/secret.h>
 #pragma pop_macro("signals")
 
 #include <chrono>
@@ -200,12 +201,13 @@ TEST(KeychainWithoutSessionBus, FailsCleanlyAndLogsTheReasonNotTheSecret)
 
 namespace {
 
-// Watches the session bus as a monitor and counts the keyring's CreateCollection calls. count()
-// sends a marker (a GetId call to the bus daemon) and answers once the marker's copy came, so
-// every call made before it has been counted.
-class CollectionRequests {
+// Watches the session bus as a monitor and counts the calls of one method of the keyring's
+// (CreateCollection, Unlock). count() sends a marker (a GetId call to the bus daemon) and answers
+// once the marker's copy came, so every call made before it has been counted.
+class KeyringCalls {
 public:
-    CollectionRequests()
+    explicit KeyringCalls(std::string member)
+        : m_member(std::move(member))
     {
         GError *error = nullptr;
         gchar *address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -222,9 +224,9 @@ public:
             g_clear_error(&error);
             return;
         }
-        g_dbus_connection_add_filter(m_monitor, &CollectionRequests::filter, this, nullptr);
-        const gchar *rules[] = {"type='method_call',member='CreateCollection'", "type='method_call',member='GetId'",
-                                nullptr};
+        g_dbus_connection_add_filter(m_monitor, &KeyringCalls::filter, this, nullptr);
+        const std::string rule = "type='method_call',member='" + m_member + "'";
+        const gchar *rules[] = {rule.c_str(), "type='method_call',member='GetId'", nullptr};
         GVariant *reply = g_dbus_connection_call_sync(m_monitor, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                       "org.freedesktop.DBus.Monitoring", "BecomeMonitor",
                                                       g_variant_new("(^asu)", rules, 0u), nullptr,
@@ -237,7 +239,7 @@ public:
         g_variant_unref(reply);
         m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     }
-    ~CollectionRequests()
+    ~KeyringCalls()
     {
         if (m_monitor) {
             g_dbus_connection_close_sync(m_monitor, nullptr, nullptr);
@@ -271,11 +273,11 @@ private:
     {
         if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL)
             return message;
-        auto *self = static_cast<CollectionRequests *>(data);
+        auto *self = static_cast<KeyringCalls *>(data);
         const char *member = g_dbus_message_get_member(message);
         {
             std::lock_guard lock(self->m_mutex);
-            if (member && std::string_view(member) == "CreateCollection")
+            if (member && member == self->m_member)
                 ++self->m_requests;
             else if (member && std::string_view(member) == "GetId")
                 ++self->m_markersSeen;
@@ -285,6 +287,7 @@ private:
         return nullptr;
     }
 
+    std::string m_member;
     GDBusConnection *m_monitor = nullptr;
     GDBusConnection *m_bus = nullptr;
     std::string m_problem;
@@ -306,7 +309,7 @@ TEST(KeychainWithoutACollection, TheOfferOfANewCollectionIsMadeOnceARun)
 {
     if (!qEnvironmentVariableIsSet("QUORVEL_KEYCHAIN_EMPTY_KEYRING"))
         GTEST_SKIP() << "runs on its own bus: ctest keychain_without_a_collection";
-    CollectionRequests requests;
+    KeyringCalls requests("CreateCollection");
     ASSERT_EQ(requests.problem(), "");
     platform::SecretServiceKeychain keychain;
     const QString service = QStringLiteral("com.zarn.quorvel.test.nocollection");
@@ -316,4 +319,31 @@ TEST(KeychainWithoutACollection, TheOfferOfANewCollectionIsMadeOnceARun)
     EXPECT_FALSE(keychain.write(service, QStringLiteral("code"), "third"));
     EXPECT_EQ(requests.count(), 1) << "the keyring asked again";
     EXPECT_EQ(keychain.read(service, QStringLiteral("cookies")), std::nullopt);
+}
+
+// A keyring whose default collection is locked asks the user to unlock it at a write. Turned down
+// once, it is not asked again at every later save: the writes fail at once.
+// Runs on its own bus (ctest keychain_locked), whose keyring daemon made its login collection
+// with a password; the test locks it, and with no display to ask on the unlock is turned down.
+TEST(KeychainWithALockedCollection, TheUnlockIsAskedOnceARun)
+{
+    if (!qEnvironmentVariableIsSet("QUORVEL_KEYCHAIN_LOCKED_KEYRING"))
+        GTEST_SKIP() << "runs on its own bus: ctest keychain_locked";
+    KeyringCalls unlocks("Unlock");
+    ASSERT_EQ(unlocks.problem(), "");
+    const QString service = QStringLiteral("com.zarn.quorvel.test.locked");
+    platform::SecretServiceKeychain keychain;
+    SecretService *secrets = secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, nullptr);
+    ASSERT_TRUE(secrets);
+    GList *collections = secret_service_get_collections(secrets);
+    ASSERT_TRUE(secret_service_lock_sync(secrets, collections, nullptr, nullptr, nullptr));
+    const int before = unlocks.count();
+    EXPECT_FALSE(keychain.write(service, QStringLiteral("cookies"), "first"));
+    EXPECT_EQ(unlocks.count(), before + 1);
+    EXPECT_FALSE(keychain.write(service, QStringLiteral("cookies"), "second"));
+    EXPECT_FALSE(keychain.write(service, QStringLiteral("code"), "third"));
+    EXPECT_EQ(unlocks.count(), before + 1) << "the keyring asked again";
+
+    g_list_free_full(collections, g_object_unref);
+    g_object_unref(secrets);
 }
