@@ -103,7 +103,11 @@ Item {
                 }
             }
             TapHandler {
-                onTapped: (point) => root.page.handleClick(cell.itemId, (point.modifiers & Qt.ControlModifier) !== 0)
+                // The clicked entry becomes the current one of a grid that takes the keys.
+                onTapped: (point) => {
+                    grid.forceActiveFocus(Qt.MouseFocusReason);
+                    root.page.handleClick(cell.itemId, (point.modifiers & Qt.ControlModifier) !== 0);
+                }
             }
             Column {
                 anchors.top: parent.top

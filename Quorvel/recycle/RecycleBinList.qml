@@ -258,6 +258,8 @@ Item {
             onTapped: (point) => {
                 if (point.position.x >= link.x && point.position.x <= link.x + link.contentWidth)
                     return;
+                // The clicked entry becomes the current one of a list that takes the keys.
+                list.forceActiveFocus(Qt.MouseFocusReason);
                 root.page.handleClick(row.itemId, (point.modifiers & Qt.ControlModifier) !== 0);
             }
         }

@@ -9,6 +9,8 @@
 #include <QAccessible>
 #include <QTest>
 
+#include <tuple>
+
 namespace quorvel::test {
 namespace {
 
@@ -385,6 +387,30 @@ TEST_F(RecycleBinViewScreenTest, TheKeyboardAloneReachesSelectsAndRestoresAnEntr
     EXPECT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }));
     EXPECT_EQ(model().selection(), ids({columns, columns + 1})) << "the menu changes no selection";
     EXPECT_EQ(focused()->objectName(), QStringLiteral("recycleCells"));
+}
+
+// A click on an entry, the keys elsewhere (the search field), gives the list or the grid the keys
+// from that entry on.
+TEST_F(RecycleBinViewScreenTest, AClickedEntryIsWhereTheArrowsGoOnFrom)
+{
+    fill({{"count", 6}});
+    show();
+    m_harness->settle();
+    const QList<czk::RecycleBinItem> shownItems = model().displayItems();
+    const auto focusedName = [&] { return m_harness->window()->activeFocusItem()->objectName(); };
+    for (const auto &[mode, entryPrefix, body] : {std::tuple{"listMode", "recycleRow-", "recycleRows"},
+                                                  std::tuple{"gridMode", "recycleCell-", "recycleCells"}}) {
+        SCOPED_TRACE(mode);
+        m_harness->click(m_harness->require(mode));
+        m_harness->settle();
+        m_harness->require("selectAll")->forceActiveFocus(Qt::TabFocusReason);
+        m_harness->click(m_harness->require(QString::fromLatin1(entryPrefix) + shownItems.at(1).fileName));
+        m_harness->settle();
+        EXPECT_EQ(focusedName(), QString::fromLatin1(body));
+        EXPECT_EQ(page().currentIndex(), 1);
+        m_harness->key(Qt::Key_Down);
+        EXPECT_GT(page().currentIndex(), 1);
+    }
 }
 
 TEST_F(RecycleBinViewScreenTest, ThePagerBarShowsInPagedModeAndStoresTheSize)
