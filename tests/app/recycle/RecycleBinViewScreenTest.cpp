@@ -9,7 +9,6 @@
 #include <QAccessible>
 #include <QTest>
 
-#include <tuple>
 
 namespace quorvel::test {
 namespace {
@@ -397,20 +396,26 @@ TEST_F(RecycleBinViewScreenTest, AClickedEntryIsWhereTheArrowsGoOnFrom)
     show();
     m_harness->settle();
     const QList<czk::RecycleBinItem> shownItems = model().displayItems();
-    const auto focusedName = [&] { return m_harness->window()->activeFocusItem()->objectName(); };
-    for (const auto &[mode, entryPrefix, body] : {std::tuple{"listMode", "recycleRow-", "recycleRows"},
-                                                  std::tuple{"gridMode", "recycleCell-", "recycleCells"}}) {
-        SCOPED_TRACE(mode);
-        m_harness->click(m_harness->require(mode));
+    const auto clickThenDown = [&](const char *entryPrefix, const char *body, int entry) {
+        model().setSelection({});
         m_harness->settle();
-        m_harness->require("selectAll")->forceActiveFocus(Qt::TabFocusReason);
-        m_harness->click(m_harness->require(QString::fromLatin1(entryPrefix) + shownItems.at(1).fileName));
-        m_harness->settle();
-        EXPECT_EQ(focusedName(), QString::fromLatin1(body));
-        EXPECT_EQ(page().currentIndex(), 1);
+        m_harness->require("recycleSearch")->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_EQ(m_harness->window()->activeFocusItem()->objectName(), QStringLiteral("recycleSearch"));
+        // Near the entry's leading edge: a row's middle holds its restore and delete buttons.
+        QQuickItem *clicked = m_harness->require(QString::fromLatin1(entryPrefix) + shownItems.at(entry).fileName);
+        m_harness->click(clicked, QPointF(24, clicked->height() / 2));
+        EXPECT_EQ(m_harness->window()->activeFocusItem()->objectName(), QString::fromLatin1(body));
+        EXPECT_EQ(page().currentIndex(), entry);
         m_harness->key(Qt::Key_Down);
-        EXPECT_GT(page().currentIndex(), 1);
-    }
+        EXPECT_GT(page().currentIndex(), entry);
+    };
+    clickThenDown("recycleRow-", "recycleRows", 1);
+    model().setSelection({});
+    m_harness->settle();
+    m_harness->click(m_harness->require("gridMode"));
+    ASSERT_TRUE(shown("recycleGrid"));
+    m_harness->settle();
+    clickThenDown("recycleCell-", "recycleCells", 0);
 }
 
 TEST_F(RecycleBinViewScreenTest, ThePagerBarShowsInPagedModeAndStoresTheSize)
