@@ -13,6 +13,9 @@
 #include <QQmlProperty>
 #include <QSignalSpy>
 
+#include <functional>
+#include <vector>
+
 namespace quorvel::test {
 namespace {
 
@@ -391,6 +394,41 @@ TEST_F(MainWindowTest, TheWindowsLayersMenuAndPlayerFrame)
     h.click(h.require(QStringLiteral("forceLogoutCancel")));
     EXPECT_FALSE(env().sessionKicked());
     EXPECT_TRUE(env().hasSession());
+}
+
+// The keys go back to what had them in the window when the full audio player leaves, closed by
+// the window's × or by Esc, with its focus mark when it showed one (before, nothing had them).
+TEST_F(MainWindowTest, TheKeysGoBackWhenTheAudioPlayerCloses)
+{
+    MainWindowModel &w = makeWindow();
+    ScreenHarness h;
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
+                       {.size = QSize(1280, 720)}));
+    auto *interceptor = new WindowCloseInterceptor(h.window());
+    h.settle();
+    QQuickItem *opener = h.require(QStringLiteral("sidebarRow-starred"));
+    const std::vector<std::pair<const char *, std::function<void()>>> closes = {
+        {"the window's ×", [&] { interceptor->handleCloseClick(); }},
+        {"Esc", [&] { h.key(Qt::Key_Escape); }},
+    };
+    for (const auto &[how, close] : closes) {
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(opener->hasActiveFocus());
+        TestAudioPlayerModel player;
+        w.audioPlayer()->present(&player);
+        h.settle();
+        ASSERT_TRUE(w.isAudioPlayerExpanded());
+        EXPECT_FALSE(opener->hasActiveFocus()) << "the player has the keys";
+        close();
+        h.settle();
+        ASSERT_FALSE(w.audioPlayer()->hasModel()) << how;
+        EXPECT_TRUE(opener->hasActiveFocus()) << how << ": the keys are on "
+            << (h.window()->activeFocusItem() ? h.window()->activeFocusItem()->metaObject()->className() : "nothing");
+        EXPECT_TRUE(opener->property("visualFocus").toBool()) << how;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(opener);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_TRUE(accessible->state().focused) << how << ": screen readers are told where the keys are";
+    }
 }
 
 // Each route shows the page it names and no other; the placeholder shows for none of today's
