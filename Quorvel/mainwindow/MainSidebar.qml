@@ -12,13 +12,27 @@ Rectangle {
     color: Colors.cardBackground
     implicitWidth: 220
 
-    // The row before or after `row` in the keyboard's order takes the keys; none past the ends.
-    // (Untyped: Qt 6.4's qmllint crashes on nextItemInFocusChain of a typed Item.)
-    function focusRow(row, forward) {
-        const next = row.nextItemInFocusChain(forward);
-        if (next && String(next.objectName).startsWith("sidebarRow-"))
-            next.forceActiveFocus(Qt.TabFocusReason);
-        return true;
+    // The sidebar is one Tab stop: Tab reaches one row, the one the arrows last left the keys on,
+    // else the chosen destination's; Up and Down (Home and End) move the keys between the rows,
+    // Space or Return chooses.
+    property string keyRoute: ""
+    readonly property string tabRoute: root.model.sidebarRouteBeside(root.keyRoute !== "" ? root.keyRoute : root.model.route, 0)
+    // The rows by their route, for the arrows.
+    property var rows: ({})
+    Connections {
+        target: root.model
+        // A row chosen by the pointer becomes Tab's, unless the keys are on a row: that one stays.
+        function onRouteChanged() {
+            const keyed = root.rows[root.keyRoute]
+            if (!keyed || !keyed.activeFocus)
+                root.keyRoute = ""
+        }
+    }
+    function moveKeys(route: string, steps: int): bool {
+        const row = root.rows[root.model.sidebarRouteBeside(route, steps)]
+        if (row)
+            row.forceActiveFocus(Qt.TabFocusReason)
+        return true
     }
     function reveal(row: Item) {
         const top = row.mapToItem(sections, 0, 0).y + sections.y - 8;
@@ -96,18 +110,29 @@ Rectangle {
                             onFlyTargetChanged: if (row.isTransfers) root.model.transferFly.targetRect = row.flyTarget
                             width: section.width
                             implicitHeight: row.implicitContentHeight + row.topPadding + row.bottomPadding
-                            focusPolicy: Qt.TabFocus
+                            focusPolicy: root.tabRoute === row.modelData.route ? Qt.TabFocus : Qt.NoFocus
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr(row.modelData.title)
+                            Accessible.selectable: true
                             Accessible.selected: row.selected
+                            Component.onCompleted: root.rows[row.modelData.route] = row
+                            Component.onDestruction: if (root.rows[row.modelData.route] === row) delete root.rows[row.modelData.route]
                             onClicked: root.model.route = row.modelData.route
                             Keys.onSpacePressed: root.model.route = row.modelData.route
-                            // Up and Down move the keys between the rows, as in a list.
-                            Keys.onUpPressed: (event) => { event.accepted = root.focusRow(row, false); }
-                            Keys.onDownPressed: (event) => { event.accepted = root.focusRow(row, true); }
+                            Keys.onUpPressed: (event) => { event.accepted = root.moveKeys(row.modelData.route, -1); }
+                            Keys.onDownPressed: (event) => { event.accepted = root.moveKeys(row.modelData.route, 1); }
+                            Keys.onPressed: (event) => {
+                                if (event.key === Qt.Key_Home || event.key === Qt.Key_End)
+                                    event.accepted = root.moveKeys(row.modelData.route, event.key === Qt.Key_Home ? -1000 : 1000)
+                            }
                             // The row the keys reach is scrolled into sight (a large text size
-                            // makes the list taller than the sidebar).
-                            onActiveFocusChanged: if (row.activeFocus) root.reveal(row)
+                            // makes the list taller than the sidebar) and is Tab's from then on.
+                            onActiveFocusChanged: {
+                                if (!row.activeFocus)
+                                    return
+                                root.keyRoute = row.modelData.route
+                                root.reveal(row)
+                            }
 
                             background: Rectangle {
                                 radius: 6

@@ -393,12 +393,55 @@ Item {
         }
     }
 
+    // What last had the keys in the window's own views (the row or button that opened the full
+    // audio player), and whether it showed its focus mark: the keys go back there when the player
+    // leaves (closed by Esc, its button or the window's ×, or minimised). The player's view hides
+    // the views below it, which takes the keys from them, so they are noted as they move.
+    property Item keysBeforePlayer: null
+    property bool keysBeforePlayerMarked: false
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem
+            for (let p = item; p; p = p.parent) {
+                if (p === split) {
+                    root.keysBeforePlayer = item
+                    root.keysBeforePlayerMarked = root.showsFocusMark(item)
+                    return
+                }
+            }
+        }
+    }
+    // (Untyped: a control's `visualFocus`, absent from other items.)
+    function showsFocusMark(item) {
+        return item.visualFocus === true
+    }
+    function giveKeysBack() {
+        const back = root.keysBeforePlayer
+        const now = root.Window.activeFocusItem
+        // Only where nothing shown took them in the meantime (a sheet, a popover): they fell to
+        // the player's layer or to an item that holds this view.
+        let free = !now || now === audioPlayerLayer || !now.visible
+        for (let p = root; p && !free; p = p.parent)
+            free = p === now
+        if (back && free && back.visible && back.enabled && audioPlayerLayer.status === Loader.Null)
+            back.forceActiveFocus(root.keysBeforePlayerMarked ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
+
+    Timer {
+        id: keysBackLater
+        interval: 0
+        onTriggered: root.giveKeysBack()
+    }
+
     // The full audio player, made anew each time it is shown.
     Loader {
         id: audioPlayerLayer
         objectName: "audioPlayerLayer"
         anchors.fill: parent
         active: root.model.isAudioPlayerExpanded && root.model.audioPlayer.model !== null
+        // Once the views below show again.
+        onStatusChanged: if (audioPlayerLayer.status === Loader.Null) keysBackLater.restart()
         // qmllint disable unqualified
         sourceComponent: AudioPlayerWindow {
             model: root.model.audioPlayer.model

@@ -46,6 +46,8 @@
 #include <QMimeData>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -304,6 +306,18 @@ QVariantList MainWindowModel::sidebarSections() const
                     {QStringLiteral("rows"), rows({R::share, R::familyShare})}},
         QVariantMap{{QStringLiteral("header"), QString()}, {QStringLiteral("rows"), rows({R::settings})}},
     };
+}
+
+QString MainWindowModel::sidebarRouteBeside(const QString &route, int steps) const
+{
+    QStringList routes;
+    for (const QVariant &section : sidebarSections())
+        for (const QVariant &row : section.toMap().value(QStringLiteral("rows")).toList())
+            routes << row.toMap().value(QStringLiteral("route")).toString();
+    if (routes.isEmpty())
+        return {};
+    const qsizetype at = std::max<qsizetype>(0, routes.indexOf(route));
+    return routes.at(std::clamp<qsizetype>(at + steps, 0, routes.size() - 1));
 }
 
 void MainWindowModel::setShowAccountMenu(bool show)

@@ -214,6 +214,9 @@ public:
     QString routePage() const { return pageName(m_route); }
     QObject *currentScreen() const;
     QVariantList sidebarSections() const;
+    // The sidebar row `steps` rows after the one of `route` (before it when negative), stopping
+    // at the first and the last row; a route with no row of its own counts as the first row.
+    Q_INVOKABLE QString sidebarRouteBeside(const QString &route, int steps) const;
     bool showAccountMenu() const { return m_showAccountMenu; }
     void setShowAccountMenu(bool show);
     bool showAutoUpdate() const { return m_showAutoUpdate; }

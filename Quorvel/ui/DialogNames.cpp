@@ -136,6 +136,14 @@ void DialogNames::nameDialog(QQuickItem *popupItem)
     }
 }
 
+void DialogNames::setAccessibleName(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return;
+    if (QObject *accessible = accessibleOf(item, accessibleType(item)); accessible && accessible->property("name").toString() != name)
+        accessible->setProperty("name", name);
+}
+
 void DialogNames::nameWindow(QQuickWindow *window)
 {
     if (!window || !window->isVisible() || !(window->flags() & Qt::Dialog))

@@ -25,6 +25,9 @@ public:
     // Names a shown dialog (a popup's own item, or a window) by its heading now.
     static void nameDialog(QQuickItem *popupItem);
     static void nameWindow(QQuickWindow *window);
+    // Gives an item that Qt Quick made, with no `Accessible` of ours, its accessible name (a row
+    // of Qt's own file dialog).
+    static void setAccessibleName(QQuickItem *item, const QString &name);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "Quorvel/ui/FileChooser.h"
 
 #include "Quorvel/ui/Answer.h"
+#include "Quorvel/ui/DialogNames.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/SignalRelay.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -90,6 +91,61 @@ void colourBreadcrumbBars(QQuickItem *item)
         colourBreadcrumbBars(child);
 }
 
+// The rows of Qt's non-native dialog draw their file's name in a label of their own and leave
+// their accessible name empty: a screen reader read a list of unnamed rows. Each row is named by
+// its file's name when the list makes it (the list makes its rows anew for every folder shown and
+// as it scrolls).
+void nameFileRow(QQuickItem *row)
+{
+    DialogNames::setAccessibleName(row, row->property("file").toUrl().fileName());
+}
+
+void nameFileRows(QQuickItem *item)
+{
+    if (item->inherits("QQuickListView")) {
+        auto *rows = qvariant_cast<QQuickItem *>(item->property("contentItem"));
+        if (!rows || rows->property("_quorvelFileRowsNamed").toBool())
+            return;
+        rows->setProperty("_quorvelFileRowsNamed", true);
+        const QPointer<QQuickItem> guarded(rows);
+        const auto nameAll = [guarded] {
+            if (!guarded)
+                return;
+            for (QQuickItem *row : guarded->childItems()) {
+                if (!row->inherits("QQuickFileDialogDelegate") || row->property("_quorvelFileRowNamed").toBool())
+                    continue;
+                row->setProperty("_quorvelFileRowNamed", true);
+                nameFileRow(row);
+                const QPointer<QQuickItem> named(row);
+                SignalRelay::connect(row, "fileChanged()", row, [named](const QVariant &) {
+                    if (named)
+                        nameFileRow(named);
+                });
+            }
+        };
+        nameAll();
+        QObject::connect(rows, &QQuickItem::childrenChanged, rows, nameAll);
+        return;
+    }
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        nameFileRows(child);
+}
+
+// The lists of the shown file and folder dialogs below the item.
+void nameFileDialogRows(QQuickItem *item)
+{
+    if (item->inherits("QQuickPopupItem")) {
+        QObject *popup = item->parent();
+        if (popup && (popup->inherits("QQuickFileDialogImpl") || popup->inherits("QQuickFolderDialogImpl")))
+            nameFileRows(item);
+        return;
+    }
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        nameFileDialogRows(child);
+}
+
 } // namespace
 
 QuickFileChooser::QuickFileChooser(QQuickWindow *window) : m_window(window) {}
@@ -156,6 +212,7 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::choose(FileChooserRequ
     QMetaObject::invokeMethod(dialog, "open");
     colourBreadcrumbBars(m_window->contentItem());
     localiseFileDialogs(m_window->contentItem(), fileChooserLocale());
+    nameFileDialogRows(m_window->contentItem());
 
     const std::optional<QList<QUrl>> result = co_await answer;
     registration.reset();

@@ -99,9 +99,11 @@ def test_a_track_plays_changes_minimises_pauses_and_closes(session):
     session.find("push button", "小窗播放")
     _until(session, lambda: any(not corked for _, corked in _sink_inputs()), "no stream plays after reopening")
     session.find("push button", "倍速").press()
-    session.find("push button", "1.25倍")
+    # Screen readers read the speed list by its name, each speed as a choice.
+    session.find("dialog", "播放速度")
+    session.find("radio button", "1.25倍")
     session.key("Escape")
-    _until(session, lambda: not session.find_all("push button", "1.25倍"), "Escape left the speed popover open")
+    _until(session, lambda: not session.find_all("radio button", "1.25倍"), "Escape left the speed popover open")
     if not session.find_all("push button", "小窗播放"):
         session.fail("Escape over the speed popover closed the player")
     max(session.find_all("push button", "更多"), key=lambda c: c.centre()[1]).press()

@@ -104,26 +104,45 @@ def test_the_main_window_by_the_keyboard_alone(session):
     # sign-in, have come (on a loaded machine that can be after the main window shows).
     session.find("push button", "演示用户")
 
-    # From the window's start: the title bar, the sidebar from top to bottom, then the toolbar.
+    # From the window's start: the title bar, the sidebar as one stop (its chosen row, where the
+    # arrows move between the rows), the capacity footer, then the toolbar.
     _tabs_reach(session, [
         ("push button", "收起或展开侧栏"), ("push button", "演示用户"), ("push button", "全部文件"),
-        ("push button", "最近上传"), ("push button", "回收站"), ("push button", "传输管理"),
-        ("push button", "设置"), ("push button", "扩容"), ("push button", "上传"), ("push button", "新建"),
+    ], 40)
+    if _tab(session, "Down") != ("push button", "最近上传"):
+        session.fail("Down in the sidebar went to %r" % (_focused(session),))
+    if _tab(session, "Up") != ("push button", "全部文件"):
+        session.fail("Up in the sidebar went to %r" % (_focused(session),))
+    if _tab(session) != ("push button", "扩容"):
+        session.fail("Tab from the sidebar went to %r, not on to 扩容" % (_focused(session),))
+    _tabs_reach(session, [
+        ("push button", "上传"), ("push button", "新建"),
         ("text", "搜索文件"), ("push button", "刷新"), ("check box", "全选"), ("push button", "名称"),
     ], 40)
 
-    # Return presses the sidebar entry that has the keys.
-    _tabs_reach(session, [("push button", "设置")], 40)
+    # End goes to the sidebar's last row; Return opens the row that has the keys, which then
+    # reads as chosen.
+    _tabs_reach(session, [("push button", "全部文件")], 40)
+    if _tab(session, "End") != ("push button", "设置"):
+        session.fail("End in the sidebar went to %r" % (_focused(session),))
     session.key("Return")
     session.find("heading", "基础设置")
+    chosen = session.find("push button", "设置")
+    if not wait_for(lambda: chosen.accessible.getState().contains(pyatspi.STATE_SELECTED)):
+        session.fail("the chosen sidebar row does not read as selected")
+    if session.find("push button", "全部文件").accessible.getState().contains(pyatspi.STATE_SELECTED):
+        session.fail("a sidebar row not chosen reads as selected")
     _tabs_reach(session, [
         ("page tab", "基础设置"), ("page tab", "传输设置"), ("page tab", "关于"), ("push button", "退出登录"),
         ("check box", "开机自动启动"), ("radio button", "自动"), ("combo box", "语言"), ("slider", "字体大小"),
         ("combo box", "每页文件数"), ("push button", "一键清理"),
     ], 60)
 
-    # Back to the files, and a folder made by keys alone: the field's Tab goes on to the buttons.
-    _tabs_reach(session, [("push button", "全部文件")], 40)
+    # Back to the files (Tab reaches the sidebar on its chosen row), and a folder made by keys
+    # alone: the field's Tab goes on to the buttons.
+    _tabs_reach(session, [("push button", "设置")], 40)
+    if _tab(session, "Home") != ("push button", "全部文件"):
+        session.fail("Home in the sidebar went to %r" % (_focused(session),))
     session.key("Return")
     session.find("push button", "上传")
     session.find("table row", "文档")

@@ -140,9 +140,11 @@ def test_a_video_plays_pauses_shows_a_subtitle_and_reports_its_position(session)
     # Escape over the playback speed popover closes the popover alone, as the player's help
     # says ("关闭弹层" first).
     session.find("push button", "播放速度").press()
-    session.find("push button", "1.25倍")
+    # Screen readers read the speed list by its name, each speed as a choice.
+    session.find("dialog", "播放速度")
+    session.find("radio button", "1.25倍")
     session.key("Escape")
-    if not wait_for(lambda: not session.find_all("push button", "1.25倍")):
+    if not wait_for(lambda: not session.find_all("radio button", "1.25倍")):
         session.fail("Escape left the playback speed popover open")
     time.sleep(0.5)
     if not session.find_all("push button", "小窗播放"):

@@ -86,6 +86,8 @@ Row {
 
         Popup {
             objectName: "audioSpeedPopover"
+            // Screen readers read the list by this name.
+            property string dialogName: qsTr("播放速度")
             visible: root.viewState.showSpeedMenu
             onClosed: root.viewState.showSpeedMenu = false
             x: (speedButton.width - width) / 2
@@ -111,7 +113,8 @@ Row {
                     }
 
                     model: 9
-                    Button {
+                    // A choice of one speed: a radio button checked on the speed in force.
+                    PlainRadioRow {
                         id: rateRow
 
                         required property int index
@@ -123,8 +126,12 @@ Row {
                         leftPadding: 14
                         rightPadding: 14
                         text: (root.viewState.revision >= 0 ? root.viewState.speedRowText(index) : "")
+                        checked: rateRow.selected
                         Accessible.name: text
                         onClicked: root.viewState.chooseSpeed(index)
+                        // Return chooses as Space does (a radio button leaves it to the window).
+                        Keys.onReturnPressed: root.viewState.chooseSpeed(index)
+                        Keys.onEnterPressed: root.viewState.chooseSpeed(index)
                         Keys.onUpPressed: speedRows.focusRow(index - 1)
                         Keys.onDownPressed: speedRows.focusRow(index + 1)
                         contentItem: Item {

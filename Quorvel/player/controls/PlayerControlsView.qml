@@ -387,6 +387,8 @@ Item {
                         Popup {
                             id: ratePopover
                             objectName: "ratePopover"
+                            // Screen readers read the grid by this name.
+                            property string dialogName: qsTr("播放速度")
                             visible: root.ratePopupPresented
                             x: Math.min(0, rateButton.width - width)
                             y: -height - 10
@@ -431,17 +433,22 @@ Item {
                                 Repeater {
                                     id: rateCells
                                     model: controls.rateCells
-                                    delegate: AbstractButton {
+                                    // A choice of one rate: a radio button checked on the rate in force.
+                                    delegate: PlainRadioRow {
                                         id: rateCell
                                         required property var modelData
                                         required property int index
                                         readonly property bool chosen: controls.isRateChosen(index, root.model.sound.rate)
                                         objectName: "rateCell" + index
                                         width: 52; height: 36
-                                        Accessible.role: Accessible.Button
+                                        checked: rateCell.chosen
                                         Accessible.name: modelData.text
                                         focusPolicy: Qt.StrongFocus
                                         onClicked: ratePopover.chooseCell(index)
+                                        // Return chooses as Space does (a radio button leaves it
+                                        // to the window).
+                                        Keys.onReturnPressed: ratePopover.chooseCell(index)
+                                        Keys.onEnterPressed: ratePopover.chooseCell(index)
                                         Keys.onLeftPressed: ratePopover.focusCell(index - 1)
                                         Keys.onRightPressed: ratePopover.focusCell(index + 1)
                                         background: Rectangle {

@@ -13,6 +13,10 @@
 #include <QQmlProperty>
 #include <QSignalSpy>
 
+#include <functional>
+#include <string_view>
+#include <vector>
+
 namespace quorvel::test {
 namespace {
 
@@ -106,25 +110,56 @@ TEST_F(MainWindowTest, SidebarShowsTheRoutesTheCapacityAndTheBadges)
     EXPECT_EQ(w.route(), SidebarRoute::starred);
     EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("sidebarRow-starred"))), QStringLiteral("星标文件"));
 
-    // Up and Down move the keys between the rows; they stop at the last row.
-    QQuickItem *starred = h.require(QStringLiteral("sidebarRow-starred"));
-    QQuickItem *next = starred->nextItemInFocusChain(true);
-    ASSERT_TRUE(next && next->objectName().startsWith(QStringLiteral("sidebarRow-")));
+    // The sidebar is one Tab stop, the chosen row's (before, every row was one); Up and Down
+    // move the keys between the rows and stop at the ends, Home and End go to them, and the row
+    // the keys were left on is Tab's. Each row stays named and says whether it is chosen.
+    const auto row = [&](const char *route) { return h.require(QStringLiteral("sidebarRow-") + QString::fromUtf8(route)); };
+    const auto tabStops = [&] {
+        QStringList stops;
+        ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+            if (item->objectName().startsWith(QStringLiteral("sidebarRow-")) && item->activeFocusOnTab())
+                stops << item->objectName();
+            return false;
+        });
+        return stops;
+    };
+    EXPECT_EQ(tabStops(), QStringList{QStringLiteral("sidebarRow-starred")});
+    QQuickItem *starred = row("starred");
     starred->forceActiveFocus(Qt::TabFocusReason);
     h.key(Qt::Key_Down);
-    EXPECT_TRUE(next->hasActiveFocus()) << "Down: " << next->objectName().toStdString();
+    EXPECT_TRUE(row("tags")->hasActiveFocus());
+    EXPECT_EQ(tabStops(), QStringList{QStringLiteral("sidebarRow-tags")}) << "the row the keys were left on";
     h.key(Qt::Key_Up);
     EXPECT_TRUE(starred->hasActiveFocus());
-    QQuickItem *last = starred;
-    while (last->nextItemInFocusChain(true)->objectName().startsWith(QStringLiteral("sidebarRow-")))
-        last = last->nextItemInFocusChain(true);
-    last->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_End);
+    QQuickItem *last = row("settings");
+    EXPECT_TRUE(last->hasActiveFocus());
     h.key(Qt::Key_Down);
     EXPECT_TRUE(last->hasActiveFocus()) << "the footer's button is Tab's, not Down's";
     EXPECT_EQ(w.route(), SidebarRoute::starred) << "the keys move, Space or Return chooses";
     EXPECT_GE(h.sceneRect(last).top(), 0);
     EXPECT_LE(h.sceneRect(last).bottom(), h.sceneRect(h.require(QStringLiteral("capacityFooter"))).top())
         << "the row the keys reached is scrolled into sight above the footer";
+    h.key(Qt::Key_Home);
+    EXPECT_TRUE(row("allFiles")->hasActiveFocus());
+    h.key(Qt::Key_Up);
+    EXPECT_TRUE(row("allFiles")->hasActiveFocus());
+    h.key(Qt::Key_Down);
+    h.key(Qt::Key_Space);
+    EXPECT_EQ(w.route(), SidebarRoute::recentUpload);
+    h.key(Qt::Key_End);
+    h.key(Qt::Key_Return);
+    EXPECT_EQ(w.route(), SidebarRoute::settings);
+    EXPECT_EQ(tabStops(), QStringList{QStringLiteral("sidebarRow-settings")});
+    for (const char *route : {"allFiles", "tags", "settings"}) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(row(route));
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << route;
+        EXPECT_TRUE(accessible->state().selectable) << route;
+        EXPECT_EQ(bool(accessible->state().selected), route == std::string_view("settings")) << route;
+    }
+    h.click(starred);
+    EXPECT_EQ(w.route(), SidebarRoute::starred);
     // At the largest text size the rows do not fit: the scroll bar says the list goes on.
     QQuickItem *bar = h.require(QStringLiteral("sidebarScrollBar"));
     EXPECT_FALSE(bar->isVisible()) << "none while every row fits";
@@ -391,6 +426,41 @@ TEST_F(MainWindowTest, TheWindowsLayersMenuAndPlayerFrame)
     h.click(h.require(QStringLiteral("forceLogoutCancel")));
     EXPECT_FALSE(env().sessionKicked());
     EXPECT_TRUE(env().hasSession());
+}
+
+// The keys go back to what had them in the window when the full audio player leaves, closed by
+// the window's × or by Esc, with its focus mark when it showed one (before, nothing had them).
+TEST_F(MainWindowTest, TheKeysGoBackWhenTheAudioPlayerCloses)
+{
+    MainWindowModel &w = makeWindow();
+    ScreenHarness h;
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
+                       {.size = QSize(1280, 720)}));
+    auto *interceptor = new WindowCloseInterceptor(h.window());
+    h.settle();
+    QQuickItem *opener = h.require(QStringLiteral("sidebarRow-starred"));
+    const std::vector<std::pair<const char *, std::function<void()>>> closes = {
+        {"the window's ×", [&] { interceptor->handleCloseClick(); }},
+        {"Esc", [&] { h.key(Qt::Key_Escape); }},
+    };
+    for (const auto &[how, close] : closes) {
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(opener->hasActiveFocus());
+        TestAudioPlayerModel player;
+        w.audioPlayer()->present(&player);
+        h.settle();
+        ASSERT_TRUE(w.isAudioPlayerExpanded());
+        EXPECT_FALSE(opener->hasActiveFocus()) << "the player has the keys";
+        close();
+        h.settle();
+        ASSERT_FALSE(w.audioPlayer()->hasModel()) << how;
+        EXPECT_TRUE(opener->hasActiveFocus()) << how << ": the keys are on "
+            << (h.window()->activeFocusItem() ? h.window()->activeFocusItem()->metaObject()->className() : "nothing");
+        EXPECT_TRUE(opener->property("visualFocus").toBool()) << how;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(opener);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_TRUE(accessible->state().focused) << how << ": screen readers are told where the keys are";
+    }
 }
 
 // Each route shows the page it names and no other; the placeholder shows for none of today's

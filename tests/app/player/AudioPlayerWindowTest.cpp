@@ -548,6 +548,44 @@ TEST_F(AudioPlayerWindowTest, TheSpeedListIsUsedByKeyboard)
     EXPECT_FALSE(state().showSpeedMenu());
 }
 
+// Screen readers read the speed list by its name and each row as a choice, checked on the speed
+// in force, in the interface's language (before, the list had no name and its rows were plain
+// buttons that did not say which speed plays).
+TEST_F(AudioPlayerWindowTest, TheSpeedListIsNamedForScreenReaders)
+{
+    AudioPlayerModel &m = playing();
+    m.setSpeedIndex(3);
+    ScreenHarness &h = show(m);
+    h.click(h.require(QStringLiteral("audioSpeedButtonButton")));
+    h.settle();
+    QObject *popup = h.object(QStringLiteral("audioSpeedPopover"));
+    ASSERT_TRUE(popup && popup->property("visible").toBool());
+    auto *content = popup->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(content && content->parentItem());
+    QQuickItem *list = content->parentItem();
+    const struct {
+        const char *language;
+        const char *list;
+        const char *row3;
+    } cases[] = {{"zh-Hans", "播放速度", "1.25倍"}, {"en", "Playback speed", "1.25×"}, {"zh-Hant", "播放速度", "1.25倍"}};
+    for (const auto &c : cases) {
+        h.setLanguage(QString::fromUtf8(c.language));
+        h.settle();
+        EXPECT_EQ(ScreenHarness::accessibleName(list), QString::fromUtf8(c.list)) << c.language;
+        EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("audioSpeedRow3"))), QString::fromUtf8(c.row3))
+            << c.language;
+    }
+    for (int row = 0; row < 9; ++row) {
+        QQuickItem *item = h.require(QStringLiteral("audioSpeedRow%1").arg(row));
+        EXPECT_EQ(ScreenHarness::accessibleRole(item), QAccessible::RadioButton) << row;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(bool(accessible->state().checked), row == 3) << row;
+    }
+    h.click(h.require(QStringLiteral("audioSpeedRow5")));
+    EXPECT_EQ(m.speedIndex(), 5);
+}
+
 TEST_F(AudioPlayerWindowTest, PopoversBannersAndThePrompt)
 {
     AudioPlayerModel &m = playing();

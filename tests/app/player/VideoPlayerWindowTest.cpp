@@ -478,6 +478,15 @@ TEST_F(VideoPlayerWindowTest, TheSpeedPopoverIsUsedByKeyboard)
     ASSERT_TRUE(popover && popover->property("visible").toBool());
     ASSERT_FLOAT_EQ(m.sound()->rate(), 1.0f);
     EXPECT_TRUE(h.require(QStringLiteral("rateCell2"))->hasActiveFocus()) << "on the rate in force, 1.0";
+    // Screen readers read each rate as a choice checked on the rate in force.
+    for (int cell = 0; h.item(QStringLiteral("rateCell%1").arg(cell)); ++cell) {
+        QQuickItem *item = h.require(QStringLiteral("rateCell%1").arg(cell));
+        EXPECT_EQ(ScreenHarness::accessibleRole(item), QAccessible::RadioButton) << cell;
+        EXPECT_FALSE(ScreenHarness::accessibleName(item).isEmpty()) << cell;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(bool(accessible->state().checked), cell == 2) << cell;
+    }
 
     h.key(Qt::Key_Right);
     h.key(Qt::Key_Right);
@@ -501,6 +510,19 @@ TEST_F(VideoPlayerWindowTest, TheSpeedPopoverIsUsedByKeyboard)
     EXPECT_FALSE(popover->property("visible").toBool());
     EXPECT_TRUE(button->hasActiveFocus());
     EXPECT_EQ(closed.count(), 0);
+
+    // Screen readers read the grid by its name, in the interface's language.
+    h.key(Qt::Key_Return);
+    h.settle();
+    ASSERT_TRUE(popover->property("visible").toBool());
+    auto *content = popover->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(content && content->parentItem());
+    for (const auto &[language, name] : {std::pair{"zh-Hans", "播放速度"}, std::pair{"en", "Playback speed"},
+                                         std::pair{"zh-Hant", "播放速度"}}) {
+        h.setLanguage(QString::fromUtf8(language));
+        h.settle();
+        EXPECT_EQ(ScreenHarness::accessibleName(content->parentItem()), QString::fromUtf8(name)) << language;
+    }
 }
 
 // The more panel's small "重置" and "恢复默认" links read at 4.5:1 against the side panel as

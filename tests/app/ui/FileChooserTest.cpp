@@ -4,6 +4,7 @@
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/components/Palette.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QStandardPaths>
@@ -186,4 +187,55 @@ TEST_F(FileChooserTest, AnEmptyRequestOpensAtHomeThenWhereTheLastChoiceWasMadeIn
     QMetaObject::invokeMethod(dialog(), "reject");
     EXPECT_EQ(finished(*second), std::nullopt);
     QuickFileChooser::resetStartFolder();
+}
+
+// Screen readers read each row of the file and folder dialogs by its file's name (Qt's own rows
+// had none), in the folder shown first and in one the file dialog moved to.
+TEST_F(FileChooserTest, TheDialogsRowsAreNamedByTheirFiles)
+{
+    const QString inner = folder.filePath(QStringLiteral("照片🌸2026"));
+    ASSERT_TRUE(QDir().mkpath(inner + QStringLiteral("/子文件夹")));
+    for (const QString &path : {folder.filePath(QStringLiteral("a.txt")), folder.filePath(QStringLiteral("季度预算.xlsx")),
+                                inner + QStringLiteral("/inner.txt")}) {
+        QFile made(path);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    QList<QQuickItem *> rows;
+    const auto rowNames = [&] {
+        QStringList names;
+        rows.clear();
+        ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+            if (item->inherits("QQuickFileDialogDelegate") && item->isVisible()) {
+                rows << item;
+                names << ScreenHarness::accessibleName(item);
+            }
+            return false;
+        });
+        names.sort();
+        return names;
+    };
+    const struct {
+        FileChooserRequest::Mode mode;
+        QStringList first;
+        std::optional<QStringList> inside;
+    } cases[] = {
+        {FileChooserRequest::Mode::openFiles, {QStringLiteral("a.txt"), QStringLiteral("照片🌸2026"), QStringLiteral("季度预算.xlsx")},
+         QStringList{QStringLiteral("inner.txt"), QStringLiteral("子文件夹")}},
+        {FileChooserRequest::Mode::openFolder, {QStringLiteral("照片🌸2026")}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        auto pending = open({c.mode, QStringLiteral("选择"), {}, {}, {}});
+        QStringList expected = c.first;
+        expected.sort();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rowNames() == expected; }, 5000)) << rowNames().join(u',').toStdString();
+        for (QQuickItem *row : rows)
+            EXPECT_EQ(ScreenHarness::accessibleRole(row), QAccessible::ListItem);
+        if (c.inside) {
+            dialog()->setProperty("currentFolder", QUrl::fromLocalFile(inner));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return rowNames() == *c.inside; }, 5000)) << rowNames().join(u',').toStdString();
+        }
+        QMetaObject::invokeMethod(dialog(), "reject");
+        EXPECT_EQ(finished(*pending), std::nullopt);
+        h.settle();
+    }
 }
