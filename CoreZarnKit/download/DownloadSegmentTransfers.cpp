@@ -501,6 +501,17 @@ void DownloadSegmentTransfers::noteSegmentAccepted(const QString &id, qint64 ind
     const auto expected = m_httpExpectedSegments.constFind(id);
     if (expected == m_httpExpectedSegments.constEnd() || !accepted.contains(*expected))
         return;
+    // The blocks planned after the launch count as well, and so does the part of the file no
+    // block holds yet (a connection was still closing at the launch): else the other blocks'
+    // answers start the plan's resets over each time before the refused block (a lasting 416)
+    // is asked again, and the task never ends in its failure.
+    const auto task = m_engine.m_book.task(id);
+    if (!task || !task->segments || !segmentsCoverFile(*task->segments, task->totalBytes))
+        return;
+    for (const DownloadSegment &segment : std::as_const(*task->segments)) {
+        if (!accepted.contains(segment.index) && !isSegmentComplete(id, segment.index))
+            return;
+    }
     m_engine.m_failures.noteSegmentAccepted(id);
     if (const auto active = m_downloadURLs.constFind(id);
         active != m_downloadURLs.constEnd() && !active->url.host().isEmpty())

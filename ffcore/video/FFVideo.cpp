@@ -477,8 +477,11 @@ bool ffcore_end_first_picture_decoder(FFSession *s, bool replay, bool wait)
             if (r < 0)
                 ffcore_set_error(s, "v send(first)", r);
         }
-        if (s->video_eof_sent)
-            avcodec_send_packet(threaded, nullptr);
+        // The end of the stream, sent to the first decoder, is not sent on here: the last
+        // packet may still wait in the frame threads' input (their output was full), and an end
+        // sent then would be taken before it, losing its picture. The read sends it again, as it
+        // did to the first decoder, once a receive finds the decoder holding nothing more.
+        s->video_eof_sent = 0;
     }
     dropFirstPackets(s);
     avcodec_free_context(&s->video_dec);

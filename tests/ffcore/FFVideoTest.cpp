@@ -28,6 +28,27 @@ Session openFile(const char *name, bool threaded = false)
     return s;
 }
 
+// Up to `count` next pictures, each as its time and a digest of its luma; fewer at the end.
+std::vector<std::pair<double, uint64_t>> hashedPictures(FFSession *s, int count)
+{
+    std::vector<std::pair<double, uint64_t>> seen;
+    for (int i = 0; i < count; ++i) {
+        double t = 0;
+        int status = 0;
+        Pixbuf f = nextFrame(s, &t, &status);
+        if (status != 0 || !f)
+            break;
+        ffcore_pixbuf_lock(f.get());
+        uint64_t hash = 1469598103934665603ull;
+        for (int y = 0; y < f->height; ++y) {
+            for (int x = 0; x < f->width; ++x)
+                hash = (hash ^ f->planes[0][y * f->strides[0] + x]) * 1099511628211ull;
+        }
+        seen.emplace_back(t, hash);
+    }
+    return seen;
+}
+
 } // namespace
 
 TEST(FFVideo, H264FramesAreNv12WithSdrColour)
@@ -84,24 +105,7 @@ TEST(FFVideo, DecodesEveryFrameThenEndsInBothModes)
 // frame threads alone (after a seek to the start), the first one not given twice.
 TEST(FFVideo, TheFirstPictureDecoderHandsOverWithoutAGapOrARepeat)
 {
-    const auto pictures = [](FFSession *s, int count) {
-        std::vector<std::pair<double, uint64_t>> seen;
-        for (int i = 0; i < count; ++i) {
-            double t = 0;
-            int status = 0;
-            Pixbuf f = nextFrame(s, &t, &status);
-            if (status != 0 || !f)
-                break;
-            ffcore_pixbuf_lock(f.get());
-            uint64_t hash = 1469598103934665603ull;
-            for (int y = 0; y < f->height; ++y) {
-                for (int x = 0; x < f->width; ++x)
-                    hash = (hash ^ f->planes[0][y * f->strides[0] + x]) * 1099511628211ull;
-            }
-            seen.emplace_back(t, hash);
-        }
-        return seen;
-    };
+    const auto pictures = hashedPictures;
     // Two and three decoder threads are what one and two cores give: fewer threads than the
     // packets the first picture took, which the frame threads must still take over.
     struct Threads {
@@ -126,6 +130,50 @@ TEST(FFVideo, TheFirstPictureDecoderHandsOverWithoutAGapOrARepeat)
                 const auto afterSeek = pictures(sought.get(), 24);
                 ASSERT_GE(fromOpen.size(), 2u);
                 EXPECT_EQ(fromOpen, afterSeek);
+            }
+        }
+    }
+}
+
+// The frame threads take over after any picture of the first decoder, however many packets it
+// was sent by then and whether it was sent the end of the stream: each hand-over point gives
+// every picture of the medium once, in the order a decode on the frame threads alone gives them
+// (after a seek to the start). Ten pictures of HEVC on three threads, taken over after the ninth,
+// lost the last one.
+TEST(FFVideo, WhereverTheFrameThreadsTakeOverEveryPictureComesOnce)
+{
+    const auto pictures = hashedPictures;
+    struct Restore {
+        ~Restore()
+        {
+            ffcore_hold_frame_threads_for_tests(false);
+            ffcore_set_decoder_threads_for_tests(0);
+        }
+    } restore;
+    for (const int threads : {2, 3}) {
+        ffcore_set_decoder_threads_for_tests(threads);
+        for (const char *name : {"hevc10_hdr10.mkv", "h264_aac.mp4"}) {
+            Session whole = openFile(name);
+            ASSERT_EQ(ffcore_seek(whole.get(), 0), 0) << ffcore_last_error(whole.get());
+            while (!ffcore_frame_threads_ready_for_tests(whole.get()))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto expected = pictures(whole.get(), 200);
+            ASSERT_GE(expected.size(), 10u);
+            for (int first = 1; first <= 12; ++first) {
+                for (const bool threaded : {false, true}) {
+                    SCOPED_TRACE(std::string(name) + " on " + std::to_string(threads) + " threads, taken over after picture "
+                                 + std::to_string(first) + (threaded ? ", with the reader" : ""));
+                    ffcore_hold_frame_threads_for_tests(true);
+                    Session s = openFile(name, threaded);
+                    auto seen = pictures(s.get(), first);
+                    ffcore_hold_frame_threads_for_tests(false);
+                    while (!ffcore_frame_threads_ready_for_tests(s.get()))
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    const auto rest = pictures(s.get(), 200);
+                    seen.insert(seen.end(), rest.begin(), rest.end());
+                    EXPECT_EQ(seen, expected);
+                    EXPECT_STREQ(ffcore_last_error(s.get()), "");
+                }
             }
         }
     }

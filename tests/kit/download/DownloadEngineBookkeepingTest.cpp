@@ -315,6 +315,28 @@ TEST_F(DownloadEngineTest, TheSmallMutatorsAndFailureHelpersDoWhatTheySay)
                   QString::fromUtf8(text)) << code;
 }
 
+// The plan's resets start over once every block of the file was answered since the launch, the
+// blocks planned after it too: here the launch held the first block alone (the other
+// connections were still closing), and the last block is refused each time.
+TEST_F(DownloadEngineTest, APlansResetsStartOverOnlyOnceEveryBlockOfTheFileWasAnswered)
+{
+    const QString folder = path(QStringLiteral("dl"));
+    m_engine->setMaxConcurrent(0);
+    const QString reset = QStringLiteral("reset");
+    m_engine->addFile(reset, reset, 100, folder);
+    for (int i = 0; i < 2; ++i)
+        m_engine->failures().nextSegmentResetAttempt(reset);
+    m_engine->setSegments(reset, QList<czk::DownloadSegment>{{0, 0, 49, 0}});
+    DownloadEngineProbe::launched(*m_engine, reset, {0});
+    DownloadEngineProbe::answered(*m_engine, reset, 0);
+    EXPECT_EQ(DownloadEngineProbe::segmentResetAttempts(*m_engine, reset), 2) << "half the file has no block yet";
+    m_engine->setSegments(reset, QList<czk::DownloadSegment>{{0, 0, 49, 0}, {1, 50, 99, 0}});
+    DownloadEngineProbe::answered(*m_engine, reset, 0);
+    EXPECT_EQ(DownloadEngineProbe::segmentResetAttempts(*m_engine, reset), 2) << "the last block was not answered";
+    DownloadEngineProbe::answered(*m_engine, reset, 1);
+    EXPECT_EQ(DownloadEngineProbe::segmentResetAttempts(*m_engine, reset), 0);
+}
+
 TEST_F(DownloadEngineTest, ADelayedRestartStartsOnlyATaskThatStillRuns)
 {
     auto calls = std::make_shared<int>(0);

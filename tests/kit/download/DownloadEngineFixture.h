@@ -81,6 +81,16 @@ struct DownloadEngineProbe {
     {
         return engine.m_failures.m_segmentResetAttempts.value(id);
     }
+    // A launch of these blocks, and the answer of one of them taken.
+    static void launched(DownloadEngine &engine, const QString &id, const QSet<qint64> &blocks)
+    {
+        engine.m_transfers.m_httpExpectedSegments.insert(id, blocks);
+        engine.m_transfers.resetAcceptedSegments(id);
+    }
+    static void answered(DownloadEngine &engine, const QString &id, qint64 block)
+    {
+        engine.m_transfers.noteSegmentAccepted(id, block);
+    }
 };
 
 } // namespace czk

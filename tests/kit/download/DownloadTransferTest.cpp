@@ -1018,7 +1018,9 @@ TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInThePro
         m_time->clearSleepLog();
         const QString id = add(r, info);
         // Each back-off (the engine's retry waits, 2 s to the Retry-After cap) is run through
-        // as it comes, until the task leaves running.
+        // as it comes, until the task leaves running. No count of rounds ends it: a fault lasts
+        // for its `times` requests, after which an engine that retried without end would take
+        // the file whole (and fail the row).
         std::vector<double> waits;
         size_t seen = 0;
         const auto nextWait = [&]() -> std::optional<double> {
@@ -1030,8 +1032,9 @@ TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInThePro
             return std::nullopt;
         };
         std::optional<double> wait;
-        while (waits.size() < 30) {
-            ASSERT_TRUE(waitUntil([&] { return this->status(id) != Status::running || (wait = nextWait()); }, 20'000));
+        while (true) {
+            ASSERT_TRUE(waitUntil([&] { return this->status(id) != Status::running || (wait = nextWait()); }, 20'000))
+                << "still running with no back-off taken";
             if (this->status(id) != Status::running)
                 break;
             waits.push_back(*wait);

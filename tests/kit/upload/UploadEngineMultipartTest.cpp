@@ -517,7 +517,9 @@ TEST_F(UploadEngineMultipartTest, StorageFaultsAreSentAgainAfterABackoffAndOnlyL
         ASSERT_TRUE(waitUntil([&] {
             const auto status = taskOf(id).status;
             return status == UploadStatus::completed || status == UploadStatus::failed;
-        }, std::chrono::seconds(20)));
+        }, std::chrono::seconds(20))) << "status " << int(taskOf(id).status) << ", " << taskOf(id).sentBytes << " bytes sent, retry trace "
+                                        << engine().retryTrace(id).join(u',').toStdString() << ", storage requests "
+                                        << storageKinds().mid(requestsBefore).join(u',').toStdString();
         const auto task = taskOf(id);
         const QString faulty = row.multipart ? QStringLiteral("part2") : QStringLiteral("put");
         const qsizetype sent = storageKinds().mid(requestsBefore).count(faulty);
