@@ -187,6 +187,10 @@ TEST_F(DownloadTransferTest, AWholeFileArrivesWithoutRangeAndKeepsItsName)
     ASSERT_TRUE(completed);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(completed->receivedBytes, r.size);
+    // The times of its average speed.
+    ASSERT_TRUE(completed->startedAt && completed->completedAt);
+    EXPECT_GE(*completed->completedAt, *completed->startedAt);
+    EXPECT_GE(*completed->startedAt, completed->addedAt);
     const auto log = cdnLog(r.name);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].range, QString());
@@ -196,6 +200,7 @@ TEST_F(DownloadTransferTest, AWholeFileArrivesWithoutRangeAndKeepsItsName)
         const auto stored = readStore(path(QStringLiteral("store")));
         return !stored.isEmpty() && stored.first().status == Status::completed;
     }));
+    EXPECT_EQ(readStore(path(QStringLiteral("store"))).first().completedAt, completed->completedAt);
 }
 
 TEST_F(DownloadTransferTest, ResumedSegmentsAskForTheirRemainingBytes)
