@@ -96,6 +96,13 @@ Item {
                 view: root.view
             }
 
+            // A press on a file, or beside the files, gives the list the keys: the arrows then go
+            // on from what was clicked.
+            PointHandler {
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                onActiveChanged: if (active && !flick.activeFocus) flick.forceActiveFocus(Qt.MouseFocusReason)
+            }
+
             // The empty area.
             TapHandler {
                 acceptedButtons: Qt.LeftButton

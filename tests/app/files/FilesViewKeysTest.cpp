@@ -620,6 +620,32 @@ TEST_F(FilesViewKeysTest, TabReachesTheBodyWhichRingsTheCurrentRowAndReturnOpens
     EXPECT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == items.at(folder).id; })) << "Return opens the folder";
 }
 
+// A click on a row, the keys elsewhere (the toolbar), gives the list or the grid the keys: the
+// arrows go on from the clicked row.
+TEST_F(FilesViewKeysTest, AClickedRowIsWhereTheArrowsGoOnFrom)
+{
+    ScreenHarness &h = show(3);
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "list");
+        m_pane->setSelection({});
+        m_pane->sorting()->setViewMode(grid ? czk::FileListViewMode::grid : czk::FileListViewMode::list);
+        h.settle();
+        h.require(QStringLiteral("uploadButton"))->forceActiveFocus(Qt::TabFocusReason);
+        const QString body = grid ? QStringLiteral("gridFlickable") : QStringLiteral("listFlickable");
+        QQuickItem *content = h.require(grid ? QStringLiteral("gridContent") : QStringLiteral("listContent"));
+        // The second row's (or cell's) leading part, clear of its hover buttons.
+        const QPointF second = grid ? QPointF(16 + screen()->bodies()->gridCellWidth() + 8 + 20, 8 + 40)
+                                    : QPointF(24, 48 + 24);
+        if (grid)
+            ASSERT_GE(screen()->bodies()->gridColumns(), 3);
+        h.click(content, second);
+        EXPECT_EQ(h.window()->activeFocusItem()->objectName(), body);
+        ASSERT_TRUE(waitUntil([&] { return screen()->bodies()->currentRow() == 1; }));
+        h.key(grid ? Qt::Key_Right : Qt::Key_Down);
+        EXPECT_EQ(screen()->bodies()->currentRow(), 2);
+    }
+}
+
 TEST_F(FilesViewKeysTest, OnlyTheActivePaneAnswersAndTabMovesTheActivePane)
 {
     m_folder = makeFolder(kDocs, QStringLiteral("left"), 2);
