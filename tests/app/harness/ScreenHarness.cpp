@@ -394,12 +394,13 @@ bool drawnAbove(const QQuickItem *above, const QQuickItem *below)
     return siblings.indexOf(const_cast<QQuickItem *>(aboveBranch)) > siblings.indexOf(const_cast<QQuickItem *>(belowBranch));
 }
 
-// The part of the window an item hides whole: a rectangle filled with an opaque colour, seen at
-// full opacity (a popover's background, an overlay over the view), as far as its clipping
-// ancestors let it be seen and without its rounded corners. Empty for any other item.
-QRegion opaqueCover(const QQuickItem *item)
+// The part of the window an item hides whole: a rectangle filled with a colour of at least
+// `alpha` (opaque unless given), seen at full opacity (a popover's background, an overlay over the
+// view), as far as its clipping ancestors let it be seen and within its rounded corners. Empty for
+// any other item.
+QRegion opaqueCover(const QQuickItem *item, double alpha = 1.0)
 {
-    if (!item->inherits("QQuickRectangle") || item->property("color").value<QColor>().alpha() < 255)
+    if (!item->inherits("QQuickRectangle") || item->property("color").value<QColor>().alphaF() < alpha)
         return {};
     for (const QQuickItem *at = item; at; at = at->parentItem()) {
         if (!at->isVisible() || at->opacity() < 1.0)
@@ -413,8 +414,21 @@ QRegion opaqueCover(const QQuickItem *item)
     const qreal radius = std::min(item->property("radius").toReal(), std::min(item->width(), item->height()) / 2);
     const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     QRegion cover;
-    cover += inner(whole.adjusted(radius, 0, -radius, 0) & seen);
     cover += inner(whole.adjusted(0, radius, 0, -radius) & seen);
+    // Above and below, a row of pixels at a time as far in as the corners' arcs let it reach (a
+    // capsule's round ends are most of its sides).
+    const qreal arcTop = whole.top() + radius, arcBottom = whole.bottom() - radius;
+    const auto row = [&](int y) {
+        const qreal off = std::max(arcTop - y, y + 1 - arcBottom); // the row's edge farther from the arcs' centres
+        if (off >= radius)
+            return;
+        const qreal inset = radius - std::sqrt(radius * radius - off * off);
+        cover += inner(QRectF(whole.left() + inset, y, whole.width() - 2 * inset, 1) & seen);
+    };
+    for (int y = qCeil(whole.top()); radius > 0 && y < qCeil(arcTop); ++y)
+        row(y);
+    for (int y = qFloor(arcBottom); radius > 0 && y < qFloor(whole.bottom()); ++y)
+        row(y);
     return cover;
 }
 
@@ -1331,10 +1345,12 @@ QStringList ScreenHarness::contrastFaults()
             modalShown = modalShown
                          || (item->inherits("QQuickPopupItem") && item->isVisible() && item->parent()
                              && item->parent()->property("modal").toBool() && item->parent()->property("dim").toBool());
-            if (QRegion cover = opaqueCover(item); !cover.isEmpty())
-                covers.emplace_back(item, std::move(cover));
-            else if (isScrim(item))
+            if (isScrim(item))
                 scrims << item;
+            // A toast of half opacity or more hides the text under it from reading as well: it
+            // shows through more faintly than under its own half.
+            else if (QRegion cover = opaqueCover(item, 0.5); !cover.isEmpty())
+                covers.emplace_back(item, std::move(cover));
         }
     }
     // The window's picture draws its child windows (a popover of its own) over it.
