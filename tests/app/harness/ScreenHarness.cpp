@@ -1337,6 +1337,9 @@ QStringList ScreenHarness::contrastFaults()
         return alpha >= 0.2 && alpha < 1 && seen.width() * seen.height() >= 0.5 * windowArea.width() * windowArea.height();
     };
     QList<const QQuickItem *> scrims;
+    // Translucent fills (a popover's shadow, a tint): one drawn over a text tints its glyphs as it
+    // tints what lies behind them.
+    QList<const QQuickItem *> veils;
     {
         QList<QQuickItem *> all{m_window->contentItem()};
         while (!all.isEmpty()) {
@@ -1351,6 +1354,9 @@ QStringList ScreenHarness::contrastFaults()
             // shows through more faintly than under its own half.
             else if (QRegion cover = opaqueCover(item, 0.5); !cover.isEmpty())
                 covers.emplace_back(item, std::move(cover));
+            else if (item->inherits("QQuickRectangle") && shownOnScreen(item)
+                     && item->property("color").value<QColor>().alpha() > 0)
+                veils << item;
         }
     }
     // The window's picture draws its child windows (a popover of its own) over it.
@@ -1428,14 +1434,24 @@ QStringList ScreenHarness::contrastFaults()
         if (!background)
             continue;
         const double opacity = effectiveOpacity(entry.item);
+        const QPointF middle = QRectF(entry.seen.boundingRect()).center() / ratio;
         for (const QColor &declared : textColours(entry.item, entry.text)) {
             // A clear text draws nothing (a field whose dots another item draws).
             if (declared.alpha() == 0)
                 continue;
             const double alpha = declared.alphaF() * opacity;
-            const QColor drawn = QColor::fromRgbF(float(declared.redF() * alpha + background->redF() * (1 - alpha)),
-                                                  float(declared.greenF() * alpha + background->greenF() * (1 - alpha)),
-                                                  float(declared.blueF() * alpha + background->blueF() * (1 - alpha)));
+            QColor drawn = QColor::fromRgbF(float(declared.redF() * alpha + background->redF() * (1 - alpha)),
+                                            float(declared.greenF() * alpha + background->greenF() * (1 - alpha)),
+                                            float(declared.blueF() * alpha + background->blueF() * (1 - alpha)));
+            for (const QQuickItem *veil : veils) {
+                if (!drawnAbove(veil, entry.item) || !seenPlace(veil).contains(middle))
+                    continue;
+                const QColor tint = veil->property("color").value<QColor>();
+                const double over = tint.alphaF() * effectiveOpacity(veil);
+                drawn = QColor::fromRgbF(float(tint.redF() * over + drawn.redF() * (1 - over)),
+                                         float(tint.greenF() * over + drawn.greenF() * (1 - over)),
+                                         float(tint.blueF() * over + drawn.blueF() * (1 - over)));
+            }
             const double measured = contrast(drawn, *background);
             if (measured < 4.5) {
                 const QString colour = alpha < 1 ? QStringLiteral("%1 at %2 % (%3)")
