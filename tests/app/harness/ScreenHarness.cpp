@@ -1434,7 +1434,18 @@ QStringList ScreenHarness::contrastFaults()
         if (!background)
             continue;
         const double opacity = effectiveOpacity(entry.item);
-        const QPointF middle = QRectF(entry.seen.boundingRect()).center() / ratio;
+        // A pixel that shows the colour behind: the fills over it there tint the glyphs too.
+        QPointF behindAt = QRectF(entry.seen.boundingRect()).center();
+        [&] {
+            for (const QRect &rect : entry.seen & behind.rect())
+                for (int y = rect.top(); y <= rect.bottom(); ++y)
+                    for (int x = rect.left(); x <= rect.right(); ++x)
+                        if ((behind.pixel(x, y) | 0xFF000000u) == background->rgb()) {
+                            behindAt = QPointF(x + 0.5, y + 0.5);
+                            return;
+                        }
+        }();
+        const QPointF behindPoint = behindAt / ratio;
         for (const QColor &declared : textColours(entry.item, entry.text)) {
             // A clear text draws nothing (a field whose dots another item draws).
             if (declared.alpha() == 0)
@@ -1444,7 +1455,7 @@ QStringList ScreenHarness::contrastFaults()
                                             float(declared.greenF() * alpha + background->greenF() * (1 - alpha)),
                                             float(declared.blueF() * alpha + background->blueF() * (1 - alpha)));
             for (const QQuickItem *veil : veils) {
-                if (!drawnAbove(veil, entry.item) || !seenPlace(veil).contains(middle))
+                if (!drawnAbove(veil, entry.item) || !seenPlace(veil).contains(behindPoint))
                     continue;
                 const QColor tint = veil->property("color").value<QColor>();
                 const double over = tint.alphaF() * effectiveOpacity(veil);
