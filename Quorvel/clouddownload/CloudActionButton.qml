@@ -2,7 +2,7 @@ import QtQuick
 import Quorvel
 
 // `CloudActionButton`: the small icon-and-title button of every row action; primary ones in
-// the accent colour, a light fill behind it while hovered. A plain item with a mouse area
+// the accent colour, a light fill behind it while hovered (the accent's, or the system grey's). A plain item with a mouse area
 // rather than a control: every row that scrolls in rebinds several of them.
 Item {
     id: root
@@ -14,6 +14,7 @@ Item {
     signal clicked()
 
     readonly property color tint: root.isPrimary ? Colors.accent : Colors.textSecondary
+    readonly property color hoverTint: root.isPrimary ? Colors.accent : Colors.systemGray
 
     implicitWidth: 5 + 12 + 2 + label.implicitWidth + 5
     implicitHeight: Math.max(12, label.implicitHeight) + 2 * 3
@@ -32,7 +33,7 @@ Item {
         active: mouse.containsMouse || root.activeFocus
         sourceComponent: Rectangle {
             radius: 4
-            color: mouse.containsMouse ? Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.12) : "transparent"
+            color: mouse.containsMouse ? Qt.rgba(root.hoverTint.r, root.hoverTint.g, root.hoverTint.b, 0.12) : "transparent"
             border.width: root.activeFocus ? 2 : 0
             border.color: Colors.accentMuted
 

@@ -80,6 +80,7 @@ class Colors : public QObject {
     Q_PROPERTY(QColor systemBlue READ systemBlue CONSTANT FINAL)
     Q_PROPERTY(QColor systemPurple READ systemPurple CONSTANT FINAL)
     Q_PROPERTY(QColor systemGreen READ systemGreen CONSTANT FINAL)
+    Q_PROPERTY(QColor systemGray READ systemGray CONSTANT FINAL)
     Q_PROPERTY(QColor listenAllLetter READ listenAllLetter CONSTANT FINAL)
     Q_PROPERTY(QColor listenRowArrow READ listenRowArrow CONSTANT FINAL)
     Q_PROPERTY(QColor watchRowArrow READ watchRowArrow NOTIFY schemeChanged FINAL)
@@ -132,6 +133,11 @@ class Colors : public QObject {
     Q_PROPERTY(QColor sharePillSelectedFill READ sharePillSelectedFill NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor shareBarSeparator READ shareBarSeparator NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor shareBarButtonHover READ shareBarButtonHover NOTIFY schemeChanged FINAL)
+    // The batch bar's titles over that hover fill: in dark, lighter shades of the accent and the
+    // red (4.86 and 4.99 : 1 on it, where the reading shades give 3.28 and 2.96); in light the
+    // reading shades, which read on it.
+    Q_PROPERTY(QColor shareBarHoverAccentText READ shareBarHoverAccentText NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor shareBarHoverDangerText READ shareBarHoverDangerText NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor shareSheetWarning READ shareSheetWarning CONSTANT FINAL)
     Q_PROPERTY(QColor listenCoverTileTop READ listenCoverTileTop NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor listenCoverTileBottom READ listenCoverTileBottom NOTIFY schemeChanged FINAL)
@@ -218,6 +224,7 @@ public:
     QColor systemBlue() const { return QColor::fromRgb(kSystemBlue); }
     QColor systemPurple() const { return QColor::fromRgb(kSystemPurple); }
     QColor systemGreen() const { return QColor::fromRgb(kSystemGreen); }
+    QColor systemGray() const { return QColor::fromRgb(kSystemGray); }
     QColor listenAllLetter() const { return QColor::fromRgb(kListenAllLetter); }
     QColor listenRowArrow() const { return QColor::fromRgb(kListenRowArrow); }
     QColor watchRowArrow() const { return resolve(kWatchRowArrow); }
@@ -256,7 +263,9 @@ public:
     // The share dialog's rules banner, the contact picker's safety notice and its amber
     // symbol, the banner's warning orange sRGB (255, 140, 0), the traffic-limit overlay's
     // #FF8A00.
-    QColor shareBannerText() const { return resolve(DynamicColor::dynamic(0xE0B84D, 0x9A6A00)); }
+    // The share rules' amber: in light a shade darker than the banner's own #9A6A00 (4.44 : 1 on
+    // its background), 4.98 : 1.
+    QColor shareBannerText() const { return resolve(DynamicColor::dynamic(0xE0B84D, 0x8F6300)); }
     QColor shareBannerBackground() const { return resolve(DynamicColor::dynamic(0x33290F, 0xFFF7E6)); }
     QColor shareSafetyBackground() const { return resolve(DynamicColor::dynamic(0x33290F, 0xFFF8E8)); }
     QColor shareSafetyIcon() const { return QColor::fromRgb(0xF5A623); }
@@ -278,6 +287,14 @@ public:
     QColor sharePillSelectedFill() const { return resolve(DynamicColor::dynamic(0x3A3A3C, 0xFFFFFF)); }
     QColor shareBarSeparator() const { return resolve(DynamicColor::dynamic(0x35507A, 0xC8DBFA)); }
     QColor shareBarButtonHover() const { return resolve(DynamicColor::dynamic(0x4A6EA0, 0xFFFFFF)); }
+    QColor shareBarHoverAccentText() const
+    {
+        return resolve(DynamicColor::dynamic(0xBBD3FC, ReadableColors::accentText.light));
+    }
+    QColor shareBarHoverDangerText() const
+    {
+        return resolve(DynamicColor::dynamic(0xFFC7C3, ReadableColors::dangerText.light));
+    }
     QColor shareSheetWarning() const { return QColor::fromRgb(0xFF6A00); }
     // The gradient of the playlist creator's empty cover tile, top to bottom.
     QColor listenCoverTileTop() const { return resolve(DynamicColor::dynamic(0x2A2C33, 0xEEF2FE)); }

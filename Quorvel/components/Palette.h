@@ -182,6 +182,8 @@ inline constexpr quint32 kListenPlaylistBadge = 0x8B5CF6;
 inline constexpr quint32 kSystemBlue = 0x007AFF;
 inline constexpr quint32 kSystemPurple = 0xAF52DE;
 inline constexpr quint32 kSystemGreen = 0x34C759;
+// The system grey, sRGB (142, 142, 147): the hover fill of the cloud tasks' row actions.
+inline constexpr quint32 kSystemGray = 0x8E8E93;
 inline constexpr quint32 kListenAllLetter = 0xF5475B;
 inline constexpr quint32 kListenRowArrow = 0x8C8C8C;
 // The video library's card rows draw their arrows in this grey.

@@ -43,6 +43,13 @@ Rectangle {
     color: Colors.surface
     focus: true
 
+    // The preview marks the changed part of a name in the reading red of this window's scheme.
+    Binding {
+        target: root.model.rowsModel
+        property: "highlightColor"
+        value: Colors.dangerText
+    }
+
     // qmllint disable
     KeyPressKey {
         key: Qt.Key_Escape

@@ -44,13 +44,13 @@ BatchRenameRowsModel::Highlight BatchRenameRowsModel::highlight(const QString &o
     return result;
 }
 
-QString BatchRenameRowsModel::highlightedText(const QString &oldName, const QString &newName)
+QString BatchRenameRowsModel::highlightedText(const QString &oldName, const QString &newName, const QColor &red)
 {
     const Highlight parts = highlight(oldName, newName);
     QString text = escaped(parts.head);
     if (!parts.changed.isEmpty())
         text += QStringLiteral("<b><font color=\"%1\">%2</font></b>")
-                    .arg(QColor(QRgb(FixedColors::red)).name(), escaped(parts.changed));
+                    .arg(red.name(), escaped(parts.changed));
     return text + escaped(parts.tail);
 }
 
@@ -71,7 +71,8 @@ QString BatchRenameRowsModel::editText(const BatchRenameViewModel::Row &row)
 }
 
 BatchRenameRowsModel::BatchRenameRowsModel(BatchRenameViewModel *model)
-    : QAbstractListModel(model), m_model(model), m_shown(model->rows()), m_problems(model->rowProblems())
+    : QAbstractListModel(model), m_model(model), m_shown(model->rows()), m_problems(model->rowProblems()),
+      m_highlightColor(ReadableColors::dangerText.resolve(ColorScheme::light))
 {
     connect(model, &BatchRenameViewModel::rowsChanged, this, &BatchRenameRowsModel::modelRowsChanged);
 }
@@ -96,6 +97,16 @@ void BatchRenameRowsModel::modelRowsChanged()
         const QModelIndex at = index(int(i));
         emit dataChanged(at, at);
     }
+}
+
+void BatchRenameRowsModel::setHighlightColor(const QColor &color)
+{
+    if (color == m_highlightColor)
+        return;
+    m_highlightColor = color;
+    emit highlightColorChanged();
+    if (!m_shown.isEmpty())
+        emit dataChanged(index(0), index(int(m_shown.size()) - 1), {HighlightedRole});
 }
 
 int BatchRenameRowsModel::rowCount(const QModelIndex &parent) const
@@ -124,7 +135,7 @@ QVariant BatchRenameRowsModel::data(const QModelIndex &index, int role) const
     case IconAssetRole:
         return FileTypeIcon::assetName(row.item);
     case HighlightedRole:
-        return highlightedText(row.item.name, row.newName);
+        return highlightedText(row.item.name, row.newName, m_highlightColor);
     case EditSuffixRole:
         return editSuffix(row.item);
     case EditTextRole:

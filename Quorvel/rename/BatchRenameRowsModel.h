@@ -3,6 +3,7 @@
 #include "Quorvel/rename/BatchRenameViewModel.h"
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,6 +16,9 @@ class BatchRenameRowsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the rows of a BatchRenameViewModel")
+    // The red of the changed part of a new name: the view sets the reading red of its window's
+    // scheme, so the part reads on the row in light and in dark.
+    Q_PROPERTY(QColor highlightColor READ highlightColor WRITE setHighlightColor NOTIFY highlightColorChanged FINAL)
 public:
     enum Role {
         FileIdRole = Qt::UserRole + 1,
@@ -24,7 +28,7 @@ public:
         ManuallyEditedRole,
         IsFolderRole,
         IconAssetRole,
-        // The new name as styled text, its changed part bold in red; names are escaped.
+        // The new name as styled text, its changed part bold in highlightColor; names are escaped.
         HighlightedRole,
         // The manual-edit overlay's suffix and first text.
         EditSuffixRole,
@@ -46,7 +50,7 @@ public:
         bool operator==(const Highlight &) const = default;
     };
     static Highlight highlight(const QString &oldName, const QString &newName);
-    static QString highlightedText(const QString &oldName, const QString &newName);
+    static QString highlightedText(const QString &oldName, const QString &newName, const QColor &red);
     // The extension kept outside the manual-edit field: a file's last "." and what follows,
     // unless the name's only dot leads it; a folder has none.
     static QString editSuffix(const czk::FileItem &item);
@@ -59,6 +63,12 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    QColor highlightColor() const { return m_highlightColor; }
+    void setHighlightColor(const QColor &color);
+
+signals:
+    void highlightColorChanged();
+
 private:
     void modelRowsChanged();
 
@@ -66,6 +76,7 @@ private:
     // The rows as last announced, to tell which changed.
     QList<BatchRenameViewModel::Row> m_shown;
     QStringList m_problems;
+    QColor m_highlightColor;
 };
 
 } // namespace quorvel

@@ -3,7 +3,9 @@ import Quorvel
 
 // `PreviewRowView`: one file of the preview: its name, and the name it will get with the
 // changed part in bold red. While `hovered` it offers leaving the row out (or taking it back)
-// and typing a name. A row left out of the rules is dimmed unless its name was typed.
+// and typing a name. A row left out of the rules is dimmed unless its name was typed: its icons
+// at half opacity and its texts in the lighter reading grey, which still reads at 4.5 : 1 where
+// half the opacity of the whole row would not.
 // The row's fields come from BatchRenameRowsModel.
 Rectangle {
     id: root
@@ -32,7 +34,7 @@ Rectangle {
     border.width: 1
     border.color: root.problem.length > 0 ? Colors.red
                   : root.showsButtons ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.4) : Colors.outline
-    opacity: root.ignored && !root.manuallyEdited ? 0.5 : 1
+    readonly property bool dimmed: root.ignored && !root.manuallyEdited
     // Keyboard users reach the row's buttons through the row.
     readonly property bool showsButtons: root.hovered || root.activeFocus || buttons.activeFocus
     activeFocusOnTab: true
@@ -56,6 +58,7 @@ Rectangle {
             RenameTag {
                 anchors.verticalCenter: parent.verticalCenter
                 label: "原"
+                dimmed: root.dimmed
             }
             Image {
                 anchors.verticalCenter: parent.verticalCenter
@@ -65,6 +68,7 @@ Rectangle {
                 sourceSize.width: 22
                 sourceSize.height: 22
                 fillMode: Image.PreserveAspectFit
+                opacity: root.dimmed ? 0.5 : 1
                 Accessible.ignored: true
             }
             Text {
@@ -75,7 +79,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
-                color: Colors.textPrimary
+                color: root.dimmed ? Colors.textTertiaryReadable : Colors.textPrimary
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -89,6 +93,7 @@ Rectangle {
                 label: "新"
                 textColor: Colors.accent
                 fill: Colors.accentTint
+                dimmed: root.dimmed
             }
             Image {
                 anchors.verticalCenter: parent.verticalCenter
@@ -98,6 +103,7 @@ Rectangle {
                 sourceSize.width: 22
                 sourceSize.height: 22
                 fillMode: Image.PreserveAspectFit
+                opacity: root.dimmed ? 0.5 : 1
                 Accessible.ignored: true
             }
             Text {
@@ -108,7 +114,7 @@ Rectangle {
                 textFormat: Text.StyledText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: Colors.textPrimary
+                color: root.dimmed ? Colors.textTertiaryReadable : Colors.textPrimary
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText
                 Accessible.name: root.newName

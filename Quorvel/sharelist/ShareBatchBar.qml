@@ -81,7 +81,7 @@ Rectangle {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("更多")
-                    color: Colors.accentText
+                    color: moreButton.hovered ? Colors.shareBarHoverAccentText : Colors.accentText
                     FontScaled.size: 12
                 }
             }
@@ -157,6 +157,7 @@ Rectangle {
                 iconAsset: modelData.icon
                 tint: Colors.danger
                 textTint: Colors.dangerText
+                hoverTextTint: Colors.shareBarHoverDangerText
                 onClicked: root.screen.runBatchOp(modelData.title)
             }
         }

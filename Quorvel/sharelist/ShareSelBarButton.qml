@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // `ShareSelBarButton`: a button of the share-link batch bar: the 13-point icon and the title at
-// 12 points in its tint, 30 points high, on a white (dark: blue-grey) hover fill at 55 %.
+// 12 points in its tint, 30 points high, on a white (dark: blue-grey) hover fill at 55 %, over
+// which the title takes a shade that reads on it.
 AbstractButton {
     id: root
 
@@ -12,6 +13,7 @@ AbstractButton {
     property color tint: Colors.accent
     // The title's colour: the tint's shade that small text reads in.
     property color textTint: Colors.accentText
+    property color hoverTextTint: Colors.shareBarHoverAccentText
 
     implicitHeight: 30
     hoverEnabled: true
@@ -40,7 +42,7 @@ AbstractButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(root.title)
-            color: root.textTint
+            color: root.hovered ? root.hoverTextTint : root.textTint
             FontScaled.size: 12
         }
     }

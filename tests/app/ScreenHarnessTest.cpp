@@ -68,10 +68,12 @@ TEST(ScreenHarnessTest, TwoViewsAtOnceShareOneMessageHandler)
 // control past the window or without a name, a program text left in Chinese in English.
 // Small text under 4.5 : 1 against what lies behind it is told, at its colour and opacity over the
 // colour behind its glyphs: its own glyphs are no part of that (a dense line of dark text on white
-// reads well), nor is an opaque panel drawn over it (a text mostly under one is not read at all),
-// nor what a prompt's dimming lies over. Large text and text of a disabled control are not told;
-// a field's placeholder and a colour of a text's markup are. The check leaves the texts as it
-// found them: their colours still follow the scheme.
+// reads well), nor is an opaque panel drawn over it (or a toast of half opacity or more, its round
+// ends too; a text mostly under one is not read at all), nor what a prompt's dimming lies over; a
+// translucent fill over it (a popover's shadow) tints its glyphs as it tints what lies behind them.
+// Large text and text of a disabled control are not told; a field's placeholder and a colour of a
+// text's markup are. The check leaves the texts as it found them: their colours still follow the
+// scheme.
 TEST(ScreenHarnessTest, ContrastFaultsTellFaintSmallText)
 {
     ScreenHarness h;
@@ -98,13 +100,19 @@ Rectangle {
     Rectangle { x: 150; y: 210; width: 150; height: 50; color: "#ffffff" }
     Text { objectName: "mostlyCovered"; x: 10; y: 235; text: "beside a panel"; color: "#9aa5b1"; font.pixelSize: 12 }
     Rectangle { x: 30; y: 230; width: 120; height: 30; color: "#ffffff" }
+    Text { objectName: "toasted"; x: 166; y: 6; text: "toasted"; color: "#075ce3"; font.pixelSize: 12 }
+    Rectangle { x: 160; y: 0; width: 140; height: 28; radius: 14; color: Qt.rgba(0, 0, 0, 0.78) }
+    Text { objectName: "capped"; x: 166; y: 38; text: "capped"; color: "#1a2734"; font.pixelSize: 12 }
+    Rectangle { x: 160; y: 32; width: 140; height: 28; radius: 14; color: "#d92d20" }
+    Text { objectName: "shaded"; x: 166; y: 68; text: "shaded"; color: "#075ce3"; font.pixelSize: 12 }
+    Rectangle { x: 160; y: 62; width: 100; height: 26; color: "#000000"; opacity: 0.165 }
     Rectangle { objectName: "scrim"; visible: false; anchors.fill: parent; color: Qt.rgba(0, 0, 0, 0.4) }
 })"),
               nullptr);
     const QString faults = h.contrastFaults().join(QLatin1Char('\n'));
     for (const char *name : {"faint", "faded", "onFill", "markup", "in field"})
         EXPECT_TRUE(faults.contains(QStringLiteral("\"%1\"").arg(QLatin1String(name)))) << name << ":\n" << faults.toStdString();
-    for (const char *name : {"large", "disabled", "readable", "dense", "covered", "mostlyCovered"})
+    for (const char *name : {"large", "disabled", "readable", "dense", "covered", "mostlyCovered", "toasted", "capped", "shaded"})
         EXPECT_FALSE(faults.contains(QStringLiteral("\"%1\"").arg(QLatin1String(name)))) << name << ":\n" << faults.toStdString();
     EXPECT_TRUE(faults.contains(QStringLiteral("\"on a fill\", #3b82f6 on #1e3a5f at 3.12:1"))) << faults.toStdString();
     EXPECT_TRUE(faults.contains(QStringLiteral("\"faded words\", #1a2734 at 30 % (#babec2) on #ffffff at 1.86:1")))

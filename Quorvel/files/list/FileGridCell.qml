@@ -10,6 +10,9 @@ Item {
     id: root
 
     required property var cell
+    // A cut entry not yet pasted: its thumbnail at 0.45 and its name in the lighter reading
+    // grey, so its texts still read at 4.5 : 1 (the whole cell at 0.45 would not).
+    property bool dimmed: false
 
     property bool hovering: hover.hovered
     readonly property bool nameHovering: nameHover.hovered
@@ -58,6 +61,7 @@ Item {
                 anchors.fill: parent
                 thumb: root.cell.thumb
                 reloadToken: root.cell.thumbnailReloadToken
+                opacity: root.dimmed ? 0.45 : 1
             }
 
             Rectangle {
@@ -110,7 +114,7 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: root.cell.nameLines
                 elide: Text.ElideRight
-                color: root.nameHovering ? Colors.accentText : Colors.textPrimary
+                color: root.nameHovering ? Colors.accentText : root.dimmed ? Colors.textTertiaryReadable : Colors.textPrimary
                 FontScaled.size: 12
                 Accessible.role: root.cell.hasFolderNameClick ? Accessible.Button : Accessible.StaticText
                 Accessible.name: root.cell.nameText

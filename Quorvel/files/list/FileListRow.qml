@@ -14,6 +14,9 @@ Item {
     id: root
 
     required property FileListRowObject row
+    // A cut entry not yet pasted: its thumbnail at 0.45 and its name in the lighter reading
+    // grey, so its texts still read at 4.5 : 1 (the whole row at 0.45 would not).
+    property bool dimmed: false
 
     property bool hovering: hover.hovered
     readonly property bool nameHovering: nameHover.hovered
@@ -91,6 +94,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     thumb: root.row.thumb
                     reloadToken: root.row.thumbnailReloadToken
+                    opacity: root.dimmed ? 0.45 : 1
 
                     DragHandler {
                         target: null
@@ -113,7 +117,8 @@ Item {
                     text: root.row.nameText
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
-                    readonly property color shownColor: root.nameHovering ? Colors.accent : Colors.textPrimary
+                    readonly property color shownColor: root.nameHovering ? Colors.accent
+                                                        : root.dimmed ? Colors.textTertiaryReadable : Colors.textPrimary
                     color: root.row.hasHighlight ? "transparent" : shownColor
                     FontScaled.size: 13
                     Accessible.role: root.row.hasFolderNameClick ? Accessible.Button : Accessible.StaticText

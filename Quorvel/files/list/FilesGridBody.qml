@@ -134,11 +134,11 @@ Item {
                     y: 8 + Math.floor(position / root.view.bodies.gridColumns) * (root.view.bodies.gridCellHeight + 8)
                     width: root.view.bodies.gridCellWidth
                     height: root.view.bodies.gridCellHeight
-                    opacity: cutPending ? 0.45 : 1
 
                     FileGridCell {
                         anchors.fill: parent
                         cell: cellItem.cell
+                        dimmed: cellItem.cutPending
                         Accessible.selectable: true
                         Accessible.selected: cellItem.cell.selected
                         Accessible.focusable: true

@@ -37,7 +37,7 @@ Item {
     FileListRow {
         objectName: "fileListRow"
         anchors.fill: parent
-        opacity: root.cutPending ? 0.45 : 1
+        dimmed: root.cutPending
         row: root.rowView
         Accessible.selectable: true
         Accessible.selected: root.selected

@@ -11,6 +11,16 @@ Item {
     required property SortFilterPanelModel model
 
     readonly property real pillWidth: (content.width - 2 * 8) / 3
+    // Every pill's label at one size: the smallest at which each fits its cell, so that a long
+    // word (a longer language, a larger text size) draws no pill smaller than its neighbours.
+    readonly property real pillScale: {
+        let scale = suffixPill.visible ? suffixPill.fitScale : 1;
+        for (const pills of [sortPills, typePills]) {
+            for (let i = 0; i < pills.count; ++i)
+                scale = Math.min(scale, pills.itemAt(i) ? pills.itemAt(i).fitScale : 1);
+        }
+        return scale;
+    }
 
     implicitWidth: 392
     implicitHeight: content.implicitHeight + 2 * 16
@@ -281,6 +291,7 @@ Item {
                 // does not.
                 // qmllint disable unqualified
                 Repeater {
+                    id: sortPills
                     model: root.model.sortOptions
 
                     SFPill {
@@ -289,6 +300,7 @@ Item {
 
                         objectName: "sortPill" + index
                         width: root.pillWidth
+                        labelScale: root.pillScale
                         label: modelData.label
                         iconName: modelData.icon
                         active: index === root.model.activeSortIndex
@@ -315,6 +327,7 @@ Item {
 
                 // qmllint disable unqualified
                 Repeater {
+                    id: typePills
                     model: root.model.typeOptions
 
                     SFPill {
@@ -323,6 +336,7 @@ Item {
 
                         objectName: "typePill" + index
                         width: root.pillWidth
+                        labelScale: root.pillScale
                         label: modelData.label
                         iconName: modelData.icon
                         active: index === root.model.activeTypeIndex
@@ -331,9 +345,11 @@ Item {
                 }
                 // qmllint enable unqualified
                 SFPill {
+                    id: suffixPill
                     objectName: "suffixPill"
                     visible: root.model.showsSortSection
                     width: root.pillWidth
+                    labelScale: root.pillScale
                     label: root.model.suffixLabel
                     iconName: "file_filter_other"
                     active: root.model.suffixActive

@@ -134,6 +134,7 @@ TEST_F(CloudTaskTableScreenTest, RowsShowEveryStatusAndTheirActions)
     h.click(h.require(QStringLiteral("action_delete")));
     EXPECT_EQ(h.root()->property("deleted").toStringList().size(), 1);
     EXPECT_EQ(m_model->selection().size(), 1);
+    EXPECT_EQ(h.contrastFaults(), QStringList()) << "the hovered action reads on the selected row";
     writeVariants(h, QStringLiteral("CloudTaskTable-selected"));
     // By keyboard: Space on the focused row.
     h.require(QStringLiteral("taskRow"))->forceActiveFocus();

@@ -218,6 +218,36 @@ TEST_F(SortFilterPanelTest, TitlesFollowTheTextSizeAndPillsAnswerTheKeyboard)
     EXPECT_EQ(h.accessibleName(pill(QStringLiteral("typePill2"))), QStringLiteral("Audio"));
 }
 
+// A label too long for its cell (English at the largest text size: "Documents") draws every
+// pill's label smaller alike, each whole.
+TEST_F(SortFilterPanelTest, EveryPillsLabelDrawsAtOneSize)
+{
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    h.settle();
+    QStringList names;
+    for (int i = 0; i < 6; ++i)
+        names << QStringLiteral("sortPill%1").arg(i);
+    for (int i = 0; i < 8; ++i)
+        names << QStringLiteral("typePill%1").arg(i);
+    QList<qreal> heights;
+    QStringList drawn;
+    for (const QString &name : names) {
+        QQuickItem *label = nullptr;
+        for (QQuickItem *item : pill(name)->findChildren<QQuickItem *>()) {
+            if (item->inherits("QQuickText") && item->isVisible())
+                label = item;
+        }
+        ASSERT_NE(label, nullptr) << qPrintable(name);
+        EXPECT_FALSE(label->property("truncated").toBool()) << qPrintable(label->property("text").toString());
+        heights << label->property("contentHeight").toReal();
+        drawn << QStringLiteral("%1 %2×%3 in %4").arg(label->property("text").toString())
+                     .arg(label->property("contentWidth").toReal()).arg(heights.back()).arg(label->width());
+    }
+    for (qreal height : heights)
+        EXPECT_DOUBLE_EQ(height, heights.first()) << qPrintable(drawn.join(u'\n'));
+}
+
 TEST_F(SortFilterPanelTest, TheShortcutLinkAsksForTheShortcutHelp)
 {
     std::optional<FilesMenuAction> posted;

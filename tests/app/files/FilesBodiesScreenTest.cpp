@@ -82,6 +82,15 @@ TEST_F(FilesBodiesScreenTest, AFolderListWithSelectedCutAndHoveredRows)
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("sortableColumn"))), QStringLiteral("名称"));
     EXPECT_EQ(h.pixel(rows[1], QPointF(4, 4)).name(), QStringLiteral("#eaf2ff")) << "the selected row";
+    // The cut row is dimmed by a lighter grey name and a faded thumbnail: its texts still read
+    // at 4.5 : 1 in both schemes.
+    EXPECT_TRUE(rows[2]->findChild<QQuickItem *>(QStringLiteral("fileListRow"))->property("dimmed").toBool());
+    EXPECT_FALSE(rows[1]->findChild<QQuickItem *>(QStringLiteral("fileListRow"))->property("dimmed").toBool());
+    for (const quorvel::ColorScheme scheme : {quorvel::ColorScheme::light, quorvel::ColorScheme::dark}) {
+        h.setScheme(scheme);
+        EXPECT_EQ(h.contrastFaults(), QStringList()) << (scheme == quorvel::ColorScheme::dark ? "dark" : "light");
+    }
+    h.setScheme(quorvel::ColorScheme::light);
     h.hover(rows[3]);
     h.settle();
     h.writeVariants(QStringLiteral("FilesListBody-folder"), [&] { h.hover(rows[3]); });
@@ -190,6 +199,7 @@ TEST_F(FilesBodiesScreenTest, TheGrid)
     FilesView view(*pane);
     pane->sorting()->setViewMode(czk::FileListViewMode::grid);
     pane->setSelection({pane->items()[0].id});
+    view.isCutPending = [&](const QString &id) { return id == pane->items()[2].id; };
     ScreenHarness h;
     QQuickItem *root = show(h, "FilesGridBody", view, *pane, QSize(632, 420));
     ASSERT_NE(root, nullptr);
@@ -197,6 +207,12 @@ TEST_F(FilesBodiesScreenTest, TheGrid)
     const QList<QQuickItem *> cells = all(root, QStringLiteral("gridCell"));
     ASSERT_EQ(cells.size(), 7);
     EXPECT_EQ(cells[1]->x(), 16 + view.bodies()->gridCellWidth() + 8);
+    // A cut cell is dimmed as a cut row is: its name still reads at 4.5 : 1.
+    for (const quorvel::ColorScheme scheme : {quorvel::ColorScheme::light, quorvel::ColorScheme::dark}) {
+        h.setScheme(scheme);
+        EXPECT_EQ(h.contrastFaults(), QStringList()) << (scheme == quorvel::ColorScheme::dark ? "dark" : "light");
+    }
+    h.setScheme(quorvel::ColorScheme::light);
     h.writeVariants(QStringLiteral("FilesGridBody"));
 }
 

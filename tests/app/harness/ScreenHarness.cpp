@@ -394,12 +394,13 @@ bool drawnAbove(const QQuickItem *above, const QQuickItem *below)
     return siblings.indexOf(const_cast<QQuickItem *>(aboveBranch)) > siblings.indexOf(const_cast<QQuickItem *>(belowBranch));
 }
 
-// The part of the window an item hides whole: a rectangle filled with an opaque colour, seen at
-// full opacity (a popover's background, an overlay over the view), as far as its clipping
-// ancestors let it be seen and without its rounded corners. Empty for any other item.
-QRegion opaqueCover(const QQuickItem *item)
+// The part of the window an item hides whole: a rectangle filled with a colour of at least
+// `alpha` (opaque unless given), seen at full opacity (a popover's background, an overlay over the
+// view), as far as its clipping ancestors let it be seen and within its rounded corners. Empty for
+// any other item.
+QRegion opaqueCover(const QQuickItem *item, double alpha = 1.0)
 {
-    if (!item->inherits("QQuickRectangle") || item->property("color").value<QColor>().alpha() < 255)
+    if (!item->inherits("QQuickRectangle") || item->property("color").value<QColor>().alphaF() < alpha)
         return {};
     for (const QQuickItem *at = item; at; at = at->parentItem()) {
         if (!at->isVisible() || at->opacity() < 1.0)
@@ -413,8 +414,21 @@ QRegion opaqueCover(const QQuickItem *item)
     const qreal radius = std::min(item->property("radius").toReal(), std::min(item->width(), item->height()) / 2);
     const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     QRegion cover;
-    cover += inner(whole.adjusted(radius, 0, -radius, 0) & seen);
     cover += inner(whole.adjusted(0, radius, 0, -radius) & seen);
+    // Above and below, a row of pixels at a time as far in as the corners' arcs let it reach (a
+    // capsule's round ends are most of its sides).
+    const qreal arcTop = whole.top() + radius, arcBottom = whole.bottom() - radius;
+    const auto row = [&](int y) {
+        const qreal off = std::max(arcTop - y, y + 1 - arcBottom); // the row's edge farther from the arcs' centres
+        if (off >= radius)
+            return;
+        const qreal inset = radius - std::sqrt(radius * radius - off * off);
+        cover += inner(QRectF(whole.left() + inset, y, whole.width() - 2 * inset, 1) & seen);
+    };
+    for (int y = qCeil(whole.top()); radius > 0 && y < qCeil(arcTop); ++y)
+        row(y);
+    for (int y = qFloor(arcBottom); radius > 0 && y < qFloor(whole.bottom()); ++y)
+        row(y);
     return cover;
 }
 
@@ -1428,6 +1442,9 @@ QStringList ScreenHarness::contrastFaults()
         return alpha >= 0.2 && alpha < 1 && seen.width() * seen.height() >= 0.5 * windowArea.width() * windowArea.height();
     };
     QList<const QQuickItem *> scrims;
+    // Translucent fills (a popover's shadow, a tint): one drawn over a text tints its glyphs as it
+    // tints what lies behind them.
+    QList<const QQuickItem *> veils;
     {
         QList<QQuickItem *> all{m_window->contentItem()};
         while (!all.isEmpty()) {
@@ -1436,10 +1453,15 @@ QStringList ScreenHarness::contrastFaults()
             modalShown = modalShown
                          || (item->inherits("QQuickPopupItem") && item->isVisible() && item->parent()
                              && item->parent()->property("modal").toBool() && item->parent()->property("dim").toBool());
-            if (QRegion cover = opaqueCover(item); !cover.isEmpty())
-                covers.emplace_back(item, std::move(cover));
-            else if (isScrim(item))
+            if (isScrim(item))
                 scrims << item;
+            // A toast of half opacity or more hides the text under it from reading as well: it
+            // shows through more faintly than under its own half.
+            else if (QRegion cover = opaqueCover(item, 0.5); !cover.isEmpty())
+                covers.emplace_back(item, std::move(cover));
+            else if (item->inherits("QQuickRectangle") && shownOnScreen(item)
+                     && item->property("color").value<QColor>().alpha() > 0)
+                veils << item;
         }
     }
     // The window's picture draws its child windows (a popover of its own) over it.
@@ -1536,37 +1558,57 @@ QStringList ScreenHarness::contrastFaults()
         if (!entry.item)
             continue;
         const double opacity = effectiveOpacity(entry.item);
-        // The ground each picture gives: what lies behind, or the text's outline drawn over it.
-        QList<QColor> grounds;
+        bool told = false;
         for (const QImage &picture : behind) {
             const std::optional<QColor> background = commonColour(picture, entry.seen & picture.rect());
             if (!background)
                 continue;
+            // A pixel that shows the colour behind: the fills over it there tint the glyphs too.
+            QPointF behindAt = QRectF(entry.seen.boundingRect()).center();
+            [&] {
+                for (const QRect &rect : entry.seen & picture.rect())
+                    for (int y = rect.top(); y <= rect.bottom(); ++y)
+                        for (int x = rect.left(); x <= rect.right(); ++x)
+                            if ((picture.pixel(x, y) | 0xFF000000u) == background->rgb()) {
+                                behindAt = QPointF(x + 0.5, y + 0.5);
+                                return;
+                            }
+            }();
+            const QPointF behindPoint = behindAt / ratio;
+            // The ground the picture gives: what lies behind, or the text's outline drawn over it.
+            QList<QColor> grounds;
             const QList<QColor> outlines = edges.outlines.value(entry.item.data());
             if (outlines.isEmpty())
                 grounds << *background;
             for (const QColor &outline : outlines)
                 grounds << over(outline, outline.alphaF() * opacity, *background);
-        }
-        bool told = false;
-        for (const QColor &background : grounds) {
-            for (const QColor &declared : textColours(entry.item, entry.text)) {
-                // A clear text draws nothing (a field whose dots another item draws).
-                if (declared.alpha() == 0)
-                    continue;
-                const double alpha = declared.alphaF() * opacity;
-                const QColor drawn = over(declared, alpha, background);
-                const double measured = contrast(drawn, background);
-                if (measured < 4.5) {
-                    const QString colour = alpha < 1 ? QStringLiteral("%1 at %2 % (%3)")
-                                                           .arg(declared.name(), QString::number(qRound(alpha * 100)), drawn.name())
-                                                     : declared.name();
-                    faults << QStringLiteral("low contrast: %1 \"%2\", %3 on %4 at %5:1")
-                                  .arg(describe(entry.item), entry.text.left(40), colour, background.name(),
-                                       QString::number(std::floor(measured * 100) / 100, 'f', 2));
-                    told = true;
-                    break;
+            for (const QColor &ground : grounds) {
+                for (const QColor &declared : textColours(entry.item, entry.text)) {
+                    // A clear text draws nothing (a field whose dots another item draws).
+                    if (declared.alpha() == 0)
+                        continue;
+                    const double alpha = declared.alphaF() * opacity;
+                    QColor drawn = over(declared, alpha, ground);
+                    for (const QQuickItem *veil : veils) {
+                        if (!drawnAbove(veil, entry.item) || !seenPlace(veil).contains(behindPoint))
+                            continue;
+                        const QColor tint = veil->property("color").value<QColor>();
+                        drawn = over(tint, tint.alphaF() * effectiveOpacity(veil), drawn);
+                    }
+                    const double measured = contrast(drawn, ground);
+                    if (measured < 4.5) {
+                        const QString colour = alpha < 1 ? QStringLiteral("%1 at %2 % (%3)")
+                                                               .arg(declared.name(), QString::number(qRound(alpha * 100)), drawn.name())
+                                                         : declared.name();
+                        faults << QStringLiteral("low contrast: %1 \"%2\", %3 on %4 at %5:1")
+                                      .arg(describe(entry.item), entry.text.left(40), colour, ground.name(),
+                                           QString::number(std::floor(measured * 100) / 100, 'f', 2));
+                        told = true;
+                        break;
+                    }
                 }
+                if (told)
+                    break;
             }
             if (told)
                 break;

@@ -157,7 +157,9 @@ public:
     // and a field's typed text; each colour it is drawn in counts (its own, at its opacity, and in
     // styled text its links' and markup's). What lies behind is read from the window drawn with
     // every text hidden: the colour most pixels of the text's box show there, as far as items
-    // that clip let it be seen and an opaque item drawn over it does not cover it. Texts of
+    // that clip let it be seen and an item drawn over it does not cover it (a rectangle of half
+    // opacity or more, a toast, within its rounded corners); a translucent fill drawn over a pixel
+    // that shows that colour (a popover's shadow) tints the glyphs as well. Texts of
     // disabled controls, dividers drawn as a character ("|"), and texts under a modal popup's
     // dimming (or an in-window prompt's, a translucent rectangle over half the window or more)
     // are left out. The sweep runs it in every variant; no list lets such a fault stay.

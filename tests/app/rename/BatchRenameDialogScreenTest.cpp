@@ -113,7 +113,8 @@ TEST_F(BatchRenameDialogScreenTest, PreviewRowsMarkTheChangeAndOfferTheirButtons
     QQuickItem *first = row("file2.txt");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(inside(first, "newName")->property("text").toString(),
-              "<b><font color=\"#ff3b30\">doc-</font></b>2.txt");
+              "<b><font color=\"#cc0b00\">doc-</font></b>2.txt")
+        << "the reading red of the light scheme";
     EXPECT_EQ(inside(row("<b>x</b>.txt"), "oldName")->property("text").toString(), "<b>x</b>.txt")
         << "a name shows as it is";
     EXPECT_TRUE(h->require("renameButton")->isEnabled());
@@ -121,8 +122,17 @@ TEST_F(BatchRenameDialogScreenTest, PreviewRowsMarkTheChangeAndOfferTheirButtons
     model->toggleIgnored(kFile10);
     model->commitManualEdit(kFile1Upper, "typed");
     h->settle();
-    EXPECT_DOUBLE_EQ(row("file10.txt")->opacity(), 0.5);
-    EXPECT_DOUBLE_EQ(row("File1.txt")->opacity(), 1.0) << "a typed row stays whole";
+    EXPECT_TRUE(row("file10.txt")->property("dimmed").toBool());
+    EXPECT_FALSE(row("File1.txt")->property("dimmed").toBool()) << "a typed row stays whole";
+    // The left-out row is dimmed by a lighter grey, the changed parts marked in the scheme's
+    // reading red: every text of the preview reads at 4.5 : 1 in both schemes.
+    for (const quorvel::ColorScheme scheme : {quorvel::ColorScheme::light, quorvel::ColorScheme::dark}) {
+        h->setScheme(scheme);
+        EXPECT_EQ(h->contrastFaults(), QStringList()) << (scheme == quorvel::ColorScheme::dark ? "dark" : "light");
+    }
+    EXPECT_EQ(inside(first, "newName")->property("text").toString(),
+              "<b><font color=\"#ff7d75\">doc-</font></b>2.txt");
+    h->setScheme(quorvel::ColorScheme::light);
 
     EXPECT_FALSE(buttonShown(first, "ignoreButton"));
     h->hover(first);

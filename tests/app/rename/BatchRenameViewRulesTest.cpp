@@ -80,8 +80,8 @@ TEST(BatchRenamePreviewText, TheChangedPartIsWhatWasInsertedOrReplaced)
         EXPECT_EQ(parts.changed, QString::fromUtf8(c.changed)) << c.before << " → " << c.after;
         EXPECT_EQ(parts.tail, QString::fromUtf8(c.tail)) << c.before << " → " << c.after;
     }
-    EXPECT_EQ(BatchRenameRowsModel::highlightedText("x.txt", "<b>x</b>  .txt"),
-              "<b><font color=\"#ff3b30\">&lt;b&gt;x&lt;/b&gt;&nbsp;&nbsp;</font></b>.txt")
+    EXPECT_EQ(BatchRenameRowsModel::highlightedText("x.txt", "<b>x</b>  .txt", QColor(0xCC0B00)),
+              "<b><font color=\"#cc0b00\">&lt;b&gt;x&lt;/b&gt;&nbsp;&nbsp;</font></b>.txt")
         << "a name is text, never markup";
 }
 

@@ -184,6 +184,17 @@ TEST_F(ShareListViewTest, TheBatchBarSplitsItsOperationsByWidth)
     EXPECT_TRUE(batchTitles(page.batchMenu()).isEmpty()) << "1180 points hold them all";
     awaitBatchBar();
     h().writeVariants(QStringLiteral("ShareList-batch-wide"));
+    // Over the bar's hover fill a title takes a shade that reads on it, in dark as in light.
+    for (const quorvel::ColorScheme scheme : {quorvel::ColorScheme::dark, quorvel::ColorScheme::light}) {
+        h().setScheme(scheme);
+        for (const QString &title : {QStringLiteral("复制链接"), QStringLiteral("取消分享")}) {
+            QQuickItem *button = named(title);
+            ASSERT_TRUE(button) << qPrintable(title);
+            h().hover(button);
+            EXPECT_EQ(h().contrastFaults().filter(QStringLiteral("sharelist/")), QStringList()) << qPrintable(title);
+        }
+    }
+    h().unhover();
 
     show({700, 640});
     m_model->setSelection({codes[1], codes[18]});
@@ -196,6 +207,9 @@ TEST_F(ShareListViewTest, TheBatchBarSplitsItsOperationsByWidth)
     h().click(h().require(QStringLiteral("batchMore")));
     h().settle();
     EXPECT_TRUE(h().object(QStringLiteral("batchMoreMenu"))->property("opened").toBool());
+    h().setScheme(quorvel::ColorScheme::dark);
+    EXPECT_EQ(h().contrastFaults().filter(QStringLiteral("batchMore")), QStringList()) << "hovered, in dark";
+    h().setScheme(quorvel::ColorScheme::light);
     h().writeVariants(QStringLiteral("ShareList-batch-narrow"), [&] {
         if (!h().object(QStringLiteral("batchMoreMenu"))->property("opened").toBool())
             h().click(h().require(QStringLiteral("batchMore")));
