@@ -41,6 +41,10 @@ typedef struct FFOpenOptions {
     int32_t force_software_decode; /* never use hardware decoding */
     int32_t use_multiple_requests; /* "multiple_requests" instead of "reconnect_streamed" (not for playlists) */
     int64_t rw_timeout;            /* network timeout in microseconds; <= 0: FFmpeg's default */
+    int32_t defer_reader;          /* with threaded: the reader thread starts at ffcore_start_reading,
+                                    * not in the open. The reader holds the demuxer while it waits on
+                                    * the network, so what the caller reads of the medium (its tracks,
+                                    * chapters, duration) is read before, never behind a stalled read */
 } FFOpenOptions;
 
 /* Called on the reader thread with a reason ("premature_eof" or "read_error"); returns a
@@ -162,6 +166,8 @@ void ffcore_set_video_packet_callback(FFSession *s, FFVideoPacketCallback cb, vo
 /* NULL or "" clears the cookie. A value holding CR or LF is refused (the old one stays). */
 void ffcore_set_cookie(FFSession *s, const char *cookie);
 int ffcore_open(FFSession *s, const char *url, const FFOpenOptions *options);
+/* Starts the reader thread an open with defer_reader left waiting; nothing otherwise. */
+void ffcore_start_reading(FFSession *s);
 void ffcore_abort(FFSession *s);
 void ffcore_clear_abort(FFSession *s);
 int ffcore_is_eagain(int code);

@@ -135,6 +135,7 @@ void FFPlaybackSession::runOpen(const QString &url, const std::optional<QString>
     options.referer = referer ? ref.constData() : nullptr;
     options.start_at = startAt;
     options.threaded = 1;
+    options.defer_reader = 1;
     options.rw_timeout = readTimeout.count();
     options.is_iso = discISO ? 1 : 0;
     options.prefer_sacd = preferSACD ? 1 : 0;
@@ -200,6 +201,9 @@ void FFPlaybackSession::runOpen(const QString &url, const std::optional<QString>
 
     QStringList audioTitles;
     readTrackLists(audioTitles);
+    // Only now does the reader run: it holds the demuxer while a stalled network read waits
+    // (up to the read timeout), and the reads above would wait behind it.
+    ffcore_start_reading(m_core);
 
     if (!hasVideo && rate == 0) {
         // Nothing that can be played (an audio stream whose buffer could not be had).

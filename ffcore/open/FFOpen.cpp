@@ -254,8 +254,12 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
     }
     s->phase_marks.store(1);
     ffcore_phase("core opened");
-    if (o && o->threaded && !(s->sacd_io.active && s->sacd_io.dst))
-        ffcore_start_reader(s);
+    if (o && o->threaded && !(s->sacd_io.active && s->sacd_io.dst)) {
+        if (o->defer_reader)
+            s->reader_deferred = 1;
+        else
+            ffcore_start_reader(s);
+    }
     return 0;
 }
 
@@ -362,6 +366,7 @@ extern "C" int ffcore_open(FFSession *s, const char *url, const FFOpenOptions *o
     ffcore_close(s);
     s->last_error[0] = '\0';
     s->bytes_read.store(0);
+    s->reader_deferred = 0;
 
     // Header values go into HTTP requests verbatim; a line break would add headers of its own.
     if (o && (!ffcore_header_value_ok(o->user_agent) || !ffcore_header_value_ok(o->cookie)
@@ -403,4 +408,13 @@ extern "C" int ffcore_open(FFSession *s, const char *url, const FFOpenOptions *o
     if (r < 0)
         return r;
     return afterOpen(s, o);
+}
+
+extern "C" void ffcore_start_reading(FFSession *s)
+{
+    if (!s || !s->reader_deferred)
+        return;
+    s->reader_deferred = 0;
+    if (s->fmt)
+        ffcore_start_reader(s);
 }

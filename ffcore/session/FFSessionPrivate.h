@@ -92,6 +92,7 @@ struct FFSession {
     int32_t last_frame_hw = 0;
     std::thread reader_thread;
     int32_t reader_running = 0;
+    int32_t reader_deferred = 0; // opened with defer_reader: ffcore_start_reading starts it
     std::mutex queue_lock, demux_lock;
     std::condition_variable queue_cond;
     std::atomic<int32_t> abort{0}, stop{0}, generation{0};

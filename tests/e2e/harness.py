@@ -197,10 +197,9 @@ class Control:
         x, y, width, height = self.accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         return x + width // 2, y + height // 2
 
-    def press(self):
-        """A left click at the control's centre, as a person's."""
-        # A window still being laid out (a slow start) moves its controls: click only where
-        # the control has stayed for a moment.
+    def settled_centre(self):
+        """The centre once the control has stayed there for a moment: a window still being laid
+        out (a slow start, a list filling in) moves its controls."""
         x, y = self.centre()
         deadline = time.monotonic() + 5
         while time.monotonic() < deadline:
@@ -209,6 +208,11 @@ class Control:
             if settled == (x, y):
                 break
             x, y = settled
+        return x, y
+
+    def press(self):
+        """A left click at the control's centre, as a person's."""
+        x, y = self.settled_centre()
         # No --sync: it waits for a motion that never comes when the pointer is already there.
         self._session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "1")
 
@@ -429,7 +433,7 @@ class Session:
         return found[0]
 
     def double_click(self, control):
-        x, y = control.centre()
+        x, y = control.settled_centre()
         self.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
 
     def open_row(self, name, opened, attempts=3):
@@ -438,12 +442,24 @@ class Session:
         self.open_row_of_role("table row", name, opened, attempts)
 
     def open_row_of_role(self, role, name, opened, attempts=3):
-        """Double-clicks the control of that role and name until `opened()` holds."""
+        """Double-clicks the control of that role and name until `opened()` holds. Only a double
+        click that opened nothing is repeated: once the program has mapped a new window (a
+        viewer, however long it then takes to show what `opened` looks for), another double
+        click would land on that window (on a player's picture it toggles full screen), so the
+        wait for `opened` goes on instead."""
         for _ in range(attempts):
+            before = self._mapped_windows()
             self.double_click(self.find(role, name))
             if _wait(opened, 5):
                 return
+            if self._mapped_windows() - before:
+                if _wait(opened, DEFAULT_TIMEOUT):
+                    return
+                break
         self.fail("the %s %r did not open" % (role, name))
+
+    def _mapped_windows(self):
+        return {window for window, _, mapped in self.x_windows() if mapped}
 
     def open_folder(self, name, attempts=3):
         """Opens a folder row: the pane has left it once its row is gone."""

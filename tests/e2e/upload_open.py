@@ -58,6 +58,20 @@ def _footer(session):
     return any(FOOTER.match(label.name or "") for label in session.find_all("label"))
 
 
+def _played(session):
+    """The clip plays or has played: its pause button shows, or its position has left the start."""
+    if session.find_all("push button", "暂停 (空格)"):
+        return True
+    for slider in session.find_all("slider", "播放进度"):
+        try:
+            if slider.accessible.queryValue().currentValue > 0:
+                return True
+        except Exception:
+            # A slider without a value (or one gone while it was read): not moved.
+            continue
+    return False
+
+
 def _close_by_escape(session, still_open, what, presses=1):
     """Escape until the viewer is gone: one press a layer (a panel over the viewer takes one)."""
     for press in range(presses):
@@ -77,9 +91,13 @@ def test_an_uploaded_video_book_and_photo_open_as_themselves(session):
     picks = _upload(session)
 
     # The video plays from the bytes uploaded: the player reads them at the file's own address.
-    session.open_row(VIDEO, lambda: session.find_all("push button", "暂停 (空格)"))
+    # Its window is what opens; playing is a state of four seconds that a slow read of the
+    # tree can miss, while the position it leaves behind stays.
+    session.open_row(VIDEO, lambda: session.find_all("push button", "小窗播放"))
     if not wait_for(lambda: _requested(session, "/__upload/%s" % picks[VIDEO]), timeout=20):
         session.fail("the player did not read the uploaded video")
+    if not wait_for(lambda: _played(session), timeout=30):
+        session.fail("the uploaded video does not play")
     _close_by_escape(session, lambda: session.find_all("push button", "小窗播放"), "video player")
 
     # The book, whose derived bytes no reader could read, shows its pages.

@@ -208,7 +208,9 @@ TEST_F(FileListingTest, AnswerEdgeCases)
 }
 
 // A page holds what was asked for: more entries are cut, and an answer far past what a page
-// could weigh is refused before it is read (200,000 entries would otherwise take gigabytes).
+// could weigh is refused before it is decoded (200,000 entries would otherwise take gigabytes).
+// Twice that weight shows the refusal: an answer of 200,000 entries itself spent most of half a
+// minute of a loaded machine building, checking and sending its 20 MB, for nothing more.
 TEST_F(FileListingTest, APageAnswerIsBoundedByThePageAskedFor)
 {
     const auto answerOf = [](int entries) {
@@ -227,7 +229,8 @@ TEST_F(FileListingTest, APageAnswerIsBoundedByThePageAskedFor)
     EXPECT_EQ(cut.items.first().name, QStringLiteral("f0.txt"));
     EXPECT_EQ(cut.totalCount, 1'000'000'000'000'000) << "the count is held in 64 bits";
 
-    script("/files", answerOf(200'000));
+    // About 2.5 MB for a page of 20 (the bound is near 1.2 MB).
+    script("/files", answerOf(25'000));
     const auto error =
         failure<APIError>(m_files->listDirectory(kDocuments, 0, 20, {}, FileTypeFilter::all, {}, false, true, false, 0, false));
     ASSERT_TRUE(error.has_value());

@@ -512,13 +512,15 @@ TEST(FFmpegPlayerEngine, BufferingTargetsGrowWithRecentPeriods)
 
 TEST(FFmpegPlayerEngine, AStalledStreamIsSoughtAfterTwentySecondsOfNoMovement)
 {
-    // A network that brings the first 30000 bytes slowly, then nothing more; the next request
-    // is answered whole.
+    // A network that brings the first 30000 bytes, then nothing more; the next request is
+    // answered whole. The reader reaches the stall at once and waits there on the network: the
+    // open still ends, its tracks read before the reader ran (read behind it, they waited the
+    // whole read timeout).
     auto &service = quorvel::test::StandInService::shared();
     service.reset();
     EngineHarness h;
     h.engine->play();
-    h.engine->open(service.httpUrl(QStringLiteral("/__media/long.mp4?rate=40000&stall_at=30000")).toString(), {}, 0);
+    h.engine->open(service.httpUrl(QStringLiteral("/__media/long.mp4?stall_at=30000")).toString(), {}, 0);
     ASSERT_TRUE(h.waitFor(Kind::playing));
     for (int i = 0; i < 40 && h.engine->state().kind != Kind::buffering; ++i)
         h.tick();
