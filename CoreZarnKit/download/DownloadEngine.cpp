@@ -66,6 +66,8 @@ void DownloadEngine::shutdown()
 QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
 {
     TransferStore::LoadResult loaded = m_book.store().load();
+    for (const DownloadTaskState &counts : std::as_const(loaded.syncedCounts))
+        m_book.partSyncs().seed(counts);
     if (loaded.interruptedFolderPreparations.isEmpty())
         return loaded.tasks;
     if (m_failureLogger) {
@@ -78,7 +80,7 @@ QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
             m_failureLogger->log(record, stamp);
         }
     }
-    m_book.store().scheduleSave(loaded.tasks);
+    m_book.store().scheduleSave(loaded.tasks, m_book.partSyncsShared());
     return loaded.tasks;
 }
 

@@ -93,6 +93,15 @@ public:
     // Hands over a snapshot of the whole list; returns at once.
     void scheduleSave(QList<Record> list) { scheduleSave(sourceOf(std::move(list))); }
     void scheduleSave(ListSource source) { State::schedule(m_state, std::move(source)); }
+    // The same hand-over for another thread, for as long as the store is there (after, it
+    // drops the list).
+    std::function<void(ListSource)> scheduler() const
+    {
+        return [weak = std::weak_ptr<State>(m_state)](ListSource source) {
+            if (const auto state = weak.lock())
+                State::schedule(state, std::move(source));
+        };
+    }
 
     // Hands the list over and finishes once it has been written (or its write has failed and
     // been logged), after any list handed over before.
