@@ -1,5 +1,6 @@
 #include "CoreZarnKit/download/TransferStore.h"
 
+#include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/download/DownloadSession.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
 
 namespace czk {
 
@@ -60,6 +63,11 @@ TransferStore::TransferStore(const QString &directory, QString bootId)
                          QStringLiteral("保存下载状态失败：%{public}s")}),
       m_bootId(std::move(bootId)), m_latest(std::make_shared<Latest>())
 {
+}
+
+TransferStore::~TransferStore()
+{
+    syncQueue().flush();
 }
 
 TransferStore::LoadResult TransferStore::load()
@@ -197,10 +205,18 @@ PartFileSyncs::Resets PartFileSyncs::resets() const
     return m_resets;
 }
 
-void PartFileSyncs::seed(const DownloadTaskState &syncedCounts)
+void PartFileSyncs::seed(const DownloadTaskState &task, const DownloadTaskState &syncedCounts)
 {
-    std::lock_guard lock(m_lock);
-    m_synced.insert(syncedCounts.id, Counts::of(syncedCounts));
+    {
+        std::lock_guard lock(m_lock);
+        m_synced.insert(syncedCounts.id, Counts::of(syncedCounts));
+    }
+    if (Counts::of(task) == Counts::of(syncedCounts))
+        return;
+    const QByteArray partial = QFile::encodeName(DownloadPaths::partialPath(task.destinationPath));
+    const int fd = ::open(partial.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0)
+        note(task.id, std::make_shared<DownloadPartWriter>(fd));
 }
 
 bool PartFileSyncs::syncNoted()
@@ -309,25 +325,27 @@ DownloadTaskState PartFileSyncs::recordOf(const DownloadTaskState &task, const Q
         if (const auto found = m_synced.constFind(task.id); found != m_synced.constEnd())
             synced = *found;
     }
-    // The synced counts hold for this file and plan only: the same task at the same path, the
-    // same ranges, none past what it counts.
-    bool samePlan = synced && synced->addedAt == task.addedAt && synced->destinationPath == task.destinationPath
-        && synced->segments.size() == segments.size() && synced->receivedBytes <= task.receivedBytes;
-    for (qsizetype i = 0; samePlan && i < segments.size(); ++i) {
-        const DownloadSegment &a = synced->segments[i];
-        const DownloadSegment &b = segments[i];
-        samePlan = a.index == b.index && a.start == b.start && a.end == b.end && a.received <= b.received;
-    }
-    if (samePlan && synced->receivedBytes == task.receivedBytes && synced->segments == segments)
+    if (synced && Counts::of(task) == *synced)
         return record;
+    // The synced counts hold for this file only (the same task at the same path), and a
+    // segment's for a segment of the same place: its first bytes were synced whatever its end
+    // is now.
+    const bool sameFile = synced && synced->addedAt == task.addedAt && synced->destinationPath == task.destinationPath;
     DownloadSyncedProgress progress;
     progress.bootId = bootId;
-    if (samePlan) {
-        progress.receivedBytes = synced->receivedBytes;
-        for (const DownloadSegment &segment : synced->segments)
-            progress.segmentReceived << segment.received;
-    } else {
-        progress.segmentReceived = QList<qint64>(segments.size(), 0);
+    if (sameFile && segments.isEmpty() && synced->segments.isEmpty())
+        progress.receivedBytes = std::min(synced->receivedBytes, task.receivedBytes);
+    for (const DownloadSegment &segment : segments) {
+        qint64 bytes = 0;
+        if (sameFile) {
+            const auto before = std::find_if(synced->segments.cbegin(), synced->segments.cend(), [&](const DownloadSegment &s) {
+                return s.index == segment.index && s.start == segment.start;
+            });
+            if (before != synced->segments.cend())
+                bytes = std::clamp<qint64>(before->received, 0, segment.received);
+        }
+        progress.segmentReceived << bytes;
+        progress.receivedBytes += bytes;
     }
     record.synced = progress;
     return record;

@@ -45,8 +45,10 @@ public:
     // Another user's list: nothing counts as synced any more.
     void forgetAll();
     Resets resets() const;
-    // A loaded record: its counts, or the synced ones it kept beside, are on the disk.
-    void seed(const DownloadTaskState &syncedCounts);
+    // A loaded task and the counts of it on the disk (TransferStore::LoadResult). When it
+    // counts more (an earlier run on this boot ended before its sync), its partial file is
+    // noted: the next sync covers those bytes too.
+    void seed(const DownloadTaskState &task, const DownloadTaskState &syncedCounts);
 
     // Syncs every noted file on the caller's thread; the counts of `tasks` are synced then.
     void syncNow(const QList<DownloadTaskState> &tasks, const Resets &resets);
@@ -113,7 +115,8 @@ public:
         // Copies of the folder placeholders whose enumeration the last run cut short (now
         // failed with "文件列表计算中断").
         QList<DownloadTaskState> interruptedFolderPreparations;
-        // Per task with progress, the counts on the disk (for PartFileSyncs::seed).
+        // Per task with progress (in the order of `tasks`), the counts on the disk (for
+        // PartFileSyncs::seed).
         QList<DownloadTaskState> syncedCounts;
     };
 
@@ -123,6 +126,10 @@ public:
     // Creates the directory (a failure shows at the first database operation). `bootId` is
     // the boot a loaded record's unsynced counts must come from to be kept.
     explicit TransferStore(const QString &directory, QString bootId = systemBootId());
+    // Waits for the syncs under way, so that the lists they write again reach the file.
+    ~TransferStore();
+    TransferStore(const TransferStore &) = delete;
+    TransferStore &operator=(const TransferStore &) = delete;
 
     const QString &directory() const { return m_core.directory(); }
     const QString &databasePath() const { return m_core.databasePath(); }
