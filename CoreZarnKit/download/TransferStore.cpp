@@ -5,13 +5,16 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace czk {
 
@@ -28,6 +31,27 @@ platform::SerialQueue &syncQueue()
 {
     static platform::SerialQueue queue(QStringLiteral("quorvel.transfer.partsync"));
     return queue;
+}
+
+// The store's commits reach its log at once, which a killed program keeps; the log is synced
+// on the sync thread after, so a sync that is slow on a busy disk holds up no save. Commits
+// that come while one waits share its sync.
+std::function<void()> logSyncAfterCommits(const QString &logPath)
+{
+    auto waiting = std::make_shared<std::atomic<bool>>(false);
+    return [waiting, path = QFile::encodeName(logPath)] {
+        if (waiting->exchange(true))
+            return;
+        syncQueue().async([waiting, path] {
+            waiting->store(false);
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                return;
+            if (::fdatasync(fd) != 0)
+                KitLog::downloadStore().error(QStringLiteral("同步下载状态失败：%{public}s"), QString::fromLocal8Bit(std::strerror(errno)));
+            ::close(fd);
+        });
+    };
 }
 
 bool hasProgress(const DownloadTaskState &task)
@@ -56,11 +80,13 @@ struct TransferStore::Latest {
 
 const TaskStoreNames TransferStore::kNames{QStringLiteral("downloads.sqlite3"), QStringLiteral("downloads.json"),
                                            QStringLiteral("download_tasks"), QStringLiteral("download_meta"),
-                                           /*fullRewriteEmptiesTable=*/true, /*orderStepErrorFailsRead=*/true};
+                                           /*fullRewriteEmptiesTable=*/true, /*orderStepErrorFailsRead=*/true,
+                                           /*syncEveryCommit=*/false};
 
 TransferStore::TransferStore(const QString &directory, QString bootId)
     : m_core(directory, {kNames, &storeQueue(), KitLog::downloadStore(), QStringLiteral("读取下载状态失败：%{public}s"),
-                         QStringLiteral("保存下载状态失败：%{public}s")}),
+                         QStringLiteral("保存下载状态失败：%{public}s"),
+                         logSyncAfterCommits(QDir(directory).filePath(kNames.databaseFile) + QStringLiteral("-wal"))}),
       m_bootId(std::move(bootId)), m_latest(std::make_shared<Latest>())
 {
 }

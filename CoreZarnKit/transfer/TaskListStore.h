@@ -52,6 +52,8 @@ public:
         // Logged with the error's text for a failed disk read and a failed write.
         QString readFailedMessage;
         QString saveFailedMessage;
+        // Run on the queue after every write that committed.
+        std::function<void()> committed;
     };
 
     TaskListStore(const QString &directory, Config config) : m_state(std::make_shared<State>(std::move(config)))
@@ -352,6 +354,8 @@ private:
                 setCache(list);
                 databaseReady = true;
                 deleteLegacyFiles();
+                if (config.committed)
+                    config.committed();
             } catch (const std::exception &e) {
                 config.log.error(config.saveFailedMessage, QString::fromUtf8(e.what()));
                 // Read again, and spare those rows again, at the next write.
