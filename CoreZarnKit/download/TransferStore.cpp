@@ -91,11 +91,6 @@ TransferStore::TransferStore(const QString &directory, QString bootId)
 {
 }
 
-TransferStore::~TransferStore()
-{
-    syncQueue().flush();
-}
-
 TransferStore::LoadResult TransferStore::load()
 {
     using Status = DownloadTaskState::Status;

@@ -126,8 +126,6 @@ public:
     // Creates the directory (a failure shows at the first database operation). `bootId` is
     // the boot a loaded record's unsynced counts must come from to be kept.
     explicit TransferStore(const QString &directory, QString bootId = systemBootId());
-    // Waits for the syncs under way, so that the lists they write again reach the file.
-    ~TransferStore();
     TransferStore(const TransferStore &) = delete;
     TransferStore &operator=(const TransferStore &) = delete;
 

@@ -70,6 +70,11 @@ public:
     // that came after would write into nothing.
     ~TaskListStore()
     {
+        if (m_state) {
+            // Lists handed over from another thread from now on are dropped.
+            std::lock_guard lock(m_state->closeLock);
+            m_state->closed = true;
+        }
         if (m_state && m_state->config.queue)
             m_state->config.queue->flush();
     }
@@ -100,7 +105,11 @@ public:
     std::function<void(ListSource)> scheduler() const
     {
         return [weak = std::weak_ptr<State>(m_state)](ListSource source) {
-            if (const auto state = weak.lock())
+            const auto state = weak.lock();
+            if (!state)
+                return;
+            std::lock_guard lock(state->closeLock);
+            if (!state->closed)
                 State::schedule(state, std::move(source));
         };
     }
@@ -132,6 +141,8 @@ private:
         QString databasePath;
         QString legacyPath;
 
+        std::mutex closeLock;
+        bool closed = false;
         std::mutex pendingLock;
         std::optional<ListSource> pendingSnapshot;
         bool writerScheduled = false;
