@@ -269,3 +269,25 @@ TEST_F(TransferStoreTest, UnsyncedBytesCountOnTheirBootOnlyAndASyncCoversThemUnl
     EXPECT_EQ(counts(loaded(QStringLiteral("boot-b")).tasks.value(0)), (QList<qint64>{1500, 800, 700}));
     EXPECT_EQ(counts(loaded(QStringLiteral("boot-b")).syncedCounts.value(0)), (QList<qint64>{1500, 800, 700}));
 }
+
+TEST_F(TransferStoreTest, BytesWhoseSyncFailedNeverCountAsOnTheDisk)
+{
+    const QString partial = path(QStringLiteral("failing.bin.part"));
+    const int fd = ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, QByteArray(500, 'x').constData(), 500, 0), 500);
+    auto syncs = std::make_shared<czk::PartFileSyncs>([](int) {
+        errno = EIO;
+        return -1;
+    });
+    DownloadTaskState t = task(QStringLiteral("failing"));
+    t.destinationPath = path(QStringLiteral("failing.bin"));
+    t.receivedBytes = 500;
+    t.segments = QList<czk::DownloadSegment>{{0, 0, 999, 500}};
+    const QString folder = path(QStringLiteral("store"));
+    TransferStore store(folder, QStringLiteral("boot-a"));
+    syncs->note(t.id, std::make_shared<czk::DownloadPartWriter>(fd));
+    platform::runSync(store.saveAndWait({t}, syncs));
+    EXPECT_EQ(TransferStore(folder, QStringLiteral("boot-a")).loadTasks().value(0).receivedBytes, 500);
+    EXPECT_EQ(TransferStore(folder, QStringLiteral("boot-b")).loadTasks().value(0).receivedBytes, 0);
+}
