@@ -66,6 +66,14 @@ void DownloadEngine::shutdown()
 QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
 {
     TransferStore::LoadResult loaded = m_book.store().load();
+    QHash<QString, qsizetype> positions;
+    positions.reserve(loaded.tasks.size());
+    for (qsizetype i = 0; i < loaded.tasks.size(); ++i)
+        positions.insert(loaded.tasks[i].id, i);
+    for (const DownloadTaskState &counts : std::as_const(loaded.syncedCounts)) {
+        if (const auto found = positions.constFind(counts.id); found != positions.constEnd())
+            m_book.partSyncs().seed(loaded.tasks[*found], counts);
+    }
     if (loaded.interruptedFolderPreparations.isEmpty())
         return loaded.tasks;
     if (m_failureLogger) {
@@ -78,7 +86,7 @@ QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
             m_failureLogger->log(record, stamp);
         }
     }
-    m_book.store().scheduleSave(loaded.tasks);
+    m_book.store().scheduleSave(loaded.tasks, m_book.partSyncsShared());
     return loaded.tasks;
 }
 

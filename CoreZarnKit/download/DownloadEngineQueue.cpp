@@ -98,6 +98,7 @@ void DownloadEngine::addFile(const QString &id, const QString &fileName, qint64 
     task.status = Status::waiting;
     task.destinationPath = DownloadPaths::join(destinationDirectory, fileName);
     // A new task never continues a partial file an earlier download left at the same path.
+    m_book.partSyncs().reset(id);
     removePartialFile(task.destinationPath);
     task.addedAt = now();
     task.groupId = groupId;
@@ -166,6 +167,7 @@ void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, const s
         task.totalBytes = request.fileSize;
         task.status = Status::waiting;
         task.destinationPath = DownloadPaths::join(request.destinationDirectory, request.fileName);
+        m_book.partSyncs().reset(task.id);
         removePartialFile(task.destinationPath);
         // One microsecond apart: the scheduler starts them in request order.
         task.addedAt = added.addingSeconds(static_cast<double>(created.size()) * 0.000001);
@@ -348,8 +350,10 @@ void DownloadEngine::remove(const QStringList &ids)
         m_speeds.resetTracking(id, true);
     }
     for (const DownloadTaskState &task : std::as_const(m_book.list())) {
-        if (wanted.contains(task.id) && task.status != Status::completed)
+        if (wanted.contains(task.id) && task.status != Status::completed) {
+            m_book.partSyncs().reset(task.id);
             removePartialFile(task.destinationPath);
+        }
     }
     m_book.list().removeIf([&](const DownloadTaskState &task) { return wanted.contains(task.id); });
     for (const QString &id : ids) {

@@ -462,6 +462,7 @@ void DownloadFailures::handleRangeNotSatisfiable(const QString &id, const QStrin
         return;
     m_engine.m_addresses.forgetAddress(id);
     m_engine.m_transfers.stopTransfers(id);
+    m_engine.m_book.partSyncs().reset(id);
     QFile::remove(partialPath);
     const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
     if (exhausted) {

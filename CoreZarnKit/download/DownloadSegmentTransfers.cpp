@@ -358,8 +358,12 @@ std::shared_ptr<DownloadPartWriter> DownloadSegmentTransfers::openWriter(const Q
     const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         throw std::system_error(errno, std::generic_category(), "open " + path.toStdString());
-    if (truncate && ::ftruncate(fd, 0) != 0) {
-        // Bytes past what is written again stay; the finished file is cut to its size.
+    if (truncate) {
+        if (const auto parsed = DownloadEngine::parseSegmentKey(key))
+            m_engine.m_book.partSyncs().reset(parsed->taskId);
+        if (::ftruncate(fd, 0) != 0) {
+            // Bytes past what is written again stay; the finished file is cut to its size.
+        }
     }
     auto writer = std::make_shared<DownloadPartWriter>(fd);
     m_writers.insert(key, writer);

@@ -367,6 +367,7 @@ void DownloadTaskBook::voidPendingSave()
 void DownloadTaskBook::replaceStore(const QString &directory)
 {
     m_store = std::make_unique<TransferStore>(directory);
+    m_partSyncs->forgetAll();
 }
 
 } // namespace czk

@@ -111,6 +111,7 @@ public:
     const QString &storeDirectory() const { return m_store->directory(); }
     // The partial files written since the last save, synced before the save records them.
     PartFileSyncs &partSyncs() { return *m_partSyncs; }
+    const std::shared_ptr<PartFileSyncs> &partSyncsShared() const { return m_partSyncs; }
     // The list handed to the store now.
     void saveNow() { m_store->scheduleSave(m_tasks, m_partSyncs); }
     // Finishes once the list is written.

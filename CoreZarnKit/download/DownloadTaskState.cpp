@@ -69,6 +69,14 @@ nlohmann::json DownloadTaskState::toJson() const
         json["startedAt"] = startedAt->seconds;
     if (completedAt)
         json["completedAt"] = completedAt->seconds;
+    if (synced) {
+        nlohmann::json received = nlohmann::json::array();
+        for (const qint64 bytes : synced->segmentReceived)
+            received.push_back(bytes);
+        json["synced"] = {{"bootId", toStd(synced->bootId)},
+                          {"receivedBytes", synced->receivedBytes},
+                          {"segments", std::move(received)}};
+    }
     return json;
 }
 
@@ -109,6 +117,28 @@ DownloadTaskState DownloadTaskState::decode(const nlohmann::json &value)
     };
     task.startedAt = optionalDate("startedAt");
     task.completedAt = optionalDate("completedAt");
+    if (const auto *synced = optionalMember(value, "synced")) {
+        // A part that does not read trusts nothing beyond the synced bytes it cannot tell:
+        // none, whatever boot starts next.
+        DownloadSyncedProgress progress;
+        try {
+            progress.bootId = requiredString(*synced, "bootId");
+            progress.receivedBytes = requiredInteger(*synced, "receivedBytes");
+            const auto *list = optionalMember(*synced, "segments");
+            if (list && !list->is_array())
+                throw JsonDecodingError("download task: \"synced\" segments are not a list");
+            if (list) {
+                for (const auto &bytes : *list) {
+                    if (!bytes.is_number_integer())
+                        throw JsonDecodingError("download task: \"synced\" segment is not a number");
+                    progress.segmentReceived << bytes.get<qint64>();
+                }
+            }
+        } catch (const std::exception &) {
+            progress = DownloadSyncedProgress();
+        }
+        task.synced = progress;
+    }
     return task;
 }
 

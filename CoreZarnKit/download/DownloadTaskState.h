@@ -14,6 +14,22 @@
 
 namespace czk {
 
+// The bytes of a task known to be on the disk, beside a record that counts more: what the
+// record counts past them was written to the partial file but no sync has covered it yet. A
+// start on the boot that wrote them keeps the record's counts (a program that ended abruptly
+// leaves its writes with the system); a start after another boot goes back to these (a
+// machine that went down may have lost the writes).
+struct DownloadSyncedProgress {
+    // The boot whose writes the record counts (the system's boot id).
+    QString bootId;
+    qint64 receivedBytes = 0;
+    // The synced bytes of each segment, in the order of the task's segments; a segment past
+    // the list has none.
+    QList<qint64> segmentReceived;
+
+    bool operator==(const DownloadSyncedProgress &) const = default;
+};
+
 // One download task as the download engine keeps it, publishes it and stores it: a single
 // cloud file, a member file of a folder download, a folder placeholder (while the folder's
 // file list is being enumerated) or a subtitle track of a video.
@@ -55,6 +71,9 @@ struct DownloadTaskState {
     // stored before they were kept, and for a task that never ran.
     std::optional<ReferenceDate> startedAt;
     std::optional<ReferenceDate> completedAt;
+    // Only in a stored record whose counts run ahead of the synced bytes (the store resolves
+    // it when it loads the record); never in the engine's list.
+    std::optional<DownloadSyncedProgress> synced;
 
     bool operator==(const DownloadTaskState &) const = default;
 

@@ -52,6 +52,8 @@ public:
         // Logged with the error's text for a failed disk read and a failed write.
         QString readFailedMessage;
         QString saveFailedMessage;
+        // Run on the queue after every write that committed.
+        std::function<void()> committed;
     };
 
     TaskListStore(const QString &directory, Config config) : m_state(std::make_shared<State>(std::move(config)))
@@ -68,6 +70,11 @@ public:
     // that came after would write into nothing.
     ~TaskListStore()
     {
+        if (m_state) {
+            // Lists handed over from another thread from now on are dropped.
+            std::lock_guard lock(m_state->closeLock);
+            m_state->closed = true;
+        }
         if (m_state && m_state->config.queue)
             m_state->config.queue->flush();
     }
@@ -93,6 +100,19 @@ public:
     // Hands over a snapshot of the whole list; returns at once.
     void scheduleSave(QList<Record> list) { scheduleSave(sourceOf(std::move(list))); }
     void scheduleSave(ListSource source) { State::schedule(m_state, std::move(source)); }
+    // The same hand-over for another thread, for as long as the store is there (after, it
+    // drops the list).
+    std::function<void(ListSource)> scheduler() const
+    {
+        return [weak = std::weak_ptr<State>(m_state)](ListSource source) {
+            const auto state = weak.lock();
+            if (!state)
+                return;
+            std::lock_guard lock(state->closeLock);
+            if (!state->closed)
+                State::schedule(state, std::move(source));
+        };
+    }
 
     // Hands the list over and finishes once it has been written (or its write has failed and
     // been logged), after any list handed over before.
@@ -121,6 +141,8 @@ private:
         QString databasePath;
         QString legacyPath;
 
+        std::mutex closeLock;
+        bool closed = false;
         std::mutex pendingLock;
         std::optional<ListSource> pendingSnapshot;
         bool writerScheduled = false;
@@ -343,6 +365,8 @@ private:
                 setCache(list);
                 databaseReady = true;
                 deleteLegacyFiles();
+                if (config.committed)
+                    config.committed();
             } catch (const std::exception &e) {
                 config.log.error(config.saveFailedMessage, QString::fromUtf8(e.what()));
                 // Read again, and spare those rows again, at the next write.

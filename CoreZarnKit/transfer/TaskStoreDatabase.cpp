@@ -46,7 +46,7 @@ public:
             // that ends waits for) is left to the log's own checkpoints.
             sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             execute("PRAGMA journal_mode=WAL");
-            execute("PRAGMA synchronous=FULL");
+            execute(names.syncEveryCommit ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
             execute("CREATE TABLE IF NOT EXISTS " + names.taskTable.toUtf8() + "(id TEXT PRIMARY KEY NOT NULL, payload BLOB NOT NULL)");
             execute("CREATE TABLE IF NOT EXISTS " + names.metaTable.toUtf8() + "(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)");
             m_identity = fileIdentity(m_path);

@@ -26,6 +26,10 @@ struct TaskStoreNames {
     // An error while stepping the "order" query fails the read (otherwise it reads as a
     // database that is not set up).
     bool orderStepErrorFailsRead = false;
+    // A commit returns once its log is on the disk. Otherwise it returns once the log has it
+    // (which a program that ends abruptly keeps), and the owner syncs the log after (a machine
+    // that goes down first may lose the last commits, never the database).
+    bool syncEveryCommit = true;
 };
 
 // A failure of a store's database: SQLite's message for the connection, or "无法打开数据库"

@@ -17,11 +17,12 @@ platform::SerialQueue &storeQueue()
 
 const TaskStoreNames UploadStore::kNames{QStringLiteral("uploads.sqlite3"), QStringLiteral("uploads.json"),
                                          QStringLiteral("upload_tasks"), QStringLiteral("upload_meta"),
-                                         /*fullRewriteEmptiesTable=*/false, /*orderStepErrorFailsRead=*/false};
+                                         /*fullRewriteEmptiesTable=*/false, /*orderStepErrorFailsRead=*/false,
+                                         /*syncEveryCommit=*/true};
 
 UploadStore::UploadStore(const QString &directory)
     : m_core(directory, {kNames, &storeQueue(), KitLog::uploadStore(), QStringLiteral("读取上传状态失败：%{public}s"),
-                         QStringLiteral("保存上传状态失败：%{public}s")})
+                         QStringLiteral("保存上传状态失败：%{public}s"), nullptr})
 {
 }
 

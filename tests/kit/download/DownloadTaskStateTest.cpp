@@ -43,6 +43,7 @@ DownloadTaskState fullRecord()
     task.needsNameResolution = true;
     task.expectedSHA1 = QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709");
     task.subtitleSource = czk::SubtitleDownloadSource{QStringLiteral("pcvideo"), track};
+    task.synced = czk::DownloadSyncedProgress{QStringLiteral("0f4e-boot"), 1000, {1000, 0}};
     return task;
 }
 
@@ -106,6 +107,20 @@ TEST(DownloadTaskState, RoundTripKeepsEveryField)
     DownloadTaskState changed = task;
     changed.segments->last().received += 1;
     EXPECT_NE(changed, task);
+}
+
+TEST(DownloadTaskState, ADamagedSyncedPartKeepsTheRecordAndTrustsNoUnsyncedByte)
+{
+    // Whatever boot reads it next, such a record goes back to nothing synced.
+    const std::string head = R"({"id":"a","fileName":"f","totalBytes":10,"receivedBytes":6,"status":"paused",
+        "destinationPath":"/d/f","addedAt":0,"segments":[{"index":0,"start":0,"end":9,"received":6}],"synced":)";
+    for (const char *synced : {R"("boot")", R"({"receivedBytes":6,"segments":[6]})", R"({"bootId":"b","receivedBytes":"6"})",
+                               R"({"bootId":"b","receivedBytes":6,"segments":{"0":6}})",
+                               R"({"bootId":"b","receivedBytes":6,"segments":[6.5]})"}) {
+        const auto task = DownloadTaskState::decode(nlohmann::json::parse(head + synced + "}"));
+        EXPECT_EQ(task.receivedBytes, 6) << synced;
+        EXPECT_EQ(task.synced, czk::DownloadSyncedProgress()) << synced;
+    }
 }
 
 TEST(DownloadTaskState, PlaceholderAndProgress)

@@ -6,6 +6,7 @@
 #include "CoreZarnKit/download/DownloadPaths.h"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 
 #include <gmock/gmock.h>
 
+#include <condition_variable>
 #include <iostream>
 #include <mutex>
 #include <random>
@@ -346,81 +348,88 @@ TEST_F(DownloadTransferTest, BytesKeepTheSaveIntervalWhenTheSaveTimerIsLate)
     m_engine->pause(r.name);
 }
 
-// What the store held when a save synced a file: the file's inode and the stored task's bytes
-// (-1 with no task stored).
-struct SyncSeen {
-    ino_t inode = 0;
-    qint64 storedBytes = -1;
+// A sync of the partial files that holds until the test lets it through.
+struct SyncGate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false;
+    int started = 0;
+
+    void letThrough()
+    {
+        std::lock_guard guard(lock);
+        open = true;
+        changed.notify_all();
+    }
+    int startedCount()
+    {
+        std::lock_guard guard(lock);
+        return started;
+    }
 };
 
-TEST_F(DownloadTransferTest, EverySaveSyncsThePartialFileBeforeItRecordsItsBytes)
+// The task record as the store's file holds it, its synced counts included.
+std::optional<DownloadTaskState> recordIn(const QString &storeFolder)
 {
-    // A power cut may take bytes the kernel still held: a save that records more bytes has
-    // synced the file after the last record and before its own.
-    const Resource r = resource(QStringLiteral("synced"), 4'000'000, 2'000'000);
-    const QString storeFolder = path(QStringLiteral("synced-store"));
-    const QString database = QDir(storeFolder).filePath(czk::TransferStore::kNames.databaseFile);
-    struct Log {
-        std::mutex lock;
-        std::vector<SyncSeen> seen;
-    };
-    auto log = std::make_shared<Log>();
+    const auto contents = czk::TaskStoreDatabase::read(QDir(storeFolder).filePath(czk::TransferStore::kNames.databaseFile),
+                                                       czk::TransferStore::kNames);
+    if (!contents || contents->payloads.isEmpty())
+        return std::nullopt;
+    return DownloadTaskState::decode(nlohmann::json::parse(contents->payloads.first().toStdString()));
+}
+
+TEST_F(DownloadTransferTest, ASaveRecordsTheBytesAtOnceWhileTheSyncIsSlowAndAnotherBootKeepsOnlySyncedOnes)
+{
+    // A sync on a busy disk can take seconds; the bytes it has not covered yet are still in
+    // the file after the program is killed, but not after the machine went down.
+    const Resource r = resource(QStringLiteral("slowsync"), 4'000'000, 2'000'000);
+    const QString storeFolder = path(QStringLiteral("slowsync-store"));
+    auto gate = std::make_shared<SyncGate>();
+    // However the test ends, the sync gets through before the engine and its store go.
+    const auto release = qScopeGuard([gate] { gate->letThrough(); });
     czk::DownloadEngineDefaults values = defaults();
-    values.syncPartFile = [log, database](int fd) {
-        SyncSeen seen;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0)
-            seen.inode = info.st_ino;
-        // On the store's thread, between the save's list and its write: the last record.
-        if (const auto contents = czk::TaskStoreDatabase::read(database, czk::TransferStore::kNames)) {
-            for (const QByteArray &payload : contents->payloads) {
-                const auto task = DownloadTaskState::decode(nlohmann::json::parse(payload.toStdString()));
-                seen.storedBytes = task.receivedBytes;
-            }
-        }
-        std::lock_guard lock(log->lock);
-        log->seen.push_back(seen);
+    values.syncPartFile = [gate](int fd) {
+        std::unique_lock guard(gate->lock);
+        ++gate->started;
+        gate->changed.wait(guard, [&] { return gate->open; });
         return ::fdatasync(fd);
     };
     m_engine = makeEngine(storeFolder, values);
     const QString id = add(r);
     const QString key = DownloadEngine::segmentKey(id, 0);
-    const QString file = QDir(folder()).filePath(QStringLiteral("synced.bin"));
     const auto live = [&] { return DownloadEngineProbe::liveReceived(*m_engine, key); };
-    const auto storedTask = [&] {
-        const auto tasks = readStore(storeFolder);
-        return tasks.isEmpty() ? std::optional<DownloadTaskState>() : tasks.first();
-    };
-    const auto syncs = [&] {
-        std::lock_guard lock(log->lock);
-        return log->seen;
-    };
-    ASSERT_TRUE(waitUntil([&] { return live() > 0; }));
-    struct stat partial {};
-    ASSERT_EQ(::stat(QFile::encodeName(DownloadPaths::partialPath(file)).constData(), &partial), 0);
-    // A sync of the file, after the first `from` syncs, that found these bytes stored.
-    const auto syncedAfter = [&](size_t from, qint64 stored) {
-        const auto seen = syncs();
-        return std::any_of(seen.begin() + qsizetype(std::min(from, seen.size())), seen.end(), [&](const SyncSeen &s) {
-            return s.inode == partial.st_ino && s.storedBytes == stored;
-        });
-    };
+    ASSERT_TRUE(waitUntil([&] { return live() >= 200'000; }));
+    const qint64 counted = live();
+    advance(1.0);
+    ASSERT_TRUE(waitUntil([&] { return gate->startedCount() > 0; }));
 
-    for (int second = 0; second < 2; ++second) {
-        const qint64 before = live();
-        ASSERT_TRUE(waitUntil([&] { return live() >= before + 200'000; }));
-        const auto last = storedTask();
-        const qint64 lastBytes = last ? last->receivedBytes : -1;
-        const size_t from = syncs().size();
-        advance(1.0);
-        const auto saved = storedTask();
-        ASSERT_TRUE(saved);
-        ASSERT_GT(saved->receivedBytes, lastBytes) << "save " << second;
-        EXPECT_TRUE(syncedAfter(from, lastBytes)) << "save " << second;
-    }
+    // The sync has not returned, the record is there: the counts with the bytes on the disk
+    // (none yet) and this boot beside.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto record = recordIn(storeFolder);
+        return record && record->receivedBytes >= counted;
+    }));
+    const auto record = recordIn(storeFolder);
+    ASSERT_TRUE(record->synced);
+    EXPECT_EQ(record->synced->bootId, czk::systemBootId());
+    EXPECT_FALSE(czk::systemBootId().isEmpty());
+    EXPECT_EQ(record->synced->receivedBytes, 0);
+    const auto loaded = [&](const QString &boot) { return czk::TransferStore(storeFolder, boot).load().tasks.value(0); };
+    EXPECT_EQ(loaded(czk::systemBootId()).receivedBytes, record->receivedBytes);
+    const DownloadTaskState afterCrash = loaded(QStringLiteral("another-boot"));
+    EXPECT_EQ(afterCrash.receivedBytes, 0);
+    ASSERT_TRUE(afterCrash.segments);
+    EXPECT_EQ(afterCrash.segments->value(0).received, 0);
 
+    // Once the sync is through, the record counts its bytes for every boot.
+    gate->letThrough();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto again = recordIn(storeFolder);
+        return again && !again->synced;
+    }));
+    EXPECT_GE(loaded(QStringLiteral("another-boot")).receivedBytes, record->receivedBytes);
     ASSERT_TRUE(waitFor(id, Status::completed));
-    EXPECT_EQ(fileSHA1(file), r.sha1);
+    EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("slowsync.bin"))), r.sha1);
 }
 
 TEST_F(DownloadTransferTest, AFinishedFileUnderItsFinalNameIsTakenWhenItsPartialFileIsGone)

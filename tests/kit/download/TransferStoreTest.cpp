@@ -1,16 +1,24 @@
 // The download task store on real SQLite files in a temporary folder.
 #include "CoreZarnKit/download/TransferStore.h"
+#include "CoreZarnKit/download/DownloadSession.h"
 #include "platform/async/RunSync.h"
 #include "platform/log/Logger.h"
 #include "tests/kit/transfer/TaskStoreProbe.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using czk::DownloadTaskState;
 using czk::TransferStore;
@@ -175,4 +183,111 @@ TEST_F(TransferStoreTest, AKilledProcessLeavesAWholeList)
     for (const auto &t : stored)
         EXPECT_EQ(t.receivedBytes, stored[0].receivedBytes);
     EXPECT_GE(stored[0].receivedBytes, 1);
+}
+
+TEST_F(TransferStoreTest, UnsyncedBytesCountOnTheirBootOnlyAndASyncCoversThemUnlessTheFileWasCut)
+{
+    // A partial file with two segments' bytes written, which only the page cache may hold.
+    const QString partial = path(QStringLiteral("cut.bin.part"));
+    const int fd = ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, QByteArray(2000, 'x').constData(), 2000, 0), 2000);
+    auto writer = std::make_shared<czk::DownloadPartWriter>(fd);
+
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool open = false;
+        int finished = 0;
+    };
+    auto gate = std::make_shared<Gate>();
+    const auto setOpen = [gate](bool open) {
+        std::lock_guard guard(gate->lock);
+        gate->open = open;
+        gate->changed.notify_all();
+    };
+    const auto release = qScopeGuard([&] { setOpen(true); });
+    auto syncs = std::make_shared<czk::PartFileSyncs>([gate](int file) {
+        std::unique_lock guard(gate->lock);
+        gate->changed.wait(guard, [&] { return gate->open; });
+        ++gate->finished;
+        return ::fdatasync(file);
+    });
+    const auto finished = [gate] {
+        std::lock_guard guard(gate->lock);
+        return gate->finished;
+    };
+
+    DownloadTaskState t = task(QStringLiteral("cut"));
+    t.destinationPath = path(QStringLiteral("cut.bin"));
+    t.receivedBytes = 1000;
+    t.segments = QList<czk::DownloadSegment>{{0, 0, 999, 600}, {1, 1000, 1999, 400}};
+    const QString folder = path(QStringLiteral("store"));
+    TransferStore store(folder, QStringLiteral("boot-a"));
+    const auto loaded = [&](const QString &boot) { return TransferStore(folder, boot).load(); };
+    const auto counts = [](const DownloadTaskState &s) {
+        QList<qint64> list{s.receivedBytes};
+        for (const auto &segment : s.segments.value_or(QList<czk::DownloadSegment>()))
+            list << segment.received;
+        return list;
+    };
+
+    // Written while the sync waits: this boot keeps the counts, another has nothing synced.
+    syncs->note(t.id, writer);
+    store.scheduleSave({t}, syncs);
+    EXPECT_EQ(counts(loaded(QStringLiteral("boot-a")).tasks.value(0)), (QList<qint64>{1000, 600, 400}));
+    EXPECT_EQ(counts(loaded(QStringLiteral("boot-b")).tasks.value(0)), (QList<qint64>{0, 0, 0}));
+    EXPECT_EQ(counts(loaded(QStringLiteral("boot-b")).syncedCounts.value(0)), (QList<qint64>{0, 0, 0}));
+
+    // Cut before that sync got through: it covers none of the counts it was asked for. (A
+    // sync of the caller's waits for the one under way to take its counts.)
+    syncs->reset(t.id);
+    setOpen(true);
+    for (int polls = 0; finished() < 1 && polls < 100'000; ++polls)
+        QThread::msleep(1);
+    ASSERT_EQ(finished(), 1);
+    syncs->syncNow({}, {});
+    setOpen(false);
+    syncs->note(t.id, writer);
+    store.scheduleSave({t}, syncs);
+    EXPECT_EQ(counts(loaded(QStringLiteral("boot-b")).tasks.value(0)), (QList<qint64>{0, 0, 0}));
+
+    // Once the sync of this save is through, every boot reads the counts.
+    setOpen(true);
+    QList<qint64> afterCrash;
+    for (int polls = 0; afterCrash != QList<qint64>{1000, 600, 400} && polls < 100'000; ++polls) {
+        QThread::msleep(1);
+        afterCrash = counts(loaded(QStringLiteral("boot-b")).tasks.value(0));
+    }
+    EXPECT_EQ(afterCrash, (QList<qint64>{1000, 600, 400}));
+
+    // More bytes, saved as a program that ends saves: synced before the record, for any boot.
+    t.receivedBytes = 1500;
+    t.segments = QList<czk::DownloadSegment>{{0, 0, 999, 800}, {1, 1000, 1999, 700}};
+    syncs->note(t.id, writer);
+    platform::runSync(store.saveAndWait({t}, syncs));
+    EXPECT_EQ(counts(loaded(QStringLiteral("boot-b")).tasks.value(0)), (QList<qint64>{1500, 800, 700}));
+    EXPECT_EQ(counts(loaded(QStringLiteral("boot-b")).syncedCounts.value(0)), (QList<qint64>{1500, 800, 700}));
+}
+
+TEST_F(TransferStoreTest, BytesWhoseSyncFailedNeverCountAsOnTheDisk)
+{
+    const QString partial = path(QStringLiteral("failing.bin.part"));
+    const int fd = ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, QByteArray(500, 'x').constData(), 500, 0), 500);
+    auto syncs = std::make_shared<czk::PartFileSyncs>([](int) {
+        errno = EIO;
+        return -1;
+    });
+    DownloadTaskState t = task(QStringLiteral("failing"));
+    t.destinationPath = path(QStringLiteral("failing.bin"));
+    t.receivedBytes = 500;
+    t.segments = QList<czk::DownloadSegment>{{0, 0, 999, 500}};
+    const QString folder = path(QStringLiteral("store"));
+    TransferStore store(folder, QStringLiteral("boot-a"));
+    syncs->note(t.id, std::make_shared<czk::DownloadPartWriter>(fd));
+    platform::runSync(store.saveAndWait({t}, syncs));
+    EXPECT_EQ(TransferStore(folder, QStringLiteral("boot-a")).loadTasks().value(0).receivedBytes, 500);
+    EXPECT_EQ(TransferStore(folder, QStringLiteral("boot-b")).loadTasks().value(0).receivedBytes, 0);
 }
