@@ -110,6 +110,10 @@ void QuorvelApp::shutdown()
     // list's refresh, the window's timers) resume in the settling below instead of staying
     // suspended to the end of the process.
     releaseWindowStates();
+    // The lock's idle ticks end here too: cancelled when the lock goes, after the settling, their
+    // wait would stay suspended to the end of the process.
+    if (m_lock)
+        m_lock->stopIdleMonitor();
     if (m_environment)
         m_environment->shutdown();
     // Cancelled waits and requests resume at later turns of the loop (a request's abort one
