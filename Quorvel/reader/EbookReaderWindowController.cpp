@@ -336,8 +336,12 @@ void EbookReaderWindowController::turn(bool forward)
 __attribute__((no_sanitize("vptr"))) bool EbookReaderWindowController::focusInside(const char *className) const
 {
     for (QQuickItem *item = m_window ? m_window->activeFocusItem() : nullptr; item; item = item->parentItem()) {
-        if (item->inherits(className))
-            return true;
+        // The class chain is read here rather than through QObject::inherits, whose inline body
+        // would make its call outside this function's exemption.
+        for (const QMetaObject *meta = item->metaObject(); meta; meta = meta->superClass()) {
+            if (qstrcmp(meta->className(), className) == 0)
+                return true;
+        }
     }
     return false;
 }
