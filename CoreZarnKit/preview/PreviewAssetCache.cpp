@@ -19,7 +19,6 @@
 #include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <QScopeGuard>
 #include <QThreadPool>
 
 #include <curl/curl.h>
@@ -28,8 +27,6 @@
 #include <atomic>
 #include <cerrno>
 #include <stdexcept>
-
-#include <openssl/crypto.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -419,10 +416,6 @@ QCoro::Task<void> PreviewAssetCache::stream(platform::Logger log, PreviewAssetSo
 
     co_await runOnThreadPool(
         [source = std::move(source), partial, progress = std::move(progress), token, offset, log]() {
-            // This pool thread's OpenSSL state (the random generators its TLS set-up made) goes back
-            // with the download, not at the thread's end, which may come after OpenSSL's clean-up
-            // at the process's exit.
-            const auto releaseThreadState = qScopeGuard([] { OPENSSL_thread_stop(); });
             static std::once_flag curlInit;
             std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 

@@ -8,10 +8,8 @@
 
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QScopeGuard>
 
 #include <curl/curl.h>
-#include <openssl/crypto.h>
 
 #include <cerrno>
 #include <cstring>
@@ -413,14 +411,7 @@ QCoro::Task<platform::HttpResponse> sendStorageRequest(platform::HttpRequest req
     std::exception_ptr failure;
     platform::HttpResponse response;
     try {
-        response = co_await runOnThreadPool([exchange] {
-            // OpenSSL keeps random generators for each thread that sets up TLS, and frees them as the
-            // thread ends; a pool thread ends after Qt's wait for it has returned, so a process that
-            // exits at once could run OpenSSL's clean-up first and lose them. Each request gives
-            // this thread's back when it is done (the next one on the thread makes them again).
-            const auto releaseThreadState = qScopeGuard([] { OPENSSL_thread_stop(); });
-            return perform(exchange);
-        });
+        response = co_await runOnThreadPool([exchange] { return perform(exchange); });
     } catch (...) {
         failure = std::current_exception();
     }
