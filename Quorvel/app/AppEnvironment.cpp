@@ -346,6 +346,9 @@ void AppEnvironment::shutdown()
     m_downloads->shutdown();
     if (m_pushConnection)
         m_pushConnection->stop();
+    // Its wait for the end of an upload burst resumes in the quit's settling, not never.
+    if (m_transferNotifier)
+        m_transferNotifier->shutdown();
     // Last, so that nothing cancelled above sends again: every request still in flight ends,
     // whatever token its caller gave it.
     m_apiClient->shutdown();

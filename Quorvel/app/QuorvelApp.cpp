@@ -106,10 +106,22 @@ void QuorvelApp::shutdown()
 {
     m_shutDown = true;
     m_delegate->shutdown();
+    // The sheets still open end with no answer: the coroutines that opened them (a batch rename's,
+    // for one) resume in the settling below as their frames are deleted, instead of waiting to
+    // the end of the process on a window that is never destroyed before it.
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        if (auto *host = quick ? quick->findChild<SheetHost *>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+            host->finishAll();
+    }
     // The windows' states go while the loop still turns: the waits they cancel as they go (a
     // list's refresh, the window's timers) resume in the settling below instead of staying
     // suspended to the end of the process.
     releaseWindowStates();
+    // The lock's idle ticks end here too: cancelled when the lock goes, after the settling, their
+    // wait would stay suspended to the end of the process.
+    if (m_lock)
+        m_lock->stopIdleMonitor();
     if (m_environment)
         m_environment->shutdown();
     // Cancelled waits and requests resume at later turns of the loop (a request's abort one

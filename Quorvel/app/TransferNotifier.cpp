@@ -20,6 +20,11 @@ TransferNotifier::~TransferNotifier()
     m_lifetime.cancel();
 }
 
+void TransferNotifier::shutdown()
+{
+    m_lifetime.cancel();
+}
+
 void TransferNotifier::post(const QString &title, const QString &body)
 {
     if (!m_defaults.boolValue(kNotifyDoneKey))

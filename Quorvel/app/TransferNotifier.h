@@ -45,6 +45,8 @@ public:
     void recordUploadCompletion(const QString &name);
     // Announces and forgets the uploads gathered so far.
     void flushUploadNotice();
+    // The program quits: the wait for the end of an upload burst ends now, announcing nothing.
+    void shutdown();
 
     bool didRequestAuthorization() const { return m_didRequestAuthorization; }
     qint64 pendingUploadCount() const { return m_pendingUploadCount; }

@@ -8,6 +8,8 @@
 #include <QQuickWindow>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -24,14 +26,25 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // Only the window's own press, not its copies to the items below.
-        if (event->type() == QEvent::KeyPress && qobject_cast<QWindow *>(watched)) {
+        if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            if (isSidebarShortcut(key->key(), key->modifiers())) {
+            if (isSidebarShortcut(key->key(), key->modifiers()) && isWindow(watched)) {
                 toggleMainSidebar(nullptr);
                 return true;
             }
         }
         return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // Every object's events pass here, Qt WebEngine's own items among them, whose classes carry no
+    // type information: the object is compared with the windows, never asked what it is (a call
+    // on it fails the sanitizer build's dynamic-type check as if it had been destroyed).
+    static bool isWindow(const QObject *watched)
+    {
+        const auto windows = QGuiApplication::allWindows();
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [watched](const QWindow *window) { return static_cast<const QObject *>(window) == watched; });
     }
 };
 

@@ -329,11 +329,19 @@ void EbookReaderWindowController::turn(bool forward)
         m_model->turnPage(forward);
 }
 
-bool EbookReaderWindowController::focusInside(const char *className) const
+// The focus can be on Qt WebEngine's own item inside the note editor's web view: the walk up from it
+// is sound (the items are alive, and AddressSanitizer checks every read of them), but their classes
+// are built without type information, which the sanitizer build's check of each call's dynamic type
+// cannot tell from a destroyed object. That one check is left out of this walk.
+__attribute__((no_sanitize("vptr"))) bool EbookReaderWindowController::focusInside(const char *className) const
 {
     for (QQuickItem *item = m_window ? m_window->activeFocusItem() : nullptr; item; item = item->parentItem()) {
-        if (item->inherits(className))
-            return true;
+        // The class chain is read here rather than through QObject::inherits, whose inline body
+        // would make its call outside this function's exemption.
+        for (const QMetaObject *meta = item->metaObject(); meta; meta = meta->superClass()) {
+            if (qstrcmp(meta->className(), className) == 0)
+                return true;
+        }
     }
     return false;
 }

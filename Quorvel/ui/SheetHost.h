@@ -107,6 +107,9 @@ public:
     int shownCount() const;
     // Requests from outside any sheet waiting for the shown sheets to end.
     int waitingCount() const;
+    // Ends every sheet, shown, waiting or held, with no answer (the window hides, the program
+    // quits); each caller resumes once its sheet's frame is deleted.
+    void finishAll();
 
     // While held (the application lock covers the window) no sheet opens: every request, from
     // a sheet or not, waits and is shown once the hold ends, as it would have been at its
@@ -130,7 +133,6 @@ private:
     void showNext();
     bool show(const std::shared_ptr<Request> &request);
     void finish(const std::shared_ptr<Request> &request, std::optional<QVariant> answer);
-    void finishAll();
     // The control that had the keyboard before the last sheet opened has it back.
     void restoreFocus(const std::shared_ptr<Request> &request);
     // Only the top sheet takes Esc and the keyboard focus.

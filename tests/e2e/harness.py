@@ -26,6 +26,10 @@ from Xlib import X, display as xdisplay, error as xerror, protocol as xprotocol
 
 DEFAULT_TIMEOUT = 20.0
 
+# The instrumented build (QUORVEL_SANITIZE) runs several times slower, and its leak check over the
+# whole heap runs as the program ends: the waits for the program's end grow by its factor.
+TIME_FACTOR = float(os.environ.get("QUORVEL_TEST_TIME_FACTOR", "1"))
+
 
 class E2EFailure(AssertionError):
     pass
@@ -256,6 +260,15 @@ class Session:
                 self.standin.http_port, self.standin.https_port),
             "QUORVEL_TEST_CA": self.standin.ca_file,
         })
+        # In the sanitizer build (its options in the environment) every report a start of the program
+        # writes (a leak at exit, undefined behaviour, a bad access) goes to a file of this case,
+        # one per process, and fails the case when it closes: standard error would be lost with
+        # the log of a program that ended after its case was over.
+        self._sanitizer_folder = None
+        if "ASAN_OPTIONS" in env:
+            self._sanitizer_folder = os.path.join(self._home, "sanitizer")
+            os.makedirs(self._sanitizer_folder)
+            env["ASAN_OPTIONS"] = "%s:log_path=%s" % (env["ASAN_OPTIONS"], os.path.join(self._sanitizer_folder, "report"))
         self._app_path = app
         self._env = env
         if before_launch is not None:
@@ -272,7 +285,7 @@ class Session:
         and its stand-in stay, as after the user quit and opened it again."""
         self.app.terminate()
         try:
-            self.app.wait(timeout=15)
+            self.app.wait(timeout=15 * TIME_FACTOR)
         except subprocess.TimeoutExpired:
             self.app.kill()
             self.app.wait()
@@ -620,9 +633,21 @@ class Session:
         raise E2EFailure("%s\n\n%s\n\nThe program's output:\n%s" % (message, state, self.app_log()))
 
     def close(self):
+        """Ends the case's processes and removes its folders. Returns the sanitizer build's
+        reports of every start of the program in the case (none in other builds)."""
         if getattr(self, "_display", None) is not None:
             self._display.close()
             self._display = None
+        # The program first, while the bus and the window manager it talks to still run, and to
+        # its end: a program killed before its exit handlers ran reports no leak.
+        app = getattr(self, "app", None)
+        if app is not None and app.poll() is None:
+            app.terminate()
+            try:
+                app.wait(timeout=5 * TIME_FACTOR)
+            except subprocess.TimeoutExpired:
+                app.kill()
+                app.wait()
         for process in reversed(self._processes):
             if process.poll() is None:
                 process.terminate()
@@ -633,4 +658,18 @@ class Session:
                     process.wait()
         self.standin.stop()
         self._app_log.close()
+        reports = self.sanitizer_reports()
         shutil.rmtree(self._home, ignore_errors=True)
+        return reports
+
+    def sanitizer_reports(self):
+        """The texts of the sanitizer reports the program's starts have written so far."""
+        if self._sanitizer_folder is None or not os.path.isdir(self._sanitizer_folder):
+            return []
+        reports = []
+        for name in sorted(os.listdir(self._sanitizer_folder)):
+            with open(os.path.join(self._sanitizer_folder, name), encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            if text.strip():
+                reports.append("%s:\n%s" % (name, text))
+        return reports

@@ -40,18 +40,24 @@ def main():
     for name, case in cases(files):
         started = time.monotonic()
         session = None
+        error = None
         try:
             session = harness.Session(arguments.app, arguments.standin,
                                       before_launch=getattr(case, "before_launch", None))
             case(session)
-            print("ok   %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
         except Exception:
-            failures += 1
-            print("FAIL %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
-            traceback.print_exc()
-        finally:
-            if session is not None:
-                session.close()
+            error = traceback.format_exc()
+        # The sanitizer build's reports (a leak at the program's exit among them) fail the case.
+        reports = session.close() if session is not None else []
+        if error is None and not reports:
+            print("ok   %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
+            continue
+        failures += 1
+        print("FAIL %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
+        if error is not None:
+            print(error, end="", flush=True)
+        for report in reports:
+            print("The program's sanitizer report %s" % report, flush=True)
     return 1 if failures else 0
 
 if __name__ == "__main__":
