@@ -187,14 +187,8 @@ TEST(FFVideo, AFirstSeekDecodesOnTheDecoderAtHandAndTheFrameThreadsTakeOverAfter
 {
     const auto pictures = [](FFSession *s, int count) {
         std::vector<double> times;
-        for (int i = 0; i < count; ++i) {
-            double t = 0;
-            int status = 0;
-            Pixbuf f = nextFrame(s, &t, &status);
-            if (status != 0 || !f)
-                break;
-            times.push_back(t);
-        }
+        for (const auto &[time, digest] : hashedPictures(s, count))
+            times.push_back(time);
         return times;
     };
     struct Threads {
