@@ -148,9 +148,13 @@ QCoro::Task<void> MediaFilterModel::start()
         co_return;
     m_didStart = true;
     QPointer<MediaFilterModel> self(this);
+    m_loadingFacets = true;
+    emit resultsChanged();
     co_await loadFacets();
     if (!self)
         co_return;
+    // The first page's load raises its own flag before it first waits: no turn reads the page idle.
+    self->m_loadingFacets = false;
     co_await self->load(true);
     if (!self || self->m_kind != Kind::artist)
         co_return;

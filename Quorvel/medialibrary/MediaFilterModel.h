@@ -52,8 +52,9 @@ public:
 // current choices and the matching entries, page by page. The home makes one per browse page
 // and drops it with the page. A first-page load supersedes every load before it: an older answer
 // is dropped (a follow-up page of the old choices never joins the new results) and only the
-// newest first-page load ends `isLoading`. The library's own model holds the entries. Main
-// thread.
+// newest first-page load ends `isLoading`; from the start it holds while the choices load too,
+// so the page never reads as empty before its first page has been asked for. The library's own
+// model holds the entries. Main thread.
 class MediaFilterModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -96,7 +97,7 @@ public:
     int totalInt() const { return m_pages.totalInt(); }
     // "共 %lld 个" with the reported total.
     QString countText() const;
-    bool isLoading() const { return m_pages.isLoading(); }
+    bool isLoading() const { return m_loadingFacets || m_pages.isLoading(); }
     bool loadingMore() const { return m_pages.loadingMore(); }
     const std::optional<QString> &errorMessage() const { return m_pages.errorMessage(); }
     QString errorText() const { return m_pages.errorText(); }
@@ -188,6 +189,7 @@ private:
     QStringList m_years;
     std::optional<qint64> m_selectedCategoryId;
     bool m_didStart = false;
+    bool m_loadingFacets = false;
     platform::CancelToken m_searchTask;
     platform::CancelToken m_lifetime;
     MediaResultPages m_pages;

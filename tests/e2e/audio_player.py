@@ -14,7 +14,7 @@ import os
 import time
 
 import private_pulse
-from harness import standin_control
+from harness import NameAnnouncements, standin_control
 
 # The daemon starts when this file is read, before the program, which finds it through
 # PULSE_SERVER in the environment it inherits.
@@ -75,8 +75,13 @@ def test_a_track_plays_changes_minimises_pauses_and_closes(session):
     # stays in the tree under the player; the player's is the lowest on screen.
     session.find("push button", "小窗播放")
     max(session.find_all("push button", "更多"), key=lambda c: c.centre()[1]).press()
+    # The toast is read from its announcement: it lives its own 2 s, which a walk of the tree
+    # on a loaded machine can outlast.
+    announced = NameAnnouncements()
     session.find("push button", "跳过所有静音").press()
-    session.find(None, "已开启跳过所有静音")
+    if not announced.wait("已开启跳过所有静音"):
+        session.fail("no toast \"已开启跳过所有静音\" (announced: %r)" % announced.names)
+    announced.close()
     session.find("push button", "定时关闭").press()
     session.find("push button", "15 分钟").press()
     sleep_row = session.find("push button", "定时关闭")

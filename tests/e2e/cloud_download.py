@@ -8,7 +8,7 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_cloud
 
 import json
 
-from harness import standin_control, wait_for
+from harness import NameAnnouncements, standin_control, wait_for
 
 HOST = "clouddownload.zarn.example"
 # The seeded drive folder "/Photos".
@@ -28,8 +28,13 @@ def test_two_links_are_added_finish_and_open_their_folder(session):
     session.type("https://a.example/first.iso")
     session.key("Return")
     session.type("https://a.example/second.iso")
+    # The toast is read from its announcement: it lives its own 2 s, which a walk of the tree
+    # on a loaded machine can outlast.
+    announced = NameAnnouncements()
     session.find("push button", "开始下载").press()
-    session.find(None, "成功添加 2 个下载任务")
+    if not announced.wait("成功添加 2 个下载任务"):
+        session.fail("no toast \"成功添加 2 个下载任务\" (announced: %r)" % announced.names)
+    announced.close()
     session.find(None, "first.iso")
     session.find(None, "second.iso")
 

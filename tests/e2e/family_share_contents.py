@@ -7,7 +7,7 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_famil
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/family_share_contents.py"""
 
-from harness import DEMO_USER_ID, drive_tree, standin_control, wait_for
+from harness import DEMO_USER_ID, NameAnnouncements, drive_tree, standin_control, wait_for
 
 
 def test_a_member_saves_a_shared_file_and_downloads_another(session):
@@ -22,8 +22,13 @@ def test_a_member_saves_a_shared_file_and_downloads_another(session):
     session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "1")
     session.find(None, "已选 1 项")
     session.find("push button", "转存").press()
+    # The toast is read from its announcement: it lives its own 2 s, which a walk of the tree
+    # on a loaded machine can outlast.
+    announced = NameAnnouncements()
     session.find("push button", "保存到此").press()
-    session.find(None, "已转存到我的网盘")
+    if not announced.wait("已转存到我的网盘"):
+        session.fail("no toast \"已转存到我的网盘\" (announced: %r)" % announced.names)
+    announced.close()
     if not wait_for(lambda: any(f["path"] == "beach.jpg" for f in drive_tree(session, "0")["files"])):
         session.fail("the drive's root holds %r" % [f["path"] for f in drive_tree(session, "0")["files"]])
 

@@ -171,8 +171,16 @@ TEST_F(FilesViewMenuCommandsTest, EachCommandActsOnlyOnTheSelectionItNeeds)
         select(c.selection);
         // The remark is still unread when the next case closes the sheet (holdRemarkReads).
         const bool remarkSheet = c.action == A::remark && !c.effects.isEmpty();
-        if (remarkSheet)
+        if (remarkSheet) {
+            // The detail sidebar reads the selected entry's properties with the request the
+            // remark is read with first: held while the sidebar's read was still on its way,
+            // the sidebar's could take the held answer and the remark read the real one.
+            ASSERT_TRUE(waitUntil([&] {
+                const FilePropertiesModel *shown = screen()->details()->content();
+                return shown && shown->item().id == named(c.selection.front()).id && shown->info();
+            })) << "the sidebar did not show the selected entry's properties";
             holdRemarkReads();
+        }
         postFilesMenuAction(c.action);
         m_h->settle();
         EXPECT_EQ(effects(), c.effects);

@@ -135,6 +135,27 @@ TEST_F(ListenFilterTest, ANewerReloadSupersedesTheOneBefore)
     EXPECT_FALSE(m.isLoading());
 }
 
+// A page reads as loading from its start, while its choices load and before its first page is
+// asked for: the view would show "no matching entries" in between.
+TEST_F(ListenFilterTest, APageReadsAsLoadingFromItsStartUntilItsFirstPageHasCome)
+{
+    ScriptedAnswer years;
+    years.path = QStringLiteral("/multimedia/date");
+    years.json = R"({"state": true, "errno": 0, "error": "", "data": {"list": [{"date_time": "2021"}]}})";
+    years.gate = QStringLiteral("years");
+    service().script(years);
+    ListenFilterViewModel &m = model(Kind::date);
+    m.startOnce();
+    ASSERT_TRUE(waitUntil([&] { return !queriesTo("/multimedia/date").empty(); }));
+    settle();
+    EXPECT_TRUE(m.isLoading()) << "the years on their way";
+    EXPECT_TRUE(listings().empty());
+    service().openGate(QStringLiteral("years"));
+    idle();
+    EXPECT_EQ(m.years(), QStringList({"2021"}));
+    EXPECT_EQ(listings().size(), 1u) << "idle once its first page has come";
+}
+
 TEST_F(ListenFilterTest, PeopleKeepTheirRolesInOrderAndTheirIndexLetters)
 {
     nlohmann::json pairs = nlohmann::json::array();

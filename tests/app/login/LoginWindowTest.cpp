@@ -62,10 +62,16 @@ protected:
     {
         wait([&] { return model().qr()->qrPhase().kind == Phase::ready && !uid().isEmpty(); }, "the code shows");
     }
+    // The code shown now, as its status requests name it: empty until the first status request
+    // after the latest token request (the code shows before its first status request is sent,
+    // and until then the last one logged is the previous code's).
     QString uid()
     {
+        const auto tokens = requestsTo(kTokenPath);
         const auto calls = requestsTo(kStatusPath);
-        return calls.empty() ? QString() : calls.back().queryItems().value(QStringLiteral("uid"));
+        if (calls.empty() || (!tokens.empty() && calls.back().id < tokens.back().id))
+            return QString();
+        return calls.back().queryItems().value(QStringLiteral("uid"));
     }
     void phone(int status)
     {

@@ -211,17 +211,16 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
     // draw is one the cover draws anyway.
     EXPECT_EQ(cover->ticksPerStep(), 2);
     {
-        QElapsedTimer clock;
-        clock.start();
-        std::vector<qint64> turns;
-        const auto turned = QObject::connect(cover, &SpinningCover::angleChanged, [&] { turns.push_back(clock.nsecsElapsed()); });
+        size_t turns = 0;
+        const auto turned = QObject::connect(cover, &SpinningCover::angleChanged, [&] { ++turns; });
         const double before = cover->angle();
-        waitUntil([&] { return turns.size() >= 6; }, std::chrono::milliseconds(2000));
+        waitUntil([&] { return turns >= 6; }, std::chrono::milliseconds(2000));
         QObject::disconnect(turned);
-        ASSERT_GE(turns.size(), 6u);
-        EXPECT_NEAR(std::fmod(cover->angle() - before + 360, 360), turns.size() * 0.48, 1e-6) << "0.48 degrees a step";
-        // About 80 ms apart (the beat is a coarse 40 ms timer), never every 40 ms.
-        EXPECT_GE((turns.back() - turns.front()) / double(turns.size() - 1), 60e6);
+        ASSERT_GE(turns, 6u);
+        EXPECT_NEAR(std::fmod(cover->angle() - before + 360, 360), turns * 0.48, 1e-6) << "0.48 degrees a step";
+        // One step a beat, and the shared beat wakes every 80 ms, never every 40 ms (how far apart
+        // the steps come depends on how busy the machine is: a late beat is followed by an early one).
+        EXPECT_EQ(ShownTicker::beatIntervalMs(), 2 * ShownTicker::kIntervalMs);
         // The album icon in a picture's place is the same at every angle: it does not turn.
         EXPECT_EQ(picture->rotation(), 0);
         QQuickItem *hidden = h.require(QStringLiteral("audioCoverImage"));
