@@ -557,7 +557,7 @@ TEST_F(UploadEngineMultipartTest, StorageFaultsAreSentAgainAfterABackoffAndOnlyL
 // (tests/service/faultproxy.py): the storage itself answers as usual. A single PUT and part 2
 // of three meet a reset, an early close or a stall while their body goes, a stall before the
 // answer, a changed byte and 5xx refusals, once or for good. The storage's idle time-out is a
-// second here, and back-offs pass at once on the engine's clock. The figures of each row go to
+// second in the stall rows, and back-offs pass at once on the engine's clock. The figures of each row go to
 // the output.
 class UploadFaultTableTest : public UploadEngineMultipartTest {
 protected:
@@ -579,7 +579,6 @@ protected:
 TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheProgramsText)
 {
     m_clock->setAutoAdvance(true);
-    engine().objectStorage().oss()->setIdleTimeout(std::chrono::seconds(1));
     // Larger than what the connection's buffers take in, so that a fault while the body goes
     // comes before curl has handed all of it over.
     constexpr qint64 kLargePut = 24 * 1024 * 1024;
@@ -644,6 +643,12 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         } else {
             engine().multipartThreshold = 32 * 1024 * 1024;
         }
+        // A stall row ends its wait at a second of silence; the others keep the storage's own
+        // idle time-out, since on a loaded machine the proxy and the stand-in pass a second
+        // without a byte of a 24 MiB body now and then (a row met "idle" on its re-sent PUT).
+        engine().objectStorage().oss()->setIdleTimeout(row.fault.value("fault", "") == "stall"
+                                                           ? std::chrono::milliseconds(std::chrono::seconds(1))
+                                                           : std::chrono::milliseconds(czk::OSSUploader::kIdleTimeout));
         m_proxy->addRules(QByteArray::fromStdString(fault.dump()));
         m_clock->clearSleepLog();
         const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : row.putSize, ++seed);
