@@ -296,6 +296,15 @@ TEST_F(DocEditorShareDialogTest, TheShareControlOpensTheShareLinkDialogOverThePa
     QDir().mkpath(folder);
     editor->window()->grabWindow().save(folder + QStringLiteral("/DocEditorShareDialog-light-1.png"));
 
+    // Esc goes to what has the keys: the dialog (a popup, in the window's overlay) once it took
+    // them from the page that was clicked, which on a loaded machine comes a while after it shows.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const QQuickItem *item = editor->window()->activeFocusItem(); item; item = item->parentItem()) {
+            if (item->inherits("QQuickOverlay"))
+                return true;
+        }
+        return false;
+    }, kWait)) << "the share dialog never took the keys";
     QTest::keyClick(editor->window(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->shareSheetShown(); }, kWait));
     EXPECT_TRUE(topSheet().isEmpty());
