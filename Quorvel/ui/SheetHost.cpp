@@ -232,8 +232,31 @@ bool SheetHost::show(const std::shared_ptr<Request> &request)
     }
     updateTop();
     QMetaObject::invokeMethod(frame, "open");
+    if (!ownWindow)
+        holdKeysWhileOnTop(below, request);
     emit currentSheetChanged();
     return true;
+}
+
+void SheetHost::holdKeysWhileOnTop(QQuickWindow *window, const std::shared_ptr<Request> &request)
+{
+    // A sheet in the window holds its keys: what had them before (a web page clicked to open it)
+    // may take them back a while after the sheet showed, on a loaded machine, and Esc then went
+    // to the page. The window's popups (the sheet's, its menus') all lie in its overlay.
+    const std::weak_ptr<Request> weak = request;
+    QObject::connect(window, &QQuickWindow::activeFocusItemChanged, request->frame.data(), [this, window, weak] {
+        const std::shared_ptr<Request> shown = weak.lock();
+        if (!shown || m_shown.empty() || m_shown.back() != shown || !shown->item)
+            return;
+        QQuickItem *focused = window->activeFocusItem();
+        if (!focused)
+            return;
+        for (const QQuickItem *item = focused; item; item = item->parentItem()) {
+            if (item->inherits("QQuickOverlay"))
+                return;
+        }
+        shown->item->forceActiveFocus(Qt::PopupFocusReason);
+    });
 }
 
 void SheetHost::updateTop()

@@ -132,6 +132,7 @@ private:
     void dispatch(const std::shared_ptr<Request> &request, const Over &over);
     void showNext();
     bool show(const std::shared_ptr<Request> &request);
+    void holdKeysWhileOnTop(QQuickWindow *window, const std::shared_ptr<Request> &request);
     void finish(const std::shared_ptr<Request> &request, std::optional<QVariant> answer);
     // The control that had the keyboard before the last sheet opened has it back.
     void restoreFocus(const std::shared_ptr<Request> &request);

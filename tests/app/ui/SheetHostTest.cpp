@@ -19,7 +19,10 @@ namespace {
 const QByteArray kBackground = R"(
     import QtQuick
     import Quorvel
-    Rectangle { implicitWidth: 480; implicitHeight: 320; color: Colors.windowBackground })";
+    Rectangle {
+        implicitWidth: 480; implicitHeight: 320; color: Colors.windowBackground
+        Item { objectName: "page"; width: 100; height: 100; activeFocusOnTab: true }
+    })";
 
 Alert twoButtons(const QString &title)
 {
@@ -58,6 +61,24 @@ TEST_F(SheetHostTest, ASheetAnswersTheButtonPressed)
     ASSERT_TRUE(waitUntil([&] { return alert.done(); }));
     EXPECT_EQ(alert.value(), 1);
     EXPECT_EQ(host->currentSheet(), nullptr);
+}
+
+// What had the keys before a sheet (a web page clicked to open it) taking them back while the
+// sheet shows gives them to the sheet again: Esc still ends it.
+TEST_F(SheetHostTest, ASheetKeepsTheKeysWhatHadThemBeforeTakesThemBack)
+{
+    QQuickItem *page = h.require(QStringLiteral("page"));
+    page->forceActiveFocus(Qt::MouseFocusReason);
+    Pending<std::optional<int>> alert(presentAlert(*host, twoButtons(QStringLiteral("删除文件？"))));
+    h.settle();
+    ASSERT_NE(host->currentSheet(), nullptr);
+    page->forceActiveFocus(Qt::OtherFocusReason);
+    h.settle();
+    EXPECT_FALSE(page->hasActiveFocus());
+    QTest::keyClick(h.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return alert.done(); }));
+    EXPECT_EQ(alert.value(), std::nullopt);
+    EXPECT_TRUE(page->hasActiveFocus()) << "the keys go back to the page once the sheet ends";
 }
 
 TEST_F(SheetHostTest, SheetsShowOneAtATimeInTheOrderPresented)
