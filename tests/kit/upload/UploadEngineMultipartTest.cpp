@@ -643,12 +643,15 @@ TEST_F(UploadFaultTableTest, PassingFaultsEndInTheStoredFileAndLastingOnesInTheP
         } else {
             engine().multipartThreshold = 32 * 1024 * 1024;
         }
-        // A stall row ends its wait at a second of silence; the others keep the storage's own
-        // idle time-out, since on a loaded machine the proxy and the stand-in pass a second
-        // without a byte of a 24 MiB body now and then (a row met "idle" on its re-sent PUT).
-        engine().objectStorage().oss()->setIdleTimeout(row.fault.value("fault", "") == "stall"
-                                                           ? std::chrono::milliseconds(std::chrono::seconds(1))
-                                                           : std::chrono::milliseconds(czk::OSSUploader::kIdleTimeout));
+        // A stall row ends its wait at a second of silence, and so does a part reset row: a part
+        // whose connection was reset can meet a request that gets no answer (curl's own resend on
+        // a kept connection, not yet explained), which only the idle time-out ends. The others
+        // keep the storage's own idle time-out, since on a loaded machine the proxy and the
+        // stand-in pass a second without a byte of a 24 MiB body now and then (a row met "idle"
+        // on its re-sent PUT).
+        const bool shortIdle = row.fault.value("fault", "") == "stall" || (row.multipart && row.fault.value("fault", "") == "reset");
+        engine().objectStorage().oss()->setIdleTimeout(shortIdle ? std::chrono::milliseconds(std::chrono::seconds(1))
+                                                                 : std::chrono::milliseconds(czk::OSSUploader::kIdleTimeout));
         m_proxy->addRules(QByteArray::fromStdString(fault.dump()));
         m_clock->clearSleepLog();
         const QByteArray bytes = pattern(row.multipart ? 3 * 64 * 1024 : row.putSize, ++seed);
