@@ -37,7 +37,10 @@ constexpr auto kDataDeliveryInterval = std::chrono::milliseconds(10);
 // Every this many bytes of a request written, their write-back to the disk is started, so that
 // the disk writes while the rest arrives and a finished file leaves little to catch up on (the
 // kernel otherwise holds up to a tenth of the memory unwritten, which a 1 GiB file then waits
-// for at its sync).
+// for at its sync). It is started on the write-back thread: the call waits whenever the
+// device's queue is full (up to 0.7 s beside a process writing large files), and a transfer
+// thread waiting there read none of its connections meanwhile, so their bytes reached the file,
+// and the next save, late and in one burst.
 constexpr qint64 kWriteBackStep = 512 << 10;
 // Requests are spread over this many transfer threads, each with its own multi handle. One
 // thread copies every received byte twice (from the socket, into the file): on a fast link that
@@ -88,6 +91,67 @@ struct DownloadSession::Shared {
         int redirects = 0;
     };
 
+    // Starts the write-back of the ranges the transfer threads hand it, in order; ranges of one
+    // file that follow each other while it is busy are started as one.
+    struct WriteBack {
+        struct Range {
+            std::shared_ptr<DownloadPartWriter> writer;
+            qint64 from = 0;
+            qint64 to = 0;
+        };
+        std::function<void(int fd, qint64 offset, qint64 length)> start;
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::vector<Range> pending;
+        bool stopping = false;
+        std::thread thread;
+
+        // Transfer threads.
+        void add(const std::shared_ptr<DownloadPartWriter> &writer, qint64 from, qint64 to)
+        {
+            {
+                std::lock_guard lock(mutex);
+                for (Range &range : pending) {
+                    if (range.writer == writer && range.to == from) {
+                        range.to = to;
+                        return;
+                    }
+                }
+                pending.push_back({writer, from, to});
+            }
+            wake.notify_one();
+        }
+
+        void run()
+        {
+            std::unique_lock lock(mutex);
+            while (true) {
+                wake.wait(lock, [&] { return stopping || !pending.empty(); });
+                if (stopping)
+                    return;
+                std::vector<Range> ranges;
+                ranges.swap(pending);
+                lock.unlock();
+                for (const Range &range : ranges)
+                    start(range.writer->fd(), range.from, range.to - range.from);
+                // The files close here when nothing else holds them.
+                ranges.clear();
+                lock.lock();
+            }
+        }
+
+        void stop()
+        {
+            {
+                std::lock_guard lock(mutex);
+                stopping = true;
+            }
+            wake.notify_one();
+            if (thread.joinable())
+                thread.join();
+        }
+    };
+
     struct StartCommand { quint64 id; QString key; URLRequest request; };
     struct CancelCommand { quint64 id; };
     struct PauseCommand { quint64 id; bool suspended; };
@@ -135,6 +199,7 @@ struct DownloadSession::Shared {
     QPointer<DownloadSession> owner;
     // Made at construction, never changed; a request stays on the lane of its id.
     std::vector<std::unique_ptr<Lane>> lanes;
+    WriteBack writeBack;
 
     Lane &laneFor(quint64 id) { return *lanes[id % lanes.size()]; }
     // The system's authorities and those the program was told to trust besides, read on the
@@ -413,10 +478,7 @@ struct DownloadSession::Shared {
         }
         transfer.position += written;
         if (transfer.position - transfer.writtenBackTo >= kWriteBackStep) {
-            // Only starts the writing (it waits for nothing but a full device queue); a file
-            // system without it answers an error, which changes nothing.
-            ::sync_file_range(transfer.writer->fd(), off_t(transfer.writtenBackTo),
-                              off_t(transfer.position - transfer.writtenBackTo), SYNC_FILE_RANGE_WRITE);
+            transfer.shared->writeBack.add(transfer.writer, transfer.writtenBackTo, transfer.position);
             transfer.writtenBackTo = transfer.position;
         }
         if (written > 0 || error) {
@@ -594,6 +656,12 @@ DownloadSession::DownloadSession(Delegate delegate, Options options, QObject *pa
     }
     for (auto &lane : m_shared->lanes)
         lane->thread = std::thread([shared = m_shared.get(), lane = lane.get()] { shared->run(*lane); });
+    m_shared->writeBack.start = options.startWriteBack ? options.startWriteBack : [](int fd, qint64 offset, qint64 length) {
+        // Only starts the writing; a file system without it answers an error, which changes
+        // nothing.
+        ::sync_file_range(fd, off_t(offset), off_t(length), SYNC_FILE_RANGE_WRITE);
+    };
+    m_shared->writeBack.thread = std::thread([writeBack = &m_shared->writeBack] { writeBack->run(); });
 }
 
 DownloadSession::~DownloadSession()
@@ -613,6 +681,8 @@ DownloadSession::~DownloadSession()
         lane->thread.join();
         curl_multi_cleanup(lane->multi);
     }
+    // Ranges not started yet are dropped: the files' own syncs write them.
+    m_shared->writeBack.stop();
 }
 
 void DownloadSession::setPromptData(bool prompt)

@@ -36,6 +36,9 @@ struct DownloadSessionOptions {
     // A request that receives nothing for this long fails as timed out.
     double idleTimeout = 60;
     int connectionsPerHost = 16;
+    // Starts the disk's writing of a written range of a partial file (empty: sync_file_range
+    // with SYNC_FILE_RANGE_WRITE). Called on the session's write-back thread.
+    std::function<void(int fd, qint64 offset, qint64 length)> startWriteBack;
 };
 
 // The download engine's HTTP session over libcurl's multi interface: a few transfer threads
@@ -43,7 +46,8 @@ struct DownloadSessionOptions {
 // per request, at most 16 per host, no content decoding, TLS verified, the service route
 // applied). Bodies never pass through the main thread: an accepted response's bytes are
 // written by its transfer thread at their offsets in the partial file, never past the
-// request's write limit, and the main thread gets coalesced byte counts.
+// request's write limit, and the main thread gets coalesced byte counts. The disk's writing of
+// those bytes is started on a thread of its own, never on a transfer thread.
 //
 // The delegate's calls reach the main thread in the order of each request's events: the
 // response (2xx and 416 only; the transfer is held paused until it is answered, so no byte is

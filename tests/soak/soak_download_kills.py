@@ -13,6 +13,10 @@ last start must finish. Then the file is checked.
 Per kill, the bytes the next start has to fetch again are those the CDN sent during the killed
 start that the store did not hold when it started again:
     lost = stored before the start + sent during the start - stored after the kill.
+The bytes sent during the start are those the CDN wrote up to the kill signal: a process one of
+whose threads waits on the disk (a sync, on a busy disk up to a second) is gone only once that
+wait ends, and its sockets take in bytes meanwhile, which no save of the killed start could
+have counted.
 The engine saves its progress about once a second while bytes arrive, so a kill may lose what
 arrived in the last save interval and what was under way: at most the link's rate (connections
 x pace) for 1.1 s (the interval and the time the save takes to be written) plus one 64 KiB
@@ -55,8 +59,11 @@ class CdnStandIn(StandIn):
     def __init__(self, root: str) -> None:
         super().__init__(root, default_host=CDN)
 
-    def sent(self, name: str) -> int:
-        return sum(entry["sent"] for entry in self.call("GET", "/__test/cdn/log") if entry["name"] == name)
+    def sent(self, name: str, until: float = None) -> int:
+        """The bytes of the resource written to all its requests (up to `until`, a time of
+        time.monotonic, when given)."""
+        path = "/__test/cdn/log" + ("" if until is None else f"?until={until:.6f}")
+        return sum(entry["sent"] for entry in self.call("GET", path) if entry["name"] == name)
 
 
 class Target:
@@ -99,6 +106,7 @@ class Target:
         return condition()
 
     def kill(self) -> None:
+        self.killed_at = time.monotonic()
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGKILL)
         self.process.wait()
@@ -190,10 +198,10 @@ def soak(args, root: str, chance: random.Random, size: int, allowance: int) -> i
                     stored = now_stored
                     return t
 
-                def sent_by(t: Target, base: int) -> int:
+                def sent_by(t: Target, base: int, until: float = None) -> int:
                     # The stand-in notices a killed client at its next write.
                     time.sleep(0.1)
-                    return stand_in.sent(name) - base
+                    return stand_in.sent(name, until) - base
 
                 finished = False
                 for kill in range(1, run_kills + 1):
@@ -206,7 +214,7 @@ def soak(args, root: str, chance: random.Random, size: int, allowance: int) -> i
                     delay = chance.uniform(0.05, args.max_delay)
                     t.wait_until(time.monotonic() + delay, lambda: t.process.poll() is not None)
                     t.kill()
-                    during = sent_by(t, base)
+                    during = sent_by(t, base, t.killed_at)
                     if t.process.returncode != -signal.SIGKILL:
                         finished = t.process.returncode == 0
                         print(f"run {runs}: the start before kill {kill} ended by itself with {t.process.returncode}",

@@ -103,7 +103,7 @@ TEST_F(DownloadFaultTableTest, OneFaultyConnectionOfFourEndsInTheFileOrInTheProg
         rule.insert("path", resourcePath);
         rule.insert("range_from", kBlock);
         m_proxy->addRules(QJsonDocument(rule).toJson(QJsonDocument::Compact));
-        m_engine->transfers().setSessionOptions({60, row.shortIdle ? 1.0 : 60, 16});
+        m_engine->transfers().setSessionOptions({60, row.shortIdle ? 1.0 : 60, 16, {}});
         m_time->clearSleepLog();
 
         DownloadInfo info;

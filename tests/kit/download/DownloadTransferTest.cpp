@@ -432,6 +432,27 @@ TEST_F(DownloadTransferTest, ASaveRecordsTheBytesAtOnceWhileTheSyncIsSlowAndAnot
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("slowsync.bin"))), r.sha1);
 }
 
+TEST_F(DownloadTransferTest, TheConnectionsAreReadOnWhileTheDisksWriteBackWaits)
+{
+    // On a busy disk the start of the written bytes' write-back waits for room in the device's
+    // queue. The requests read on meanwhile: the file completes while every write-back asked is
+    // still held.
+    const Resource r = resource(QStringLiteral("writeback"), 6'000'000);
+    auto gate = std::make_shared<SyncGate>();
+    const auto release = qScopeGuard([gate] { gate->letThrough(); });
+    czk::DownloadSession::Options options;
+    options.startWriteBack = [gate](int, qint64, qint64) {
+        std::unique_lock guard(gate->lock);
+        ++gate->started;
+        gate->changed.wait(guard, [&] { return gate->open; });
+    };
+    m_engine->transfers().setSessionOptions(options);
+    const QString id = add(r);
+    ASSERT_TRUE(waitFor(id, Status::completed)) << m_engine->task(id)->errorMessage.value_or(QString()).toStdString();
+    EXPECT_GT(gate->startedCount(), 0);
+    EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("writeback.bin"))), r.sha1);
+}
+
 TEST_F(DownloadTransferTest, AFinishedFileUnderItsFinalNameIsTakenWhenItsPartialFileIsGone)
 {
     // What a run that ended between the rename and the save leaves: the task planned with
@@ -729,7 +750,7 @@ TEST_F(DownloadTransferTest, ResetsStallsAndTruncationsAreAskedAgainFromTheirByt
     // cut short of its length. The task never fails: each faulty request is asked again from
     // where its bytes stopped after a back-off, so the file ends right and nothing beyond the
     // faulty requests' own bytes is fetched twice.
-    m_engine->transfers().setSessionOptions({60, 1, 16});
+    m_engine->transfers().setSessionOptions({60, 1, 16, {}});
     const Resource r = resource(QStringLiteral("rough"), 1'000'000, 2'000'000);
     std::mt19937 chance(20261228);
     QJsonArray list;
@@ -1018,7 +1039,7 @@ TEST_F(DownloadTransferTest, AFaultOnOneOfFourConnectionsEndsInTheFileOrInThePro
         // Every range answered wrongly: the file comes as one stream, which asks for no range.
         {"badrangealways", QJsonObject{{"kind", "badrange"}}, 0, 40, nullptr, 0, false},
     };
-    m_engine->transfers().setSessionOptions({60, 1, 16});
+    m_engine->transfers().setSessionOptions({60, 1, 16, {}});
     constexpr qint64 kSize = 8'388'608;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -8,9 +8,10 @@ Test controls (CDN host cdn.zarncdn.example, JSON bodies):
     POST /__test/cdn/faults {"name", "faults": [fault, ...]} queues faults for the resource;
         each request takes the first fault left (a fault with "times" answers that many
         requests, default 1; "from": only requests whose range starts at or after it).
-    GET  /__test/cdn/log  [{"name", "range", "status", "sent"}] one entry per request of a
-        resource: the Range asked (empty without one), the status answered and the body
-        bytes written before the answer ended.
+    GET  /__test/cdn/log[?until=T]  [{"name", "range", "status", "sent"}] one entry per
+        request of a resource: the Range asked (empty without one), the status answered and
+        the body bytes written before the answer ended; with "until", those written up to T
+        on the machine's monotonic clock (Python's time.monotonic in any process).
     POST /__test/cdn/tlsreset  {"port"}: a listener on 127.0.0.1 that resets every connection
         after its first bytes (a reset in the TLS handshake).
 
@@ -29,6 +30,7 @@ resource's cookie (403 otherwise) and before the expiry "t" in Unix seconds when
 after it).
 """
 import asyncio
+import bisect
 import hashlib
 import json
 import secrets
@@ -86,7 +88,17 @@ async def faults(request: web.Request) -> web.StreamResponse:
 
 @route(CDN, "GET", "/__test/cdn/log")
 async def log(request: web.Request) -> web.StreamResponse:
-    return web.json_response(_log)
+    until = request.query.get("until")
+
+    def shown(entry: dict) -> dict:
+        out = {key: value for key, value in entry.items() if not key.startswith("_")}
+        if until is not None:
+            written = entry["_written"]
+            at = bisect.bisect_right(written, (float(until), float("inf")))
+            out["sent"] = written[at - 1][1] if at else 0
+        return out
+
+    return web.json_response([shown(entry) for entry in _log])
 
 
 async def _reset_connection(reader: asyncio.StreamReader, writer: asyncio.StreamWriter) -> None:
@@ -122,7 +134,8 @@ def _take_fault(name: str, start: int) -> Optional[dict]:
 @route(CDN, "GET", "/gen/{name}")
 async def generated(request: web.Request) -> web.StreamResponse:
     name = request["params"]["name"]
-    entry = {"name": name, "range": request.headers.get("Range", ""), "status": 0, "sent": 0}
+    # "_written": (monotonic time, bytes written by then) after each piece.
+    entry = {"name": name, "range": request.headers.get("Range", ""), "status": 0, "sent": 0, "_written": []}
     _log.append(entry)
     resource = _resources.get(name)
     if resource is None:
@@ -178,6 +191,7 @@ async def generated(request: web.Request) -> web.StreamResponse:
         await response.write(piece)
         sent += len(piece)
         entry["sent"] = sent
+        entry["_written"].append((time.monotonic(), sent))
         if pace:
             await wire.wait(request, len(piece) / float(pace))
     if kind == "drop":
