@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a test program on an X display: the Xvfb that scripts/test started (QUORVEL_XVFB_DISPLAY),
+# Runs a program by hand on an X display: the one named by QUORVEL_XVFB_DISPLAY,
 # else one of its own for this run. Web views and the end-to-end tests need a real display
 # with OpenGL (Mesa); the other tests stay offscreen.
 set -euo pipefail
