@@ -4,6 +4,7 @@
 #include "Quorvel/app/SingleInstance.h"
 #include "Quorvel/app/TerminationSignals.h"
 #include "Quorvel/ui/QuickUi.h"
+#include "platform/crypto/CryptoLifetime.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +53,7 @@ QCoro::Task<void> finishLaunching(quorvel::QuorvelApp &quorvelApp, quorvel::Appl
 
 int main(int argc, char *argv[])
 {
+    platform::keepCryptoStateUntilExit();
     // Large blocks (decoded pictures, decoder frame pools, textures' staging) come from their
     // own mappings and go back to the system when freed. By default glibc raises this
     // threshold to the size of each large block freed, after which a closed player's pictures

@@ -29,6 +29,7 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadService.h"
 #include "CoreZarnKit/upload/UploadStore.h"
+#include "platform/crypto/CryptoLifetime.h"
 #include "platform/net/NetworkAccess.h"
 
 #include <QCoreApplication>
@@ -186,6 +187,7 @@ int usage()
 
 int main(int argc, char **argv)
 {
+    platform::keepCryptoStateUntilExit();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2)

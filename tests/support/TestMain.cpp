@@ -2,6 +2,7 @@
 // object a binary asks for), so that event loops, timers and sockets work in tests. The
 // user's own folders are never touched: configuration, data, cache and state folders point
 // into a temporary folder for the life of the binary.
+#include "platform/crypto/CryptoLifetime.h"
 #include "tests/support/TestApplication.h"
 
 #include <QDir>
@@ -71,6 +72,7 @@ void reportFatalSignals()
 
 int main(int argc, char **argv)
 {
+    platform::keepCryptoStateUntilExit();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CurrentTestRecorder);
     reportFatalSignals();

@@ -18,6 +18,7 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/RealMZarn.h"
+#include "platform/crypto/CryptoLifetime.h"
 #include "platform/net/NetworkAccess.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 
 int main(int argc, char **argv)
 {
+    platform::keepCryptoStateUntilExit();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 10 || !platform::applyNetworkEnvironment()) {
