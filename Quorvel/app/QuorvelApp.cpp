@@ -127,6 +127,13 @@ void QuorvelApp::shutdown()
     // Cancelled waits and requests resume at later turns of the loop (a request's abort one
     // turn after its cancellation): the turns run until none is left, within a limit.
     QCoreApplication::processEvents(QEventLoop::AllEvents, kShutdownSettleMs);
+    // A keychain call still on its worker (a session saved at the last moment, before or in the
+    // settling) ends, and its answer resumes its caller in one more settling: the turns above
+    // end once none is waiting, and an answer that came after them never resumed its caller,
+    // whose frame stayed suspended to the end of the process. A keyring that stops to ask the
+    // user holds the quit no longer than the settling's limit.
+    if (m_environment && m_environment->keychainQueue().flush(std::chrono::milliseconds(kShutdownSettleMs)))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kShutdownSettleMs);
 }
 
 AppEnvironment &QuorvelApp::environment()

@@ -147,6 +147,26 @@ void SerialQueue::flush()
     sync([] {});
 }
 
+bool SerialQueue::flush(std::chrono::milliseconds limit)
+{
+    if (isCurrent())
+        return true;
+    // Shared with the marker, which may run after the wait has given up.
+    struct Marker {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool ran = false;
+    };
+    auto marker = std::make_shared<Marker>();
+    async([marker] {
+        std::lock_guard lock(marker->mutex);
+        marker->ran = true;
+        marker->done.notify_all();
+    });
+    std::unique_lock lock(marker->mutex);
+    return marker->done.wait_for(lock, limit, [&] { return marker->ran; });
+}
+
 void SerialQueue::loop(std::shared_ptr<Shared> shared)
 {
     std::unique_lock lock(shared->mutex);

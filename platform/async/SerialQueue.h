@@ -70,6 +70,8 @@ public:
     // Blocks until every item queued before the call has run. On the worker thread itself it
     // returns at once (the caller is the item being run).
     void flush();
+    // The same for at most `limit`: whether every item queued before the call has run.
+    bool flush(std::chrono::milliseconds limit);
 
     // Runs work on the queue and blocks until it has run; returns its result or rethrows.
     template<typename F>

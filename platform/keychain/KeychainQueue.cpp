@@ -103,6 +103,11 @@ void KeychainQueue::flush()
     m_queue.flush();
 }
 
+bool KeychainQueue::flush(std::chrono::milliseconds limit)
+{
+    return m_queue.flush(limit);
+}
+
 void KeychainQueue::setBeforeEachCallForTesting(std::function<void()> hook)
 {
     std::lock_guard lock(m_shared->mutex);

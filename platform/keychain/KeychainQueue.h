@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +56,8 @@ public:
 
     // Blocks until every call queued so far has run (tests).
     void flush();
+    // The same for at most `limit` (the quit): whether every call queued so far has run.
+    bool flush(std::chrono::milliseconds limit);
     // Runs on the worker before every call to the keychain (tests hold the worker with it).
     void setBeforeEachCallForTesting(std::function<void()> hook);
 

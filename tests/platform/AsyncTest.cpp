@@ -243,6 +243,24 @@ TEST(SerialQueue, KeepsOrderAndFlushIsABarrier)
     EXPECT_EQ(queue.sync([&] { return queue.isCurrent(); }), true);
 }
 
+TEST(SerialQueue, AFlushWithALimitTellsWhetherTheWorkQueuedBeforeItHasRun)
+{
+    platform::SerialQueue queue(QStringLiteral("test.flushlimit"));
+    std::mutex gate;
+    std::unique_lock held(gate);
+    std::atomic<bool> ran{false};
+    queue.async([&] {
+        std::lock_guard through(gate);
+        ran = true;
+    });
+    EXPECT_FALSE(queue.flush(std::chrono::milliseconds(50)));
+    EXPECT_FALSE(ran);
+    held.unlock();
+    EXPECT_TRUE(queue.flush(std::chrono::minutes(1)));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(queue.sync([&] { return queue.flush(std::chrono::milliseconds(0)); }));
+}
+
 TEST(SerialQueue, OwnerDestroyedWithWorkQueuedRunsTheWorkFirst)
 {
     std::atomic<int> ran{0};
