@@ -143,10 +143,14 @@ TEST_F(FilesViewNamingTest, TheNewFolderDialogOpensEmptyAndACreatedFolderIsOpene
     view.naming()->beginNewFolder();
     view.naming()->confirmNewFolder(QStringLiteral("  季度 资料 "));
     EXPECT_FALSE(view.naming()->showNewFolder()) << "the dialog closes before the folder exists";
-    ASSERT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() != kDocs && !m_pane->isLoading(); }));
+    // The pane takes the new folder's id at once and starts its listing at the next turn of the
+    // loop: it is opened once its path ends in it and the listing is in.
+    ASSERT_TRUE(waitUntil([&] {
+        return m_pane->currentDirectoryId() != kDocs && !m_pane->isLoading() && !m_pane->path().isEmpty()
+            && m_pane->path().last().name == QStringLiteral("季度 资料");
+    })) << "the new folder is opened";
     ASSERT_EQ(requestsAt(QStringLiteral("/files/add")).size(), 1u);
     EXPECT_EQ(requestsAt(QStringLiteral("/files/add")).front().formItems().value("cname"), "季度 资料");
-    EXPECT_EQ(m_pane->path().last().name, QStringLiteral("季度 资料")) << "the new folder is opened";
 }
 
 // A name the folder holds already, or one the service refuses, is said in the dialog, which
