@@ -25,6 +25,8 @@ Rectangle {
 
     // The window the screen is shown in (known once the item is in one).
     readonly property QtObject hostWindow: root.Window.window
+    readonly property Item focusedItem: root.Window.activeFocusItem
+    onFocusedItemChanged: scroller.keepInView(root.focusedItem)
 
     onHostWindowChanged: {
         if (root.hostWindow)
@@ -55,6 +57,26 @@ Rectangle {
         interactive: contentHeight > height
         ScrollBar.vertical: ScrollBar {
             policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+
+        // The control that takes the keys (Tab, Shift+Tab) is scrolled into view whole: at the
+        // larger text sizes the form runs past the window's bottom, and a control under it got
+        // the keys out of sight.
+        function keepInView(item: Item) {
+            if (!item || !scroller.interactive)
+                return;
+            let inside = item;
+            while (inside && inside !== column)
+                inside = inside.parent;
+            if (!inside)
+                return;
+            const margin = 8;
+            const area = item.mapToItem(column, 0, 0, item.width, item.height);
+            if (area.y - margin < scroller.contentY)
+                scroller.contentY = Math.max(0, area.y - margin);
+            else if (area.y + area.height + margin > scroller.contentY + scroller.height)
+                scroller.contentY = Math.min(scroller.contentHeight - scroller.height,
+                                             area.y + area.height + margin - scroller.height);
         }
 
         ColumnLayout {

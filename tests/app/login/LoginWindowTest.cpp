@@ -552,5 +552,38 @@ TEST_F(LoginWindowTest, TheConsentLineStaysInTheWindowAtTheLargestTextSize)
     }
 }
 
+// At the largest text size the form runs past the scroller's bottom: each control that Tab and
+// Shift+Tab give the keys to is scrolled into view whole.
+TEST_F(LoginWindowTest, TheControlThatTakesTheKeysIsScrolledIntoView)
+{
+    ScreenOptions options;
+    options.language = QStringLiteral("en");
+    options.fontLevel = 4;
+    show(options);
+    h().settle();
+    QQuickItem *scroller = h().require(QStringLiteral("loginScroller"));
+    ASSERT_TRUE(scroller->property("interactive").toBool()) << "the QR form fits at the largest size";
+    const QRectF view = h().sceneRect(scroller);
+    const QStringList steps{QStringLiteral("forward"), QStringLiteral("back")};
+    for (const QString &step : steps) {
+        QQuickItem *autoLogin = h().require(QStringLiteral("qrAutoLogin"));
+        bool reachedAutoLogin = false;
+        for (int i = 0; i < 12; ++i) {
+            h().key(Qt::Key_Tab, step == steps[1] ? Qt::ShiftModifier : Qt::NoModifier);
+            h().settle();
+            QQuickItem *focused = h().window()->activeFocusItem();
+            ASSERT_NE(focused, nullptr);
+            if (!scroller->isAncestorOf(focused))
+                continue;
+            reachedAutoLogin = reachedAutoLogin || focused == autoLogin || autoLogin->isAncestorOf(focused);
+            const QRectF rect = h().sceneRect(focused);
+            EXPECT_TRUE(view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect))
+                << step.toStdString() << " " << qPrintable(focused->objectName()) << " spans " << rect.top() << " to "
+                << rect.bottom() << " in a view of " << view.top() << " to " << view.bottom();
+        }
+        EXPECT_TRUE(reachedAutoLogin) << step.toStdString();
+    }
+}
+
 } // namespace
 } // namespace quorvel::test
