@@ -557,8 +557,8 @@ TEST_F(UploadEngineMultipartTest, StorageFaultsAreSentAgainAfterABackoffAndOnlyL
 // (tests/service/faultproxy.py): the storage itself answers as usual. A single PUT and part 2
 // of three meet a reset, an early close or a stall while their body goes, a stall before the
 // answer, a changed byte and 5xx refusals, once or for good. The storage's idle time-out is a
-// second in the stall rows, and back-offs pass at once on the engine's clock. The figures of each row go to
-// the output.
+// second in the stall and part reset rows, and back-offs pass at once on the engine's clock.
+// The figures of each row go to the output.
 class UploadFaultTableTest : public UploadEngineMultipartTest {
 protected:
     void SetUp() override
