@@ -315,7 +315,9 @@ protected:
     }
 
     // A file of the drive whose bytes the CDN serves (after `delay`).
-    czk::FileItem serveBook(const QString &ext, const QByteArray &bytes, std::chrono::milliseconds delay = {})
+    // With a gate, the book's answer waits until the test opens it (service().openGate).
+    czk::FileItem serveBook(const QString &ext, const QByteArray &bytes, std::chrono::milliseconds delay = {},
+                            const QString &gate = {})
     {
         const QString pick = QStringLiteral("pcbook%1").arg(++m_serial);
         const QString path = QStringLiteral("/books/%1.%2").arg(pick, ext);
@@ -324,6 +326,7 @@ protected:
         answer.host = kCdn;
         answer.body = bytes;
         answer.delay = delay;
+        answer.gate = gate;
         answer.times = 5;
         service().script(answer);
         czk::DownloadInfo info;

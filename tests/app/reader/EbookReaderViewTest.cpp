@@ -160,7 +160,10 @@ TEST_F(EbookReaderViewTest, EveryThemeInOnePage)
 
 TEST_F(EbookReaderViewTest, LoadingWithoutATotalSpinsWithoutCancel)
 {
-    auto model = makeModel(serveBook(QStringLiteral("txt"), readertest::txtBook({readertest::shortLines(10)}), std::chrono::milliseconds(1500)));
+    // The book's answer is held until the case has swept the loading state: a delay of 1.5 s was
+    // outlasted by the sweep's variants on a busy machine, and the veil went mid-sweep.
+    const QString held = QStringLiteral("readerLoadingHeld");
+    auto model = makeModel(serveBook(QStringLiteral("txt"), readertest::txtBook({readertest::shortLines(10)}), {}, held));
     ScreenHarness harness;
     m_view = std::make_unique<EbookReaderViewModel>(model.get());
     harness.load(kView, {{QStringLiteral("view"), QVariant::fromValue(m_view.get())}}, ScreenOptions{.size = {900, 600}});
@@ -170,6 +173,7 @@ TEST_F(EbookReaderViewTest, LoadingWithoutATotalSpinsWithoutCancel)
     EXPECT_FALSE(harness.require(QStringLiteral("readerCancelLoading"))->isVisible());
     harness.writeVariants(QStringLiteral("reader-loading"), {}, {QStringLiteral("zh-Hans")});
     model->cancelLoading();
+    service().openGate(held);
     harness.settle();
     EXPECT_FALSE(harness.require(QStringLiteral("readerLoading"))->isVisible());
     // The message is shown as it is, never used as a format.
