@@ -4,8 +4,9 @@
 # without this check, a header missing an include builds in the tests and fails in a build of one
 # source at a time, as any build without unity batches is.
 #
-# quorvel_check_headers(<library>), called in the library's folder once it is complete, adds the object library quorvel_headers_<library>: one source a
-# header under the library's folder, `#include "<header>"` and nothing else, compiled with the
+# quorvel_check_headers(<library> [HEADERS <files>]), called in the library's folder once it is
+# complete, adds the object library quorvel_headers_<library>: one source a header under the
+# library's folder (or each header of the list), `#include "<header>"` and nothing else, compiled with the
 # library's own flags, include folders and precompiled header (the system headers it precompiles
 # count as included, as they are for every source of the library). The target header_check builds
 # them all; a test build builds it with everything else, and the test headers_compile_alone
@@ -14,8 +15,14 @@ function(quorvel_check_headers library)
   if(NOT QUORVEL_BUILD_TESTS)
     return()
   endif()
-  get_target_property(source_dir ${library} SOURCE_DIR)
-  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${source_dir}/*.h")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "HEADERS")
+  if(arg_HEADERS)
+    set(headers ${arg_HEADERS})
+    list(FILTER headers INCLUDE REGEX "\\.h$")
+  else()
+    get_target_property(source_dir ${library} SOURCE_DIR)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${source_dir}/*.h")
+  endif()
   set(check_dir "${CMAKE_BINARY_DIR}/header_check")
   set(sources)
   foreach(header IN LISTS headers)
@@ -50,8 +57,11 @@ function(quorvel_check_headers library)
     target_compile_options(${check} PRIVATE ${COMPILE_OPTIONS})
   endif()
   get_target_property(precompiled ${library} PRECOMPILE_HEADERS)
+  get_target_property(precompiled_by ${library} PRECOMPILE_HEADERS_REUSE_FROM)
   if(precompiled)
     target_precompile_headers(${check} REUSE_FROM ${library})
+  elseif(precompiled_by)
+    target_precompile_headers(${check} REUSE_FROM ${precompiled_by})
   endif()
   if(NOT TARGET header_check)
     add_custom_target(header_check ALL)

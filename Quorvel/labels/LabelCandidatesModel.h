@@ -19,6 +19,7 @@ class LabelDialogModel;
 class LabelCandidatesModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("Quorvel/ui/LabelDialogModel.h")
     // The dialog whose offer it follows; none: no rows.
     Q_PROPERTY(quorvel::LabelDialogModel *dialog READ dialog WRITE setDialog NOTIFY dialogChanged FINAL)
     // The rows shown.

@@ -28,6 +28,7 @@ class SettingsGeneral : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("a part of the settings screen")
+    Q_MOC_INCLUDE("Quorvel/components/FontSizePickerModel.h")
     Q_PROPERTY(quorvel::FontSizePickerModel *fontSizePicker READ fontSizePicker CONSTANT FINAL)
     Q_PROPERTY(quorvel::SettingsCaches *caches READ caches CONSTANT FINAL)
 

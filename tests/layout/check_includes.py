@@ -9,6 +9,12 @@ The rules:
 - The kit's areas (CoreZarnKit/<area>/) include one another without a cycle; the kit includes
   nothing of the program, the platform nothing of either.
 
+Every form of include counts: the path from the root in quotes or angle brackets, a path from
+the including file's folder ("../player/X.h"), and a file name alone that some include folder
+would find. The build refuses most of them already (each library's include folders hold only
+what its tier may include: cmake/IncludeTrees.cmake); this check is the second line, and the only
+one for a relative path, which a compiler always finds.
+
 Crossings still to be mended are listed in known-crossings.txt beside this file (a file and
 what it includes, no line). The check fails on a crossing the list does not hold and on an
 entry of the list that no longer crosses, so the list only shrinks.
@@ -16,7 +22,8 @@ entry of the list that no longer crosses, so the list only shrinks.
 usage: check_includes.py [--root DIR] [--write-known]"""
 import argparse, collections, os, re, sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"((Quorvel|CoreZarnKit|platform|ffcore|eczarn)/[^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+MODULES = ('Quorvel', 'CoreZarnKit', 'platform', 'ffcore', 'eczarn')
 SOURCES = ('.h', '.cpp')
 
 
@@ -43,12 +50,48 @@ def read_tiers(readme):
             for user in users.split():
                 bases.setdefault(user.strip('/'), set()).update(b.strip('/') for b in base.split())
             continue
+        if name not in ('foundation', 'features', 'shell'):
+            continue
         for area in rest.split():
             tiers[area.strip('/')] = name
     return tiers, bases
 
 
-def includes(root, module):
+class Headers:
+    """Where an include of any form lands in the repository: the path from the root
+    ("Quorvel/player/X.h", with or without angle brackets), the path from the including file's
+    folder ("X.h", "../player/X.h"), or a file name alone that only some include folder finds
+    ("VideoPlayerModel.h" from elsewhere). Returns the header's path from the root, or None for a
+    header that is no file of the modules (Qt's, the standard library's, moc's output)."""
+
+    def __init__(self, root):
+        self.root = root
+        self.by_name = collections.defaultdict(list)
+        for module in MODULES:
+            for dirpath, _, names in os.walk(os.path.join(root, module)):
+                for name in names:
+                    if name.endswith('.h'):
+                        rel = os.path.relpath(os.path.join(dirpath, name), root)
+                        self.by_name[name].append(rel)
+
+    def resolve(self, including, bracket, written):
+        if written.split('/')[0] in MODULES and os.path.isfile(os.path.join(self.root, written)):
+            return written
+        if bracket == '"':
+            beside = os.path.normpath(os.path.join(os.path.dirname(including), written))
+            if not beside.startswith('..') and os.path.isfile(os.path.join(self.root, beside)):
+                return beside if beside.split('/')[0] in MODULES else None
+        found = self.by_name.get(os.path.basename(written), [])
+        matching = [rel for rel in found if rel.endswith('/' + written) or rel == written]
+        if len(matching) == 1:
+            return matching[0]
+        return None
+
+
+def includes(root, module, headers=None):
+    """Every include of the module's sources that lands on a file of the modules: (file, line,
+    header from the root, the include as written)."""
+    headers = headers or Headers(root)
     for dirpath, _, names in os.walk(os.path.join(root, module)):
         for name in sorted(names):
             if not name.endswith(SOURCES):
@@ -58,13 +101,28 @@ def includes(root, module):
             with open(path, encoding='utf-8', errors='replace') as f:
                 for number, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
-                    if m:
-                        yield rel, number, m.group(1)
+                    if not m:
+                        continue
+                    target = headers.resolve(rel, m.group(1), m.group(2))
+                    if target:
+                        written = f'{m.group(1)}{m.group(2)}{">" if m.group(1) == "<" else chr(34)}'
+                        yield rel, number, target, written
 
 
-def program_crossings(root, tiers, bases):
+def form_of(target, written):
+    """The include's form where it is not the one the layout asks for ("Quorvel/<area>/X.h" in
+    quotes), which the build's include folders refuse across tiers; the relative forms only
+    this check sees."""
+    if written == f'"{target}"':
+        return None
+    if written.startswith('<'):
+        return 'in angle brackets'
+    return 'by a relative path' if '/' in written else 'by its file name alone'
+
+
+def program_crossings(root, tiers, bases, headers=None):
     found, unplaced = [], set()
-    for rel, line, target in includes(root, 'Quorvel'):
+    for rel, line, target, written in includes(root, 'Quorvel', headers):
         here = area_of(rel)
         module = target.split('/')[0]
         if module == 'Quorvel':
@@ -83,21 +141,23 @@ def program_crossings(root, tiers, bases):
             continue
         if mine == 'features' and (theirs == 'foundation' or there in bases.get(here, ())):
             continue
-        found.append((rel, line, target, f'{mine} area {here}/ includes {theirs} area {there}/'))
+        form = form_of(target, written)
+        rule = f'{mine} area {here}/ includes {theirs} area {there}/'
+        found.append((rel, line, target, rule + (f' (written {written}, {form})' if form else '')))
     return found, unplaced
 
 
-def kit_crossings(root):
+def kit_crossings(root, headers=None):
     found = []
     edges = collections.defaultdict(list)
-    for rel, line, target in includes(root, 'CoreZarnKit'):
+    for rel, line, target, _ in includes(root, 'CoreZarnKit', headers):
         if target.startswith('Quorvel/'):
             found.append((rel, line, target, 'the kit includes the program'))
         elif target.startswith('CoreZarnKit/'):
             a, b = area_of(rel), area_of(target)
             if a != b:
                 edges[(a, b)].append((rel, line, target))
-    for rel, line, target in includes(root, 'platform'):
+    for rel, line, target, _ in includes(root, 'platform', headers):
         if target.startswith(('Quorvel/', 'CoreZarnKit/')):
             found.append((rel, line, target, 'the platform includes a module above it'))
     graph = collections.defaultdict(set)
@@ -153,8 +213,9 @@ def main():
     args = parser.parse_args()
     root = os.path.abspath(args.root)
     tiers, bases = read_tiers(os.path.join(root, 'Quorvel', 'README.md'))
-    found, unplaced = program_crossings(root, tiers, bases)
-    found += kit_crossings(root)
+    headers = Headers(root)
+    found, unplaced = program_crossings(root, tiers, bases, headers)
+    found += kit_crossings(root, headers)
     folders = {d for d in os.listdir(os.path.join(root, 'Quorvel')) if os.path.isdir(os.path.join(root, 'Quorvel', d))}
     unplaced |= {d for d in folders if d not in tiers}
     unplaced.discard('(top)') if '(top)' in tiers else None

@@ -19,6 +19,7 @@ class VideoPlayerModel;
 class PlayerControlsState : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("Quorvel/player/video/VideoPlayerModel.h")
     Q_PROPERTY(quorvel::VideoPlayerModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
     Q_PROPERTY(bool showsPause READ showsPause NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString playAsset READ playAsset NOTIFY stateChanged FINAL)

@@ -22,6 +22,8 @@ class VideoPlayerModel;
 class PlayerMorePanelState : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("Quorvel/player/video/VideoPlayerModel.h")
+    Q_MOC_INCLUDE("Quorvel/ui/LabelDialogModel.h")
     Q_PROPERTY(quorvel::VideoPlayerModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
     // The item whose window shows the sheets.
     Q_PROPERTY(QQuickItem *host READ host WRITE setHost NOTIFY modelChanged FINAL)

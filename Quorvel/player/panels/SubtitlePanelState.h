@@ -21,6 +21,8 @@ class VideoPlayerModel;
 class SubtitlePanelState : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("Quorvel/player/video/VideoPlayerModel.h")
+    Q_MOC_INCLUDE("Quorvel/player/video/SubtitleDisplaySettings.h")
     Q_PROPERTY(quorvel::VideoPlayerModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
     // The item whose window hosts the file choosers.
     Q_PROPERTY(QQuickItem *host READ host WRITE setHost NOTIFY modelChanged FINAL)

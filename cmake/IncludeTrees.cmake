@@ -1,0 +1,26 @@
+# Include folders that hold only what a library may include. A library's sources write includes
+# from the repository root ("CoreZarnKit/net/ServiceCall.h", "Quorvel/ui/QuickUi.h"); the root
+# itself would let any source include anything. Instead each library gets a tree of links in the
+# build folder, <build>/include/<name>/, holding just the folders its tier allows, so an include
+# of anything else does not compile, whichever form it takes (quoted or angle brackets, the
+# repository path or a folder on another library's path). Made afresh at every configure run.
+set(QUORVEL_INCLUDE_TREES "${CMAKE_BINARY_DIR}/include")
+
+# quorvel_include_tree(<name> <folder>...): <build>/include/<name>/<folder> links to the source
+# folder <folder> (relative to the repository root) for each folder given.
+function(quorvel_include_tree name)
+  set(tree "${QUORVEL_INCLUDE_TREES}/${name}")
+  file(REMOVE_RECURSE "${tree}")
+  foreach(folder IN LISTS ARGN)
+    if(NOT IS_DIRECTORY "${QUORVEL_SOURCE_ROOT}/${folder}")
+      message(FATAL_ERROR "quorvel_include_tree(${name}): ${folder} is no folder of the repository")
+    endif()
+    get_filename_component(parent "${tree}/${folder}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    file(CREATE_LINK "${QUORVEL_SOURCE_ROOT}/${folder}" "${tree}/${folder}" SYMBOLIC)
+  endforeach()
+endfunction()
+
+# The modules below the program see one another (tests/layout/check_includes.py keeps their
+# order) and nothing of the program.
+quorvel_include_tree(below platform eczarn ffcore CoreZarnKit)

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""check_includes.py on small planted trees: one crossing of each include form fails, naming
+its file and line; the same tree without it passes."""
+import os, subprocess, sys, tempfile, unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'check_includes.py')
+README = '''# Quorvel
+```tiers
+foundation: ui
+features: files player
+shell: app
+```
+'''
+
+
+def plant(root, files):
+    for rel, text in files.items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
+
+
+def run(root):
+    done = subprocess.run([sys.executable, CHECK, '--root', root], capture_output=True, text=True)
+    return done.returncode, done.stdout
+
+
+BASE = {
+    'Quorvel/README.md': README,
+    'Quorvel/ui/Base.h': '#pragma once\n',
+    'Quorvel/player/VideoPlayerModel.h': '#pragma once\n#include "Quorvel/ui/Base.h"\n',
+    'Quorvel/files/FilesView.h': '#pragma once\n#include "Quorvel/ui/Base.h"\n#include <QObject>\n',
+    'Quorvel/files/FilesView.cpp': '#include "FilesView.h"\n#include "FilesView.moc"\n',
+    'Quorvel/app/Shell.cpp': '#include "Quorvel/player/VideoPlayerModel.h"\n#include "Quorvel/files/FilesView.h"\n',
+    'CoreZarnKit/net/Call.h': '#pragma once\n',
+    'platform/async/Task.h': '#pragma once\n',
+}
+
+
+class PlantedCrossings(unittest.TestCase):
+    def test_a_tree_that_keeps_the_tiers_passes(self):
+        with tempfile.TemporaryDirectory() as root:
+            plant(root, BASE)
+            code, out = run(root)
+            self.assertEqual(code, 0, out)
+            self.assertIn('0 crossings', out)
+
+    def test_each_form_of_a_crossing_fails_at_its_line(self):
+        forms = [
+            ('"Quorvel/player/VideoPlayerModel.h"', None),
+            ('<Quorvel/player/VideoPlayerModel.h>', 'in angle brackets'),
+            ('"../player/VideoPlayerModel.h"', 'by a relative path'),
+            ('"player/VideoPlayerModel.h"', 'by a relative path'),
+            ('"VideoPlayerModel.h"', 'by its file name alone'),
+        ]
+        for written, form in forms:
+            with self.subTest(written=written), tempfile.TemporaryDirectory() as root:
+                plant(root, BASE)
+                plant(root, {'Quorvel/files/Opener.cpp': f'#include "FilesView.h"\n\n#include {written}\n'})
+                code, out = run(root)
+                self.assertEqual(code, 1, out)
+                self.assertIn('Quorvel/files/Opener.cpp:3: includes Quorvel/player/VideoPlayerModel.h: '
+                              'features area files/ includes features area player/', out)
+                if form:
+                    self.assertIn(form, out)
+
+    def test_the_foundation_and_the_kit_reach_up_by_no_form(self):
+        cases = {
+            'Quorvel/ui/Widget.cpp': '#include <Quorvel/files/FilesView.h>\n',
+            'CoreZarnKit/net/Call.cpp': '#include "../../Quorvel/ui/Base.h"\n',
+        }
+        for rel, text in cases.items():
+            with self.subTest(rel=rel), tempfile.TemporaryDirectory() as root:
+                plant(root, BASE)
+                plant(root, {rel: text})
+                code, out = run(root)
+                self.assertEqual(code, 1, out)
+                self.assertIn(f'{rel}:1: includes', out)
+
+
+if __name__ == '__main__':
+    unittest.main()
