@@ -64,8 +64,7 @@ void forwardLanguageChanges()
 
 void setUpEngine(QQmlEngine &engine)
 {
-    static void (*volatile const keepRegistrations)() = &quorvel::keepQmlTypeModules;
-    Q_UNUSED(keepRegistrations);
+    keepQmlTypeModules();
     // The module's views are at qrc:/Quorvel/; `import Quorvel` finds its qmldir there.
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QLatin1String(IconImageProvider::kProviderId), new IconImageProvider);
