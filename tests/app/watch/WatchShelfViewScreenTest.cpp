@@ -405,6 +405,9 @@ TEST_F(WatchShelfViewScreenTest, TheCollectionsAndTheAddedListWithTheirControls)
     m_harness->click(named(QStringLiteral("返回")));
     EXPECT_TRUE(waitUntil([&] { return shown("watchFullListGrid"); }));
     EXPECT_EQ(screen().fullListModel(), sets);
+    // The home's reload reaches the stand-in over the network after the view is back: wait for
+    // it, then let the program settle, so a request the list would add has its time to come.
+    EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/multimedia/collection_watch")).size() > loads; }));
     m_harness->settle();
     EXPECT_EQ(requestsTo(QStringLiteral("/multimedia/collection_watch")).size(), loads + 1)
         << "the home's sections reload behind the list, which asks for nothing";
