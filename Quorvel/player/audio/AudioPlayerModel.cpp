@@ -146,12 +146,11 @@ AudioPlayerModel::AudioPlayerModel(QObject *parent)
 }
 
 AudioPlayerModel::AudioPlayerModel(std::optional<ScreenServices> services, QList<czk::FileItem> playlist, qsizetype startIndex,
-                                   std::optional<QString> shareId, bool isDisc,
-                                   std::optional<czk::VideoPlayInfo> preparedDiscSource, EngineEnvironment engineEnvironment,
-                                   QObject *parent)
+                                   czk::PlayerEngineFactory engines, std::optional<QString> shareId, bool isDisc,
+                                   std::optional<czk::VideoPlayInfo> preparedDiscSource, QObject *parent)
     : QObject(parent), m_services(std::move(services)),
       m_waitClock(m_services ? m_services->clock : platform::SystemClock::shared()),
-      m_engineEnvironment(std::move(engineEnvironment)), m_clock(new PlaybackClock(this)), m_playlist(std::move(playlist)),
+      m_engines(std::move(engines)), m_clock(new PlaybackClock(this)), m_playlist(std::move(playlist)),
       m_eqGains(czk::equalizerFlatGains()), m_eqPresetName(QStringLiteral("无")), m_shareId(std::move(shareId)), m_isDisc(isDisc),
       m_preparedDiscSource(std::move(preparedDiscSource))
 {
@@ -196,8 +195,8 @@ AudioPlayerModel::~AudioPlayerModel()
     m_reportToken.cancel();
     m_sleepToken.cancel();
     m_toast.cancel();
-    if (m_ffmpegEngine)
-        m_ffmpegEngine->stop();
+    if (m_engine)
+        m_engine->stop();
     if (currentModel() == this)
         currentModel() = nullptr;
 }
@@ -415,9 +414,9 @@ void AudioPlayerModel::startEngine(const QUrl &url, const QMap<QString, QString>
     m_currentCDNCookies = cookies;
     m_currentExt = ext;
     m_isUserPaused = false;
-    if (!m_ffmpegEngine)
-        m_ffmpegEngine = std::make_unique<czk::FFmpegPlayerEngine>(m_engineEnvironment);
-    czk::FFmpegPlayerEngine *engine = m_ffmpegEngine.get();
+    if (!m_engine)
+        m_engine = m_engines.make();
+    czk::PlayerEngine *engine = m_engine.get();
     if (m_currentEngine && m_currentEngine != engine)
         m_currentEngine->stop();
     m_currentEngine = engine;

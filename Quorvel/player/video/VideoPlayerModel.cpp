@@ -122,8 +122,8 @@ VideoPlayerModel::VideoPlayerModel(QObject *parent)
 }
 
 VideoPlayerModel::VideoPlayerModel(std::optional<PlayerServices> services, PlayMode mode, std::shared_ptr<ScreenSaverInhibitor> inhibitor,
-                                   EngineEnvironment engineEnvironment, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_engineEnvironment(std::move(engineEnvironment)),
+                                   czk::PlayerEngineFactory engines, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_engines(std::move(engines)),
       m_playlist(std::make_unique<VideoPlaylist>(*this, mode))
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
@@ -150,8 +150,8 @@ VideoPlayerModel::~VideoPlayerModel()
     // A reader waiting for an address is let go before the engine waits for it.
     m_freshURLs->close();
     m_seekThumbnails->close();
-    if (m_ffmpegEngine)
-        m_ffmpegEngine->stop();
+    if (m_engine)
+        m_engine->stop();
     if (m_sleepBlocker)
         m_sleepBlocker->releaseNow();
     if (currentModel() == this)
@@ -170,8 +170,8 @@ void VideoPlayerModel::stop()
     m_seekThumbnails->reset();
     m_subtitles->clearSubtitleContent();
     m_buffering->stopBufferPoll();
-    if (m_ffmpegEngine)
-        m_ffmpegEngine->stop();
+    if (m_engine)
+        m_engine->stop();
     m_currentEngine = nullptr;
     setEngineState(czk::EngineState::idle());
     m_sleepBlockWanted = false;
@@ -499,7 +499,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
 {
     m_currentKind = load.kind;
     m_buffering->stopCachedRangesPolling();
-    czk::FFmpegPlayerEngine *engine = this->engine();
+    czk::PlayerEngine *engine = this->engine();
     attachEngine(engine, generation);
     m_buffering->restartSpeed();
     m_skips->rearmOutroSkip();
@@ -528,7 +528,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     std::map<QString, QString> headers;
     for (auto it = load.headers.cbegin(); it != load.headers.cend(); ++it)
         headers.emplace(it.key(), it.value());
-    czk::playerDiagLog(QStringLiteral("loadInto kind=%1 engine=FFmpegPlayerEngine host=%2 cookieLen=%3 ua=%4")
+    czk::playerDiagLog(QStringLiteral("loadInto kind=%1 host=%2 cookieLen=%3 ua=%4")
                            .arg(load.kind == czk::PlaybackSource::Kind::hls ? QStringLiteral("hls") : QStringLiteral("originFFmpeg"),
                                 load.url.host().isEmpty() ? QStringLiteral("-") : load.url.host())
                            .arg(load.headers.value(QStringLiteral("Cookie")).size())
@@ -543,7 +543,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     startPeriodicHistoryReport();
 }
 
-void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 generation)
+void VideoPlayerModel::attachEngine(czk::PlayerEngine *engine, qint64 generation)
 {
     if (m_currentEngine && m_currentEngine != engine)
         m_currentEngine->stop();

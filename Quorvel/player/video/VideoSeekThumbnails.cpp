@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/api/URLRequest.h"
 #include "CoreZarnKit/download/DownloadService.h"
-#include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/player/video/FreshURLBroker.h"
@@ -202,9 +201,9 @@ void VideoSeekThumbnails::installSeekThumbnailProvider(std::shared_ptr<czk::Seek
 
 std::optional<QString> VideoSeekThumbnails::streamCachePath() const
 {
-    if (!m_player.currentEngine() || !m_player.currentEngine()->session())
+    if (!m_player.currentEngine())
         return std::nullopt;
-    const std::optional<QString> map = m_player.currentEngine()->session()->cacheMapPath();
+    const std::optional<QString> map = m_player.currentEngine()->cacheMapPath();
     if (!map || map->size() <= 4)
         return std::nullopt;
     return map->chopped(4);

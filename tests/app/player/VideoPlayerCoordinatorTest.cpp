@@ -5,6 +5,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 #include "tests/support/WaitUntil.h"
 
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
@@ -37,17 +38,18 @@ protected:
         makeEnvironment();
         setProfile(kMonthly);
         run(env().refreshUserInfo());
-        m_audio = std::make_unique<AudioPlayerCoordinator>();
+        m_audio = std::make_unique<AudioPlayerCoordinator>(czk::FFmpegPlayerEngine::factory());
         m_audio->clock = m_clock;
         m_audio->showMainWindow = [this] { ++m_mainWindowShown; };
-        m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio);
-        m_video->clock = m_clock;
-        m_video->inhibitor = std::make_shared<QuietInhibitor>();
         // Real time and sound to a file: the engine plays as it would for the user.
-        m_video->engineEnvironment.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
+        czk::FFmpegPlayerEngine::Environment engine;
+        engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
             return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("video.wav")), rate, channels,
                                                              std::move(render), czk::WavFileAudioOutput::Pace::realTime);
         };
+        m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio, czk::FFmpegPlayerEngine::factory(engine));
+        m_video->clock = m_clock;
+        m_video->inhibitor = std::make_shared<QuietInhibitor>();
     }
     void TearDown() override
     {
