@@ -55,12 +55,6 @@ const platform::Logger &audioLog()
     return log;
 }
 
-QPointer<AudioPlayerModel> &currentModel()
-{
-    static QPointer<AudioPlayerModel> model;
-    return model;
-}
-
 QString localText(const char16_t *key)
 {
     return czk::AppLanguageBundle::localized(QString::fromUtf16(key));
@@ -131,18 +125,12 @@ QCoro::Task<std::optional<qint64>> fetchPosition(std::shared_ptr<czk::PlayHistor
 
 // ---- Construction and settings
 
-AudioPlayerModel *AudioPlayerModel::current()
-{
-    return currentModel();
-}
-
 AudioPlayerModel::AudioPlayerModel(QObject *parent)
     : QObject(parent), m_waitClock(platform::SystemClock::shared()), m_clock(new PlaybackClock(this)),
       m_eqGains(czk::equalizerFlatGains()), m_eqPresetName(QStringLiteral("无"))
 {
     connect(this, &AudioPlayerModel::titleChanged, this, &AudioPlayerModel::titleLineChanged);
     connect(this, &AudioPlayerModel::artistChanged, this, &AudioPlayerModel::titleLineChanged);
-    currentModel() = this;
 }
 
 AudioPlayerModel::AudioPlayerModel(std::optional<ScreenServices> services, QList<czk::FileItem> playlist, qsizetype startIndex,
@@ -186,7 +174,6 @@ AudioPlayerModel::AudioPlayerModel(std::optional<ScreenServices> services, QList
                 m_eqGains = std::move(values);
         }
     }
-    currentModel() = this;
 }
 
 AudioPlayerModel::~AudioPlayerModel()
@@ -197,8 +184,6 @@ AudioPlayerModel::~AudioPlayerModel()
     m_toast.cancel();
     if (m_engine)
         m_engine->stop();
-    if (currentModel() == this)
-        currentModel() = nullptr;
 }
 
 platform::UserDefaults *AudioPlayerModel::defaults() const
@@ -572,8 +557,6 @@ void AudioPlayerModel::stop()
 {
     flushPlayHistory();
     m_stopped = true;
-    if (currentModel() == this)
-        currentModel() = nullptr;
     m_openToken.cancel();
     m_reportToken.cancel();
     m_sleepToken.cancel();

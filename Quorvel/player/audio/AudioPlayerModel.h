@@ -98,10 +98,6 @@ public:
     static constexpr double kMinResumeSeconds = 5;
     static constexpr qint64 kNeedsVIPCode = 300106;
 
-    // The open model, or none. Set when a model is made; cleared when it stops or goes, unless
-    // another one has taken its place meanwhile.
-    static AudioPlayerModel *current();
-
     // A model without a service (test doubles of the quit sequence and the main window).
     explicit AudioPlayerModel(QObject *parent = nullptr);
     // A model of the list starting at `startIndex` (0 when outside the list), whose engine

@@ -24,11 +24,6 @@
 namespace quorvel {
 
 namespace {
-QPointer<VideoPlayerModel> &currentModel()
-{
-    static QPointer<VideoPlayerModel> model;
-    return model;
-}
 // Play positions of videos are kept under this category of the play history.
 constexpr qint64 kVideoHistoryCategory = czk::PlayHistoryService::kVideoCategory;
 
@@ -109,16 +104,10 @@ QString sourceName(const czk::PlaybackSource &source)
 
 } // namespace
 
-VideoPlayerModel *VideoPlayerModel::current()
-{
-    return currentModel();
-}
-
 VideoPlayerModel::VideoPlayerModel(QObject *parent)
     : QObject(parent), m_playlist(std::make_unique<VideoPlaylist>(*this, PlayMode::listSequential))
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
-    currentModel() = this;
 }
 
 VideoPlayerModel::VideoPlayerModel(std::optional<PlayerServices> services, PlayMode mode, std::shared_ptr<ScreenSaverInhibitor> inhibitor,
@@ -135,7 +124,6 @@ VideoPlayerModel::VideoPlayerModel(std::optional<PlayerServices> services, PlayM
         m_sound->restore(stored);
         m_picture->restoreColorEQ(stored.colorEQ);
     }
-    currentModel() = this;
 }
 
 VideoPlayerModel::~VideoPlayerModel()
@@ -154,15 +142,11 @@ VideoPlayerModel::~VideoPlayerModel()
         m_engine->stop();
     if (m_sleepBlocker)
         m_sleepBlocker->releaseNow();
-    if (currentModel() == this)
-        currentModel() = nullptr;
 }
 
 void VideoPlayerModel::stop()
 {
     reportHistoryNow();
-    if (currentModel() == this)
-        currentModel() = nullptr;
     ++m_loadGeneration;
     cancelTasks();
     m_stopped = true;

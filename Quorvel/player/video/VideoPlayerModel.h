@@ -129,10 +129,6 @@ public:
         bool operator==(const VideoOpen &) const = default;
     };
 
-    // The open model, or none. Set when a model is made; cleared when it goes, unless another
-    // one has taken its place meanwhile.
-    static VideoPlayerModel *current();
-
     explicit VideoPlayerModel(QObject *parent = nullptr);
     // Reads the stored sound settings; opens nothing. `inhibitor` is the desktop's switch for
     // the display (the session bus's when none); `engines` makes the model's engine when it

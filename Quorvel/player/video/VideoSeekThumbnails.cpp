@@ -106,9 +106,9 @@ void VideoSeekThumbnails::setSeekThumbnail(std::optional<SeekThumbnail> thumbnai
     if (!thumbnail && !m_thumbnail)
         return;
     m_thumbnail = std::move(thumbnail);
-    // The views reach the picture through the image provider; only the open player's counts
-    // (a stopped one is no longer current, and takes its picture away).
-    if (VideoPlayerModel::current() == &m_player || !VideoPlayerModel::current())
+    // The views reach the picture through the image provider, which holds one: a stopped
+    // player only takes its own picture away, and leaves the next player's alone.
+    if (!m_player.stopped() || !m_thumbnail)
         SeekThumbnailImageProvider::publish(m_thumbnail ? std::optional(std::make_pair(m_thumbnail->bucket, m_thumbnail->image))
                                                             : std::nullopt);
     emit seekThumbnailChanged();

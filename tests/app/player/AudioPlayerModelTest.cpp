@@ -32,7 +32,6 @@ TEST_F(AudioPlayerModelTest, PlaysATrackWithItsMetadataIntoTheSink)
     m_defaults->set(QStringLiteral("audioPlayer.eqEnabled"), true);
     m_defaults->set(QStringLiteral("audioPlayer.eqGains"), QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     AudioPlayerModel &m = model({tone});
-    EXPECT_EQ(AudioPlayerModel::current(), &m);
     m.loadCurrent();
     EXPECT_EQ(m.title(), QStringLiteral("Track pctone440")) << "the name without its extension until metadata arrives";
     EXPECT_EQ(m.engineState().kind, Kind::loading);
@@ -81,7 +80,6 @@ TEST_F(AudioPlayerModelTest, PlaysATrackWithItsMetadataIntoTheSink)
     EXPECT_GT(m.clock()->currentTime(), 0.2);
 
     m.stop();
-    EXPECT_EQ(AudioPlayerModel::current(), nullptr);
     EXPECT_EQ(m.currentEngine(), nullptr);
     EXPECT_EQ(m.engineState().kind, Kind::idle);
 }

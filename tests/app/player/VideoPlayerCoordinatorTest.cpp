@@ -99,7 +99,6 @@ TEST_F(VideoPlayerCoordinatorTest, APlayingVideoReportsItsPositionWhilePlayingAn
     m_video->open(env().playerServices(), item(QStringLiteral("60"), QStringLiteral("Clip.mp4"), QStringLiteral("pcplay")));
     QPointer<VideoPlayerModel> model = m_video->model();
     ASSERT_TRUE(model);
-    EXPECT_EQ(VideoPlayerModel::current(), model.data());
     ASSERT_TRUE(waitUntil([&] { return model->currentTime() >= 1.2; }, std::chrono::seconds(15)))
         << model->engineStateText().toStdString() << " " << model->errorMessageText().toStdString();
     EXPECT_EQ(model->engineState().kind, Kind::playing);
@@ -118,7 +117,6 @@ TEST_F(VideoPlayerCoordinatorTest, APlayingVideoReportsItsPositionWhilePlayingAn
     m_video->window()->close();
     EXPECT_EQ(m_video->model(), nullptr);
     EXPECT_FALSE(m_video->isOpen());
-    EXPECT_EQ(VideoPlayerModel::current(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return historyWrites().size() == 2; }));
     EXPECT_GE(historyWrites()[1], reported);
     m_video->close();

@@ -224,7 +224,7 @@ TEST_F(VideoPlayerModelTest, DisplayStaysAwakeAcrossShortPausesAndSleepsAfterLon
     EXPECT_EQ(m_inhibitor->released.size(), 2u) << "no second release after the delay";
 }
 
-TEST_F(VideoPlayerModelTest, StopEndsTheGenerationAndLeavesTheNewerModelCurrent)
+TEST_F(VideoPlayerModelTest, StopEndsTheGenerationAndLeavesTheNewerModelOpen)
 {
     VideoPlayerModel &first = model();
     const qint64 load = first.beginLoad();
@@ -238,15 +238,13 @@ TEST_F(VideoPlayerModelTest, StopEndsTheGenerationAndLeavesTheNewerModelCurrent)
     EXPECT_TRUE(first.isCurrentLoad(newer));
 
     VideoPlayerModel &second = model();
-    EXPECT_EQ(VideoPlayerModel::current(), &second);
     const platform::CancelToken newerWork = first.loadToken();
     first.stop();
-    EXPECT_EQ(VideoPlayerModel::current(), &second);
+    EXPECT_FALSE(second.stopped());
     EXPECT_FALSE(first.isCurrentLoad(newer));
     EXPECT_TRUE(newerWork.isCancelled());
     EXPECT_FALSE(first.isCurrentLoad(first.loadGeneration())) << "a stopped model takes no further results";
     second.stop();
-    EXPECT_EQ(VideoPlayerModel::current(), nullptr);
 }
 
 TEST_F(VideoPlayerModelTest, AnOpenResumesWhereTheServiceSaysWithTheInformationsNameAndRotation)
