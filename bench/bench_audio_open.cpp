@@ -10,6 +10,7 @@
 #include "CoreZarnKit/net/NetworkPathSource.h"
 #include "CoreZarnKit/playback/EngineAudioGraph.h"
 #include "CoreZarnKit/playback/FFAudioRing.h"
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "Quorvel/app/AppEnvironment.h"
@@ -58,16 +59,16 @@ double openToFirstSecond(AppEnvironment &env, const QTemporaryDir &dir, int run)
     item.name = QStringLiteral("Bench.opus");
     item.ext = QStringLiteral("opus");
     item.pickCode = kPick;
-    AudioPlayerModel model(env.screenServices(), {item}, 0, std::nullopt, false, std::nullopt, engine);
+    AudioPlayerModel model(env.screenServices(), {item}, 0, czk::FFmpegPlayerEngine::factory(engine));
     QElapsedTimer timer;
     timer.start();
     model.loadCurrent();
     const auto sink = [&]() -> czk::WavFileAudioOutput * {
-        czk::FFmpegPlayerEngine *e = model.currentEngine();
+        auto *e = dynamic_cast<czk::FFmpegPlayerEngine *>(model.currentEngine());
         return e && e->audioGraph() ? dynamic_cast<czk::WavFileAudioOutput *>(e->audioGraph()->output()) : nullptr;
     };
     const auto ring = [&]() -> std::shared_ptr<czk::FFAudioRing> {
-        czk::FFmpegPlayerEngine *e = model.currentEngine();
+        auto *e = dynamic_cast<czk::FFmpegPlayerEngine *>(model.currentEngine());
         return e && e->session() ? e->session()->audioRing() : nullptr;
     };
     const bool ready = bench::spinUntil([&] {

@@ -10,6 +10,7 @@
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchQuickFrames.h"
 
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/audio/AudioPlayerModel.h"
@@ -127,12 +128,12 @@ int main(int argc, char **argv)
         item.pickCode = i == 0 ? kPick : QStringLiteral("pcbenchother%1").arg(i);
         playlist << item;
     }
-    AudioPlayerModel::EngineEnvironment engine;
+    czk::FFmpegPlayerEngine::Environment engine;
     engine.audioOutput = [&dir](qint64 rate, int channels, czk::AudioOutput::Render render) {
         return std::make_unique<czk::WavFileAudioOutput>(dir.filePath(QStringLiteral("out.wav")), rate, channels,
                                                          std::move(render), czk::WavFileAudioOutput::Pace::realTime);
     };
-    AudioPlayerModel model(env.screenServices(), playlist, 0, std::nullopt, false, std::nullopt, engine);
+    AudioPlayerModel model(env.screenServices(), playlist, 0, czk::FFmpegPlayerEngine::factory(engine));
 
     QQmlEngine qml;
     quorvel::QuickUi::setUpEngine(qml);

@@ -65,11 +65,15 @@ czk::FFmpegPlayerEngine::Environment wavEngine(const QTemporaryDir &dir, int run
 // Milliseconds from openVideo to the engine's first frame.
 double playerRun(AppEnvironment &env, const QTemporaryDir &dir, int run)
 {
-    VideoPlayerModel model(env.playerServices(), quorvel::PlayMode::singleOnce, nullptr, wavEngine(dir, run));
+    VideoPlayerModel model(env.playerServices(), quorvel::PlayMode::singleOnce, nullptr,
+                           czk::FFmpegPlayerEngine::factory(wavEngine(dir, run)));
     QElapsedTimer timer;
     timer.start();
     model.openVideo(kPick, kName, 0, false);
-    const bool ready = bench::spinUntil([&] { return model.currentEngine() && model.currentEngine()->firstFrameReady(); });
+    const bool ready = bench::spinUntil([&] {
+        auto *engine = dynamic_cast<czk::FFmpegPlayerEngine *>(model.currentEngine());
+        return engine && engine->firstFrameReady();
+    });
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (!ready) {
         std::fprintf(stderr, "no frame: %s %s\n", qPrintable(model.engineStateText()), qPrintable(model.errorMessageText()));

@@ -14,6 +14,7 @@
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchQuickFrames.h"
 
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/filelist/ThumbnailCache.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
@@ -127,7 +128,7 @@ int main(int argc, char **argv)
     service.testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"),
                         R"({"pick_code":"pcbench0","play":{"state":true,"file_name":"b.mp4","play_long":0,"download_url":")"
                             + clip + R"("}})");
-    VideoPlayerModel model(env.playerServices(), quorvel::PlayMode::listSequential);
+    VideoPlayerModel model(env.playerServices(), quorvel::PlayMode::listSequential, nullptr, czk::FFmpegPlayerEngine::factory());
     model.presetPlaylist = entries;
     model.openVideo(QStringLiteral("pcbench0"), entries[0].name, 0, false);
     if (!bench::spinUntil([&] { return model.playlist()->playlist().size() == kEntries; })) {

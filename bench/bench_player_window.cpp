@@ -9,6 +9,7 @@
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchMedia.h"
 
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
@@ -93,7 +94,7 @@ int main(int argc, char **argv)
         return std::make_unique<czk::WavFileAudioOutput>(dir.filePath(QStringLiteral("sound.wav")), rate, channels,
                                                          std::move(render), czk::WavFileAudioOutput::Pace::realTime);
     };
-    VideoPlayerModel model(env.playerServices(), quorvel::PlayMode::singleOnce, nullptr, engine);
+    VideoPlayerModel model(env.playerServices(), quorvel::PlayMode::singleOnce, nullptr, czk::FFmpegPlayerEngine::factory(engine));
     quorvel::VideoPlayerWindowController window(&model, kName, nullptr, {});
     window.present();
     model.openVideo(kPick, kName, 0, false);

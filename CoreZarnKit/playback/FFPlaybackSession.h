@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CoreZarnKit/playback/FFAudioRing.h"
+#include "CoreZarnKit/playback/FFChapter.h"
 #include "CoreZarnKit/playback/FFDisplayLayer.h"
+#include "CoreZarnKit/playback/FFSubtitleTrack.h"
 #include "CoreZarnKit/playback/HDRMetalToneMapper.h"
 #include "CoreZarnKit/support/LatestRequestGate.h"
 #include "ffcore/FFCore.h"
@@ -21,19 +23,6 @@
 #include <vector>
 
 namespace czk {
-
-struct FFChapter {
-    double start = 0;
-    double end = 0;
-    QString title;
-    bool operator==(const FFChapter &) const = default;
-};
-
-struct FFSubtitleTrack {
-    QString name;
-    bool isBitmap = false;
-    bool operator==(const FFSubtitleTrack &) const = default;
-};
 
 // One opened medium played through one session of the playback core, on its own serial
 // playback queue ("com.zarn.ffmpeg.playback"): it opens the source (with the stream cache for

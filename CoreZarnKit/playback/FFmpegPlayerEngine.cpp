@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace czk {
 
@@ -44,6 +45,15 @@ FFmpegPlayerEngine::~FFmpegPlayerEngine()
     if (m_session)
         m_session->close();
     tearDownAudioGraph();
+}
+
+PlayerEngineFactory FFmpegPlayerEngine::factory(Environment environment)
+{
+    std::shared_ptr<platform::Clock> clock = environment.clock;
+    return {[environment = std::move(environment)]() -> std::unique_ptr<PlayerEngine> {
+                return std::make_unique<FFmpegPlayerEngine>(environment);
+            },
+            std::move(clock)};
 }
 
 void FFmpegPlayerEngine::later(std::function<void()> fn)
@@ -369,6 +379,51 @@ void FFmpegPlayerEngine::selectSubtitleTrack(int index, bool userInitiated)
         onEmbeddedTextCues(m_embeddedTextCues);
     if (m_session)
         m_session->selectSubtitleTrack(index, userInitiated);
+}
+
+// The medium being read: what its session says, or what an engine without one has.
+
+std::vector<FFSubtitleTrack> FFmpegPlayerEngine::subtitleTracks() const
+{
+    return m_session ? m_session->subtitleTracks() : std::vector<FFSubtitleTrack>();
+}
+
+void FFmpegPlayerEngine::selectAudioTrack(int index)
+{
+    if (m_session)
+        m_session->selectAudioTrack(index);
+}
+
+std::pair<int, int> FFmpegPlayerEngine::videoPixelSize() const
+{
+    return m_session ? m_session->videoPixelSize() : std::pair<int, int>{0, 0};
+}
+
+void FFmpegPlayerEngine::updateCookie(const QString &cookie)
+{
+    if (m_session)
+        m_session->updateCookie(cookie);
+}
+
+std::optional<QString> FFmpegPlayerEngine::cacheMapPath() const
+{
+    return m_session ? m_session->cacheMapPath() : std::nullopt;
+}
+
+double FFmpegPlayerEngine::demuxReadPosition() const
+{
+    return m_session ? m_session->demuxReadPositionSec() : std::numeric_limits<double>::quiet_NaN();
+}
+
+qint64 FFmpegPlayerEngine::netBytesTotal() const
+{
+    return m_session ? m_session->netBytesTotal() : 0;
+}
+
+double FFmpegPlayerEngine::bufferFill() const
+{
+    // Measured against the target the engine waits for, which grows after repeated stalls.
+    return m_session ? m_session->bufferLevel(bufferingAudioTarget(recentBufferingCount())) : 1.0;
 }
 
 // The player engine's audio graph: built for the media's rate and channels, a stereo downmix

@@ -56,15 +56,10 @@ public:
     FFmpegPlayerEngine(const FFmpegPlayerEngine &) = delete;
     FFmpegPlayerEngine &operator=(const FFmpegPlayerEngine &) = delete;
 
-    std::function<void(double seconds)> onTimeChanged;
-    std::function<void(double seconds)> onDurationChanged;
-    std::function<void(const EngineState &state)> onStateChanged;
-    std::function<void(bool hasVideo, qint64 audioSampleRate)> onMediaOpened;
-    // Handed to each new session: runs off the main thread (see FFPlaybackSession).
-    std::function<std::optional<QString>(const QString &reason)> onRequestFreshURL;
-    std::function<void(const std::vector<SubtitleCue> &cues)> onEmbeddedTextCues;
+    // What the players are given to make their engines: this engine on `environment`.
+    static PlayerEngineFactory factory(Environment environment = {});
 
-    // PlayerEngine.
+    // PlayerEngine. onRequestFreshURL is handed to each new session (see FFPlaybackSession).
     float rate() const override { return m_rate; }
     void setRate(float rate) override { m_rate = rate; }
     double audioDelay() const override { return m_audioDelay; }
@@ -83,14 +78,26 @@ public:
     void applyRate() override;
     void setVideoFilters(std::optional<FFVideoFilters> filters) override;
     void selectSubtitleTrack(int index, bool userInitiated) override;
+    void setPreferSACD(bool prefer) override;
+    const std::vector<float> &eqGains() const override { return m_eqGains; }
+    void applyEqualizer() override;
+    const std::vector<FFChapter> &chapters() const override { return m_chapters; }
+    const QStringList &audioTrackTitles() const override { return m_audioTrackTitles; }
+    const std::shared_ptr<FFDisplayLayer> &displayLayer() const override { return m_displayLayer; }
+    const std::shared_ptr<FFDisplayLayer> &subtitleLayer() const override { return m_subtitleLayer; }
+    std::vector<FFSubtitleTrack> subtitleTracks() const override;
+    void selectAudioTrack(int index) override;
+    std::pair<int, int> videoPixelSize() const override;
+    void updateCookie(const QString &cookie) override;
+    std::optional<QString> cacheMapPath() const override;
+    double demuxReadPosition() const override;
+    qint64 netBytesTotal() const override;
+    double bufferFill() const override;
 
-    void setPreferSACD(bool prefer);
     bool discISO() const { return m_discISO; }
     bool preferSACD() const { return m_preferSACD; }
     bool eqEnabled() const { return m_eqEnabled; }
     float eqPreamp() const { return m_eqPreamp; }
-    const std::vector<float> &eqGains() const { return m_eqGains; }
-    void applyEqualizer();
 
     bool firstFrameReady() const { return m_firstFrameReady; }
     bool playRequested() const { return m_playRequested; }
@@ -98,17 +105,13 @@ public:
     bool hasVideo() const { return m_hasVideo; }
     bool reachedEOF() const { return m_reachedEOF; }
     bool pendingSeek() const { return m_pendingSeek; }
-    const std::vector<FFChapter> &chapters() const { return m_chapters; }
     // Buffering periods of the last 60 s, this one included.
     qint64 recentBufferingCount() const { return qint64(m_recentBufferingAt.size()); }
-    const QStringList &audioTrackTitles() const { return m_audioTrackTitles; }
     const std::vector<SubtitleCue> &embeddedTextCues() const { return m_embeddedTextCues; }
     const std::shared_ptr<FFPlaybackSession> &session() const { return m_session; }
     EngineAudioGraph *audioGraph() const { return m_audioGraph.get(); }
 
-    // The video view's layers and their clock (the video item draws them).
-    const std::shared_ptr<FFDisplayLayer> &displayLayer() const { return m_displayLayer; }
-    const std::shared_ptr<FFDisplayLayer> &subtitleLayer() const { return m_subtitleLayer; }
+    // The clock of the video view's layers.
     const std::shared_ptr<FFTimebase> &timebase() const { return m_timebase; }
 
     // Seconds of audio that buffering waits for when `periods` buffering periods (this one and

@@ -190,6 +190,11 @@ public:
     TerminateReply applicationShouldTerminate() { return m_termination->shouldTerminate(transferTerminationFlush); }
     // Answers the pending request, after the open players reported (at most 2 s) when asked.
     void completeTermination(bool savePlayers) { m_termination->complete(savePlayers); }
+    // Where the quit sequence finds the open players (given by the root view; none before).
+    void setOpenPlayers(std::function<AppTermination::OpenPlayers()> openPlayers)
+    {
+        m_termination->setOpenPlayers(std::move(openPlayers));
+    }
 
 private:
     void windowBecameMain(QWindow *window);

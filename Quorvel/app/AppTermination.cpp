@@ -46,6 +46,11 @@ void AppTermination::after(double seconds, std::function<void(AppTermination &)>
     });
 }
 
+AppTermination::OpenPlayers AppTermination::openPlayers() const
+{
+    return m_openPlayers ? m_openPlayers() : OpenPlayers{};
+}
+
 void AppTermination::terminate(const Flush &flush)
 {
     // A quit asked again while the answer is pending changes nothing.
@@ -57,7 +62,8 @@ void AppTermination::terminate(const Flush &flush)
 
 AppTermination::Reply AppTermination::shouldTerminate(const Flush &flush)
 {
-    const bool savePlayers = VideoPlayerModel::current() || AudioPlayerModel::current();
+    const OpenPlayers players = openPlayers();
+    const bool savePlayers = players.video || players.audio;
     if (!savePlayers && !flush)
         return Reply::now;
     m_pending = true;
@@ -109,16 +115,18 @@ void AppTermination::complete(bool savePlayers)
 
 QCoro::Task<void> AppTermination::reportPlayHistory(QPointer<AppTermination> self)
 {
-    // The players are looked up again: one closed during the flush is skipped. The video
-    // reports first.
-    if (QPointer<VideoPlayerModel> video = VideoPlayerModel::current()) {
+    // The players are looked up again, each when its turn comes: one closed meanwhile is
+    // skipped. The video reports first.
+    const std::function<OpenPlayers()> openPlayers = self ? self->m_openPlayers : nullptr;
+    const auto open = [&openPlayers] { return openPlayers ? openPlayers() : OpenPlayers{}; };
+    if (QPointer<VideoPlayerModel> video = open().video) {
         try {
             co_await video->reportPlayHistory();
         } catch (...) {
             platform::logCaught("AppTermination: reporting the video's play history");
         }
     }
-    if (QPointer<AudioPlayerModel> audio = AudioPlayerModel::current()) {
+    if (QPointer<AudioPlayerModel> audio = open().audio) {
         try {
             co_await audio->reportPlayHistory();
         } catch (...) {

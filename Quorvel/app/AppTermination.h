@@ -13,6 +13,9 @@
 
 namespace quorvel {
 
+class AudioPlayerModel;
+class VideoPlayerModel;
+
 // Runs the action that many seconds from now on the clock, unless the token fires first.
 void runAfterDelay(std::shared_ptr<platform::Clock> clock, platform::CancelToken token, double seconds,
                    std::function<void()> action);
@@ -32,6 +35,11 @@ public:
     enum class Reply { now, later };
     // What the quit sequence awaits before the process ends (none: nothing to save).
     using Flush = std::function<QCoro::Task<void>()>;
+    // The players open at the moment of asking (either may be none).
+    struct OpenPlayers {
+        QPointer<VideoPlayerModel> video;
+        QPointer<AudioPlayerModel> audio;
+    };
 
     // `lifetime` ends the sequence's waits; `quit` ends the process (none: nothing ends).
     AppTermination(std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime, std::function<void()> quit,
@@ -44,18 +52,23 @@ public:
     // Answers the pending request, after the open players reported (at most 2 s) when asked.
     void complete(bool savePlayers);
     bool didReply() const { return m_didReply; }
+    // Where the sequence finds the open players: asked when a quit begins and again when they
+    // report (one closed meanwhile is skipped). None until the shell gives it: no player.
+    void setOpenPlayers(std::function<OpenPlayers()> openPlayers) { m_openPlayers = std::move(openPlayers); }
 
 private:
     void reply();
     // The flush ended or its time ran out, whichever came first: the players' turn.
     void flushDidEnd(bool savePlayers);
     void after(double seconds, std::function<void(AppTermination &)> action);
+    OpenPlayers openPlayers() const;
     static QCoro::Task<void> run(QPointer<AppTermination> self, Flush flush, bool savePlayers);
     static QCoro::Task<void> reportPlayHistory(QPointer<AppTermination> self);
 
     std::shared_ptr<platform::Clock> m_clock;
     platform::CancelToken m_lifetime;
     std::function<void()> m_quit;
+    std::function<OpenPlayers()> m_openPlayers;
     bool m_pending = false;
     bool m_didReply = false;
     bool m_flushEnded = false;

@@ -17,6 +17,9 @@
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/app/StartupMigrations.h"
 #include "Quorvel/mainwindow/AppMenuCommands.h"
+#include "Quorvel/mainwindow/MainWindowModel.h"
+#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
+#include "Quorvel/player/video/VideoPlayerCoordinator.h"
 #include "Quorvel/security/AppLockManager.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -391,6 +394,15 @@ void QuorvelApp::rootDidAppear()
         if (self)
             co_await self->flushTransfersForTermination();
     };
+    // The players the main window of this moment has open report where they are at the quit.
+    m_delegate->setOpenPlayers([self] {
+        AppTermination::OpenPlayers players;
+        if (self && self->m_mainWindow) {
+            players.video = self->m_mainWindow->videoPlayer()->model();
+            players.audio = self->m_mainWindow->audioPlayer()->model();
+        }
+        return players;
+    });
     const QList<QUrl> pending = std::exchange(m_delegate->pendingUploadURLs, {});
     if (!pending.isEmpty())
         environment().enqueueExternalUploads(pending);

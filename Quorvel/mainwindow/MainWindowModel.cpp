@@ -3,6 +3,7 @@
 
 #include "CoreZarnKit/api/ClientInfo.h"
 #include "CoreZarnKit/clouddownload/DownloadLinkScheme.h"
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/share/ShareLinkParser.h"
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
@@ -118,12 +119,13 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
                                                              m_env.suspendedUploadFolders, m_env.workspace()},
                                             clock, this);
     connect(m_transferModel, &TransferViewModel::openUploadedDirectory, this, &MainWindowModel::openFolderInAllFiles);
-    m_audioPlayer = new AudioPlayerCoordinator(this);
+    // The players' engines: the system clock and PulseAudio.
+    m_audioPlayer = new AudioPlayerCoordinator(czk::FFmpegPlayerEngine::factory(), this);
     m_audioPlayer->showMainWindow = [] {
         if (AppDelegate *delegate = AppDelegate::shared())
             delegate->showMainWindow();
     };
-    m_videoPlayer = new VideoPlayerCoordinator(*m_audioPlayer, this);
+    m_videoPlayer = new VideoPlayerCoordinator(*m_audioPlayer, czk::FFmpegPlayerEngine::factory(), this);
     m_env.audioPlayer = m_audioPlayer;
     m_env.videoPlayer = m_videoPlayer;
     m_listenModel = new ListenShelfViewModel(m_env.screenServices(), this);

@@ -488,6 +488,7 @@ TEST_F(AppDelegateTest, QuittingWaitsAtMostTwoSecondsForTheFlushThenAtMostTwoFor
     };
     TestVideoModel video(m_clock, 5, order);
     TestAudioModel audio(order);
+    delegate.setOpenPlayers([&] { return AppTermination::OpenPlayers{&video, &audio}; });
     delegate.terminate();
     delegate.terminate();
     settle();
@@ -511,9 +512,13 @@ TEST_F(AppDelegateTest, QuickReportsEndTheWaitAtOnceAndAFlushAloneAtItsEnd)
 {
     auto &delegate = makeDelegate();
     QStringList order;
+    AppTermination::OpenPlayers open;
+    const auto openPlayers = [&] { return open; };
+    delegate.setOpenPlayers(openPlayers);
     {
         TestVideoModel video(m_clock, 0.5, order);
         TestAudioModel audio(order);
+        open = {&video, &audio};
         delegate.completeTermination(true);
         advance(0.5);
         EXPECT_EQ(m_quits, 1);
@@ -521,9 +526,10 @@ TEST_F(AppDelegateTest, QuickReportsEndTheWaitAtOnceAndAFlushAloneAtItsEnd)
         advance(2);
         EXPECT_EQ(m_quits, 1);
     }
-    EXPECT_EQ(VideoPlayerModel::current(), nullptr);
 
+    // The players went: the next quit finds none.
     auto &second = makeDelegate();
+    second.setOpenPlayers(openPlayers);
     second.transferTerminationFlush = [this]() -> QCoro::Task<void> { co_await m_clock->sleep(1); };
     second.terminate();
     advance(1);

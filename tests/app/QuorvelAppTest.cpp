@@ -331,6 +331,50 @@ TEST_F(QuorvelAppTest, TheQuitSequenceAwaitsBothEngines)
     EXPECT_EQ(AppDelegate::shared(), &app.delegate());
 }
 
+// Players that only count their reports at the quit.
+class ReportingVideoModel : public VideoPlayerModel {
+public:
+    QCoro::Task<void> reportPlayHistory() override
+    {
+        ++reports;
+        co_return;
+    }
+    int reports = 0;
+};
+
+class ReportingAudioModel : public AudioPlayerModel {
+public:
+    QCoro::Task<void> reportPlayHistory() override
+    {
+        ++reports;
+        co_return;
+    }
+    int reports = 0;
+};
+
+TEST_F(QuorvelAppTest, TheQuitHasThePlayersOfTheMainWindowReport)
+{
+    storeSession();
+    auto &app = makeApp();
+    app.completeOnboarding();
+    EXPECT_EQ(app.screenName(), QStringLiteral("main"));
+    MainWindowModel *main = app.mainWindowModel();
+    ASSERT_NE(main, nullptr);
+    app.rootDidAppear();
+    // The video coordinator owns the model it publishes; the audio one shows this one.
+    QPointer<ReportingVideoModel> video = new ReportingVideoModel;
+    main->videoPlayer()->setModel(video);
+    ReportingAudioModel audio;
+    main->audioPlayer()->present(&audio);
+
+    app.delegate().terminate();
+    ASSERT_TRUE(waitUntil([&] { return app.delegate().didReplyTerminate(); }));
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->reports, 1);
+    EXPECT_EQ(audio.reports, 1);
+    main->audioPlayer()->close();
+}
+
 TEST_F(QuorvelAppTest, TheLanguageFollowsTheManager)
 {
     auto &app = makeApp();

@@ -4,7 +4,10 @@
 
 namespace quorvel {
 
-AudioPlayerCoordinator::AudioPlayerCoordinator(QObject *parent) : QObject(parent) {}
+AudioPlayerCoordinator::AudioPlayerCoordinator(czk::PlayerEngineFactory engines, QObject *parent)
+    : QObject(parent), m_engines(std::move(engines))
+{
+}
 
 AudioPlayerCoordinator::~AudioPlayerCoordinator()
 {
@@ -31,8 +34,8 @@ void AudioPlayerCoordinator::start(std::optional<ScreenServices> services, QList
                                    std::optional<QString> shareId, bool isDisc, std::optional<czk::VideoPlayInfo> playInfo)
 {
     release(m_model);
-    auto *model = new AudioPlayerModel(std::move(services), std::move(playlist), index, std::move(shareId), isDisc, std::move(playInfo),
-                                       engineEnvironment, this);
+    auto *model = new AudioPlayerModel(std::move(services), std::move(playlist), index, m_engines, std::move(shareId), isDisc,
+                                       std::move(playInfo), this);
     m_model = model;
     m_minimized = false;
     m_miniWindow.orderOut();

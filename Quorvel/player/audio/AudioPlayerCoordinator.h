@@ -30,7 +30,8 @@ class AudioPlayerCoordinator : public QObject {
     Q_PROPERTY(bool minimized READ minimized NOTIFY stateChanged FINAL)
     Q_PROPERTY(quorvel::AudioPlayerModel *model READ model NOTIFY stateChanged FINAL)
 public:
-    explicit AudioPlayerCoordinator(QObject *parent = nullptr);
+    // `engines` makes the engines of the models it opens.
+    explicit AudioPlayerCoordinator(czk::PlayerEngineFactory engines, QObject *parent = nullptr);
     ~AudioPlayerCoordinator() override;
 
     AudioPlayerModel *model() const { return m_model; }
@@ -56,8 +57,6 @@ public:
     // The time source of the repeated-open rule (the system's unless set).
     std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared();
     std::optional<std::chrono::nanoseconds> lastOpenAt;
-    // What the models' engines run on (the program's: the system clock and PulseAudio).
-    AudioPlayerModel::EngineEnvironment engineEnvironment;
     // Brings the main window forward after a restore (the main window sets it; nothing unless set).
     std::function<void()> showMainWindow;
 
@@ -79,6 +78,7 @@ private:
     // Stops a model this coordinator made and lets it go.
     void release(AudioPlayerModel *model);
 
+    const czk::PlayerEngineFactory m_engines;
     QPointer<AudioPlayerModel> m_model;
     bool m_minimized = false;
     MiniPlayerWindowController m_miniWindow;

@@ -55,12 +55,6 @@ const platform::Logger &audioLog()
     return log;
 }
 
-QPointer<AudioPlayerModel> &currentModel()
-{
-    static QPointer<AudioPlayerModel> model;
-    return model;
-}
-
 QString localText(const char16_t *key)
 {
     return czk::AppLanguageBundle::localized(QString::fromUtf16(key));
@@ -131,27 +125,20 @@ QCoro::Task<std::optional<qint64>> fetchPosition(std::shared_ptr<czk::PlayHistor
 
 // ---- Construction and settings
 
-AudioPlayerModel *AudioPlayerModel::current()
-{
-    return currentModel();
-}
-
 AudioPlayerModel::AudioPlayerModel(QObject *parent)
     : QObject(parent), m_waitClock(platform::SystemClock::shared()), m_clock(new PlaybackClock(this)),
       m_eqGains(czk::equalizerFlatGains()), m_eqPresetName(QStringLiteral("无"))
 {
     connect(this, &AudioPlayerModel::titleChanged, this, &AudioPlayerModel::titleLineChanged);
     connect(this, &AudioPlayerModel::artistChanged, this, &AudioPlayerModel::titleLineChanged);
-    currentModel() = this;
 }
 
 AudioPlayerModel::AudioPlayerModel(std::optional<ScreenServices> services, QList<czk::FileItem> playlist, qsizetype startIndex,
-                                   std::optional<QString> shareId, bool isDisc,
-                                   std::optional<czk::VideoPlayInfo> preparedDiscSource, EngineEnvironment engineEnvironment,
-                                   QObject *parent)
+                                   czk::PlayerEngineFactory engines, std::optional<QString> shareId, bool isDisc,
+                                   std::optional<czk::VideoPlayInfo> preparedDiscSource, QObject *parent)
     : QObject(parent), m_services(std::move(services)),
       m_waitClock(m_services ? m_services->clock : platform::SystemClock::shared()),
-      m_engineEnvironment(std::move(engineEnvironment)), m_clock(new PlaybackClock(this)), m_playlist(std::move(playlist)),
+      m_engines(std::move(engines)), m_clock(new PlaybackClock(this)), m_playlist(std::move(playlist)),
       m_eqGains(czk::equalizerFlatGains()), m_eqPresetName(QStringLiteral("无")), m_shareId(std::move(shareId)), m_isDisc(isDisc),
       m_preparedDiscSource(std::move(preparedDiscSource))
 {
@@ -187,7 +174,6 @@ AudioPlayerModel::AudioPlayerModel(std::optional<ScreenServices> services, QList
                 m_eqGains = std::move(values);
         }
     }
-    currentModel() = this;
 }
 
 AudioPlayerModel::~AudioPlayerModel()
@@ -196,10 +182,8 @@ AudioPlayerModel::~AudioPlayerModel()
     m_reportToken.cancel();
     m_sleepToken.cancel();
     m_toast.cancel();
-    if (m_ffmpegEngine)
-        m_ffmpegEngine->stop();
-    if (currentModel() == this)
-        currentModel() = nullptr;
+    if (m_engine)
+        m_engine->stop();
 }
 
 platform::UserDefaults *AudioPlayerModel::defaults() const
@@ -415,9 +399,9 @@ void AudioPlayerModel::startEngine(const QUrl &url, const QMap<QString, QString>
     m_currentCDNCookies = cookies;
     m_currentExt = ext;
     m_isUserPaused = false;
-    if (!m_ffmpegEngine)
-        m_ffmpegEngine = std::make_unique<czk::FFmpegPlayerEngine>(m_engineEnvironment);
-    czk::FFmpegPlayerEngine *engine = m_ffmpegEngine.get();
+    if (!m_engine)
+        m_engine = m_engines.make();
+    czk::PlayerEngine *engine = m_engine.get();
     if (m_currentEngine && m_currentEngine != engine)
         m_currentEngine->stop();
     m_currentEngine = engine;
@@ -573,8 +557,6 @@ void AudioPlayerModel::stop()
 {
     flushPlayHistory();
     m_stopped = true;
-    if (currentModel() == this)
-        currentModel() = nullptr;
     m_openToken.cancel();
     m_reportToken.cancel();
     m_sleepToken.cancel();

@@ -7,7 +7,7 @@
 #include "CoreZarnKit/audio/AudioPlayMode.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/player/EngineState.h"
-#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
+#include "CoreZarnKit/playback/PlayerEngine.h"
 #include "CoreZarnKit/video/MusicInfoService.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/player/window/PlayerToast.h"
@@ -89,10 +89,6 @@ class AudioPlayerModel : public QObject {
     Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastChanged FINAL)
     Q_PROPERTY(bool needsVIP READ needsVIP NOTIFY needsVIPChanged FINAL)
 public:
-    // What the model's engine runs on: its clock (the timebase and watch timer) and its sound
-    // output. Unset members take the engine's defaults (the system clock, PulseAudio).
-    using EngineEnvironment = czk::FFmpegPlayerEngine::Environment;
-
     static constexpr double kToastSeconds = 2;
     static constexpr double kReportSeconds = 10;
     static constexpr double kSeekFilterSeconds = 2;
@@ -102,18 +98,14 @@ public:
     static constexpr double kMinResumeSeconds = 5;
     static constexpr qint64 kNeedsVIPCode = 300106;
 
-    // The open model, or none. Set when a model is made; cleared when it stops or goes, unless
-    // another one has taken its place meanwhile.
-    static AudioPlayerModel *current();
-
     // A model without a service (test doubles of the quit sequence and the main window).
     explicit AudioPlayerModel(QObject *parent = nullptr);
-    // A model of the list starting at `startIndex` (0 when outside the list); reads the stored
-    // settings. Share mode when shareId is set; a disc image plays the prepared source once.
+    // A model of the list starting at `startIndex` (0 when outside the list), whose engine
+    // `engines` makes when the first track loads; reads the stored settings. Share mode when
+    // shareId is set; a disc image plays the prepared source once.
     AudioPlayerModel(std::optional<ScreenServices> services, QList<czk::FileItem> playlist, qsizetype startIndex,
-                     std::optional<QString> shareId = std::nullopt, bool isDisc = false,
-                     std::optional<czk::VideoPlayInfo> preparedDiscSource = std::nullopt,
-                     EngineEnvironment engineEnvironment = {}, QObject *parent = nullptr);
+                     czk::PlayerEngineFactory engines, std::optional<QString> shareId = std::nullopt, bool isDisc = false,
+                     std::optional<czk::VideoPlayInfo> preparedDiscSource = std::nullopt, QObject *parent = nullptr);
     ~AudioPlayerModel() override;
 
     // Reports the current position to the play-history service and returns when the request has
@@ -226,7 +218,7 @@ public:
     const std::optional<QString> &shareId() const { return m_shareId; }
     bool isDisc() const { return m_isDisc; }
     // The engine whose reports are live; none before the first load and after stop().
-    czk::FFmpegPlayerEngine *currentEngine() const { return m_currentEngine; }
+    czk::PlayerEngine *currentEngine() const { return m_currentEngine; }
 
     // Engine reports, each carrying the generation of the load that installed it.
     void engineTimeChanged(double seconds, qint64 generation);
@@ -295,7 +287,7 @@ private:
 
     std::optional<ScreenServices> m_services;
     std::shared_ptr<platform::Clock> m_waitClock;
-    EngineEnvironment m_engineEnvironment;
+    czk::PlayerEngineFactory m_engines;
     std::shared_ptr<czk::MusicService> m_musicService;
     std::shared_ptr<czk::VideoPlayService> m_videoPlayService;
     std::shared_ptr<czk::MusicInfoService> m_musicInfoService;
@@ -339,8 +331,8 @@ private:
     std::optional<QString> m_shareId;
     bool m_isDisc = false;
     std::optional<czk::VideoPlayInfo> m_preparedDiscSource;
-    std::unique_ptr<czk::FFmpegPlayerEngine> m_ffmpegEngine;
-    czk::FFmpegPlayerEngine *m_currentEngine = nullptr;
+    std::unique_ptr<czk::PlayerEngine> m_engine;
+    czk::PlayerEngine *m_currentEngine = nullptr;
     qint64 m_loadGeneration = 0;
     QString m_currentPickCode;
     QList<czk::SilenceSegment> m_silenceSegments;

@@ -4,13 +4,11 @@
 #include "Quorvel/player/video/VideoBuffering.h"
 
 #include "CoreZarnKit/support/ThreadPoolRun.h"
-#include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "platform/async/Clock.h"
 #include "platform/log/LogCaught.h"
 
-#include <limits>
 
 namespace quorvel {
 
@@ -142,14 +140,10 @@ void VideoBuffering::setDownloadBytesPerSec(double rate)
 
 std::optional<double> VideoBuffering::bufferFill() const
 {
-    czk::FFmpegPlayerEngine *engine = m_player.currentEngine();
+    const czk::PlayerEngine *engine = m_player.currentEngine();
     if (!engine)
         return std::nullopt;
-    const std::shared_ptr<czk::FFPlaybackSession> &session = engine->session();
-    if (!session)
-        return 1.0;
-    // The engine waits longer after repeated stalls; the fill is measured against its target.
-    return session->bufferLevel(czk::FFmpegPlayerEngine::bufferingAudioTarget(engine->recentBufferingCount()));
+    return engine->bufferFill();
 }
 
 void VideoBuffering::startBufferPoll()
@@ -198,9 +192,8 @@ void VideoBuffering::sampleDownloadSpeed()
     if (at - m_speedSampleAt < kSpeedSampleSeconds)
         return;
     qint64 bytes = 0;
-    czk::FFmpegPlayerEngine *engine = m_player.currentEngine();
-    if (engine && engine->session())
-        bytes = engine->session()->netBytesTotal();
+    if (const czk::PlayerEngine *engine = m_player.currentEngine())
+        bytes = engine->netBytesTotal();
     if (m_speedSampleAt > 0 && bytes >= m_speedSampleBytes)
         setDownloadBytesPerSec(double(bytes - m_speedSampleBytes) / (at - m_speedSampleAt));
     else
@@ -234,13 +227,11 @@ void VideoBuffering::startCachedRangesPolling(qint64 generation)
             }
             if (!self || token.isCancelled() || !self->m_player.isCurrentLoad(generation))
                 co_return;
-            czk::FFmpegPlayerEngine *engine = self->m_player.currentEngine();
+            const czk::PlayerEngine *engine = self->m_player.currentEngine();
             if (!engine)
                 continue;
-            const std::shared_ptr<czk::FFPlaybackSession> session = engine->session();
-            const QString path = session ? session->cacheMapPath().value_or(QString()) : QString();
-            const double readPosition =
-                session ? session->demuxReadPositionSec() : std::numeric_limits<double>::quiet_NaN();
+            const QString path = engine->cacheMapPath().value_or(QString());
+            const double readPosition = engine->demuxReadPosition();
             const double time = self->m_player.currentTime();
             const double duration = self->m_player.duration();
             // The map file is read off the main thread.

@@ -90,8 +90,8 @@ void VideoDisc::leave()
     stopDiscTimer();
     m_isDiscMode = false;
     m_discCdnCookies.clear();
-    if (m_player.m_ffmpegEngine)
-        m_player.m_ffmpegEngine->setDiscISO(false);
+    if (m_player.m_engine)
+        m_player.m_engine->setDiscISO(false);
 }
 
 QCoro::Task<void> VideoDisc::runDiscOpen(QPointer<VideoDisc> self, qint64 generation, platform::CancelToken token,

@@ -1,7 +1,7 @@
 #include "Quorvel/player/video/VideoPicture.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
+#include "CoreZarnKit/playback/PlayerEngine.h"
 #include "Quorvel/player/video/VideoOpenRules.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/ui/SetIfChanged.h"
@@ -74,7 +74,7 @@ void VideoPicture::setRotation(int degrees)
     m_player.showToast(UiText::format(QStringLiteral("旋转：%lld°"), qint64(rotation)));
 }
 
-void VideoPicture::applyTo(czk::FFmpegPlayerEngine &engine) const
+void VideoPicture::applyTo(czk::PlayerEngine &engine) const
 {
     engine.displayLayer()->setVideoGravity(videoGravity(m_aspectMode));
     engine.setVideoFilters(makeColorFilters(m_colorEQ));

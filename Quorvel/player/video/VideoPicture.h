@@ -7,7 +7,7 @@
 #include <QtQml/qqml.h>
 
 namespace czk {
-class FFmpegPlayerEngine;
+class PlayerEngine;
 } // namespace czk
 
 namespace quorvel {
@@ -45,7 +45,7 @@ public:
     // The rotation the video's information asks for, without a toast.
     void takeRotation(qint64 degrees);
     // Aspect and colour filters: what the engine keeps across loads.
-    void applyTo(czk::FFmpegPlayerEngine &engine) const;
+    void applyTo(czk::PlayerEngine &engine) const;
 
 signals:
     void colorEQChanged();

@@ -27,8 +27,9 @@ const platform::Logger &videoLog()
 }
 } // namespace
 
-VideoPlayerCoordinator::VideoPlayerCoordinator(AudioPlayerCoordinator &audioPlayer, QObject *parent)
-    : QObject(parent), m_audioPlayerRef(&audioPlayer), m_audioPlayer(audioPlayer)
+VideoPlayerCoordinator::VideoPlayerCoordinator(AudioPlayerCoordinator &audioPlayer, czk::PlayerEngineFactory engines,
+                                               QObject *parent)
+    : QObject(parent), m_audioPlayerRef(&audioPlayer), m_audioPlayer(audioPlayer), m_engines(std::move(engines))
 {
 }
 
@@ -126,7 +127,7 @@ VideoPlayerModel *VideoPlayerCoordinator::begin(const PlayerServices &services, 
         m_audioPlayerRef->close();
     const PlayMode mode =
         VideoPlaylist::playMode(services.screen.defaults.string(VideoPlaylist::kPlayModeKey).value_or(QString()));
-    return new VideoPlayerModel(services, mode, inhibitor, engineEnvironment);
+    return new VideoPlayerModel(services, mode, inhibitor, m_engines);
 }
 
 void VideoPlayerCoordinator::open(PlayerServices services, const czk::FileItem &item, std::optional<czk::FileSort> listSort,

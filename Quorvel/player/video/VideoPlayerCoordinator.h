@@ -35,7 +35,8 @@ public:
     // click's second click.
     static constexpr std::chrono::milliseconds kRepeatedOpenInterval{500};
 
-    explicit VideoPlayerCoordinator(AudioPlayerCoordinator &audioPlayer, QObject *parent = nullptr);
+    // `engines` makes the engines of the models it opens.
+    VideoPlayerCoordinator(AudioPlayerCoordinator &audioPlayer, czk::PlayerEngineFactory engines, QObject *parent = nullptr);
     ~VideoPlayerCoordinator() override;
 
     AudioPlayerCoordinator &audioPlayer() const { return m_audioPlayer; }
@@ -77,8 +78,7 @@ public:
     // The time source of the repeated-open rule (the system's unless set).
     std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared();
     std::optional<std::chrono::nanoseconds> lastOpenAt;
-    // What the models' engines run on and the display switch they use (the program's unless set).
-    VideoPlayerModel::EngineEnvironment engineEnvironment;
+    // The display switch the models use (the program's unless set).
     std::shared_ptr<ScreenSaverInhibitor> inhibitor;
 
 signals:
@@ -93,6 +93,7 @@ private:
 
     QPointer<AudioPlayerCoordinator> m_audioPlayerRef;
     AudioPlayerCoordinator &m_audioPlayer;
+    const czk::PlayerEngineFactory m_engines;
     bool m_isOpen = false;
     QPointer<VideoPlayerModel> m_model;
     QPointer<VideoPlayerWindowController> m_windowController;

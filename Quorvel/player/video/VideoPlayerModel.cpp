@@ -24,11 +24,6 @@
 namespace quorvel {
 
 namespace {
-QPointer<VideoPlayerModel> &currentModel()
-{
-    static QPointer<VideoPlayerModel> model;
-    return model;
-}
 // Play positions of videos are kept under this category of the play history.
 constexpr qint64 kVideoHistoryCategory = czk::PlayHistoryService::kVideoCategory;
 
@@ -109,21 +104,15 @@ QString sourceName(const czk::PlaybackSource &source)
 
 } // namespace
 
-VideoPlayerModel *VideoPlayerModel::current()
-{
-    return currentModel();
-}
-
 VideoPlayerModel::VideoPlayerModel(QObject *parent)
     : QObject(parent), m_playlist(std::make_unique<VideoPlaylist>(*this, PlayMode::listSequential))
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
-    currentModel() = this;
 }
 
 VideoPlayerModel::VideoPlayerModel(std::optional<PlayerServices> services, PlayMode mode, std::shared_ptr<ScreenSaverInhibitor> inhibitor,
-                                   EngineEnvironment engineEnvironment, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_engineEnvironment(std::move(engineEnvironment)),
+                                   czk::PlayerEngineFactory engines, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_engines(std::move(engines)),
       m_playlist(std::make_unique<VideoPlaylist>(*this, mode))
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
@@ -135,7 +124,6 @@ VideoPlayerModel::VideoPlayerModel(std::optional<PlayerServices> services, PlayM
         m_sound->restore(stored);
         m_picture->restoreColorEQ(stored.colorEQ);
     }
-    currentModel() = this;
 }
 
 VideoPlayerModel::~VideoPlayerModel()
@@ -150,19 +138,15 @@ VideoPlayerModel::~VideoPlayerModel()
     // A reader waiting for an address is let go before the engine waits for it.
     m_freshURLs->close();
     m_seekThumbnails->close();
-    if (m_ffmpegEngine)
-        m_ffmpegEngine->stop();
+    if (m_engine)
+        m_engine->stop();
     if (m_sleepBlocker)
         m_sleepBlocker->releaseNow();
-    if (currentModel() == this)
-        currentModel() = nullptr;
 }
 
 void VideoPlayerModel::stop()
 {
     reportHistoryNow();
-    if (currentModel() == this)
-        currentModel() = nullptr;
     ++m_loadGeneration;
     cancelTasks();
     m_stopped = true;
@@ -170,8 +154,8 @@ void VideoPlayerModel::stop()
     m_seekThumbnails->reset();
     m_subtitles->clearSubtitleContent();
     m_buffering->stopBufferPoll();
-    if (m_ffmpegEngine)
-        m_ffmpegEngine->stop();
+    if (m_engine)
+        m_engine->stop();
     m_currentEngine = nullptr;
     setEngineState(czk::EngineState::idle());
     m_sleepBlockWanted = false;
@@ -499,7 +483,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
 {
     m_currentKind = load.kind;
     m_buffering->stopCachedRangesPolling();
-    czk::FFmpegPlayerEngine *engine = this->engine();
+    czk::PlayerEngine *engine = this->engine();
     attachEngine(engine, generation);
     m_buffering->restartSpeed();
     m_skips->rearmOutroSkip();
@@ -528,7 +512,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     std::map<QString, QString> headers;
     for (auto it = load.headers.cbegin(); it != load.headers.cend(); ++it)
         headers.emplace(it.key(), it.value());
-    czk::playerDiagLog(QStringLiteral("loadInto kind=%1 engine=FFmpegPlayerEngine host=%2 cookieLen=%3 ua=%4")
+    czk::playerDiagLog(QStringLiteral("loadInto kind=%1 host=%2 cookieLen=%3 ua=%4")
                            .arg(load.kind == czk::PlaybackSource::Kind::hls ? QStringLiteral("hls") : QStringLiteral("originFFmpeg"),
                                 load.url.host().isEmpty() ? QStringLiteral("-") : load.url.host())
                            .arg(load.headers.value(QStringLiteral("Cookie")).size())
@@ -543,7 +527,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     startPeriodicHistoryReport();
 }
 
-void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 generation)
+void VideoPlayerModel::attachEngine(czk::PlayerEngine *engine, qint64 generation)
 {
     if (m_currentEngine && m_currentEngine != engine)
         m_currentEngine->stop();

@@ -8,7 +8,7 @@
 #include "CoreZarnKit/player/EngineState.h"
 #include "CoreZarnKit/seekthumbnail/SeekThumbnailProvider.h"
 #include "CoreZarnKit/playback/ExternalASSRenderer.h"
-#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
+#include "CoreZarnKit/playback/PlayerEngine.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
 #include "CoreZarnKit/video/MediaListService.h"
 #include "CoreZarnKit/video/SubtitleTrack.h"
@@ -101,10 +101,6 @@ public:
     static constexpr double kToastSeconds = 2;
     // The reason the desktop is given for keeping the display awake.
     static inline const QString kSleepBlockReason = QStringLiteral("Zarn 视频播放中");
-    // What the model's engine runs on (its clock and sound output; the system's and PulseAudio
-    // when unset).
-    using EngineEnvironment = czk::FFmpegPlayerEngine::Environment;
-
     // Time reports this far from a fresh seek's target are taken for the old position...
     static constexpr double kSeekMatchSeconds = 1.5;
     // ...for at most this long.
@@ -133,15 +129,12 @@ public:
         bool operator==(const VideoOpen &) const = default;
     };
 
-    // The open model, or none. Set when a model is made; cleared when it goes, unless another
-    // one has taken its place meanwhile.
-    static VideoPlayerModel *current();
-
     explicit VideoPlayerModel(QObject *parent = nullptr);
     // Reads the stored sound settings; opens nothing. `inhibitor` is the desktop's switch for
-    // the display (the session bus's when none).
-    VideoPlayerModel(std::optional<PlayerServices> services, PlayMode mode, std::shared_ptr<ScreenSaverInhibitor> inhibitor = nullptr,
-                     EngineEnvironment engineEnvironment = {}, QObject *parent = nullptr);
+    // the display (the session bus's when none); `engines` makes the model's engine when it
+    // first needs one.
+    VideoPlayerModel(std::optional<PlayerServices> services, PlayMode mode, std::shared_ptr<ScreenSaverInhibitor> inhibitor,
+                     czk::PlayerEngineFactory engines, QObject *parent = nullptr);
     ~VideoPlayerModel() override;
 
     // The service keeps play positions of videos every this many seconds while a stream plays.
@@ -184,7 +177,7 @@ public:
     // All of them, for a view that follows every change.
     QList<QObject *> parts() const;
     // The model's one engine, made when first needed.
-    czk::FFmpegPlayerEngine *engine();
+    czk::PlayerEngine *engine();
 
     const czk::EngineState &engineState() const { return m_engineState; }
     QString engineStateText() const { return m_engineState.description(); }
@@ -206,12 +199,12 @@ public:
     const std::optional<czk::VideoPlayInfo> &currentInfo() const { return m_currentInfo; }
     // The kind of stream in the engine; none before the first load of an open.
     const std::optional<czk::PlaybackSource::Kind> &currentKind() const { return m_currentKind; }
-    const EngineEnvironment &engineEnvironment() const { return m_engineEnvironment; }
+    const czk::PlayerEngineFactory &engines() const { return m_engines; }
     // The stream handed to the engine by the latest open, none before and while waiting.
     const std::optional<StreamLoad> &streamLoad() const { return m_streamLoad; }
     // The engine that plays, none before the first load and after the stop. One engine serves
     // every video the model opens.
-    czk::FFmpegPlayerEngine *currentEngine() const { return m_currentEngine; }
+    czk::PlayerEngine *currentEngine() const { return m_currentEngine; }
     double currentTime() const { return m_currentTime; }
     double duration() const { return m_duration; }
 
@@ -313,7 +306,7 @@ private:
     void setNeedsUpgrade(bool needs);
     // Hands the chosen stream to the model's engine, wired to this generation.
     void loadInto(const StreamLoad &load, qint64 generation);
-    void attachEngine(czk::FFmpegPlayerEngine *engine, qint64 generation);
+    void attachEngine(czk::PlayerEngine *engine, qint64 generation);
     // Restarts the loop that reports the position every kHistoryReportSeconds.
     void startPeriodicHistoryReport();
     // What an open resets before its new generation's work starts.
@@ -353,9 +346,9 @@ private:
     QString m_currentExt;
     std::optional<czk::VideoPlayInfo> m_currentInfo;
     std::optional<StreamLoad> m_streamLoad;
-    EngineEnvironment m_engineEnvironment;
-    std::unique_ptr<czk::FFmpegPlayerEngine> m_ffmpegEngine;
-    czk::FFmpegPlayerEngine *m_currentEngine = nullptr;
+    czk::PlayerEngineFactory m_engines;
+    std::unique_ptr<czk::PlayerEngine> m_engine;
+    czk::PlayerEngine *m_currentEngine = nullptr;
     double m_currentTime = 0;
     double m_duration = 0;
     std::optional<VideoOpen> m_openedVideo;

@@ -3,7 +3,6 @@
 #include "Quorvel/player/video/VideoPlayerModel.h"
 
 #include "CoreZarnKit/support/ThreadPoolRun.h"
-#include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -39,11 +38,11 @@ QString kindName(const std::optional<czk::PlaybackSource::Kind> &kind)
 
 } // namespace
 
-czk::FFmpegPlayerEngine *VideoPlayerModel::engine()
+czk::PlayerEngine *VideoPlayerModel::engine()
 {
-    if (!m_ffmpegEngine)
-        m_ffmpegEngine = std::make_unique<czk::FFmpegPlayerEngine>(m_engineEnvironment);
-    return m_ffmpegEngine.get();
+    if (!m_engine)
+        m_engine = m_engines.make();
+    return m_engine.get();
 }
 
 double VideoPlayerModel::now() const
@@ -263,9 +262,9 @@ std::optional<QString> VideoPlayerModel::requestFreshURL()
 
 void VideoPlayerModel::refreshSessionCookie(const QUrl &url, const QMap<QString, QString> &cdnCookies)
 {
-    if (!m_services || !m_currentEngine || !m_currentEngine->session())
+    if (!m_services || !m_currentEngine)
         return;
-    m_currentEngine->session()->updateCookie(
+    m_currentEngine->updateCookie(
         playbackHeaders(m_services->screen.api, url, cdnCookies).value(QStringLiteral("Cookie")));
 }
 

@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/api/URLRequest.h"
 #include "CoreZarnKit/download/DownloadService.h"
-#include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/player/video/FreshURLBroker.h"
@@ -107,9 +106,9 @@ void VideoSeekThumbnails::setSeekThumbnail(std::optional<SeekThumbnail> thumbnai
     if (!thumbnail && !m_thumbnail)
         return;
     m_thumbnail = std::move(thumbnail);
-    // The views reach the picture through the image provider; only the open player's counts
-    // (a stopped one is no longer current, and takes its picture away).
-    if (VideoPlayerModel::current() == &m_player || !VideoPlayerModel::current())
+    // The views reach the picture through the image provider, which holds one: a stopped
+    // player only takes its own picture away, and leaves the next player's alone.
+    if (!m_player.stopped() || !m_thumbnail)
         SeekThumbnailImageProvider::publish(m_thumbnail ? std::optional(std::make_pair(m_thumbnail->bucket, m_thumbnail->image))
                                                             : std::nullopt);
     emit seekThumbnailChanged();
@@ -202,9 +201,9 @@ void VideoSeekThumbnails::installSeekThumbnailProvider(std::shared_ptr<czk::Seek
 
 std::optional<QString> VideoSeekThumbnails::streamCachePath() const
 {
-    if (!m_player.currentEngine() || !m_player.currentEngine()->session())
+    if (!m_player.currentEngine())
         return std::nullopt;
-    const std::optional<QString> map = m_player.currentEngine()->session()->cacheMapPath();
+    const std::optional<QString> map = m_player.currentEngine()->cacheMapPath();
     if (!map || map->size() <= 4)
         return std::nullopt;
     return map->chopped(4);

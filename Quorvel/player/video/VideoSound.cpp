@@ -1,6 +1,5 @@
 #include "Quorvel/player/video/VideoSound.h"
 
-#include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
@@ -36,7 +35,7 @@ void VideoSound::applyToEngine()
     applyEqualizer();
 }
 
-void VideoSound::applyDelay(czk::FFmpegPlayerEngine &engine) const
+void VideoSound::applyDelay(czk::PlayerEngine &engine) const
 {
     engine.setAudioDelay(m_audioDelay);
 }
@@ -183,9 +182,8 @@ void VideoSound::rebuildAudioTrackTitles()
 
 void VideoSound::selectAudioTrack(int index)
 {
-    if (m_player.currentEngine() && index >= 0 && index < m_player.currentEngine()->audioTrackTitles().size()
-        && m_player.currentEngine()->session())
-        m_player.currentEngine()->session()->selectAudioTrack(index);
+    if (m_player.currentEngine() && index >= 0 && index < m_player.currentEngine()->audioTrackTitles().size())
+        m_player.currentEngine()->selectAudioTrack(index);
     if (index >= 0 && index < m_audioTrackTitles.size())
         m_player.showToast(UiText::composed([title = m_audioTrackTitles[index]] {
             return czk::AppLanguageBundle::localized(QStringLiteral("已切换音轨：")) + czk::VideoLanguageCatalog::trackLabel(title);

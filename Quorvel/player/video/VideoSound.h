@@ -11,7 +11,7 @@
 #include <optional>
 
 namespace czk {
-class FFmpegPlayerEngine;
+class PlayerEngine;
 } // namespace czk
 
 namespace quorvel {
@@ -74,7 +74,7 @@ public:
     // What the engine is given: at a load the rate, volume and equaliser; the delay with the
     // picture settings the engine keeps across loads.
     void applyToEngine();
-    void applyDelay(czk::FFmpegPlayerEngine &engine) const;
+    void applyDelay(czk::PlayerEngine &engine) const;
 
 signals:
     void volumeChanged();

@@ -7,7 +7,6 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/fileops/FileService.h"
-#include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/LocalSubtitleStore.h"
 #include "CoreZarnKit/video/SubtitleParser.h"
@@ -283,8 +282,8 @@ void VideoSubtitles::reloadSubtitleWithEncoding()
 std::shared_ptr<platform::Clock> VideoSubtitles::subtitleClock() const
 {
     // The renderers run on the clock the engine's timebase runs on.
-    if (m_player.engineEnvironment().clock)
-        return m_player.engineEnvironment().clock;
+    if (m_player.engines().clock)
+        return m_player.engines().clock;
     return m_player.services() ? m_player.services()->screen.clock : nullptr;
 }
 
@@ -303,8 +302,8 @@ bool VideoSubtitles::startExternalASS(const QString &text, const QString &type)
     if (lower != QLatin1String("ass") && lower != QLatin1String("ssa"))
         return false;
     std::pair<int, int> canvas{1920, 1080};
-    if (m_player.currentEngine() && m_player.currentEngine()->session()) {
-        const auto [width, height] = m_player.currentEngine()->session()->videoPixelSize();
+    if (m_player.currentEngine()) {
+        const auto [width, height] = m_player.currentEngine()->videoPixelSize();
         if (width >= 1 && height >= 1)
             canvas = {width, height};
     }

@@ -7,7 +7,6 @@
 
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/fileops/FileService.h"
-#include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"
@@ -283,8 +282,7 @@ void VideoSubtitles::refreshEmbeddedSubtitles()
         }
         return;
     }
-    const std::vector<czk::FFSubtitleTrack> streams =
-        m_player.currentEngine()->session() ? m_player.currentEngine()->session()->subtitleTracks() : std::vector<czk::FFSubtitleTrack>();
+    const std::vector<czk::FFSubtitleTrack> streams = m_player.currentEngine()->subtitleTracks();
     if (qsizetype(streams.size()) == m_embeddedSubtitles.size())
         return;
     const std::optional<czk::SubtitleTrack> builtin =

@@ -51,7 +51,7 @@ void EngineVideoView::update()
 
 void EngineVideoView::synchronise()
 {
-    czk::FFmpegPlayerEngine *engine = m_model ? m_model->currentEngine() : nullptr;
+    czk::PlayerEngine *engine = m_model ? m_model->currentEngine() : nullptr;
     std::shared_ptr<czk::FFDisplayLayer> wanted = engine ? engine->displayLayer() : nullptr;
     if (wanted != m_video->pictureLayer())
         m_video->attach(wanted, engine ? engine->subtitleLayer() : nullptr);

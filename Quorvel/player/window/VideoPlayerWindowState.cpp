@@ -321,7 +321,7 @@ void VideoPlayerWindowState::pauseFromUser()
 {
     if (!m_model)
         return;
-    if (czk::FFmpegPlayerEngine *engine = m_model->currentEngine())
+    if (czk::PlayerEngine *engine = m_model->currentEngine())
         engine->pause();
     m_model->reportHistoryNow();
 }

@@ -4,6 +4,7 @@
 // subfolder menus; the report dialog from a row to the service. The PNGs of each.
 #include "tests/app/familyshare/FamilyShareScreenFixture.h"
 
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "Quorvel/familyshare/FamilyShareDetailViewModel.h"
 #include "Quorvel/familyshare/ShareDetailContainer.h"
 #include "Quorvel/files/model/FilesViewModel.h"
@@ -114,8 +115,8 @@ protected:
     QString toastText(ShareDetailContainer &detail) { return detail.model()->toastText(); }
     void players()
     {
-        m_audio = std::make_unique<AudioPlayerCoordinator>();
-        m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio);
+        m_audio = std::make_unique<AudioPlayerCoordinator>(czk::FFmpegPlayerEngine::factory());
+        m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio, czk::FFmpegPlayerEngine::factory());
         env().audioPlayer = m_audio.get();
         env().videoPlayer = m_video.get();
     }

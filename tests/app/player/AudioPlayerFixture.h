@@ -4,7 +4,9 @@
 
 #include "tests/app/AppEnvironmentFixture.h"
 
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
+#include "tests/app/player/FFmpegEngineOf.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "Quorvel/player/audio/AudioPlayerModel.h"
 
@@ -53,22 +55,21 @@ protected:
     }
 
     // The engine's clock, and sound into WAV files pulled only when a test says.
-    AudioPlayerModel::EngineEnvironment engineEnvironment()
+    czk::PlayerEngineFactory engines()
     {
-        AudioPlayerModel::EngineEnvironment engine;
+        czk::FFmpegPlayerEngine::Environment engine;
         engine.clock = m_engineClock;
         engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
             return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("out%1.wav").arg(++m_outputs)), rate,
                                                              channels, std::move(render), czk::WavFileAudioOutput::Pace::manual);
         };
-        return engine;
+        return czk::FFmpegPlayerEngine::factory(engine);
     }
 
     AudioPlayerModel &model(QList<czk::FileItem> items, qsizetype index = 0, std::optional<QString> shareId = std::nullopt)
     {
-        const auto engine = engineEnvironment();
-        m_models.push_back(std::make_unique<AudioPlayerModel>(env().screenServices(), std::move(items), index, std::move(shareId), false,
-                                                              std::nullopt, engine));
+        m_models.push_back(
+            std::make_unique<AudioPlayerModel>(env().screenServices(), std::move(items), index, engines(), std::move(shareId)));
         return *m_models.back();
     }
 

@@ -32,7 +32,6 @@ TEST_F(AudioPlayerModelTest, PlaysATrackWithItsMetadataIntoTheSink)
     m_defaults->set(QStringLiteral("audioPlayer.eqEnabled"), true);
     m_defaults->set(QStringLiteral("audioPlayer.eqGains"), QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     AudioPlayerModel &m = model({tone});
-    EXPECT_EQ(AudioPlayerModel::current(), &m);
     m.loadCurrent();
     EXPECT_EQ(m.title(), QStringLiteral("Track pctone440")) << "the name without its extension until metadata arrives";
     EXPECT_EQ(m.engineState().kind, Kind::loading);
@@ -44,9 +43,9 @@ TEST_F(AudioPlayerModelTest, PlaysATrackWithItsMetadataIntoTheSink)
     EXPECT_EQ(m.lyricTexts(), (QStringList{"la", "li"}));
     EXPECT_EQ(m.silenceSegments(), (QList<czk::SilenceSegment>{{1.5, 1.9}}));
     EXPECT_NEAR(m.duration(), 2.0, 0.1);
-    EXPECT_TRUE(m.currentEngine()->eqEnabled());
+    EXPECT_TRUE(ffmpegEngineOf(m.currentEngine())->eqEnabled());
     EXPECT_EQ(m.currentEngine()->eqGains(), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_TRUE(m.currentEngine()->playRequested());
+    EXPECT_TRUE(ffmpegEngineOf(m.currentEngine())->playRequested());
 
     // The stream request: the player's user agent; no login cookie for a host outside the
     // service's domains.
@@ -56,8 +55,11 @@ TEST_F(AudioPlayerModelTest, PlaysATrackWithItsMetadataIntoTheSink)
     EXPECT_FALSE(streams[0].hasHeader("Cookie"));
 
     // One second of sound reaches the sink at the tone's pitch.
-    ASSERT_TRUE(waitUntil([&] { return m.currentEngine()->firstFrameReady(); }));
-    const auto sink = [&] { return m.currentEngine()->audioGraph() ? dynamic_cast<czk::WavFileAudioOutput *>(m.currentEngine()->audioGraph()->output()) : nullptr; };
+    ASSERT_TRUE(waitUntil([&] { return ffmpegEngineOf(m.currentEngine())->firstFrameReady(); }));
+    const auto sink = [&] {
+        czk::EngineAudioGraph *graph = ffmpegEngineOf(m.currentEngine())->audioGraph();
+        return graph ? dynamic_cast<czk::WavFileAudioOutput *>(graph->output()) : nullptr;
+    };
     for (int i = 0; i < 6 && (!sink() || !sink()->isRunning()); ++i) {
         settle();
         m_engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
@@ -78,7 +80,6 @@ TEST_F(AudioPlayerModelTest, PlaysATrackWithItsMetadataIntoTheSink)
     EXPECT_GT(m.clock()->currentTime(), 0.2);
 
     m.stop();
-    EXPECT_EQ(AudioPlayerModel::current(), nullptr);
     EXPECT_EQ(m.currentEngine(), nullptr);
     EXPECT_EQ(m.engineState().kind, Kind::idle);
 }
@@ -91,7 +92,7 @@ TEST_F(AudioPlayerModelTest, PlaysThroughPulseAudioAtItsVolume)
     const auto tone = track(QStringLiteral("pcpulse"), QStringLiteral("tone_880_30s.opus"));
     m_defaults->set(QStringLiteral("audioPlayer.volume"), 0.5);
     // The program's engine: the system clock and PulseAudio.
-    AudioPlayerModel m(env().screenServices(), {tone}, 0);
+    AudioPlayerModel m(env().screenServices(), {tone}, 0, czk::FFmpegPlayerEngine::factory());
     m.loadCurrent();
     ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing; }, std::chrono::seconds(10)));
 

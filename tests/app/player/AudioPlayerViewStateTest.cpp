@@ -355,7 +355,7 @@ TEST_F(AudioPlayerViewStateTest, SeekBarLyricsAndPlaylistActOnThePlayingTrack)
     state.lyricClicked(1);
     EXPECT_DOUBLE_EQ(m.clock()->currentTime(), 1.0);
     EXPECT_FALSE(m.isUserPaused());
-    EXPECT_TRUE(m.currentEngine()->playRequested());
+    EXPECT_TRUE(ffmpegEngineOf(m.currentEngine())->playRequested());
     // After the end it plays on from the line, not from the start (sequential play stops there).
     for (int i = 0; i < 3; ++i)
         m.cyclePlayMode();
@@ -364,7 +364,7 @@ TEST_F(AudioPlayerViewStateTest, SeekBarLyricsAndPlaylistActOnThePlayingTrack)
     ASSERT_EQ(m.engineState().kind, Kind::ended);
     state.lyricClicked(0);
     EXPECT_DOUBLE_EQ(m.clock()->currentTime(), 0.5);
-    EXPECT_TRUE(m.currentEngine()->playRequested());
+    EXPECT_TRUE(ffmpegEngineOf(m.currentEngine())->playRequested());
     state.lyricClicked(2);
     EXPECT_DOUBLE_EQ(m.clock()->currentTime(), 0.5) << "a line beyond the list does nothing";
 

@@ -25,9 +25,8 @@ protected:
     void SetUp() override
     {
         AudioPlayerTest::SetUp();
-        m_coordinator = std::make_unique<AudioPlayerCoordinator>();
+        m_coordinator = std::make_unique<AudioPlayerCoordinator>(engines());
         m_coordinator->clock = m_clock;
-        m_coordinator->engineEnvironment = engineEnvironment();
         m_coordinator->showMainWindow = [this] { ++m_mainWindowShown; };
     }
     void TearDown() override
@@ -112,8 +111,8 @@ TEST_F(AudioCoordinatorTest, AnAudioDiscPlaysItsPreparedSourceOnce)
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->isDisc());
     ASSERT_TRUE(engineOpened(*m));
-    EXPECT_TRUE(m->currentEngine()->discISO());
-    EXPECT_TRUE(m->currentEngine()->preferSACD());
+    EXPECT_TRUE(ffmpegEngineOf(m->currentEngine())->discISO());
+    EXPECT_TRUE(ffmpegEngineOf(m->currentEngine())->preferSACD());
     EXPECT_TRUE(requestsTo(QStringLiteral("/files/video")).empty()) << "the prepared source needs no request";
     EXPECT_TRUE(requestsTo(QStringLiteral("/files/audio_info")).empty()) << "a disc has no metadata";
 

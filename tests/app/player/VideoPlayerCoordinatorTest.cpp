@@ -5,6 +5,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 #include "tests/support/WaitUntil.h"
 
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
@@ -37,17 +38,18 @@ protected:
         makeEnvironment();
         setProfile(kMonthly);
         run(env().refreshUserInfo());
-        m_audio = std::make_unique<AudioPlayerCoordinator>();
+        m_audio = std::make_unique<AudioPlayerCoordinator>(czk::FFmpegPlayerEngine::factory());
         m_audio->clock = m_clock;
         m_audio->showMainWindow = [this] { ++m_mainWindowShown; };
-        m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio);
-        m_video->clock = m_clock;
-        m_video->inhibitor = std::make_shared<QuietInhibitor>();
         // Real time and sound to a file: the engine plays as it would for the user.
-        m_video->engineEnvironment.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
+        czk::FFmpegPlayerEngine::Environment engine;
+        engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
             return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("video.wav")), rate, channels,
                                                              std::move(render), czk::WavFileAudioOutput::Pace::realTime);
         };
+        m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio, czk::FFmpegPlayerEngine::factory(engine));
+        m_video->clock = m_clock;
+        m_video->inhibitor = std::make_shared<QuietInhibitor>();
     }
     void TearDown() override
     {
@@ -97,7 +99,6 @@ TEST_F(VideoPlayerCoordinatorTest, APlayingVideoReportsItsPositionWhilePlayingAn
     m_video->open(env().playerServices(), item(QStringLiteral("60"), QStringLiteral("Clip.mp4"), QStringLiteral("pcplay")));
     QPointer<VideoPlayerModel> model = m_video->model();
     ASSERT_TRUE(model);
-    EXPECT_EQ(VideoPlayerModel::current(), model.data());
     ASSERT_TRUE(waitUntil([&] { return model->currentTime() >= 1.2; }, std::chrono::seconds(15)))
         << model->engineStateText().toStdString() << " " << model->errorMessageText().toStdString();
     EXPECT_EQ(model->engineState().kind, Kind::playing);
@@ -116,7 +117,6 @@ TEST_F(VideoPlayerCoordinatorTest, APlayingVideoReportsItsPositionWhilePlayingAn
     m_video->window()->close();
     EXPECT_EQ(m_video->model(), nullptr);
     EXPECT_FALSE(m_video->isOpen());
-    EXPECT_EQ(VideoPlayerModel::current(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return historyWrites().size() == 2; }));
     EXPECT_GE(historyWrites()[1], reported);
     m_video->close();

@@ -5,6 +5,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 #include "tests/app/harness/ScreenHarness.h"
 
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 
@@ -40,13 +41,14 @@ protected:
     }
     VideoPlayerModel &model()
     {
-        VideoPlayerModel::EngineEnvironment engine;
+        czk::FFmpegPlayerEngine::Environment engine;
         engine.clock = std::make_shared<platform::ManualClock>();
         engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
             return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("player.wav")), rate, channels,
                                                              std::move(render), czk::WavFileAudioOutput::Pace::manual);
         };
-        m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, nullptr, engine));
+        m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, nullptr,
+                                                              czk::FFmpegPlayerEngine::factory(engine)));
         return *m_models.back();
     }
     // A fixture of the stand-in's media, played as uploaded until its length is known.

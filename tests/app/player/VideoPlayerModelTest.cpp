@@ -2,11 +2,13 @@
 // the load generation and the stop, on an environment signed in on the stand-in with virtual
 // time; and the rules an open follows (start position, definition, rotation, request headers).
 #include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/player/FFmpegEngineOf.h"
 #include "tests/kit/playback/WavReader.h"
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/playback/EngineAudioGraph.h"
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "CoreZarnKit/video/LocalSubtitleStore.h"
@@ -75,7 +77,8 @@ protected:
     }
     VideoPlayerModel &model()
     {
-        m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor));
+        m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor,
+                                                              czk::FFmpegPlayerEngine::factory()));
         return *m_models.back();
     }
 
@@ -90,15 +93,15 @@ protected:
     }
 
     // An engine on its own clock with sound to a WAV file pulled by hand.
-    VideoPlayerModel::EngineEnvironment manualEngine()
+    czk::PlayerEngineFactory manualEngine()
     {
-        VideoPlayerModel::EngineEnvironment engine;
+        czk::FFmpegPlayerEngine::Environment engine;
         engine.clock = std::make_shared<platform::ManualClock>();
         engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
             return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("video.wav")), rate, channels,
                                                              std::move(render), czk::WavFileAudioOutput::Pace::manual);
         };
-        return engine;
+        return czk::FFmpegPlayerEngine::factory(engine);
     }
 
     std::shared_ptr<RecordingInhibitor> m_inhibitor = std::make_shared<RecordingInhibitor>();
@@ -221,7 +224,7 @@ TEST_F(VideoPlayerModelTest, DisplayStaysAwakeAcrossShortPausesAndSleepsAfterLon
     EXPECT_EQ(m_inhibitor->released.size(), 2u) << "no second release after the delay";
 }
 
-TEST_F(VideoPlayerModelTest, StopEndsTheGenerationAndLeavesTheNewerModelCurrent)
+TEST_F(VideoPlayerModelTest, StopEndsTheGenerationAndLeavesTheNewerModelOpen)
 {
     VideoPlayerModel &first = model();
     const qint64 load = first.beginLoad();
@@ -235,15 +238,13 @@ TEST_F(VideoPlayerModelTest, StopEndsTheGenerationAndLeavesTheNewerModelCurrent)
     EXPECT_TRUE(first.isCurrentLoad(newer));
 
     VideoPlayerModel &second = model();
-    EXPECT_EQ(VideoPlayerModel::current(), &second);
     const platform::CancelToken newerWork = first.loadToken();
     first.stop();
-    EXPECT_EQ(VideoPlayerModel::current(), &second);
+    EXPECT_FALSE(second.stopped());
     EXPECT_FALSE(first.isCurrentLoad(newer));
     EXPECT_TRUE(newerWork.isCancelled());
     EXPECT_FALSE(first.isCurrentLoad(first.loadGeneration())) << "a stopped model takes no further results";
     second.stop();
-    EXPECT_EQ(VideoPlayerModel::current(), nullptr);
 }
 
 TEST_F(VideoPlayerModelTest, AnOpenResumesWhereTheServiceSaysWithTheInformationsNameAndRotation)
@@ -329,7 +330,7 @@ TEST_F(VideoPlayerModelTest, TheChosenStreamPlaysInTheModelsOneEngineUntilTheSto
     m.openVideo(QStringLiteral("pcplay"), QStringLiteral("Clip.mp4"), 0, false);
     ASSERT_TRUE(waitUntil([&] { return m.currentEngine() && m.duration() > 0; }, std::chrono::seconds(10)))
         << m.engineState().description().toStdString() << " " << m.errorMessageText().toStdString();
-    czk::FFmpegPlayerEngine *first = m.currentEngine();
+    czk::FFmpegPlayerEngine *first = ffmpegEngineOf(m.currentEngine());
     EXPECT_TRUE(first->playRequested());
     const auto streams = requestsTo(QStringLiteral("/__media/hls/master.m3u8"));
     ASSERT_FALSE(streams.empty());
@@ -1333,7 +1334,7 @@ TEST_F(VideoPlayerDiscTest, AVideoDiscPlaysAsUploadedWithTheFoldersVideosAndImag
     EXPECT_EQ(m.streamLoad()->startAt, 0);
     EXPECT_EQ(m.streamLoad()->headers.value(QStringLiteral("Cookie")), QStringLiteral("cdn_disc=d1"));
     ASSERT_TRUE(m.currentEngine());
-    EXPECT_TRUE(m.currentEngine()->discISO());
+    EXPECT_TRUE(ffmpegEngineOf(m.currentEngine())->discISO());
     EXPECT_FALSE(m.currentInfo()) << "a disc has no play information of its own";
     ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing; }, std::chrono::seconds(10)))
         << m.engineStateText().toStdString();
@@ -1355,7 +1356,7 @@ TEST_F(VideoPlayerDiscTest, AVideoDiscPlaysAsUploadedWithTheFoldersVideosAndImag
     // A video opened next leaves disc mode.
     m.openVideo(QStringLiteral("pca"), QStringLiteral("A.mp4"), 0, false);
     EXPECT_FALSE(m.disc()->isDiscMode());
-    EXPECT_FALSE(m.currentEngine()->discISO());
+    EXPECT_FALSE(ffmpegEngineOf(m.currentEngine())->discISO());
     m.stop();
 }
 
@@ -1462,7 +1463,7 @@ TEST_F(VideoPlayerDiscTest, AFailedDiscIsReopenedOnAFreshAddressOnceWhenRefusedA
             ASSERT_TRUE(waitUntil([&] { return chosen.count() == 1; }, std::chrono::seconds(10)));
             EXPECT_EQ(playInfoReads(), reads + 1);
             EXPECT_EQ(m.streamLoad()->startAt, 0);
-            EXPECT_TRUE(m.currentEngine()->discISO());
+            EXPECT_TRUE(ffmpegEngineOf(m.currentEngine())->discISO());
         }
         m.handleEngineState(czk::EngineState::failed(QString::fromUtf8(c.message)), g);
         EXPECT_EQ(m.engineState(), czk::EngineState::failed(QString::fromUtf8(c.message)));
@@ -1548,7 +1549,7 @@ TEST_F(VideoPlayerModelTest, SettingsGoToTheEngineAtOnceAndAgainWithEveryLoad)
     m.openVideo(QStringLiteral("pcset"), QStringLiteral("Two.mkv"), 0, false);
     ASSERT_TRUE(waitUntil([&] { return m.sound()->audioTrackTitles().size() == 2; }, std::chrono::seconds(10)))
         << m.engineStateText().toStdString();
-    czk::FFmpegPlayerEngine *engine = m.currentEngine();
+    czk::FFmpegPlayerEngine *engine = ffmpegEngineOf(m.currentEngine());
     ASSERT_TRUE(engine);
     EXPECT_FLOAT_EQ(engine->rate(), 1.5f);
     EXPECT_DOUBLE_EQ(engine->audioDelay(), 5.0);
@@ -1608,18 +1609,19 @@ TEST_F(VideoPlayerModelTest, SwitchingTheAudioTrackChangesWhatIsHeard)
     // Sound into one WAV file per output the engine makes, pulled only here.
     auto clock = std::make_shared<platform::ManualClock>();
     int outputs = 0;
-    VideoPlayerModel::EngineEnvironment engineEnvironment;
+    czk::FFmpegPlayerEngine::Environment engineEnvironment;
     engineEnvironment.clock = clock;
     engineEnvironment.audioOutput = [&](qint64 rate, int channels, czk::AudioOutput::Render render) {
         return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("tone%1.wav").arg(++outputs)), rate,
                                                          channels, std::move(render), czk::WavFileAudioOutput::Pace::manual);
     };
-    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor, engineEnvironment));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, m_inhibitor,
+                                                          czk::FFmpegPlayerEngine::factory(engineEnvironment)));
     VideoPlayerModel &m = *m_models.back();
     m.openVideo(QStringLiteral("pctone"), QStringLiteral("Two.mkv"), 0, false);
-    ASSERT_TRUE(waitUntil([&] { return m.currentEngine() && m.currentEngine()->firstFrameReady(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return m.currentEngine() && ffmpegEngineOf(m.currentEngine())->firstFrameReady(); }, std::chrono::seconds(10)));
     const auto sink = [&]() -> czk::WavFileAudioOutput * {
-        czk::EngineAudioGraph *graph = m.currentEngine()->audioGraph();
+        czk::EngineAudioGraph *graph = ffmpegEngineOf(m.currentEngine())->audioGraph();
         return graph ? dynamic_cast<czk::WavFileAudioOutput *>(graph->output()) : nullptr;
     };
     // Four tenths of a second (of the clip's one) from the running sink numbered `output`;

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace std::chrono_literals;
 
 namespace quorvel::test {
@@ -233,6 +235,25 @@ public:
     void applyRate() override {}
     void setVideoFilters(std::optional<czk::FFVideoFilters>) override {}
     void selectSubtitleTrack(int, bool) override {}
+    const std::vector<float> &eqGains() const override { return m_gains; }
+    void applyEqualizer() override {}
+    void setPreferSACD(bool) override {}
+    const std::vector<czk::FFChapter> &chapters() const override { return m_chapters; }
+    const QStringList &audioTrackTitles() const override { return m_titles; }
+    const std::shared_ptr<czk::FFDisplayLayer> &displayLayer() const override { return m_layer; }
+    const std::shared_ptr<czk::FFDisplayLayer> &subtitleLayer() const override { return m_layer; }
+    std::vector<czk::FFSubtitleTrack> subtitleTracks() const override { return {}; }
+    void selectAudioTrack(int) override {}
+    std::pair<int, int> videoPixelSize() const override { return {0, 0}; }
+    void updateCookie(const QString &) override {}
+    std::optional<QString> cacheMapPath() const override { return std::nullopt; }
+    double demuxReadPosition() const override { return std::numeric_limits<double>::quiet_NaN(); }
+    qint64 netBytesTotal() const override { return 0; }
+    double bufferFill() const override { return 1; }
+    std::vector<float> m_gains;
+    std::vector<czk::FFChapter> m_chapters;
+    QStringList m_titles;
+    std::shared_ptr<czk::FFDisplayLayer> m_layer;
 };
 
 TEST(PreviewContentTest, TheAudioBarOpensTheStreamWithItsHeadersAndPlaysOnDemand)

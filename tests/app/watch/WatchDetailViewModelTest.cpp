@@ -7,6 +7,7 @@
 #include "tests/app/listen/ListenFixture.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/share/Contact.h"
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/player/video/VideoPlayerCoordinator.h"
@@ -47,8 +48,8 @@ protected:
     }
     void withPlayers()
     {
-        m_audio = std::make_unique<AudioPlayerCoordinator>();
-        m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio);
+        m_audio = std::make_unique<AudioPlayerCoordinator>(czk::FFmpegPlayerEngine::factory());
+        m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio, czk::FFmpegPlayerEngine::factory());
         m_video->clock = m_clock;
         m_audio->clock = m_clock;
         env().videoPlayer = m_video.get();

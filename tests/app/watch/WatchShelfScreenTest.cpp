@@ -5,6 +5,7 @@
 // files.
 #include "tests/app/listen/ListenFixture.h"
 
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/player/video/VideoPlayerCoordinator.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
@@ -23,8 +24,8 @@ protected:
     void SetUp() override
     {
         ListenTest::SetUp();
-        m_audio = std::make_unique<AudioPlayerCoordinator>();
-        m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio);
+        m_audio = std::make_unique<AudioPlayerCoordinator>(czk::FFmpegPlayerEngine::factory());
+        m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio, czk::FFmpegPlayerEngine::factory());
         m_video->clock = m_clock;
         m_audio->clock = m_clock;
         env().videoPlayer = m_video.get();

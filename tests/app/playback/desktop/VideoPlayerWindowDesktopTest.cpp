@@ -5,6 +5,7 @@
 #include "tests/app/playback/PictureCompare.h"
 #include "tests/kit/playback/PlaybackFixtures.h"
 
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/player/window/VideoPlayerWindowController.h"
@@ -89,7 +90,7 @@ protected:
         service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"),
                               R"({"pick_code":")" + pickCode.toUtf8() + R"(","play":{"state":true,"file_name":")"
                                   + media.toUtf8() + R"(","play_long":0,"download_url":")" + clip + R"("}})");
-        VideoPlayerModel::EngineEnvironment engine;
+        czk::FFmpegPlayerEngine::Environment engine;
         // Held time: nothing moves unless the test moves it.
         if (heldTime)
             engine.clock = std::make_shared<platform::ManualClock>();
@@ -97,7 +98,8 @@ protected:
             return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("desktop.wav")), rate, channels,
                                                              std::move(render), czk::WavFileAudioOutput::Pace::manual);
         };
-        m_model = std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, nullptr, engine);
+        m_model = std::make_unique<VideoPlayerModel>(env().playerServices(), PlayMode::listSequential, nullptr,
+                                                     czk::FFmpegPlayerEngine::factory(engine));
         m_controller = std::make_unique<VideoPlayerWindowController>(m_model.get(), media, nullptr,
                                                                      [this](VideoPlayerWindowController *) { ++m_closeReports; });
         m_controller->present();
