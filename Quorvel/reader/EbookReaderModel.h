@@ -10,6 +10,9 @@
 #include "Quorvel/reader/EbookPageCurlHost.h"
 #include "Quorvel/reader/EbookProgressReporter.h"
 #include "Quorvel/reader/EbookSettings.h"
+#include "Quorvel/reader/model/EbookReaderSearch.h"
+#include "Quorvel/reader/model/ReaderPanel.h"
+#include "Quorvel/reader/source/EbookBookSource.h"
 #include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
@@ -45,33 +48,14 @@ namespace quorvel {
 
 class EbookAnnotationStore;
 class EbookAutoTurnController;
+class EbookImageSource;
+class EbookPdfSource;
+class EbookTextSource;
 class EbookSelectionController;
 class EbookSpeechController;
 class LegacySpeechSynthesizer;
 
-// The side panels of the reader.
-enum class ReaderPanel { toc, bookmarks, highlights, notes, search };
-inline constexpr std::array kAllReaderPanels{ReaderPanel::toc, ReaderPanel::bookmarks, ReaderPanel::highlights,
-                                             ReaderPanel::notes, ReaderPanel::search};
-QString toRaw(ReaderPanel panel);
-std::optional<ReaderPanel> readerPanelFromRaw(const QString &raw);
-
 enum class EbookToastKind { success, failure };
-
-// One in-book search hit.
-struct EbookSearchHit {
-    QUuid id;
-    qint64 chapterIndex = 0;
-    QString chapterTitle;
-    // UTF-16 offset of the match in the chapter's converted text (no title line).
-    qint64 charOffset = 0;
-    QString snippet;
-    bool operator==(const EbookSearchHit &) const = default;
-};
-
-// The match with up to 18 characters of context on either side, line feeds as blanks, "…" where
-// the context stops short of the text's start or end.
-QString searchSnippet(const QString &text, qint64 matchStart, qint64 matchLength);
 
 // The state of one reader window: which book is open (a text book, an image book or a PDF),
 // where the reader stands in it, the settings, the panels, search, the reading assets kept on
@@ -131,17 +115,19 @@ public:
     void cancelLoading();
     void teardown();
     void showToast(UiText message, EbookToastKind kind);
-    bool isFixedLayout() const override { return m_imageBook || m_pdfDoc; }
+    bool isFixedLayout() const override { return m_source && m_source->isFixedLayout(); }
     QList<ReaderPanel> availablePanels() const;
     QColor readAloudHighlightColor() const;
 
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    const std::optional<czk::EbookDocument> &document() const { return m_document; }
-    const std::shared_ptr<czk::EbookImageBook> &imageBook() const { return m_imageBook; }
-    QPdfDocument *pdfDoc() const { return m_pdfDoc.get(); }
+    // The open book, of whichever kind; none before the load made it.
+    const EbookBookSource *source() const { return m_source.get(); }
+    const std::optional<czk::EbookDocument> &document() const;
+    const std::shared_ptr<czk::EbookImageBook> &imageBook() const;
+    QPdfDocument *pdfDoc() const;
     // The open PDF's outline, as contents whose entries name pages; empty without one.
-    const QList<czk::TocNode> &pdfOutline() const { return m_pdfOutline; }
+    const QList<czk::TocNode> &pdfOutline() const;
     const std::optional<std::pair<qint64, qint64>> &loadProgress() const { return m_loadProgress; }
     qint64 currentChapterIndex() const override { return m_currentChapterIndex; }
     qint64 currentPageInChapter() const override { return m_currentPageInChapter; }
@@ -152,13 +138,13 @@ public:
     void setShowSettings(bool show);
     const std::optional<ReaderPanel> &activePanel() const { return m_activePanel; }
     void setActivePanel(std::optional<ReaderPanel> panel);
-    const QString &searchQuery() const { return m_searchQuery; }
+    const QString &searchQuery() const;
     void setSearchQuery(const QString &query);
-    const QList<EbookSearchHit> &searchResults() const { return m_searchResults; }
+    const QList<EbookSearchHit> &searchResults() const;
     // The search stopped at kMaxSearchHits with more hits in the book.
-    bool searchHasMore() const { return m_searchHasMore; }
-    const QString &activeSearchQuery() const { return m_activeSearchQuery; }
-    const std::vector<czk::SearchHistoryEntry> &searchHistory() const { return m_searchHistory; }
+    bool searchHasMore() const;
+    const QString &activeSearchQuery() const;
+    const std::vector<czk::SearchHistoryEntry> &searchHistory() const;
     const std::optional<czk::BookFileInfo> &serverFile() const { return m_serverFile; }
     bool assetsAvailable() const override { return m_assetsAvailable; }
     const std::optional<QString> &assetErrorMessage() const { return m_assetErrorMessage; }
@@ -184,14 +170,16 @@ public:
     const std::shared_ptr<platform::Clock> &clock() const { return m_services.clock; }
     std::optional<QString> shareId() const override { return m_shareId; }
     bool hasAssetLease() const { return m_assetLease != nullptr; }
-    const std::map<qint64, qint64> &chapterPageCounts() const { return m_chapterPageCounts; }
-    const std::map<qint64, qint64> &chapterCharCounts() const { return m_chapterCharCounts; }
+    const std::map<qint64, qint64> &chapterPageCounts() const;
+    const std::map<qint64, qint64> &chapterCharCounts() const;
     // The pages of every chapter at the current settings and page size, laid out in the
     // background; empty until all of them are counted.
-    const std::map<qint64, qint64> &measuredPageCounts() const { return m_measuredPageCounts; }
-    bool hasLayout(qint64 chapter) const { return m_layouts.count(chapter) > 0; }
-    qsizetype layoutCount() const { return qsizetype(m_layouts.size()); }
-    qsizetype extractedCacheSize() const { return qsizetype(m_extractedCache.size()); }
+    const std::map<qint64, qint64> &measuredPageCounts() const;
+    bool hasLayout(qint64 chapter) const;
+    qsizetype layoutCount() const;
+    qsizetype extractedCacheSize() const;
+    // A side panel or the settings cover the page.
+    bool overlayPresented() const { return m_activePanel.has_value() || m_showSettings; }
     QList<qint64> cachedImagePages() const;
     // The bytes of the decoded pictures the page cache holds.
     qint64 cachedImageBytes() const;
@@ -203,6 +191,8 @@ public:
     void setCurlHost(EbookPageCurlHost *host) { m_curlHost = host; }
     EbookPageCurlHost *curlHost() const { return m_curlHost; }
 
+    // Search in the book and its history.
+    EbookReaderSearch &search() { return *m_search; }
     // Companions, made on first use.
     EbookAnnotationStore &annotations();
     EbookProgressReporter &progressReporter();
@@ -355,13 +345,6 @@ private:
     // The toast's wait ends with the model (m_lifetime).
     static QCoro::Task<void> clearToastLater(QPointer<EbookReaderModel> self, UiText message);
     static QCoro::Task<void> prewarmLater(QPointer<EbookReaderModel> self, platform::CancelToken token);
-    static QCoro::Task<void> historyCall(QPointer<EbookReaderModel> self, int op, QString argument,
-                                         std::vector<czk::SearchHistoryEntry> before);
-    void prewarmCharacterCounts();
-    // Lays every chapter out off the main thread at the current settings and page size and
-    // keeps their page counts, so the book's page total no longer depends on which chapters
-    // were visited; nothing when a count for these settings is running or done.
-    void measurePageCounts();
     void finishOpening();
     void setLoadFailure(const QString &message);
     void setPosition(qint64 chapter, qint64 page);
@@ -370,12 +353,14 @@ private:
     void setErrorMessage(std::optional<QString> message);
     void setLoading(bool loading);
     void setLoadProgress(std::optional<std::pair<qint64, qint64>> progress);
-    bool overlayPresented() const { return m_activePanel.has_value() || m_showSettings; }
     EbookPageCounts pageCounts() const;
     std::optional<czk::LocatorFormat> bookFormat() const;
     std::optional<czk::BookLocator> rangeLocatorOf(qint64 chapter, qint64 start, qint64 end) const;
     EbookChapterLayout *currentLayout() const;
     void dropLayouts();
+    EbookTextSource *textSource() const;
+    EbookImageSource *imageSource() const;
+    EbookPdfSource *pdfSource() const;
     // relayoutAndRestore(), answering whether it applied the pending restore.
     bool relayoutRestoring();
     // Moves to another chapter, on the page the chapter's page count gives, and scroll mode to
@@ -389,20 +374,9 @@ private:
 
     bool m_isLoading = true;
     std::optional<QString> m_errorMessage;
-    std::optional<czk::EbookDocument> m_document;
-    std::shared_ptr<czk::EbookImageBook> m_imageBook;
-    std::unique_ptr<QPdfDocument> m_pdfDoc;
-    QList<czk::TocNode> m_pdfOutline;
+    std::unique_ptr<EbookBookSource> m_source;
     QSizeF m_fixedViewport;
     double m_stripOffset = 0;
-    struct CachedPage {
-        QImage image;
-        // The picture's own size, which a strip is measured by.
-        QSize original;
-    };
-    std::map<qint64, CachedPage> m_imageCache;
-    // Pages whose picture cannot be shown, and whether it was too large.
-    std::map<qint64, bool> m_imageFailures;
     QSize m_pageImageBound;
     std::shared_ptr<czk::PreviewAssetLease> m_assetLease;
     std::optional<std::pair<qint64, qint64>> m_loadProgress;
@@ -411,11 +385,7 @@ private:
     EbookSettings m_settings;
     bool m_showSettings = false;
     std::optional<ReaderPanel> m_activePanel;
-    QString m_searchQuery;
-    QList<EbookSearchHit> m_searchResults;
-    bool m_searchHasMore = false;
-    QString m_activeSearchQuery;
-    std::vector<czk::SearchHistoryEntry> m_searchHistory;
+    std::unique_ptr<EbookReaderSearch> m_search;
     std::optional<czk::BookFileInfo> m_serverFile;
     bool m_assetsAvailable = false;
     std::optional<QString> m_assetErrorMessage;
@@ -425,19 +395,9 @@ private:
     bool m_twoUpAllowed = true;
     std::optional<czk::BookLocator> m_pendingRestore;
     QSizeF m_pageSize{0, 0};
-    std::map<qint64, std::shared_ptr<EbookChapterLayout>> m_layouts;
-    std::map<qint64, qint64> m_chapterPageCounts;
-    std::map<qint64, qint64> m_chapterCharCounts;
-    std::map<qint64, qint64> m_measuredPageCounts;
-    // The settings and page size of the running or finished page count.
-    std::optional<std::pair<EbookSettings, QSizeF>> m_measuredFor;
-    std::optional<platform::CancelToken> m_measureTask;
-    std::map<qint64, czk::ExtractedText> m_extractedCache;
-    czk::ChineseVariant m_cachedChineseVariant = czk::ChineseVariant::original;
     std::optional<platform::CancelToken> m_loadTask;
     // Cancelled when the model goes: ends its waits on the clock.
     platform::CancelToken m_lifetime;
-    std::optional<platform::CancelToken> m_charCountTask;
     std::optional<platform::CancelToken> m_prewarmTask;
     QPointer<EbookPageCurlHost> m_curlHost;
 
