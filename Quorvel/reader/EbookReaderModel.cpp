@@ -41,20 +41,6 @@ void cancel(std::optional<platform::CancelToken> &task)
     task.reset();
 }
 
-// Rounds halves away from zero, into a whole number the counts can hold.
-qint64 roundedWhole(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<qint64>(std::round(std::clamp(value, -1e15, 1e15)));
-}
-
-// The position of a locator inside its scope.
-qint64 characterPosition(const czk::BookLocator &locator)
-{
-    return locator.offset.value_or(locator.block.value_or(locator.start.value_or(0)));
-}
-
 } // namespace
 
 // --- state and opening
@@ -66,9 +52,13 @@ EbookReaderModel::EbookReaderModel(Services services, czk::FileItem item, std::o
         m_readerService = std::make_unique<czk::BookReaderService>(*m_services.client);
     m_settings = m_services.defaults ? EbookSettings::load(*m_services.defaults) : EbookSettings::load();
     m_search = std::make_unique<EbookReaderSearch>(*this);
+    m_position = std::make_unique<EbookReaderPosition>(*this);
+    m_places = std::make_unique<EbookReaderPlaces>(*this);
+    m_panels = std::make_unique<EbookReaderPanels>(*this);
+    m_toast = std::make_unique<EbookReaderToast>(*this, m_services.clock, m_lifetime);
     m_pageImageBound = largestScreenPixels();
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
-        if (m_toastMessage)
+        if (m_toast->isShown())
             emit toastChanged();
     });
 }
@@ -103,16 +93,6 @@ void EbookReaderModel::setLoadProgress(std::optional<std::pair<qint64, qint64>> 
         emit loadProgressChanged();
 }
 
-void EbookReaderModel::setPosition(qint64 chapter, qint64 page)
-{
-    if (m_currentChapterIndex == chapter && m_currentPageInChapter == page)
-        return;
-    m_currentChapterIndex = chapter;
-    m_currentPageInChapter = page;
-    m_stripOffset = 0;
-    emit positionChanged();
-}
-
 std::optional<QSizeF> EbookReaderModel::stripBox(QSizeF picture, QSizeF viewport)
 {
     const double width = viewport.width() - 2 * kStripInset;
@@ -126,40 +106,6 @@ std::optional<QSizeF> EbookReaderModel::stripBox(QSizeF picture, QSizeF viewport
         return std::nullopt;
     const double shown = std::min(width, std::max(box, picture.width()));
     return QSizeF(shown, shown * picture.height() / picture.width());
-}
-
-std::optional<QSizeF> EbookReaderModel::stripSize()
-{
-    if (!imageBook() || isTwoUp())
-        return std::nullopt;
-    if (!image(m_currentPageInChapter))
-        return std::nullopt;
-    return stripBox(QSizeF(*imageSource()->originalSize(m_currentPageInChapter)), m_fixedViewport);
-}
-
-void EbookReaderModel::setFixedViewport(QSizeF size)
-{
-    if (m_fixedViewport == size)
-        return;
-    m_fixedViewport = size;
-    m_stripOffset = 0;
-    emit modelChanged();
-}
-
-bool EbookReaderModel::scrollStrip(bool forward)
-{
-    const std::optional<QSizeF> strip = stripSize();
-    if (!strip)
-        return false;
-    const double screen = m_fixedViewport.height() - 2 * kStripInset;
-    const double end = std::max(strip->height() - screen, 0.0);
-    const double step = screen * kStripStep;
-    const double next = forward ? std::min(m_stripOffset + step, end) : std::max(m_stripOffset - step, 0.0);
-    if (std::abs(next - m_stripOffset) < 0.5)
-        return false;
-    m_stripOffset = next;
-    emit modelChanged();
-    return true;
 }
 
 void EbookReaderModel::setLoadFailure(const QString &message)
@@ -215,7 +161,7 @@ QCoro::Task<void> EbookReaderModel::load(QPointer<EbookReaderModel> self, platfo
             if (!self || token.isCancelled())
                 co_return;
             self->m_assetLease = lease;
-            self->setPosition(0, 0);
+            self->m_position->setPosition(0, 0);
             self->setLoading(false);
             self->setLoadProgress(std::nullopt);
             auto pdf = std::make_unique<QPdfDocument>();
@@ -227,8 +173,7 @@ QCoro::Task<void> EbookReaderModel::load(QPointer<EbookReaderModel> self, platfo
             ThemedPdfPages::set(paperColor(self->m_settings.theme), self->m_settings.theme == EbookTheme::dark);
             self->m_source = std::make_unique<EbookPdfSource>(std::move(pdf));
             emit self->bookChanged();
-            if (self->m_pendingRestore && self->navigate(*self->m_pendingRestore))
-                self->m_pendingRestore.reset();
+            self->m_position->applyPendingRestore();
             emit self->modelChanged();
             co_return;
         }
@@ -236,7 +181,7 @@ QCoro::Task<void> EbookReaderModel::load(QPointer<EbookReaderModel> self, platfo
         if (!self || token.isCancelled())
             co_return;
         self->m_assetLease = loaded.lease;
-        self->setPosition(0, 0);
+        self->m_position->setPosition(0, 0);
         self->setLoading(false);
         self->setLoadProgress(std::nullopt);
         if (auto *images = std::get_if<czk::EbookContent::Images>(&loaded.content.value)) {
@@ -246,8 +191,7 @@ QCoro::Task<void> EbookReaderModel::load(QPointer<EbookReaderModel> self, platfo
                 self->setErrorMessage(czk::AppLanguageBundle::localized(QStringLiteral("电子书内容为空")));
                 co_return;
             }
-            if (self->m_pendingRestore && self->navigate(*self->m_pendingRestore))
-                self->m_pendingRestore.reset();
+            self->m_position->applyPendingRestore();
             emit self->modelChanged();
             co_return;
         }
@@ -298,30 +242,6 @@ void EbookReaderModel::teardown()
     emit bookChanged();
 }
 
-void EbookReaderModel::showToast(UiText message, EbookToastKind kind)
-{
-    m_toastMessage = message;
-    m_toastKind = kind;
-    emit toastChanged();
-    clearToastLater(QPointer(this), std::move(message));
-}
-
-QCoro::Task<void> EbookReaderModel::clearToastLater(QPointer<EbookReaderModel> self, UiText message)
-{
-    const std::shared_ptr<platform::Clock> clock = self->m_services.clock;
-    const platform::CancelToken lifetime = self->m_lifetime;
-    try {
-        co_await clock->sleep(kToastSeconds, lifetime);
-    } catch (const platform::CancellationError &) {
-        // An interrupted wait counts as finished.
-    }
-    // A toast of the same text shown since keeps this wait's end.
-    if (!self || !self->m_toastMessage || self->m_toastMessage->text() != message.text())
-        co_return;
-    self->m_toastMessage.reset();
-    emit self->toastChanged();
-}
-
 QList<ReaderPanel> EbookReaderModel::availablePanels() const
 {
     if (m_source)
@@ -362,28 +282,6 @@ void EbookReaderModel::setSettings(const EbookSettings &settings)
 {
     if (setIfChanged(m_settings, settings))
         emit settingsChanged();
-}
-
-void EbookReaderModel::setShowSettings(bool show)
-{
-    if (!setIfChanged(m_showSettings, show))
-        return;
-    updateOverlayPresented();
-    emit showSettingsChanged();
-}
-
-void EbookReaderModel::setActivePanel(std::optional<ReaderPanel> panel)
-{
-    if (!setIfChanged(m_activePanel, panel))
-        return;
-    updateOverlayPresented();
-    emit activePanelChanged();
-}
-
-void EbookReaderModel::setScrollCharIndex(qint64 index)
-{
-    if (setIfChanged(m_scrollCharIndex, index))
-        emit positionChanged();
 }
 
 void EbookReaderModel::setTwoUpAllowed(bool allowed)
@@ -547,67 +445,13 @@ std::shared_ptr<EbookChapterLayout> EbookReaderModel::sharedLayout(qint64 chapte
 EbookChapterLayout *EbookReaderModel::currentLayout() const
 {
     // Laying out is a cache fill, not a change of what the model shows.
-    return const_cast<EbookReaderModel *>(this)->layout(m_currentChapterIndex);
+    return const_cast<EbookReaderModel *>(this)->layout(currentChapterIndex());
 }
 
 bool EbookReaderModel::isTwoUp() const
 {
     return m_settings.columns == EbookColumns::double_ && m_twoUpAllowed &&
            (isFixedLayout() || m_settings.pageMode != EbookPageMode::scroll);
-}
-
-bool EbookReaderModel::navigate(const czk::BookLocator &locator)
-{
-    const qint64 position = characterPosition(locator);
-    const czk::LocatorScope &scope = locator.scope;
-    if (const auto *spine = scope.as<czk::LocatorScope::Spine>()) {
-        if (!document())
-            return false;
-        for (qsizetype i = 0; i < document()->chapters.size(); ++i) {
-            if (document()->chapters.at(i).id == spine->idref)
-                return goTo(i, position);
-        }
-        return false;
-    }
-    const auto *page = scope.as<czk::LocatorScope::Page>();
-    const auto *imagePage = scope.as<czk::LocatorScope::ImagePage>();
-    if (page || imagePage) {
-        if (!isFixedLayout())
-            return false;
-        const qint64 number = page ? page->index : imagePage->index;
-        const qint64 count = pageCountOfCurrentChapter();
-        setPosition(0, std::min(std::max<qint64>(number, 0), std::max<qint64>(count - 1, 0)));
-        alignToSpread();
-        emit modelChanged();
-        return true;
-    }
-    if (!document() || document()->chapters.isEmpty())
-        return false;
-    qint64 chapter = 0;
-    for (qsizetype i = document()->chapters.size() - 1; i >= 0; --i) {
-        if (document()->chapters.at(i).sourceBaseOffset <= position) {
-            chapter = i;
-            break;
-        }
-    }
-    return goTo(chapter, position);
-}
-
-bool EbookReaderModel::goTo(qint64 chapter, qint64 sourceOffset)
-{
-    if (!document() || chapter < 0 || chapter >= document()->chapters.size())
-        return false;
-    EbookChapterLayout *laidOut = layout(chapter);
-    if (!laidOut) {
-        setPosition(chapter, 0);
-        return false;
-    }
-    const qint64 rendered = laidOut->sourceMap().renderedOffset(sourceOffset) + laidOut->titlePrefixLength();
-    setPosition(chapter, laidOut->pageIndex(rendered).value_or(0));
-    setScrollCharIndex(rendered);
-    alignToSpread();
-    emit modelChanged();
-    return true;
 }
 
 const czk::ExtractedText &EbookReaderModel::extractedText(qint64 chapter)
@@ -619,100 +463,7 @@ const czk::ExtractedText &EbookReaderModel::extractedText(qint64 chapter)
 
 qint64 EbookReaderModel::pageCountOfCurrentChapter() const
 {
-    return m_source ? m_source->pageCount(m_currentChapterIndex) : 1;
-}
-
-void EbookReaderModel::alignToSpread()
-{
-    if (isTwoUp())
-        setPosition(m_currentChapterIndex, m_currentPageInChapter - m_currentPageInChapter % 2);
-}
-
-qint64 EbookReaderModel::visibleRenderedStart(const EbookChapterLayout &layout) const
-{
-    if (m_settings.pageMode == EbookPageMode::scroll)
-        return std::max<qint64>(m_scrollCharIndex, 0);
-    const std::optional<EbookTextRange> range = layout.characterRange(m_currentPageInChapter);
-    return range ? range->location : 0;
-}
-
-void EbookReaderModel::nextPage()
-{
-    const qint64 step = isTwoUp() ? 2 : 1;
-    if (isFixedLayout()) {
-        if (m_currentPageInChapter + step >= pageCountOfCurrentChapter())
-            return;
-        setPosition(0, m_currentPageInChapter + step);
-        positionDidChange();
-        return;
-    }
-    if (!document())
-        return;
-    if (m_currentPageInChapter + step < pageCountOfCurrentChapter()) {
-        setPosition(m_currentChapterIndex, m_currentPageInChapter + step);
-    } else if (m_currentChapterIndex + 1 < document()->chapters.size()) {
-        landInChapter(m_currentChapterIndex + 1, [](qint64) { return 0; });
-    } else {
-        return;
-    }
-    positionDidChange();
-}
-
-void EbookReaderModel::previousPage()
-{
-    const qint64 step = isTwoUp() ? 2 : 1;
-    if (isFixedLayout()) {
-        if (m_currentPageInChapter - step < 0)
-            return;
-        setPosition(0, m_currentPageInChapter - step);
-        positionDidChange();
-        return;
-    }
-    if (!document())
-        return;
-    if (m_currentPageInChapter - step >= 0) {
-        setPosition(m_currentChapterIndex, m_currentPageInChapter - step);
-    } else if (m_currentChapterIndex > 0) {
-        const bool spread = isTwoUp();
-        landInChapter(m_currentChapterIndex - 1, [spread](qint64 count) {
-            qint64 last = count - 1;
-            if (spread)
-                last -= last % 2;
-            return std::max<qint64>(last, 0);
-        });
-    } else {
-        return;
-    }
-    positionDidChange();
-}
-
-bool EbookReaderModel::canGoForward()
-{
-    const qint64 step = isTwoUp() ? 2 : 1;
-    if (isFixedLayout())
-        return m_currentPageInChapter + step < pageCountOfCurrentChapter();
-    if (!document())
-        return false;
-    if (m_currentChapterIndex + 1 < document()->chapters.size())
-        return true;
-    return m_currentPageInChapter + step < pageCountOfCurrentChapter();
-}
-
-std::optional<EbookTextRange> EbookReaderModel::visiblePageRange()
-{
-    if (isFixedLayout() || m_settings.pageMode == EbookPageMode::scroll)
-        return std::nullopt;
-    const EbookChapterLayout *laidOut = layout(m_currentChapterIndex);
-    if (!laidOut)
-        return std::nullopt;
-    const std::optional<EbookTextRange> first = laidOut->characterRange(m_currentPageInChapter);
-    if (!first)
-        return std::nullopt;
-    if (isTwoUp()) {
-        if (const std::optional<EbookTextRange> second = laidOut->characterRange(m_currentPageInChapter + 1))
-            return EbookTextRange{first->location, second->end() - first->location};
-    }
-    return first;
+    return m_source ? m_source->pageCount(currentChapterIndex()) : 1;
 }
 
 void EbookReaderModel::positionDidChange()
@@ -735,7 +486,7 @@ void EbookReaderModel::refreshDecorations()
     if (!laidOut)
         return;
     QList<EbookTextDecoration> decorations = annotations().textDecorations(*laidOut);
-    decorations.append(searchDecorations(m_currentChapterIndex, *laidOut));
+    decorations.append(searchDecorations(currentChapterIndex(), *laidOut));
     laidOut->apply(decorations);
     emit modelChanged();
 }
@@ -756,7 +507,7 @@ void EbookReaderModel::applyInitData(const czk::ReaderInitData &data)
     annotations().apply(data);
     if (data.progress) {
         if (!navigate(data.progress->locator))
-            m_pendingRestore = data.progress->locator;
+            m_position->setPendingRestore(data.progress->locator);
     }
     emit modelChanged();
 }
@@ -777,13 +528,9 @@ bool EbookReaderModel::relayoutRestoring()
 {
     if (!(m_pageSize.width() > 0) || !document())
         return false;
-    layout(m_currentChapterIndex);
+    layout(currentChapterIndex());
     textSource()->measurePageCounts();
-    bool restored = false;
-    if (m_pendingRestore && navigate(*m_pendingRestore)) {
-        m_pendingRestore.reset();
-        restored = true;
-    }
+    const bool restored = m_position->applyPendingRestore();
     schedulePrewarm();
     emit modelChanged();
     return restored;
@@ -791,163 +538,9 @@ bool EbookReaderModel::relayoutRestoring()
 
 // --- reading positions
 
-std::optional<czk::LocatorFormat> EbookReaderModel::bookFormat() const
-{
-    return czk::locatorFormatFromExtension(m_item.ext);
-}
-
 std::optional<czk::LocatorScope> EbookReaderModel::locatorScope(qint64 chapter) const
 {
-    return m_source ? m_source->scope(chapter, m_currentPageInChapter) : std::nullopt;
-}
-
-std::optional<czk::BookLocator> EbookReaderModel::currentLocator() const
-{
-    const auto format = bookFormat();
-    const auto scope = locatorScope(m_currentChapterIndex);
-    if (!format || !scope)
-        return std::nullopt;
-    if (isFixedLayout())
-        return czk::BookLocator::point(*format, *scope, 0);
-    const EbookChapterLayout *laidOut = currentLayout();
-    if (!laidOut)
-        return std::nullopt;
-    const qint64 body = std::max<qint64>(visibleRenderedStart(*laidOut) - laidOut->titlePrefixLength(), 0);
-    return czk::BookLocator::point(*format, *scope, laidOut->sourceMap().sourceOffset(body));
-}
-
-std::optional<czk::BookLocator> EbookReaderModel::pageLocator() const
-{
-    const auto format = bookFormat();
-    const auto scope = locatorScope(m_currentChapterIndex);
-    if (!format || !scope)
-        return std::nullopt;
-    if (isFixedLayout())
-        return czk::BookLocator::page(*format, *scope, std::nullopt);
-    const EbookChapterLayout *laidOut = currentLayout();
-    if (!laidOut)
-        return std::nullopt;
-    const qint64 body = std::max<qint64>(visibleRenderedStart(*laidOut) - laidOut->titlePrefixLength(), 0);
-    return czk::BookLocator::page(*format, *scope, laidOut->sourceMap().blockSourceStart(body));
-}
-
-std::optional<czk::BookLocator> EbookReaderModel::rangeLocatorOf(qint64 chapter, qint64 start, qint64 end) const
-{
-    const auto format = bookFormat();
-    const auto scope = locatorScope(chapter);
-    if (!format || *format == czk::LocatorFormat::cbz || !scope)
-        return std::nullopt;
-    end = std::min(start + czk::BookLocator::maxRangeLength, end);
-    if (start >= end)
-        return std::nullopt;
-    return czk::BookLocator::range(*format, *scope, start, end);
-}
-
-std::optional<czk::BookLocator> EbookReaderModel::pageRangeLocator() const
-{
-    if (isFixedLayout())
-        return std::nullopt;
-    const EbookChapterLayout *laidOut = currentLayout();
-    if (!laidOut)
-        return std::nullopt;
-    if (m_settings.pageMode != EbookPageMode::scroll) {
-        const auto range = laidOut->sourceRange(m_currentPageInChapter);
-        return range ? rangeLocatorOf(m_currentChapterIndex, range->lower, range->upper) : std::nullopt;
-    }
-    const qint64 body = std::max<qint64>(std::max<qint64>(m_scrollCharIndex, 0) - laidOut->titlePrefixLength(), 0);
-    const qint64 start = laidOut->sourceMap().sourceOffset(body);
-    const qint64 end = std::max(start, laidOut->sourceMap().sourceOffset(body + kVisibleScrollSpan));
-    return rangeLocatorOf(m_currentChapterIndex, start, end);
-}
-
-std::optional<czk::BookLocator> EbookReaderModel::secondPageRangeLocator() const
-{
-    if (!isTwoUp() || isFixedLayout() || m_settings.pageMode == EbookPageMode::scroll)
-        return std::nullopt;
-    const EbookChapterLayout *laidOut = currentLayout();
-    if (!laidOut)
-        return std::nullopt;
-    const auto range = laidOut->sourceRange(m_currentPageInChapter + 1);
-    return range ? rangeLocatorOf(m_currentChapterIndex, range->lower, range->upper) : std::nullopt;
-}
-
-std::optional<czk::BookLocator> EbookReaderModel::secondPageLocator() const
-{
-    if (!isTwoUp() || isFixedLayout() || m_settings.pageMode == EbookPageMode::scroll)
-        return std::nullopt;
-    const auto format = bookFormat();
-    const auto scope = locatorScope(m_currentChapterIndex);
-    if (!format || *format == czk::LocatorFormat::cbz || !scope)
-        return std::nullopt;
-    const EbookChapterLayout *laidOut = currentLayout();
-    if (!laidOut)
-        return std::nullopt;
-    const auto range = laidOut->characterRange(m_currentPageInChapter + 1);
-    if (!range)
-        return std::nullopt;
-    const qint64 body = std::max<qint64>(range->location - laidOut->titlePrefixLength(), 0);
-    return czk::BookLocator::page(*format, *scope, laidOut->sourceMap().blockSourceStart(body));
-}
-
-std::optional<czk::BookLocator> EbookReaderModel::locator(qint64 sourceStart, qint64 sourceEnd, std::optional<qint64> pdfPage) const
-{
-    const auto format = bookFormat();
-    const std::optional<czk::LocatorScope> scope =
-        pdfPage && pdfDoc() ? std::optional(czk::LocatorScope::page(*pdfPage)) : locatorScope(m_currentChapterIndex);
-    if (!format || *format == czk::LocatorFormat::cbz || !scope || sourceStart >= sourceEnd)
-        return std::nullopt;
-    const qint64 end = std::min(sourceStart + czk::BookLocator::maxRangeLength, sourceEnd);
-    if (sourceStart >= end)
-        return std::nullopt;
-    return czk::BookLocator::range(*format, *scope, sourceStart, end);
-}
-
-QString EbookReaderModel::excerpt(qint64 sourceStart, qint64 sourceEnd, qint64 maximumLength) const
-{
-    const EbookChapterLayout *laidOut = currentLayout();
-    if (!laidOut)
-        return {};
-    const qint64 a = laidOut->sourceMap().renderedOffset(sourceStart);
-    const qint64 b = laidOut->sourceMap().renderedOffset(sourceEnd);
-    const qint64 length = b - a;
-    const qint64 position = a + laidOut->titlePrefixLength();
-    if (length <= 0 || position < 0 || position + length > laidOut->text().size())
-        return {};
-    QString text = laidOut->text().mid(position, std::min(length, std::max<qint64>(maximumLength, 0)));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
-
-QString EbookReaderModel::pageExcerpt(qint64 maximumLength) const
-{
-    if (isFixedLayout())
-        return czk::AppLanguageBundle::localizedFormat(QStringLiteral("第 %lld 页"), m_currentPageInChapter + 1);
-    const EbookChapterLayout *laidOut = currentLayout();
-    if (!laidOut)
-        return {};
-    const auto range = laidOut->characterRange(m_currentPageInChapter);
-    if (!range)
-        return {};
-    const qint64 length = std::min({laidOut->text().size() - range->location, std::max<qint64>(maximumLength, 0), range->length});
-    QString text = laidOut->text().mid(range->location, std::max<qint64>(length, 0));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    const auto blank = [](QChar ch) { return ch == u' ' || ch == u'\t'; };
-    while (from < to && blank(text.at(from)))
-        ++from;
-    while (to > from && blank(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
-
-QString EbookReaderModel::currentChapterTitle() const
-{
-    if (isFixedLayout())
-        return czk::AppLanguageBundle::localizedFormat(QStringLiteral("第 %lld 页"), m_currentPageInChapter + 1);
-    if (!document() || m_currentChapterIndex < 0 || m_currentChapterIndex >= document()->chapters.size())
-        return {};
-    return document()->chapters.at(m_currentChapterIndex).title;
+    return m_source ? m_source->scope(chapter, currentPageInChapter()) : std::nullopt;
 }
 
 // --- search and history
@@ -1012,70 +605,12 @@ void EbookReaderModel::clearSearchHistory()
     m_search->clearHistory();
 }
 
-void EbookReaderModel::goToChapter(qint64 chapter, qint64 charOffset)
-{
-    if (!document() || chapter < 0 || chapter >= document()->chapters.size())
-        return;
-    const EbookChapterLayout *laidOut = layout(chapter);
-    const qint64 target = laidOut && charOffset > 0 ? charOffset + laidOut->titlePrefixLength() : 0;
-    setPosition(chapter, laidOut && charOffset > 0 ? laidOut->pageIndex(target).value_or(0) : 0);
-    // Scroll mode opens at the jump's target, not at the old chapter's place.
-    setScrollCharIndex(target);
-    alignToSpread();
-    positionDidChange();
-}
-
-void EbookReaderModel::goToTocEntry(const czk::TocNode &entry)
-{
-    // A PDF's outline names pages.
-    if (pdfDoc()) {
-        if (entry.chapterIndex < 0 || entry.chapterIndex >= pdfDoc()->pageCount())
-            return;
-        setPosition(0, entry.chapterIndex);
-        alignToSpread();
-        positionDidChange();
-        emit modelChanged();
-        return;
-    }
-    if (!document() || entry.chapterIndex < 0 || entry.chapterIndex >= document()->chapters.size())
-        return;
-    if (!entry.fragment.isEmpty()) {
-        const czk::ExtractedText &text = extractedText(entry.chapterIndex);
-        if (const auto anchor = text.anchors.constFind(entry.fragment); anchor != text.anchors.cend()) {
-            if (goTo(entry.chapterIndex, *anchor)) {
-                positionDidChange();
-                return;
-            }
-        }
-    }
-    goToChapter(entry.chapterIndex, 0);
-}
-
-void EbookReaderModel::landInChapter(qint64 chapter, const std::function<qint64(qint64)> &pageOfCount)
-{
-    setPosition(chapter, m_currentPageInChapter);
-    setPosition(chapter, pageOfCount(pageCountOfCurrentChapter()));
-    // Scroll mode opens the chapter at the landing page, not at the old chapter's place.
-    const EbookChapterLayout *laidOut = currentLayout();
-    const std::optional<EbookTextRange> page = laidOut ? laidOut->characterRange(m_currentPageInChapter) : std::nullopt;
-    setScrollCharIndex(page ? page->location : 0);
-}
-
 // --- links inside the book
 
 std::optional<std::pair<qint64, qint64>> EbookReaderModel::linkTarget(qint64 chapter, const QString &href)
 {
     EbookTextSource *text = textSource();
     return text ? text->linkTarget(chapter, href) : std::nullopt;
-}
-
-bool EbookReaderModel::followLink(qint64 chapter, const QString &href)
-{
-    const std::optional<std::pair<qint64, qint64>> target = linkTarget(chapter, href);
-    if (!target || !goTo(target->first, target->second))
-        return false;
-    positionDidChange();
-    return true;
 }
 
 // --- settings changes and relayout
@@ -1138,56 +673,10 @@ void EbookReaderModel::updatePageSize(double width, double height)
 double EbookReaderModel::chapterProgressFraction() const
 {
     const std::map<qint64, qint64> &pageCounts = chapterPageCounts();
-    const auto found = pageCounts.find(m_currentChapterIndex);
+    const auto found = pageCounts.find(currentChapterIndex());
     if (found == pageCounts.end() || found->second < 2)
         return 0;
-    return double(m_currentPageInChapter) / double(found->second);
-}
-
-std::optional<qint64> EbookReaderModel::shownSourceOffset() const
-{
-    if (isFixedLayout() || !document())
-        return std::nullopt;
-    const EbookChapterLayout *laidOut = currentLayout();
-    if (!laidOut)
-        return std::nullopt;
-    const qint64 body = std::max<qint64>(visibleRenderedStart(*laidOut) - laidOut->titlePrefixLength(), 0);
-    return laidOut->sourceMap().sourceOffset(body);
-}
-
-std::optional<qint64> EbookReaderModel::shownSourceEnd() const
-{
-    if (isFixedLayout() || !document() || m_settings.pageMode == EbookPageMode::scroll)
-        return shownSourceOffset();
-    const EbookChapterLayout *laidOut = currentLayout();
-    if (!laidOut)
-        return std::nullopt;
-    // The spread's last page of this chapter.
-    std::optional<EbookTextRange> range = laidOut->characterRange(m_currentPageInChapter);
-    if (isTwoUp()) {
-        if (const std::optional<EbookTextRange> second = laidOut->characterRange(m_currentPageInChapter + 1))
-            range = second;
-    }
-    if (!range)
-        return std::nullopt;
-    const qint64 body = std::max<qint64>(range->location + std::max<qint64>(range->length, 1) - 1 - laidOut->titlePrefixLength(), 0);
-    return laidOut->sourceMap().sourceOffset(body);
-}
-
-void EbookReaderModel::restoreShown(std::optional<qint64> sourceOffset, double fraction)
-{
-    // The page that shows the text read before (larger type spreads it over more pages); the
-    // share of the chapter's pages only where that text is not known.
-    if (!sourceOffset || !goTo(m_currentChapterIndex, *sourceOffset))
-        restorePage(fraction);
-}
-
-void EbookReaderModel::restorePage(double fraction)
-{
-    const qint64 count = pageCountOfCurrentChapter();
-    const qint64 page = roundedWhole(double(count) * fraction);
-    setPosition(m_currentChapterIndex, std::min(std::max<qint64>(page, 0), count - 1));
-    alignToSpread();
+    return double(currentPageInChapter()) / double(found->second);
 }
 
 void EbookReaderModel::schedulePrewarm()
@@ -1214,14 +703,14 @@ void EbookReaderModel::prewarmNeighbourChapters()
 {
     if (!usesPageCurl() || !document())
         return;
-    const EbookChapterLayout *laidOut = layout(m_currentChapterIndex);
+    const EbookChapterLayout *laidOut = layout(currentChapterIndex());
     if (!laidOut)
         return;
     const qint64 step = isTwoUp() ? 2 : 1;
-    if (m_currentPageInChapter + step >= laidOut->pageCount() && m_currentChapterIndex + 1 < document()->chapters.size())
-        layout(m_currentChapterIndex + 1);
-    if (m_currentPageInChapter == 0 && m_currentChapterIndex > 0)
-        layout(m_currentChapterIndex - 1);
+    if (currentPageInChapter() + step >= laidOut->pageCount() && currentChapterIndex() + 1 < document()->chapters.size())
+        layout(currentChapterIndex() + 1);
+    if (currentPageInChapter() == 0 && currentChapterIndex() > 0)
+        layout(currentChapterIndex() - 1);
 }
 
 // --- page counting
@@ -1260,30 +749,17 @@ std::pair<qint64, qint64> EbookReaderModel::bookProgress() const
 {
     if (isFixedLayout()) {
         const qint64 total = m_source->pageCount(0);
-        return {std::clamp<qint64>(m_currentPageInChapter + 1, 1, total), total};
+        return {std::clamp<qint64>(currentPageInChapter() + 1, 1, total), total};
     }
     if (!document())
         return {1, 1};
-    return pageCounts().bookProgress(m_currentChapterIndex, m_currentPageInChapter);
+    return pageCounts().bookProgress(currentChapterIndex(), currentPageInChapter());
 }
 
 QString EbookReaderModel::pagesLeftInChapterText() const
 {
-    const qint64 left = std::max<qint64>(0, pageCountOfCurrentChapter() - (m_currentPageInChapter + 1));
+    const qint64 left = std::max<qint64>(0, pageCountOfCurrentChapter() - (currentPageInChapter() + 1));
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("本章还剩%lld页"), left);
-}
-
-void EbookReaderModel::goToFraction(double fraction)
-{
-    if (!document() || document()->chapters.isEmpty())
-        return;
-    const std::pair<qint64, qint64> place = pageCounts().placeAtFraction(fraction);
-    const qint64 page = place.second;
-    landInChapter(place.first, [page](qint64 count) { return std::clamp<qint64>(page, 0, count - 1); });
-    alignToSpread();
-    const EbookChapterLayout *laidOut = currentLayout();
-    const std::optional<EbookTextRange> landed = laidOut ? laidOut->characterRange(m_currentPageInChapter) : std::nullopt;
-    setScrollCharIndex(landed ? landed->location : 0);
 }
 
 // --- page views, turning and labels
@@ -1300,124 +776,9 @@ QString EbookReaderModel::pageFailureText(qint64 page)
     return images ? images->failureText(page, pageImageBound()) : QString();
 }
 
-std::optional<std::pair<QImage, std::optional<QImage>>> EbookReaderModel::adjacentPageImages(bool forward)
-{
-    if (!imageBook())
-        return std::nullopt;
-    const qint64 step = isTwoUp() ? 2 : 1;
-    const qint64 target = m_currentPageInChapter + (forward ? step : -step);
-    if (target < 0 || target >= imageBook()->pageCount())
-        return std::nullopt;
-    const std::optional<QImage> first = image(target);
-    if (!first)
-        return std::nullopt;
-    return std::pair{*first, isTwoUp() ? image(target + 1) : std::nullopt};
-}
-
-std::optional<EbookReaderModel::PageRef> EbookReaderModel::currentPage()
-{
-    const EbookChapterLayout *laidOut = isFixedLayout() ? nullptr : layout(m_currentChapterIndex);
-    if (!laidOut || !laidOut->characterRange(m_currentPageInChapter))
-        return std::nullopt;
-    return PageRef{m_currentChapterIndex, m_currentPageInChapter};
-}
-
-std::optional<EbookReaderModel::PageRef> EbookReaderModel::secondPage()
-{
-    if (!isTwoUp() || isFixedLayout())
-        return std::nullopt;
-    const EbookChapterLayout *laidOut = layout(m_currentChapterIndex);
-    if (!laidOut || !laidOut->characterRange(m_currentPageInChapter + 1))
-        return std::nullopt;
-    return PageRef{m_currentChapterIndex, m_currentPageInChapter + 1};
-}
-
-std::optional<std::pair<EbookReaderModel::PageRef, std::optional<EbookReaderModel::PageRef>>>
-EbookReaderModel::adjacentPages(bool forward)
-{
-    if (isFixedLayout() || !document())
-        return std::nullopt;
-    const EbookChapterLayout *laidOut = layout(m_currentChapterIndex);
-    if (!laidOut)
-        return std::nullopt;
-    const bool spread = isTwoUp();
-    const qint64 step = spread ? 2 : 1;
-    const qint64 p = m_currentPageInChapter;
-    const qint64 count = laidOut->pageCount();
-    const auto pair = [&](qint64 chapter, qint64 page, const EbookChapterLayout &in) {
-        std::optional<PageRef> partner;
-        if (spread && page + 1 < in.pageCount())
-            partner = PageRef{chapter, page + 1};
-        return std::pair{PageRef{chapter, page}, partner};
-    };
-    if (forward) {
-        if (p + step < count)
-            return pair(m_currentChapterIndex, p + step, *laidOut);
-        if (const EbookChapterLayout *next = layout(m_currentChapterIndex + 1))
-            return pair(m_currentChapterIndex + 1, 0, *next);
-        return std::nullopt;
-    }
-    if (p - step >= 0)
-        return std::pair{PageRef{m_currentChapterIndex, p - step}, spread ? std::optional(PageRef{m_currentChapterIndex, p - 1}) : std::nullopt};
-    if (m_currentChapterIndex > 0) {
-        if (const EbookChapterLayout *previous = layout(m_currentChapterIndex - 1)) {
-            qint64 last = previous->pageCount() < 2 ? 0 : previous->pageCount() - 1;
-            if (spread)
-                last -= last % 2;
-            return pair(m_currentChapterIndex - 1, last, *previous);
-        }
-    }
-    return std::nullopt;
-}
-
 bool EbookReaderModel::usesPageCurl() const
 {
     return m_settings.pageMode == EbookPageMode::flip && (document() || isFixedLayout());
-}
-
-void EbookReaderModel::turnPage(bool forward)
-{
-    // A strip moves a screen at a time before the page turns.
-    if (scrollStrip(forward))
-        return;
-    if (usesPageCurl() && m_curlHost) {
-        if (m_curlHost->isCurling())
-            m_curlHost->completeCurlNow();
-        else if (m_curlHost->turnPageWithCurl(forward))
-            return;
-    }
-    if (forward)
-        nextPage();
-    else
-        previousPage();
-}
-
-bool EbookReaderModel::canGoBack() const
-{
-    if (document() && !isFixedLayout() && m_currentChapterIndex > 0)
-        return true;
-    return m_currentPageInChapter > 0;
-}
-
-bool EbookReaderModel::hasNextChapter() const
-{
-    return document() && m_currentChapterIndex + 1 < document()->chapters.size();
-}
-
-void EbookReaderModel::nextChapter()
-{
-    if (!hasNextChapter())
-        return;
-    landInChapter(m_currentChapterIndex + 1, [](qint64) { return 0; });
-    positionDidChange();
-}
-
-void EbookReaderModel::previousChapter()
-{
-    if (m_currentChapterIndex < 1)
-        return;
-    landInChapter(m_currentChapterIndex - 1, [](qint64) { return 0; });
-    positionDidChange();
 }
 
 QString EbookReaderModel::bookTitle() const
