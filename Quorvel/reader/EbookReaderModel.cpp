@@ -13,6 +13,7 @@
 #include "Quorvel/reader/LegacySpeechSynthesizer.h"
 #include "Quorvel/reader/ThemedPdfPages.h"
 #include "Quorvel/reader/model/EbookReaderSearch.h"
+#include "Quorvel/reader/model/EbookReaderSettings.h"
 #include "Quorvel/reader/source/EbookBookFailureText.h"
 #include "Quorvel/reader/source/EbookImageSource.h"
 #include "Quorvel/reader/source/EbookPdfSource.h"
@@ -50,7 +51,7 @@ EbookReaderModel::EbookReaderModel(Services services, czk::FileItem item, std::o
 {
     if (m_services.client)
         m_readerService = std::make_unique<czk::BookReaderService>(*m_services.client);
-    m_settings = m_services.defaults ? EbookSettings::load(*m_services.defaults) : EbookSettings::load();
+    m_settings = std::make_unique<EbookReaderSettings>(*this, m_services.defaults);
     m_search = std::make_unique<EbookReaderSearch>(*this);
     m_position = std::make_unique<EbookReaderPosition>(*this);
     m_places = std::make_unique<EbookReaderPlaces>(*this);
@@ -170,7 +171,7 @@ QCoro::Task<void> EbookReaderModel::load(QPointer<EbookReaderModel> self, platfo
                 self->setErrorMessage(czk::AppLanguageBundle::localized(QStringLiteral("PDF 解析失败或内容为空")));
                 co_return;
             }
-            ThemedPdfPages::set(paperColor(self->m_settings.theme), self->m_settings.theme == EbookTheme::dark);
+            ThemedPdfPages::set(paperColor(self->settings().theme), self->settings().theme == EbookTheme::dark);
             self->m_source = std::make_unique<EbookPdfSource>(std::move(pdf));
             emit self->bookChanged();
             self->m_position->applyPendingRestore();
@@ -249,11 +250,6 @@ QList<ReaderPanel> EbookReaderModel::availablePanels() const
     return QList<ReaderPanel>(kAllReaderPanels.begin(), kAllReaderPanels.end());
 }
 
-platform::UserDefaults &EbookReaderModel::defaults() const
-{
-    return m_services.defaults ? *m_services.defaults : platform::UserDefaults::standard();
-}
-
 EbookSpeechController &EbookReaderModel::ensureSpeech()
 {
     if (!m_speech)
@@ -264,24 +260,6 @@ EbookSpeechController &EbookReaderModel::ensureSpeech()
 std::unique_ptr<LegacySpeechSynthesizer> EbookReaderModel::makeSpeechSynthesizer() const
 {
     return m_services.speechSynthesizer ? m_services.speechSynthesizer() : std::make_unique<LegacySpeechSynthesizer>();
-}
-
-QColor EbookReaderModel::readAloudHighlightColor() const
-{
-    if (m_settings.theme == EbookTheme::dark) {
-        QColor white(Qt::white);
-        white.setAlphaF(0.22f);
-        return white;
-    }
-    QColor yellow(0xFF, 0xCC, 0x00);
-    yellow.setAlphaF(0.38f);
-    return yellow;
-}
-
-void EbookReaderModel::setSettings(const EbookSettings &settings)
-{
-    if (setIfChanged(m_settings, settings))
-        emit settingsChanged();
 }
 
 void EbookReaderModel::setTwoUpAllowed(bool allowed)
@@ -450,8 +428,8 @@ EbookChapterLayout *EbookReaderModel::currentLayout() const
 
 bool EbookReaderModel::isTwoUp() const
 {
-    return m_settings.columns == EbookColumns::double_ && m_twoUpAllowed &&
-           (isFixedLayout() || m_settings.pageMode != EbookPageMode::scroll);
+    return settings().columns == EbookColumns::double_ && m_twoUpAllowed &&
+           (isFixedLayout() || settings().pageMode != EbookPageMode::scroll);
 }
 
 const czk::ExtractedText &EbookReaderModel::extractedText(qint64 chapter)
@@ -621,21 +599,13 @@ void EbookReaderModel::dropLayouts()
         text->dropLayouts();
 }
 
-void EbookReaderModel::storeSettings() const
-{
-    if (m_services.defaults)
-        m_settings.save(*m_services.defaults);
-    else
-        m_settings.save();
-}
-
 void EbookReaderModel::settingsDidChange()
 {
     storeSettings();
     const double fraction = chapterProgressFraction();
     const std::optional<qint64> shown = shownSourceOffset();
     if (EbookTextSource *text = textSource())
-        text->followChineseVariant(m_settings.chineseVariant);
+        text->followChineseVariant(settings().chineseVariant);
     dropLayouts();
     // A saved place applied by this relayout stands; the old fraction is of another page.
     if (!relayoutRestoring())
@@ -726,7 +696,7 @@ EbookPageCounts EbookReaderModel::pageCounts() const
     for (const auto &[chapter, characters] : chapterCharCounts())
         counts.characterCounts.insert(chapter, characters);
     const QSizeF page = m_pageSize.width() == 0 && m_pageSize.height() == 0 ? kEstimatePage : m_pageSize;
-    counts.charactersPerPage = double(EbookTypesetter::estimatedCharactersPerPage(m_settings, page.width(), page.height()));
+    counts.charactersPerPage = double(EbookTypesetter::estimatedCharactersPerPage(settings(), page.width(), page.height()));
     return counts;
 }
 
@@ -778,7 +748,7 @@ QString EbookReaderModel::pageFailureText(qint64 page)
 
 bool EbookReaderModel::usesPageCurl() const
 {
-    return m_settings.pageMode == EbookPageMode::flip && (document() || isFixedLayout());
+    return settings().pageMode == EbookPageMode::flip && (document() || isFixedLayout());
 }
 
 QString EbookReaderModel::bookTitle() const

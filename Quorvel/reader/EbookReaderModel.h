@@ -14,6 +14,7 @@
 #include "Quorvel/reader/model/EbookReaderPlaces.h"
 #include "Quorvel/reader/model/EbookReaderPosition.h"
 #include "Quorvel/reader/model/EbookReaderSearch.h"
+#include "Quorvel/reader/model/EbookReaderSettings.h"
 #include "Quorvel/reader/model/EbookReaderToast.h"
 #include "Quorvel/reader/model/ReaderPanel.h"
 #include "Quorvel/reader/source/EbookBookSource.h"
@@ -122,7 +123,7 @@ public:
     void showToast(UiText message, EbookToastKind kind) { m_toast->show(std::move(message), kind); }
     bool isFixedLayout() const override { return m_source && m_source->isFixedLayout(); }
     QList<ReaderPanel> availablePanels() const;
-    QColor readAloudHighlightColor() const;
+    QColor readAloudHighlightColor() const { return m_settings->readAloudHighlightColor(); }
 
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
@@ -136,9 +137,9 @@ public:
     const std::optional<std::pair<qint64, qint64>> &loadProgress() const { return m_loadProgress; }
     qint64 currentChapterIndex() const override { return m_position->chapter(); }
     qint64 currentPageInChapter() const override { return m_position->page(); }
-    const EbookSettings &settings() const { return m_settings; }
+    const EbookSettings &settings() const { return m_settings->settings(); }
     // Replaces the settings; settingsDidChange() follows as the settings panel calls it.
-    void setSettings(const EbookSettings &settings);
+    void setSettings(const EbookSettings &settings) { m_settings->setSettings(settings); }
     bool showSettings() const { return m_panels->showSettings(); }
     void setShowSettings(bool show) { m_panels->setShowSettings(show); }
     const std::optional<ReaderPanel> &activePanel() const { return m_panels->activePanel(); }
@@ -164,7 +165,7 @@ public:
     QSizeF pageSize() const { return m_pageSize; }
     const czk::FileItem &item() const { return m_item; }
     // Where the model keeps its preferences (the standard user defaults unless given).
-    platform::UserDefaults &defaults() const;
+    platform::UserDefaults &defaults() const { return m_settings->defaults(); }
     // Moves the place without the navigation's side effects (read-aloud keeps the reader on
     // the page it speaks).
     void setPlace(qint64 chapter, qint64 page) { m_position->setPosition(chapter, page); }
@@ -272,7 +273,7 @@ public:
 
     // --- settings changes and relayout
     // Stores the settings, as they are, where the model keeps them.
-    void storeSettings() const;
+    void storeSettings() const { m_settings->store(); }
     void settingsDidChange();
     void updatePageSize(double width, double height);
     double chapterProgressFraction() const;
@@ -334,7 +335,7 @@ public:
     // EbookProgressSource
     QString fileExtension() const override { return m_item.ext; }
     czk::BookReaderService *readerService() const override { return m_readerService.get(); }
-    bool readsInScrollMode() const override { return m_settings.pageMode == EbookPageMode::scroll; }
+    bool readsInScrollMode() const override { return settings().pageMode == EbookPageMode::scroll; }
 
 signals:
     void isLoadingChanged();
@@ -376,7 +377,7 @@ private:
     QSize m_pageImageBound;
     std::shared_ptr<czk::PreviewAssetLease> m_assetLease;
     std::optional<std::pair<qint64, qint64>> m_loadProgress;
-    EbookSettings m_settings;
+    std::unique_ptr<EbookReaderSettings> m_settings;
     std::unique_ptr<EbookReaderSearch> m_search;
     std::unique_ptr<EbookReaderPosition> m_position;
     std::unique_ptr<EbookReaderPlaces> m_places;
