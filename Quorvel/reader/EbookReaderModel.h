@@ -10,6 +10,14 @@
 #include "Quorvel/reader/EbookPageCurlHost.h"
 #include "Quorvel/reader/EbookProgressReporter.h"
 #include "Quorvel/reader/EbookSettings.h"
+#include "Quorvel/reader/model/EbookReaderPanels.h"
+#include "Quorvel/reader/model/EbookReaderPlaces.h"
+#include "Quorvel/reader/model/EbookReaderPosition.h"
+#include "Quorvel/reader/model/EbookReaderSearch.h"
+#include "Quorvel/reader/model/EbookReaderSettings.h"
+#include "Quorvel/reader/model/EbookReaderToast.h"
+#include "Quorvel/reader/model/ReaderPanel.h"
+#include "Quorvel/reader/source/EbookBookSource.h"
 #include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
@@ -45,39 +53,21 @@ namespace quorvel {
 
 class EbookAnnotationStore;
 class EbookAutoTurnController;
+class EbookImageSource;
+class EbookPdfSource;
+class EbookTextSource;
 class EbookSelectionController;
 class EbookSpeechController;
 class LegacySpeechSynthesizer;
 
-// The side panels of the reader.
-enum class ReaderPanel { toc, bookmarks, highlights, notes, search };
-inline constexpr std::array kAllReaderPanels{ReaderPanel::toc, ReaderPanel::bookmarks, ReaderPanel::highlights,
-                                             ReaderPanel::notes, ReaderPanel::search};
-QString toRaw(ReaderPanel panel);
-std::optional<ReaderPanel> readerPanelFromRaw(const QString &raw);
-
-enum class EbookToastKind { success, failure };
-
-// One in-book search hit.
-struct EbookSearchHit {
-    QUuid id;
-    qint64 chapterIndex = 0;
-    QString chapterTitle;
-    // UTF-16 offset of the match in the chapter's converted text (no title line).
-    qint64 charOffset = 0;
-    QString snippet;
-    bool operator==(const EbookSearchHit &) const = default;
-};
-
-// The match with up to 18 characters of context on either side, line feeds as blanks, "…" where
-// the context stops short of the text's start or end.
-QString searchSnippet(const QString &text, qint64 matchStart, qint64 matchLength);
-
-// The state of one reader window: which book is open (a text book, an image book or a PDF),
-// where the reader stands in it, the settings, the panels, search, the reading assets kept on
-// the server, toasts, and the per-chapter page layouts. Text books are laid out a chapter at a
-// time, on demand, at the page size the reader view reports. Background tasks hold the model
-// weakly and end silently when it is gone. Main thread.
+// The state of one reader window, and what the views and the reader's companions see of it. It
+// opens the book and coordinates parts that own their state: the open book, read through a
+// source of its kind (source/: a text book laid out a chapter at a time, on demand, at the page
+// size the reader view reports; page pictures; a PDF), the position and its moves, the places
+// shown as locators, search and its history, the panels, the toast (model/). The model keeps the
+// settings, the page size and the reading assets kept on the server, and relays a change of
+// either to the parts. Background tasks hold the model weakly and end silently when it is gone.
+// Main thread.
 class EbookReaderModel : public EbookProgressSource {
     Q_OBJECT
     QML_ELEMENT
@@ -130,68 +120,69 @@ public:
     void openBook();
     void cancelLoading();
     void teardown();
-    void showToast(UiText message, EbookToastKind kind);
-    bool isFixedLayout() const override { return m_imageBook || m_pdfDoc; }
+    void showToast(UiText message, EbookToastKind kind) { m_toast->show(std::move(message), kind); }
+    bool isFixedLayout() const override { return m_source && m_source->isFixedLayout(); }
     QList<ReaderPanel> availablePanels() const;
-    QColor readAloudHighlightColor() const;
+    QColor readAloudHighlightColor() const { return m_settings->readAloudHighlightColor(); }
 
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    const std::optional<czk::EbookDocument> &document() const { return m_document; }
-    const std::shared_ptr<czk::EbookImageBook> &imageBook() const { return m_imageBook; }
-    QPdfDocument *pdfDoc() const { return m_pdfDoc.get(); }
+    // The open book, of whichever kind; none before the load made it.
+    const EbookBookSource *source() const { return m_source.get(); }
+    const std::optional<czk::EbookDocument> &document() const;
+    const std::shared_ptr<czk::EbookImageBook> &imageBook() const;
+    QPdfDocument *pdfDoc() const;
     // The open PDF's outline, as contents whose entries name pages; empty without one.
-    const QList<czk::TocNode> &pdfOutline() const { return m_pdfOutline; }
+    const QList<czk::TocNode> &pdfOutline() const;
     const std::optional<std::pair<qint64, qint64>> &loadProgress() const { return m_loadProgress; }
-    qint64 currentChapterIndex() const override { return m_currentChapterIndex; }
-    qint64 currentPageInChapter() const override { return m_currentPageInChapter; }
-    const EbookSettings &settings() const { return m_settings; }
+    qint64 currentChapterIndex() const override { return m_position->chapter(); }
+    qint64 currentPageInChapter() const override { return m_position->page(); }
+    const EbookSettings &settings() const { return m_settings->settings(); }
     // Replaces the settings; settingsDidChange() follows as the settings panel calls it.
-    void setSettings(const EbookSettings &settings);
-    bool showSettings() const { return m_showSettings; }
-    void setShowSettings(bool show);
-    const std::optional<ReaderPanel> &activePanel() const { return m_activePanel; }
-    void setActivePanel(std::optional<ReaderPanel> panel);
-    const QString &searchQuery() const { return m_searchQuery; }
+    void setSettings(const EbookSettings &settings) { m_settings->setSettings(settings); }
+    bool showSettings() const { return m_panels->showSettings(); }
+    void setShowSettings(bool show) { m_panels->setShowSettings(show); }
+    const std::optional<ReaderPanel> &activePanel() const { return m_panels->activePanel(); }
+    void setActivePanel(std::optional<ReaderPanel> panel) { m_panels->setActivePanel(panel); }
+    const QString &searchQuery() const;
     void setSearchQuery(const QString &query);
-    const QList<EbookSearchHit> &searchResults() const { return m_searchResults; }
+    const QList<EbookSearchHit> &searchResults() const;
     // The search stopped at kMaxSearchHits with more hits in the book.
-    bool searchHasMore() const { return m_searchHasMore; }
-    const QString &activeSearchQuery() const { return m_activeSearchQuery; }
-    const std::vector<czk::SearchHistoryEntry> &searchHistory() const { return m_searchHistory; }
+    bool searchHasMore() const;
+    const QString &activeSearchQuery() const;
+    const std::vector<czk::SearchHistoryEntry> &searchHistory() const;
     const std::optional<czk::BookFileInfo> &serverFile() const { return m_serverFile; }
     bool assetsAvailable() const override { return m_assetsAvailable; }
     const std::optional<QString> &assetErrorMessage() const { return m_assetErrorMessage; }
-    qint64 scrollCharIndex() const { return m_scrollCharIndex; }
-    void setScrollCharIndex(qint64 index);
+    qint64 scrollCharIndex() const { return m_position->scrollCharIndex(); }
+    void setScrollCharIndex(qint64 index) { m_position->setScrollCharIndex(index); }
     // The toast on show, in the interface language of this moment.
-    std::optional<QString> toastMessage() const
-    {
-        return m_toastMessage ? std::optional(m_toastMessage->text()) : std::nullopt;
-    }
-    EbookToastKind toastKind() const { return m_toastKind; }
+    std::optional<QString> toastMessage() const { return m_toast->message(); }
+    EbookToastKind toastKind() const { return m_toast->kind(); }
     bool twoUpAllowed() const { return m_twoUpAllowed; }
     void setTwoUpAllowed(bool allowed);
-    const std::optional<czk::BookLocator> &pendingRestore() const { return m_pendingRestore; }
+    const std::optional<czk::BookLocator> &pendingRestore() const { return m_position->pendingRestore(); }
     QSizeF pageSize() const { return m_pageSize; }
     const czk::FileItem &item() const { return m_item; }
     // Where the model keeps its preferences (the standard user defaults unless given).
-    platform::UserDefaults &defaults() const;
+    platform::UserDefaults &defaults() const { return m_settings->defaults(); }
     // Moves the place without the navigation's side effects (read-aloud keeps the reader on
     // the page it speaks).
-    void setPlace(qint64 chapter, qint64 page) { setPosition(chapter, page); }
+    void setPlace(qint64 chapter, qint64 page) { m_position->setPosition(chapter, page); }
     // The time the model's waits take (and its companions', the scroll mode's report).
     const std::shared_ptr<platform::Clock> &clock() const { return m_services.clock; }
     std::optional<QString> shareId() const override { return m_shareId; }
     bool hasAssetLease() const { return m_assetLease != nullptr; }
-    const std::map<qint64, qint64> &chapterPageCounts() const { return m_chapterPageCounts; }
-    const std::map<qint64, qint64> &chapterCharCounts() const { return m_chapterCharCounts; }
+    const std::map<qint64, qint64> &chapterPageCounts() const;
+    const std::map<qint64, qint64> &chapterCharCounts() const;
     // The pages of every chapter at the current settings and page size, laid out in the
     // background; empty until all of them are counted.
-    const std::map<qint64, qint64> &measuredPageCounts() const { return m_measuredPageCounts; }
-    bool hasLayout(qint64 chapter) const { return m_layouts.count(chapter) > 0; }
-    qsizetype layoutCount() const { return qsizetype(m_layouts.size()); }
-    qsizetype extractedCacheSize() const { return qsizetype(m_extractedCache.size()); }
+    const std::map<qint64, qint64> &measuredPageCounts() const;
+    bool hasLayout(qint64 chapter) const;
+    qsizetype layoutCount() const;
+    qsizetype extractedCacheSize() const;
+    // A side panel or the settings cover the page.
+    bool overlayPresented() const { return m_panels->overlayPresented(); }
     QList<qint64> cachedImagePages() const;
     // The bytes of the decoded pictures the page cache holds.
     qint64 cachedImageBytes() const;
@@ -203,6 +194,9 @@ public:
     void setCurlHost(EbookPageCurlHost *host) { m_curlHost = host; }
     EbookPageCurlHost *curlHost() const { return m_curlHost; }
 
+    // Search in the book and its history; the toast.
+    EbookReaderSearch &search() { return *m_search; }
+    EbookReaderToast &toast() { return *m_toast; }
     // Companions, made on first use.
     EbookAnnotationStore &annotations();
     EbookProgressReporter &progressReporter();
@@ -214,16 +208,24 @@ public:
     // A new engine for the read-aloud controller.
     std::unique_ptr<LegacySpeechSynthesizer> makeSpeechSynthesizer() const;
 
+    // The open book as the kind it is; none when another kind (or none) is open.
+    EbookTextSource *textSource() const;
+    EbookImageSource *imageSource() const;
+    EbookPdfSource *pdfSource() const;
+
     // --- pages and navigation
     EbookChapterLayout *layout(qint64 chapter);
+    // The current chapter's layout, laid out when missing.
+    EbookChapterLayout *currentLayout() const;
+    EbookPageCounts pageCounts() const;
     // The same layout, for holders that must see it dropped by a relayout.
     std::shared_ptr<EbookChapterLayout> sharedLayout(qint64 chapter);
     bool isTwoUp() const;
-    bool navigate(const czk::BookLocator &locator);
-    void nextPage();
-    void previousPage();
-    bool canGoForward();
-    std::optional<EbookTextRange> visiblePageRange();
+    bool navigate(const czk::BookLocator &locator) { return m_position->navigate(locator); }
+    void nextPage() { m_position->nextPage(); }
+    void previousPage() { m_position->previousPage(); }
+    bool canGoForward() { return m_position->canGoForward(); }
+    std::optional<EbookTextRange> visiblePageRange() { return m_places->visiblePageRange(); }
     void positionDidChange();
     void refreshDecorations();
     void updateOverlayPresented();
@@ -231,35 +233,38 @@ public:
     void markAssetsUnavailable(const QString &message) override;
     void relayoutAndRestore();
     const czk::ExtractedText &extractedText(qint64 chapter);
-    bool goTo(qint64 chapter, qint64 sourceOffset);
+    bool goTo(qint64 chapter, qint64 sourceOffset) { return m_position->goTo(chapter, sourceOffset); }
     qint64 pageCountOfCurrentChapter() const override;
-    void alignToSpread();
-    qint64 visibleRenderedStart(const EbookChapterLayout &layout) const;
+    void alignToSpread() { m_position->alignToSpread(); }
+    qint64 visibleRenderedStart(const EbookChapterLayout &layout) const { return m_places->visibleRenderedStart(layout); }
 
     // --- reading positions
-    std::optional<czk::BookLocator> currentLocator() const override;
-    std::optional<czk::BookLocator> pageLocator() const;
-    std::optional<czk::BookLocator> pageRangeLocator() const;
-    std::optional<czk::BookLocator> secondPageLocator() const;
-    std::optional<czk::BookLocator> secondPageRangeLocator() const;
-    std::optional<czk::BookLocator> locator(qint64 sourceStart, qint64 sourceEnd, std::optional<qint64> pdfPage = std::nullopt) const;
-    QString excerpt(qint64 sourceStart, qint64 sourceEnd, qint64 maximumLength) const;
-    QString pageExcerpt(qint64 maximumLength) const;
-    QString currentChapterTitle() const override;
+    std::optional<czk::BookLocator> currentLocator() const override { return m_places->currentLocator(); }
+    std::optional<czk::BookLocator> pageLocator() const { return m_places->pageLocator(); }
+    std::optional<czk::BookLocator> pageRangeLocator() const { return m_places->pageRangeLocator(); }
+    std::optional<czk::BookLocator> secondPageLocator() const { return m_places->secondPageLocator(); }
+    std::optional<czk::BookLocator> secondPageRangeLocator() const { return m_places->secondPageRangeLocator(); }
+    std::optional<czk::BookLocator> locator(qint64 sourceStart, qint64 sourceEnd, std::optional<qint64> pdfPage = std::nullopt) const
+    {
+        return m_places->locator(sourceStart, sourceEnd, pdfPage);
+    }
+    QString excerpt(qint64 sourceStart, qint64 sourceEnd, qint64 maximumLength) const { return m_places->excerpt(sourceStart, sourceEnd, maximumLength); }
+    QString pageExcerpt(qint64 maximumLength) const { return m_places->pageExcerpt(maximumLength); }
+    QString currentChapterTitle() const override { return m_places->currentChapterTitle(); }
     std::optional<czk::LocatorScope> locatorScope(qint64 chapter) const;
 
     // --- search and history
     void performSearch();
     void clearSearch();
     QList<EbookTextDecoration> searchDecorations(qint64 chapter, const EbookChapterLayout &layout);
-    void goToChapter(qint64 chapter, qint64 charOffset);
+    void goToChapter(qint64 chapter, qint64 charOffset) { m_position->goToChapter(chapter, charOffset); }
     // Opens an entry of the contents: its chapter at the anchor it names, or at the chapter's
     // start when it names none (or one the chapter lacks).
-    void goToTocEntry(const czk::TocNode &entry);
+    void goToTocEntry(const czk::TocNode &entry) { m_position->goToTocEntry(entry); }
     // Follows a link of the book found in a chapter (its contents page, a footnote mark) to
     // the chapter and the place in it that the link names; links out of the book, and to
     // files or places the book does not have, lead nowhere. True when the reader moved.
-    bool followLink(qint64 chapter, const QString &href);
+    bool followLink(qint64 chapter, const QString &href) { return m_position->followLink(chapter, href); }
     // The chapter and source offset a link of a chapter leads to, if it leads into the book.
     std::optional<std::pair<qint64, qint64>> linkTarget(qint64 chapter, const QString &href);
     void saveSearchHistory(const QString &keyword);
@@ -268,17 +273,17 @@ public:
 
     // --- settings changes and relayout
     // Stores the settings, as they are, where the model keeps them.
-    void storeSettings() const;
+    void storeSettings() const { m_settings->store(); }
     void settingsDidChange();
     void updatePageSize(double width, double height);
     double chapterProgressFraction() const;
-    void restorePage(double fraction);
+    void restorePage(double fraction) { m_position->restorePage(fraction); }
     // The source offset of the first character shown, for a relayout to keep it in view; none
     // for fixed pages or with nothing laid out.
-    std::optional<qint64> shownSourceOffset() const;
+    std::optional<qint64> shownSourceOffset() const { return m_places->shownSourceOffset(); }
     // The source offset of the last character shown (of the spread's pages in this chapter).
-    std::optional<qint64> shownSourceEnd() const;
-    void restoreShown(std::optional<qint64> sourceOffset, double fraction);
+    std::optional<qint64> shownSourceEnd() const { return m_places->shownSourceEnd(); }
+    void restoreShown(std::optional<qint64> sourceOffset, double fraction) { m_position->restoreShown(sourceOffset, fraction); }
     void schedulePrewarm();
     void prewarmNeighbourChapters();
 
@@ -288,7 +293,7 @@ public:
     qint64 absolutePageNumber() const override;
     std::pair<qint64, qint64> bookProgress() const override;
     QString pagesLeftInChapterText() const;
-    void goToFraction(double fraction);
+    void goToFraction(double fraction) { m_position->goToFraction(fraction); }
 
     // --- page views, turning and labels
     // The picture of an image book's page, decoded no larger than pageImageBound and
@@ -305,33 +310,32 @@ public:
     static constexpr double kStripStep = 0.85;
     static std::optional<QSizeF> stripBox(QSizeF picture, QSizeF viewport);
     // The shown size of the current page when it is such a strip.
-    std::optional<QSizeF> stripSize();
+    std::optional<QSizeF> stripSize() { return m_position->stripSize(); }
     // How far the strip shown has moved up, in points.
-    double stripOffset() const { return m_stripOffset; }
-    void setFixedViewport(QSizeF size);
-    std::optional<std::pair<QImage, std::optional<QImage>>> adjacentPageImages(bool forward);
+    double stripOffset() const { return m_position->stripOffset(); }
+    void setFixedViewport(QSizeF size) { m_position->setFixedViewport(size); }
+    std::optional<std::pair<QImage, std::optional<QImage>>> adjacentPageImages(bool forward)
+    {
+        return m_position->adjacentPageImages(forward);
+    }
     // The pages (chapter, page) a turn will show; the second one in a spread when it exists.
-    struct PageRef {
-        qint64 chapter = 0;
-        qint64 page = 0;
-        bool operator==(const PageRef &) const = default;
-    };
-    std::optional<std::pair<PageRef, std::optional<PageRef>>> adjacentPages(bool forward);
-    std::optional<PageRef> currentPage();
-    std::optional<PageRef> secondPage();
+    using PageRef = EbookPageRef;
+    std::optional<std::pair<PageRef, std::optional<PageRef>>> adjacentPages(bool forward) { return m_position->adjacentPages(forward); }
+    std::optional<PageRef> currentPage() { return m_position->currentPage(); }
+    std::optional<PageRef> secondPage() { return m_position->secondPage(); }
     bool usesPageCurl() const;
-    void turnPage(bool forward);
-    bool canGoBack() const;
-    bool hasNextChapter() const;
-    void nextChapter();
-    void previousChapter();
+    void turnPage(bool forward) { m_position->turnPage(forward); }
+    bool canGoBack() const { return m_position->canGoBack(); }
+    bool hasNextChapter() const { return m_position->hasNextChapter(); }
+    void nextChapter() { m_position->nextChapter(); }
+    void previousChapter() { m_position->previousChapter(); }
     QString bookTitle() const;
     QString formatLabel() const;
 
     // EbookProgressSource
     QString fileExtension() const override { return m_item.ext; }
     czk::BookReaderService *readerService() const override { return m_readerService.get(); }
-    bool readsInScrollMode() const override { return m_settings.pageMode == EbookPageMode::scroll; }
+    bool readsInScrollMode() const override { return settings().pageMode == EbookPageMode::scroll; }
 
 signals:
     void isLoadingChanged();
@@ -352,35 +356,15 @@ signals:
 
 private:
     static QCoro::Task<void> load(QPointer<EbookReaderModel> self, platform::CancelToken token);
-    // The toast's wait ends with the model (m_lifetime).
-    static QCoro::Task<void> clearToastLater(QPointer<EbookReaderModel> self, UiText message);
     static QCoro::Task<void> prewarmLater(QPointer<EbookReaderModel> self, platform::CancelToken token);
-    static QCoro::Task<void> historyCall(QPointer<EbookReaderModel> self, int op, QString argument,
-                                         std::vector<czk::SearchHistoryEntry> before);
-    void prewarmCharacterCounts();
-    // Lays every chapter out off the main thread at the current settings and page size and
-    // keeps their page counts, so the book's page total no longer depends on which chapters
-    // were visited; nothing when a count for these settings is running or done.
-    void measurePageCounts();
     void finishOpening();
     void setLoadFailure(const QString &message);
-    void setPosition(qint64 chapter, qint64 page);
-    // Moves the strip shown a screen on or back; false when it is no strip or at that end.
-    bool scrollStrip(bool forward);
     void setErrorMessage(std::optional<QString> message);
     void setLoading(bool loading);
     void setLoadProgress(std::optional<std::pair<qint64, qint64>> progress);
-    bool overlayPresented() const { return m_activePanel.has_value() || m_showSettings; }
-    EbookPageCounts pageCounts() const;
-    std::optional<czk::LocatorFormat> bookFormat() const;
-    std::optional<czk::BookLocator> rangeLocatorOf(qint64 chapter, qint64 start, qint64 end) const;
-    EbookChapterLayout *currentLayout() const;
     void dropLayouts();
     // relayoutAndRestore(), answering whether it applied the pending restore.
     bool relayoutRestoring();
-    // Moves to another chapter, on the page the chapter's page count gives, and scroll mode to
-    // that page's start.
-    void landInChapter(qint64 chapter, const std::function<qint64(qint64)> &pageOfCount);
 
     Services m_services;
     czk::FileItem m_item;
@@ -389,55 +373,24 @@ private:
 
     bool m_isLoading = true;
     std::optional<QString> m_errorMessage;
-    std::optional<czk::EbookDocument> m_document;
-    std::shared_ptr<czk::EbookImageBook> m_imageBook;
-    std::unique_ptr<QPdfDocument> m_pdfDoc;
-    QList<czk::TocNode> m_pdfOutline;
-    QSizeF m_fixedViewport;
-    double m_stripOffset = 0;
-    struct CachedPage {
-        QImage image;
-        // The picture's own size, which a strip is measured by.
-        QSize original;
-    };
-    std::map<qint64, CachedPage> m_imageCache;
-    // Pages whose picture cannot be shown, and whether it was too large.
-    std::map<qint64, bool> m_imageFailures;
+    std::unique_ptr<EbookBookSource> m_source;
     QSize m_pageImageBound;
     std::shared_ptr<czk::PreviewAssetLease> m_assetLease;
     std::optional<std::pair<qint64, qint64>> m_loadProgress;
-    qint64 m_currentChapterIndex = 0;
-    qint64 m_currentPageInChapter = 0;
-    EbookSettings m_settings;
-    bool m_showSettings = false;
-    std::optional<ReaderPanel> m_activePanel;
-    QString m_searchQuery;
-    QList<EbookSearchHit> m_searchResults;
-    bool m_searchHasMore = false;
-    QString m_activeSearchQuery;
-    std::vector<czk::SearchHistoryEntry> m_searchHistory;
+    std::unique_ptr<EbookReaderSettings> m_settings;
+    std::unique_ptr<EbookReaderSearch> m_search;
+    std::unique_ptr<EbookReaderPosition> m_position;
+    std::unique_ptr<EbookReaderPlaces> m_places;
+    std::unique_ptr<EbookReaderPanels> m_panels;
+    std::unique_ptr<EbookReaderToast> m_toast;
     std::optional<czk::BookFileInfo> m_serverFile;
     bool m_assetsAvailable = false;
     std::optional<QString> m_assetErrorMessage;
-    qint64 m_scrollCharIndex = 0;
-    std::optional<UiText> m_toastMessage;
-    EbookToastKind m_toastKind = EbookToastKind::success;
     bool m_twoUpAllowed = true;
-    std::optional<czk::BookLocator> m_pendingRestore;
     QSizeF m_pageSize{0, 0};
-    std::map<qint64, std::shared_ptr<EbookChapterLayout>> m_layouts;
-    std::map<qint64, qint64> m_chapterPageCounts;
-    std::map<qint64, qint64> m_chapterCharCounts;
-    std::map<qint64, qint64> m_measuredPageCounts;
-    // The settings and page size of the running or finished page count.
-    std::optional<std::pair<EbookSettings, QSizeF>> m_measuredFor;
-    std::optional<platform::CancelToken> m_measureTask;
-    std::map<qint64, czk::ExtractedText> m_extractedCache;
-    czk::ChineseVariant m_cachedChineseVariant = czk::ChineseVariant::original;
     std::optional<platform::CancelToken> m_loadTask;
     // Cancelled when the model goes: ends its waits on the clock.
     platform::CancelToken m_lifetime;
-    std::optional<platform::CancelToken> m_charCountTask;
     std::optional<platform::CancelToken> m_prewarmTask;
     QPointer<EbookPageCurlHost> m_curlHost;
 
@@ -449,9 +402,9 @@ private:
 
     // Q_PROPERTY readers.
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
-    QString toastMessageText() const { return m_toastMessage ? m_toastMessage->text() : QString(); }
-    int currentChapterIndexInt() const { return int(m_currentChapterIndex); }
-    int currentPageInChapterInt() const { return int(m_currentPageInChapter); }
+    QString toastMessageText() const { return m_toast->message().value_or(QString()); }
+    int currentChapterIndexInt() const { return int(currentChapterIndex()); }
+    int currentPageInChapterInt() const { return int(currentPageInChapter()); }
 };
 
 } // namespace quorvel
