@@ -35,8 +35,8 @@ USES = (
 INLINE_COMPONENT = re.compile(r'\bcomponent\s+(' + IDENT + r')\s*:')
 ENUM = re.compile(r'\benum\s+(' + IDENT + r')\s*\{')
 CLASS = re.compile(r'^\s*(?:class|struct)\s+(?:Q_DECL_EXPORT\s+|[A-Z_]+_EXPORT\s+)?(' + IDENT + r')\b[^;]*$')
-QML_ELEMENT = re.compile(r'\bQML_ELEMENT\b')
 QML_NAMED = re.compile(r'\bQML_NAMED_ELEMENT\s*\(\s*(\w+)\s*\)')
+ELEMENT_MACRO = re.compile(r'^\s*#\s*define\s+(\w+)\b.*\bQML_ELEMENT\b')
 
 
 def blank_comments_and_strings(text):
@@ -66,7 +66,7 @@ def blank_comments_and_strings(text):
 
 def module_types(root):
     """Every type of the module: name -> (area, defining file)."""
-    types = {}
+    types, headers = {}, []
     base = os.path.join(root, 'Quorvel')
     for dirpath, _, names in os.walk(base):
         for name in sorted(names):
@@ -75,17 +75,24 @@ def module_types(root):
             if name.endswith('.qml'):
                 types[name[:-4]] = (area_of(rel), rel)
             elif name.endswith('.h'):
-                current = None
-                with open(path, encoding='utf-8', errors='replace') as f:
-                    for line in f:
-                        m = CLASS.match(line)
-                        if m:
-                            current = m.group(1)
-                        m = QML_NAMED.search(line)
-                        if m:
-                            types[m.group(1)] = (area_of(rel), rel)
-                        elif QML_ELEMENT.search(line) and current:
-                            types[current] = (area_of(rel), rel)
+                headers.append((rel, open(path, encoding='utf-8', errors='replace').read().splitlines()))
+    # A macro that a class opens with in place of QML_ELEMENT (`QUORVEL_FILES_SCREEN_PART`).
+    markers = {'QML_ELEMENT'} | {m.group(1) for _, lines in headers for line in lines
+                                 for m in [ELEMENT_MACRO.match(line)] if m}
+    element = re.compile(r'\b(' + '|'.join(sorted(markers)) + r')\b')
+    for rel, lines in headers:
+        current = None
+        for line in lines:
+            if re.match(r'\s*#\s*define\b', line):
+                continue
+            m = CLASS.match(line)
+            if m:
+                current = m.group(1)
+            m = QML_NAMED.search(line)
+            if m:
+                types[m.group(1)] = (area_of(rel), rel)
+            elif element.search(line) and current:
+                types[current] = (area_of(rel), rel)
     return types
 
 

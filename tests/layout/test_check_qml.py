@@ -33,6 +33,13 @@ TREE = {
             QML_NAMED_ELEMENT(BetaScreen)
         };
         """),
+    'Quorvel/beta/BetaPart.h': textwrap.dedent("""\
+        #define BETA_PART QML_ELEMENT QML_UNCREATABLE("made by the screen")
+        class BetaPanel : public QObject {
+            Q_OBJECT
+            BETA_PART
+        };
+        """),
     'Quorvel/app/ShellModel.h': 'class ShellModel : public QObject {\n    Q_OBJECT\n    QML_ELEMENT\n};\n',
     'Quorvel/listen/ListenChip.qml': 'import QtQuick\nItem {}\n',
     'Quorvel/media/MediaRow.qml': 'import QtQuick\nItem {}\n',
@@ -101,6 +108,7 @@ class CheckQml(unittest.TestCase):
             ('Quorvel/alpha/Use.qml', '    BetaScreen.hint: true', 'BetaScreen'),
             ('Quorvel/alpha/Use.qml', '    readonly property int mode: BetaModel.Grid', 'BetaModel'),
             ('Quorvel/alpha/Use.qml', '    property ShellModel shell', 'ShellModel'),
+            ('Quorvel/alpha/Use.qml', '    required property BetaPanel panel', 'BetaPanel'),
             ('Quorvel/components/Use.qml', '    ListenChip { }', 'ListenChip'),
             ('Quorvel/media/Use.qml', '    ListenChip { }', 'ListenChip'),
         ]
