@@ -2,15 +2,21 @@ import QtQuick
 import Quorvel
 
 // `ForceLogoutPresenter`: lays the forced-logout card over its parent while the service has
-// ended the session, fading in and out over 0.18 s.
+// ended the session, fading in and out over 0.18 s. The window gives the session's state and
+// answers the card's buttons.
 Item {
     id: root
 
-    required property MainWindowModel model
+    // The service ended the session, and the text it gave.
+    required property bool kicked
+    required property string message
+
+    signal relogin()
+    signal cancel()
 
     anchors.fill: parent
     visible: opacity > 0
-    opacity: root.model.sessionKicked ? 1 : 0
+    opacity: root.kicked ? 1 : 0
 
     Behavior on opacity {
         NumberAnimation {
@@ -22,9 +28,9 @@ Item {
     ForceLogoutOverlay {
         objectName: "forceLogoutOverlay"
         anchors.fill: parent
-        message: root.model.sessionKickedMessage
+        message: root.message
         cardWidth: 520
-        onRelogin: root.model.forcedLogoutRelogin()
-        onCancel: root.model.forcedLogoutCancel()
+        onRelogin: root.relogin()
+        onCancel: root.cancel()
     }
 }

@@ -243,7 +243,7 @@ Item {
             anchors.left: sidebar.right
             anchors.leftMargin: sidebar.visible ? 1 : 0
             anchors.right: parent.right
-            sourceComponent: TagsView {
+            sourceComponent: TagsPage {
                 page: root.model.tagsPage
             }
         }
@@ -333,7 +333,10 @@ Item {
         }
 
         ForceLogoutPresenter {
-            model: root.model
+            kicked: root.model.sessionKicked
+            message: root.model.sessionKickedMessage
+            onRelogin: root.model.forcedLogoutRelogin()
+            onCancel: root.model.forcedLogoutCancel()
         }
     }
 
@@ -508,7 +511,13 @@ Item {
         sourceComponent: ShareReceiveSheet {
             model_: root.model.shareReceiveModel
             pane: root.model.filesModel
-            window_: root.model
+            guideShown: root.model.showMembershipGuide
+            guideTitle: root.model.membershipGuideTitle
+            guideDesc: root.model.membershipGuideDesc
+            guidePrimary: root.model.membershipGuidePrimary
+            guideSecondary: root.model.membershipGuideSecondary
+            onGuideBought: primary => root.model.membershipGuideBuy(primary)
+            onGuideClosed: root.model.membershipGuideClose()
             onCloseRequested: root.model.closeShareReceive(model_)
         }
         // qmllint enable unqualified

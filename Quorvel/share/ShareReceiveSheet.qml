@@ -11,11 +11,16 @@ Popup {
     id: root
 
     required property ShareReceiveViewModel model_
-    // The pane the destination picker lists folders through; none: the picker is not offered.
-    property FilesViewModel pane: null
-    // The main window, whose members-only prompt (a save over the receive limit) the sheet shows
-    // over itself while it covers the window.
-    property MainWindowModel window_: null
+    // What the destination picker lists folders through (the file list's pane, a source of the
+    // screens' services); none: the picker is not offered.
+    property QtObject pane: null
+    // The main window's members-only prompt (a save over the receive limit), which the sheet
+    // shows over itself while it covers the window: its texts, and its buttons for the window.
+    property bool guideShown: false
+    property string guideTitle: ""
+    property string guideDesc: ""
+    property string guidePrimary: ""
+    property string guideSecondary: ""
     property bool qrIsWechat: false
     property bool showQR: false
     // The picker was opened by the processing notice's save: a pick saves the whole share.
@@ -23,6 +28,8 @@ Popup {
 
     // The sheet asks its owner to close it.
     signal closeRequested()
+    signal guideBought(bool primary)
+    signal guideClosed()
 
     function openPicker(whole) {
         root.pickThenTransferWhole = whole;
@@ -157,15 +164,15 @@ Popup {
             objectName: "sheetMembershipGuide"
             anchors.fill: parent
             z: 2
-            active: root.window_ !== null && root.window_.showMembershipGuide
+            active: root.guideShown
             // qmllint disable unqualified
             sourceComponent: VIPRequiredOverlay {
-                title: root.window_.membershipGuideTitle
-                desc: root.window_.membershipGuideDesc
-                primary: root.window_.membershipGuidePrimary
-                secondary: root.window_.membershipGuideSecondary
-                onBuy: primary => root.window_.membershipGuideBuy(primary)
-                onClosed: root.window_.membershipGuideClose()
+                title: root.guideTitle
+                desc: root.guideDesc
+                primary: root.guidePrimary
+                secondary: root.guideSecondary
+                onBuy: primary => root.guideBought(primary)
+                onClosed: root.guideClosed()
             }
             // qmllint enable unqualified
         }

@@ -8,7 +8,7 @@ import Quorvel
 Popup {
     id: root
 
-    required property FilesViewModel pane
+    required property QtObject pane
 
     signal picked(string id, string name)
     signal dismissed()

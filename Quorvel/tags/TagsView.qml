@@ -14,6 +14,9 @@ Item {
 
     required property TagsPageModel page
     readonly property TagsViewModel tags: root.page.tags
+    // The open label's files: a file list over `page.files`, which the window gives (the file
+    // list is a screen of its own).
+    property Component labelFiles: null
 
     implicitWidth: 900
     implicitHeight: 560
@@ -233,11 +236,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             active: root.page.showsLabelFiles
-            sourceComponent: FilesView {
-                model: root.page.files as FilesViewModel
-                allowsDuplicateLookup: false
-                handlesGlobalCommands: true
-            }
+            sourceComponent: root.labelFiles
         }
     }
 

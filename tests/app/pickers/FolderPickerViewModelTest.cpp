@@ -5,7 +5,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/components/FolderPickerStores.h"
-#include "Quorvel/pickers/FolderPickerViewModel.h"
+#include "Quorvel/components/pickers/FolderPickerViewModel.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "platform/defaults/UserDefaults.h"
 

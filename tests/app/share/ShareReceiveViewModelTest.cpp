@@ -22,6 +22,7 @@
 
 using czk::ShareDetailFile;
 namespace RecentTargetFolders = quorvel::RecentTargetFolders;
+using quorvel::ShareReceiveServices;
 using quorvel::ShareReceiveViewModel;
 using Phase = ShareReceiveViewModel::Phase;
 

@@ -46,7 +46,7 @@ protected:
     {
         m_harness.reset();
         m_harness = std::make_unique<ScreenHarness>();
-        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/tags/TagsView.qml")),
+        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/TagsPage.qml")),
                                     {{QStringLiteral("page"), QVariant::fromValue(m_page.get())}},
                                     ScreenOptions{.size = {900, 560}}));
         if (waitForLabels)

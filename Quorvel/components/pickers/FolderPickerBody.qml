@@ -14,7 +14,7 @@ Item {
     property int itemCount: 0
     property int recentScope: -1
     property var blockedIds: []
-    property FilesViewModel pane: null
+    property QtObject pane: null
     // Shown without a file list: the app's environment the picker lists the drive through.
     property QtObject environment: null
     property alias picker: model_

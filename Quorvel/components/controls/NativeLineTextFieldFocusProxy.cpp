@@ -1,4 +1,4 @@
-#include "Quorvel/files/controls/NativeLineTextFieldFocusProxy.h"
+#include "Quorvel/components/controls/NativeLineTextFieldFocusProxy.h"
 
 #include "Quorvel/ui/SetIfChanged.h"
 

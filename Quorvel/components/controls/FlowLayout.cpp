@@ -1,4 +1,4 @@
-#include "Quorvel/tags/FlowLayout.h"
+#include "Quorvel/components/controls/FlowLayout.h"
 
 #include <algorithm>
 #include <limits>

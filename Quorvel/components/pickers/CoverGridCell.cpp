@@ -1,4 +1,4 @@
-#include "Quorvel/pickers/CoverGridCell.h"
+#include "Quorvel/components/pickers/CoverGridCell.h"
 
 #include "Quorvel/components/RowText.h"
 #include "Quorvel/ui/SetIfChanged.h"

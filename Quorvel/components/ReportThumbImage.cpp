@@ -1,4 +1,4 @@
-#include "Quorvel/familyshare/ReportThumbImage.h"
+#include "Quorvel/components/ReportThumbImage.h"
 
 #include "Quorvel/ui/SetIfChanged.h"
 

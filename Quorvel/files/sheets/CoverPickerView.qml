@@ -14,7 +14,7 @@ Popup {
     id: root
 
     required property FilesHostedSheets view
-    required property FilesViewModel pane
+    required property QtObject pane
 
     objectName: "coverPickerSheet"
     anchors.centerIn: parent

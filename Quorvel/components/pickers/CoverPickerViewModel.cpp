@@ -1,4 +1,4 @@
-#include "Quorvel/pickers/CoverPickerViewModel.h"
+#include "Quorvel/components/pickers/CoverPickerViewModel.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/preview/PreviewKind.h"

@@ -13,7 +13,7 @@ Item {
     id: root
 
     property string targetName: ""
-    property FilesViewModel pane: null
+    property QtObject pane: null
     property alias picker: model_
     property bool gridMode: true
     // The one selected image (never a folder).

@@ -1,4 +1,4 @@
-#include "Quorvel/files/controls/FilesControls.h"
+#include "Quorvel/components/controls/FilesControls.h"
 
 #include "Quorvel/components/ClientIconAsset.h"
 #include "Quorvel/components/Icons.h"

@@ -1,4 +1,4 @@
-#include "Quorvel/pickers/FolderPickerViewModel.h"
+#include "Quorvel/components/pickers/FolderPickerViewModel.h"
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/SessionStore.h"

@@ -3,7 +3,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/components/LabelChipColors.h"
-#include "Quorvel/files/controls/FilesControls.h"
+#include "Quorvel/components/controls/FilesControls.h"
 
 #include <QSignalSpy>
 

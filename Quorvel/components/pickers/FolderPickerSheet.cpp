@@ -1,5 +1,5 @@
 // The folder picker model's side that faces the sheet: titles, recent folders and the answer.
-#include "Quorvel/pickers/FolderPickerViewModel.h"
+#include "Quorvel/components/pickers/FolderPickerViewModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/filelist/FileThumbIcon.h"

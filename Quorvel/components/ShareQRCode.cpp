@@ -1,4 +1,4 @@
-#include "Quorvel/share/ShareQRCode.h"
+#include "Quorvel/components/ShareQRCode.h"
 
 #include "Quorvel/components/QRCodeImage.h"
 #include "Quorvel/ui/SetIfChanged.h"

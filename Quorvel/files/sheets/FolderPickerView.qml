@@ -13,7 +13,7 @@ Popup {
     id: root
 
     required property FilesHostedSheets view
-    required property FilesViewModel pane
+    required property QtObject pane
 
     objectName: "folderPickerSheet"
     anchors.centerIn: parent

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""check_qml.py over small trees: one crossing of each use form fails with its file and line, a
+clean tree passes, and the known-list holds what it lists and no more."""
+import os, subprocess, sys, tempfile, textwrap, unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'check_qml.py')
+
+README = """\
+# tiers
+```tiers
+foundation: components
+features: alpha beta media listen
+bases: listen -> media
+shell: app
+```
+"""
+
+# The module's types, one of each kind of definition.
+TREE = {
+    'Quorvel/components/SharedButton.qml': 'import QtQuick\nItem {}\n',
+    'Quorvel/beta/BetaButton.qml': 'import QtQuick\nItem {}\n',
+    'Quorvel/beta/BetaModel.h': textwrap.dedent("""\
+        class Helper;
+        class BetaModel : public QObject {
+            Q_OBJECT
+            QML_ELEMENT
+        };
+        """),
+    'Quorvel/beta/BetaScreenPart.h': textwrap.dedent("""\
+        class BetaScreenImpl : public QObject
+        {
+            Q_OBJECT
+            QML_NAMED_ELEMENT(BetaScreen)
+        };
+        """),
+    'Quorvel/beta/BetaPart.h': textwrap.dedent("""\
+        #define BETA_PART QML_ELEMENT QML_UNCREATABLE("made by the screen")
+        class BetaPanel : public QObject {
+            Q_OBJECT
+            BETA_PART
+        };
+        """),
+    'Quorvel/app/ShellModel.h': 'class ShellModel : public QObject {\n    Q_OBJECT\n    QML_ELEMENT\n};\n',
+    'Quorvel/listen/ListenChip.qml': 'import QtQuick\nItem {}\n',
+    'Quorvel/media/MediaRow.qml': 'import QtQuick\nItem {}\n',
+}
+
+# What may be used: the foundation, the file's own area and inline types, a base, anything from
+# the shell; names only in comments or strings, and Qt's own types.
+CLEAN = {
+    'Quorvel/alpha/AlphaView.qml': textwrap.dedent("""\
+        import QtQuick
+        import Quorvel
+
+        // BetaButton { } in a comment, and as BetaModel in another
+        Item {
+            id: root
+            component BetaLike: Rectangle {}
+            property SharedButton shared
+            property list<SharedButton> more
+            readonly property string note: "BetaButton { property BetaModel m }"
+            SharedButton { }
+            BetaLike { }
+            Rectangle { color: Qt.rgba(0, 0, 0, 1) }
+            /* ShellModel.x
+               BetaScreen { } */
+        }
+        """),
+    'Quorvel/listen/ListenView.qml': 'import QtQuick\nimport Quorvel\nItem {\n    MediaRow { }\n    ListenChip { }\n}\n',
+    'Quorvel/app/Root.qml': 'import QtQuick\nimport Quorvel\nItem {\n    property ShellModel m\n    BetaButton { }\n    AlphaView { }\n}\n',
+}
+
+
+class CheckQml(unittest.TestCase):
+    def run_check(self, extra, known=None):
+        with tempfile.TemporaryDirectory() as root:
+            files = {'Quorvel/README.md': README, **TREE, **CLEAN, **extra}
+            for rel, text in files.items():
+                path = os.path.join(root, rel)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, 'w', encoding='utf-8') as f:
+                    f.write(text)
+            known_path = os.path.join(root, 'known.txt')
+            if known is not None:
+                with open(known_path, 'w', encoding='utf-8') as f:
+                    f.write('# known\n' + ''.join(f'{entry}\n' for entry in known))
+            run = subprocess.run([sys.executable, CHECK, '--root', root, '--known', known_path],
+                                 capture_output=True, text=True)
+            return run.returncode, run.stdout + run.stderr
+
+    def test_clean_tree_passes(self):
+        code, out = self.run_check({})
+        self.assertEqual(code, 0, out)
+        self.assertIn('0 QML uses across tiers', out)
+
+    def test_each_use_form_fails_with_its_file_and_line(self):
+        cases = [
+            # (file, body line, type named in the report)
+            ('Quorvel/alpha/Use.qml', '    BetaButton { }', 'BetaButton'),
+            ('Quorvel/alpha/Use.qml', '    BetaButton{ id: b }', 'BetaButton'),
+            ('Quorvel/alpha/Use.qml', '    BetaButton on x { }', 'BetaButton'),
+            ('Quorvel/alpha/Use.qml', '    background: BetaButton {}', 'BetaButton'),
+            ('Quorvel/alpha/Use.qml', '    property BetaModel model', 'BetaModel'),
+            ('Quorvel/alpha/Use.qml', '    required property BetaModel model', 'BetaModel'),
+            ('Quorvel/alpha/Use.qml', '    readonly property BetaModel model: null', 'BetaModel'),
+            ('Quorvel/alpha/Use.qml', '    property list<BetaButton> buttons', 'BetaButton'),
+            ('Quorvel/alpha/Use.qml', '    readonly property var m: root.parent as BetaModel', 'BetaModel'),
+            ('Quorvel/alpha/Use.qml', '    BetaScreen.hint: true', 'BetaScreen'),
+            ('Quorvel/alpha/Use.qml', '    readonly property int mode: BetaModel.Grid', 'BetaModel'),
+            ('Quorvel/alpha/Use.qml', '    property ShellModel shell', 'ShellModel'),
+            ('Quorvel/alpha/Use.qml', '    required property BetaPanel panel', 'BetaPanel'),
+            ('Quorvel/components/Use.qml', '    ListenChip { }', 'ListenChip'),
+            ('Quorvel/media/Use.qml', '    ListenChip { }', 'ListenChip'),
+        ]
+        for rel, body, type_name in cases:
+            with self.subTest(body=body, file=rel):
+                code, out = self.run_check({rel: f'import QtQuick\nimport Quorvel\nItem {{\n{body}\n}}\n'})
+                self.assertEqual(code, 1, out)
+                self.assertIn(f'{rel}:4: ', out)
+                self.assertIn(f' of {type_name} ', out)
+
+    def test_known_list_holds_what_it_lists_and_no_more(self):
+        planted = {'Quorvel/alpha/Use.qml': 'import QtQuick\nimport Quorvel\nItem {\n    BetaButton { }\n}\n'}
+        code, out = self.run_check(planted, known=['Quorvel/alpha/Use.qml -> beta/BetaButton'])
+        self.assertEqual(code, 0, out)
+        # Mended, the entry is stale and fails until it is dropped.
+        code, out = self.run_check({}, known=['Quorvel/alpha/Use.qml -> beta/BetaButton'])
+        self.assertEqual(code, 1, out)
+        self.assertIn('no longer crosses', out)
+        # An entry covers its own type only.
+        code, out = self.run_check(
+            {'Quorvel/alpha/Use.qml': 'import QtQuick\nimport Quorvel\nItem {\n    BetaButton { }\n    property BetaModel m\n}\n'},
+            known=['Quorvel/alpha/Use.qml -> beta/BetaButton'])
+        self.assertEqual(code, 1, out)
+        self.assertIn('Quorvel/alpha/Use.qml:5: ', out)
+
+
+if __name__ == '__main__':
+    unittest.main()
