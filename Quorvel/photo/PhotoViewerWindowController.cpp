@@ -7,8 +7,8 @@
 #include "Quorvel/photo/PhotoViewerViewState.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/PhotoPane.h"
+#include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/ViewerAnchor.h"
-#include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>
@@ -121,7 +121,7 @@ QString PhotoViewerWindowController::shownTitle() const
 
 void PhotoViewerWindowController::show()
 {
-    QQmlEngine &engine = ViewerWindowController::engine();
+    QQmlEngine &engine = QuickUi::viewerWindowEngine();
     PhotoViewerImageProvider::install(engine);
     QWindow *anchor = anchorWindow();
     QQmlComponent component(&engine, kWindowView);

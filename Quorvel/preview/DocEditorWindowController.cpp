@@ -5,8 +5,8 @@
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/preview/DocEditorHook.h"
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/ViewerAnchor.h"
-#include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 #include "Quorvel/webwindow/WebProfile.h"
@@ -60,7 +60,7 @@ void closeEditorWindow()
 
 void showHTML(const QString &title, const QString &html)
 {
-    QQmlComponent component(&ViewerWindowController::engine(), kHTMLWindow);
+    QQmlComponent component(&QuickUi::viewerWindowEngine(), kHTMLWindow);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("title"), title}, {QStringLiteral("html"), html}});
     auto *window = qobject_cast<QQuickWindow *>(object);
@@ -157,7 +157,7 @@ void DocEditorWindowController::open(std::optional<ScreenServices> services, con
 
 bool DocEditorWindowController::makeWindow(const QString &title)
 {
-    QQmlComponent component(&ViewerWindowController::engine(), kEditorWindow);
+    QQmlComponent component(&QuickUi::viewerWindowEngine(), kEditorWindow);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("pageUrl"), m_pageURL}});
     auto *window = qobject_cast<QQuickWindow *>(object);

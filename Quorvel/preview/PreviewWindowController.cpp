@@ -3,8 +3,8 @@
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/ViewerAnchor.h"
-#include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>
@@ -78,7 +78,7 @@ void PreviewWindowController::presentModel(std::unique_ptr<PreviewViewModel> mod
 
 void PreviewWindowController::show()
 {
-    QQmlComponent component(&ViewerWindowController::engine(), kWindowView);
+    QQmlComponent component(&QuickUi::viewerWindowEngine(), kWindowView);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
     m_window = qobject_cast<QQuickWindow *>(object);

@@ -11,8 +11,8 @@
 #include "Quorvel/reader/EbookReaderViewModel.h"
 #include "Quorvel/reader/EbookSelectionController.h"
 #include "Quorvel/reader/EbookSpeechController.h"
+#include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/ViewerAnchor.h"
-#include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 
 #include <QKeyEvent>
@@ -87,7 +87,7 @@ void EbookReaderWindowController::presentModel(std::shared_ptr<EbookReaderModel>
 
 void EbookReaderWindowController::show()
 {
-    QQmlComponent component(&ViewerWindowController::engine(), kWindowView);
+    QQmlComponent component(&QuickUi::viewerWindowEngine(), kWindowView);
     QObject *object = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(this)}});
     m_window = qobject_cast<QQuickWindow *>(object);
     if (!m_window) {
