@@ -4,8 +4,6 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/archive/ArchivePreviewSheetModel.h"
 #include "Quorvel/archive/BackgroundExtractProgressSheetModel.h"
-#include "Quorvel/clouddownload/AddCloudTaskForm.h"
-#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
 #include "Quorvel/familyshare/ShareManageSheetModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
@@ -23,6 +21,7 @@
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
 #include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/ScreenServicesHandle.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QFileInfo>
@@ -131,6 +130,13 @@ bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailSh
     return true;
 }
 
+QCoro::Task<std::optional<bool>> AppDestinations::confirmLibraryShare(SheetHost &host, Library library)
+{
+    co_return co_await host.ask<bool>(
+        QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/MediaShareConfirmSheet.qml")),
+        {{QStringLiteral("library"), library == Library::listen ? QStringLiteral("listen") : QStringLiteral("watch")}});
+}
+
 void AppDestinations::openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId)
 {
     PhotoViewerWindowController::present(photoViewerServices(), nullptr, images, index, shareId);
@@ -162,11 +168,20 @@ void AppDestinations::downloadSharedFile(std::function<QCoro::Task<czk::Download
     m_env.transferFly().launch(QFileInfo(file.name).suffix());
 }
 
-QCoro::Task<std::optional<QVariant>> AppDestinations::pickDriveFolder(SheetHost &host, platform::CancelToken token)
+QCoro::Task<std::optional<QVariant>> AppDestinations::pickDriveFolder(SheetHost &host, platform::CancelToken token,
+                                                                      SheetHost::Over over, PickerRecents recents)
 {
-    co_return co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml")),
-                                    {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&m_env)}},
-                                    std::move(token));
+    // The select mode's own recent list (-1) is none.
+    const int recentScope = recents == PickerRecents::none ? -1 : 0;
+    // Not on this frame: the sheet's view may outlive the answer by a turn of the event loop.
+    auto *services = new ScreenServicesHandle(m_env.screenServices());
+    const std::optional<QVariant> answer =
+        co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml")),
+                              {{QStringLiteral("services"), QVariant::fromValue(services)},
+                               {QStringLiteral("recentScope"), recentScope}},
+                              std::move(token), SheetHost::Presentation::automatic, over);
+    services->deleteLater();
+    co_return answer;
 }
 
 void AppDestinations::openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane)
@@ -214,7 +229,7 @@ std::unique_ptr<QObject> AppDestinations::forgotLockPasswordModel(AppLock &lock)
 
 QCoro::Task<void> AppDestinations::previewArchive(QQuickWindow *window, czk::FileItem archive)
 {
-    const ArchiveSheetServices services{m_env.screenServices(), m_env.extraction(), m_env};
+    const ArchiveSheetServices services{m_env.screenServices(), m_env.extraction()};
     platform::CancelToken lifetime = services.screen.lifetime;
     co_await presentArchivePreviewSheet(window, services, std::move(archive), lifetime);
 }
@@ -222,37 +237,6 @@ QCoro::Task<void> AppDestinations::previewArchive(QQuickWindow *window, czk::Fil
 QCoro::Task<void> AppDestinations::showBackgroundExtract(QQuickWindow *window)
 {
     co_await presentBackgroundExtractSheet(window, m_env.extraction(), m_env.lifetime());
-}
-
-bool AppDestinations::prepareTorrentTask(QObject *cloudModel, const czk::FileItem &torrent)
-{
-    auto *cloud = qobject_cast<CloudDownloadViewModel *>(cloudModel);
-    if (!cloud)
-        return false;
-    cloud->prepareTorrentTask(torrent);
-    return true;
-}
-
-QCoro::Task<bool> AppDestinations::addCloudTasks(QQuickWindow *window, QObject *cloudModel, QString text,
-                                                 std::function<void(const QString &)> textChanged,
-                                                 platform::CancelToken token)
-{
-    QPointer<CloudDownloadViewModel> cloud = qobject_cast<CloudDownloadViewModel *>(cloudModel);
-    if (!cloud || !window)
-        co_return false;
-    // Not the caller's child: the sheet may outlive the caller by a turn of the event loop.
-    auto *form = new AddCloudTaskForm(cloud, nullptr);
-    form->setText(text);
-    QObject::connect(form, &AddCloudTaskForm::textChanged, form,
-                     [form, textChanged = std::move(textChanged)] { textChanged(form->text()); });
-    auto prepare = cloud->prepareForAdding();
-    Q_UNUSED(prepare);
-    const std::optional<QVariant> answer = co_await SheetHost::of(window)->present(
-        QUrl(QStringLiteral("qrc:/Quorvel/clouddownload/AddCloudTaskSheet.qml")),
-        {{QStringLiteral("form"), QVariant::fromValue<QObject *>(form)}}, token);
-    form->deleteLater();
-    // The sheet answers only once the model took its links or torrent.
-    co_return answer.has_value();
 }
 
 QCoro::Task<void> AppDestinations::renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,

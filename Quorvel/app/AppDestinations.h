@@ -39,6 +39,7 @@ public:
     bool openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
                           std::optional<QList<czk::MediaListItem>> playlist,
                           VideoPlaylistProvider playlistProvider) override;
+    QCoro::Task<std::optional<bool>> confirmLibraryShare(SheetHost &host, Library library) override;
 
     void openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId) override;
     void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) override;
@@ -56,10 +57,6 @@ public:
 
     QCoro::Task<void> previewArchive(QQuickWindow *window, czk::FileItem archive) override;
     QCoro::Task<void> showBackgroundExtract(QQuickWindow *window) override;
-    bool prepareTorrentTask(QObject *cloudModel, const czk::FileItem &torrent) override;
-    QCoro::Task<bool> addCloudTasks(QQuickWindow *window, QObject *cloudModel, QString text,
-                                    std::function<void(const QString &)> textChanged,
-                                    platform::CancelToken token) override;
     QCoro::Task<void> renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,
                                     QSet<QString> folderNames,
                                     std::function<void(qint64)> finished, std::function<void(qint64)> restored,
@@ -72,7 +69,8 @@ public:
 
     void downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
                             const czk::ShareDetailFile &file) override;
-    QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token) override;
+    QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token,
+                                                         SheetHost::Over over, PickerRecents recents) override;
 
 private:
     PhotoViewerServices photoViewerServices() const;

@@ -509,7 +509,8 @@ QCoro::Task<void> ShareDetailContainer::runReport(QPointer<ShareDetailContainer>
 QCoro::Task<void> ShareDetailContainer::runTransfer(QPointer<ShareDetailContainer> self, QStringList ids)
 {
     const std::optional<QVariant> answer =
-        co_await self->m_services.screen.destinations.pickDriveFolder(*SheetHost::of(self->window()), self->m_lifetime);
+        co_await self->m_services.screen.destinations.pickDriveFolder(
+            *SheetHost::of(self->window()), self->m_lifetime, {}, Destinations::PickerRecents::movesAndCopies);
     if (!self || !answer)
         co_return;
     const QString folder = answer->toMap().value(QStringLiteral("id")).toString();

@@ -94,6 +94,11 @@ public:
     virtual bool openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
                                   std::optional<QList<czk::MediaListItem>> playlist,
                                   VideoPlaylistProvider playlistProvider) = 0;
+    // The library's confirmation before an entry is shared with friends from elsewhere (a
+    // player), as a sheet of `host` made anew (its box unticked): whether the entry's related
+    // entries go along, or nothing when it was dismissed.
+    enum class Library { listen, watch };
+    virtual QCoro::Task<std::optional<bool>> confirmLibraryShare(SheetHost &host, Library library) = 0;
 
     // ---- files of a shared folder
     // The shared folder's images in the photo viewer, from `index`.
@@ -134,13 +139,6 @@ public:
     virtual QCoro::Task<void> previewArchive(QQuickWindow *window, czk::FileItem archive) = 0;
     // The background extraction's progress sheet; ends once it has closed.
     virtual QCoro::Task<void> showBackgroundExtract(QQuickWindow *window) = 0;
-    // The torrent as a new task of the embedder's cloud-download model (false: no such model).
-    virtual bool prepareTorrentTask(QObject *cloudModel, const czk::FileItem &torrent) = 0;
-    // The sheet that adds cloud-download tasks to the embedder's model, its field starting with
-    // `text` (`textChanged` hears every edit); true once the model took the links or torrent.
-    virtual QCoro::Task<bool> addCloudTasks(QQuickWindow *window, QObject *cloudModel, QString text,
-                                            std::function<void(const QString &)> textChanged,
-                                            platform::CancelToken token) = 0;
     // The batch rename dialog for the items as a sheet of `host` (its file chooser over the
     // window); `finished` and `restored` hear the counts renamed and restored. `folderNames`:
     // the names the items' folder is known to hold, which a new name must not take.
@@ -165,9 +163,13 @@ public:
     // when the download starts; the transfers' fly-in shows it leaving.
     virtual void downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
                                     const czk::ShareDetailFile &file) = 0;
-    // The drive's folder picker as a sheet of `host`: its answer ({id, name} of the folder
-    // chosen), or nothing when it was dismissed.
-    virtual QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token) = 0;
+    // The drive's folder picker as a sheet of `host`, over `over` when a sheet asks for it: its
+    // answer ({id, name} of the folder chosen), or nothing when it was dismissed. It offers the
+    // folders recently moved and copied to, or with `recents` off none; remembering the choice
+    // is the caller's.
+    enum class PickerRecents { movesAndCopies, none };
+    virtual QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token,
+                                                                 SheetHost::Over over, PickerRecents recents) = 0;
 
 protected:
     ~Destinations() = default;

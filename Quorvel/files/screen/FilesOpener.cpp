@@ -97,8 +97,10 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
     } else if (isOfficeDocument(ext)) {
         openOfficeDocument(item);
     } else if (ext == QLatin1String("torrent")) {
-        if (services && m_cloudModel && services->destinations.prepareTorrentTask(m_cloudModel, item))
+        if (services && m_cloudModel) {
+            m_cloudModel->prepareTorrentTask(item);
             emit cloudDownloadRequested();
+        }
     } else if (kind == PreviewKind::unsupported) {
         m_pane->showToast(UiText::key(QStringLiteral("暂不支持预览该类型文件")), false);
     } else {
