@@ -104,20 +104,20 @@ QCoro::Task<std::optional<QList<czk::Contact>>> AppDestinations::pickContacts(Sh
     co_return picker.orderedSelection();
 }
 
-void AppDestinations::openPreview(const QList<czk::FileItem> &items, qsizetype index)
+void AppDestinations::openPreview(const QList<czk::FileItem> &items, qsizetype index, QWindow *from)
 {
-    PreviewWindowController::present({m_env.screenServices(), m_env.downloadService()}, items, index);
+    PreviewWindowController::present({m_env.screenServices(), m_env.downloadService()}, items, index, std::nullopt, from);
 }
 
-void AppDestinations::openEbook(const czk::FileItem &item)
+void AppDestinations::openEbook(const czk::FileItem &item, QWindow *from)
 {
-    EbookReaderWindowController::present({m_env.apiClient(), m_env.downloadService()}, item);
+    EbookReaderWindowController::present({m_env.apiClient(), m_env.downloadService()}, item, std::nullopt, from);
 }
 
 void AppDestinations::openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
-                                   const std::optional<QString> &html)
+                                   const std::optional<QString> &html, QWindow *from)
 {
-    DocEditorWindowController::open(m_env.screenServices(), item, title, pageURL, html);
+    DocEditorWindowController::open(m_env.screenServices(), item, title, pageURL, html, from);
 }
 
 bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
@@ -137,19 +137,22 @@ QCoro::Task<std::optional<bool>> AppDestinations::confirmLibraryShare(SheetHost 
         {{QStringLiteral("library"), library == Library::listen ? QStringLiteral("listen") : QStringLiteral("watch")}});
 }
 
-void AppDestinations::openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId)
+void AppDestinations::openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId,
+                                       QWindow *from)
 {
-    PhotoViewerWindowController::present(photoViewerServices(), nullptr, images, index, shareId);
+    PhotoViewerWindowController::present(photoViewerServices(), nullptr, images, index, shareId, from);
 }
 
-void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId)
+void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId,
+                                        QWindow *from)
 {
-    PreviewWindowController::present({m_env.screenServices(), m_env.downloadService()}, items, index, shareId);
+    PreviewWindowController::present({m_env.screenServices(), m_env.downloadService()}, items, index, shareId, from);
 }
 
-void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL)
+void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+                                         QWindow *from)
 {
-    DocEditorWindowController::open(m_env.screenServices(), item, title, pageURL, std::nullopt);
+    DocEditorWindowController::open(m_env.screenServices(), item, title, pageURL, std::nullopt, from);
 }
 
 QCoro::Task<void> AppDestinations::showShareDialog(QQuickWindow *window, ShareRequest request, ShareDialogExits exits,
@@ -184,9 +187,9 @@ QCoro::Task<std::optional<QVariant>> AppDestinations::pickDriveFolder(SheetHost 
     co_return answer;
 }
 
-void AppDestinations::openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane)
+void AppDestinations::openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane, QWindow *from)
 {
-    PhotoViewerWindowController::present(photoViewerServices(), pane, images, index);
+    PhotoViewerWindowController::present(photoViewerServices(), pane, images, index, std::nullopt, from);
 }
 
 void AppDestinations::downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,

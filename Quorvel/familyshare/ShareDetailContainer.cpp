@@ -357,17 +357,17 @@ void ShareDetailContainer::open(const czk::ShareDetailFile &file)
         return;
     case Route::image: {
         auto [items, index] = ShareDetailItems::siblings(m_model->files(), file, route);
-        m_services.screen.destinations.openSharedImages(items, index, shareId);
+        m_services.screen.destinations.openSharedImages(items, index, shareId, window());
         return;
     }
     case Route::preview: {
         auto [items, index] = ShareDetailItems::siblings(m_model->files(), file, route);
-        m_services.screen.destinations.openSharedPreview(items, index, shareId);
+        m_services.screen.destinations.openSharedPreview(items, index, shareId, window());
         return;
     }
     case Route::office:
         if (const auto url = ShareDetailItems::locateAddress(file, shareId, czk::ServiceHosts::current().mainSite))
-            m_services.screen.destinations.openSharedDocument(czk::fileItem(file), file.name, *url);
+            m_services.screen.destinations.openSharedDocument(czk::fileItem(file), file.name, *url, window());
         return;
     case Route::unsupported:
         m_model->previewUnsupported(file.name);

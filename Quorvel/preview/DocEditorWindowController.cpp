@@ -83,13 +83,12 @@ void showHTML(const QString &title, const QString &html)
     window->show();
 }
 
-// The focused window, else the main window; the editor takes its frame.
-QWindow *referenceWindow()
+// The focused window, else the window the request came from; the editor takes its frame.
+QWindow *referenceWindow(QWindow *from)
 {
     if (QWindow *focused = QGuiApplication::focusWindow())
         return focused;
-    QWindow *anchor = viewerAnchorWindow();
-    return anchor && anchor->isVisible() ? anchor : nullptr;
+    return from && from->isVisible() ? from : nullptr;
 }
 
 } // namespace
@@ -107,7 +106,7 @@ DocEditorWindowController::~DocEditorWindowController()
 }
 
 void DocEditorWindowController::open(std::optional<ScreenServices> services, const czk::FileItem &item, const QString &title,
-                                     const QUrl &pageURL, const std::optional<QString> &html)
+                                     const QUrl &pageURL, const std::optional<QString> &html, QWindow *from)
 {
     closeHTMLWindow();
     closeEditorWindow();
@@ -127,7 +126,7 @@ void DocEditorWindowController::open(std::optional<ScreenServices> services, con
     }
     if (!WebProfile::allowsPageUrl(pageURL))
         return;
-    QWindow *reference = referenceWindow();
+    QWindow *reference = referenceWindow(from);
     auto *controller = new DocEditorWindowController(services, item, pageURL);
     if (!controller->makeWindow(title)) {
         delete controller;

@@ -82,11 +82,13 @@ public:
     ~EbookReaderWindowController() override;
 
     static EbookReaderWindowController *current();
+    // `from`: the window the request comes from, whose frame the reader takes.
     static void present(EbookReaderServices services, const czk::FileItem &item,
-                        std::optional<QString> shareId = std::nullopt);
+                        std::optional<QString> shareId = std::nullopt, QWindow *from = nullptr);
     // `present` with a model made by the caller; `clock` times the mouse wheel (tests).
     static void presentModel(std::shared_ptr<EbookReaderModel> model,
-                             std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared());
+                             std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared(),
+                             QWindow *from = nullptr);
 
     EbookReaderModel *model() const { return m_model.get(); }
     EbookReaderViewModel *view() const { return m_view.get(); }
@@ -146,7 +148,7 @@ protected:
 
 private:
     EbookReaderWindowController(std::shared_ptr<EbookReaderModel> model, std::shared_ptr<platform::Clock> clock);
-    void show();
+    void show(QWindow *from);
     void observeModel();
     void prepareClose();
     void close();

@@ -27,6 +27,7 @@
 #include <optional>
 
 class QQuickWindow;
+class QWindow;
 
 namespace quorvel {
 
@@ -77,15 +78,17 @@ public:
                                                                          SheetHost::Over over) = 0;
 
     // ---- viewers of drive files
+    // Each viewer opens at the frame of `from`, the window the request comes from (none: the
+    // focused window's, else centred).
     // The documents of a list (PDF, text, books shown as text), from the one at `index`.
-    virtual void openPreview(const QList<czk::FileItem> &items, qsizetype index) = 0;
+    virtual void openPreview(const QList<czk::FileItem> &items, qsizetype index, QWindow *from) = 0;
     // A book in the reader window, which takes the place of the book open in it; the caller
     // has applied the membership gate.
-    virtual void openEbook(const czk::FileItem &item) = 0;
+    virtual void openEbook(const czk::FileItem &item, QWindow *from) = 0;
     // The document window: the page at `pageURL` (an online document), or with `html` that text
     // (`pageURL` is then the file's location, not loaded).
     virtual void openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
-                              const std::optional<QString> &html) = 0;
+                              const std::optional<QString> &html, QWindow *from) = 0;
 
     // ---- video library
     // A video of a library entry, with the entry for the player to share and as its playlist
@@ -102,16 +105,19 @@ public:
 
     // ---- files of a shared folder
     // The shared folder's images in the photo viewer, from `index`.
-    virtual void openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId) = 0;
+    virtual void openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId,
+                                  QWindow *from) = 0;
     // Its previewable files in the preview window, from `index`.
-    virtual void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) = 0;
+    virtual void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId,
+                                   QWindow *from) = 0;
     // A document in the editor window, at its page address.
-    virtual void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) = 0;
+    virtual void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+                                    QWindow *from) = 0;
 
     // ---- photo viewer of drive images
     // A list's images in the photo viewer, from `index`; with `pane` the viewer follows that file
     // list (its new pages, deletes and stars).
-    virtual void openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane) = 0;
+    virtual void openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane, QWindow *from) = 0;
 
     // ---- downloads resolved as they start
     // A file whose address `resolve` fetches as its download starts (a shared folder's), into
