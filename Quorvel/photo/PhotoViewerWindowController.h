@@ -19,7 +19,7 @@ class PhotoViewerViewState;
 struct PhotoViewerServices;
 
 // The photo viewer's window: at most one is open (`current()`), and presenting closes the
-// open one first. It opens at the anchor window's frame (else 1000 × 640, centred), never
+// open one first. It opens at the frame of the window it is opened from (else 1000 × 640, centred), never
 // smaller than 1000 × 640, dark under every appearance, titled by the photo it starts at. Its
 // model and view state live as long as the window; the model is stopped when it closes.
 // Main thread.

@@ -30,7 +30,7 @@ struct PreviewServices {
 
 // The preview window of PDF and text files opened from a file list (with the ebook, picture
 // and audio files of the same list): at most one is open (`current()`), and presenting closes
-// the open one first. It takes the anchor window's frame (else 1000 × 700, centred), loads its
+// the open one first. It takes the frame of the window it is opened from (else 1000 × 700, centred), loads its
 // model once shown, and stops the model when it closes.
 //
 // Its keys, heard before the window's items: Escape closes the window, or only leaves full

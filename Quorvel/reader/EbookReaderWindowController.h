@@ -34,7 +34,7 @@ struct EbookReaderServices {
 };
 
 // The one ebook reader window of the program. Presenting closes the open reader first (with its
-// final save), then shows the book in a window of its own at the anchor window's frame (else
+// final save), then shows the book in a window of its own at the frame of the window it is opened from (else
 // 1100 × 760, centred), never smaller than 760 × 520.
 //
 // The controller owns the reader model for the window's life, keeps the toolbar in step with it

@@ -171,8 +171,8 @@ public:
                                     const czk::ShareDetailFile &file) = 0;
     // The drive's folder picker as a sheet of `host`, over `over` when a sheet asks for it: its
     // answer ({id, name} of the folder chosen), or nothing when it was dismissed. It offers the
-    // folders recently moved and copied to, or with `recents` off none; remembering the choice
-    // is the caller's.
+    // folders recently moved and copied to, or none with `PickerRecents::none`; remembering the
+    // choice is the caller's.
     enum class PickerRecents { movesAndCopies, none };
     virtual QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token,
                                                                  SheetHost::Over over, PickerRecents recents) = 0;

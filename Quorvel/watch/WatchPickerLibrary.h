@@ -4,8 +4,8 @@
 
 namespace quorvel {
 
-// The video library (channel 5) as the person and type pickers see it: its service, recents keys, titles and
-// its own two picker sheets.
+// The video library (channel 5) as the person and type pickers see it: its service, the
+// keys of its recent choices, the pickers' titles and its own two picker sheets.
 MediaPickerLibrary watchPickerLibrary();
 
 } // namespace quorvel

@@ -24,10 +24,11 @@ class FilesViewModel;
 // The all-files page's workspace (`FilesWorkspaceView`): one to four panes, each over its own
 // pane model, in the stored arrangement ("allFilesPaneLayout", `single` when unrecognised).
 // The active pane is the owner's (the main window's `activeFilesPane`), read and written
-// through the owner's functions; the owner announces its changes as `activePaneChanged`. The detail sidebar of the single pane is the preference
-// "allFilesDetailSidebar"; those of several panes live here and close on every change of
-// arrangement. When shown, and on every change of the stored arrangement, panes 2 to n that
-// have no entries are reloaded one after the other. Main thread.
+// through the owner's functions; the owner announces its changes as `activePaneChanged`. The
+// detail sidebar of the single pane is the preference "allFilesDetailSidebar"; those of several
+// panes live here and close on every change of arrangement. When shown, and on every change of
+// the stored arrangement, panes 2 to n that have no entries are reloaded one after the other.
+// Main thread.
 class FilesWorkspaceModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
