@@ -4,8 +4,6 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/archive/ArchivePreviewSheetModel.h"
 #include "Quorvel/archive/BackgroundExtractProgressSheetModel.h"
-#include "Quorvel/clouddownload/AddCloudTaskForm.h"
-#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
 #include "Quorvel/familyshare/ShareManageSheetModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
@@ -23,6 +21,7 @@
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
 #include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/ScreenServicesHandle.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QFileInfo>
@@ -105,20 +104,20 @@ QCoro::Task<std::optional<QList<czk::Contact>>> AppDestinations::pickContacts(Sh
     co_return picker.orderedSelection();
 }
 
-void AppDestinations::openPreview(const QList<czk::FileItem> &items, qsizetype index)
+void AppDestinations::openPreview(const QList<czk::FileItem> &items, qsizetype index, QWindow *from)
 {
-    PreviewWindowController::present({m_env.screenServices(), m_env.downloadService()}, items, index);
+    PreviewWindowController::present({m_env.screenServices(), m_env.downloadService()}, items, index, std::nullopt, from);
 }
 
-void AppDestinations::openEbook(const czk::FileItem &item)
+void AppDestinations::openEbook(const czk::FileItem &item, QWindow *from)
 {
-    EbookReaderWindowController::present({m_env.apiClient(), m_env.downloadService()}, item);
+    EbookReaderWindowController::present({m_env.apiClient(), m_env.downloadService()}, item, std::nullopt, from);
 }
 
 void AppDestinations::openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
-                                   const std::optional<QString> &html)
+                                   const std::optional<QString> &html, QWindow *from)
 {
-    DocEditorWindowController::open(m_env.screenServices(), item, title, pageURL, html);
+    DocEditorWindowController::open(m_env.screenServices(), item, title, pageURL, html, from);
 }
 
 bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
@@ -131,19 +130,29 @@ bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailSh
     return true;
 }
 
-void AppDestinations::openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId)
+QCoro::Task<std::optional<bool>> AppDestinations::confirmLibraryShare(SheetHost &host, Library library)
 {
-    PhotoViewerWindowController::present(photoViewerServices(), nullptr, images, index, shareId);
+    co_return co_await host.ask<bool>(
+        QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/MediaShareConfirmSheet.qml")),
+        {{QStringLiteral("library"), library == Library::listen ? QStringLiteral("listen") : QStringLiteral("watch")}});
 }
 
-void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId)
+void AppDestinations::openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId,
+                                       QWindow *from)
 {
-    PreviewWindowController::present({m_env.screenServices(), m_env.downloadService()}, items, index, shareId);
+    PhotoViewerWindowController::present(photoViewerServices(), nullptr, images, index, shareId, from);
 }
 
-void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL)
+void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId,
+                                        QWindow *from)
 {
-    DocEditorWindowController::open(m_env.screenServices(), item, title, pageURL, std::nullopt);
+    PreviewWindowController::present({m_env.screenServices(), m_env.downloadService()}, items, index, shareId, from);
+}
+
+void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+                                         QWindow *from)
+{
+    DocEditorWindowController::open(m_env.screenServices(), item, title, pageURL, std::nullopt, from);
 }
 
 QCoro::Task<void> AppDestinations::showShareDialog(QQuickWindow *window, ShareRequest request, ShareDialogExits exits,
@@ -162,16 +171,25 @@ void AppDestinations::downloadSharedFile(std::function<QCoro::Task<czk::Download
     m_env.transferFly().launch(QFileInfo(file.name).suffix());
 }
 
-QCoro::Task<std::optional<QVariant>> AppDestinations::pickDriveFolder(SheetHost &host, platform::CancelToken token)
+QCoro::Task<std::optional<QVariant>> AppDestinations::pickDriveFolder(SheetHost &host, platform::CancelToken token,
+                                                                      SheetHost::Over over, PickerRecents recents)
 {
-    co_return co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml")),
-                                    {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&m_env)}},
-                                    std::move(token));
+    // The select mode's own recent list (-1) is none.
+    const int recentScope = recents == PickerRecents::none ? -1 : 0;
+    // Not on this frame: the sheet's view may outlive the answer by a turn of the event loop.
+    auto *services = new ScreenServicesHandle(m_env.screenServices());
+    const std::optional<QVariant> answer =
+        co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml")),
+                              {{QStringLiteral("services"), QVariant::fromValue(services)},
+                               {QStringLiteral("recentScope"), recentScope}},
+                              std::move(token), SheetHost::Presentation::automatic, over);
+    services->deleteLater();
+    co_return answer;
 }
 
-void AppDestinations::openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane)
+void AppDestinations::openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane, QWindow *from)
 {
-    PhotoViewerWindowController::present(photoViewerServices(), pane, images, index);
+    PhotoViewerWindowController::present(photoViewerServices(), pane, images, index, std::nullopt, from);
 }
 
 void AppDestinations::downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
@@ -214,7 +232,7 @@ std::unique_ptr<QObject> AppDestinations::forgotLockPasswordModel(AppLock &lock)
 
 QCoro::Task<void> AppDestinations::previewArchive(QQuickWindow *window, czk::FileItem archive)
 {
-    const ArchiveSheetServices services{m_env.screenServices(), m_env.extraction(), m_env};
+    const ArchiveSheetServices services{m_env.screenServices(), m_env.extraction()};
     platform::CancelToken lifetime = services.screen.lifetime;
     co_await presentArchivePreviewSheet(window, services, std::move(archive), lifetime);
 }
@@ -222,37 +240,6 @@ QCoro::Task<void> AppDestinations::previewArchive(QQuickWindow *window, czk::Fil
 QCoro::Task<void> AppDestinations::showBackgroundExtract(QQuickWindow *window)
 {
     co_await presentBackgroundExtractSheet(window, m_env.extraction(), m_env.lifetime());
-}
-
-bool AppDestinations::prepareTorrentTask(QObject *cloudModel, const czk::FileItem &torrent)
-{
-    auto *cloud = qobject_cast<CloudDownloadViewModel *>(cloudModel);
-    if (!cloud)
-        return false;
-    cloud->prepareTorrentTask(torrent);
-    return true;
-}
-
-QCoro::Task<bool> AppDestinations::addCloudTasks(QQuickWindow *window, QObject *cloudModel, QString text,
-                                                 std::function<void(const QString &)> textChanged,
-                                                 platform::CancelToken token)
-{
-    QPointer<CloudDownloadViewModel> cloud = qobject_cast<CloudDownloadViewModel *>(cloudModel);
-    if (!cloud || !window)
-        co_return false;
-    // Not the caller's child: the sheet may outlive the caller by a turn of the event loop.
-    auto *form = new AddCloudTaskForm(cloud, nullptr);
-    form->setText(text);
-    QObject::connect(form, &AddCloudTaskForm::textChanged, form,
-                     [form, textChanged = std::move(textChanged)] { textChanged(form->text()); });
-    auto prepare = cloud->prepareForAdding();
-    Q_UNUSED(prepare);
-    const std::optional<QVariant> answer = co_await SheetHost::of(window)->present(
-        QUrl(QStringLiteral("qrc:/Quorvel/clouddownload/AddCloudTaskSheet.qml")),
-        {{QStringLiteral("form"), QVariant::fromValue<QObject *>(form)}}, token);
-    form->deleteLater();
-    // The sheet answers only once the model took its links or torrent.
-    co_return answer.has_value();
 }
 
 QCoro::Task<void> AppDestinations::renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,

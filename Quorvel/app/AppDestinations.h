@@ -31,20 +31,24 @@ public:
                                                                  SheetHost::Presentation presentation,
                                                                  SheetHost::Over over) override;
 
-    void openPreview(const QList<czk::FileItem> &items, qsizetype index) override;
-    void openEbook(const czk::FileItem &item) override;
+    void openPreview(const QList<czk::FileItem> &items, qsizetype index, QWindow *from) override;
+    void openEbook(const czk::FileItem &item, QWindow *from) override;
     void openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
-                      const std::optional<QString> &html) override;
+                      const std::optional<QString> &html, QWindow *from) override;
 
     bool openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
                           std::optional<QList<czk::MediaListItem>> playlist,
                           VideoPlaylistProvider playlistProvider) override;
+    QCoro::Task<std::optional<bool>> confirmLibraryShare(SheetHost &host, Library library) override;
 
-    void openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId) override;
-    void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) override;
-    void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) override;
+    void openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId,
+                          QWindow *from) override;
+    void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId,
+                           QWindow *from) override;
+    void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+                            QWindow *from) override;
 
-    void openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane) override;
+    void openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane, QWindow *from) override;
     void downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
                           const QString &name, qint64 size, const std::optional<QString> &sha1) override;
 
@@ -56,10 +60,6 @@ public:
 
     QCoro::Task<void> previewArchive(QQuickWindow *window, czk::FileItem archive) override;
     QCoro::Task<void> showBackgroundExtract(QQuickWindow *window) override;
-    bool prepareTorrentTask(QObject *cloudModel, const czk::FileItem &torrent) override;
-    QCoro::Task<bool> addCloudTasks(QQuickWindow *window, QObject *cloudModel, QString text,
-                                    std::function<void(const QString &)> textChanged,
-                                    platform::CancelToken token) override;
     QCoro::Task<void> renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,
                                     QSet<QString> folderNames,
                                     std::function<void(qint64)> finished, std::function<void(qint64)> restored,
@@ -72,7 +72,8 @@ public:
 
     void downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
                             const czk::ShareDetailFile &file) override;
-    QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token) override;
+    QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token,
+                                                         SheetHost::Over over, PickerRecents recents) override;
 
 private:
     PhotoViewerServices photoViewerServices() const;

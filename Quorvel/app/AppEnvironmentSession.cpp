@@ -16,7 +16,6 @@
 #include "CoreZarnKit/transfercontrol/TransferPreferences.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/components/CachedAvatarImage.h"
-#include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/LogCaught.h"
@@ -200,8 +199,9 @@ QCoro::Task<void> AppEnvironment::handleUserProfileChanged()
 
 void AppEnvironment::forwardPaymentPush(const QString &event, const QString &orderId)
 {
-    if (auto *purchaseCenter = PurchaseCenterModel::current())
-        purchaseCenter->handlePaymentPush(event, orderId);
+    platform::NotificationCenter::defaultCenter().post(
+        AppNotification::paymentPushReceived,
+        {{AppNotification::paymentPushEventKey, event}, {AppNotification::paymentPushProductKey, orderId}});
 }
 
 void AppEnvironment::stopSessionServices()

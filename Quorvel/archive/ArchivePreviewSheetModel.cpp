@@ -7,6 +7,7 @@
 #include "Quorvel/membership/MembershipPrompts.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/BackgroundExtraction.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -30,9 +31,6 @@ static_assert(int(Kind::failed) == ArchivePreviewSheetModel::PhaseFailed
               "the sheet publishes the view model's phases as they are");
 
 const QUrl kSheetView(QStringLiteral("qrc:/Quorvel/archive/ArchivePreviewSheet.qml"));
-const QUrl kPickerView(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml"));
-// The folder picker's "no recent list" scope: the select mode's own default.
-constexpr int kNoRecentScope = -1;
 
 // The window whose host shows the sheet `from` is in: a sheet too large for its window has a
 // window of its own, over the one that hosts it.
@@ -396,11 +394,8 @@ QCoro::Task<std::optional<QString>> ArchivePreviewSheetModel::presentPicker(plat
     QQuickWindow *window = hostWindow(m_view);
     if (!window)
         co_return std::nullopt;
-    const std::optional<QVariant> answer = co_await SheetHost::of(window)->present(
-        kPickerView,
-        {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&m_services.pickerEnvironment)},
-         {QStringLiteral("recentScope"), kNoRecentScope}},
-        token, SheetHost::Presentation::automatic, SheetHost::Over(this));
+    const std::optional<QVariant> answer = co_await m_services.screen.destinations.pickDriveFolder(
+        *SheetHost::of(window), token, SheetHost::Over(this), Destinations::PickerRecents::none);
     if (!answer)
         co_return std::nullopt;
     co_return answer->toMap().value(QStringLiteral("id")).toString();

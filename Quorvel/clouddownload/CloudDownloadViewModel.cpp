@@ -110,7 +110,7 @@ bool isRunning(const czk::CloudTask &task)
 } // namespace
 
 CloudDownloadViewModel::CloudDownloadViewModel(CloudDownloadServices services, QObject *parent)
-    : QObject(parent),
+    : CloudDownloadTasks(parent),
       m_services(services),
       m_service(std::make_shared<czk::CloudDownloadService>(services.screen.api)),
       m_lifetime(services.screen.lifetime.child())

@@ -6,6 +6,7 @@
 #include "Quorvel/clouddownload/CloudPrompts.h"
 #include "Quorvel/clouddownload/CloudTab.h"
 #include "Quorvel/components/ToastMessage.h"
+#include "Quorvel/ui/CloudDownloadTasks.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 #include "platform/notify/NotificationCenter.h"
@@ -37,12 +38,10 @@ namespace quorvel {
 class FilesToast;
 
 // What the cloud downloads screen uses beyond the screens' services: the uploads (a torrent file
-// the service has no copy of goes to the drive first) and the object the folder picker's view
-// lists the drive through (it goes to the view as it is).
+// the service has no copy of goes to the drive first).
 struct CloudDownloadServices {
     ScreenServices screen;
     czk::UploadService &uploads;
-    QObject &pickerEnvironment;
 };
 
 using CloudTaskCounts = czk::CloudTaskCounts;
@@ -55,7 +54,7 @@ using CloudTaskCounts = czk::CloudTaskCounts;
 //
 // Loads may overlap (a tab switch during a timer refresh): only the latest started load
 // applies its answer, so a late answer for another tab never shows under the current one.
-class CloudDownloadViewModel : public QObject {
+class CloudDownloadViewModel : public CloudDownloadTasks {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
@@ -202,7 +201,10 @@ public:
     // parsed by the service (uploaded to the drive's root first when the service lacks it).
     QCoro::Task<void> importTorrent(QUrl url);
     // A torrent file stored in the drive: parsed by its SHA-1 and pick code in a task of its own.
-    void prepareTorrentTask(const czk::FileItem &torrent);
+    void prepareTorrentTask(const czk::FileItem &torrent) override;
+    // The add sheet shown for another screen (a file list's), over this model (CloudTaskAddSheet.cpp).
+    QCoro::Task<bool> presentAddSheet(QQuickWindow *window, QString text, std::function<void(const QString &)> textChanged,
+                                      platform::CancelToken token) override;
     // Adds the BT task of the parsed torrent with the chosen files (ascending positions).
     QCoro::Task<void> submitBtTask(BtSelectState state, QList<qint64> fileIndices, std::optional<QString> folderName);
     // Readies quota and save folders for an add sheet opened elsewhere.

@@ -3,6 +3,7 @@
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/membership/AccountState.h"
+#include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/SheetHost.h"
 
 #include <QPointer>
@@ -26,10 +27,8 @@ QQuickWindow *hostWindow(QQuickItem *from)
 
 QCoro::Task<void> runPicker(QPointer<CloudDownloadViewModel> model, QPointer<QQuickItem> from)
 {
-    const std::optional<QVariant> answer = co_await SheetHost::of(hostWindow(from))
-        ->present(QUrl(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml")),
-                  {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&model->services().pickerEnvironment)}}, {},
-                  SheetHost::Presentation::automatic, SheetHost::Over(from.data()));
+    const std::optional<QVariant> answer = co_await model->services().screen.destinations.pickDriveFolder(
+        *SheetHost::of(hostWindow(from)), {}, SheetHost::Over(from.data()), Destinations::PickerRecents::movesAndCopies);
     if (!model || !answer)
         co_return;
     const QVariantMap pick = answer->toMap();

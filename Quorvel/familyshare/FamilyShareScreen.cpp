@@ -336,7 +336,8 @@ QCoro::Task<void> FamilyShareScreen::runTransfer(QPointer<FamilyShareScreen> sel
         co_return;
     const FamilyShareServices services = self->m_model->services();
     const std::optional<QVariant> answer =
-        co_await services.screen.destinations.pickDriveFolder(*SheetHost::of(self->window()), self->m_lifetime);
+        co_await services.screen.destinations.pickDriveFolder(*SheetHost::of(self->window()), self->m_lifetime, {},
+                                                               Destinations::PickerRecents::movesAndCopies);
     if (!self || !self->m_model || !answer)
         co_return;
     const QVariantMap pick = answer->toMap();

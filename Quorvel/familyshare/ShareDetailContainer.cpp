@@ -357,17 +357,17 @@ void ShareDetailContainer::open(const czk::ShareDetailFile &file)
         return;
     case Route::image: {
         auto [items, index] = ShareDetailItems::siblings(m_model->files(), file, route);
-        m_services.screen.destinations.openSharedImages(items, index, shareId);
+        m_services.screen.destinations.openSharedImages(items, index, shareId, window());
         return;
     }
     case Route::preview: {
         auto [items, index] = ShareDetailItems::siblings(m_model->files(), file, route);
-        m_services.screen.destinations.openSharedPreview(items, index, shareId);
+        m_services.screen.destinations.openSharedPreview(items, index, shareId, window());
         return;
     }
     case Route::office:
         if (const auto url = ShareDetailItems::locateAddress(file, shareId, czk::ServiceHosts::current().mainSite))
-            m_services.screen.destinations.openSharedDocument(czk::fileItem(file), file.name, *url);
+            m_services.screen.destinations.openSharedDocument(czk::fileItem(file), file.name, *url, window());
         return;
     case Route::unsupported:
         m_model->previewUnsupported(file.name);
@@ -509,7 +509,8 @@ QCoro::Task<void> ShareDetailContainer::runReport(QPointer<ShareDetailContainer>
 QCoro::Task<void> ShareDetailContainer::runTransfer(QPointer<ShareDetailContainer> self, QStringList ids)
 {
     const std::optional<QVariant> answer =
-        co_await self->m_services.screen.destinations.pickDriveFolder(*SheetHost::of(self->window()), self->m_lifetime);
+        co_await self->m_services.screen.destinations.pickDriveFolder(
+            *SheetHost::of(self->window()), self->m_lifetime, {}, Destinations::PickerRecents::movesAndCopies);
     if (!self || !answer)
         co_return;
     const QString folder = answer->toMap().value(QStringLiteral("id")).toString();

@@ -1,5 +1,6 @@
 #include "Quorvel/listen/ListenEditSheetState.h"
 
+#include "Quorvel/listen/ListenPickerLibrary.h"
 #include "Quorvel/medialibrary/CountryRegionPickerModel.h"
 #include "Quorvel/ui/ScreenServices.h"
 
@@ -14,7 +15,7 @@ MediaEditLibrary ListenEditSheetState::library()
         .countryPickerView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/CountryRegionPickerSheet.qml")),
         .countryRecentKey = CountryRegionPickerModel::kListenRecentKey,
         .languagePickerView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/LanguagePickerSheet.qml")),
-        .pickers = MediaPickerLibrary::listen(),
+        .pickers = listenPickerLibrary(),
         .coverPickerView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/ListenFilePickerView.qml")),
     };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/listen/ListenPickerLibrary.h"
 #include "Quorvel/medialibrary/MediaPersonPickerViewModel.h"
 #include "Quorvel/ui/ScreenServices.h"
 
@@ -11,7 +12,7 @@ class ListenPersonPickerViewModel final : public MediaPersonPickerViewModel {
     Q_OBJECT
 public:
     ListenPersonPickerViewModel(ScreenServices services, QList<Person> initial, QObject *parent = nullptr)
-        : MediaPersonPickerViewModel(services, std::move(initial), MediaPickerLibrary::listen(), parent)
+        : MediaPersonPickerViewModel(services, std::move(initial), listenPickerLibrary(), parent)
     {
     }
 };

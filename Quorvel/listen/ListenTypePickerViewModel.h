@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/listen/ListenPickerLibrary.h"
 #include "Quorvel/medialibrary/MediaTypePickerViewModel.h"
 #include "Quorvel/ui/ScreenServices.h"
 
@@ -11,7 +12,7 @@ class ListenTypePickerViewModel final : public MediaTypePickerViewModel {
     Q_OBJECT
 public:
     ListenTypePickerViewModel(ScreenServices services, QList<qint64> selected, QObject *parent = nullptr)
-        : MediaTypePickerViewModel(services, std::move(selected), MediaPickerLibrary::listen(), parent)
+        : MediaTypePickerViewModel(services, std::move(selected), listenPickerLibrary(), parent)
     {
     }
 };

@@ -135,8 +135,11 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_secondaryFilesStore = new SecondaryFilesPaneStore(m_env.filesServices(), this);
     {
         const auto panes = allFilesPanes();
-        m_filesWorkspace =
-            new FilesWorkspaceModel({panes.begin(), panes.end()}, this, "activeFilesPane", defaults(), this);
+        m_filesWorkspace = new FilesWorkspaceModel(
+            {panes.begin(), panes.end()},
+            {[this] { return m_activeFilesPane; }, [this](int index) { setActiveFilesPane(index); }}, defaults(), this);
+        connect(this, &MainWindowModel::activeFilesPaneChanged, m_filesWorkspace,
+                &FilesWorkspaceModel::activePaneChanged);
     }
     m_starredModel = new FilesViewModel(m_env.filesServices(), true, std::nullopt, false, false, this);
     m_recentUploadModel = new FilesViewModel(m_env.filesServices(), false, FilesViewModel::HistoryKind::upload, false, false, this);
@@ -163,7 +166,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     }
     m_shareModel = new ShareViewModel(m_env.screenServices(), this);
     m_familyShareModel = new FamilyShareViewModel(m_env.familyShareServices(), this);
-    m_cloudModel = new CloudDownloadViewModel({m_env.screenServices(), m_env.uploadService(), m_env}, this);
+    m_cloudModel = new CloudDownloadViewModel({m_env.screenServices(), m_env.uploadService()}, this);
     m_uploadTestModel = new UploadTestViewModel(m_env.uploadService(), clock, this);
     m_webLoginReceiver = new WebLoginAuthReceiver({m_env.screenServices(), m_env.webLogin()}, clock, {}, this);
     WebDownloadReceiver::Dependencies downloads;

@@ -67,26 +67,4 @@ std::unique_ptr<MediaPickerService> MediaPickerLibrary::serviceOf(czk::APIClient
 template std::unique_ptr<MediaPickerService> MediaPickerLibrary::serviceOf<czk::ListenLibrary>(czk::APIClient &);
 template std::unique_ptr<MediaPickerService> MediaPickerLibrary::serviceOf<czk::WatchLibrary>(czk::APIClient &);
 
-MediaPickerLibrary MediaPickerLibrary::listen()
-{
-    return {&serviceOf<czk::ListenLibrary>,
-            QStringLiteral("listen.person.recents"),
-            QStringLiteral("listen.type.recents"),
-            QStringLiteral("选择相关人"),
-            QStringLiteral("选择类型标签"),
-            QStringLiteral("qrc:/Quorvel/listen/ListenPersonPicker.qml"),
-            QStringLiteral("qrc:/Quorvel/listen/ListenTypeTagPicker.qml")};
-}
-
-MediaPickerLibrary MediaPickerLibrary::watch()
-{
-    return {&serviceOf<czk::WatchLibrary>,
-            QStringLiteral("watch.person.recents"),
-            QStringLiteral("watch.type.recents"),
-            QStringLiteral("选择相关人"),
-            QStringLiteral("选择类型标签"),
-            QStringLiteral("qrc:/Quorvel/watch/WatchPersonPicker.qml"),
-            QStringLiteral("qrc:/Quorvel/watch/WatchTypeTagPicker.qml")};
-}
-
 } // namespace quorvel

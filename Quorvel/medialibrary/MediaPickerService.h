@@ -59,10 +59,7 @@ struct MediaPickerLibrary {
     QString personSheet;
     QString typeSheet;
 
-    // The audio library (channel 1).
-    static MediaPickerLibrary listen();
-    // The video library (channel 5).
-    static MediaPickerLibrary watch();
+    // Each library gives its own description (listenPickerLibrary(), watchPickerLibrary()).
     // The library's service over `client`, for a library's own `makeService`.
     template<typename Library>
     static std::unique_ptr<MediaPickerService> serviceOf(czk::APIClient &client);

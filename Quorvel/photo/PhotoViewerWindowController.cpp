@@ -7,8 +7,8 @@
 #include "Quorvel/photo/PhotoViewerViewState.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/PhotoPane.h"
+#include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/ViewerAnchor.h"
-#include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>
@@ -30,11 +30,10 @@ QPointer<PhotoViewerWindowController> &open()
     return controller;
 }
 
-QWindow *anchorWindow()
+QWindow *anchorWindow(QWindow *from)
 {
-    QWindow *anchor = viewerAnchorWindow();
-    if (anchor && anchor->isVisible())
-        return anchor;
+    if (from && from->isVisible())
+        return from;
     if (QWindow *focused = QGuiApplication::focusWindow(); focused && focused->isVisible())
         return focused;
     return nullptr;
@@ -101,14 +100,14 @@ qsizetype PhotoViewerWindowController::index() const
 }
 
 void PhotoViewerWindowController::present(PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> images,
-                                          qsizetype index, std::optional<QString> shareId)
+                                          qsizetype index, std::optional<QString> shareId, QWindow *from)
 {
     if (open())
         open()->close();
     auto *controller =
         new PhotoViewerWindowController(std::move(services), pane, std::move(images), index, std::move(shareId));
     open() = controller;
-    controller->show();
+    controller->show(from);
 }
 
 QString PhotoViewerWindowController::shownTitle() const
@@ -119,11 +118,11 @@ QString PhotoViewerWindowController::shownTitle() const
                                               : czk::AppLanguageBundle::localized(QStringLiteral("图片预览"));
 }
 
-void PhotoViewerWindowController::show()
+void PhotoViewerWindowController::show(QWindow *from)
 {
-    QQmlEngine &engine = ViewerWindowController::engine();
+    QQmlEngine &engine = QuickUi::viewerWindowEngine();
     PhotoViewerImageProvider::install(engine);
-    QWindow *anchor = anchorWindow();
+    QWindow *anchor = anchorWindow(from);
     QQmlComponent component(&engine, kWindowView);
     const QString title = shownTitle();
     QObject *object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model.get())},

@@ -19,7 +19,7 @@ class PhotoViewerViewState;
 struct PhotoViewerServices;
 
 // The photo viewer's window: at most one is open (`current()`), and presenting closes the
-// open one first. It opens at the anchor window's frame (else 1000 × 640, centred), never
+// open one first. It opens at the frame of the window it is opened from (else 1000 × 640, centred), never
 // smaller than 1000 × 640, dark under every appearance, titled by the photo it starts at. Its
 // model and view state live as long as the window; the model is stopped when it closes.
 // Main thread.
@@ -33,8 +33,9 @@ public:
     static PhotoViewerWindowController *current();
     // The images of a list (from a file pane, else none) and the one to show first; a shared
     // folder's id puts the viewer in shared-folder mode.
+    // `from`: the window the request comes from, whose frame the viewer takes.
     static void present(PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> images, qsizetype index,
-                        std::optional<QString> shareId = std::nullopt);
+                        std::optional<QString> shareId = std::nullopt, QWindow *from = nullptr);
 
     PhotoViewerModel *model() const { return m_model.get(); }
     PhotoViewerViewState *viewState() const { return m_viewState.get(); }
@@ -51,7 +52,7 @@ signals:
 private:
     PhotoViewerWindowController(PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> images,
                                 qsizetype index, std::optional<QString> shareId);
-    void show();
+    void show(QWindow *from);
     // The name of the photo shown, or "图片预览" while none is.
     QString shownTitle() const;
     // The share dialog for the photo shown, over the viewer's window (one at a time).

@@ -8,8 +8,8 @@ import Quorvel
 Rectangle {
     id: root
 
-    // The app's environment the picker lists the drive through.
-    required property QtObject environment
+    // The screens' services the picker lists the drive through.
+    required property ScreenServicesHandle services
     property int recentScope: 0
 
     signal answered(var answer)
@@ -25,7 +25,7 @@ Rectangle {
         anchors.fill: parent
         mode: FolderPickerViewModel.ModeSelect
         recentScope: root.recentScope
-        environment: root.environment
+        services: root.services
         onPickedNamed: (id, name) => root.answered({id: id, name: name})
         onCancelled: root.cancelled()
     }

@@ -5,8 +5,8 @@
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/preview/DocEditorHook.h"
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/ViewerAnchor.h"
-#include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 #include "Quorvel/webwindow/WebProfile.h"
@@ -60,7 +60,7 @@ void closeEditorWindow()
 
 void showHTML(const QString &title, const QString &html)
 {
-    QQmlComponent component(&ViewerWindowController::engine(), kHTMLWindow);
+    QQmlComponent component(&QuickUi::viewerWindowEngine(), kHTMLWindow);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("title"), title}, {QStringLiteral("html"), html}});
     auto *window = qobject_cast<QQuickWindow *>(object);
@@ -83,13 +83,12 @@ void showHTML(const QString &title, const QString &html)
     window->show();
 }
 
-// The focused window, else the main window; the editor takes its frame.
-QWindow *referenceWindow()
+// The focused window, else the window the request came from; the editor takes its frame.
+QWindow *referenceWindow(QWindow *from)
 {
     if (QWindow *focused = QGuiApplication::focusWindow())
         return focused;
-    QWindow *anchor = viewerAnchorWindow();
-    return anchor && anchor->isVisible() ? anchor : nullptr;
+    return from && from->isVisible() ? from : nullptr;
 }
 
 } // namespace
@@ -107,7 +106,7 @@ DocEditorWindowController::~DocEditorWindowController()
 }
 
 void DocEditorWindowController::open(std::optional<ScreenServices> services, const czk::FileItem &item, const QString &title,
-                                     const QUrl &pageURL, const std::optional<QString> &html)
+                                     const QUrl &pageURL, const std::optional<QString> &html, QWindow *from)
 {
     closeHTMLWindow();
     closeEditorWindow();
@@ -127,7 +126,7 @@ void DocEditorWindowController::open(std::optional<ScreenServices> services, con
     }
     if (!WebProfile::allowsPageUrl(pageURL))
         return;
-    QWindow *reference = referenceWindow();
+    QWindow *reference = referenceWindow(from);
     auto *controller = new DocEditorWindowController(services, item, pageURL);
     if (!controller->makeWindow(title)) {
         delete controller;
@@ -157,7 +156,7 @@ void DocEditorWindowController::open(std::optional<ScreenServices> services, con
 
 bool DocEditorWindowController::makeWindow(const QString &title)
 {
-    QQmlComponent component(&ViewerWindowController::engine(), kEditorWindow);
+    QQmlComponent component(&QuickUi::viewerWindowEngine(), kEditorWindow);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("pageUrl"), m_pageURL}});
     auto *window = qobject_cast<QQuickWindow *>(object);

@@ -59,8 +59,10 @@ public:
     // With `html`, the text is shown (pageURL is the file's location, not loaded); otherwise
     // the page at pageURL in the editor window. Without services (tests) the page opens without
     // the session's cookies, and downloads and shares need their stand-ins.
+    // `from`: the window the request comes from, whose frame the editor takes unless another
+    // window has the focus.
     static void open(std::optional<ScreenServices> services, const czk::FileItem &item, const QString &title, const QUrl &pageURL,
-                     const std::optional<QString> &html);
+                     const std::optional<QString> &html, QWindow *from = nullptr);
 
     // Where pages and HTML texts go instead of the editor and HTML windows (tests).
     static void setPageOpener(PageOpener opener);

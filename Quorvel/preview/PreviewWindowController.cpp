@@ -3,8 +3,8 @@
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/ViewerAnchor.h"
-#include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>
@@ -55,30 +55,30 @@ PreviewWindowController *PreviewWindowController::current()
 }
 
 void PreviewWindowController::present(PreviewServices services, QList<czk::FileItem> items, qsizetype index,
-                                      std::optional<QString> shareId)
+                                      std::optional<QString> shareId, QWindow *from)
 {
     Hooks hooks;
     AccountState *account = &services.screen.account;
     Destinations *destinations = &services.screen.destinations;
     hooks.isVIP = [account] { return account->isVIP(); };
-    hooks.openReader = [destinations](const czk::FileItem &item) { destinations->openEbook(item); };
+    hooks.openReader = [destinations](const czk::FileItem &item, QWindow *over) { destinations->openEbook(item, over); };
     presentModel(std::make_unique<PreviewViewModel>(PreviewViewModel::servicesOf(services.screen.api, services.downloads),
                                                     std::move(items), index, std::move(shareId)),
-                 std::move(hooks));
+                 std::move(hooks), from);
 }
 
-void PreviewWindowController::presentModel(std::unique_ptr<PreviewViewModel> model, Hooks hooks)
+void PreviewWindowController::presentModel(std::unique_ptr<PreviewViewModel> model, Hooks hooks, QWindow *from)
 {
     if (open())
         open()->close();
     auto *controller = new PreviewWindowController(std::move(model), std::move(hooks));
     open() = controller;
-    controller->show();
+    controller->show(from);
 }
 
-void PreviewWindowController::show()
+void PreviewWindowController::show(QWindow *from)
 {
-    QQmlComponent component(&ViewerWindowController::engine(), kWindowView);
+    QQmlComponent component(&QuickUi::viewerWindowEngine(), kWindowView);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
     m_window = qobject_cast<QQuickWindow *>(object);
@@ -88,7 +88,7 @@ void PreviewWindowController::show()
         return;
     }
     setWindowKind(m_window, WindowKind::viewer);
-    placeAtViewerAnchor(*m_window, kDefaultSize);
+    placeAtViewerAnchor(*m_window, from, kDefaultSize);
     m_window->installEventFilter(this);
     m_window->show();
     m_window->requestActivate();
@@ -130,9 +130,8 @@ void PreviewWindowController::ebookAction()
     if (!item || !m_hooks.isVIP)
         return;
     if (m_hooks.isVIP()) {
-        viewerAnchorWindow() = m_window.data();
         if (m_hooks.openReader) {
-            m_hooks.openReader(*item);
+            m_hooks.openReader(*item, m_window.data());
             // The reader takes the preview's place (and frame): the preview leaves no window behind.
             close();
         }

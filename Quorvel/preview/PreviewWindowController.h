@@ -30,7 +30,7 @@ struct PreviewServices {
 
 // The preview window of PDF and text files opened from a file list (with the ebook, picture
 // and audio files of the same list): at most one is open (`current()`), and presenting closes
-// the open one first. It takes the anchor window's frame (else 1000 × 700, centred), loads its
+// the open one first. It takes the frame of the window it is opened from (else 1000 × 700, centred), loads its
 // model once shown, and stops the model when it closes.
 //
 // Its keys, heard before the window's items: Escape closes the window, or only leaves full
@@ -46,16 +46,18 @@ public:
     // What the ebook button needs of the program.
     struct Hooks {
         std::function<bool()> isVIP;
-        std::function<void(const czk::FileItem &)> openReader;
+        // The reader for the item, at the frame of the window given (the preview's).
+        std::function<void(const czk::FileItem &, QWindow *)> openReader;
     };
 
     ~PreviewWindowController() override;
 
     static PreviewWindowController *current();
+    // `from`: the window the request comes from, whose frame the preview takes.
     static void present(PreviewServices services, QList<czk::FileItem> items, qsizetype index,
-                        std::optional<QString> shareId = std::nullopt);
+                        std::optional<QString> shareId = std::nullopt, QWindow *from = nullptr);
     // `present` with a model made by the caller (tests).
-    static void presentModel(std::unique_ptr<PreviewViewModel> model, Hooks hooks);
+    static void presentModel(std::unique_ptr<PreviewViewModel> model, Hooks hooks, QWindow *from = nullptr);
 
     PreviewViewModel *model() const { return m_model.get(); }
     const QList<czk::FileItem> &items() const { return m_model->items(); }
@@ -78,7 +80,7 @@ protected:
 
 private:
     PreviewWindowController(std::unique_ptr<PreviewViewModel> model, Hooks hooks);
-    void show();
+    void show(QWindow *from);
 
     std::unique_ptr<PreviewViewModel> m_model;
     Hooks m_hooks;

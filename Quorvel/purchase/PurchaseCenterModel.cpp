@@ -8,9 +8,11 @@
 #include "Quorvel/components/VipBadgeImages.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/purchase/PurchasePayment.h"
+#include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
+#include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>
 
@@ -19,12 +21,6 @@ namespace quorvel {
 using czk::AppLanguageBundle;
 
 namespace {
-QPointer<PurchaseCenterModel> &currentModel()
-{
-    static QPointer<PurchaseCenterModel> model;
-    return model;
-}
-
 QString purchaseLogText(const std::exception_ptr &error)
 {
     return errorDescription(error, QStringLiteral("unknown error"));
@@ -63,20 +59,18 @@ PurchaseCenterModel::PurchaseCenterModel(PurchaseServices services, czk::Purchas
     connect(m_targetAccount, &PurchaseTargetAccount::inputChanged, this, &PurchaseCenterModel::targetInputChanged);
     connect(m_targetAccount, &PurchaseTargetAccount::accountChanged, this, &PurchaseCenterModel::targetChanged);
     connect(m_targetAccount, &PurchaseTargetAccount::stateChanged, this, &PurchaseCenterModel::targetStateChanged);
-    currentModel() = this;
+    // The account's payment pushes reach the open centre through the environment's post.
+    platform::NotificationCenter::defaultCenter().observe(
+        AppNotification::paymentPushReceived, this, [this](const platform::Notification &note) {
+            handlePaymentPush(note.userInfo.value(AppNotification::paymentPushEventKey).toString(),
+                              note.userInfo.value(AppNotification::paymentPushProductKey).toString());
+        });
 }
 
 PurchaseCenterModel::~PurchaseCenterModel()
 {
-    if (currentModel() == this)
-        currentModel() = nullptr;
     m_lifetime.cancel();
     m_payment->endWithModel();
-}
-
-PurchaseCenterModel *PurchaseCenterModel::current()
-{
-    return currentModel();
 }
 
 // ---- lifecycle and catalog

@@ -127,8 +127,6 @@ public:
     PurchaseCenterModel(PurchaseServices services, czk::PurchaseTab tab, Hooks hooks = {}, QObject *parent = nullptr);
     ~PurchaseCenterModel() override;
 
-    // The model of the most recently opened purchase centre window; none while none is open.
-    static PurchaseCenterModel *current();
     // The window whose centre the cashier window opens over.
     void setWindow(QWindow *window) { m_window = window; }
 

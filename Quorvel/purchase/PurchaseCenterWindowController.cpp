@@ -5,7 +5,7 @@
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchaseCenterPage.h"
 #include "Quorvel/ui/AppNotifications.h"
-#include "Quorvel/ui/ViewerWindowController.h"
+#include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/WindowKind.h"
 
 #include <QGuiApplication>
@@ -100,7 +100,7 @@ bool PurchaseCenterWindowController::makeWindow()
     QWindow *reference = referenceWindow();
     const QRect frame = initialFrame(reference ? std::optional(reference->geometry()) : std::nullopt);
     // The windows of their own share one engine.
-    QQmlComponent component(&ViewerWindowController::engine(), kWindowView);
+    QQmlComponent component(&QuickUi::viewerWindowEngine(), kWindowView);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("page"), QVariant::fromValue(m_page.get())},
          {QStringLiteral("title"), czk::AppLanguageBundle::localized(QStringLiteral("购买VIP"))}});

@@ -11,8 +11,8 @@
 #include "Quorvel/reader/EbookReaderViewModel.h"
 #include "Quorvel/reader/EbookSelectionController.h"
 #include "Quorvel/reader/EbookSpeechController.h"
+#include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/ViewerAnchor.h"
-#include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 
 #include <QKeyEvent>
@@ -66,28 +66,30 @@ EbookReaderWindowController *EbookReaderWindowController::current()
 }
 
 void EbookReaderWindowController::present(EbookReaderServices readerServices, const czk::FileItem &item,
-                                          std::optional<QString> shareId)
+                                          std::optional<QString> shareId, QWindow *from)
 {
     EbookReaderModel::Services services;
     services.client = &readerServices.api;
     czk::DownloadService &downloads = readerServices.downloads;
     services.books = std::make_shared<czk::EbookService>(
         std::shared_ptr<czk::DownloadAddressSource>(&downloads, [](czk::DownloadAddressSource *) {}), czk::PreviewAssetCache::shared());
-    presentModel(std::make_shared<EbookReaderModel>(std::move(services), item, std::move(shareId)));
+    presentModel(std::make_shared<EbookReaderModel>(std::move(services), item, std::move(shareId)),
+                 platform::SystemClock::shared(), from);
 }
 
-void EbookReaderWindowController::presentModel(std::shared_ptr<EbookReaderModel> model, std::shared_ptr<platform::Clock> clock)
+void EbookReaderWindowController::presentModel(std::shared_ptr<EbookReaderModel> model, std::shared_ptr<platform::Clock> clock,
+                                               QWindow *from)
 {
     if (open())
         open()->closeAction();
     auto *controller = new EbookReaderWindowController(std::move(model), std::move(clock));
     open() = controller;
-    controller->show();
+    controller->show(from);
 }
 
-void EbookReaderWindowController::show()
+void EbookReaderWindowController::show(QWindow *from)
 {
-    QQmlComponent component(&ViewerWindowController::engine(), kWindowView);
+    QQmlComponent component(&QuickUi::viewerWindowEngine(), kWindowView);
     QObject *object = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(this)}});
     m_window = qobject_cast<QQuickWindow *>(object);
     if (!m_window) {
@@ -97,7 +99,7 @@ void EbookReaderWindowController::show()
     }
     setWindowKind(m_window, WindowKind::viewer);
     m_window->setMinimumSize(kMinimumSize);
-    placeAtViewerAnchor(*m_window, kDefaultSize);
+    placeAtViewerAnchor(*m_window, from, kDefaultSize);
     m_window->installEventFilter(this);
     observeModel();
     m_window->show();

@@ -34,7 +34,7 @@ struct EbookReaderServices {
 };
 
 // The one ebook reader window of the program. Presenting closes the open reader first (with its
-// final save), then shows the book in a window of its own at the anchor window's frame (else
+// final save), then shows the book in a window of its own at the frame of the window it is opened from (else
 // 1100 × 760, centred), never smaller than 760 × 520.
 //
 // The controller owns the reader model for the window's life, keeps the toolbar in step with it
@@ -82,11 +82,13 @@ public:
     ~EbookReaderWindowController() override;
 
     static EbookReaderWindowController *current();
+    // `from`: the window the request comes from, whose frame the reader takes.
     static void present(EbookReaderServices services, const czk::FileItem &item,
-                        std::optional<QString> shareId = std::nullopt);
+                        std::optional<QString> shareId = std::nullopt, QWindow *from = nullptr);
     // `present` with a model made by the caller; `clock` times the mouse wheel (tests).
     static void presentModel(std::shared_ptr<EbookReaderModel> model,
-                             std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared());
+                             std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared(),
+                             QWindow *from = nullptr);
 
     EbookReaderModel *model() const { return m_model.get(); }
     EbookReaderViewModel *view() const { return m_view.get(); }
@@ -146,7 +148,7 @@ protected:
 
 private:
     EbookReaderWindowController(std::shared_ptr<EbookReaderModel> model, std::shared_ptr<platform::Clock> clock);
-    void show();
+    void show(QWindow *from);
     void observeModel();
     void prepareClose();
     void close();

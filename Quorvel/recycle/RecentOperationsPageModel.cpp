@@ -779,8 +779,7 @@ void RecentOperationsPageModel::performOpening(const RecentOperationOpening &ope
         locate(item.id);
         break;
     case Action::photos:
-        anchorViewersAtActiveWindow();
-        destinations.openImages(opening.files, opening.index, filesModel ? filesModel() : nullptr);
+        destinations.openImages(opening.files, opening.index, filesModel ? filesModel() : nullptr, requestingWindow());
         break;
     case Action::video:
         // The coordinator ignores a second open within its guard time; a name ending in .iso
@@ -791,11 +790,10 @@ void RecentOperationsPageModel::performOpening(const RecentOperationOpening &ope
         destinations.openAudio(item, opening.files);
         break;
     case Action::ebook:
-        anchorViewersAtActiveWindow();
-        destinations.openEbook(item);
+        destinations.openEbook(item, requestingWindow());
         break;
     case Action::document:
-        destinations.openDocument(item, item.name, opening.url, std::nullopt);
+        destinations.openDocument(item, item.name, opening.url, std::nullopt, requestingWindow());
         break;
     case Action::archive:
         m_archivePreview = item;
@@ -805,8 +803,7 @@ void RecentOperationsPageModel::performOpening(const RecentOperationOpening &ope
         setProperties(item);
         break;
     case Action::preview:
-        anchorViewersAtActiveWindow();
-        destinations.openPreview(opening.files, opening.index);
+        destinations.openPreview(opening.files, opening.index, requestingWindow());
         break;
     case Action::prompt:
         switch (opening.prompt) {

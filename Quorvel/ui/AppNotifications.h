@@ -25,6 +25,11 @@ inline const QString folderContentsDidChange = QStringLiteral("Quorvel.folderCon
 inline const QString filesViewModeDidChange = QStringLiteral("Quorvel.filesViewModeDidChange");
 // "anchor": the purchase-centre tab to show (absent: the default tab).
 inline const QString openVIPPurchase = QStringLiteral("Quorvel.openVIPPurchase");
+// "event", "productId": a push of the purchase channel (its data type and product id), for the
+// purchase centre that is open.
+inline const QString paymentPushReceived = QStringLiteral("Quorvel.paymentPushReceived");
+inline const QString paymentPushEventKey = QStringLiteral("event");
+inline const QString paymentPushProductKey = QStringLiteral("productId");
 inline const QString openVIPPurchaseAnchorKey = QStringLiteral("anchor");
 // "dirId": the folder to show ("0" for an empty id; see postNavigateToFolder).
 inline const QString navigateToFolder = QStringLiteral("Quorvel.navigateToFolder");

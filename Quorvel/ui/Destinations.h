@@ -27,6 +27,7 @@
 #include <optional>
 
 class QQuickWindow;
+class QWindow;
 
 namespace quorvel {
 
@@ -77,15 +78,17 @@ public:
                                                                          SheetHost::Over over) = 0;
 
     // ---- viewers of drive files
+    // Each viewer opens at the frame of `from`, the window the request comes from (none: the
+    // focused window's, else centred).
     // The documents of a list (PDF, text, books shown as text), from the one at `index`.
-    virtual void openPreview(const QList<czk::FileItem> &items, qsizetype index) = 0;
+    virtual void openPreview(const QList<czk::FileItem> &items, qsizetype index, QWindow *from) = 0;
     // A book in the reader window, which takes the place of the book open in it; the caller
     // has applied the membership gate.
-    virtual void openEbook(const czk::FileItem &item) = 0;
+    virtual void openEbook(const czk::FileItem &item, QWindow *from) = 0;
     // The document window: the page at `pageURL` (an online document), or with `html` that text
     // (`pageURL` is then the file's location, not loaded).
     virtual void openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
-                              const std::optional<QString> &html) = 0;
+                              const std::optional<QString> &html, QWindow *from) = 0;
 
     // ---- video library
     // A video of a library entry, with the entry for the player to share and as its playlist
@@ -94,19 +97,27 @@ public:
     virtual bool openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
                                   std::optional<QList<czk::MediaListItem>> playlist,
                                   VideoPlaylistProvider playlistProvider) = 0;
+    // The library's confirmation before an entry is shared with friends from elsewhere (a
+    // player), as a sheet of `host` made anew (its box unticked): whether the entry's related
+    // entries go along, or nothing when it was dismissed.
+    enum class Library { listen, watch };
+    virtual QCoro::Task<std::optional<bool>> confirmLibraryShare(SheetHost &host, Library library) = 0;
 
     // ---- files of a shared folder
     // The shared folder's images in the photo viewer, from `index`.
-    virtual void openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId) = 0;
+    virtual void openSharedImages(const QList<czk::FileItem> &images, qsizetype index, const QString &shareId,
+                                  QWindow *from) = 0;
     // Its previewable files in the preview window, from `index`.
-    virtual void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId) = 0;
+    virtual void openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId,
+                                   QWindow *from) = 0;
     // A document in the editor window, at its page address.
-    virtual void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL) = 0;
+    virtual void openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
+                                    QWindow *from) = 0;
 
     // ---- photo viewer of drive images
     // A list's images in the photo viewer, from `index`; with `pane` the viewer follows that file
     // list (its new pages, deletes and stars).
-    virtual void openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane) = 0;
+    virtual void openImages(const QList<czk::FileItem> &images, qsizetype index, PhotoPane *pane, QWindow *from) = 0;
 
     // ---- downloads resolved as they start
     // A file whose address `resolve` fetches as its download starts (a shared folder's), into
@@ -134,13 +145,6 @@ public:
     virtual QCoro::Task<void> previewArchive(QQuickWindow *window, czk::FileItem archive) = 0;
     // The background extraction's progress sheet; ends once it has closed.
     virtual QCoro::Task<void> showBackgroundExtract(QQuickWindow *window) = 0;
-    // The torrent as a new task of the embedder's cloud-download model (false: no such model).
-    virtual bool prepareTorrentTask(QObject *cloudModel, const czk::FileItem &torrent) = 0;
-    // The sheet that adds cloud-download tasks to the embedder's model, its field starting with
-    // `text` (`textChanged` hears every edit); true once the model took the links or torrent.
-    virtual QCoro::Task<bool> addCloudTasks(QQuickWindow *window, QObject *cloudModel, QString text,
-                                            std::function<void(const QString &)> textChanged,
-                                            platform::CancelToken token) = 0;
     // The batch rename dialog for the items as a sheet of `host` (its file chooser over the
     // window); `finished` and `restored` hear the counts renamed and restored. `folderNames`:
     // the names the items' folder is known to hold, which a new name must not take.
@@ -165,9 +169,13 @@ public:
     // when the download starts; the transfers' fly-in shows it leaving.
     virtual void downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
                                     const czk::ShareDetailFile &file) = 0;
-    // The drive's folder picker as a sheet of `host`: its answer ({id, name} of the folder
-    // chosen), or nothing when it was dismissed.
-    virtual QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token) = 0;
+    // The drive's folder picker as a sheet of `host`, over `over` when a sheet asks for it: its
+    // answer ({id, name} of the folder chosen), or nothing when it was dismissed. It offers the
+    // folders recently moved and copied to, or none with `PickerRecents::none`; remembering the
+    // choice is the caller's.
+    enum class PickerRecents { movesAndCopies, none };
+    virtual QCoro::Task<std::optional<QVariant>> pickDriveFolder(SheetHost &host, platform::CancelToken token,
+                                                                 SheetHost::Over over, PickerRecents recents) = 0;
 
 protected:
     ~Destinations() = default;

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -15,9 +16,11 @@ namespace quorvel {
 
 // What the label dialog asks of the model it labels files for. Main thread; each operation
 // reports its own failures.
-class LabelDialogHost {
+class LabelDialogHost : public QObject {
+    Q_OBJECT
 public:
-    virtual ~LabelDialogHost() = default;
+    using QObject::QObject;
+
     virtual const QList<czk::FileLabel> &allLabels() const = 0;
     // Throws the service's error; the labels stay as they were.
     virtual QCoro::Task<void> reloadLabels() = 0;
@@ -26,6 +29,10 @@ public:
     // The new label's id, or nothing when it could not be made.
     virtual QCoro::Task<std::optional<QString>> createLabel(QString name, QString color,
                                                             QList<czk::FileItem> items) = 0;
+
+signals:
+    // allLabels() changed.
+    void allLabelsChanged();
 };
 
 // A list whose rows can ask for thumbnails that went stale to be fetched again.

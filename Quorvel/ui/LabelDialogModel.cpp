@@ -43,11 +43,10 @@ const QStringList &LabelDialogModel::colorValues()
     return labelColorValues();
 }
 
-LabelDialogModel::LabelDialogModel(LabelDialogHost *host, QObject *hostObject, QList<czk::FileItem> targets,
+LabelDialogModel::LabelDialogModel(LabelDialogHost *host, QList<czk::FileItem> targets,
                                    std::function<void()> onClose, QObject *parent)
     : QObject(parent)
     , m_host(host)
-    , m_hostObject(hostObject)
     , m_targets(std::move(targets))
     , m_onClose(std::move(onClose))
 {
@@ -60,7 +59,7 @@ LabelDialogModel::LabelDialogModel(LabelDialogHost *host, QObject *hostObject, Q
     });
     if (!hostAlive())
         return;
-    connect(hostObject, SIGNAL(allLabelsChanged()), this, SIGNAL(candidatesChanged()));
+    connect(host, &LabelDialogHost::allLabelsChanged, this, &LabelDialogModel::candidatesChanged);
     // The labels are read again for as long as the dialog is open.
     QPointer<LabelDialogModel> self(this);
     auto reading = [](QPointer<LabelDialogModel> self) -> QCoro::Task<void> {
@@ -176,9 +175,8 @@ void LabelDialogModel::removeCurrentLabel(const QString &labelId)
         return;
     // Outlives the dialog; only a dialog still open shows the outcome.
     QPointer<LabelDialogModel> self(this);
-    auto removal = guarded([self, host = m_host, hostObject = m_hostObject, labelId,
-                            target = m_targets.first()]() -> QCoro::Task<void> {
-        if (!hostObject)
+    auto removal = guarded([self, host = m_host, labelId, target = m_targets.first()]() -> QCoro::Task<void> {
+        if (!host)
             co_return;
         const bool removed = co_await host->removeLabel(labelId, target);
         if (removed || !self)
@@ -211,17 +209,16 @@ void LabelDialogModel::submit()
         return;
     }
     QPointer<LabelDialogModel> self(this);
-    auto confirming = [](QPointer<LabelDialogModel> self, LabelDialogHost *host, QPointer<QObject> hostObject,
-                         QStringList picked, QString name, QString color,
-                         QList<czk::FileItem> targets) -> QCoro::Task<void> {
-        if (!picked.isEmpty() && hostObject)
+    auto confirming = [](QPointer<LabelDialogModel> self, QPointer<LabelDialogHost> host, QStringList picked,
+                         QString name, QString color, QList<czk::FileItem> targets) -> QCoro::Task<void> {
+        if (!picked.isEmpty() && host)
             co_await guarded([&]() { return host->applyLabels(picked, targets); });
-        if (!name.isEmpty() && hostObject)
+        if (!name.isEmpty() && host)
             co_await guarded([&]() -> QCoro::Task<void> { co_await host->createLabel(name, color, targets); });
         // A dialog already closed another way has nothing left to close.
         if (self)
             self->close();
-    }(self, m_host, m_hostObject, picked, name, m_newColor, m_targets);
+    }(self, m_host, picked, name, m_newColor, m_targets);
     Q_UNUSED(confirming);
 }
 

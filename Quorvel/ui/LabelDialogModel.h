@@ -49,10 +49,10 @@ public:
     // The text without blanks and tabs at either end (line breaks stay).
     static QString trimBlanks(const QString &text);
 
-    // `host` must be a QObject announcing allLabelsChanged(); the dialog reads its labels again
-    // on opening. `onClose` closes the dialog (the presenter drops this model).
-    LabelDialogModel(LabelDialogHost *host, QObject *hostObject, QList<czk::FileItem> targets,
-                     std::function<void()> onClose, QObject *parent = nullptr);
+    // The dialog follows the host's labels and reads them again on opening. `onClose` closes
+    // the dialog (the presenter drops this model).
+    LabelDialogModel(LabelDialogHost *host, QList<czk::FileItem> targets, std::function<void()> onClose,
+                     QObject *parent = nullptr);
 
     const QList<czk::FileItem> &targets() const { return m_targets; }
     QString title() const;
@@ -95,10 +95,9 @@ signals:
     void pickedChanged();
 
 private:
-    bool hostAlive() const { return m_host && m_hostObject; }
+    bool hostAlive() const { return !m_host.isNull(); }
 
-    LabelDialogHost *m_host = nullptr;
-    QPointer<QObject> m_hostObject;
+    QPointer<LabelDialogHost> m_host;
     QList<czk::FileItem> m_targets;
     std::function<void()> m_onClose;
     QStringList m_picked;

@@ -7,32 +7,23 @@
 
 namespace quorvel {
 
-QPointer<QWindow> &viewerAnchorWindow()
+QWindow *requestingWindow()
 {
-    static QPointer<QWindow> window;
-    return window;
-}
-
-void anchorViewersAtActiveWindow()
-{
-    QWindow *window = QGuiApplication::focusWindow();
-    if (!window) {
-        const QWindowList windows = QGuiApplication::topLevelWindows();
-        for (QWindow *candidate : windows) {
-            if (candidate->isVisible()) {
-                window = candidate;
-                break;
-            }
-        }
+    if (QWindow *focused = QGuiApplication::focusWindow())
+        return focused;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow *candidate : windows) {
+        if (candidate->isVisible())
+            return candidate;
     }
-    viewerAnchorWindow() = window;
+    return nullptr;
 }
 
-void placeAtViewerAnchor(QWindow &window, QSize fallback)
+void placeAtViewerAnchor(QWindow &window, QWindow *from, QSize fallback)
 {
     QWindow *anchor = QGuiApplication::focusWindow();
     if (!anchor || !anchor->isVisible())
-        anchor = viewerAnchorWindow();
+        anchor = from;
     if (anchor && anchor->isVisible()) {
         const QRect frame = anchor->geometry();
         const QList<QScreen *> screens = QGuiApplication::screens();

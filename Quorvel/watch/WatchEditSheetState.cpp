@@ -2,6 +2,7 @@
 
 #include "Quorvel/medialibrary/CountryRegionPickerModel.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/watch/WatchPickerLibrary.h"
 
 namespace quorvel {
 
@@ -14,7 +15,7 @@ MediaEditLibrary WatchEditSheetState::library()
         .countryPickerView = QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchCountryRegionPickerSheet.qml")),
         .countryRecentKey = CountryRegionPickerModel::kWatchRecentKey,
         .languagePickerView = QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchLanguagePickerSheet.qml")),
-        .pickers = MediaPickerLibrary::watch(),
+        .pickers = watchPickerLibrary(),
         .coverPickerView = QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchFilePickerView.qml")),
     };
 }

@@ -2,6 +2,7 @@
 
 #include "Quorvel/medialibrary/MediaPersonPickerViewModel.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/watch/WatchPickerLibrary.h"
 
 namespace quorvel {
 
@@ -11,7 +12,7 @@ class WatchPersonPickerViewModel final : public MediaPersonPickerViewModel {
     Q_OBJECT
 public:
     WatchPersonPickerViewModel(ScreenServices services, QList<Person> initial, QObject *parent = nullptr)
-        : MediaPersonPickerViewModel(services, std::move(initial), MediaPickerLibrary::watch(), parent)
+        : MediaPersonPickerViewModel(services, std::move(initial), watchPickerLibrary(), parent)
     {
     }
 };

@@ -2,6 +2,7 @@
 
 #include "Quorvel/medialibrary/MediaTypePickerViewModel.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/watch/WatchPickerLibrary.h"
 
 namespace quorvel {
 
@@ -11,7 +12,7 @@ class WatchTypePickerViewModel final : public MediaTypePickerViewModel {
     Q_OBJECT
 public:
     WatchTypePickerViewModel(ScreenServices services, QList<qint64> selected, QObject *parent = nullptr)
-        : MediaTypePickerViewModel(services, std::move(selected), MediaPickerLibrary::watch(), parent)
+        : MediaTypePickerViewModel(services, std::move(selected), watchPickerLibrary(), parent)
     {
     }
 };

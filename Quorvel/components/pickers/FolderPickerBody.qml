@@ -15,8 +15,8 @@ Item {
     property int recentScope: -1
     property var blockedIds: []
     property QtObject pane: null
-    // Shown without a file list: the app's environment the picker lists the drive through.
-    property QtObject environment: null
+    // Shown without a file list: the screens' services the picker lists the drive through.
+    property ScreenServicesHandle services: null
     property alias picker: model_
     // The new-folder entry.
     property bool creating: false
@@ -38,7 +38,7 @@ Item {
             if (root.pane)
                 model_.pane = root.pane
             else
-                model_.environment = root.environment
+                model_.services = root.services
         }
     }
 

@@ -397,27 +397,24 @@ void FolderPickerViewModel::setPane(QObject *pane)
     if (!setIfChanged(m_pane, pane))
         return;
     emit paneChanged();
-    attach(pane);
+    auto *source = qobject_cast<ScreenServicesSource *>(pane);
+    attach(source ? source->servicesForScreens() : std::nullopt);
 }
 
-QObject *FolderPickerViewModel::environment() const
+void FolderPickerViewModel::setServicesHandle(ScreenServicesHandle *services)
 {
-    return m_env;
-}
-
-void FolderPickerViewModel::setEnvironment(QObject *environment)
-{
-    attach(environment);
+    if (m_servicesHandle == services)
+        return;
+    m_servicesHandle = services;
     emit paneChanged();
+    if (services)
+        attach(services->services());
 }
 
-void FolderPickerViewModel::attach(QObject *source)
+void FolderPickerViewModel::attach(const std::optional<ScreenServices> &given)
 {
-    auto *services = qobject_cast<ScreenServicesSource *>(source);
-    const auto given = services ? services->servicesForScreens() : std::nullopt;
     if (!given || m_fileService)
         return;
-    m_env = source;
     configure(dependenciesOf(*given));
     loadRecentTargets();
     setLoading(true);

@@ -9,6 +9,7 @@
 #include "Quorvel/components/PickerRowModel.h"
 #include "Quorvel/components/filelist/ListTimeColumn.h"
 #include "Quorvel/ui/ScreenServices.h"
+#include "Quorvel/ui/ScreenServicesHandle.h"
 
 #include <QObject>
 #include <QPointer>
@@ -45,8 +46,8 @@ class FolderPickerViewModel : public QObject {
     // Set by the sheet: configures the model from the pane's services (a file list, as a
     // ScreenServicesSource) and starts it.
     Q_PROPERTY(QObject *pane READ pane WRITE setPane NOTIFY paneChanged FINAL)
-    // Or, shown from outside the file list, the app's environment itself (a ScreenServicesSource).
-    Q_PROPERTY(QObject *environment READ environment WRITE setEnvironment NOTIFY paneChanged FINAL)
+    // Or, shown from outside the file list, the screens' services it lists the drive through.
+    Q_PROPERTY(quorvel::ScreenServicesHandle *services READ servicesHandle WRITE setServicesHandle NOTIFY paneChanged FINAL)
     Q_PROPERTY(QStringList blockedIds READ blockedIdList WRITE setBlockedIdList NOTIFY blockedIdsChanged FINAL)
     Q_PROPERTY(QString currentId READ currentId NOTIFY foldersChanged FINAL)
     Q_PROPERTY(QString currentName READ currentName NOTIFY foldersChanged FINAL)
@@ -242,8 +243,8 @@ public:
     bool recentScopeIsTransfer() const { return effectiveRecentScope() == RecentScope::transfer; }
     QObject *pane() const { return m_pane; }
     void setPane(QObject *pane);
-    QObject *environment() const;
-    void setEnvironment(QObject *environment);
+    ScreenServicesHandle *servicesHandle() const { return m_servicesHandle; }
+    void setServicesHandle(ScreenServicesHandle *services);
     QStringList blockedIdList() const;
     void setBlockedIdList(const QStringList &ids);
     QString pathText() const;
@@ -268,15 +269,15 @@ signals:
 
 private:
     void configure(Dependencies dependencies);
-    // The first source with services configures the model and starts the listing at the root.
-    void attach(QObject *source);
+    // The first services given configure the model and start the listing at the root.
+    void attach(const std::optional<ScreenServices> &given);
     void applyStoredPreferences();
     void fail(const std::exception_ptr &error);
     void setLoading(bool loading);
     void detach(QCoro::Task<void> task);
 
     QPointer<QObject> m_pane;
-    QPointer<QObject> m_env;
+    QPointer<ScreenServicesHandle> m_servicesHandle;
     Dependencies m_deps;
     std::unique_ptr<czk::FileService> m_fileService;
 

@@ -10,7 +10,7 @@ namespace quorvel {
 
 FilesLabels::FilesLabels(FilesPaneHost &pane, FilesItemEditsHost &host, std::shared_ptr<czk::FileService> service,
                          QObject *parent)
-    : QObject(parent), m_pane(pane), m_host(host), m_service(std::move(service))
+    : LabelDialogHost(parent), m_pane(pane), m_host(host), m_service(std::move(service))
 {
 }
 
@@ -21,7 +21,7 @@ void FilesLabels::setFilter(std::optional<LabelFilter> filter)
 
 void FilesLabels::setAllLabels(QList<czk::FileLabel> labels)
 {
-    publishField(this, m_allLabels, std::move(labels), &FilesLabels::allLabelsChanged);
+    publishField<LabelDialogHost>(this, m_allLabels, std::move(labels), &LabelDialogHost::allLabelsChanged);
 }
 
 QCoro::Task<void> FilesLabels::reloadLabels()

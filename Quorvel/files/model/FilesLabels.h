@@ -25,7 +25,7 @@ namespace quorvel {
 // The pane's labels: every label the user has (for the label dialog), adding and removing labels
 // of files, making a label, and the label whose files the pane lists, if any. Main thread.
 // Without a file service (a detached pane) it publishes but changes nothing.
-class FilesLabels : public QObject, public LabelDialogHost {
+class FilesLabels : public LabelDialogHost {
     Q_OBJECT
 
 public:
@@ -43,7 +43,6 @@ public:
     void setFilter(std::optional<LabelFilter> filter);
 
 signals:
-    void allLabelsChanged();
     void filterChanged();
 
 private:

@@ -157,7 +157,7 @@ void FilesHostedSheets::setLabelTargets(std::optional<QList<czk::FileItem>> targ
     m_labels = nullptr;
     if (targets && m_pane) {
         QPointer<FilesHostedSheets> self(this);
-        m_labels = new LabelDialogModel(m_pane->labels(), m_pane->labels(), *targets, [self] {
+        m_labels = new LabelDialogModel(m_pane->labels(), *targets, [self] {
             if (self)
                 self->closeLabelDialog();
         }, this);

@@ -79,9 +79,8 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
             services->membership.setMembershipGuide(MembershipGuideConfig::videoPlayback());
     } else if (kind == PreviewKind::image) {
         const auto [images, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::image});
-        anchorViewersAtActiveWindow();
         if (services)
-            services->destinations.openImages(images, index, m_pane);
+            services->destinations.openImages(images, index, m_pane, requestingWindow());
     } else if (kind == PreviewKind::audio) {
         const auto [tracks, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::audio});
         Q_UNUSED(index);
@@ -97,15 +96,17 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
     } else if (isOfficeDocument(ext)) {
         openOfficeDocument(item);
     } else if (ext == QLatin1String("torrent")) {
-        if (services && m_cloudModel && services->destinations.prepareTorrentTask(m_cloudModel, item))
+        if (services && m_cloudModel) {
+            m_cloudModel->prepareTorrentTask(item);
             emit cloudDownloadRequested();
+        }
     } else if (kind == PreviewKind::unsupported) {
         m_pane->showToast(UiText::key(QStringLiteral("暂不支持预览该类型文件")), false);
     } else {
         const auto [siblings, index] =
             siblingsOfKinds(m_pane->items(), item, {PreviewKind::pdf, PreviewKind::text, PreviewKind::book});
         if (services)
-            services->destinations.openPreview(siblings, index);
+            services->destinations.openPreview(siblings, index, requestingWindow());
     }
 }
 
@@ -117,8 +118,7 @@ void FilesOpener::openEbook(const czk::FileItem &item)
             services->membership.setMembershipGuide(MembershipGuideConfig::ebookReader());
         return;
     }
-    anchorViewersAtActiveWindow();
-    services->destinations.openEbook(item);
+    services->destinations.openEbook(item, requestingWindow());
 }
 
 void FilesOpener::openArchive(const czk::FileItem &item)
@@ -135,7 +135,7 @@ void FilesOpener::openOfficeDocument(const czk::FileItem &item)
     const std::optional<QUrl> url = locationURL(item, LocationUse::view, czk::ServiceHosts::current().mainSite);
     const std::optional<ScreenServices> services = m_pane->servicesForScreens();
     if (url && services)
-        services->destinations.openDocument(item, item.name, *url, std::nullopt);
+        services->destinations.openDocument(item, item.name, *url, std::nullopt, requestingWindow());
 }
 
 void FilesOpener::openWebEditor(const czk::FileItem &item)
@@ -144,7 +144,7 @@ void FilesOpener::openWebEditor(const czk::FileItem &item)
     const std::optional<ScreenServices> services = m_pane->servicesForScreens();
     if (url && services)
         services->destinations.openDocument(item, AppLanguageBundle::localized(QStringLiteral("文档编辑")), *url,
-                                            std::nullopt);
+                                            std::nullopt, requestingWindow());
 }
 
 QCoro::Task<void> FilesOpener::openHTMLFile(czk::FileItem item)
@@ -160,7 +160,7 @@ QCoro::Task<void> FilesOpener::openHTMLFile(czk::FileItem item)
     const QUrl url = locationURL(item, LocationUse::html, mainSite)
                          .value_or(QUrl(QStringLiteral("https://") + mainSite + QLatin1Char('/')));
     if (const std::optional<ScreenServices> services = pane->servicesForScreens())
-        services->destinations.openDocument(item, item.name, url, text);
+        services->destinations.openDocument(item, item.name, url, text, requestingWindow());
 }
 
 QCoro::Task<void> FilesOpener::createOnlineDocument(czk::BlankDocType kind)

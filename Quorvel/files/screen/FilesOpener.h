@@ -4,6 +4,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "Quorvel/files/screen/FilesScreenPart.h"
+#include "Quorvel/ui/CloudDownloadTasks.h"
 #include "Quorvel/ui/DocumentLocation.h"
 
 #include <QPointer>
@@ -36,7 +37,7 @@ public:
     explicit FilesOpener(QObject *parent = nullptr);
 
     // The embedder's cloud-download model (none: torrents do not open).
-    void setCloudModel(QObject *model) { m_cloudModel = model; }
+    void setCloudModel(CloudDownloadTasks *model) { m_cloudModel = model; }
 
     void dispatchOpen(const czk::FileItem &item);
     void openEbook(const czk::FileItem &item);
@@ -84,7 +85,7 @@ signals:
 private:
     void paneDidChange(FilesViewModel *) override {}
 
-    QPointer<QObject> m_cloudModel;
+    QPointer<CloudDownloadTasks> m_cloudModel;
 };
 
 } // namespace quorvel

@@ -26,6 +26,7 @@
 #include "Quorvel/files/screen/SelectionBarFit.h"
 #include "Quorvel/files/toolbar/SearchHistoryPanelModel.h"
 #include "Quorvel/files/toolbar/SortFilterPanelModel.h"
+#include "Quorvel/ui/CloudDownloadTasks.h"
 #include "platform/async/CancelToken.h"
 
 #include <QDateTime>
@@ -94,7 +95,7 @@ public:
                    handlesGlobalCommandsChanged FINAL)
     Q_PROPERTY(bool allowsDuplicateLookup MEMBER m_allowsDuplicateLookup NOTIFY embedderChanged FINAL)
     // The embedder's cloud-download model (none: no cloud-download entries).
-    Q_PROPERTY(QObject *cloudModel READ cloudModel WRITE setCloudModel NOTIFY embedderChanged FINAL)
+    Q_PROPERTY(quorvel::CloudDownloadTasks *cloudModel READ cloudModel WRITE setCloudModel NOTIFY embedderChanged FINAL)
     Q_PROPERTY(bool offersCloudDownload READ offersCloudDownload NOTIFY embedderChanged FINAL)
     Q_PROPERTY(bool fullAudioPlayerShown READ fullAudioPlayerShown WRITE setFullAudioPlayerShown NOTIFY
                    searchStateChanged FINAL)
@@ -142,8 +143,8 @@ public:
     void setModel(FilesViewModel *model);
     bool handlesGlobalCommands() const { return m_handlesGlobalCommands; }
     void setHandlesGlobalCommands(bool handles);
-    QObject *cloudModel() const { return m_cloudModel; }
-    void setCloudModel(QObject *model);
+    CloudDownloadTasks *cloudModel() const { return m_cloudModel; }
+    void setCloudModel(CloudDownloadTasks *model);
     bool offersCloudDownload() const { return m_cloudModel != nullptr; }
     bool allowsDuplicateLookup() const { return m_allowsDuplicateLookup; }
     void setAllowsDuplicateLookup(bool allows) { m_allowsDuplicateLookup = allows; }
@@ -253,7 +254,7 @@ private:
     bool m_handlesGlobalCommands = false;
     bool m_onScreen = false;
     bool m_allowsDuplicateLookup = false;
-    QPointer<QObject> m_cloudModel;
+    QPointer<CloudDownloadTasks> m_cloudModel;
     bool m_fullAudioPlayerShown = false;
     bool m_searchFocused = false;
     bool m_showSearchHistory = false;

@@ -13,7 +13,7 @@ Item {
 
     required property FilesViewModel model
     // The embedder's values (none where it gives none).
-    property QtObject cloudModel: null
+    property CloudDownloadTasks cloudModel: null
     property bool allowsDuplicateLookup: false
     property FilesWorkspaceModel paneLayout: null
     property bool handlesGlobalCommands: true

@@ -117,7 +117,7 @@ void FilesView::connectChrome()
     }
 }
 
-void FilesView::setCloudModel(QObject *model)
+void FilesView::setCloudModel(CloudDownloadTasks *model)
 {
     if (!setIfChanged(m_cloudModel, model))
         return;
@@ -176,10 +176,10 @@ void FilesView::presentCloudAddSheet(QQuickWindow *window)
     if (!m_showCloudAdd || m_cloudAddSheet || !m_cloudModel || !window || !services)
         return;
     m_cloudAddSheet = platform::CancelToken();
-    auto show = [](QPointer<FilesView> self, Destinations &destinations, QQuickWindow *window,
+    auto show = [](QPointer<FilesView> self, QPointer<CloudDownloadTasks> cloud, QQuickWindow *window,
                    platform::CancelToken token) -> QCoro::Task<void> {
-        const bool added = co_await destinations.addCloudTasks(
-            window, self->m_cloudModel, self->m_cloudAddText,
+        const bool added = co_await cloud->presentAddSheet(
+            window, self->m_cloudAddText,
             [self](const QString &text) {
                 if (self)
                     self->m_cloudAddText = text;
@@ -192,7 +192,7 @@ void FilesView::presentCloudAddSheet(QQuickWindow *window)
         if (added)
             emit self->openCloudDownloadRequested();
     };
-    auto task = show(QPointer<FilesView>(this), services->screen.destinations, window, *m_cloudAddSheet);
+    auto task = show(QPointer<FilesView>(this), m_cloudModel, window, *m_cloudAddSheet);
     Q_UNUSED(task);
 }
 

@@ -12,23 +12,14 @@
 
 namespace quorvel {
 
-FilesWorkspaceModel::FilesWorkspaceModel(QList<FilesViewModel *> models, QObject *activeOwner,
-                                         const char *activeProperty, platform::UserDefaults &defaults,
-                                         QObject *parent)
-    : QObject(parent), m_activeOwner(activeOwner), m_defaults(defaults)
+FilesWorkspaceModel::FilesWorkspaceModel(QList<FilesViewModel *> models, ActivePane active,
+                                         platform::UserDefaults &defaults, QObject *parent)
+    : QObject(parent), m_active(std::move(active)), m_defaults(defaults)
 {
     for (FilesViewModel *model : models) {
         // Handed to QML by paneModel(): the owner keeps them, whatever their parent.
         QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
         m_models << model;
-    }
-    if (activeOwner) {
-        const QMetaObject *meta = activeOwner->metaObject();
-        m_activeProperty = meta->property(meta->indexOfProperty(activeProperty));
-        if (m_activeProperty.hasNotifySignal()) {
-            const int slot = metaObject()->indexOfSignal("activePaneChanged()");
-            QMetaObject::connect(activeOwner, m_activeProperty.notifySignalIndex(), this, slot);
-        }
     }
     reloadPane = [this](int index) -> QCoro::Task<void> {
         QPointer<FilesViewModel> model = m_models.value(index);
@@ -55,13 +46,13 @@ int FilesWorkspaceModel::paneCount() const
 
 int FilesWorkspaceModel::activePane() const
 {
-    return m_activeOwner && m_activeProperty.isValid() ? m_activeProperty.read(m_activeOwner).toInt() : 0;
+    return m_active.read ? m_active.read() : 0;
 }
 
 void FilesWorkspaceModel::setActivePane(int index)
 {
-    if (m_activeOwner && m_activeProperty.isValid() && activePane() != index)
-        m_activeProperty.write(m_activeOwner, index);
+    if (m_active.write && activePane() != index)
+        m_active.write(index);
 }
 
 QVariantList FilesWorkspaceModel::layouts() const

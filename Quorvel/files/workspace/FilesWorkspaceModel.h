@@ -3,7 +3,6 @@
 #include "Quorvel/files/workspace/FilesPaneLayout.h"
 
 #include <QList>
-#include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -25,10 +24,11 @@ class FilesViewModel;
 // The all-files page's workspace (`FilesWorkspaceView`): one to four panes, each over its own
 // pane model, in the stored arrangement ("allFilesPaneLayout", `single` when unrecognised).
 // The active pane is the owner's (the main window's `activeFilesPane`), read and written
-// through a property of the owner. The detail sidebar of the single pane is the preference
-// "allFilesDetailSidebar"; those of several panes live here and close on every change of
-// arrangement. When shown, and on every change of the stored arrangement, panes 2 to n that
-// have no entries are reloaded one after the other. Main thread.
+// through the owner's functions; the owner announces its changes as `activePaneChanged`. The
+// detail sidebar of the single pane is the preference "allFilesDetailSidebar"; those of several
+// panes live here and close on every change of arrangement. When shown, and on every change of
+// the stored arrangement, panes 2 to n that have no entries are reloaded one after the other.
+// Main thread.
 class FilesWorkspaceModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -40,10 +40,13 @@ class FilesWorkspaceModel : public QObject {
     Q_PROPERTY(QVariantList layouts READ layouts CONSTANT FINAL)
 
 public:
-    // `activeOwner`'s property `activeProperty` (an int with a notify signal) is the active
-    // pane index.
-    FilesWorkspaceModel(QList<FilesViewModel *> models, QObject *activeOwner, const char *activeProperty,
-                        platform::UserDefaults &defaults, QObject *parent = nullptr);
+    // The owner's active pane index; without `read` the first pane is active.
+    struct ActivePane {
+        std::function<int()> read;
+        std::function<void(int)> write;
+    };
+    FilesWorkspaceModel(QList<FilesViewModel *> models, ActivePane active, platform::UserDefaults &defaults,
+                        QObject *parent = nullptr);
 
     QString layout() const { return toRaw(currentLayout()); }
     FilesPaneLayout currentLayout() const { return storedFilesPaneLayout(m_defaults); }
@@ -80,8 +83,7 @@ private:
     QCoro::Task<void> reloadEmptyPanes(quint64 run);
 
     QList<QPointer<FilesViewModel>> m_models;
-    QPointer<QObject> m_activeOwner;
-    QMetaProperty m_activeProperty;
+    ActivePane m_active;
     platform::UserDefaults &m_defaults;
     std::array<bool, 4> m_multiPaneDetailSidebar{};
     QString m_lastStoredText;

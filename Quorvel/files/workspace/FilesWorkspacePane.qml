@@ -12,7 +12,7 @@ Item {
     property int paneIndex: -1
     property FilesViewModel paneModel: null
     property bool handlesGlobalCommands: false
-    property QtObject cloudModel: null
+    property CloudDownloadTasks cloudModel: null
     property bool fullAudioPlayerShown: false
     property bool sidebarOpen: false
 

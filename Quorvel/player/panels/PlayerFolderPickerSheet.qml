@@ -6,7 +6,8 @@ import Quorvel
 Rectangle {
     id: root
 
-    required property QtObject environment
+    // The screens' services the picker lists the drive through.
+    required property ScreenServicesHandle services
     // FolderPickerViewModel.Mode: 0 move, 1 copy.
     required property int mode
 
@@ -24,7 +25,7 @@ Rectangle {
         mode: root.mode
         itemCount: 1
         recentScope: 0
-        environment: root.environment
+        services: root.services
         onPicked: (id) => root.answered(id)
         onCancelled: root.cancelled()
     }

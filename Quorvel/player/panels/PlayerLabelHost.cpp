@@ -15,7 +15,7 @@ const QString kWhite = QStringLiteral("#FFFFFF");
 } // namespace
 
 PlayerLabelHost::PlayerLabelHost(czk::APIClient &api, VideoPlayerModel *player, QObject *parent)
-    : QObject(parent), m_fileService(std::make_shared<czk::FileService>(api)), m_player(player)
+    : LabelDialogHost(parent), m_fileService(std::make_shared<czk::FileService>(api)), m_player(player)
 {
 }
 

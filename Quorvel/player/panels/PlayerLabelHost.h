@@ -20,7 +20,7 @@ class VideoPlayerModel;
 // service itself, reports in the player's toast and has the player read the file's properties
 // again after a change. The player may go meanwhile: calls still run to their end, without a
 // toast or a refresh. Main thread.
-class PlayerLabelHost : public QObject, public LabelDialogHost {
+class PlayerLabelHost : public LabelDialogHost {
     Q_OBJECT
 public:
     PlayerLabelHost(czk::APIClient &api, VideoPlayerModel *player, QObject *parent = nullptr);
@@ -33,9 +33,6 @@ public:
     QCoro::Task<bool> removeLabel(QString labelId, czk::FileItem item) override;
     // Made by name; coloured afterwards unless white ("#FFFFFF" in any case is never sent).
     QCoro::Task<std::optional<QString>> createLabel(QString name, QString color, QList<czk::FileItem> items) override;
-
-signals:
-    void allLabelsChanged();
 
 private:
     void toast(const QString &key);

@@ -10,6 +10,7 @@
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/ScreenServicesHandle.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -259,11 +260,14 @@ QCoro::Task<void> PlayerMorePanelState::runFolderPicker(QPointer<PlayerMorePanel
     SheetHost *sheets = self->m_host && self->m_host->window() ? SheetHost::of(self->m_host->window()) : nullptr;
     if (!sheets || !self->m_model || !self->m_model->services())
         co_return;
-    // The picker lists the drive through the model's screen services.
+    // The picker lists the drive through the model's screen services; not on this frame, as the
+    // sheet's view may outlive the answer by a turn of the event loop.
+    auto *services = new ScreenServicesHandle(self->m_model->services()->screen);
     const std::optional<QString> folder =
         co_await sheets->ask<QString>(QUrl(QStringLiteral("qrc:/Quorvel/player/panels/PlayerFolderPickerSheet.qml")),
-                                      {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(self->m_model.data())},
+                                      {{QStringLiteral("services"), QVariant::fromValue(services)},
                                        {QStringLiteral("mode"), mode}});
+    services->deleteLater();
     // The file may have gone meanwhile: the model then does nothing.
     if (!self || !self->m_model || !folder || folder->isEmpty())
         co_return;
@@ -281,11 +285,10 @@ QCoro::Task<void> PlayerMorePanelState::runLibraryShare(QPointer<PlayerMorePanel
         co_return;
     // The library's own confirmation, made anew so that the box starts unticked. The entry's
     // channel names its library; the video library's unless it is the audio one.
-    const QString library = self->m_model->detailShare->channelId == czk::ListenChannel::id ? QStringLiteral("listen")
-                                                                                             : QStringLiteral("watch");
-    const std::optional<bool> related =
-        co_await sheets->ask<bool>(QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/MediaShareConfirmSheet.qml")),
-                                   {{QStringLiteral("library"), library}});
+    const Destinations::Library library = self->m_model->detailShare->channelId == czk::ListenChannel::id
+                                              ? Destinations::Library::listen
+                                              : Destinations::Library::watch;
+    const std::optional<bool> related = co_await services->screen.destinations.confirmLibraryShare(*sheets, library);
     if (!self || !related)
         co_return;
     PlayerContactPicker picker(services->screen.api);
@@ -321,7 +324,7 @@ void PlayerMorePanelState::openLabels()
         return;
     QPointer<PlayerMorePanelState> self(this);
     PlayerLabelHost &host = labelHost();
-    m_labelDialog = new LabelDialogModel(&host, &host, {*m_model->currentItem}, [self] {
+    m_labelDialog = new LabelDialogModel(&host, {*m_model->currentItem}, [self] {
         if (self)
             self->closeLabelDialog();
     }, this);

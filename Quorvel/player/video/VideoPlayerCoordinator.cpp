@@ -214,10 +214,8 @@ void VideoPlayerCoordinator::presentWindow(VideoPlayerModel *model, const QStrin
     }
     if (m_windowController)
         delete m_windowController.data();
-    // Over the main window; else the focused one; else none (1000 × 640, centred).
-    QWindow *anchor = viewerAnchorWindow();
-    if (!anchor || !anchor->isVisible())
-        anchor = QGuiApplication::focusWindow();
+    // Over the window the request came from (the focused one); else none (1000 × 640, centred).
+    QWindow *anchor = requestingWindow();
     const QPointer<VideoPlayerCoordinator> self(this);
     m_windowController = new VideoPlayerWindowController(model, title, anchor, [self](VideoPlayerWindowController *closing) {
         if (self)

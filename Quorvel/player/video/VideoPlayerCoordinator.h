@@ -70,7 +70,7 @@ public:
     // open was less than 0.5 s ago (then logged, and the time is kept); otherwise the time of
     // this open is recorded and the answer is false.
     bool shouldIgnoreRepeatedOpen();
-    // Shows the player window for the model, titled `title`, at the anchor window.
+    // Shows the player window for the model, titled `title`, over the window the request came from.
     void presentWindow(VideoPlayerModel *model, const QString &title);
     VideoPlayerWindowController *windowController() const;
     QQuickWindow *window() const;

@@ -5,7 +5,6 @@
 #include "Quorvel/player/window/VideoPlayerWindowRules.h"
 #include "Quorvel/player/window/VideoPlayerWindowState.h"
 #include "Quorvel/ui/SheetHost.h"
-#include "Quorvel/ui/ViewerWindowController.h"
 #include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/ui/QuickUi.h"
 

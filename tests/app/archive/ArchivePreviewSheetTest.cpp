@@ -73,7 +73,7 @@ protected:
         m_closed = false;
         m_harness.reset();
         m_sheet = std::make_unique<ArchivePreviewSheetModel>(
-            ArchiveSheetServices{env().screenServices(), env().extraction(), env()}, item, [this] { m_closed = true; }, deps);
+            ArchiveSheetServices{env().screenServices(), env().extraction()}, item, [this] { m_closed = true; }, deps);
         m_harness = std::make_unique<ScreenHarness>();
         m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/archive/ArchivePreviewSheet.qml")),
                         {{QStringLiteral("sheet"), QVariant::fromValue(m_sheet.get())}});

@@ -43,7 +43,7 @@ TEST_F(CloudDownloadCountsTest, TheCountTimerFollowsRunningTasksAndAnnouncesNewF
     auto observation = platform::NotificationCenter::defaultCenter().addObserver(
         AppNotification::spaceUsageDidChange, [&](const platform::Notification &) { ++notices; });
 
-    CloudDownloadViewModel model(CloudDownloadServices{env().screenServices(), env().uploadService(), env()});
+    CloudDownloadViewModel model(CloudDownloadServices{env().screenServices(), env().uploadService()});
     model.startCountTimer();
     ASSERT_TRUE(waitUntil([&] { return model.counts().total == 3; }));
     EXPECT_EQ(model.counts(), (CloudTaskCounts{3, 1, 1, 1}));

@@ -22,7 +22,7 @@ protected:
         AppEnvironmentTest::SetUp();
         makeEnvironment();
         logIn();
-        m_model = std::make_unique<CloudDownloadViewModel>(CloudDownloadServices{env().screenServices(), env().uploadService(), env()});
+        m_model = std::make_unique<CloudDownloadViewModel>(CloudDownloadServices{env().screenServices(), env().uploadService()});
         m_state = std::make_unique<CloudDownloadScreenState>(m_model.get());
     }
     // The form of the last offline download request of this action.

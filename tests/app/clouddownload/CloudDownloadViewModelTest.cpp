@@ -58,7 +58,7 @@ protected:
     void load(CloudDownloadViewModel &model) { run(model.load()); }
     std::unique_ptr<CloudDownloadViewModel> makeModel()
     {
-        return std::make_unique<CloudDownloadViewModel>(CloudDownloadServices{env().screenServices(), env().uploadService(), env()});
+        return std::make_unique<CloudDownloadViewModel>(CloudDownloadServices{env().screenServices(), env().uploadService()});
     }
     static QStringList hashesOf(const QList<czk::CloudTask> &tasks)
     {

@@ -39,7 +39,7 @@ protected:
         AppEnvironmentTest::SetUp();
         makeEnvironment();
         logIn();
-        m_model = std::make_unique<CloudDownloadViewModel>(CloudDownloadServices{env().screenServices(), env().uploadService(), env()});
+        m_model = std::make_unique<CloudDownloadViewModel>(CloudDownloadServices{env().screenServices(), env().uploadService()});
     }
     void TearDown() override
     {

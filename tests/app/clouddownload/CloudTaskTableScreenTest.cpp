@@ -56,7 +56,7 @@ protected:
     }
     QQuickItem *load(ScreenHarness &h)
     {
-        m_model = std::make_unique<CloudDownloadViewModel>(CloudDownloadServices{env().screenServices(), env().uploadService(), env()});
+        m_model = std::make_unique<CloudDownloadViewModel>(CloudDownloadServices{env().screenServices(), env().uploadService()});
         m_rows = std::make_unique<CloudTaskRows>(m_model.get());
         run(m_model->load());
         return h.loadQml(kTable, {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject *>(m_model.get()))},

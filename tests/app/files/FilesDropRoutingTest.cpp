@@ -289,7 +289,8 @@ TEST_F(FilesDropRoutingTest, FolderRowsOfEveryKindOfPaneTakeDrops)
 TEST_F(FilesDropRoutingTest, InAWorkspaceOfSeveralPanesFolderRowsTakeNoDropsAndThePaneKeepsItsOverlay)
 {
     WorkspacePaneOwner owner;
-    FilesWorkspaceModel workspace({m_pane.get()}, &owner, "activeFilesPane", env().defaults());
+    FilesWorkspaceModel workspace({m_pane.get()}, owner.activePane(), env().defaults());
+    owner.follow(workspace);
     m_h->require(QStringLiteral("filesView"))->setProperty("paneLayout", QVariant::fromValue(&workspace));
     FilesView *view = screen();
     ASSERT_EQ(view->drops()->paneLayout(), &workspace);

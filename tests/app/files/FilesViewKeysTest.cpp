@@ -652,7 +652,8 @@ TEST_F(FilesViewKeysTest, OnlyTheActivePaneAnswersAndTabMovesTheActivePane)
     m_pane = paneShowing(m_folder, 2);
     auto other = paneShowing(makeFolder(kDocs, QStringLiteral("right"), 2), 2);
     WorkspacePaneOwner owner;
-    FilesWorkspaceModel workspace({m_pane.get(), other.get()}, &owner, "activeFilesPane", env().defaults());
+    FilesWorkspaceModel workspace({m_pane.get(), other.get()}, owner.activePane(), env().defaults());
+    owner.follow(workspace);
     workspace.setLayout(QStringLiteral("columns2"));
     m_h = std::make_unique<ScreenHarness>();
     m_h->loadQml(kScreens,

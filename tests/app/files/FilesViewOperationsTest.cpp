@@ -9,12 +9,24 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/ui/CloudDownloadTasks.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <gtest/gtest.h>
 
 namespace quorvel::test {
 namespace {
+
+// A screen's cloud downloads that take nothing: the menus only ask whether there are any.
+class IdleCloudTasks final : public CloudDownloadTasks {
+public:
+    void prepareTorrentTask(const czk::FileItem &) override {}
+    QCoro::Task<bool> presentAddSheet(QQuickWindow *, QString, std::function<void(const QString &)>,
+                                      platform::CancelToken) override
+    {
+        co_return false;
+    }
+};
 
 czk::FileItem entry(const QString &id, const QString &name, bool folder = false)
 {
@@ -125,7 +137,7 @@ TEST_F(FilesViewOperationsTest, RowMenuEntriesFollowTheClickedItemAndTheTargets)
 
     // A torrent is a cloud download only where the screen has the cloud-download model.
     EXPECT_TRUE(titles(view.operations()->rowContextMenu(torrent)).contains(QStringLiteral("打开预览")));
-    QObject cloud;
+    IdleCloudTasks cloud;
     view.setCloudModel(&cloud);
     EXPECT_EQ(titles(view.operations()->rowContextMenu(torrent)).mid(0, 2), (QStringList{"云下载", "分享"}));
 

@@ -119,7 +119,7 @@ TEST_F(FilesViewScreenShotsTest, TheCloudDownloadEntryOpensTheCloudModelsAddShee
     ASSERT_TRUE(show(*m_pane));
     ScreenHarness &h = *m_harness;
     EXPECT_FALSE(shown(QStringLiteral("cloudDownloadButton"))) << "offered only with a cloud-download model";
-    CloudDownloadViewModel cloud(CloudDownloadServices{env().screenServices(), env().uploadService(), env()});
+    CloudDownloadViewModel cloud(CloudDownloadServices{env().screenServices(), env().uploadService()});
     h.root()->setProperty("cloudModel", QVariant::fromValue(&cloud));
     h.settle();
     int handedOn = 0;

@@ -59,6 +59,7 @@ class FilesWorkspaceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        owner.follow(workspace);
         workspace.reloadPane = [this](int index) -> QCoro::Task<void> {
             reloads << QStringLiteral("start %1").arg(index);
             try {
@@ -90,7 +91,7 @@ protected:
     platform::CancelToken ending;
     FilesViewModel panes[4];
     PaneOwner owner;
-    FilesWorkspaceModel workspace{{&panes[0], &panes[1], &panes[2], &panes[3]}, &owner, "activeFilesPane", defaults};
+    FilesWorkspaceModel workspace{{&panes[0], &panes[1], &panes[2], &panes[3]}, owner.activePane(), defaults};
     QSet<int> filled;
     QStringList reloads;
 };

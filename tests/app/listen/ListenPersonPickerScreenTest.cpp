@@ -5,6 +5,7 @@
 #include "tests/app/medialibrary/MediaPickerScreenFixture.h"
 
 #include "Quorvel/components/Colors.h"
+#include "Quorvel/listen/ListenPickerLibrary.h"
 #include "Quorvel/medialibrary/MediaPersonPickerState.h"
 #include "Quorvel/listen/ListenPersonPickerViewModel.h"
 #include "Quorvel/medialibrary/MediaPickerSheets.h"
@@ -270,7 +271,7 @@ TEST_F(ListenPersonPickerScreenTest, AsASheetOverAnotherItAnswersTheChosenPeople
     ASSERT_NE(m_below, nullptr);
 
     Pending<std::optional<QList<Person>>> picked(
-        presentMediaPersonPicker(*host, env().screenServices(), MediaPickerLibrary::listen(), {{1, QStringLiteral("周杰伦")}}, {}, SheetHost::Over(m_below)));
+        presentMediaPersonPicker(*host, env().screenServices(), listenPickerLibrary(), {{1, QStringLiteral("周杰伦")}}, {}, SheetHost::Over(m_below)));
     h.settle();
     ASSERT_EQ(host->shownCount(), 2) << "stacked over the sheet, not queued behind it";
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("personChip_2|周杰伦")) != nullptr; }));

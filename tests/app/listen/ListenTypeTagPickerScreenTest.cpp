@@ -4,6 +4,7 @@
 // and the picker as a sheet over another one answering the chosen ids.
 #include "tests/app/medialibrary/MediaPickerScreenFixture.h"
 
+#include "Quorvel/listen/ListenPickerLibrary.h"
 #include "Quorvel/medialibrary/MediaPickerSheets.h"
 #include "Quorvel/listen/ListenTypePickerViewModel.h"
 #include "Quorvel/medialibrary/MediaTypeTagPickerState.h"
@@ -167,7 +168,7 @@ TEST_F(ListenTypeTagPickerScreenTest, AsASheetOverAnotherItAnswersTheChosenIds)
     SheetHost *host = hostWithSheet(h);
     ASSERT_NE(m_below, nullptr);
 
-    Pending<std::optional<QList<qint64>>> picked(presentMediaTypePicker(*host, env().screenServices(), MediaPickerLibrary::listen(), {3}, {}, SheetHost::Over(m_below)));
+    Pending<std::optional<QList<qint64>>> picked(presentMediaTypePicker(*host, env().screenServices(), listenPickerLibrary(), {3}, {}, SheetHost::Over(m_below)));
     h.settle();
     ASSERT_EQ(host->shownCount(), 2) << "stacked over the sheet, not queued behind it";
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("typeChip_1")) != nullptr; }));

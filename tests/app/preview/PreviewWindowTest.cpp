@@ -56,7 +56,10 @@ protected:
     {
         PreviewWindowController::Hooks hooks;
         hooks.isVIP = [this] { return m_isVIP; };
-        hooks.openReader = [this](const czk::FileItem &item) { m_readerOpened.append(item.name); };
+        hooks.openReader = [this](const czk::FileItem &item, QWindow *from) {
+            m_readerOpened.append(item.name);
+            m_readerFrom = from;
+        };
         PreviewWindowController::presentModel(std::make_unique<PreviewViewModel>(m_services, std::move(items), index), std::move(hooks));
         PreviewWindowController *controller = PreviewWindowController::current();
         EXPECT_TRUE(controller && controller->window());
@@ -108,6 +111,7 @@ protected:
     std::shared_ptr<FakeAddresses> m_addresses;
     bool m_isVIP = false;
     QStringList m_readerOpened;
+    QPointer<QWindow> m_readerFrom;
 };
 
 TEST_F(PreviewWindowTest, PresentingAgainClosesTheOpenWindowAndOneFileDisablesBothArrows)
@@ -210,9 +214,8 @@ TEST_F(PreviewWindowTest, TheEbookButtonAsksForMembershipOrOpensTheReader)
     EXPECT_FALSE(preview->model()->hasVipGuide());
     preview->ebookAction();
     EXPECT_EQ(m_readerOpened, QStringList{"notes.txt"});
-    EXPECT_EQ(viewerAnchorWindow(), window) << "the reader opens at the preview's frame";
+    EXPECT_EQ(m_readerFrom, window) << "the reader opens at the preview's frame";
     EXPECT_EQ(closed.count(), 1) << "the reader takes the preview's place";
-    viewerAnchorWindow() = nullptr;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Quorvel/medialibrary/MediaPersonPickerState.h"
 #include "Quorvel/medialibrary/MediaPickerSheets.h"
 #include "Quorvel/watch/WatchPersonPickerViewModel.h"
+#include "Quorvel/watch/WatchPickerLibrary.h"
 
 #include <QSignalSpy>
 
@@ -105,7 +106,7 @@ TEST_F(WatchPersonPickerScreenTest, AsASheetOverTheEditSheetItAnswersThePeopleAn
     env().defaults().set(QStringLiteral("watch.person.recents"), QStringList{"6|édith Roux", "9|nobody"});
 
     Pending<std::optional<QList<Person>>> picked(presentMediaPersonPicker(
-        *host, env().screenServices(), MediaPickerLibrary::watch(), {{5, QStringLiteral("Ada Lens")}}, {}, SheetHost::Over(m_below)));
+        *host, env().screenServices(), watchPickerLibrary(), {{5, QStringLiteral("Ada Lens")}}, {}, SheetHost::Over(m_below)));
     h.settle();
     ASSERT_EQ(host->shownCount(), 2) << "stacked over the sheet, not queued behind it";
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("recentChip_6|édith Roux")) != nullptr; }));

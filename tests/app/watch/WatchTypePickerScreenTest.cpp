@@ -6,6 +6,7 @@
 
 #include "Quorvel/medialibrary/MediaPickerSheets.h"
 #include "Quorvel/medialibrary/MediaTypeTagPickerState.h"
+#include "Quorvel/watch/WatchPickerLibrary.h"
 #include "Quorvel/watch/WatchTypePickerViewModel.h"
 
 #include <QSignalSpy>
@@ -129,7 +130,7 @@ TEST_F(WatchTypePickerScreenTest, AsASheetOverTheEditSheetItAnswersTheIdsAndKeep
     env().defaults().set(QStringLiteral("watch.type.recents"), QVariantList{11, 12, 13});
 
     Pending<std::optional<QList<qint64>>> picked(
-        presentMediaTypePicker(*host, env().screenServices(), MediaPickerLibrary::watch(), {12}, {}, SheetHost::Over(m_below)));
+        presentMediaTypePicker(*host, env().screenServices(), watchPickerLibrary(), {12}, {}, SheetHost::Over(m_below)));
     h.settle();
     ASSERT_EQ(host->shownCount(), 2) << "stacked over the sheet, not queued behind it";
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("recentChip_13")) != nullptr; }));

@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Reads the program's C++ and reports each hand-off between areas that is not typed.
+
+The rules (the tiers are those of the ```tiers block of Quorvel/README.md, read as
+check_includes.py reads them):
+- A view is loaded by its qrc:/Quorvel/<area>/ address only where its area could be included:
+  the file's own area, the foundation from a feature or the foundation, a base the block names
+  for the feature, anything from the shell. Another area's view comes through an interface of the
+  foundation (Destinations and the like), which the shell implements.
+- No connection by a signal's or slot's name (SIGNAL(...), SLOT(...)): connections name their
+  member functions, so that the compiler checks both ends. D-Bus's own connect takes a slot's name
+  and nothing else, so a SLOT(...) passed to a bus's connect is not reported.
+- No model reached through a process-wide static current(): the window or screen that makes a
+  request hands what it needs along with it.
+
+Findings still to be mended are listed in known-handoffs.txt beside this file (a file and its
+rule, no line). The check fails on a finding the list does not hold and on an entry of the list
+that no longer stands, so the list only shrinks.
+
+usage: check_handoffs.py [--root DIR]"""
+import argparse, os, re, sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_includes import read_tiers  # noqa: E402
+
+SOURCES = ('.h', '.cpp')
+ADDRESS = re.compile(r'qrc:/Quorvel/([A-Za-z0-9_]+)/')
+BY_NAME = re.compile(r'\b(SIGNAL|SLOT)\s*\(')
+# A D-Bus connection: systemBus().connect(, m_bus.connect(, m_sleepBus->connect(, ...
+BUS_CONNECT = re.compile(r'[Bb]us\s*(\(\s*\))?\s*(\.|->)\s*connect\s*\(')
+CURRENT = re.compile(r'\bstatic\s+[\w:<>]+\s*\*?\s*&?\s*current\s*\(\s*\)')
+# A class or struct with a body (not an enum class, not a declaration).
+CLASS = re.compile(r'(?<!enum )\b(?:class|struct)\s+(?:\w+\s+)?(\w+)\b(?:\s+final)?\s*(?::[^;{]*)?\{')
+
+
+def area_of(rel):
+    parts = rel.split('/')
+    return parts[1] if len(parts) > 2 else '(top)'
+
+
+def may_reach(here, there, tiers, bases):
+    if here == there:
+        return True
+    mine, theirs = tiers.get(here), tiers.get(there)
+    if mine is None or theirs is None:
+        return True  # an area in no tier is check_includes.py's finding
+    if mine == 'shell':
+        return True
+    if mine == 'foundation':
+        return theirs == 'foundation'
+    return theirs == 'foundation' or there in bases.get(here, ())
+
+
+def strip_comment(line):
+    # Good enough for our sources: a // outside a string literal ends the code of the line.
+    out, quoted, i = [], False, 0
+    while i < len(line):
+        c = line[i]
+        if c == '"' and (i == 0 or line[i - 1] != '\\'):
+            quoted = not quoted
+        if not quoted and line.startswith('//', i):
+            break
+        out.append(c)
+        i += 1
+    return ''.join(out)
+
+
+def statement_before(lines, index):
+    """The text of the statement that line `index` ends in, from the last ; or { before it."""
+    text = strip_comment(lines[index])
+    j = index - 1
+    while j >= 0 and j > index - 12:
+        prior = strip_comment(lines[j])
+        cut = max(prior.rfind(';'), prior.rfind('{'), prior.rfind('}'))
+        if cut >= 0:
+            return prior[cut + 1:] + text
+        text = prior + text
+        j -= 1
+    return text
+
+
+def enclosing_class(text, at):
+    """The name of the innermost class or struct whose body holds offset `at` ('' for none)."""
+    code = re.sub(r'//[^\n]*', lambda m: ' ' * len(m.group(0)), text[:at])
+    opens = {m.end() - 1: m.group(1) for m in CLASS.finditer(code)}
+    stack = []
+    for i, c in enumerate(code):
+        if c == '{':
+            stack.append(opens.get(i, ''))
+        elif c == '}' and stack:
+            stack.pop()
+    for name in reversed(stack):
+        if name:
+            return name
+    return ''
+
+
+def findings(root, tiers, bases):
+    found = []
+    base = os.path.join(root, 'Quorvel')
+    for dirpath, _, names in os.walk(base):
+        for name in sorted(names):
+            if not name.endswith(SOURCES):
+                continue
+            path = os.path.join(dirpath, name)
+            rel = os.path.relpath(path, root)
+            here = area_of(rel)
+            with open(path, encoding='utf-8', errors='replace') as f:
+                text = f.read()
+            lines = text.split('\n')
+            for number, raw in enumerate(lines, 1):
+                line = strip_comment(raw)
+                for m in ADDRESS.finditer(line):
+                    there = m.group(1)
+                    if not may_reach(here, there, tiers, bases):
+                        found.append((rel, number, f'loads a view of {there}/ by its address',
+                                      f'{tiers.get(here)} area {here}/ reaches {tiers.get(there)} area {there}/'
+                                      ' by a qrc address; hand it through an interface of the foundation'))
+                for m in BY_NAME.finditer(line):
+                    if m.group(1) == 'SLOT' and BUS_CONNECT.search(statement_before(lines, number - 1)):
+                        continue
+                    found.append((rel, number, f'connects by name ({m.group(1)})',
+                                  'a connection by a member\'s name; connect the member functions'))
+            if name.endswith('.h'):
+                for m in CURRENT.finditer(text):
+                    owner = enclosing_class(text, m.start())
+                    if owner.endswith('Model'):
+                        number = text.count('\n', 0, m.start()) + 1
+                        found.append((rel, number, f'{owner}::current()',
+                                      'a process-wide current() of a model; hand the model to whoever needs it'))
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--root', default=os.path.join(os.path.dirname(__file__), '..', '..'))
+    parser.add_argument('--known', help='the list of known findings (default: known-handoffs.txt beside this file)')
+    args = parser.parse_args()
+    root = os.path.abspath(args.root)
+    tiers, bases = read_tiers(os.path.join(root, 'Quorvel', 'README.md'))
+    found = findings(root, tiers, bases)
+
+    known_path = args.known or os.path.join(os.path.dirname(os.path.abspath(__file__)), 'known-handoffs.txt')
+    known = set()
+    if os.path.exists(known_path):
+        known = {l.strip() for l in open(known_path, encoding='utf-8') if l.strip() and not l.startswith('#')}
+    current = {f'{rel}: {what}' for rel, _, what, _ in found}
+
+    failed = False
+    for rel, line, what, rule in sorted(found):
+        if f'{rel}: {what}' not in known:
+            print(f'{rel}:{line}: {what}: {rule}')
+            failed = True
+    for entry in sorted(known - current):
+        print(f'{os.path.basename(known_path)}: "{entry}" no longer stands; drop it from the list')
+        failed = True
+    print(f'{len(found)} untyped hand-offs ({len(known & current)} known)')
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
