@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     archive.name = QStringLiteral("wide.tar.gz");
     archive.ext = QStringLiteral("gz");
     archive.pickCode = QStringLiteral("pcwide");
-    quorvel::ArchivePreviewSheetModel sheet(quorvel::ArchiveSheetServices{env.screenServices(), env.extraction(), env}, archive,
+    quorvel::ArchivePreviewSheetModel sheet(quorvel::ArchiveSheetServices{env.screenServices(), env.extraction()}, archive,
                                             [] {});
     bench::ShownView shown = bench::showView(engine, R"(
         import QtQuick

@@ -192,7 +192,7 @@ Shown show(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &propert
 void benchTable(QQmlEngine &engine, quorvel::AppEnvironment &env)
 {
     const QList<czk::CloudTask> list = tasks();
-    quorvel::CloudDownloadViewModel model(quorvel::CloudDownloadServices{env.screenServices(), env.uploadService(), env});
+    quorvel::CloudDownloadViewModel model(quorvel::CloudDownloadServices{env.screenServices(), env.uploadService()});
     quorvel::CloudDownloadViewModelBenchAccess::show(model, list);
     quorvel::CloudTaskRows rows(&model);
 

@@ -22,7 +22,7 @@ constexpr int kRounds = 5;
 const QSize kWindow(600, 600);
 
 // The account's labels, read at once; nothing is changed.
-class BenchHost : public QObject, public quorvel::LabelDialogHost {
+class BenchHost : public quorvel::LabelDialogHost {
     Q_OBJECT
 public:
     BenchHost()
@@ -40,9 +40,6 @@ public:
     {
         co_return std::nullopt;
     }
-
-signals:
-    void allLabelsChanged();
 
 private:
     QList<czk::FileLabel> m_labels;
@@ -64,7 +61,7 @@ int main(int argc, char **argv)
     czk::FileItem file;
     file.id = QStringLiteral("1");
     file.name = QStringLiteral("年度报告 2023.pdf");
-    quorvel::LabelDialogModel model(&host, &host, {file}, {});
+    quorvel::LabelDialogModel model(&host, {file}, {});
     bench::ShownView dialog = bench::showView(engine, R"(
         import QtQuick
         import Quorvel
