@@ -4,13 +4,12 @@
 #include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/components/CachedPicture.h"
 #include "Quorvel/components/Colors.h"
+#include "Quorvel/components/PaintedText.h"
 #include "Quorvel/components/Palette.h"
 #include "Quorvel/components/RowText.h"
-#include "Quorvel/components/WrappedLines.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QCache>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,21 +30,6 @@ namespace {
 
 constexpr qreal kCoverRadius = 8;
 constexpr qreal kFocusRingWidth = 2;
-
-// A font as FontScaled makes it: the base size at the current level and the language's family.
-QFont scaledFont(double base, QFont::Weight weight)
-{
-    QFont font;
-    font.setPointSizeF(AppFontScale::shared().size(base) * 72.0 / FontScaled::textDpi());
-    font.setFamily(UiLanguage::shared().fontFamily());
-    font.setWeight(weight);
-    return font;
-}
-
-qreal lineHeight(const QTextLayout &layout, const QFont &font)
-{
-    return layout.lineCount() > 0 ? layout.lineAt(0).height() : QFontMetricsF(font).height();
-}
 
 // The width of an ellipsis drawn in `font`, measured once per font.
 qreal ellipsisWidth(const QFont &font)
@@ -275,7 +259,7 @@ void MediaCardFace::relayout()
     if (cut) {
         m_titleTail.emplace(elidedTail(m_title, m_titleLines->lineAt(1), m_titleFont, available), m_titleFont);
         layOutLine(*m_titleTail);
-        height = m_tailTop + lineHeight(*m_titleTail, m_titleFont);
+        height = m_tailTop + lineHeight(*m_titleTail);
     }
     m_titleHeight = qCeil(height);
 
@@ -286,7 +270,7 @@ void MediaCardFace::relayout()
             m_captionLine.emplace(RowText::elided(m_caption, m_captionFont, Qt::ElideRight, available), m_captionFont);
             layOutLine(*m_captionLine);
         }
-        m_captionHeight = qCeil(lineHeight(*m_captionLine, m_captionFont));
+        m_captionHeight = implicitLineHeight(*m_captionLine);
     }
     m_laidOutWidth = available;
 
