@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QtMath>
 
+#include <algorithm>
 #include <climits>
 
 namespace quorvel {
@@ -64,6 +65,20 @@ qreal lineHeight(const QTextLayout &layout)
 int implicitLineHeight(const QTextLayout &layout)
 {
     return qCeil(lineHeight(layout));
+}
+
+qreal widestWordWidth(const QString &text, const QFont &drawnFont)
+{
+    // Wrapped between words at no width: one piece a line.
+    QTextLayout words(text, drawnFont);
+    QTextOption option = RowText::lineOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    words.setTextOption(option);
+    layOutWrapped(words, 1, INT_MAX);
+    qreal widest = 0;
+    for (int n = 0; n < words.lineCount(); ++n)
+        widest = std::max(widest, words.lineAt(n).naturalTextWidth());
+    return widest;
 }
 
 } // namespace quorvel

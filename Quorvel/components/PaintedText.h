@@ -33,4 +33,9 @@ qreal lineHeight(const QTextLayout &layout);
 // lineHeight rounded up, as a Text of one line has its implicit height.
 int implicitLineHeight(const QTextLayout &layout);
 
+// The width of the widest piece of `text` that wrapping between words never breaks (a word, or
+// one Chinese character, which may break anywhere), in `drawnFont`: what a column needs so that
+// Text.WordWrap breaks no word inside. 0 for an empty text.
+qreal widestWordWidth(const QString &text, const QFont &drawnFont);
+
 } // namespace quorvel

@@ -221,20 +221,11 @@ void MediaCardFace::restyle()
     relayout();
 }
 
-// Once the face is complete and has its width: a card is made at no width, then sized by the
-// button around it, and a grid makes a row of cards at every step it scrolls.
-void MediaCardFace::relayout()
+// Two lines at most, wrapped as Text wraps; when some is left over, the second line takes all the
+// rest, elided at its end. The title is shaped once: its first line wraps at the width, the second
+// holds all the rest unwrapped and is only drawn when it fits.
+void MediaCardFace::layOutTitle(qreal available)
 {
-    const qreal available = width();
-    if (!isComponentComplete() || available <= 0)
-        return;
-    m_titleLines.reset();
-    m_titleTail.reset();
-    m_captionLine.reset();
-
-    // Two lines at most, wrapped as Text wraps; when some is left over, the second line takes
-    // all the rest, elided at its end. The title is shaped once: its first line wraps at the
-    // width, the second holds all the rest unwrapped and is only drawn when it fits.
     QTextOption wrapping = RowText::lineOption();
     wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_titleLines.emplace(m_title, m_titleFont);
@@ -262,6 +253,23 @@ void MediaCardFace::relayout()
         height = m_tailTop + lineHeight(*m_titleTail);
     }
     m_titleHeight = qCeil(height);
+}
+
+// Once the face is complete and has its width: a card is made at no width, then sized by the
+// button around it, and a grid makes a row of cards at every step it scrolls.
+void MediaCardFace::relayout()
+{
+    const qreal available = width();
+    if (!isComponentComplete() || available <= 0)
+        return;
+    m_titleLines.reset();
+    m_titleTail.reset();
+    m_captionLine.reset();
+
+    // A title that the view draws itself (a marked keyword) is laid out by the view alone.
+    m_titleHeight = 0;
+    if (m_titleRoom < 0)
+        layOutTitle(available);
 
     m_captionHeight = 0;
     if (!m_caption.isEmpty()) {
