@@ -27,11 +27,4 @@ QString safeLocalName(const std::optional<QString> &name, const QString &fallbac
     return isEmptyOrDots(result) ? safeFallback(fallback) : result;
 }
 
-QString localPathComponent(const QString &name, const QString &fallback)
-{
-    QString component = name;
-    component.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return isEmptyOrDots(component) ? safeFallback(fallback) : component;
-}
-
 } // namespace czk::LocalFileNames

@@ -390,12 +390,6 @@ public:
     {
         return czk::LocalFileNames::safeLocalName(name, fallback);
     }
-    // A name from the service as one local path component: "/" becomes "_"; an empty name or
-    // one of dots only gives the fallback (made safe the same way). Other names stay as they are.
-    static QString localPathComponent(const QString &name, const QString &fallback)
-    {
-        return czk::LocalFileNames::localPathComponent(name, fallback);
-    }
     // The folder's path below the tree's root, each name followed by "/"; at most 128 parent
     // steps per lookup. The cache is seeded with the root mapped to "".
     static QString folderRelativePath(const QString &folderId, std::map<QString, QString> &cache,

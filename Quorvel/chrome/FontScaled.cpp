@@ -47,6 +47,11 @@ double FontScaled::textDpi()
     return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
 }
 
+double FontScaled::pointSize(double pixels)
+{
+    return pixels * 72.0 / textDpi();
+}
+
 void FontScaled::apply()
 {
     if (m_size <= 0)
@@ -61,7 +66,7 @@ void FontScaled::apply()
     if (index >= 0) {
         const QMetaProperty property = type->property(index);
         QFont font = property.read(target).value<QFont>();
-        font.setPointSizeF(pixels * 72.0 / textDpi());
+        font.setPointSizeF(pointSize(pixels));
         font.setFamily(UiLanguage::shared().fontFamily());
         property.write(target, QVariant::fromValue(font));
     }

@@ -38,6 +38,8 @@ public:
 
     // The logical DPI of Qt's text drawing: point sizes become pixels through it.
     static double textDpi();
+    // The point size that draws text `pixels` logical pixels high (what a font takes for it).
+    static double pointSize(double pixels);
 
 signals:
     void sizeChanged();

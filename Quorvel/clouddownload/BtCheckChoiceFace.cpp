@@ -3,6 +3,7 @@
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/clouddownload/BtFaceDrawing.h"
 #include "Quorvel/components/Colors.h"
+#include "Quorvel/components/PaintedText.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -53,10 +54,7 @@ void BtCheckChoiceFace::layOut()
         return;
     m_font = btface::drawnSheetFont();
     m_line = btface::layOutLine(m_title, m_font, Qt::ElideNone, -1);
-    qreal height = btface::lineHeight(m_line);
-    if (m_line->lineCount() == 0)
-        height = qCeil(QFontMetricsF(m_font).height());
-    setImplicitSize(kMark + kGap + btface::naturalWidth(m_line), height);
+    setImplicitSize(kMark + kGap + naturalWidth(*m_line), implicitLineHeight(*m_line));
     update();
 }
 

@@ -1,10 +1,8 @@
 #include "Quorvel/clouddownload/BtFaceDrawing.h"
 
-#include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/components/IconRenderer.h"
+#include "Quorvel/components/PaintedText.h"
 #include "Quorvel/components/RowText.h"
-#include "Quorvel/ui/UiLanguage.h"
 
 #include <QPainter>
 #include <QQuickItem>
@@ -13,8 +11,6 @@
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
 #include <QtMath>
-
-#include <climits>
 
 namespace quorvel::btface {
 
@@ -80,39 +76,17 @@ QImage checkMark(bool on, const QColor &tint, int pixels)
 
 std::shared_ptr<const QTextLayout> layOutLine(const QString &text, const QFont &font, int elide, qreal available)
 {
-    const auto make = [&](const QString &line) {
-        auto layout = std::make_shared<QTextLayout>(line, font);
-        layout->setTextOption(RowText::lineOption());
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
-        QTextLine first = layout->createLine();
-        if (first.isValid())
-            first.setLineWidth(qreal(INT_MAX / 256));
-        layout->endLayout();
-        return layout;
-    };
-    std::shared_ptr<QTextLayout> layout = make(text);
-    if (available >= 0 && layout->lineCount() > 0 && layout->lineAt(0).naturalTextWidth() > available)
-        layout = make(RowText::elided(text, font, elide, available));
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    if (quorvel::layOutLine(*layout) > available && available >= 0) {
+        layout = std::make_shared<QTextLayout>(RowText::elided(text, font, elide, available), font);
+        quorvel::layOutLine(*layout);
+    }
     return layout;
-}
-
-qreal naturalWidth(const std::shared_ptr<const QTextLayout> &layout)
-{
-    return layout && layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0;
-}
-
-qreal lineHeight(const std::shared_ptr<const QTextLayout> &layout)
-{
-    return layout && layout->lineCount() > 0 ? qCeil(layout->lineAt(0).height()) : 0;
 }
 
 QFont drawnSheetFont()
 {
-    QFont font;
-    font.setPointSizeF(AppFontScale::shared().size(12) * 72.0 / FontScaled::textDpi());
-    font.setFamily(UiLanguage::shared().fontFamily());
-    return RowText::drawnFont(font);
+    return RowText::drawnFont(scaledFont(12));
 }
 
 QColor blended(const QColor &under, const QColor &over, qreal share)

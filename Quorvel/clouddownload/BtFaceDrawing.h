@@ -25,10 +25,8 @@ QImage checkMark(bool on, const QColor &tint, int pixels);
 
 // `text` on one line in `font` (a drawn font, RowText::drawnFont), cut where `elide` says when it
 // is wider than `available` (no cutting when `available` is negative).
+// (Measured with PaintedText's naturalWidth and implicitLineHeight.)
 std::shared_ptr<const QTextLayout> layOutLine(const QString &text, const QFont &font, int elide, qreal available);
-qreal naturalWidth(const std::shared_ptr<const QTextLayout> &layout);
-// The line's height rounded up, as Text's implicit height is.
-qreal lineHeight(const std::shared_ptr<const QTextLayout> &layout);
 
 // The 12-point regular font of the sheet's rows and choices, at the text size level and in the
 // interface language's family.

@@ -3,6 +3,7 @@
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/clouddownload/BtFaceDrawing.h"
 #include "Quorvel/components/Colors.h"
+#include "Quorvel/components/PaintedText.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -17,7 +18,6 @@ namespace quorvel {
 namespace {
 
 using btface::blended;
-using btface::naturalWidth;
 
 // What a row draws, taken from the row while the scene is synchronised (the renderer may draw
 // it after the row changed again).
@@ -148,12 +148,12 @@ QSGNode *BtFileRowFace::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     look.markBox = QRectF(kInset + (kCheckColumn - kMark) / 2, qRound((h - kMark) / 2), kMark, kMark);
     // One line each, centred as anchored texts are: the line's height rounded up.
     layOut();
-    const qreal lineTop = qRound((h - btface::lineHeight(m_pathLine)) / 2);
+    const qreal lineTop = qRound((h - implicitLineHeight(*m_pathLine)) / 2);
     look.path = m_pathLine;
     look.pathAt = QPointF(kInset + kCheckColumn, lineTop);
     look.pathColor = m_colors->textPrimary();
     look.sizeText = m_sizeLine;
-    look.sizeAt = QPointF(w - kInset - naturalWidth(m_sizeLine), lineTop);
+    look.sizeAt = QPointF(w - kInset - naturalWidth(*m_sizeLine), lineTop);
     look.sizeColor = m_colors->textSecondary();
     if (hasActiveFocus())
         look.ring = m_colors->accentMuted();

@@ -1,10 +1,9 @@
 #include "Quorvel/components/RowText.h"
 
 #include "Quorvel/components/RowCanvas.h"
-#include "Quorvel/components/WrappedLines.h"
+#include "Quorvel/components/PaintedText.h"
 #include "Quorvel/ui/SetIfChanged.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QtMath>
@@ -110,22 +109,10 @@ void RowText::relayout()
         return;
     m_tail.reset();
     m_line.emplace(m_text, m_drawnFont);
-    m_line->setTextOption(lineOption());
-    m_line->setCacheEnabled(true);
-    m_line->beginLayout();
-    QTextLine line = m_line->createLine();
-    qreal height = QFontMetricsF(m_drawnFont).height();
-    if (line.isValid()) {
-        line.setLineWidth(qreal(INT_MAX / 256));
-        m_naturalWidth = line.naturalTextWidth();
-        height = line.height();
-    } else {
-        m_naturalWidth = 0;
-    }
-    m_line->endLayout();
+    m_naturalWidth = layOutLine(*m_line);
     m_lineIsNatural = true;
     m_lineWidth = -1;
-    setImplicitSize(m_naturalWidth, qCeil(height));
+    setImplicitSize(m_naturalWidth, implicitLineHeight(*m_line));
     ensureLine();
     repaint();
 }
@@ -136,19 +123,10 @@ QString RowText::elided(const QString &text, const QFont &drawnFont, int elide, 
 {
     const QString ellipsis(QChar(0x2026));
     QTextLayout full(text, drawnFont);
-    full.setTextOption(lineOption());
-    full.beginLayout();
-    QTextLine line = full.createLine();
-    line.setLineWidth(qreal(INT_MAX / 256));
-    full.endLayout();
+    const qreal total = layOutLine(full);
+    const QTextLine line = full.lineAt(0);
     QTextLayout mark(ellipsis, drawnFont);
-    mark.setTextOption(lineOption());
-    mark.beginLayout();
-    QTextLine markLine = mark.createLine();
-    markLine.setLineWidth(qreal(INT_MAX / 256));
-    mark.endLayout();
-    const qreal room = available - markLine.naturalTextWidth();
-    const qreal total = line.naturalTextWidth();
+    const qreal room = available - layOutLine(mark);
     QList<int> breaks{0};
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     while (finder.toNextBoundary() > 0)
@@ -213,15 +191,8 @@ void RowText::ensureLine()
     }
     m_lineIsNatural = !cut;
     m_line.emplace(cut ? elided(m_text, m_drawnFont, m_elide, available) : m_text, m_drawnFont);
-    m_line->setTextOption(lineOption());
-    m_line->setCacheEnabled(true);
-    m_line->beginLayout();
-    QTextLine line = m_line->createLine();
-    if (line.isValid())
-        line.setLineWidth(qreal(INT_MAX / 256));
-    m_line->endLayout();
+    const qreal content = layOutLine(*m_line);
     m_lineWidth = available;
-    const qreal content = line.isValid() ? line.naturalTextWidth() : 0;
     if (setIfChanged(m_contentWidth, content))
         emit contentWidthChanged();
 }
@@ -247,25 +218,16 @@ void RowText::wrapLines(qreal available)
         m_tailTop = tailTop;
         const QString rest = m_text.mid(restStart);
         QTextLayout whole(rest, m_drawnFont);
-        whole.setTextOption(lineOption());
-        whole.beginLayout();
-        QTextLine line = whole.createLine();
-        line.setLineWidth(qreal(INT_MAX / 256));
-        whole.endLayout();
-        m_tail.emplace(line.naturalTextWidth() > available ? elided(rest, m_drawnFont, m_elide, available) : rest, m_drawnFont);
-        m_tail->setTextOption(lineOption());
-        m_tail->beginLayout();
-        QTextLine tail = m_tail->createLine();
-        tail.setLineWidth(qreal(INT_MAX / 256));
-        m_tail->endLayout();
-        height = m_tailTop + tail.height();
+        m_tail.emplace(layOutLine(whole) > available ? elided(rest, m_drawnFont, m_elide, available) : rest, m_drawnFont);
+        layOutLine(*m_tail);
+        height = m_tailTop + lineHeight(*m_tail);
     }
     m_lineWidth = available;
     qreal content = 0;
     for (int n = 0; n < m_line->lineCount(); ++n)
         content = std::max(content, m_line->lineAt(n).naturalTextWidth());
     if (m_tail)
-        content = std::max(content, m_tail->lineAt(0).naturalTextWidth());
+        content = std::max(content, naturalWidth(*m_tail));
     if (setIfChanged(m_contentWidth, content))
         emit contentWidthChanged();
     setImplicitHeight(qCeil(height));

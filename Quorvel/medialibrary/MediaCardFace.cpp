@@ -4,13 +4,12 @@
 #include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/components/CachedPicture.h"
 #include "Quorvel/components/Colors.h"
+#include "Quorvel/components/PaintedText.h"
 #include "Quorvel/components/Palette.h"
 #include "Quorvel/components/RowText.h"
-#include "Quorvel/components/WrappedLines.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QCache>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,21 +30,6 @@ namespace {
 
 constexpr qreal kCoverRadius = 8;
 constexpr qreal kFocusRingWidth = 2;
-
-// A font as FontScaled makes it: the base size at the current level and the language's family.
-QFont scaledFont(double base, QFont::Weight weight)
-{
-    QFont font;
-    font.setPointSizeF(AppFontScale::shared().size(base) * 72.0 / FontScaled::textDpi());
-    font.setFamily(UiLanguage::shared().fontFamily());
-    font.setWeight(weight);
-    return font;
-}
-
-qreal lineHeight(const QTextLayout &layout, const QFont &font)
-{
-    return layout.lineCount() > 0 ? layout.lineAt(0).height() : QFontMetricsF(font).height();
-}
 
 // The width of an ellipsis drawn in `font`, measured once per font.
 qreal ellipsisWidth(const QFont &font)
@@ -237,20 +221,11 @@ void MediaCardFace::restyle()
     relayout();
 }
 
-// Once the face is complete and has its width: a card is made at no width, then sized by the
-// button around it, and a grid makes a row of cards at every step it scrolls.
-void MediaCardFace::relayout()
+// Two lines at most, wrapped as Text wraps; when some is left over, the second line takes all the
+// rest, elided at its end. The title is shaped once: its first line wraps at the width, the second
+// holds all the rest unwrapped and is only drawn when it fits.
+void MediaCardFace::layOutTitle(qreal available)
 {
-    const qreal available = width();
-    if (!isComponentComplete() || available <= 0)
-        return;
-    m_titleLines.reset();
-    m_titleTail.reset();
-    m_captionLine.reset();
-
-    // Two lines at most, wrapped as Text wraps; when some is left over, the second line takes
-    // all the rest, elided at its end. The title is shaped once: its first line wraps at the
-    // width, the second holds all the rest unwrapped and is only drawn when it fits.
     QTextOption wrapping = RowText::lineOption();
     wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_titleLines.emplace(m_title, m_titleFont);
@@ -275,9 +250,26 @@ void MediaCardFace::relayout()
     if (cut) {
         m_titleTail.emplace(elidedTail(m_title, m_titleLines->lineAt(1), m_titleFont, available), m_titleFont);
         layOutLine(*m_titleTail);
-        height = m_tailTop + lineHeight(*m_titleTail, m_titleFont);
+        height = m_tailTop + lineHeight(*m_titleTail);
     }
     m_titleHeight = qCeil(height);
+}
+
+// Once the face is complete and has its width: a card is made at no width, then sized by the
+// button around it, and a grid makes a row of cards at every step it scrolls.
+void MediaCardFace::relayout()
+{
+    const qreal available = width();
+    if (!isComponentComplete() || available <= 0)
+        return;
+    m_titleLines.reset();
+    m_titleTail.reset();
+    m_captionLine.reset();
+
+    // A title that the view draws itself (a marked keyword) is laid out by the view alone.
+    m_titleHeight = 0;
+    if (m_titleRoom < 0)
+        layOutTitle(available);
 
     m_captionHeight = 0;
     if (!m_caption.isEmpty()) {
@@ -286,7 +278,7 @@ void MediaCardFace::relayout()
             m_captionLine.emplace(RowText::elided(m_caption, m_captionFont, Qt::ElideRight, available), m_captionFont);
             layOutLine(*m_captionLine);
         }
-        m_captionHeight = qCeil(lineHeight(*m_captionLine, m_captionFont));
+        m_captionHeight = implicitLineHeight(*m_captionLine);
     }
     m_laidOutWidth = available;
 

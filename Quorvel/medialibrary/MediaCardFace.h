@@ -30,9 +30,9 @@ namespace quorvel {
 // same again.
 //
 // A title that the view draws itself (a marked keyword) sets `titleRoom` to its height: the
-// face then leaves that room under the cover instead of drawing `title`. Right clicks on the
-// face raise `menuClicked`; left clicks and hovering belong to the card around it. Main thread,
-// but for updatePaintNode, which runs while the main thread waits.
+// face then leaves that room under the cover and neither lays out nor draws `title`. Right
+// clicks on the face raise `menuClicked`; left clicks and hovering belong to the card around it.
+// Main thread, but for updatePaintNode, which runs while the main thread waits.
 class MediaCardFace : public quorvel::CachedThumbImage {
     Q_OBJECT
     QML_ELEMENT
@@ -110,6 +110,7 @@ private:
     void restyle();
     // The texts laid out at the face's width, and the height that follows.
     void relayout();
+    void layOutTitle(qreal available);
     void changeLook();
     // The pictures are looked up (or drawn) anew before the next frame.
     void redraw();

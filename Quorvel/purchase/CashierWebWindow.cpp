@@ -7,6 +7,7 @@
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
+#include "Quorvel/webwindow/WebPopup.h"
 #include "Quorvel/webwindow/WebProfile.h"
 
 #include <QGuiApplication>
@@ -26,11 +27,6 @@ namespace {
 
 const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/purchase/CashierWebWindowView.qml"));
 const QString kBlankPage = QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head><body></body></html>");
-
-QRect centred(QSize size, const QRect &reference)
-{
-    return QRect(reference.center() - QPoint(size.width() / 2, size.height() / 2), size);
-}
 
 QRect screenArea()
 {
@@ -135,7 +131,7 @@ void CashierWebWindow::show(QWindow *parent)
 {
     if (!m_window || !m_webView)
         return;
-    m_window->setGeometry(centred(kSize, parent ? parent->geometry() : screenArea()));
+    m_window->setGeometry(webpopup::centred(kSize, parent ? parent->geometry() : screenArea()));
     startFlow();
     m_window->show();
     m_window->raise();
@@ -413,16 +409,10 @@ void CashierWebWindow::windowWillClose()
 
 void CashierWebWindow::newWindowRequested(QObject *request)
 {
-    if (!request)
-        return;
-    const QUrl requested = request->property("requestedUrl").toUrl();
-    if (!requested.isEmpty() && !WebProfile::allowsPageUrl(requested))
+    const std::optional<QSize> size = webpopup::admittedSize(request, kPopupDefaultSize, kPopupMinimumSize);
+    if (!size)
         return; // refused: the page stays without its pop-up
-    const QRect features = request->property("requestedGeometry").toRect();
-    const QSize size(std::max(features.width() > 0 ? features.width() : kPopupDefaultSize.width(), kPopupMinimumSize.width()),
-                     std::max(features.height() > 0 ? features.height() : kPopupDefaultSize.height(),
-                              kPopupMinimumSize.height()));
-    auto *popup = new CashierWebWindow(this, size);
+    auto *popup = new CashierWebWindow(this, *size);
     if (!popup->m_window || !popup->m_webView) {
         delete popup;
         return;
@@ -437,26 +427,10 @@ void CashierWebWindow::newWindowRequested(QObject *request)
         weakPopup->deleteLater();
     };
     m_popups.append(popup);
-    popup->m_window->setGeometry(centred(size, screenArea()));
-    QObject *view = popup->m_webView;
-    const QMetaObject *meta = request->metaObject();
-    const int index = meta->indexOfMethod(QMetaObject::normalizedSignature("openIn(QQuickWebEngineView*)").constData());
-    if (index < 0 || !meta->method(index).invoke(request, QGenericArgument("QQuickWebEngineView*", &view))) {
+    if (!webpopup::open(request, popup->m_window, popup->m_webView, webpopup::centred(*size, screenArea()), popup)) {
         qWarning("Quorvel: a cashier pop-up could not take its page");
         popup->close();
-        return;
     }
-    popup->m_window->show();
-    QPointer<QQuickWindow> window = popup->m_window;
-    QMetaObject::invokeMethod(
-        popup,
-        [window] {
-            if (window) {
-                window->raise();
-                window->requestActivate();
-            }
-        },
-        Qt::QueuedConnection);
 }
 
 } // namespace quorvel

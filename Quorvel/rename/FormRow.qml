@@ -35,21 +35,19 @@ Item {
             // Only a single word wider than the label is drawn smaller, down to what fits: a
             // whole pixel size, as glyphs advance by whole pixels.
             readonly property real fullSize: AppFontScale.scaledSize(12, AppFontScale.level)
-            readonly property real fit: Math.min(1, labelText.room / Math.max(1, widestWord.implicitWidth))
+            readonly property real fit: Math.min(1, labelText.room / Math.max(1, widestWord.width))
             FontScaled.scaled: false
             FontScaled.size: labelText.fit < 1 ? Math.max(Math.floor(labelText.fullSize * labelText.fit), Math.round(labelText.fullSize * 0.75))
                                                : labelText.fullSize
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-        // The label's widest word at the full size, one word (or Chinese character, which may
-        // break anywhere) a line; never shown.
-        Text {
+        // The label's widest word (or Chinese character, which may break anywhere) at the full
+        // size.
+        WidestWord {
             id: widestWord
-            visible: false
-            text: qsTr(root.label).replace(/([\u2e80-\u9fff\uf900-\ufaff\uff00-\uffef])/g, "\n$1\n").split(/\s+/).join("\n")
-            FontScaled.scaled: false
-            FontScaled.size: AppFontScale.scaledSize(12, AppFontScale.level)
+            text: qsTr(root.label)
+            size: 12
         }
         Text {
             id: star

@@ -19,16 +19,15 @@ Column {
 
     spacing: 12
 
-    // The widest word of all the channels' names at the full size, one word (or Chinese
-    // character, which may break anywhere) a line; never shown. Every name is drawn at the
-    // size at which this word fits a fifth of the column, so the five read alike.
-    Text {
+    // The widest word (or Chinese character, which may break anywhere) of all the channels'
+    // names at the full size. Every name is drawn at the size at which this word fits a fifth of
+    // the column, so the five read alike.
+    WidestWord {
         id: widestWord
-        visible: false
         // qmllint disable unqualified
-        text: root.channels.map(c => qsTr(c.title)).join(" ").replace(/([\u2e80-\u9fff\uf900-\ufaff\uff00-\uffef])/g, "\n$1\n").split(/\s+/).join("\n")
+        text: root.channels.map(c => qsTr(c.title)).join(" ")
         // qmllint enable unqualified
-        FontScaled.size: 10.5
+        size: 10.5
     }
 
     // The QR card.
@@ -194,7 +193,7 @@ Column {
                         wrapMode: Text.WordWrap
                         text: qsTr(channel.modelData.title)
                         color: Colors.textSecondaryReadable
-                        FontScaled.size: 10.5 * Math.max(0.6, Math.min(1, channel.availableWidth / Math.max(1, widestWord.implicitWidth)))
+                        FontScaled.size: 10.5 * Math.max(0.6, Math.min(1, channel.availableWidth / Math.max(1, widestWord.width)))
                     }
                 }
             }

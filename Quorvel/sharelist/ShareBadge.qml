@@ -61,16 +61,13 @@ RowBox {
             elide: Text.ElideRight
             text: qsTr(root.text)
             color: root.textInk
-            FontScaled.size: 11 * Math.max(0.7, Math.min(1, 0.96 * root.room / Math.max(1, widestWord.contentWidth)))
+            FontScaled.size: 11 * Math.max(0.7, Math.min(1, 0.96 * root.room / Math.max(1, widestWord.width)))
 
-            // The label's widest word at the full size, one word a line; never drawn.
-            RowText {
+            // The label's widest word at the full size.
+            WidestWord {
                 id: widestWord
-                visible: false
-                width: 1
-                wrapMode: Text.WordWrap
                 text: label.text
-                FontScaled.size: 11
+                size: 11
             }
         }
     }

@@ -15,17 +15,14 @@ RowText {
     elide: Text.ElideRight
     color: Colors.textSecondaryReadable
     // (A little room to spare: the drawn size is rounded to half a point.)
-    FontScaled.size: 12 * Math.max(0.7, Math.min(1, 0.96 * root.width / Math.max(1, widestWord.contentWidth)))
+    FontScaled.size: 12 * Math.max(0.7, Math.min(1, 0.96 * root.width / Math.max(1, widestWord.width)))
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 
-    // The text's widest word at the full size: one word a line; never drawn.
-    RowText {
+    // The text's widest word at the full size.
+    WidestWord {
         id: widestWord
-        visible: false
-        width: 1
-        wrapMode: Text.WordWrap
         text: root.text
-        FontScaled.size: 12
+        size: 12
     }
 }

@@ -11,26 +11,24 @@ Text {
     id: root
 
     // The widest word fits at the smallest size the title takes.
-    readonly property bool wordsFit: root.width >= widestWord.implicitWidth * 0.6
+    readonly property bool wordsFit: root.width >= widestWord.width * 0.6
 
     height: parent ? parent.height : implicitHeight
     verticalAlignment: Text.AlignVCenter
     wrapMode: root.wordsFit ? Text.WordWrap : Text.NoWrap
     elide: root.wordsFit ? Text.ElideNone : Text.ElideRight
     color: Colors.textTertiaryReadable
-    FontScaled.size: 12 * Math.max(0.6, Math.min(1, root.width / Math.max(1, widestWord.implicitWidth)))
+    FontScaled.size: 12 * Math.max(0.6, Math.min(1, root.width / Math.max(1, widestWord.width)))
 
     AppHelp {
         text: root.truncated ? root.text : ""
     }
 
-    // The title's widest word at the full size, one word (or Chinese character, which may break
-    // anywhere) a line; never shown.
-    Text {
+    // The title's widest word (or Chinese character, which may break anywhere) at the full size.
+    WidestWord {
         id: widestWord
-        visible: false
-        text: root.text.replace(/([\u2e80-\u9fff\uf900-\ufaff\uff00-\uffef])/g, "\n$1\n").split(/\s+/).join("\n")
-        FontScaled.size: 12
+        text: root.text
+        size: 12
     }
     Accessible.role: Accessible.ColumnHeader
     Accessible.name: text

@@ -22,7 +22,6 @@ namespace quorvel {
 
 namespace {
 
-using czk::LocalFileNames::localPathComponent;
 using czk::LocalFileNames::safeFallback;
 using czk::LocalFileNames::safeLocalName;
 
@@ -144,7 +143,7 @@ void DriveDownloads::downloadItems(const QList<czk::FileItem> &items)
             for (const auto &item : items) {
                 if (item.isFolder || !item.pickCode)
                     continue;
-                requests << czk::DownloadRequest{*item.pickCode, localPathComponent(item.name, *item.pickCode),
+                requests << czk::DownloadRequest{*item.pickCode, safeLocalName(item.name, *item.pickCode),
                                                  item.size, destination, std::nullopt, item.sha1, false};
             }
             if (!requests.isEmpty()) {
@@ -189,12 +188,12 @@ void DriveDownloads::enqueueDownload(const czk::FileItem &item, const QString &d
         if (item.id.isEmpty())
             return;
         launchFly(QString());
-        startFolderDownload(item.id, item.pickCode, localPathComponent(item.name, item.id), destination);
+        startFolderDownload(item.id, item.pickCode, safeLocalName(item.name, item.id), destination);
         return;
     }
     if (!item.pickCode)
         return;
-    const QString name = localPathComponent(item.name, *item.pickCode);
+    const QString name = safeLocalName(item.name, *item.pickCode);
     m_deps.engine.addFile(*item.pickCode, name, item.size, destination, std::nullopt, std::nullopt, std::nullopt,
                               item.sha1);
     launchFly(QFileInfo(name).suffix());
@@ -357,7 +356,7 @@ QCoro::Task<void> DriveDownloads::enumerateFolderTree(QPointer<DriveDownloads> s
     std::map<QString, QString> parents;
     for (const auto &folder : tree.folders) {
         // Every folder name becomes a local path component.
-        names[folder.fid] = localPathComponent(folder.name, folder.fid);
+        names[folder.fid] = safeLocalName(folder.name, folder.fid);
         parents[folder.fid] = folder.parentId;
     }
     std::map<QString, QString> cache{{tree.rootId, QString()}};
@@ -417,7 +416,7 @@ QCoro::Task<void> DriveDownloads::enumerateDirectory(QPointer<DriveDownloads> se
         for (const auto &item : page.items) {
             if (item.isFolder || !item.pickCode)
                 continue;
-            const QString name = localPathComponent(item.name, *item.pickCode);
+            const QString name = safeLocalName(item.name, *item.pickCode);
             requests << czk::DownloadRequest{*item.pickCode, name, item.size, fileFolder, relativePrefix + name,
                                              item.sha1, false};
         }
@@ -426,7 +425,7 @@ QCoro::Task<void> DriveDownloads::enumerateDirectory(QPointer<DriveDownloads> se
             if (!item.isFolder)
                 continue;
             co_await enumerateDirectory(self, item.id, groupId, groupName,
-                                        relativePrefix + localPathComponent(item.name, item.id) + QLatin1Char('/'),
+                                        relativePrefix + safeLocalName(item.name, item.id) + QLatin1Char('/'),
                                         destRoot, token);
         }
         offset += page.items.size();

@@ -6,6 +6,7 @@
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
+#include "Quorvel/webwindow/WebPopup.h"
 #include "Quorvel/webwindow/WebProfile.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -52,11 +53,6 @@ QWindow *referenceWindow()
     return nullptr;
 }
 
-QRect centred(const QSize &size, const QRect &reference)
-{
-    return QRect(reference.center() - QPoint(size.width() / 2, size.height() / 2), size);
-}
-
 } // namespace
 
 void AppWebWindowController::show(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies)
@@ -82,7 +78,7 @@ void AppWebWindowController::show(const QString &title, const QUrl &url, const s
         window->setGeometry(reference->geometry());
     } else {
         const QScreen *screen = QGuiApplication::primaryScreen();
-        window->setGeometry(screen ? centred(kDefaultSize, screen->availableGeometry()) : QRect(QPoint(0, 0), kDefaultSize));
+        window->setGeometry(screen ? webpopup::centred(kDefaultSize, screen->availableGeometry()) : QRect(QPoint(0, 0), kDefaultSize));
     }
     window->show();
     window->raise();
@@ -207,14 +203,9 @@ bool AppWebWindowController::openExternally(const QUrl &url)
 
 void AppWebWindowController::newWindowRequested(QObject *request)
 {
-    if (!request)
-        return;
-    const QUrl requested = request->property("requestedUrl").toUrl();
-    if (!requested.isEmpty() && !WebProfile::allowsPageUrl(requested))
+    const std::optional<QSize> size = webpopup::admittedSize(request, kPopupDefaultSize);
+    if (!size)
         return; // refused: the page stays without its pop-up
-    const QRect features = request->property("requestedGeometry").toRect();
-    const QSize size(features.width() > 0 ? features.width() : kPopupDefaultSize.width(),
-                     features.height() > 0 ? features.height() : kPopupDefaultSize.height());
     QRect reference;
     if (m_window)
         reference = m_window->geometry();
@@ -230,30 +221,14 @@ void AppWebWindowController::newWindowRequested(QObject *request)
     }
     popup->m_followsTitle = true;
     popup->m_window->setTitle(QString());
-    popup->m_window->setGeometry(centred(size, reference));
     registry().popups.append(popup);
-    // The page's request opens in the new view, which shares this profile and session.
-    QObject *view = popup->m_webView;
-    const QMetaObject *meta = request->metaObject();
-    const int index = meta->indexOfMethod(QMetaObject::normalizedSignature("openIn(QQuickWebEngineView*)").constData());
-    if (index < 0 || !meta->method(index).invoke(request, QGenericArgument("QQuickWebEngineView*", &view))) {
+    if (!webpopup::open(request, popup->m_window, popup->m_webView, webpopup::centred(*size, reference), popup)) {
         qWarning("Quorvel: a pop-up window could not take its page");
         popup->close();
         return;
     }
-    popup->m_window->show();
     popup->m_window->raise();
     popup->m_window->requestActivate();
-    QPointer<QQuickWindow> window = popup->m_window;
-    QMetaObject::invokeMethod(
-        popup,
-        [window] {
-            if (window) {
-                window->raise();
-                window->requestActivate();
-            }
-        },
-        Qt::QueuedConnection);
 }
 
 void AppWebWindowController::windowCloseRequested()

@@ -133,21 +133,25 @@ TEST_F(DownloadsTest, AWebRequestIsCountedAndItsNamesMadeSafe)
     EXPECT_TRUE(QFileInfo(*m_chooser->answer + QLatin1Char('/') + kEmptyFolder).isDir());
 }
 
+// The names themselves: LocalFileNamesTest.
 TEST_F(DownloadsTest, NamesFromTheServiceNeverLeaveTheDestination)
 {
-    EXPECT_EQ(AppEnvironment::localPathComponent(QStringLiteral("../../etc/passwd"), QStringLiteral("pc")),
-              QStringLiteral(".._.._etc_passwd"));
-    EXPECT_EQ(AppEnvironment::localPathComponent(QStringLiteral(".."), QStringLiteral("pc1")), QStringLiteral("pc1"));
-    EXPECT_EQ(AppEnvironment::localPathComponent(QString(), QStringLiteral("pc/1")), QStringLiteral("pc_1"));
-    EXPECT_EQ(AppEnvironment::localPathComponent(QStringLiteral("."), QStringLiteral("..")), QStringLiteral("_.."));
-    EXPECT_EQ(AppEnvironment::localPathComponent(QStringLiteral(" a:b "), QStringLiteral("x")), QStringLiteral(" a:b "))
-        << "other names stay as they are";
     EXPECT_EQ(AppEnvironment::safeLocalName(QStringLiteral(" ...  "), QStringLiteral("cid")), QStringLiteral("cid"));
 
     env().downloadItems({file(QStringLiteral(".."), QStringLiteral("pcdots")),
                          folder(QStringLiteral("a/b"), kEmptyFolder, QStringLiteral("pc54740997"))});
     EXPECT_EQ(task(QStringLiteral("pcdots"))->destinationPath, m_downloads + QStringLiteral("/pcdots"));
     EXPECT_EQ(placeholder(kEmptyFolder)->destinationPath, m_downloads + QStringLiteral("/a_b"));
+}
+
+// A file of the drive is named as the same file through a web link is: ":" made "_", blanks at
+// the ends gone.
+TEST_F(DownloadsTest, ADriveFileIsNamedAsAWebDownloadOfItIs)
+{
+    env().download(file(QStringLiteral(" 10:30 会议.m4a "), QStringLiteral("pcmeeting")));
+    ASSERT_TRUE(task(QStringLiteral("pcmeeting")));
+    EXPECT_EQ(task(QStringLiteral("pcmeeting"))->fileName, QStringLiteral("10_30 会议.m4a"));
+    EXPECT_EQ(task(QStringLiteral("pcmeeting"))->destinationPath, m_downloads + QStringLiteral("/10_30 会议.m4a"));
 }
 
 TEST_F(DownloadsTest, ASelectionQueuesItsFilesBeforeItsFolders)

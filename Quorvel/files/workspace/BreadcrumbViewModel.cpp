@@ -2,14 +2,13 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/chrome/FontScaled.h"
+#include "Quorvel/components/PaintedText.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/CancelToken.h"
 #include "platform/log/LogCaught.h"
 
-#include <QFont>
 #include <QFontMetricsF>
 #include <QQmlEngine>
 #include <QTimer>
@@ -64,9 +63,7 @@ QList<czk::PathNode> BreadcrumbViewModel::allNodes() const
 
 double BreadcrumbViewModel::crumbWidth(const QString &name)
 {
-    QFont font(UiLanguage::shared().fontFamily());
-    font.setPointSizeF(AppFontScale::shared().size(13) * 72.0 / FontScaled::textDpi());
-    const double measured = QFontMetricsF(font).horizontalAdvance(name);
+    const double measured = QFontMetricsF(scaledFont(13)).horizontalAdvance(name);
     return std::ceil(std::min(measured, kMaxCrumbWidth)) + kCrumbExtra;
 }
 

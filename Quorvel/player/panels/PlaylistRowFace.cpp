@@ -1,16 +1,14 @@
 #include "Quorvel/player/panels/PlaylistRowFace.h"
 
 #include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/components/CachedPicture.h"
 #include "Quorvel/components/PaintedFill.h"
+#include "Quorvel/components/PaintedText.h"
 #include "Quorvel/components/RowText.h"
-#include "Quorvel/components/WrappedLines.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QCache>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QtMath>
 
@@ -25,26 +23,10 @@ constexpr qreal kNameGap = 5;
 constexpr qreal kDetailGap = 6;
 constexpr int kNameLines = 2;
 
-// A font as FontScaled makes it, at Text's resolution of half a point: the base size at the
-// current level and the language's family.
-QFont scaledFont(double base, QFont::Weight weight)
+// A font as FontScaled makes it, at Text's resolution of half a point.
+QFont drawnFont(double base, QFont::Weight weight)
 {
-    QFont font;
-    font.setWeight(weight);
-    font.setPointSizeF(AppFontScale::shared().size(base) * 72.0 / FontScaled::textDpi());
-    font.setFamily(UiLanguage::shared().fontFamily());
-    return RowText::drawnFont(font);
-}
-
-qreal naturalWidth(const std::shared_ptr<const QTextLayout> &layout)
-{
-    return layout && layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0;
-}
-
-// A line's height as a Text has it: rounded up.
-qreal lineHeight(const QTextLayout &layout)
-{
-    return qCeil(layout.lineCount() > 0 ? layout.lineAt(0).height() : QFontMetricsF(layout.font()).height());
+    return RowText::drawnFont(scaledFont(base, weight));
 }
 
 // Where a centred item's centre lies, as anchors put it: odd whole widths a half point on.
@@ -100,10 +82,10 @@ void PlaylistRowFace::restyle()
 {
     if (!isComponentComplete())
         return;
-    m_nameFont = scaledFont(12, m_current ? QFont::DemiBold : QFont::Normal);
-    m_detailFont = scaledFont(10, QFont::Normal);
+    m_nameFont = drawnFont(12, m_current ? QFont::DemiBold : QFont::Normal);
+    m_detailFont = drawnFont(10, QFont::Normal);
     // Digits of one width, so the times of the list line up.
-    m_badge.font = scaledFont(9, QFont::Medium);
+    m_badge.font = drawnFont(9, QFont::Medium);
     m_badge.font.setFamily(QStringLiteral("monospace"));
     m_laidOutWidth = -1;
     layOutBadge();
@@ -144,7 +126,7 @@ void PlaylistRowFace::layOutName()
         const bool cut = layOutLine(whole) > available;
         m_nameTail.emplace(cut ? RowText::elided(rest, m_nameFont, Qt::ElideRight, available) : rest, m_nameFont);
         layOutLine(*m_nameTail);
-        height = m_tailTop + m_nameTail->lineAt(0).height();
+        height = m_tailTop + lineHeight(*m_nameTail);
     }
     m_nameHeight = qCeil(height);
     m_nameTop = (kRowHeight - m_nameHeight - kNameGap - m_detailHeight) / 2;
@@ -170,7 +152,7 @@ void PlaylistRowFace::layOutDetails()
         return;
     // The size's line gives the height of the row under the name, even when it is empty.
     m_sizeLine = sharedLine(m_sizeText, m_detailFont);
-    m_detailHeight = lineHeight(*m_sizeLine);
+    m_detailHeight = implicitLineHeight(*m_sizeLine);
     m_separator.reset();
     m_watchedLine.reset();
     if (!m_watchedText.isEmpty()) {
@@ -255,7 +237,7 @@ void PlaylistRowFace::setCurrent(bool current)
         return;
     // The current row's name is semibold.
     if (isComponentComplete()) {
-        m_nameFont = scaledFont(12, m_current ? QFont::DemiBold : QFont::Normal);
+        m_nameFont = drawnFont(12, m_current ? QFont::DemiBold : QFont::Normal);
         layOutName();
     }
     changeFill();
@@ -314,8 +296,8 @@ void PlaylistRowFace::paint(QPainter *painter)
                                               }));
     drawPicture(painter, cover);
     if (m_badgeLine) {
-        const qreal textWidth = naturalWidth(m_badgeLine);
-        const qreal textHeight = lineHeight(*m_badgeLine);
+        const qreal textWidth = naturalWidth(*m_badgeLine);
+        const qreal textHeight = implicitLineHeight(*m_badgeLine);
         const QSizeF badge(textWidth + 2 * m_badge.horizontalPadding, textHeight + 2 * m_badge.verticalPadding);
         const QRectF box(QPointF(cover.right() - 4 - badge.width(), cover.bottom() - 4 - badge.height()), badge);
         fillRounded(painter, box, m_badge.radius, m_badge.fill);
@@ -336,7 +318,7 @@ void PlaylistRowFace::paint(QPainter *painter)
             m_nameTail->draw(painter, QPointF(kTextX, m_nameTop + m_tailTop));
     }
     const qreal detailTop = m_nameTop + m_nameHeight + kNameGap;
-    const qreal sizeWidth = m_sizeText.isEmpty() ? 0 : naturalWidth(m_sizeLine);
+    const qreal sizeWidth = m_sizeText.isEmpty() ? 0 : naturalWidth(*m_sizeLine);
     if (sizeWidth > 0) {
         painter->setPen(QColor::fromRgbF(1, 1, 1, 0.4f));
         m_sizeLine->draw(painter, QPointF(kTextX, detailTop));
@@ -346,7 +328,7 @@ void PlaylistRowFace::paint(QPainter *painter)
         painter->setPen(QColor::fromRgbF(1, 1, 1, 0.2f));
         m_separator->draw(painter, QPointF(separatorX, detailTop));
         painter->setPen(m_current ? withAlpha(m_accent, 0.9) : QColor::fromRgbF(1, 1, 1, 0.4f));
-        m_watchedLine->draw(painter, QPointF(separatorX + naturalWidth(m_separator) + kDetailGap, detailTop));
+        m_watchedLine->draw(painter, QPointF(separatorX + naturalWidth(*m_separator) + kDetailGap, detailTop));
     }
 
     if (m_divider)
