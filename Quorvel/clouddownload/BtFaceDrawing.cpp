@@ -2,8 +2,8 @@
 
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/chrome/FontScaled.h"
-#include "Quorvel/components/IconRenderer.h"
 #include "Quorvel/components/RowText.h"
+#include "Quorvel/ui/IconRenderer.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "Quorvel/preview/HTMLDocumentGuard.h"
 
-#include "Quorvel/webwindow/AppWebWindowController.h"
+#include "Quorvel/components/AppWebWindowController.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
 
 namespace quorvel {

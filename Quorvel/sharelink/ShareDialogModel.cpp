@@ -4,6 +4,7 @@
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/share/ShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/components/AppWebWindowController.h"
 #include "Quorvel/components/FilesToast.h"
 #include "Quorvel/components/ShareLinkCommon.h"
 #include "Quorvel/components/ShareLinkCopy.h"
@@ -15,7 +16,6 @@
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/ShareReceiveContext.h"
 #include "Quorvel/ui/UiLanguage.h"
-#include "Quorvel/webwindow/AppWebWindowController.h"
 #include "platform/keychain/KeychainQueue.h"
 
 

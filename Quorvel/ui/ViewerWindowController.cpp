@@ -3,7 +3,6 @@
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/ViewerAnchor.h"
 #include "Quorvel/ui/WindowKind.h"
-#include "Quorvel/webwindow/WebEngineLink.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // choice is dark, whatever scheme Qt would give a new window.
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/chrome/AppearancePreference.h"
-#include "Quorvel/components/Palette.h"
+#include "Quorvel/ui/Palette.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/UiLanguage.h"
 
