@@ -6,6 +6,8 @@ The rules:
   foundation includes only the modules below it and itself; a feature includes only the
   foundation, itself and the bases the block names for it; the shell includes anything of the
   program. Every area folder of Quorvel/ must be in one tier.
+- The foundation is layered one way: its line of the block lists its areas lowest first, and an
+  area includes only the areas listed before it.
 - The kit's areas (CoreZarnKit/<area>/) include one another without a cycle; the kit includes
   nothing of the program, the platform nothing of either.
 
@@ -87,6 +89,22 @@ def program_crossings(root, tiers, bases):
     return found, unplaced
 
 
+def foundation_order_crossings(root, tiers):
+    # The foundation's areas in the order the block lists them, lowest first (read_tiers fills
+    # its dict line by line, and a dict keeps that order).
+    order = [area for area, tier in tiers.items() if tier == 'foundation']
+    rank = {area: i for i, area in enumerate(order)}
+    found = []
+    for rel, line, target in includes(root, 'Quorvel'):
+        if not target.startswith('Quorvel/'):
+            continue
+        here, there = area_of(rel), area_of(target)
+        if here in rank and there in rank and rank[there] > rank[here]:
+            found.append((rel, line, target, f'foundation area {here}/ includes foundation area {there}/, '
+                                             f'above it in the foundation order ({" ".join(order)})'))
+    return found
+
+
 def kit_crossings(root):
     found = []
     edges = collections.defaultdict(list)
@@ -154,6 +172,7 @@ def main():
     root = os.path.abspath(args.root)
     tiers, bases = read_tiers(os.path.join(root, 'Quorvel', 'README.md'))
     found, unplaced = program_crossings(root, tiers, bases)
+    found += foundation_order_crossings(root, tiers)
     found += kit_crossings(root)
     folders = {d for d in os.listdir(os.path.join(root, 'Quorvel')) if os.path.isdir(os.path.join(root, 'Quorvel', d))}
     unplaced |= {d for d in folders if d not in tiers}
