@@ -6,7 +6,7 @@
 #include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/components/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"

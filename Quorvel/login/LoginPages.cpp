@@ -1,7 +1,7 @@
 #include "Quorvel/login/LoginPages.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/components/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/text/Format.h"

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/components/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/preview/DocEditorHook.h"
 #include "Quorvel/ui/Destinations.h"

@@ -10,7 +10,7 @@
 #include "Quorvel/purchase/PurchasePayment.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/SetIfChanged.h"
-#include "Quorvel/components/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 
 #include <QCoreApplication>
 

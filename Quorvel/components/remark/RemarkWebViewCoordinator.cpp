@@ -1,7 +1,7 @@
 #include "Quorvel/components/remark/RemarkWebViewCoordinator.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/components/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/webwindow/PageBridge.h"
 #include "Quorvel/webwindow/PageMessages.h"

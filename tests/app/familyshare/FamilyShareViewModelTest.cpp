@@ -4,7 +4,7 @@
 #include "tests/app/familyshare/FamilyShareFixture.h"
 
 #include "CoreZarnKit/share/Contact.h"
-#include "Quorvel/components/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
 
 #include <QClipboard>

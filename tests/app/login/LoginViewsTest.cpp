@@ -6,7 +6,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/app/AppLoginServices.h"
-#include "Quorvel/components/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/login/LoginFormRules.h"
 #include "Quorvel/login/LoginPages.h"
 #include "Quorvel/login/LoginViewModel.h"

@@ -3,7 +3,7 @@
 // script pop-ups (sized, titled and closed by their pages), file inputs answered by the file
 // chooser, and Quorvel.userProfileDidChange on every close. (The stand-in's route is set up for
 // this binary in WebProfileTest.cpp.)
-#include "Quorvel/components/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/WebProfile.h"

@@ -10,7 +10,7 @@
 #include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/preview/DocEditorWindowController.h"
 #include "Quorvel/ui/SheetHost.h"
-#include "Quorvel/components/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/ui/WebProfile.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"

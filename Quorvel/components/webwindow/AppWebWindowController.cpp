@@ -1,4 +1,4 @@
-#include "Quorvel/components/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/FileChooser.h"
@@ -20,7 +20,7 @@ namespace quorvel {
 
 namespace {
 
-const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/components/AppWebWindow.qml"));
+const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/components/webwindow/AppWebWindow.qml"));
 
 // The file inputs' modes (Qt WebEngine's FileDialogRequest.FileMode).
 enum FileDialogMode { fileModeOpen = 0, fileModeOpenMultiple = 1, fileModeUploadFolder = 2, fileModeSave = 3 };
