@@ -1,7 +1,7 @@
 #include "Quorvel/app/LocalizationManager.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/chrome/LanguageForwardingBundle.h"
+#include "Quorvel/ui/LanguageForwardingBundle.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 

@@ -13,7 +13,7 @@
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppLoginServices.h"
 #include "Quorvel/mainwindow/AppMenuCommands.h"
-#include "Quorvel/webwindow/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/app/StartupMigrations.h"
 #include "Quorvel/mainwindow/AppMenuCommands.h"
@@ -23,7 +23,7 @@
 #include "Quorvel/security/AppLockManager.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/ui/SheetHost.h"
-#include "Quorvel/webwindow/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 

@@ -3,7 +3,7 @@
 #include "Quorvel/chrome/AppearanceMode.h"
 #include "Quorvel/chrome/AppearancePreference.h"
 #include "Quorvel/chrome/SystemAppearanceObserver.h"
-#include "Quorvel/components/Colors.h"
+#include "Quorvel/ui/Colors.h"
 #include "Quorvel/ui/SetIfChanged.h"
 
 #include <QQuickWindow>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/components/Palette.h"
+#include "Quorvel/ui/Palette.h"
 
 #include <QQuickItem>
 #include <QtQml/qqml.h>

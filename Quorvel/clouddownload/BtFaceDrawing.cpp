@@ -1,8 +1,11 @@
 #include "Quorvel/clouddownload/BtFaceDrawing.h"
 
-#include "Quorvel/components/IconRenderer.h"
+#include "Quorvel/chrome/AppFontScale.h"
+#include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/components/PaintedText.h"
 #include "Quorvel/components/RowText.h"
+#include "Quorvel/ui/IconRenderer.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QPainter>
 #include <QQuickItem>

@@ -2,8 +2,8 @@
 
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/clouddownload/BtFaceDrawing.h"
-#include "Quorvel/components/Colors.h"
 #include "Quorvel/components/PaintedText.h"
+#include "Quorvel/ui/Colors.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 

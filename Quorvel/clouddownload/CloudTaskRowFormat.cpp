@@ -1,8 +1,8 @@
 #include "Quorvel/clouddownload/CloudTaskRowFormat.h"
 
 #include "CoreZarnKit/clouddownload/CloudTaskOrdering.h"
-#include "Quorvel/components/ClientIconAsset.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
+#include "Quorvel/ui/ClientIconAsset.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "Quorvel/components/CoverBackdrop.h"
 
-#include "Quorvel/components/IconRenderer.h"
+#include "Quorvel/ui/IconRenderer.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "Quorvel/components/Icons.h"
 
-#include "Quorvel/components/ClientIconAsset.h"
-#include "Quorvel/components/IconImageProvider.h"
-#include "Quorvel/components/IconRenderer.h"
+#include "Quorvel/ui/ClientIconAsset.h"
+#include "Quorvel/ui/IconImageProvider.h"
+#include "Quorvel/ui/IconRenderer.h"
 
 namespace quorvel {
 

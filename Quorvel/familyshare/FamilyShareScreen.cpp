@@ -3,7 +3,7 @@
 #include "CoreZarnKit/api/SessionStore.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/api/SessionStore.h"
-#include "Quorvel/components/Colors.h"
+#include "Quorvel/ui/Colors.h"
 #include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
 #include "Quorvel/familyshare/ShareAddPickerModel.h"

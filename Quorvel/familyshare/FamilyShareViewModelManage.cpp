@@ -6,11 +6,11 @@
 #include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/ui/CallHelpers.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"
 #include "Quorvel/ui/ShareReceiveContext.h"
-#include "Quorvel/webwindow/AppWebWindowController.h"
 #include "platform/log/LogCaught.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "Quorvel/login/LightWindowPin.h"
 
-#include "Quorvel/components/Colors.h"
+#include "Quorvel/ui/Colors.h"
 
 #include <QQuickWindow>
 

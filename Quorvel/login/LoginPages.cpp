@@ -1,8 +1,8 @@
 #include "Quorvel/login/LoginPages.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/ui/UiLanguage.h"
-#include "Quorvel/webwindow/AppWebWindowController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/text/Format.h"
 

@@ -4,7 +4,7 @@
 #include "CoreZarnKit/auth/ThirdPartyOAuth.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "Quorvel/ui/SetIfChanged.h"
-#include "Quorvel/webwindow/WebProfile.h"
+#include "Quorvel/ui/WebProfile.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
 
 #include <QTimer>

@@ -3,10 +3,10 @@
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/components/CachedPicture.h"
-#include "Quorvel/components/Colors.h"
 #include "Quorvel/components/PaintedText.h"
-#include "Quorvel/components/Palette.h"
 #include "Quorvel/components/RowText.h"
+#include "Quorvel/ui/Colors.h"
+#include "Quorvel/ui/Palette.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QCache>

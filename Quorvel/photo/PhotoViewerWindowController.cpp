@@ -1,10 +1,10 @@
 #include "Quorvel/photo/PhotoViewerWindowController.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/components/Colors.h"
 #include "Quorvel/photo/PhotoViewerImageProvider.h"
 #include "Quorvel/photo/PhotoViewerModel.h"
 #include "Quorvel/photo/PhotoViewerViewState.h"
+#include "Quorvel/ui/Colors.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/PhotoPane.h"
 #include "Quorvel/ui/QuickUi.h"

@@ -2,14 +2,14 @@
 
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/preview/DocEditorHook.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/ViewerAnchor.h"
+#include "Quorvel/ui/WebProfile.h"
 #include "Quorvel/ui/WindowKind.h"
-#include "Quorvel/webwindow/AppWebWindowController.h"
-#include "Quorvel/webwindow/WebProfile.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

@@ -1,6 +1,6 @@
 #include "Quorvel/preview/HTMLDocumentGuard.h"
 
-#include "Quorvel/webwindow/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
 
 namespace quorvel {

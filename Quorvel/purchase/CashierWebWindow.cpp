@@ -5,10 +5,11 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/ui/WebProfile.h"
 #include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
-#include "Quorvel/webwindow/WebPopup.h"
-#include "Quorvel/webwindow/WebProfile.h"
+#include "Quorvel/ui/WebProfile.h"
+#include "Quorvel/components/webwindow/WebPopup.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>

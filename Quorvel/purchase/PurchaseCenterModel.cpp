@@ -11,7 +11,7 @@
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/SetIfChanged.h"
-#include "Quorvel/webwindow/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>

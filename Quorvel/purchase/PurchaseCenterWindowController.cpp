@@ -1,10 +1,10 @@
 #include "Quorvel/purchase/PurchaseCenterWindowController.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/components/Colors.h"
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchaseCenterPage.h"
 #include "Quorvel/ui/AppNotifications.h"
+#include "Quorvel/ui/Colors.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/WindowKind.h"
 

@@ -1,6 +1,6 @@
 #include "Quorvel/purchase/PurchaseStyle.h"
 
-#include "Quorvel/components/Colors.h"
+#include "Quorvel/ui/Colors.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
-#include "Quorvel/components/Palette.h"
+#include "Quorvel/ui/Palette.h"
 
 #include <QColor>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "Quorvel/rename/BatchRenameRowsModel.h"
 
 #include "CoreZarnKit/support/Graphemes.h"
-#include "Quorvel/components/Palette.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
+#include "Quorvel/ui/Palette.h"
 
 #include <QColor>
 

@@ -8,8 +8,8 @@
 #include "Quorvel/components/CachedAvatarImage.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/filelist/ThumbnailCache.h"
+#include "Quorvel/ui/WebProfile.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
-#include "Quorvel/webwindow/WebProfile.h"
 
 #include <QDir>
 #include <QPointer>

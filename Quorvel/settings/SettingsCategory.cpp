@@ -1,6 +1,6 @@
 #include "Quorvel/settings/SettingsCategory.h"
 
-#include "Quorvel/components/ClientIconAsset.h"
+#include "Quorvel/ui/ClientIconAsset.h"
 
 namespace quorvel {
 

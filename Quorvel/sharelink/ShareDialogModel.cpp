@@ -7,6 +7,7 @@
 #include "Quorvel/components/FilesToast.h"
 #include "Quorvel/components/ShareLinkCommon.h"
 #include "Quorvel/components/ShareLinkCopy.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/sharelink/FlowLimitModel.h"
 #include "Quorvel/ui/AppKeychain.h"
@@ -15,7 +16,6 @@
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/ShareReceiveContext.h"
 #include "Quorvel/ui/UiLanguage.h"
-#include "Quorvel/webwindow/AppWebWindowController.h"
 #include "platform/keychain/KeychainQueue.h"
 
 

@@ -13,7 +13,7 @@
 #include "Quorvel/ui/ShareErrorAlert.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
-#include "Quorvel/webwindow/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Graphemes.h"
-#include "Quorvel/components/LabelColorOptions.h"
+#include "Quorvel/ui/LabelColorOptions.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 

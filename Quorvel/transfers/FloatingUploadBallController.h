@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Quorvel/components/Palette.h"
 #include "Quorvel/components/TransferDesktopPreferences.h"
 #include "Quorvel/transfers/FileDragSessionMonitor.h"
 #include "Quorvel/transfers/FloatingUploadBallModel.h"
+#include "Quorvel/ui/Palette.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 

@@ -1,6 +1,6 @@
 #include "Quorvel/ui/AppTranslator.h"
 
-#include "Quorvel/chrome/LanguageForwardingBundle.h"
+#include "Quorvel/ui/LanguageForwardingBundle.h"
 
 namespace quorvel {
 

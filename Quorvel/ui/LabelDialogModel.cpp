@@ -1,9 +1,9 @@
 #include "Quorvel/ui/LabelDialogModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/components/LabelColorOptions.h"
-#include "Quorvel/components/Palette.h"
+#include "Quorvel/ui/LabelColorOptions.h"
 #include "Quorvel/ui/LabelDialogHost.h"
+#include "Quorvel/ui/Palette.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/log/LogCaught.h"

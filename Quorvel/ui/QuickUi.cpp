@@ -1,16 +1,16 @@
 #include "Quorvel/ui/QuickUi.h"
 
-#include "Quorvel/chrome/LanguageForwardingBundle.h"
-#include "Quorvel/components/IconImageProvider.h"
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/ui/ButtonReturnKey.h"
 #include "Quorvel/ui/DialogNames.h"
+#include "Quorvel/ui/IconImageProvider.h"
+#include "Quorvel/ui/LanguageForwardingBundle.h"
 #include "Quorvel/ui/PopupMenuAccessibility.h"
 #include "Quorvel/ui/ServiceNetworkAccess.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/ui/WebProfile.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
-#include "Quorvel/webwindow/WebProfile.h"
 
 #include <QFont>
 #include <QGuiApplication>

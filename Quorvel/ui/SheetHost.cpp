@@ -1,7 +1,7 @@
 #include "Quorvel/ui/SheetHost.h"
 
-#include "Quorvel/components/Colors.h"
 #include "Quorvel/ui/Answer.h"
+#include "Quorvel/ui/Colors.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/SignalRelay.h"

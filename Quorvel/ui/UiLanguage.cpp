@@ -2,7 +2,7 @@
 
 #include "Quorvel/ui/AppTranslator.h"
 
-#include "Quorvel/chrome/LanguageForwardingBundle.h"
+#include "Quorvel/ui/LanguageForwardingBundle.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 

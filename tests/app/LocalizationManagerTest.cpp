@@ -1,6 +1,6 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/LocalizationManager.h"
-#include "Quorvel/chrome/LanguageForwardingBundle.h"
+#include "Quorvel/ui/LanguageForwardingBundle.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 

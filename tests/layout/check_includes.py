@@ -6,6 +6,8 @@ The rules:
   foundation includes only the modules below it and itself; a feature includes only the
   foundation, itself and the bases the block names for it; the shell includes anything of the
   program. Every area folder of Quorvel/ must be in one tier.
+- The foundation is layered one way: its line of the block lists its areas lowest first, and an
+  area includes only the areas listed before it.
 - The kit's areas (CoreZarnKit/<area>/) include one another without a cycle; the kit includes
   nothing of the program, the platform nothing of either.
 
@@ -147,6 +149,22 @@ def program_crossings(root, tiers, bases, headers=None):
     return found, unplaced
 
 
+def foundation_order_crossings(root, tiers, headers=None):
+    # The foundation's areas in the order the block lists them, lowest first (read_tiers fills
+    # its dict line by line, and a dict keeps that order).
+    order = [area for area, tier in tiers.items() if tier == 'foundation']
+    rank = {area: i for i, area in enumerate(order)}
+    found = []
+    for rel, line, target, _ in includes(root, 'Quorvel', headers):
+        if not target.startswith('Quorvel/'):
+            continue
+        here, there = area_of(rel), area_of(target)
+        if here in rank and there in rank and rank[there] > rank[here]:
+            found.append((rel, line, target, f'foundation area {here}/ includes foundation area {there}/, '
+                                             f'above it in the foundation order ({" ".join(order)})'))
+    return found
+
+
 def kit_crossings(root, headers=None):
     found = []
     edges = collections.defaultdict(list)
@@ -215,6 +233,7 @@ def main():
     tiers, bases = read_tiers(os.path.join(root, 'Quorvel', 'README.md'))
     headers = Headers(root)
     found, unplaced = program_crossings(root, tiers, bases, headers)
+    found += foundation_order_crossings(root, tiers, headers)
     found += kit_crossings(root, headers)
     folders = {d for d in os.listdir(os.path.join(root, 'Quorvel')) if os.path.isdir(os.path.join(root, 'Quorvel', d))}
     unplaced |= {d for d in folders if d not in tiers}

@@ -1,8 +1,8 @@
 #include "Quorvel/components/controls/FilesControls.h"
 
-#include "Quorvel/components/ClientIconAsset.h"
 #include "Quorvel/components/Icons.h"
 #include "Quorvel/components/LabelChipColors.h"
+#include "Quorvel/ui/ClientIconAsset.h"
 
 #include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/support/Graphemes.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/components/Colors.h"
+#include "Quorvel/ui/Colors.h"
 
 #include <QColor>
 #include <QObject>

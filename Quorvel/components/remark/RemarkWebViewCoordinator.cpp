@@ -1,8 +1,8 @@
 #include "Quorvel/components/remark/RemarkWebViewCoordinator.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/ui/SetIfChanged.h"
-#include "Quorvel/webwindow/AppWebWindowController.h"
 #include "Quorvel/webwindow/PageBridge.h"
 #include "Quorvel/webwindow/PageMessages.h"
 #include "Quorvel/webwindow/WebEngineLink.h"

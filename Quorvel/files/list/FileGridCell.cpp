@@ -3,8 +3,8 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/components/Icons.h"
-#include "Quorvel/components/Palette.h"
 #include "Quorvel/components/filelist/HighlightedNameText.h"
+#include "Quorvel/ui/Palette.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "Quorvel/player/audio/RoundCoverImage.h"
 
-#include "Quorvel/components/IconRenderer.h"
+#include "Quorvel/ui/IconRenderer.h"
 #include "Quorvel/ui/SetIfChanged.h"
 
 #include <QNetworkAccessManager>

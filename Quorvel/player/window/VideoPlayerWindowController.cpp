@@ -1,6 +1,6 @@
 #include "Quorvel/player/window/VideoPlayerWindowController.h"
 
-#include "Quorvel/components/Colors.h"
+#include "Quorvel/ui/Colors.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/player/window/VideoPlayerWindowRules.h"
 #include "Quorvel/player/window/VideoPlayerWindowState.h"

@@ -5,7 +5,7 @@
 #include "Quorvel/chrome/AppearancePreference.h"
 #include "Quorvel/chrome/PortalColorScheme.h"
 #include "Quorvel/chrome/SystemAppearanceObserver.h"
-#include "Quorvel/components/Colors.h"
+#include "Quorvel/ui/Colors.h"
 #include "platform/defaults/UserDefaults.h"
 #include "tests/app/chrome/FakeDesktopServices.h"
 #include "tests/support/WaitUntil.h"

@@ -11,7 +11,7 @@
 #include "Quorvel/clouddownload/CloudDownloadScreen.h"
 #include "Quorvel/clouddownload/CloudDownloadScreenState.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/components/Palette.h"
+#include "Quorvel/ui/Palette.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/components/FolderPickerStores.h"
 #include "Quorvel/ui/AppNotifications.h"

@@ -1,6 +1,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/components/IconRenderer.h"
+#include "Quorvel/ui/IconRenderer.h"
 
 #include <QTemporaryDir>
 

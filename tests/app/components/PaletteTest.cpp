@@ -1,8 +1,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/QtPrinters.h"
 
-#include "Quorvel/components/Colors.h"
-#include "Quorvel/components/Palette.h"
+#include "Quorvel/ui/Colors.h"
+#include "Quorvel/ui/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
-#include "Quorvel/components/Colors.h"
 #include "Quorvel/files/details/duplicates/DuplicateFilesSheetModel.h"
 #include "Quorvel/files/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/ui/Colors.h"
 
 #include <QSignalSpy>
 #include <QTest>

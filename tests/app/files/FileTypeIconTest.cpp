@@ -1,6 +1,6 @@
 // The type-icon rules and their drawings.
-#include "Quorvel/components/IconRenderer.h"
 #include "Quorvel/components/filelist/FileTypeIcon.h"
+#include "Quorvel/ui/IconRenderer.h"
 
 #include <QFile>
 

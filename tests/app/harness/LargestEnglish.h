@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/components/Colors.h"
+#include "Quorvel/ui/Colors.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "tests/app/harness/ScreenHarness.h"
 

@@ -4,7 +4,7 @@
 
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/chrome/FontScaled.h"
-#include "Quorvel/components/Colors.h"
+#include "Quorvel/ui/Colors.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"

@@ -4,8 +4,8 @@
 // the picker as a sheet over another one answering the chosen people.
 #include "tests/app/medialibrary/MediaPickerScreenFixture.h"
 
-#include "Quorvel/components/Colors.h"
 #include "Quorvel/listen/ListenPickerLibrary.h"
+#include "Quorvel/ui/Colors.h"
 #include "Quorvel/medialibrary/MediaPersonPickerState.h"
 #include "Quorvel/listen/ListenPersonPickerViewModel.h"
 #include "Quorvel/medialibrary/MediaPickerSheets.h"

@@ -6,10 +6,10 @@
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/app/AppLoginServices.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/login/LoginFormRules.h"
 #include "Quorvel/login/LoginPages.h"
 #include "Quorvel/login/LoginViewModel.h"
-#include "Quorvel/webwindow/AppWebWindowController.h"
 
 #include <QtTest/QTest>
 

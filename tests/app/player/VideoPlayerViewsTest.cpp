@@ -6,7 +6,6 @@
 #include "tests/app/harness/TabChain.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
-#include "Quorvel/components/Colors.h"
 #include "Quorvel/components/filelist/ThumbnailCache.h"
 #include "Quorvel/player/controls/PlayerControlsState.h"
 #include "Quorvel/player/controls/PlayerViewRules.h"
@@ -16,6 +15,7 @@
 #include "Quorvel/player/panels/SubtitlePanelState.h"
 #include "Quorvel/player/video/SubtitleDisplaySettings.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
+#include "Quorvel/ui/Colors.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "platform/defaults/UserDefaults.h"
 

@@ -5,9 +5,9 @@
 #include "tests/app/reader/EbookReaderFixture.h"
 
 #include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/components/Colors.h"
 #include "Quorvel/reader/EbookReaderWindowController.h"
 #include "Quorvel/reader/EbookSelectionController.h"
+#include "Quorvel/ui/Colors.h"
 #include "Quorvel/ui/WindowKind.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/settings/SettingsFixture.h"
 
-#include "Quorvel/components/Palette.h"
+#include "Quorvel/ui/Palette.h"
 
 namespace quorvel::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "Quorvel/transfers/ShutdownCountdownPanel.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
 #include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/components/Palette.h"
+#include "Quorvel/ui/Palette.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QAction>

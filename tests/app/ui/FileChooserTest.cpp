@@ -2,7 +2,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/ui/FileChooser.h"
-#include "Quorvel/components/Palette.h"
+#include "Quorvel/ui/Palette.h"
 
 #include <QDir>
 #include <QFile>

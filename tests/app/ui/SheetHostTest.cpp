@@ -1,9 +1,9 @@
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/components/Colors.h"
 #include "Quorvel/components/SuffixFilterDialogModel.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/Colors.h"
 #include "Quorvel/ui/SheetHost.h"
 
 #include <QtTest/QTest>

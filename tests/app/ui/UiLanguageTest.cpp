@@ -1,6 +1,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/chrome/LanguageForwardingBundle.h"
+#include "Quorvel/ui/LanguageForwardingBundle.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/UiLanguage.h"
 

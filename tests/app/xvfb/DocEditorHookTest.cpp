@@ -3,7 +3,7 @@
 // the page counts the clicks that reach its own listener. (The stand-in's route is set up for
 // this binary in WebProfileTest.cpp.)
 #include "Quorvel/preview/DocEditorHook.h"
-#include "Quorvel/webwindow/WebProfile.h"
+#include "Quorvel/ui/WebProfile.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 

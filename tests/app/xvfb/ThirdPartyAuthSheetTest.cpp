@@ -4,9 +4,9 @@
 // cookie on the first request and nothing left for the next sheet; a page that does not load;
 // the callback never handed to the desktop and no query string in the log. (The stand-in's route
 // is set up for this binary in WebProfileTest.cpp.)
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 #include "Quorvel/login/ThirdPartyAuthCoordinator.h"
 #include "Quorvel/ui/SheetHost.h"
-#include "Quorvel/webwindow/AppWebWindowController.h"
 #include "platform/log/Logger.h"
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"

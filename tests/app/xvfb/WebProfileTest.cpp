@@ -2,7 +2,7 @@
 // the service's hosts reach the stand-in (Chromium's host-resolver rules and its test CA), and
 // the session's cookies are in the store before the first request.
 #include "Quorvel/ui/AppNotifications.h"
-#include "Quorvel/webwindow/WebProfile.h"
+#include "Quorvel/ui/WebProfile.h"
 #include "platform/notify/NotificationCenter.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"

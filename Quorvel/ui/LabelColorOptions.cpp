@@ -1,6 +1,6 @@
-#include "Quorvel/components/LabelColorOptions.h"
+#include "Quorvel/ui/LabelColorOptions.h"
 
-#include "Quorvel/components/Palette.h"
+#include "Quorvel/ui/Palette.h"
 
 #include <QColor>
 #include <QVariantMap>

@@ -1,13 +1,14 @@
-#include "Quorvel/webwindow/AppWebWindowController.h"
+#include "Quorvel/components/webwindow/AppWebWindowController.h"
 
-#include "Quorvel/chrome/LanguageForwardingBundle.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/LanguageForwardingBundle.h"
 #include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/ui/WebProfile.h"
 #include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
-#include "Quorvel/webwindow/WebPopup.h"
-#include "Quorvel/webwindow/WebProfile.h"
+#include "Quorvel/ui/WebProfile.h"
+#include "Quorvel/components/webwindow/WebPopup.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,7 @@ namespace quorvel {
 
 namespace {
 
-const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/webwindow/AppWebWindow.qml"));
+const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/components/webwindow/AppWebWindow.qml"));
 
 // The file inputs' modes (Qt WebEngine's FileDialogRequest.FileMode).
 enum FileDialogMode { fileModeOpen = 0, fileModeOpenMultiple = 1, fileModeUploadFolder = 2, fileModeSave = 3 };

@@ -1,4 +1,4 @@
-#include "Quorvel/chrome/LanguageForwardingBundle.h"
+#include "Quorvel/ui/LanguageForwardingBundle.h"
 
 #include "platform/text/StringTables.h"
 

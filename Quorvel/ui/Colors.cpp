@@ -1,4 +1,4 @@
-#include "Quorvel/components/Colors.h"
+#include "Quorvel/ui/Colors.h"
 
 #include "Quorvel/ui/SetIfChanged.h"
 

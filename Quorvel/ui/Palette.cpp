@@ -1,4 +1,4 @@
-#include "Quorvel/components/Palette.h"
+#include "Quorvel/ui/Palette.h"
 
 #include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/support/HexDigit.h"

@@ -1,4 +1,4 @@
-#include "Quorvel/webwindow/WebProfile.h"
+#include "Quorvel/ui/WebProfile.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "Quorvel/ui/AppNotifications.h"

@@ -1,6 +1,6 @@
-#include "Quorvel/webwindow/ServicePageGuard.h"
+#include "Quorvel/ui/ServicePageGuard.h"
 
-#include "Quorvel/webwindow/WebProfile.h"
+#include "Quorvel/ui/WebProfile.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "Quorvel/components/IconRenderer.h"
+#include "Quorvel/ui/IconRenderer.h"
 
 #include <QFileInfo>
 #include <QPainter>

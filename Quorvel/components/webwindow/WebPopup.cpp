@@ -1,6 +1,6 @@
-#include "Quorvel/webwindow/WebPopup.h"
+#include "Quorvel/components/webwindow/WebPopup.h"
 
-#include "Quorvel/webwindow/WebProfile.h"
+#include "Quorvel/ui/WebProfile.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
-#include "Quorvel/components/ClientIconAsset.h"
+#include "Quorvel/ui/ClientIconAsset.h"
 
-#include "Quorvel/components/IconRenderer.h"
+#include "Quorvel/ui/IconRenderer.h"
 
 #include <QHash>
 
