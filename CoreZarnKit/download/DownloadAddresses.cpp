@@ -252,9 +252,9 @@ qint64 DownloadAddresses::effectiveBatchSize() const
 
 bool DownloadAddresses::isRegularWaitingTask(const QString &id)
 {
-    const auto index = m_engine.m_book.taskIndex(id);
-    return index && m_engine.m_book.list()[*index].status == Status::waiting
-        && !m_engine.m_book.list()[*index].isFolderPlaceholder();
+    const auto index = m_engine.m_book.indexOfTask(id);
+    return index && m_engine.m_book.tasks()[*index].status == Status::waiting
+        && !m_engine.m_book.tasks()[*index].isFolderPlaceholder();
 }
 
 platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAddressBatch(const QString &lead)
@@ -267,10 +267,10 @@ platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAdd
         if (pickCode == lead || m_resolvers.contains(pickCode) || m_addressBatches.contains(pickCode)
             || cachedAddress(pickCode) || batch.contains(pickCode))
             return false;
-        const auto index = m_engine.m_book.taskIndex(pickCode);
+        const auto index = m_engine.m_book.indexOfTask(pickCode);
         if (!index)
             return false;
-        const DownloadTaskState &task = m_engine.m_book.list()[*index];
+        const DownloadTaskState &task = m_engine.m_book.tasks()[*index];
         return !task.subtitleSource && task.status == wanted && (allowPlaceholder || !task.isFolderPlaceholder());
     };
     QStringList needy = (m_recoveryAddressIds | m_pendingAddressIds).values();
@@ -381,7 +381,7 @@ void DownloadAddresses::prefetchAddressesIfNeeded()
         if (!isRegularWaitingTask(it->id))
             continue;
         ++examined;
-        const DownloadTaskState &task = m_engine.m_book.list()[*m_engine.m_book.taskIndex(it->id)];
+        const DownloadTaskState &task = m_engine.m_book.tasks()[*m_engine.m_book.indexOfTask(it->id)];
         if (m_resolvers.contains(it->id) || task.subtitleSource)
             continue;
         if (cachedAddress(it->id)) {

@@ -80,10 +80,10 @@ DownloadCompletion::DownloadCompletion(DownloadEngine &engine, const DownloadEng
 
 void DownloadCompletion::beginCompletion(const QString &id)
 {
-    const auto index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running)
+    const auto index = m_engine.m_book.indexOfTask(id);
+    if (!index || m_engine.m_book.tasks()[*index].status != Status::running)
         return;
-    const DownloadTaskState current = m_engine.m_book.list()[*index];
+    const DownloadTaskState current = m_engine.m_book.tasks()[*index];
     const QString partial = DownloadPaths::partialPath(current.destinationPath);
     // Bytes past the file's end (a preallocation of an older size, a late write) are not part
     // of the file.
@@ -125,8 +125,8 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
     if (stored == m_integrityVerificationTokens.constEnd() || *stored != token)
         return;
     m_integrityVerificationTokens.remove(id);
-    const auto index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running)
+    const auto index = m_engine.m_book.indexOfTask(id);
+    if (!index || m_engine.m_book.tasks()[*index].status != Status::running)
         return;
     if (!m_integrityCheckEnabled) {
         finalize(id);
@@ -189,20 +189,19 @@ void DownloadCompletion::releaseFinishedTransfer(const QString &id, const Downlo
 void DownloadCompletion::markCompleted(const QString &id, const QString &destination,
                                        const std::function<void(DownloadTaskState &)> &change)
 {
-    const auto index = m_engine.m_book.taskIndex(id);
+    const auto index = m_engine.m_book.indexOfTask(id);
     if (!index)
         return;
-    const DownloadTaskState before = m_engine.m_book.list()[*index];
-    DownloadTaskState &task = m_engine.m_book.list()[*index];
-    if (change)
-        change(task);
-    task.status = Status::completed;
-    task.completedAt = m_engine.now();
-    task.receivedBytes = task.totalBytes;
-    task.destinationPath = destination;
-    const DownloadTaskState after = task;
-    emit m_engine.changed();
-    m_engine.m_book.noteTaskChange(before, after);
+    const ReferenceDate at = m_engine.now();
+    m_engine.m_book.updateTask(id, [&](DownloadTaskState &task) {
+        if (change)
+            change(task);
+        task.status = Status::completed;
+        task.completedAt = at;
+        task.receivedBytes = task.totalBytes;
+        task.destinationPath = destination;
+    });
+    const DownloadTaskState after = m_engine.m_book.tasks()[*index];
     m_engine.m_speeds.resetTracking(id, true);
     m_engine.m_transfers.forgetAddress(id);
     m_engine.m_addresses.forgetAddress(id);
@@ -212,18 +211,17 @@ void DownloadCompletion::markCompleted(const QString &id, const QString &destina
     // synced first: on a disk that sync and the store's own, one after the other, cost an
     // 8 MiB download a fifth of its time.
     m_engine.m_book.partSyncs().forget(id);
-    m_engine.m_book.saveNow();
-    m_engine.m_book.schedulePersist();
+    m_engine.m_book.saveNowInPlaceOfPending();
     if (m_engine.m_onCompleted)
         m_engine.m_onCompleted(after);
 }
 
 void DownloadCompletion::finalize(const QString &id)
 {
-    const auto index = m_engine.m_book.taskIndex(id);
+    const auto index = m_engine.m_book.indexOfTask(id);
     if (!index)
         return;
-    const DownloadTaskState before = m_engine.m_book.list()[*index];
+    const DownloadTaskState before = m_engine.m_book.tasks()[*index];
     releaseFinishedTransfer(id, before);
     const QString partial = DownloadPaths::partialPath(before.destinationPath);
     std::optional<QString> target;
@@ -251,13 +249,7 @@ void DownloadCompletion::finalize(const QString &id)
             logCaughtFailure("finalize", std::current_exception());
         }
         m_engine.m_failures.setPendingFailure(id, failure);
-        DownloadTaskState &task = m_engine.m_book.list()[*index];
-        task.status = Status::failed;
-        task.errorMessage = m_engine.localized(QStringLiteral("保存文件失败，请重试"));
-        const DownloadTaskState after = task;
-        emit m_engine.changed();
-        m_engine.m_book.noteTaskChange(before, after);
-        m_engine.m_book.schedulePersist();
+        m_engine.m_book.failTask(id, m_engine.localized(QStringLiteral("保存文件失败，请重试")));
     }
     m_engine.pump();
 }
@@ -275,11 +267,11 @@ bool DownloadCompletion::finishedFileMayBeThere(const QString &destination, qint
 void DownloadCompletion::takeFinishedFile(const QString &id, const DownloadActiveAddress &active, qint64 size,
                                           const QList<DownloadSegment> &fallback)
 {
-    const auto index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running)
+    const auto index = m_engine.m_book.indexOfTask(id);
+    if (!index || m_engine.m_book.tasks()[*index].status != Status::running)
         return;
-    const QString destination = m_engine.m_book.list()[*index].destinationPath;
-    const auto expected = DownloadEngine::usableSHA1(m_engine.m_book.list()[*index].expectedSHA1);
+    const QString destination = m_engine.m_book.tasks()[*index].destinationPath;
+    const auto expected = DownloadEngine::usableSHA1(m_engine.m_book.tasks()[*index].expectedSHA1);
     if (!expected) {
         adoptFinishedFile(id, size);
         return;
@@ -308,8 +300,8 @@ QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<DownloadEngine>
     if (stored == self->m_completion.m_integrityVerificationTokens.constEnd() || *stored != token)
         co_return;
     self->m_completion.m_integrityVerificationTokens.remove(id);
-    const auto index = self->m_book.taskIndex(id);
-    if (!index || self->m_book.list()[*index].status != Status::running)
+    const auto index = self->m_book.indexOfTask(id);
+    if (!index || self->m_book.tasks()[*index].status != Status::running)
         co_return;
     if (digest && digest->compare(expected, Qt::CaseInsensitive) == 0)
         self->m_completion.adoptFinishedFile(id, size);
@@ -319,11 +311,11 @@ QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<DownloadEngine>
 
 void DownloadCompletion::adoptFinishedFile(const QString &id, qint64 size)
 {
-    const auto index = m_engine.m_book.taskIndex(id);
+    const auto index = m_engine.m_book.indexOfTask(id);
     if (!index)
         return;
-    releaseFinishedTransfer(id, m_engine.m_book.list()[*index]);
-    markCompleted(id, m_engine.m_book.list()[*index].destinationPath, [size](DownloadTaskState &task) {
+    releaseFinishedTransfer(id, m_engine.m_book.tasks()[*index]);
+    markCompleted(id, m_engine.m_book.tasks()[*index].destinationPath, [size](DownloadTaskState &task) {
         task.totalBytes = size;
         task.segments = QList<DownloadSegment>{DownloadSegment{0, 0, size - 1, size}};
     });

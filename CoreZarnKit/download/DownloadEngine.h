@@ -128,6 +128,10 @@ public:
     // The user text of a transport error: the reset connection and the certificate failures
     // have texts of their own; anything else its own description.
     static QString connectionErrorMessage(const std::exception &error);
+    // The user text of an error: an APIError's user message, else its own description.
+    static QString errorText(const std::exception &error);
+    // The engine's log (category "dl-engine").
+    static const platform::Logger &engineLog();
 
     // Loads the tasks stored in `storeDirectory` (all come back paused or failed; nothing
     // starts). `defaults` holds the tuning values; without them they come from the standard
@@ -235,10 +239,10 @@ public:
 
     // ---- state and queries
 
-    QList<DownloadTaskState> tasks() const override { return m_book.list(); }
-    const QList<DownloadTaskState> &taskList() const { return m_book.list(); }
-    std::optional<DownloadTaskState> task(const QString &id) { return m_book.task(id); }
-    std::optional<qsizetype> taskIndex(const QString &id) { return m_book.taskIndex(id); }
+    QList<DownloadTaskState> tasks() const override { return m_book.tasks(); }
+    const QList<DownloadTaskState> &taskList() const { return m_book.tasks(); }
+    std::optional<DownloadTaskState> task(const QString &id) const { return m_book.task(id); }
+    std::optional<qsizetype> indexOfTask(const QString &id) const { return m_book.indexOfTask(id); }
     QMap<QString, qint64> speeds() const { return m_speeds.speeds(); }
     const QMap<QString, qint64> &groupSpeeds() const { return m_speeds.groupSpeeds(); }
     qint64 totalSpeed() const { return m_speeds.totalSpeed(); }
@@ -278,7 +282,7 @@ public:
     // ---- shared operations of the engine's parts
 
     // Changes of one task (the task book's, kept here for the engine's callers).
-    void recomputeAggregates() { m_book.recomputeAggregates(); }
+    void rebuildDerivedState() { m_book.rebuildDerivedState(); }
     void updateTask(const QString &id, const std::function<void(DownloadTaskState &)> &change)
     {
         m_book.updateTask(id, change);
@@ -341,8 +345,8 @@ private:
     friend class DownloadAddresses;
     friend class DownloadCompletion;
     friend class DownloadSegmentTransfers;
-    friend class DownloadTaskBook;
 
+    DownloadTaskBook::Hooks bookHooks();
     QList<DownloadTaskState> loadStoredTasks();
     void insertTask(DownloadTaskState task);
     // Preparing, waiting, running and paused tasks with this id stay; true when one does.
@@ -358,11 +362,7 @@ private:
     void handleAddressFailure(const QString &id, const std::exception_ptr &error);
     QString localized(const QString &key) const;
     QDateTime now() const { return m_clock->now(); }
-    // The engine's log (category "dl-engine").
-    static const platform::Logger &engineLog();
     static double secondsBetween(const QDateTime &from, const QDateTime &to);
-    // The user text of an error: an APIError's user message, else its own description.
-    static QString errorText(const std::exception &error);
     // Cancels and forgets the asynchronous task kept under the id, when there is one.
     static void cancelEntry(QHash<QString, platform::CancelToken> &tasks, const QString &id);
 

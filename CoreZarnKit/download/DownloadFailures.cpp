@@ -293,14 +293,14 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
 {
     m_engine.m_transfers.endSegmentRequest(key);
     const auto parsed = DownloadEngine::parseSegmentKey(key);
-    const auto index = parsed ? m_engine.m_book.taskIndex(parsed->taskId) : std::nullopt;
-    if (!index || m_engine.m_book.list()[*index].status != Status::running
-        || !m_engine.m_book.list()[*index].segments) {
+    const auto index = parsed ? m_engine.m_book.indexOfTask(parsed->taskId) : std::nullopt;
+    if (!index || m_engine.m_book.tasks()[*index].status != Status::running
+        || !m_engine.m_book.tasks()[*index].segments) {
         m_engine.pump();
         return;
     }
     const QString id = parsed->taskId;
-    const DownloadTaskState current = m_engine.m_book.list()[*index];
+    const DownloadTaskState current = m_engine.m_book.tasks()[*index];
     const auto segment = std::find_if(current.segments->cbegin(), current.segments->cend(),
                                       [&](const DownloadSegment &s) { return s.index == parsed->index; });
     if (segment == current.segments->cend() || m_httpRetryPending.contains(id)) {

@@ -213,15 +213,15 @@ void DownloadSegmentTransfers::queueSegmentStarts(const QString &taskId, const Q
 
 void DownloadSegmentTransfers::fillConnections(const QString &taskId)
 {
-    const auto index = m_engine.m_book.taskIndex(taskId);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running || m_engine.m_failures.isRetryPending(taskId)
+    const auto index = m_engine.m_book.indexOfTask(taskId);
+    if (!index || m_engine.m_book.tasks()[*index].status != Status::running || m_engine.m_failures.isRetryPending(taskId)
         || m_singleStreamTasks.contains(taskId))
         return;
     const auto active = m_downloadURLs.constFind(taskId);
     if (active == m_downloadURLs.constEnd())
         return;
     const DownloadActiveAddress address = *active;
-    const qint64 total = m_engine.m_book.list()[*index].totalBytes;
+    const qint64 total = m_engine.m_book.tasks()[*index].totalBytes;
     if (total < 1)
         return;
     const qint64 limit = connectionLimit(taskId);
@@ -246,10 +246,10 @@ bool DownloadSegmentTransfers::isObsoleteSegmentStart(const PendingSegmentStart 
 {
     if (m_engine.m_failures.isRetryPending(start.taskId))
         return true;
-    const auto index = m_engine.m_book.taskIndex(start.taskId);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running)
+    const auto index = m_engine.m_book.indexOfTask(start.taskId);
+    if (!index || m_engine.m_book.tasks()[*index].status != Status::running)
         return true;
-    return !findSegment(m_engine.m_book.list()[*index], start.segment.index)
+    return !findSegment(m_engine.m_book.tasks()[*index], start.segment.index)
         || isSegmentComplete(start.taskId, start.segment.index);
 }
 
@@ -283,8 +283,8 @@ void DownloadSegmentTransfers::drainPendingSegmentStarts()
         for (const QString &id : std::as_const(m_engine.m_addresses.pendingAddressIds())) {
             if (withRequest.contains(id) || withQueued.contains(id) || m_engine.m_failures.isRetryPending(id))
                 continue;
-            const auto index = m_engine.m_book.taskIndex(id);
-            if (index && m_engine.m_book.list()[*index].status == Status::running)
+            const auto index = m_engine.m_book.indexOfTask(id);
+            if (index && m_engine.m_book.tasks()[*index].status == Status::running)
                 ++awaiting;
         }
         const qint64 reserve = std::min(awaiting, std::max<qint64>(m_currentUserBudget - 1, 0));
@@ -323,8 +323,8 @@ void DownloadSegmentTransfers::startSegmentRequest(const QString &taskId, qint64
     request.timeoutInterval = kSegmentRequestTimeout;
     m_engine.m_downloadService.applyHeaders(request, cookies);
     bool wholeFile = false;
-    if (const auto found = m_engine.m_book.taskIndex(taskId)) {
-        const DownloadTaskState &task = m_engine.m_book.list()[*found];
+    if (const auto found = m_engine.m_book.indexOfTask(taskId)) {
+        const DownloadTaskState &task = m_engine.m_book.tasks()[*found];
         const bool single = !task.segments || task.segments->size() == 1;
         wholeFile = single && start == 0 && (end < 0 || (task.totalBytes > 0 && end >= task.totalBytes - 1));
     } else {
@@ -379,15 +379,15 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
     if (!parsed)
         return std::nullopt;
     const QString id = parsed->taskId;
-    const auto index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running)
+    const auto index = m_engine.m_book.indexOfTask(id);
+    if (!index || m_engine.m_book.tasks()[*index].status != Status::running)
         return std::nullopt;
-    const DownloadSegment *found = findSegment(m_engine.m_book.list()[*index], parsed->index);
+    const DownloadSegment *found = findSegment(m_engine.m_book.tasks()[*index], parsed->index);
     if (!found)
         return std::nullopt;
     const DownloadSegment segment = *found;
-    const qint64 segmentCount = m_engine.m_book.list()[*index].segments->size();
-    if (statusCode == 200 && m_engine.m_book.list()[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
+    const qint64 segmentCount = m_engine.m_book.tasks()[*index].segments->size();
+    if (statusCode == 200 && m_engine.m_book.tasks()[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
         && segment.end < segment.start)
         m_engine.m_book.adoptContentLength(id, expectedLength, segment.index);
     const qint64 received = m_liveReceived.value(key, segment.received);
@@ -401,8 +401,8 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
             old == m_responseLatency.constEnd() ? sample : kLatencySmoothing * sample + (1 - kLatencySmoothing) * *old);
     }
     const QString partial
-        = DownloadPaths::partialPath(m_engine.m_book.list()[*m_engine.m_book.taskIndex(id)].destinationPath);
-    const qint64 totalBytes = m_engine.m_book.list()[*m_engine.m_book.taskIndex(id)].totalBytes;
+        = DownloadPaths::partialPath(m_engine.m_book.tasks()[*m_engine.m_book.indexOfTask(id)].destinationPath);
+    const qint64 totalBytes = m_engine.m_book.tasks()[*m_engine.m_book.indexOfTask(id)].totalBytes;
     // The response is taken: its bytes go into the partial file from the offset on.
     const auto accept
         = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
@@ -525,20 +525,18 @@ void DownloadSegmentTransfers::noteSegmentAccepted(const QString &id, qint64 ind
 void DownloadSegmentTransfers::setSegmentReceived(const QString &id, qint64 index, qint64 received)
 {
     m_liveReceived.remove(DownloadEngine::segmentKey(id, index));
-    const auto position = m_engine.m_book.taskIndex(id);
-    if (!position || !findSegment(m_engine.m_book.list()[*position], index))
+    const auto position = m_engine.m_book.indexOfTask(id);
+    if (!position || !findSegment(m_engine.m_book.tasks()[*position], index))
         return;
-    const DownloadTaskState before = m_engine.m_book.list()[*position];
-    DownloadTaskState &task = m_engine.m_book.list()[*position];
-    qint64 sum = 0;
-    for (DownloadSegment &segment : *task.segments) {
-        if (segment.index == index)
-            segment.received = received;
-        sum += segment.received;
-    }
-    task.receivedBytes = sum;
-    const DownloadTaskState after = task;
-    m_engine.m_book.noteTaskChange(before, after);
+    m_engine.m_book.changeTask(*position, [&](DownloadTaskState &task) {
+        qint64 sum = 0;
+        for (DownloadSegment &segment : *task.segments) {
+            if (segment.index == index)
+                segment.received = received;
+            sum += segment.received;
+        }
+        task.receivedBytes = sum;
+    });
 }
 
 void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError)
@@ -549,10 +547,10 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
     if (!parsed)
         return;
     const QString id = parsed->taskId;
-    const auto index = m_engine.m_book.taskIndex(id);
+    const auto index = m_engine.m_book.indexOfTask(id);
     if (!index)
         return;
-    const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*index], parsed->index);
+    const DownloadSegment *segment = findSegment(m_engine.m_book.tasks()[*index], parsed->index);
     if (!segment)
         return;
     const DownloadSegment current = *segment;
@@ -564,7 +562,7 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
         // Counted now, so on the disk before any save records them.
         m_engine.m_book.partSyncs().note(id, m_writers.value(key));
         m_liveReceived.insert(key, received + n);
-        m_engine.m_speeds.addBytes(id, m_engine.m_book.list()[*index].groupId, n);
+        m_engine.m_speeds.addBytes(id, m_engine.m_book.tasks()[*index].groupId, n);
         if (!m_progressFlushScheduled) {
             m_progressFlushScheduled = true;
             foldProgressLater(QPointer<DownloadEngine>(&m_engine), m_engine.m_clock, m_engine.m_lifetime);
@@ -650,10 +648,10 @@ void DownloadSegmentTransfers::endSegmentRequest(const QString &key)
 
 bool DownloadSegmentTransfers::isSegmentComplete(const QString &id, qint64 index)
 {
-    const auto position = m_engine.m_book.taskIndex(id);
+    const auto position = m_engine.m_book.indexOfTask(id);
     if (!position)
         return false;
-    const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*position], index);
+    const DownloadSegment *segment = findSegment(m_engine.m_book.tasks()[*position], index);
     if (!segment || segment->end < segment->start)
         return false;
     return m_liveReceived.value(DownloadEngine::segmentKey(id, index), segment->received)
@@ -671,16 +669,16 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
         return;
     const QString id = parsed->taskId;
     const auto running = [&] {
-        const auto index = m_engine.m_book.taskIndex(id);
-        return index && m_engine.m_book.list()[*index].status == Status::running;
+        const auto index = m_engine.m_book.indexOfTask(id);
+        return index && m_engine.m_book.tasks()[*index].status == Status::running;
     };
     if (!error && !cancelled) {
         if (running()) {
             m_engine.m_book.schedulePersist();
             // An answer that ended in good order short of its range (a server that closed
             // early): the rest of the segment is asked for again.
-            const auto position = m_engine.m_book.taskIndex(id);
-            const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*position], parsed->index);
+            const auto position = m_engine.m_book.indexOfTask(id);
+            const DownloadSegment *segment = findSegment(m_engine.m_book.tasks()[*position], parsed->index);
             if (segment && segment->end >= segment->start && !isSegmentComplete(id, parsed->index)
                 && !m_engine.m_failures.isRetryPending(id))
                 m_engine.m_failures.retrySegment(key, QStringLiteral("short"), {});
@@ -710,20 +708,20 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
 
 void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
 {
-    auto index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running || m_engine.m_failures.isRetryPending(id)
+    auto index = m_engine.m_book.indexOfTask(id);
+    if (!index || m_engine.m_book.tasks()[*index].status != Status::running || m_engine.m_failures.isRetryPending(id)
         || m_engine.m_failures.hasSegmentRetryDue(id))
         return;
     fillConnections(id);
-    index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running)
+    index = m_engine.m_book.indexOfTask(id);
+    if (!index || m_engine.m_book.tasks()[*index].status != Status::running)
         return;
     if (!hasNoActiveRequest(id, QSet<QString>(m_segTasks.keyBegin(), m_segTasks.keyEnd())))
         return;
     if (std::any_of(m_pendingSegmentStarts.cbegin(), m_pendingSegmentStarts.cend(),
                     [&](const PendingSegmentStart &start) { return start.taskId == id; }))
         return;
-    const DownloadTaskState current = m_engine.m_book.list()[*index];
+    const DownloadTaskState current = m_engine.m_book.tasks()[*index];
     const QList<DownloadSegment> segments = current.segments.value_or(QList<DownloadSegment>());
     if (segmentsCoverFile(segments, current.totalBytes) && allSegmentsComplete(segments, id)) {
         if (current.totalBytes < 1) {
@@ -775,10 +773,10 @@ bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
 {
     if (m_singleStreamTasks.contains(taskId))
         return false;
-    const auto index = m_engine.m_book.taskIndex(taskId);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running || !m_downloadURLs.contains(taskId))
+    const auto index = m_engine.m_book.indexOfTask(taskId);
+    if (!index || m_engine.m_book.tasks()[*index].status != Status::running || !m_downloadURLs.contains(taskId))
         return false;
-    const auto &segments = m_engine.m_book.list()[*index].segments;
+    const auto &segments = m_engine.m_book.tasks()[*index].segments;
     if (!segments || segments->size() >= DownloadBlockPlanner::maxBlocks)
         return false;
     QList<DownloadBlockPlanner::Candidate> candidates;
@@ -867,8 +865,8 @@ QCoro::Task<void> DownloadSegmentTransfers::refreshAfter(QPointer<DownloadEngine
 
 void DownloadSegmentTransfers::refreshAddressNow(const QString &taskId, const DownloadActiveAddress &expected)
 {
-    const auto index = m_engine.m_book.taskIndex(taskId);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running)
+    const auto index = m_engine.m_book.indexOfTask(taskId);
+    if (!index || m_engine.m_book.tasks()[*index].status != Status::running)
         return;
     const auto active = m_downloadURLs.constFind(taskId);
     if (active == m_downloadURLs.constEnd() || active->url != expected.url
@@ -892,11 +890,11 @@ void DownloadSegmentTransfers::retrySegmentRequest(const QString &key)
     if (!parsed)
         return;
     const QString id = parsed->taskId;
-    const auto index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running || m_engine.m_failures.isRetryPending(id))
+    const auto index = m_engine.m_book.indexOfTask(id);
+    if (!index || m_engine.m_book.tasks()[*index].status != Status::running || m_engine.m_failures.isRetryPending(id))
         return;
     const auto active = m_downloadURLs.constFind(id);
-    const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*index], parsed->index);
+    const DownloadSegment *segment = findSegment(m_engine.m_book.tasks()[*index], parsed->index);
     if (active == m_downloadURLs.constEnd() || !segment || isSegmentComplete(id, parsed->index)) {
         checkTaskFinished(id);
         m_engine.pump();
@@ -904,7 +902,7 @@ void DownloadSegmentTransfers::retrySegmentRequest(const QString &key)
     }
     foldLiveProgress();
     const DownloadActiveAddress address = *active;
-    const DownloadSegment current = *findSegment(m_engine.m_book.list()[*m_engine.m_book.taskIndex(id)], parsed->index);
+    const DownloadSegment current = *findSegment(m_engine.m_book.tasks()[*m_engine.m_book.indexOfTask(id)], parsed->index);
     queueSegmentStarts(id, {current}, address.url, address.cookies);
     m_engine.pump();
 }
@@ -919,22 +917,21 @@ void DownloadSegmentTransfers::foldLiveProgress()
         const auto key = DownloadEngine::parseSegmentKey(it.key());
         if (!key)
             continue;
-        const auto index = m_engine.m_book.taskIndex(key->taskId);
-        if (!index || !m_engine.m_book.list()[*index].segments)
+        const auto index = m_engine.m_book.indexOfTask(key->taskId);
+        if (!index || !m_engine.m_book.tasks()[*index].segments)
             continue;
-        DownloadTaskState &task = m_engine.m_book.list()[*index];
-        auto segment = std::find_if(task.segments->begin(), task.segments->end(),
-                                    [&](const DownloadSegment &s) { return s.index == key->index; });
-        if (segment == task.segments->end())
+        if (!findSegment(m_engine.m_book.tasks()[*index], key->index))
             continue;
-        const DownloadTaskState before = task;
-        segment->received = it.value();
-        qint64 sum = 0;
-        for (const DownloadSegment &s : std::as_const(*task.segments))
-            sum += s.received;
-        task.receivedBytes = sum;
-        const DownloadTaskState after = task;
-        m_engine.m_book.noteTaskChange(before, after);
+        const qint64 received = it.value();
+        m_engine.m_book.changeTask(*index, [&](DownloadTaskState &task) {
+            std::find_if(task.segments->begin(), task.segments->end(), [&](const DownloadSegment &s) {
+                return s.index == key->index;
+            })->received = received;
+            qint64 sum = 0;
+            for (const DownloadSegment &segment : std::as_const(*task.segments))
+                sum += segment.received;
+            task.receivedBytes = sum;
+        });
     }
     emit m_engine.changed();
 }

@@ -40,7 +40,7 @@ QCoro::Task<void> DownloadSpeeds::ticks(QPointer<DownloadEngine> self, std::shar
 void DownloadSpeeds::sample()
 {
     using Status = DownloadTaskState::Status;
-    const QList<DownloadTaskState> &tasks = m_engine.m_book.list();
+    const QList<DownloadTaskState> &tasks = m_engine.m_book.tasks();
     const auto &groupStats = m_engine.m_book.groupStats();
     std::map<QString, qint64> samples;
     for (const DownloadTaskState &task : tasks) {
@@ -121,8 +121,8 @@ void DownloadSpeeds::addBytes(const QString &id, const std::optional<QString> &g
 
 void DownloadSpeeds::resetTracking(const QString &id, bool dropBaseline)
 {
-    const auto index = m_engine.m_book.taskIndex(id);
-    const std::optional<QString> groupId = index ? m_engine.m_book.list()[*index].groupId : std::nullopt;
+    const auto index = m_engine.m_book.indexOfTask(id);
+    const std::optional<QString> groupId = index ? m_engine.m_book.tasks()[*index].groupId : std::nullopt;
     QStringList keys{id};
     if (groupId)
         keys << *groupId;

@@ -86,12 +86,9 @@ void UploadEngine::updateTask(const QString &id, const std::function<void(Upload
     const auto index = m_book.indexOfTask(id);
     if (!index)
         return;
-    const UploadTaskState before = m_book.tasks()[*index];
-    change(m_book.mutableAt(*index));
-    const UploadTaskState after = m_book.tasks()[*index];
-    if (after.sentBytes != before.sentBytes)
+    const UploadTaskState before = m_book.changeTask(*index, change);
+    if (m_book.tasks()[*index].sentBytes != before.sentBytes)
         m_liveProgress.forget(id);
-    m_book.noteTaskChange(before, after);
     emit changed();
     m_saving.schedule();
 }
