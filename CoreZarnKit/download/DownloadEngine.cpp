@@ -4,6 +4,7 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/download/TransferStore.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/DecimalText.h"
 #include "CoreZarnKit/support/HashEntries.h"

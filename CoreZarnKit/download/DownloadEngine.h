@@ -12,35 +12,28 @@
 #include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/download/DownloadRateLimit.h"
 #include "CoreZarnKit/download/DownloadRequest.h"
-#include "CoreZarnKit/download/DownloadSegmentRequest.h"
 #include "CoreZarnKit/download/DownloadSegmentTransfers.h"
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/DownloadSession.h"
 #include "CoreZarnKit/download/DownloadSpeeds.h"
 #include "CoreZarnKit/download/DownloadTaskBook.h"
 #include "CoreZarnKit/download/DownloadTaskState.h"
-#include "CoreZarnKit/download/TransferStore.h"
-#include "CoreZarnKit/transfer/SpeedTracker.h"
 #include "CoreZarnKit/transfer/TransferBatchAggregator.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
-#include "CoreZarnKit/transfer/TransferRateBucket.h"
 #include "CoreZarnKit/video/SubtitleTrack.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
-#include "platform/async/SharedTask.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QUuid>
 
 #include <qcoro/qcorotask.h>
 
@@ -316,6 +309,24 @@ public:
     void startTask(const DownloadTaskState &task);
     bool lacksDiskSpace(const QString &id, qint64 needed, const QString &path) const;
 
+    // The rest of the preparation once the segments to start from are known: the plan, the
+    // space check, the partial file and the first requests.
+    void planTransfer(const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments);
+
+    // ---- what the parts share
+
+    QString localized(const QString &key) const;
+    QDateTime now() const { return m_clock->now(); }
+    const std::shared_ptr<platform::Clock> &clock() const { return m_clock; }
+    // Cancelled when the engine goes: ends its timers and delayed work.
+    const platform::CancelToken &lifetime() const { return m_lifetime; }
+    DownloadService &downloadService() const { return m_downloadService; }
+    // A draw of the jitter source, in [0, 1).
+    double randomUnit() const { return m_random(); }
+    static double secondsBetween(const QDateTime &from, const QDateTime &to);
+    // Cancels and forgets the asynchronous task kept under the id, when there is one.
+    static void cancelEntry(QHash<QString, platform::CancelToken> &tasks, const QString &id);
+
     // ---- the engine's parts
 
     DownloadCDNCircuits &cdnCircuits() { return m_cdnCircuits; }
@@ -338,13 +349,6 @@ signals:
 private:
     // Tests reach the engine's private state through it.
     friend struct DownloadEngineProbe;
-    friend class DownloadCDNCircuits;
-    friend class DownloadRateLimit;
-    friend class DownloadSpeeds;
-    friend class DownloadFailures;
-    friend class DownloadAddresses;
-    friend class DownloadCompletion;
-    friend class DownloadSegmentTransfers;
 
     DownloadTaskBook::Hooks bookHooks();
     QList<DownloadTaskState> loadStoredTasks();
@@ -356,15 +360,7 @@ private:
     void writeFailureRecord(const DownloadTaskState &task);
     void failForLackOfDiskSpace(const QString &id);
     void prepareTransfer(const QString &id, const DownloadInfo &info, const DownloadTaskState &started);
-    // The rest of the preparation once the segments to start from are known: the plan, the
-    // space check, the partial file and the first requests.
-    void planTransfer(const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments);
     void handleAddressFailure(const QString &id, const std::exception_ptr &error);
-    QString localized(const QString &key) const;
-    QDateTime now() const { return m_clock->now(); }
-    static double secondsBetween(const QDateTime &from, const QDateTime &to);
-    // Cancels and forgets the asynchronous task kept under the id, when there is one.
-    static void cancelEntry(QHash<QString, platform::CancelToken> &tasks, const QString &id);
 
     static QCoro::Task<void> runTask(QPointer<DownloadEngine> self, DownloadTaskState task);
 

@@ -5,6 +5,7 @@
 #include "tests/kit/download/DownloadServiceFixture.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/DownloadSegmentRequest.h"
 #include "CoreZarnKit/download/TransferStore.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "platform/log/Logger.h"
