@@ -171,7 +171,7 @@ QCoro::Task<DownloadInfo> DownloadAddresses::acquireAddress(QPointer<DownloadEng
         co_await clock->sleep(pause, lifetime);
         if (!self)
             throw APIError::cancelled();
-        const auto current = self->taskBook().task(id);
+        const auto current = self->book().task(id);
         if (!current || current->status != Status::running)
             throw APIError::cancelled();
     }
@@ -252,9 +252,9 @@ qint64 DownloadAddresses::effectiveBatchSize() const
 
 bool DownloadAddresses::isRegularWaitingTask(const QString &id)
 {
-    const auto index = m_engine.taskBook().indexOfTask(id);
-    return index && m_engine.taskBook().tasks()[*index].status == Status::waiting
-        && !m_engine.taskBook().tasks()[*index].isFolderPlaceholder();
+    const auto index = m_engine.book().indexOfTask(id);
+    return index && m_engine.book().tasks()[*index].status == Status::waiting
+        && !m_engine.book().tasks()[*index].isFolderPlaceholder();
 }
 
 platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAddressBatch(const QString &lead)
@@ -267,10 +267,10 @@ platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAdd
         if (pickCode == lead || m_resolvers.contains(pickCode) || m_addressBatches.contains(pickCode)
             || cachedAddress(pickCode) || batch.contains(pickCode))
             return false;
-        const auto index = m_engine.taskBook().indexOfTask(pickCode);
+        const auto index = m_engine.book().indexOfTask(pickCode);
         if (!index)
             return false;
-        const DownloadTaskState &task = m_engine.taskBook().tasks()[*index];
+        const DownloadTaskState &task = m_engine.book().tasks()[*index];
         return !task.subtitleSource && task.status == wanted && (allowPlaceholder || !task.isFolderPlaceholder());
     };
     QStringList needy = (m_recoveryAddressIds | m_pendingAddressIds).values();
@@ -281,9 +281,9 @@ platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAdd
         if (joins(pickCode, Status::running, true))
             batch << pickCode;
     }
-    m_engine.taskBook().sortWaitingListIfDirty();
+    m_engine.book().sortWaitingListIfDirty();
     qint64 visited = 0;
-    for (auto it = m_engine.taskBook().waitingList().crbegin(); it != m_engine.taskBook().waitingList().crend(); ++it) {
+    for (auto it = m_engine.book().waitingList().crbegin(); it != m_engine.book().waitingList().crend(); ++it) {
         if (batch.size() >= limit || visited >= kScanFactor * limit)
             break;
         ++visited;
@@ -364,7 +364,7 @@ QCoro::Task<DownloadInfo> DownloadAddresses::batchedAddress(QPointer<DownloadEng
 
 void DownloadAddresses::prefetchAddressesIfNeeded()
 {
-    if (m_engine.taskBook().waitingTotal() < 1 || m_engine.cdnCircuits().longestCDNCooldown(m_engine.now())
+    if (m_engine.book().waitingTotal() < 1 || m_engine.cdnCircuits().longestCDNCooldown(m_engine.now())
         || !m_addressBatches.isEmpty() || m_addressPrefetchMonitor || m_engine.now() < m_addressPrefetchRetryAfter)
         return;
     const qint64 limit = effectiveBatchSize();
@@ -374,14 +374,14 @@ void DownloadAddresses::prefetchAddressesIfNeeded()
     const qint64 threshold = std::min(concurrent, limit - 1);
     qint64 ready = 0;
     qint64 examined = 0;
-    m_engine.taskBook().sortWaitingListIfDirty();
-    for (auto it = m_engine.taskBook().waitingList().crbegin(); it != m_engine.taskBook().waitingList().crend(); ++it) {
+    m_engine.book().sortWaitingListIfDirty();
+    for (auto it = m_engine.book().waitingList().crbegin(); it != m_engine.book().waitingList().crend(); ++it) {
         if (examined >= kScanFactor * limit)
             return;
         if (!isRegularWaitingTask(it->id))
             continue;
         ++examined;
-        const DownloadTaskState &task = m_engine.taskBook().tasks()[*m_engine.taskBook().indexOfTask(it->id)];
+        const DownloadTaskState &task = m_engine.book().tasks()[*m_engine.book().indexOfTask(it->id)];
         if (m_resolvers.contains(it->id) || task.subtitleSource)
             continue;
         if (cachedAddress(it->id)) {

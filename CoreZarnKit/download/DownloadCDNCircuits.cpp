@@ -138,7 +138,7 @@ QCoro::Task<void> DownloadCDNCircuits::waitForCDNCircuit(QPointer<DownloadEngine
         co_await clock->sleep(std::max(*remaining, 0.0), lifetime);
         if (!self)
             throw APIError::cancelled();
-        const auto task = self->taskBook().task(taskId);
+        const auto task = self->book().task(taskId);
         if (!task || task->status != DownloadTaskState::Status::running)
             throw APIError::cancelled();
     }

@@ -80,10 +80,10 @@ DownloadCompletion::DownloadCompletion(DownloadEngine &engine, const DownloadEng
 
 void DownloadCompletion::beginCompletion(const QString &id)
 {
-    const auto index = m_engine.taskBook().indexOfTask(id);
-    if (!index || m_engine.taskBook().tasks()[*index].status != Status::running)
+    const auto index = m_engine.book().indexOfTask(id);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return;
-    const DownloadTaskState current = m_engine.taskBook().tasks()[*index];
+    const DownloadTaskState current = m_engine.book().tasks()[*index];
     const QString partial = DownloadPaths::partialPath(current.destinationPath);
     // Bytes past the file's end (a preallocation of an older size, a late write) are not part
     // of the file.
@@ -125,8 +125,8 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
     if (stored == m_integrityVerificationTokens.constEnd() || *stored != token)
         return;
     m_integrityVerificationTokens.remove(id);
-    const auto index = m_engine.taskBook().indexOfTask(id);
-    if (!index || m_engine.taskBook().tasks()[*index].status != Status::running)
+    const auto index = m_engine.book().indexOfTask(id);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return;
     if (!m_integrityCheckEnabled) {
         finalize(id);
@@ -155,7 +155,7 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
         m_engine.transfers().dropSegmentStarts(id);
         m_engine.addresses().forgetAddress(id);
         m_engine.transfers().forgetAddress(id);
-        m_engine.taskBook().clearSegments(id);
+        m_engine.book().clearSegments(id);
         // Bytes changed on their way once: the file is fetched again from a fresh address.
         if (m_engine.failures().takeIntegrityRefetch(id)) {
             m_engine.failures().appendRetryTrace(QStringLiteral("integrity:refetch"), id);
@@ -189,19 +189,20 @@ void DownloadCompletion::releaseFinishedTransfer(const QString &id, const Downlo
 void DownloadCompletion::markCompleted(const QString &id, const QString &destination,
                                        const std::function<void(DownloadTaskState &)> &change)
 {
-    const auto index = m_engine.taskBook().indexOfTask(id);
-    if (!index)
+    if (!m_engine.book().indexOfTask(id))
         return;
     const ReferenceDate at = m_engine.now();
-    m_engine.taskBook().updateTask(id, [&](DownloadTaskState &task) {
+    // As it was finished: the change signal's receivers may change the list.
+    DownloadTaskState after;
+    m_engine.book().updateTask(id, [&](DownloadTaskState &task) {
         if (change)
             change(task);
         task.status = Status::completed;
         task.completedAt = at;
         task.receivedBytes = task.totalBytes;
         task.destinationPath = destination;
+        after = task;
     });
-    const DownloadTaskState after = m_engine.taskBook().tasks()[*index];
     m_engine.speedMeter().resetTracking(id, true);
     m_engine.transfers().forgetAddress(id);
     m_engine.addresses().forgetAddress(id);
@@ -210,18 +211,18 @@ void DownloadCompletion::markCompleted(const QString &id, const QString &destina
     // still holds a running task for a finished file, the better. The finished file is not
     // synced first: on a disk that sync and the store's own, one after the other, cost an
     // 8 MiB download a fifth of its time.
-    m_engine.taskBook().partSyncs().forget(id);
-    m_engine.taskBook().saveNowInPlaceOfPending();
+    m_engine.book().partSyncs().forget(id);
+    m_engine.book().saveNowInPlaceOfPending();
     if (m_engine.completionHook())
         m_engine.completionHook()(after);
 }
 
 void DownloadCompletion::finalize(const QString &id)
 {
-    const auto index = m_engine.taskBook().indexOfTask(id);
+    const auto index = m_engine.book().indexOfTask(id);
     if (!index)
         return;
-    const DownloadTaskState before = m_engine.taskBook().tasks()[*index];
+    const DownloadTaskState before = m_engine.book().tasks()[*index];
     releaseFinishedTransfer(id, before);
     const QString partial = DownloadPaths::partialPath(before.destinationPath);
     std::optional<QString> target;
@@ -249,7 +250,7 @@ void DownloadCompletion::finalize(const QString &id)
             logCaughtFailure("finalize", std::current_exception());
         }
         m_engine.failures().setPendingFailure(id, failure);
-        m_engine.taskBook().failTask(id, m_engine.localized(QStringLiteral("保存文件失败，请重试")));
+        m_engine.book().failTask(id, m_engine.localized(QStringLiteral("保存文件失败，请重试")));
     }
     m_engine.pump();
 }
@@ -267,11 +268,11 @@ bool DownloadCompletion::finishedFileMayBeThere(const QString &destination, qint
 void DownloadCompletion::takeFinishedFile(const QString &id, const DownloadActiveAddress &active, qint64 size,
                                           const QList<DownloadSegment> &fallback)
 {
-    const auto index = m_engine.taskBook().indexOfTask(id);
-    if (!index || m_engine.taskBook().tasks()[*index].status != Status::running)
+    const auto index = m_engine.book().indexOfTask(id);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return;
-    const QString destination = m_engine.taskBook().tasks()[*index].destinationPath;
-    const auto expected = DownloadEngine::usableSHA1(m_engine.taskBook().tasks()[*index].expectedSHA1);
+    const QString destination = m_engine.book().tasks()[*index].destinationPath;
+    const auto expected = DownloadEngine::usableSHA1(m_engine.book().tasks()[*index].expectedSHA1);
     if (!expected) {
         adoptFinishedFile(id, size);
         return;
@@ -300,8 +301,8 @@ QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<DownloadEngine>
     if (stored == self->completion().m_integrityVerificationTokens.constEnd() || *stored != token)
         co_return;
     self->completion().m_integrityVerificationTokens.remove(id);
-    const auto index = self->taskBook().indexOfTask(id);
-    if (!index || self->taskBook().tasks()[*index].status != Status::running)
+    const auto index = self->book().indexOfTask(id);
+    if (!index || self->book().tasks()[*index].status != Status::running)
         co_return;
     if (digest && digest->compare(expected, Qt::CaseInsensitive) == 0)
         self->completion().adoptFinishedFile(id, size);
@@ -311,11 +312,12 @@ QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<DownloadEngine>
 
 void DownloadCompletion::adoptFinishedFile(const QString &id, qint64 size)
 {
-    const auto index = m_engine.taskBook().indexOfTask(id);
+    const auto index = m_engine.book().indexOfTask(id);
     if (!index)
         return;
-    releaseFinishedTransfer(id, m_engine.taskBook().tasks()[*index]);
-    markCompleted(id, m_engine.taskBook().tasks()[*index].destinationPath, [size](DownloadTaskState &task) {
+    const DownloadTaskState finished = m_engine.book().tasks()[*index];
+    releaseFinishedTransfer(id, finished);
+    markCompleted(id, finished.destinationPath, [size](DownloadTaskState &task) {
         task.totalBytes = size;
         task.segments = QList<DownloadSegment>{DownloadSegment{0, 0, size - 1, size}};
     });

@@ -274,7 +274,7 @@ public:
 
     // ---- shared operations of the engine's parts
 
-    // Changes of one task (the task book's, kept here for the engine's callers).
+    // The task book's recount and changes of one task, kept here for the engine's callers.
     void rebuildDerivedState() { m_book.rebuildDerivedState(); }
     void updateTask(const QString &id, const std::function<void(DownloadTaskState &)> &change)
     {
@@ -335,7 +335,8 @@ public:
     DownloadFailures &failures() { return m_failures; }
     DownloadAddresses &addresses() { return m_addresses; }
     DownloadCompletion &completion() { return m_completion; }
-    DownloadTaskBook &taskBook() { return m_book; }
+    DownloadTaskBook &book() { return m_book; }
+    const DownloadTaskBook &book() const { return m_book; }
     DownloadSegmentTransfers &transfers() { return m_transfers; }
     DownloadSession &session() { return m_transfers.session(); }
 

@@ -56,7 +56,9 @@ void DownloadEngine::pump()
         const auto index = m_book.indexOfTask(*id);
         if (!index)
             continue;
-        startTask(m_book.tasks()[*index]);
+        // A copy: starting changes the task, and the list may then be copied anew.
+        const DownloadTaskState next = m_book.tasks()[*index];
+        startTask(next);
         ++started;
     }
     if (started == 0 && m_book.waitingTotal() > 0)
@@ -215,12 +217,13 @@ void DownloadEngine::sealGroup(const QString &groupId)
         m_book.rebuildDerivedState();
         notifyGroupFinishedIfNeeded(groupId);
     } else {
-        m_book.changeTask(*index, [](DownloadTaskState &placeholder) {
+        // The completed empty folder, at the placeholder's destination.
+        const DownloadTaskState before = m_book.changeTask(*index, [](DownloadTaskState &placeholder) {
             placeholder.status = Status::completed;
             placeholder.totalBytes = 0;
             placeholder.receivedBytes = 0;
         });
-        QDir().mkpath(m_book.tasks()[*index].destinationPath);
+        QDir().mkpath(before.destinationPath);
     }
     emit changed();
     m_book.schedulePersist();

@@ -147,7 +147,7 @@ std::pair<bool, qint64> DownloadFailures::retrySegment(const QString &key, const
         return {false, 0};
     const QString id = parsed->taskId;
     m_engine.transfers().foldLiveProgress();
-    const auto task = m_engine.taskBook().task(id);
+    const auto task = m_engine.book().task(id);
     if (!task || task->status != Status::running || !task->segments)
         return {false, 0};
     const auto segment = std::find_if(task->segments->cbegin(), task->segments->cend(),
@@ -261,7 +261,7 @@ void DownloadFailures::restartAfterDelay(const QString &id, double delay)
     runWhenDue(QPointer<DownloadEngine>(&m_engine), delay, m_engine.clock(), token, [id](DownloadEngine &engine) {
         engine.failures().m_httpRetryPending.remove(id);
         engine.failures().m_httpRetryTasks.remove(id);
-        if (const auto task = engine.taskBook().task(id); task && task->status == Status::running)
+        if (const auto task = engine.book().task(id); task && task->status == Status::running)
             engine.startTask(*task);
     });
 }
@@ -284,7 +284,7 @@ void DownloadFailures::failTransfer(const QString &id, const PendingFailure &fai
 {
     m_pendingFailure.insert(id, failure);
     m_engine.completion().cancelCheck(id);
-    m_engine.taskBook().failTask(id, message);
+    m_engine.book().failTask(id, message);
     m_engine.speedMeter().resetTracking(id, true);
 }
 
@@ -293,14 +293,14 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
 {
     m_engine.transfers().endSegmentRequest(key);
     const auto parsed = DownloadEngine::parseSegmentKey(key);
-    const auto index = parsed ? m_engine.taskBook().indexOfTask(parsed->taskId) : std::nullopt;
-    if (!index || m_engine.taskBook().tasks()[*index].status != Status::running
-        || !m_engine.taskBook().tasks()[*index].segments) {
+    const auto index = parsed ? m_engine.book().indexOfTask(parsed->taskId) : std::nullopt;
+    if (!index || m_engine.book().tasks()[*index].status != Status::running
+        || !m_engine.book().tasks()[*index].segments) {
         m_engine.pump();
         return;
     }
     const QString id = parsed->taskId;
-    const DownloadTaskState current = m_engine.taskBook().tasks()[*index];
+    const DownloadTaskState current = m_engine.book().tasks()[*index];
     const auto segment = std::find_if(current.segments->cbegin(), current.segments->cend(),
                                       [&](const DownloadSegment &s) { return s.index == parsed->index; });
     if (segment == current.segments->cend() || m_httpRetryPending.contains(id)) {
@@ -408,7 +408,7 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
 void DownloadFailures::fallBackToSingleStream(const QString &id)
 {
     m_engine.transfers().foldLiveProgress();
-    const auto current = m_engine.taskBook().task(id);
+    const auto current = m_engine.book().task(id);
     if (!current || !current->segments || current->segments->size() < 2)
         return;
     m_engine.transfers().useSingleStream(id);
@@ -419,7 +419,7 @@ void DownloadFailures::fallBackToSingleStream(const QString &id)
             break;
         }
     }
-    m_engine.taskBook().collapseToOneSegment(id, current->totalBytes, kept);
+    m_engine.book().collapseToOneSegment(id, current->totalBytes, kept);
     appendRetryTrace(QStringLiteral("fallback:single"), id);
 }
 
@@ -427,7 +427,7 @@ void DownloadFailures::restartIgnoringRange(const QString &id)
 {
     m_engine.transfers().stopTransfers(id);
     m_engine.transfers().useSingleStream(id);
-    const auto current = m_engine.taskBook().task(id);
+    const auto current = m_engine.book().task(id);
     if (!current)
         return;
     const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
@@ -451,7 +451,7 @@ void DownloadFailures::restartIgnoringRange(const QString &id)
             break;
         }
     }
-    m_engine.taskBook().restartWholeFile(id, current->totalBytes, kept);
+    m_engine.book().restartWholeFile(id, current->totalBytes, kept);
     m_engine.speedMeter().resetTracking(id, true);
     m_engine.pump();
 }
@@ -462,7 +462,7 @@ void DownloadFailures::handleRangeNotSatisfiable(const QString &id, const QStrin
         return;
     m_engine.addresses().forgetAddress(id);
     m_engine.transfers().stopTransfers(id);
-    m_engine.taskBook().partSyncs().reset(id);
+    m_engine.book().partSyncs().reset(id);
     QFile::remove(partialPath);
     const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
     if (exhausted) {
@@ -477,9 +477,9 @@ void DownloadFailures::handleRangeNotSatisfiable(const QString &id, const QStrin
     }
     appendRetryTrace(QStringLiteral("reset:416"), id);
     m_engine.transfers().forgetPlan(id);
-    m_engine.taskBook().clearSegments(id);
+    m_engine.book().clearSegments(id);
     m_engine.speedMeter().resetTracking(id, true);
-    const auto current = m_engine.taskBook().task(id);
+    const auto current = m_engine.book().task(id);
     if (!current || current->status != Status::running || m_httpRetryPending.contains(id)) {
         m_engine.pump();
         return;
@@ -515,7 +515,7 @@ void DownloadFailures::handleTransportFailure(const QString &key, const std::exc
 {
     const auto parsed = DownloadEngine::parseSegmentKey(key);
     const QString id = parsed->taskId;
-    const auto current = m_engine.taskBook().task(id);
+    const auto current = m_engine.book().task(id);
     if (!current || current->status != Status::running) {
         m_engine.pump();
         return;
@@ -554,7 +554,7 @@ void DownloadFailures::handleTransportFailure(const QString &key, const std::exc
         if (m_redirectCounts.contains(id))
             failure.redirects = m_redirectCounts.value(id);
         m_pendingFailure.insert(id, failure);
-        m_engine.taskBook().failTaskWithConnectionError(id, e);
+        m_engine.book().failTaskWithConnectionError(id, e);
         m_engine.transfers().stopTransfers(id);
     });
     m_engine.pump();

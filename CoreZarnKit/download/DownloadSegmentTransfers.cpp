@@ -213,20 +213,20 @@ void DownloadSegmentTransfers::queueSegmentStarts(const QString &taskId, const Q
 
 void DownloadSegmentTransfers::fillConnections(const QString &taskId)
 {
-    const auto index = m_engine.taskBook().indexOfTask(taskId);
-    if (!index || m_engine.taskBook().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(taskId)
+    const auto index = m_engine.book().indexOfTask(taskId);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(taskId)
         || m_singleStreamTasks.contains(taskId))
         return;
     const auto active = m_downloadURLs.constFind(taskId);
     if (active == m_downloadURLs.constEnd())
         return;
     const DownloadActiveAddress address = *active;
-    const qint64 total = m_engine.taskBook().tasks()[*index].totalBytes;
+    const qint64 total = m_engine.book().tasks()[*index].totalBytes;
     if (total < 1)
         return;
     const qint64 limit = connectionLimit(taskId);
     while (segmentLoad(taskId) < limit) {
-        const auto current = m_engine.taskBook().task(taskId);
+        const auto current = m_engine.book().task(taskId);
         if (!current)
             return;
         const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
@@ -234,7 +234,7 @@ void DownloadSegmentTransfers::fillConnections(const QString &taskId)
         const auto next = DownloadBlockPlanner::nextBlock(
             segments, total, speed >= 1 ? std::optional<qint64>(speed) : std::nullopt, limit);
         if (next) {
-            m_engine.taskBook().appendSegment(taskId, *next);
+            m_engine.book().appendSegment(taskId, *next);
             queueSegmentStarts(taskId, {*next}, address.url, address.cookies);
         } else if (!rescueTail(taskId)) {
             return;
@@ -246,10 +246,10 @@ bool DownloadSegmentTransfers::isObsoleteSegmentStart(const PendingSegmentStart 
 {
     if (m_engine.failures().isRetryPending(start.taskId))
         return true;
-    const auto index = m_engine.taskBook().indexOfTask(start.taskId);
-    if (!index || m_engine.taskBook().tasks()[*index].status != Status::running)
+    const auto index = m_engine.book().indexOfTask(start.taskId);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return true;
-    return !findSegment(m_engine.taskBook().tasks()[*index], start.segment.index)
+    return !findSegment(m_engine.book().tasks()[*index], start.segment.index)
         || isSegmentComplete(start.taskId, start.segment.index);
 }
 
@@ -283,8 +283,8 @@ void DownloadSegmentTransfers::drainPendingSegmentStarts()
         for (const QString &id : std::as_const(m_engine.addresses().pendingAddressIds())) {
             if (withRequest.contains(id) || withQueued.contains(id) || m_engine.failures().isRetryPending(id))
                 continue;
-            const auto index = m_engine.taskBook().indexOfTask(id);
-            if (index && m_engine.taskBook().tasks()[*index].status == Status::running)
+            const auto index = m_engine.book().indexOfTask(id);
+            if (index && m_engine.book().tasks()[*index].status == Status::running)
                 ++awaiting;
         }
         const qint64 reserve = std::min(awaiting, std::max<qint64>(m_currentUserBudget - 1, 0));
@@ -323,8 +323,8 @@ void DownloadSegmentTransfers::startSegmentRequest(const QString &taskId, qint64
     request.timeoutInterval = kSegmentRequestTimeout;
     m_engine.downloadService().applyHeaders(request, cookies);
     bool wholeFile = false;
-    if (const auto found = m_engine.taskBook().indexOfTask(taskId)) {
-        const DownloadTaskState &task = m_engine.taskBook().tasks()[*found];
+    if (const auto found = m_engine.book().indexOfTask(taskId)) {
+        const DownloadTaskState &task = m_engine.book().tasks()[*found];
         const bool single = !task.segments || task.segments->size() == 1;
         wholeFile = single && start == 0 && (end < 0 || (task.totalBytes > 0 && end >= task.totalBytes - 1));
     } else {
@@ -360,7 +360,7 @@ std::shared_ptr<DownloadPartWriter> DownloadSegmentTransfers::openWriter(const Q
         throw std::system_error(errno, std::generic_category(), "open " + path.toStdString());
     if (truncate) {
         if (const auto parsed = DownloadEngine::parseSegmentKey(key))
-            m_engine.taskBook().partSyncs().reset(parsed->taskId);
+            m_engine.book().partSyncs().reset(parsed->taskId);
         if (::ftruncate(fd, 0) != 0) {
             // Bytes past what is written again stay; the finished file is cut to its size.
         }
@@ -379,17 +379,17 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
     if (!parsed)
         return std::nullopt;
     const QString id = parsed->taskId;
-    const auto index = m_engine.taskBook().indexOfTask(id);
-    if (!index || m_engine.taskBook().tasks()[*index].status != Status::running)
+    const auto index = m_engine.book().indexOfTask(id);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return std::nullopt;
-    const DownloadSegment *found = findSegment(m_engine.taskBook().tasks()[*index], parsed->index);
+    const DownloadSegment *found = findSegment(m_engine.book().tasks()[*index], parsed->index);
     if (!found)
         return std::nullopt;
     const DownloadSegment segment = *found;
-    const qint64 segmentCount = m_engine.taskBook().tasks()[*index].segments->size();
-    if (statusCode == 200 && m_engine.taskBook().tasks()[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
+    const qint64 segmentCount = m_engine.book().tasks()[*index].segments->size();
+    if (statusCode == 200 && m_engine.book().tasks()[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
         && segment.end < segment.start)
-        m_engine.taskBook().adoptContentLength(id, expectedLength, segment.index);
+        m_engine.book().adoptContentLength(id, expectedLength, segment.index);
     const qint64 received = m_liveReceived.value(key, segment.received);
 
     if (const auto sent = m_segmentRequestStartedAt.constFind(key); sent != m_segmentRequestStartedAt.constEnd()) {
@@ -401,8 +401,8 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
             old == m_responseLatency.constEnd() ? sample : kLatencySmoothing * sample + (1 - kLatencySmoothing) * *old);
     }
     const QString partial
-        = DownloadPaths::partialPath(m_engine.taskBook().tasks()[*m_engine.taskBook().indexOfTask(id)].destinationPath);
-    const qint64 totalBytes = m_engine.taskBook().tasks()[*m_engine.taskBook().indexOfTask(id)].totalBytes;
+        = DownloadPaths::partialPath(m_engine.book().tasks()[*m_engine.book().indexOfTask(id)].destinationPath);
+    const qint64 totalBytes = m_engine.book().tasks()[*m_engine.book().indexOfTask(id)].totalBytes;
     // The response is taken: its bytes go into the partial file from the offset on.
     const auto accept
         = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
@@ -456,7 +456,7 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
         return accept(segment.index, from, false, segment.end >= segment.start ? segment.end + 1 : -1);
     }
     if (statusCode >= 200 && statusCode < 300) {
-        const auto current = m_engine.taskBook().task(id);
+        const auto current = m_engine.book().task(id);
         const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
         const qint64 total = current->totalBytes;
         bool usable = segments.size() == 1 && segments.first().start == 0
@@ -509,7 +509,7 @@ void DownloadSegmentTransfers::noteSegmentAccepted(const QString &id, qint64 ind
     // block holds yet (a connection was still closing at the launch): else the other blocks'
     // answers start the plan's resets over each time before the refused block (a lasting 416)
     // is asked again, and the task never ends in its failure.
-    const auto task = m_engine.taskBook().task(id);
+    const auto task = m_engine.book().task(id);
     if (!task || !task->segments || !segmentsCoverFile(*task->segments, task->totalBytes))
         return;
     for (const DownloadSegment &segment : std::as_const(*task->segments)) {
@@ -525,10 +525,10 @@ void DownloadSegmentTransfers::noteSegmentAccepted(const QString &id, qint64 ind
 void DownloadSegmentTransfers::setSegmentReceived(const QString &id, qint64 index, qint64 received)
 {
     m_liveReceived.remove(DownloadEngine::segmentKey(id, index));
-    const auto position = m_engine.taskBook().indexOfTask(id);
-    if (!position || !findSegment(m_engine.taskBook().tasks()[*position], index))
+    const auto position = m_engine.book().indexOfTask(id);
+    if (!position || !findSegment(m_engine.book().tasks()[*position], index))
         return;
-    m_engine.taskBook().changeTask(*position, [&](DownloadTaskState &task) {
+    m_engine.book().changeTask(*position, [&](DownloadTaskState &task) {
         qint64 sum = 0;
         for (DownloadSegment &segment : *task.segments) {
             if (segment.index == index)
@@ -547,10 +547,10 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
     if (!parsed)
         return;
     const QString id = parsed->taskId;
-    const auto index = m_engine.taskBook().indexOfTask(id);
+    const auto index = m_engine.book().indexOfTask(id);
     if (!index)
         return;
-    const DownloadSegment *segment = findSegment(m_engine.taskBook().tasks()[*index], parsed->index);
+    const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*index], parsed->index);
     if (!segment)
         return;
     const DownloadSegment current = *segment;
@@ -560,9 +560,9 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
         n = std::max<qint64>(0, std::min(n, current.end - current.start + 1 - received));
     if (n > 0) {
         // Counted now, so on the disk before any save records them.
-        m_engine.taskBook().partSyncs().note(id, m_writers.value(key));
+        m_engine.book().partSyncs().note(id, m_writers.value(key));
         m_liveReceived.insert(key, received + n);
-        m_engine.speedMeter().addBytes(id, m_engine.taskBook().tasks()[*index].groupId, n);
+        m_engine.speedMeter().addBytes(id, m_engine.book().tasks()[*index].groupId, n);
         if (!m_progressFlushScheduled) {
             m_progressFlushScheduled = true;
             foldProgressLater(QPointer<DownloadEngine>(&m_engine), m_engine.clock(), m_engine.lifetime());
@@ -572,10 +572,10 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
         // of the last second, even in the middle of a long block. The bytes keep that
         // interval themselves: on a busy machine the save's timer can fire late, while
         // the counts still arrive every few milliseconds.
-        m_engine.taskBook().schedulePersist();
-        if (DownloadEngine::secondsBetween(m_engine.taskBook().persistScheduledAt(), m_engine.now())
+        m_engine.book().schedulePersist();
+        if (DownloadEngine::secondsBetween(m_engine.book().persistScheduledAt(), m_engine.now())
             >= DownloadTaskBook::kPersistDebounce)
-            m_engine.taskBook().persistNow();
+            m_engine.book().persistNow();
     }
     if (writeError) {
         failWrite(id, std::system_error(*writeError, std::generic_category(), "write"), current);
@@ -648,10 +648,10 @@ void DownloadSegmentTransfers::endSegmentRequest(const QString &key)
 
 bool DownloadSegmentTransfers::isSegmentComplete(const QString &id, qint64 index)
 {
-    const auto position = m_engine.taskBook().indexOfTask(id);
+    const auto position = m_engine.book().indexOfTask(id);
     if (!position)
         return false;
-    const DownloadSegment *segment = findSegment(m_engine.taskBook().tasks()[*position], index);
+    const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*position], index);
     if (!segment || segment->end < segment->start)
         return false;
     return m_liveReceived.value(DownloadEngine::segmentKey(id, index), segment->received)
@@ -669,16 +669,16 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
         return;
     const QString id = parsed->taskId;
     const auto running = [&] {
-        const auto index = m_engine.taskBook().indexOfTask(id);
-        return index && m_engine.taskBook().tasks()[*index].status == Status::running;
+        const auto index = m_engine.book().indexOfTask(id);
+        return index && m_engine.book().tasks()[*index].status == Status::running;
     };
     if (!error && !cancelled) {
         if (running()) {
-            m_engine.taskBook().schedulePersist();
+            m_engine.book().schedulePersist();
             // An answer that ended in good order short of its range (a server that closed
             // early): the rest of the segment is asked for again.
-            const auto position = m_engine.taskBook().indexOfTask(id);
-            const DownloadSegment *segment = findSegment(m_engine.taskBook().tasks()[*position], parsed->index);
+            const auto position = m_engine.book().indexOfTask(id);
+            const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*position], parsed->index);
             if (segment && segment->end >= segment->start && !isSegmentComplete(id, parsed->index)
                 && !m_engine.failures().isRetryPending(id))
                 m_engine.failures().retrySegment(key, QStringLiteral("short"), {});
@@ -697,7 +697,7 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
     }
     if (cancelled) {
         if (running() && isSegmentComplete(id, parsed->index)) {
-            m_engine.taskBook().schedulePersist();
+            m_engine.book().schedulePersist();
             checkTaskFinished(id);
         }
         m_engine.pump();
@@ -708,27 +708,27 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
 
 void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
 {
-    auto index = m_engine.taskBook().indexOfTask(id);
-    if (!index || m_engine.taskBook().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(id)
+    auto index = m_engine.book().indexOfTask(id);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(id)
         || m_engine.failures().hasSegmentRetryDue(id))
         return;
     fillConnections(id);
-    index = m_engine.taskBook().indexOfTask(id);
-    if (!index || m_engine.taskBook().tasks()[*index].status != Status::running)
+    index = m_engine.book().indexOfTask(id);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return;
     if (!hasNoActiveRequest(id, QSet<QString>(m_segTasks.keyBegin(), m_segTasks.keyEnd())))
         return;
     if (std::any_of(m_pendingSegmentStarts.cbegin(), m_pendingSegmentStarts.cend(),
                     [&](const PendingSegmentStart &start) { return start.taskId == id; }))
         return;
-    const DownloadTaskState current = m_engine.taskBook().tasks()[*index];
+    const DownloadTaskState current = m_engine.book().tasks()[*index];
     const QList<DownloadSegment> segments = current.segments.value_or(QList<DownloadSegment>());
     if (segmentsCoverFile(segments, current.totalBytes) && allSegmentsComplete(segments, id)) {
         if (current.totalBytes < 1) {
             qint64 size = 0;
             for (const DownloadSegment &segment : segments)
                 size += m_liveReceived.value(DownloadEngine::segmentKey(id, segment.index), segment.received);
-            m_engine.taskBook().setFinalSize(id, size);
+            m_engine.book().setFinalSize(id, size);
         }
         m_engine.completion().beginCompletion(id);
         return;
@@ -773,10 +773,10 @@ bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
 {
     if (m_singleStreamTasks.contains(taskId))
         return false;
-    const auto index = m_engine.taskBook().indexOfTask(taskId);
-    if (!index || m_engine.taskBook().tasks()[*index].status != Status::running || !m_downloadURLs.contains(taskId))
+    const auto index = m_engine.book().indexOfTask(taskId);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running || !m_downloadURLs.contains(taskId))
         return false;
-    const auto &segments = m_engine.taskBook().tasks()[*index].segments;
+    const auto &segments = m_engine.book().tasks()[*index].segments;
     if (!segments || segments->size() >= DownloadBlockPlanner::maxBlocks)
         return false;
     QList<DownloadBlockPlanner::Candidate> candidates;
@@ -807,7 +807,7 @@ bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
     const qint64 newEnd = chosen->end;
     updated.append(added);
     m_salvageCounts[taskId][split->segmentIndex] += 1;
-    m_engine.taskBook().setSegments(taskId, updated);
+    m_engine.book().setSegments(taskId, updated);
     // The running request keeps its range; it writes up to the block's new end and stops.
     if (const auto request = std::dynamic_pointer_cast<DownloadSession::Request>(
             m_segTasks.value(DownloadEngine::segmentKey(taskId, split->segmentIndex))))
@@ -865,8 +865,8 @@ QCoro::Task<void> DownloadSegmentTransfers::refreshAfter(QPointer<DownloadEngine
 
 void DownloadSegmentTransfers::refreshAddressNow(const QString &taskId, const DownloadActiveAddress &expected)
 {
-    const auto index = m_engine.taskBook().indexOfTask(taskId);
-    if (!index || m_engine.taskBook().tasks()[*index].status != Status::running)
+    const auto index = m_engine.book().indexOfTask(taskId);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return;
     const auto active = m_downloadURLs.constFind(taskId);
     if (active == m_downloadURLs.constEnd() || active->url != expected.url
@@ -890,11 +890,11 @@ void DownloadSegmentTransfers::retrySegmentRequest(const QString &key)
     if (!parsed)
         return;
     const QString id = parsed->taskId;
-    const auto index = m_engine.taskBook().indexOfTask(id);
-    if (!index || m_engine.taskBook().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(id))
+    const auto index = m_engine.book().indexOfTask(id);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(id))
         return;
     const auto active = m_downloadURLs.constFind(id);
-    const DownloadSegment *segment = findSegment(m_engine.taskBook().tasks()[*index], parsed->index);
+    const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*index], parsed->index);
     if (active == m_downloadURLs.constEnd() || !segment || isSegmentComplete(id, parsed->index)) {
         checkTaskFinished(id);
         m_engine.pump();
@@ -902,7 +902,7 @@ void DownloadSegmentTransfers::retrySegmentRequest(const QString &key)
     }
     foldLiveProgress();
     const DownloadActiveAddress address = *active;
-    const DownloadSegment current = *findSegment(m_engine.taskBook().tasks()[*m_engine.taskBook().indexOfTask(id)], parsed->index);
+    const DownloadSegment current = *findSegment(m_engine.book().tasks()[*m_engine.book().indexOfTask(id)], parsed->index);
     queueSegmentStarts(id, {current}, address.url, address.cookies);
     m_engine.pump();
 }
@@ -917,13 +917,13 @@ void DownloadSegmentTransfers::foldLiveProgress()
         const auto key = DownloadEngine::parseSegmentKey(it.key());
         if (!key)
             continue;
-        const auto index = m_engine.taskBook().indexOfTask(key->taskId);
-        if (!index || !m_engine.taskBook().tasks()[*index].segments)
+        const auto index = m_engine.book().indexOfTask(key->taskId);
+        if (!index || !m_engine.book().tasks()[*index].segments)
             continue;
-        if (!findSegment(m_engine.taskBook().tasks()[*index], key->index))
+        if (!findSegment(m_engine.book().tasks()[*index], key->index))
             continue;
         const qint64 received = it.value();
-        m_engine.taskBook().changeTask(*index, [&](DownloadTaskState &task) {
+        m_engine.book().changeTask(*index, [&](DownloadTaskState &task) {
             std::find_if(task.segments->begin(), task.segments->end(), [&](const DownloadSegment &s) {
                 return s.index == key->index;
             })->received = received;

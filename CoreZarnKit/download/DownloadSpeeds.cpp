@@ -40,8 +40,8 @@ QCoro::Task<void> DownloadSpeeds::ticks(QPointer<DownloadEngine> self, std::shar
 void DownloadSpeeds::sample()
 {
     using Status = DownloadTaskState::Status;
-    const QList<DownloadTaskState> &tasks = m_engine.taskBook().tasks();
-    const auto &groupStats = m_engine.taskBook().groupStats();
+    const QList<DownloadTaskState> &tasks = m_engine.book().tasks();
+    const auto &groupStats = m_engine.book().groupStats();
     std::map<QString, qint64> samples;
     for (const DownloadTaskState &task : tasks) {
         if (task.status == Status::running)
@@ -102,7 +102,7 @@ void DownloadSpeeds::noteStarted(const DownloadTaskState &task)
     QStringList keys{id};
     if (task.groupId) {
         if (!m_groupBytes.contains(*task.groupId)) {
-            const auto &groupStats = m_engine.taskBook().groupStats();
+            const auto &groupStats = m_engine.book().groupStats();
             const auto stats = groupStats.find(*task.groupId);
             m_groupBytes.insert(*task.groupId,
                                 stats != groupStats.end() ? stats->second.doneBytes : task.receivedBytes);
@@ -121,8 +121,8 @@ void DownloadSpeeds::addBytes(const QString &id, const std::optional<QString> &g
 
 void DownloadSpeeds::resetTracking(const QString &id, bool dropBaseline)
 {
-    const auto index = m_engine.taskBook().indexOfTask(id);
-    const std::optional<QString> groupId = index ? m_engine.taskBook().tasks()[*index].groupId : std::nullopt;
+    const auto index = m_engine.book().indexOfTask(id);
+    const std::optional<QString> groupId = index ? m_engine.book().tasks()[*index].groupId : std::nullopt;
     QStringList keys{id};
     if (groupId)
         keys << *groupId;
@@ -131,7 +131,7 @@ void DownloadSpeeds::resetTracking(const QString &id, bool dropBaseline)
         return;
     m_bytes.remove(id);
     if (groupId) {
-        const auto &groupStats = m_engine.taskBook().groupStats();
+        const auto &groupStats = m_engine.book().groupStats();
         const auto found = groupStats.find(*groupId);
         if (found == groupStats.end() || !found->second.hasUnfinishedMembers())
             m_groupBytes.remove(*groupId);

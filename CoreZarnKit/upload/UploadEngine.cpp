@@ -86,8 +86,13 @@ void UploadEngine::updateTask(const QString &id, const std::function<void(Upload
     const auto index = m_book.indexOfTask(id);
     if (!index)
         return;
-    const UploadTaskState before = m_book.changeTask(*index, change);
-    if (m_book.tasks()[*index].sentBytes != before.sentBytes)
+    bool sentChanged = false;
+    m_book.changeTask(*index, [&](UploadTaskState &task) {
+        const qint64 sent = task.sentBytes;
+        change(task);
+        sentChanged = task.sentBytes != sent;
+    });
+    if (sentChanged)
         m_liveProgress.forget(id);
     emit changed();
     m_saving.schedule();
