@@ -96,47 +96,47 @@ QCoro::Task<DownloadInfo> DownloadAddresses::acquireAddress(QPointer<DownloadEng
     co_await DownloadCDNCircuits::waitForCDNCircuit(self, id);
     if (!self)
         throw APIError::cancelled();
-    const auto clock = self->m_clock;
-    const auto lifetime = self->m_lifetime;
+    const auto clock = self->clock();
+    const auto lifetime = self->lifetime();
 
-    if (const auto cached = self->m_addresses.cachedAddress(id)) {
+    if (const auto cached = self->addresses().cachedAddress(id)) {
         const DownloadInfo exchanged = co_await exchangeIntermediate(self, *cached, id);
         if (!self)
             throw APIError::cancelled();
         const auto expiry = exchanged.expiresAt();
         if (!expiry
-            || self->now() < expiry->addMSecs(-qint64(self->m_addresses.m_downloadURLExpirySafetyMargin * 1000))) {
-            self->m_addresses.finishAcquisition(id);
+            || self->now() < expiry->addMSecs(-qint64(self->addresses().m_downloadURLExpirySafetyMargin * 1000))) {
+            self->addresses().finishAcquisition(id);
             co_return exchanged;
         }
-        self->m_addresses.m_downloadInfoCache.remove(id);
-        self->m_failures.appendRetryTrace(QStringLiteral("url:prefetch-near-expiry"), id);
+        self->addresses().m_downloadInfoCache.remove(id);
+        self->failures().appendRetryTrace(QStringLiteral("url:prefetch-near-expiry"), id);
     }
 
     qint64 attempt = 0;
     while (true) {
         ++attempt;
-        self->m_addresses.m_addressAttempts.insert(id, attempt);
+        self->addresses().m_addressAttempts.insert(id, attempt);
         std::optional<DownloadInfo> address;
         std::exception_ptr error;
         try {
             DownloadInfo fetched;
             if (task.subtitleSource) {
-                fetched = co_await self->m_downloadService.subtitleDownloadInfo(*task.subtitleSource, lifetime);
+                fetched = co_await self->downloadService().subtitleDownloadInfo(*task.subtitleSource, lifetime);
                 if (!self)
                     throw APIError::cancelled();
-                self->m_addresses.m_downloadInfoCache.insert(id, {fetched, self->now()});
-            } else if (const auto resolver = self->m_addresses.m_resolvers.value(id)) {
+                self->addresses().m_downloadInfoCache.insert(id, {fetched, self->now()});
+            } else if (const auto resolver = self->addresses().m_resolvers.value(id)) {
                 fetched = co_await resolver();
                 if (!self)
                     throw APIError::cancelled();
-                self->m_addresses.m_downloadInfoCache.insert(id, {fetched, self->now()});
+                self->addresses().m_downloadInfoCache.insert(id, {fetched, self->now()});
             } else {
                 fetched = co_await batchedAddress(self, id);
                 if (!self)
                     throw APIError::cancelled();
             }
-            self->m_addresses.m_addressAttempts.remove(id);
+            self->addresses().m_addressAttempts.remove(id);
             address = co_await exchangeIntermediate(self, fetched, id);
         } catch (...) {
             error = std::current_exception();
@@ -144,14 +144,14 @@ QCoro::Task<DownloadInfo> DownloadAddresses::acquireAddress(QPointer<DownloadEng
         if (!self)
             throw APIError::cancelled();
         if (address) {
-            self->m_addresses.finishAcquisition(id);
+            self->addresses().finishAcquisition(id);
             co_return *address;
         }
 
         bool retry = false;
         double pause = 0;
         withException(error, [&](const std::exception &e) {
-            if (!isRetryable(e) || attempt >= self->m_addresses.m_addressRetryMaxAttempts)
+            if (!isRetryable(e) || attempt >= self->addresses().m_addressRetryMaxAttempts)
                 return;
             retry = true;
             const auto classified = TransferFailureLogger::classify(e);
@@ -160,18 +160,18 @@ QCoro::Task<DownloadInfo> DownloadAddresses::acquireAddress(QPointer<DownloadEng
                 entry += u':' + QString::number(*classified.code);
             if (isRateLimited(e))
                 entry.prepend(QStringLiteral("ratelimit:"));
-            self->m_failures.appendRetryTrace(entry, id);
+            self->failures().appendRetryTrace(entry, id);
             DownloadEngine::engineLog().info(
                 QStringLiteral("取下载地址瞬时失败(第%ld次/共%ld次)，退避后重试：%{public}s"), attempt,
-                self->m_addresses.m_addressRetryMaxAttempts, DownloadEngine::errorText(e));
-            pause = std::max(0.0, static_cast<double>(attempt) * self->m_addresses.m_addressRetryBaseDelay);
+                self->addresses().m_addressRetryMaxAttempts, DownloadEngine::errorText(e));
+            pause = std::max(0.0, static_cast<double>(attempt) * self->addresses().m_addressRetryBaseDelay);
         });
         if (!retry)
             std::rethrow_exception(error);
         co_await clock->sleep(pause, lifetime);
         if (!self)
             throw APIError::cancelled();
-        const auto current = self->m_book.task(id);
+        const auto current = self->book().task(id);
         if (!current || current->status != Status::running)
             throw APIError::cancelled();
     }
@@ -198,22 +198,22 @@ QCoro::Task<DownloadInfo> DownloadAddresses::exchangeIntermediate(QPointer<Downl
     // The session outlives a destroyed engine while the exchange is in flight; the service's
     // exchange takes what it needs before it waits, since the service (with the environment)
     // may be gone by the time the answer comes.
-    const auto session = self->m_addresses.redirectProbeSession();
-    DownloadService *service = &self->m_downloadService;
+    const auto session = self->addresses().redirectProbeSession();
+    DownloadService *service = &self->downloadService();
     std::optional<DownloadInfo> final;
     std::exception_ptr error;
     try {
-        final = co_await service->resolveFinalURL(info, *session, self->m_lifetime);
+        final = co_await service->resolveFinalURL(info, *session, self->lifetime());
     } catch (...) {
         error = std::current_exception();
     }
     if (!self)
         throw APIError::cancelled();
     if (!final) {
-        self->m_addresses.m_downloadInfoCache.remove(pickCode);
+        self->addresses().m_downloadInfoCache.remove(pickCode);
         std::rethrow_exception(error);
     }
-    self->m_addresses.m_downloadInfoCache.insert(pickCode, {*final, self->now()});
+    self->addresses().m_downloadInfoCache.insert(pickCode, {*final, self->now()});
     co_return *final;
 }
 
@@ -242,19 +242,19 @@ std::optional<DownloadInfo> DownloadAddresses::cachedAddress(const QString &pick
 
 qint64 DownloadAddresses::effectiveBatchSize() const
 {
-    const qint64 concurrent = m_engine.m_maxConcurrent < 2 ? 1 : m_engine.m_maxConcurrent;
+    const qint64 concurrent = m_engine.maxConcurrent() < 2 ? 1 : m_engine.maxConcurrent();
     qint64 lookahead = 0;
     if (__builtin_mul_overflow(concurrent, m_addressLookaheadRounds, &lookahead))
         lookahead = std::numeric_limits<qint64>::max();
-    const qint64 size = std::min({lookahead, m_engine.m_downloadService.currentBatchSize(), m_addressBatchSize});
+    const qint64 size = std::min({lookahead, m_engine.downloadService().currentBatchSize(), m_addressBatchSize});
     return std::max<qint64>(size, 1);
 }
 
 bool DownloadAddresses::isRegularWaitingTask(const QString &id)
 {
-    const auto index = m_engine.m_book.taskIndex(id);
-    return index && m_engine.m_book.list()[*index].status == Status::waiting
-        && !m_engine.m_book.list()[*index].isFolderPlaceholder();
+    const auto index = m_engine.book().indexOfTask(id);
+    return index && m_engine.book().tasks()[*index].status == Status::waiting
+        && !m_engine.book().tasks()[*index].isFolderPlaceholder();
 }
 
 platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAddressBatch(const QString &lead)
@@ -267,10 +267,10 @@ platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAdd
         if (pickCode == lead || m_resolvers.contains(pickCode) || m_addressBatches.contains(pickCode)
             || cachedAddress(pickCode) || batch.contains(pickCode))
             return false;
-        const auto index = m_engine.m_book.taskIndex(pickCode);
+        const auto index = m_engine.book().indexOfTask(pickCode);
         if (!index)
             return false;
-        const DownloadTaskState &task = m_engine.m_book.list()[*index];
+        const DownloadTaskState &task = m_engine.book().tasks()[*index];
         return !task.subtitleSource && task.status == wanted && (allowPlaceholder || !task.isFolderPlaceholder());
     };
     QStringList needy = (m_recoveryAddressIds | m_pendingAddressIds).values();
@@ -281,9 +281,9 @@ platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAdd
         if (joins(pickCode, Status::running, true))
             batch << pickCode;
     }
-    m_engine.m_book.sortWaitingListIfDirty();
+    m_engine.book().sortWaitingListIfDirty();
     qint64 visited = 0;
-    for (auto it = m_engine.m_book.waitingList().crbegin(); it != m_engine.m_book.waitingList().crend(); ++it) {
+    for (auto it = m_engine.book().waitingList().crbegin(); it != m_engine.book().waitingList().crend(); ++it) {
         if (batch.size() >= limit || visited >= kScanFactor * limit)
             break;
         ++visited;
@@ -293,9 +293,9 @@ platform::SharedTask<DownloadAddresses::BatchResult> DownloadAddresses::startAdd
     DownloadEngine::engineLog().info(QStringLiteral("批量取址：本批 %ld 个提取码（上限 %ld）"), qint64(batch.size()),
                                      m_addressBatchSize);
     const quint64 serial = ++m_addressBatchSerial;
-    const platform::CancelToken token = m_engine.m_lifetime.child();
+    const platform::CancelToken token = m_engine.lifetime().child();
     platform::SharedTask<BatchResult> task(runAddressBatch(
-        QPointer<DownloadEngine>(&m_engine), &m_engine.m_downloadService, batch, serial, m_engine.m_clock, token));
+        QPointer<DownloadEngine>(&m_engine), &m_engine.downloadService(), batch, serial, m_engine.clock(), token));
     // A request that ended before it could suspend has nothing left to share.
     if (!task.isFinished()) {
         for (const QString &pickCode : std::as_const(batch))
@@ -314,7 +314,7 @@ DownloadAddresses::runAddressBatch(QPointer<DownloadEngine> self, DownloadServic
     const auto forget = [&] {
         if (!self)
             return;
-        self->m_addresses.m_addressBatches.removeIf(
+        self->addresses().m_addressBatches.removeIf(
             [serial](const QHash<QString, AddressBatch>::iterator &entry) { return entry.value().serial == serial; });
     };
     std::optional<BatchResult> result;
@@ -338,7 +338,7 @@ DownloadAddresses::runAddressBatch(QPointer<DownloadEngine> self, DownloadServic
         const QDateTime fetchedAt = self->now();
         for (const auto &[pickCode, entry] : *result) {
             if (const auto *info = std::get_if<DownloadInfo>(&entry))
-                self->m_addresses.m_downloadInfoCache.insert(pickCode, {*info, fetchedAt});
+                self->addresses().m_downloadInfoCache.insert(pickCode, {*info, fetchedAt});
         }
     }
     forget();
@@ -349,10 +349,10 @@ QCoro::Task<DownloadInfo> DownloadAddresses::batchedAddress(QPointer<DownloadEng
 {
     if (!self)
         throw APIError::cancelled();
-    const auto found = self->m_addresses.m_addressBatches.constFind(pickCode);
-    const platform::SharedTask<BatchResult> batch = found != self->m_addresses.m_addressBatches.constEnd()
+    const auto found = self->addresses().m_addressBatches.constFind(pickCode);
+    const platform::SharedTask<BatchResult> batch = found != self->addresses().m_addressBatches.constEnd()
         ? found->task
-        : self->m_addresses.startAddressBatch(pickCode);
+        : self->addresses().startAddressBatch(pickCode);
     const BatchResult result = co_await batch;
     const auto entry = result.find(pickCode);
     if (entry == result.end())
@@ -364,24 +364,24 @@ QCoro::Task<DownloadInfo> DownloadAddresses::batchedAddress(QPointer<DownloadEng
 
 void DownloadAddresses::prefetchAddressesIfNeeded()
 {
-    if (m_engine.m_book.waitingTotal() < 1 || m_engine.m_cdnCircuits.longestCDNCooldown(m_engine.now())
+    if (m_engine.book().waitingTotal() < 1 || m_engine.cdnCircuits().longestCDNCooldown(m_engine.now())
         || !m_addressBatches.isEmpty() || m_addressPrefetchMonitor || m_engine.now() < m_addressPrefetchRetryAfter)
         return;
     const qint64 limit = effectiveBatchSize();
     if (limit < 2)
         return;
-    const qint64 concurrent = m_engine.m_maxConcurrent < 2 ? 1 : m_engine.m_maxConcurrent;
+    const qint64 concurrent = m_engine.maxConcurrent() < 2 ? 1 : m_engine.maxConcurrent();
     const qint64 threshold = std::min(concurrent, limit - 1);
     qint64 ready = 0;
     qint64 examined = 0;
-    m_engine.m_book.sortWaitingListIfDirty();
-    for (auto it = m_engine.m_book.waitingList().crbegin(); it != m_engine.m_book.waitingList().crend(); ++it) {
+    m_engine.book().sortWaitingListIfDirty();
+    for (auto it = m_engine.book().waitingList().crbegin(); it != m_engine.book().waitingList().crend(); ++it) {
         if (examined >= kScanFactor * limit)
             return;
         if (!isRegularWaitingTask(it->id))
             continue;
         ++examined;
-        const DownloadTaskState &task = m_engine.m_book.list()[*m_engine.m_book.taskIndex(it->id)];
+        const DownloadTaskState &task = m_engine.book().tasks()[*m_engine.book().indexOfTask(it->id)];
         if (m_resolvers.contains(it->id) || task.subtitleSource)
             continue;
         if (cachedAddress(it->id)) {
@@ -393,7 +393,7 @@ void DownloadAddresses::prefetchAddressesIfNeeded()
             QStringLiteral("下载地址缓存低水位 ready=%{public}ld threshold=%{public}ld，预取下一批"), ready, threshold);
         const QString lead = it->id;
         const auto batch = startAddressBatch(lead);
-        const platform::CancelToken token = m_engine.m_lifetime.child();
+        const platform::CancelToken token = m_engine.lifetime().child();
         m_addressPrefetchMonitor = token;
         monitorPrefetch(QPointer<DownloadEngine>(&m_engine), batch, token);
         return;
@@ -413,13 +413,13 @@ QCoro::Task<void> DownloadAddresses::monitorPrefetch(QPointer<DownloadEngine> se
     if (!self || token.isCancelled())
         co_return;
     if (failed) {
-        self->m_addresses.m_addressPrefetchRetryAfter = self->now().addMSecs(
-            qint64(std::max(self->m_addresses.m_addressRetryBaseDelay, kMinPrefetchPause) * 1000));
+        self->addresses().m_addressPrefetchRetryAfter = self->now().addMSecs(
+            qint64(std::max(self->addresses().m_addressRetryBaseDelay, kMinPrefetchPause) * 1000));
         DownloadEngine::engineLog().info(QStringLiteral("下一批下载地址预取失败，转为任务启动时按需取址"));
     } else {
-        self->m_addresses.m_addressPrefetchRetryAfter = DownloadEngineDefaults::distantPast();
+        self->addresses().m_addressPrefetchRetryAfter = DownloadEngineDefaults::distantPast();
     }
-    self->m_addresses.m_addressPrefetchMonitor.reset();
+    self->addresses().m_addressPrefetchMonitor.reset();
 }
 
 } // namespace czk

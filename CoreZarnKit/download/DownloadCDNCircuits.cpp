@@ -43,7 +43,7 @@ std::optional<double> DownloadCDNCircuits::recordCDN403(const QString &host, con
         const double cap = std::max(base, m_maxCooldown);
         const int doublings = static_cast<int>(std::min(state.strikes - 1, kMaxCooldownDoublings));
         const double cooldown = std::min(cap, std::ldexp(base, doublings));
-        const double jitter = std::max(0.0, m_engine.m_failures.jitterFraction()) * cooldown * m_engine.m_random();
+        const double jitter = std::max(0.0, m_engine.failures().jitterFraction()) * cooldown * m_engine.randomUnit();
         state.until = std::max(state.until, addingSeconds(current, cooldown + jitter));
         state.recentTasks.clear();
         DownloadEngine::engineLog().error(
@@ -89,9 +89,9 @@ void DownloadCDNCircuits::scheduleCDNCircuitWake()
     m_wakeTask.reset();
     if (!remaining)
         return;
-    const platform::CancelToken token = m_engine.m_lifetime.child();
+    const platform::CancelToken token = m_engine.lifetime().child();
     m_wakeTask = token;
-    wakeAfterCDNCooldown(QPointer<DownloadEngine>(&m_engine), *remaining, m_engine.m_clock, token);
+    wakeAfterCDNCooldown(QPointer<DownloadEngine>(&m_engine), *remaining, m_engine.clock(), token);
 }
 
 std::optional<DownloadCDNCircuits::State> DownloadCDNCircuits::circuit(const QString &host) const
@@ -119,7 +119,7 @@ QCoro::Task<void> DownloadCDNCircuits::wakeAfterCDNCooldown(QPointer<DownloadEng
     }
     if (!self || token.isCancelled())
         co_return;
-    self->m_cdnCircuits.m_wakeTask.reset();
+    self->cdnCircuits().m_wakeTask.reset();
     self->pump();
 }
 
@@ -128,17 +128,17 @@ QCoro::Task<void> DownloadCDNCircuits::waitForCDNCircuit(QPointer<DownloadEngine
     while (true) {
         if (!self)
             throw APIError::cancelled();
-        const auto remaining = self->m_cdnCircuits.longestCDNCooldown(self->now());
+        const auto remaining = self->cdnCircuits().longestCDNCooldown(self->now());
         if (!remaining)
             co_return;
-        self->m_failures.appendRetryTrace(
+        self->failures().appendRetryTrace(
             QStringLiteral("circuit:") + QString::number(static_cast<qint64>(std::ceil(*remaining))) + u's', taskId);
-        const auto clock = self->m_clock;
-        const auto lifetime = self->m_lifetime;
+        const auto clock = self->clock();
+        const auto lifetime = self->lifetime();
         co_await clock->sleep(std::max(*remaining, 0.0), lifetime);
         if (!self)
             throw APIError::cancelled();
-        const auto task = self->m_book.task(taskId);
+        const auto task = self->book().task(taskId);
         if (!task || task->status != DownloadTaskState::Status::running)
             throw APIError::cancelled();
     }

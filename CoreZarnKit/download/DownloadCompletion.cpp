@@ -80,10 +80,10 @@ DownloadCompletion::DownloadCompletion(DownloadEngine &engine, const DownloadEng
 
 void DownloadCompletion::beginCompletion(const QString &id)
 {
-    const auto index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running)
+    const auto index = m_engine.book().indexOfTask(id);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return;
-    const DownloadTaskState current = m_engine.m_book.list()[*index];
+    const DownloadTaskState current = m_engine.book().tasks()[*index];
     const QString partial = DownloadPaths::partialPath(current.destinationPath);
     // Bytes past the file's end (a preallocation of an older size, a late write) are not part
     // of the file.
@@ -107,7 +107,7 @@ QCoro::Task<void> DownloadCompletion::verifyIntegrity(QPointer<DownloadEngine> s
     IntegrityResult result;
     // The hash of a large file takes seconds and the program's exit waits for the pool's
     // threads: it ends with the engine. An ended check leaves the task as a kill there would.
-    const platform::CancelToken lifetime = self->m_lifetime;
+    const platform::CancelToken lifetime = self->lifetime();
     try {
         result.digest = co_await runOnThreadPool(
             [path, lifetime] { return FileSHA1::hash(path, FileSHA1::kChunkSize, lifetime); });
@@ -115,7 +115,7 @@ QCoro::Task<void> DownloadCompletion::verifyIntegrity(QPointer<DownloadEngine> s
         result.error = std::current_exception();
     }
     if (self && !lifetime.isCancelled())
-        self->m_completion.handleIntegrityResult(id, token, result, expected);
+        self->completion().handleIntegrityResult(id, token, result, expected);
 }
 
 void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &token, const IntegrityResult &result,
@@ -125,8 +125,8 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
     if (stored == m_integrityVerificationTokens.constEnd() || *stored != token)
         return;
     m_integrityVerificationTokens.remove(id);
-    const auto index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running)
+    const auto index = m_engine.book().indexOfTask(id);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return;
     if (!m_integrityCheckEnabled) {
         finalize(id);
@@ -151,20 +151,20 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
         finalize(id);
         return;
     } else {
-        m_engine.m_transfers.dropLiveCounts(id);
-        m_engine.m_transfers.dropSegmentStarts(id);
-        m_engine.m_addresses.forgetAddress(id);
-        m_engine.m_transfers.forgetAddress(id);
-        m_engine.m_book.clearSegments(id);
+        m_engine.transfers().dropLiveCounts(id);
+        m_engine.transfers().dropSegmentStarts(id);
+        m_engine.addresses().forgetAddress(id);
+        m_engine.transfers().forgetAddress(id);
+        m_engine.book().clearSegments(id);
         // Bytes changed on their way once: the file is fetched again from a fresh address.
-        if (m_engine.m_failures.takeIntegrityRefetch(id)) {
-            m_engine.m_failures.appendRetryTrace(QStringLiteral("integrity:refetch"), id);
-            m_engine.m_transfers.forgetPlan(id);
-            m_engine.m_speeds.resetTracking(id, true);
-            m_engine.m_failures.setRetryPending(id);
-            const double delay = m_engine.m_failures.backoffDelay(1);
+        if (m_engine.failures().takeIntegrityRefetch(id)) {
+            m_engine.failures().appendRetryTrace(QStringLiteral("integrity:refetch"), id);
+            m_engine.transfers().forgetPlan(id);
+            m_engine.speedMeter().resetTracking(id, true);
+            m_engine.failures().setRetryPending(id);
+            const double delay = m_engine.failures().backoffDelay(1);
             DownloadEngine::engineLog().info(QStringLiteral("下载文件完整性校验失败，%{public}fs 后重新下载"), delay);
-            m_engine.m_failures.restartAfterDelay(id, delay);
+            m_engine.failures().restartAfterDelay(id, delay);
             m_engine.pump();
             return;
         }
@@ -172,7 +172,7 @@ void DownloadCompletion::handleIntegrityResult(const QString &id, const QUuid &t
         failure.underlying = QStringLiteral("sha1 mismatch");
         message = m_engine.localized(QStringLiteral("下载文件完整性校验失败，请重试"));
     }
-    m_engine.m_failures.failTransfer(id, failure, message);
+    m_engine.failures().failTransfer(id, failure, message);
     m_engine.pump();
 }
 
@@ -181,49 +181,48 @@ void DownloadCompletion::releaseFinishedTransfer(const QString &id, const Downlo
     m_integrityVerificationTokens.remove(id);
     if (task.segments) {
         for (const DownloadSegment &segment : *task.segments)
-            m_engine.m_transfers.forgetLiveCount(DownloadEngine::segmentKey(id, segment.index));
+            m_engine.transfers().forgetLiveCount(DownloadEngine::segmentKey(id, segment.index));
     }
-    m_engine.m_transfers.forgetPlan(id);
+    m_engine.transfers().forgetPlan(id);
 }
 
 void DownloadCompletion::markCompleted(const QString &id, const QString &destination,
                                        const std::function<void(DownloadTaskState &)> &change)
 {
-    const auto index = m_engine.m_book.taskIndex(id);
-    if (!index)
+    if (!m_engine.book().indexOfTask(id))
         return;
-    const DownloadTaskState before = m_engine.m_book.list()[*index];
-    DownloadTaskState &task = m_engine.m_book.list()[*index];
-    if (change)
-        change(task);
-    task.status = Status::completed;
-    task.completedAt = m_engine.now();
-    task.receivedBytes = task.totalBytes;
-    task.destinationPath = destination;
-    const DownloadTaskState after = task;
-    emit m_engine.changed();
-    m_engine.m_book.noteTaskChange(before, after);
-    m_engine.m_speeds.resetTracking(id, true);
-    m_engine.m_transfers.forgetAddress(id);
-    m_engine.m_addresses.forgetAddress(id);
+    const ReferenceDate at = m_engine.now();
+    // As it was finished: the change signal's receivers may change the list.
+    DownloadTaskState after;
+    m_engine.book().updateTask(id, [&](DownloadTaskState &task) {
+        if (change)
+            change(task);
+        task.status = Status::completed;
+        task.completedAt = at;
+        task.receivedBytes = task.totalBytes;
+        task.destinationPath = destination;
+        after = task;
+    });
+    m_engine.speedMeter().resetTracking(id, true);
+    m_engine.transfers().forgetAddress(id);
+    m_engine.addresses().forgetAddress(id);
     m_engine.forgetTransferState(id);
     // Written at once, not after the save debounce: the shorter the time in which the store
     // still holds a running task for a finished file, the better. The finished file is not
     // synced first: on a disk that sync and the store's own, one after the other, cost an
     // 8 MiB download a fifth of its time.
-    m_engine.m_book.partSyncs().forget(id);
-    m_engine.m_book.saveNow();
-    m_engine.m_book.schedulePersist();
-    if (m_engine.m_onCompleted)
-        m_engine.m_onCompleted(after);
+    m_engine.book().partSyncs().forget(id);
+    m_engine.book().saveNowInPlaceOfPending();
+    if (m_engine.completionHook())
+        m_engine.completionHook()(after);
 }
 
 void DownloadCompletion::finalize(const QString &id)
 {
-    const auto index = m_engine.m_book.taskIndex(id);
+    const auto index = m_engine.book().indexOfTask(id);
     if (!index)
         return;
-    const DownloadTaskState before = m_engine.m_book.list()[*index];
+    const DownloadTaskState before = m_engine.book().tasks()[*index];
     releaseFinishedTransfer(id, before);
     const QString partial = DownloadPaths::partialPath(before.destinationPath);
     std::optional<QString> target;
@@ -250,14 +249,8 @@ void DownloadCompletion::finalize(const QString &id)
         } catch (...) {
             logCaughtFailure("finalize", std::current_exception());
         }
-        m_engine.m_failures.setPendingFailure(id, failure);
-        DownloadTaskState &task = m_engine.m_book.list()[*index];
-        task.status = Status::failed;
-        task.errorMessage = m_engine.localized(QStringLiteral("保存文件失败，请重试"));
-        const DownloadTaskState after = task;
-        emit m_engine.changed();
-        m_engine.m_book.noteTaskChange(before, after);
-        m_engine.m_book.schedulePersist();
+        m_engine.failures().setPendingFailure(id, failure);
+        m_engine.book().failTask(id, m_engine.localized(QStringLiteral("保存文件失败，请重试")));
     }
     m_engine.pump();
 }
@@ -275,11 +268,11 @@ bool DownloadCompletion::finishedFileMayBeThere(const QString &destination, qint
 void DownloadCompletion::takeFinishedFile(const QString &id, const DownloadActiveAddress &active, qint64 size,
                                           const QList<DownloadSegment> &fallback)
 {
-    const auto index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running)
+    const auto index = m_engine.book().indexOfTask(id);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return;
-    const QString destination = m_engine.m_book.list()[*index].destinationPath;
-    const auto expected = DownloadEngine::usableSHA1(m_engine.m_book.list()[*index].expectedSHA1);
+    const QString destination = m_engine.book().tasks()[*index].destinationPath;
+    const auto expected = DownloadEngine::usableSHA1(m_engine.book().tasks()[*index].expectedSHA1);
     if (!expected) {
         adoptFinishedFile(id, size);
         return;
@@ -294,7 +287,7 @@ QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<DownloadEngine>
                                                         qint64 size, QList<DownloadSegment> fallback)
 {
     std::optional<QString> digest;
-    const platform::CancelToken lifetime = self->m_lifetime;
+    const platform::CancelToken lifetime = self->lifetime();
     try {
         digest = co_await runOnThreadPool(
             [path, lifetime] { return FileSHA1::hash(path, FileSHA1::kChunkSize, lifetime); });
@@ -304,26 +297,27 @@ QCoro::Task<void> DownloadCompletion::checkFinishedFile(QPointer<DownloadEngine>
     }
     if (!self || lifetime.isCancelled())
         co_return;
-    const auto stored = self->m_completion.m_integrityVerificationTokens.constFind(id);
-    if (stored == self->m_completion.m_integrityVerificationTokens.constEnd() || *stored != token)
+    const auto stored = self->completion().m_integrityVerificationTokens.constFind(id);
+    if (stored == self->completion().m_integrityVerificationTokens.constEnd() || *stored != token)
         co_return;
-    self->m_completion.m_integrityVerificationTokens.remove(id);
-    const auto index = self->m_book.taskIndex(id);
-    if (!index || self->m_book.list()[*index].status != Status::running)
+    self->completion().m_integrityVerificationTokens.remove(id);
+    const auto index = self->book().indexOfTask(id);
+    if (!index || self->book().tasks()[*index].status != Status::running)
         co_return;
     if (digest && digest->compare(expected, Qt::CaseInsensitive) == 0)
-        self->m_completion.adoptFinishedFile(id, size);
+        self->completion().adoptFinishedFile(id, size);
     else
         self->planTransfer(id, active, size, fallback);
 }
 
 void DownloadCompletion::adoptFinishedFile(const QString &id, qint64 size)
 {
-    const auto index = m_engine.m_book.taskIndex(id);
+    const auto index = m_engine.book().indexOfTask(id);
     if (!index)
         return;
-    releaseFinishedTransfer(id, m_engine.m_book.list()[*index]);
-    markCompleted(id, m_engine.m_book.list()[*index].destinationPath, [size](DownloadTaskState &task) {
+    const DownloadTaskState finished = m_engine.book().tasks()[*index];
+    releaseFinishedTransfer(id, finished);
+    markCompleted(id, finished.destinationPath, [size](DownloadTaskState &task) {
         task.totalBytes = size;
         task.segments = QList<DownloadSegment>{DownloadSegment{0, 0, size - 1, size}};
     });

@@ -4,6 +4,7 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/download/TransferStore.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/DecimalText.h"
 #include "CoreZarnKit/support/HashEntries.h"
@@ -32,7 +33,7 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
     : QObject(parent),
       m_defaults(defaults ? std::move(*defaults) : DownloadEngineDefaults::make(platform::UserDefaults::standard())),
       m_failureLogger(std::move(failureLogger)), m_downloadService(downloadService), m_clock(std::move(clock)),
-      m_book(*this, storeDirectory, m_defaults), m_cdnCircuits(*this, m_defaults), m_rateLimit(*this, m_defaults),
+      m_book(bookHooks(), storeDirectory, m_defaults, m_clock, m_lifetime), m_cdnCircuits(*this, m_defaults), m_rateLimit(*this, m_defaults),
       m_speeds(*this, m_defaults), m_failures(*this, m_defaults), m_addresses(*this, m_defaults),
       m_completion(*this, m_defaults), m_transfers(*this, m_defaults)
 {
@@ -42,11 +43,23 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
     m_diskSpaceSafetyMargin = d.diskSpaceSafetyMargin;
     m_random = [] { return QRandomGenerator::global()->generateDouble(); };
 
-    m_book.list() = loadStoredTasks();
-    m_book.rebuildIndex();
-    m_book.recomputeAggregates();
+    m_book.reset(loadStoredTasks());
+    m_book.rebuildDerivedState();
     m_speeds.start();
     m_transfers.createSession({});
+}
+
+DownloadTaskBook::Hooks DownloadEngine::bookHooks()
+{
+    DownloadTaskBook::Hooks hooks;
+    hooks.taskFailed = [this](const DownloadTaskState &task) {
+        if (m_failureLogger)
+            writeFailureRecord(task);
+    };
+    hooks.groupChanged = [this](const QString &groupId) { notifyGroupFinishedIfNeeded(groupId); };
+    hooks.changed = [this] { emit changed(); };
+    hooks.beforeSave = [this] { m_transfers.foldLiveProgress(); };
+    return hooks;
 }
 
 DownloadEngine::~DownloadEngine()
@@ -200,7 +213,7 @@ QCoro::Task<void> DownloadEngine::prepareForTermination()
         m_isTerminating = true;
         m_book.voidPendingSave();
         QStringList active;
-        for (const DownloadTaskState &task : std::as_const(m_book.list())) {
+        for (const DownloadTaskState &task : std::as_const(m_book.tasks())) {
             if (isActiveWorkStatus(task.status))
                 active << task.id;
         }
@@ -277,12 +290,12 @@ QSet<QString> DownloadEngine::segmentKeys(const QSet<QString> &keys, const QStri
 
 bool DownloadEngine::isUnfinishedStatus(Status status)
 {
-    return status != Status::completed && status != Status::failed;
+    return DownloadTaskBook::isPending(status);
 }
 
 bool DownloadEngine::isActiveWorkStatus(Status status)
 {
-    return status == Status::preparing || status == Status::waiting || status == Status::running;
+    return DownloadTaskBook::isActive(status);
 }
 
 QString DownloadEngine::rangeText(qint64 start, qint64 end)
@@ -343,7 +356,7 @@ qint64 DownloadEngine::outstandingBytes(const QString &path, const std::optional
 {
     const auto volume = volumeOf(path);
     qint64 sum = 0;
-    for (const DownloadTaskState &task : m_book.list()) {
+    for (const DownloadTaskState &task : m_book.tasks()) {
         if (task.status != Status::running || (excluding && task.id == *excluding))
             continue;
         if (volume) {

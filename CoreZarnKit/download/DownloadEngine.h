@@ -12,35 +12,28 @@
 #include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/download/DownloadRateLimit.h"
 #include "CoreZarnKit/download/DownloadRequest.h"
-#include "CoreZarnKit/download/DownloadSegmentRequest.h"
 #include "CoreZarnKit/download/DownloadSegmentTransfers.h"
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/DownloadSession.h"
 #include "CoreZarnKit/download/DownloadSpeeds.h"
 #include "CoreZarnKit/download/DownloadTaskBook.h"
 #include "CoreZarnKit/download/DownloadTaskState.h"
-#include "CoreZarnKit/download/TransferStore.h"
-#include "CoreZarnKit/transfer/SpeedTracker.h"
 #include "CoreZarnKit/transfer/TransferBatchAggregator.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
-#include "CoreZarnKit/transfer/TransferRateBucket.h"
 #include "CoreZarnKit/video/SubtitleTrack.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
-#include "platform/async/SharedTask.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QUuid>
 
 #include <qcoro/qcorotask.h>
 
@@ -128,6 +121,10 @@ public:
     // The user text of a transport error: the reset connection and the certificate failures
     // have texts of their own; anything else its own description.
     static QString connectionErrorMessage(const std::exception &error);
+    // The user text of an error: an APIError's user message, else its own description.
+    static QString errorText(const std::exception &error);
+    // The engine's log (category "dl-engine").
+    static const platform::Logger &engineLog();
 
     // Loads the tasks stored in `storeDirectory` (all come back paused or failed; nothing
     // starts). `defaults` holds the tuning values; without them they come from the standard
@@ -235,10 +232,10 @@ public:
 
     // ---- state and queries
 
-    QList<DownloadTaskState> tasks() const override { return m_book.list(); }
-    const QList<DownloadTaskState> &taskList() const { return m_book.list(); }
-    std::optional<DownloadTaskState> task(const QString &id) { return m_book.task(id); }
-    std::optional<qsizetype> taskIndex(const QString &id) { return m_book.taskIndex(id); }
+    QList<DownloadTaskState> tasks() const override { return m_book.tasks(); }
+    const QList<DownloadTaskState> &taskList() const { return m_book.tasks(); }
+    std::optional<DownloadTaskState> task(const QString &id) const { return m_book.task(id); }
+    std::optional<qsizetype> indexOfTask(const QString &id) const { return m_book.indexOfTask(id); }
     QMap<QString, qint64> speeds() const { return m_speeds.speeds(); }
     const QMap<QString, qint64> &groupSpeeds() const { return m_speeds.groupSpeeds(); }
     qint64 totalSpeed() const { return m_speeds.totalSpeed(); }
@@ -277,8 +274,8 @@ public:
 
     // ---- shared operations of the engine's parts
 
-    // Changes of one task (the task book's, kept here for the engine's callers).
-    void recomputeAggregates() { m_book.recomputeAggregates(); }
+    // The task book's recount and changes of one task, kept here for the engine's callers.
+    void rebuildDerivedState() { m_book.rebuildDerivedState(); }
     void updateTask(const QString &id, const std::function<void(DownloadTaskState &)> &change)
     {
         m_book.updateTask(id, change);
@@ -312,6 +309,24 @@ public:
     void startTask(const DownloadTaskState &task);
     bool lacksDiskSpace(const QString &id, qint64 needed, const QString &path) const;
 
+    // The rest of the preparation once the segments to start from are known: the plan, the
+    // space check, the partial file and the first requests.
+    void planTransfer(const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments);
+
+    // ---- what the parts share
+
+    QString localized(const QString &key) const;
+    QDateTime now() const { return m_clock->now(); }
+    const std::shared_ptr<platform::Clock> &clock() const { return m_clock; }
+    // Cancelled when the engine goes: ends its timers and delayed work.
+    const platform::CancelToken &lifetime() const { return m_lifetime; }
+    DownloadService &downloadService() const { return m_downloadService; }
+    // A draw of the jitter source, in [0, 1).
+    double randomUnit() const { return m_random(); }
+    static double secondsBetween(const QDateTime &from, const QDateTime &to);
+    // Cancels and forgets the asynchronous task kept under the id, when there is one.
+    static void cancelEntry(QHash<QString, platform::CancelToken> &tasks, const QString &id);
+
     // ---- the engine's parts
 
     DownloadCDNCircuits &cdnCircuits() { return m_cdnCircuits; }
@@ -320,7 +335,8 @@ public:
     DownloadFailures &failures() { return m_failures; }
     DownloadAddresses &addresses() { return m_addresses; }
     DownloadCompletion &completion() { return m_completion; }
-    DownloadTaskBook &taskBook() { return m_book; }
+    DownloadTaskBook &book() { return m_book; }
+    const DownloadTaskBook &book() const { return m_book; }
     DownloadSegmentTransfers &transfers() { return m_transfers; }
     DownloadSession &session() { return m_transfers.session(); }
 
@@ -334,15 +350,8 @@ signals:
 private:
     // Tests reach the engine's private state through it.
     friend struct DownloadEngineProbe;
-    friend class DownloadCDNCircuits;
-    friend class DownloadRateLimit;
-    friend class DownloadSpeeds;
-    friend class DownloadFailures;
-    friend class DownloadAddresses;
-    friend class DownloadCompletion;
-    friend class DownloadSegmentTransfers;
-    friend class DownloadTaskBook;
 
+    DownloadTaskBook::Hooks bookHooks();
     QList<DownloadTaskState> loadStoredTasks();
     void insertTask(DownloadTaskState task);
     // Preparing, waiting, running and paused tasks with this id stay; true when one does.
@@ -352,19 +361,7 @@ private:
     void writeFailureRecord(const DownloadTaskState &task);
     void failForLackOfDiskSpace(const QString &id);
     void prepareTransfer(const QString &id, const DownloadInfo &info, const DownloadTaskState &started);
-    // The rest of the preparation once the segments to start from are known: the plan, the
-    // space check, the partial file and the first requests.
-    void planTransfer(const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments);
     void handleAddressFailure(const QString &id, const std::exception_ptr &error);
-    QString localized(const QString &key) const;
-    QDateTime now() const { return m_clock->now(); }
-    // The engine's log (category "dl-engine").
-    static const platform::Logger &engineLog();
-    static double secondsBetween(const QDateTime &from, const QDateTime &to);
-    // The user text of an error: an APIError's user message, else its own description.
-    static QString errorText(const std::exception &error);
-    // Cancels and forgets the asynchronous task kept under the id, when there is one.
-    static void cancelEntry(QHash<QString, platform::CancelToken> &tasks, const QString &id);
 
     static QCoro::Task<void> runTask(QPointer<DownloadEngine> self, DownloadTaskState task);
 

@@ -53,10 +53,12 @@ void DownloadEngine::pump()
         const auto id = m_book.nextWaitingId();
         if (!id)
             break;
-        const auto index = m_book.taskIndex(*id);
+        const auto index = m_book.indexOfTask(*id);
         if (!index)
             continue;
-        startTask(m_book.list()[*index]);
+        // A copy: starting changes the task, and the list may then be copied anew.
+        const DownloadTaskState next = m_book.tasks()[*index];
+        startTask(next);
         ++started;
     }
     if (started == 0 && m_book.waitingTotal() > 0)
@@ -68,19 +70,13 @@ void DownloadEngine::pump()
 
 bool DownloadEngine::keepsExistingTask(const QString &id)
 {
-    const auto index = m_book.taskIndex(id);
-    return index && isUnfinishedStatus(m_book.list()[*index].status);
+    const auto index = m_book.indexOfTask(id);
+    return index && isUnfinishedStatus(m_book.tasks()[*index].status);
 }
 
 void DownloadEngine::insertTask(DownloadTaskState task)
 {
-    const QString id = task.id;
-    m_book.list().removeIf([&](const DownloadTaskState &existing) { return existing.id == id; });
-    m_book.list().prepend(std::move(task));
-    m_book.rebuildIndex();
-    m_book.recomputeAggregates();
-    emit changed();
-    m_book.schedulePersist();
+    m_book.putAtFront({std::move(task)});
 }
 
 void DownloadEngine::addFile(const QString &id, const QString &fileName, qint64 totalBytes,
@@ -145,8 +141,8 @@ void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, const s
     const ReferenceDate added = now();
     QSet<QString> present;
     QSet<QString> replaceable;
-    present.reserve(m_book.list().size() + requests.size());
-    for (const DownloadTaskState &task : std::as_const(m_book.list())) {
+    present.reserve(m_book.tasks().size() + requests.size());
+    for (const DownloadTaskState &task : std::as_const(m_book.tasks())) {
         if (restartFinished && !isUnfinishedStatus(task.status))
             replaceable.insert(task.id);
         else
@@ -180,13 +176,8 @@ void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, const s
     }
     if (created.isEmpty())
         return;
-    if (!replaced.isEmpty())
-        m_book.list().removeIf([&](const DownloadTaskState &task) { return replaced.contains(task.id); });
-    m_book.list() = created + m_book.list();
-    m_book.rebuildIndex();
-    m_book.recomputeAggregates();
-    emit changed();
-    m_book.schedulePersist();
+    // The replaced tasks are those of the created ids already in the list.
+    m_book.putAtFront(std::move(created));
     pump();
 }
 
@@ -216,24 +207,23 @@ void DownloadEngine::sealGroup(const QString &groupId)
     m_sealedGroups.insert(groupId);
     notifyGroupFinishedIfNeeded(groupId);
     const QString id = DownloadTaskState::kFolderPlaceholderPrefix + groupId;
-    const auto index = m_book.taskIndex(id);
+    const auto index = m_book.indexOfTask(id);
     if (!index)
         return;
     const auto stats = m_book.groupStats().find(groupId);
     if (stats != m_book.groupStats().end() && stats->second.realCount > 0) {
-        m_book.list().removeAt(*index);
+        m_book.removeIf([&](const DownloadTaskState &task) { return task.id == id; });
         m_book.rebuildIndex();
-        m_book.recomputeAggregates();
+        m_book.rebuildDerivedState();
         notifyGroupFinishedIfNeeded(groupId);
     } else {
-        const DownloadTaskState before = m_book.list()[*index];
-        DownloadTaskState &placeholder = m_book.list()[*index];
-        placeholder.status = Status::completed;
-        placeholder.totalBytes = 0;
-        placeholder.receivedBytes = 0;
-        const DownloadTaskState after = placeholder;
-        m_book.noteTaskChange(before, after);
-        QDir().mkpath(after.destinationPath);
+        // The completed empty folder, at the placeholder's destination.
+        const DownloadTaskState before = m_book.changeTask(*index, [](DownloadTaskState &placeholder) {
+            placeholder.status = Status::completed;
+            placeholder.totalBytes = 0;
+            placeholder.receivedBytes = 0;
+        });
+        QDir().mkpath(before.destinationPath);
     }
     emit changed();
     m_book.schedulePersist();
@@ -260,20 +250,17 @@ void DownloadEngine::pause(const QStringList &ids)
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
     m_transfers.foldLiveProgress();
     bool anyChanged = false;
-    for (qsizetype i = 0; i < m_book.list().size(); ++i) {
-        const QString id = m_book.list()[i].id;
+    for (qsizetype i = 0; i < m_book.tasks().size(); ++i) {
+        const QString id = m_book.tasks()[i].id;
         if (!wanted.contains(id))
             continue;
         m_completion.cancelCheck(id);
-        const Status status = m_book.list()[i].status;
+        const Status status = m_book.tasks()[i].status;
         if (!isActiveWorkStatus(status))
             continue;
         if (status == Status::running)
             m_transfers.stopTransfers(id);
-        const DownloadTaskState before = m_book.list()[i];
-        m_book.list()[i].status = Status::paused;
-        const DownloadTaskState after = m_book.list()[i];
-        m_book.noteTaskChange(before, after);
+        m_book.changeTask(i, [](DownloadTaskState &task) { task.status = Status::paused; });
         anyChanged = true;
     }
     engineLog().info(QStringLiteral("pause: ids=%ld changed=%{bool}d waiting=%ld running=%ld"), qint64(ids.size()),
@@ -299,14 +286,14 @@ void DownloadEngine::resume(const QStringList &ids)
         m_speeds.resetTracking(id, false);
     }
     bool anyChanged = false;
-    for (qsizetype i = 0; i < m_book.list().size(); ++i) {
-        const DownloadTaskState before = m_book.list()[i];
+    for (qsizetype i = 0; i < m_book.tasks().size(); ++i) {
+        const DownloadTaskState before = m_book.tasks()[i];
         if (!wanted.contains(before.id) || (before.status != Status::paused && before.status != Status::failed))
             continue;
-        m_book.list()[i].status = before.isFolderPlaceholder() ? Status::preparing : Status::waiting;
-        m_book.list()[i].errorMessage.reset();
-        const DownloadTaskState after = m_book.list()[i];
-        m_book.noteTaskChange(before, after);
+        m_book.changeTask(i, [](DownloadTaskState &task) {
+            task.status = task.isFolderPlaceholder() ? Status::preparing : Status::waiting;
+            task.errorMessage.reset();
+        });
         anyChanged = true;
     }
     engineLog().info(QStringLiteral("resume: ids=%ld changed=%{bool}d waiting=%ld running=%ld queued=%ld"),
@@ -326,7 +313,7 @@ void DownloadEngine::resumeAfterNetworkRecovery()
         return;
     const QSet<QString> interrupted = m_failures.takeNetworkInterrupted();
     QStringList failed;
-    for (const DownloadTaskState &task : std::as_const(m_book.list())) {
+    for (const DownloadTaskState &task : std::as_const(m_book.tasks())) {
         if (interrupted.contains(task.id) && task.status == Status::failed)
             failed << task.id;
     }
@@ -349,20 +336,20 @@ void DownloadEngine::remove(const QStringList &ids)
         m_transfers.stopTransfers(id);
         m_speeds.resetTracking(id, true);
     }
-    for (const DownloadTaskState &task : std::as_const(m_book.list())) {
+    for (const DownloadTaskState &task : std::as_const(m_book.tasks())) {
         if (wanted.contains(task.id) && task.status != Status::completed) {
             m_book.partSyncs().reset(task.id);
             removePartialFile(task.destinationPath);
         }
     }
-    m_book.list().removeIf([&](const DownloadTaskState &task) { return wanted.contains(task.id); });
+    m_book.removeIf([&](const DownloadTaskState &task) { return wanted.contains(task.id); });
     for (const QString &id : ids) {
         m_transfers.forgetAddress(id);
         m_addresses.forgetTask(id);
         forgetTransferState(id);
     }
     m_book.rebuildIndex();
-    m_book.recomputeAggregates();
+    m_book.rebuildDerivedState();
     m_transfers.foldLiveProgress();
     emit changed();
     m_book.saveNow();
@@ -371,9 +358,9 @@ void DownloadEngine::remove(const QStringList &ids)
 
 void DownloadEngine::clearCompleted()
 {
-    m_book.list().removeIf([](const DownloadTaskState &task) { return task.status == Status::completed; });
+    m_book.removeIf([](const DownloadTaskState &task) { return task.status == Status::completed; });
     m_book.rebuildIndex();
-    m_book.recomputeAggregates();
+    m_book.rebuildDerivedState();
     m_transfers.foldLiveProgress();
     emit changed();
     m_book.saveNow();
@@ -385,26 +372,19 @@ void DownloadEngine::switchStore(const QString &directory)
 {
     m_transfers.foldLiveProgress();
     QStringList allIds;
-    for (const DownloadTaskState &task : std::as_const(m_book.list()))
+    for (const DownloadTaskState &task : std::as_const(m_book.tasks()))
         allIds << task.id;
     for (const QString &id : std::as_const(allIds)) {
         m_transfers.stopTransfers(id);
         m_transfers.forgetAddress(id);
         m_addresses.forgetTask(id);
     }
-    bool anyPaused = false;
-    for (DownloadTaskState &task : m_book.list()) {
-        if (isActiveWorkStatus(task.status)) {
-            task.status = Status::paused;
-            anyPaused = true;
-        }
-    }
-    if (anyPaused)
+    if (m_book.pauseActiveUnnoted())
         m_book.saveNow();
     // A debounced save of the old queue finds another generation and writes nothing.
     m_book.voidPendingSave();
     m_book.replaceStore(directory);
-    m_book.list() = loadStoredTasks();
+    m_book.reset(loadStoredTasks());
 
     m_transfers.clear();
     m_completion.clear();
@@ -413,10 +393,9 @@ void DownloadEngine::switchStore(const QString &directory)
     m_cdnCircuits.clear();
 
     m_speeds.clear();
-    m_book.resetBatch();
+    m_book.clearBatch();
 
-    m_book.rebuildIndex();
-    m_book.recomputeAggregates();
+    m_book.rebuildDerivedState();
     emit changed();
     emit speedsChanged();
     pump();
@@ -499,12 +478,12 @@ void DownloadEngine::handleAddressFailure(const QString &id, const std::exceptio
 
 void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info, const DownloadTaskState &started)
 {
-    const auto index = m_book.taskIndex(id);
-    if (!index || m_book.list()[*index].status != Status::running) {
+    const auto index = m_book.indexOfTask(id);
+    if (!index || m_book.tasks()[*index].status != Status::running) {
         pump();
         return;
     }
-    const DownloadTaskState current = m_book.list()[*index];
+    const DownloadTaskState current = m_book.tasks()[*index];
     const auto cached = m_addresses.cachedAddressEntry(id);
     const QDateTime fetchedAt = cached ? cached->fetchedAt : now();
     const ActiveDownload active{info.url, info.cdnCookies, fetchedAt, info.expiresAt()};
@@ -553,7 +532,7 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
 void DownloadEngine::planTransfer(const QString &id, const ActiveDownload &active, qint64 size,
                                   QList<DownloadSegment> segments)
 {
-    if (!m_book.taskIndex(id))
+    if (!m_book.indexOfTask(id))
         return;
     const QString destination = m_book.task(id)->destinationPath;
     if (segments.isEmpty() && size < 1)

@@ -146,8 +146,8 @@ std::pair<bool, qint64> DownloadFailures::retrySegment(const QString &key, const
     if (!parsed)
         return {false, 0};
     const QString id = parsed->taskId;
-    m_engine.m_transfers.foldLiveProgress();
-    const auto task = m_engine.m_book.task(id);
+    m_engine.transfers().foldLiveProgress();
+    const auto task = m_engine.book().task(id);
     if (!task || task->status != Status::running || !task->segments)
         return {false, 0};
     const auto segment = std::find_if(task->segments->cbegin(), task->segments->cend(),
@@ -157,7 +157,7 @@ std::pair<bool, qint64> DownloadFailures::retrySegment(const QString &key, const
     // A connection that failed after the segment's last byte (a reset instead of a close)
     // lost nothing.
     if (segment->end >= segment->start && segment->received >= segment->end - segment->start + 1) {
-        m_engine.m_transfers.retrySegmentRequest(key);
+        m_engine.transfers().retrySegmentRequest(key);
         return {true, 0};
     }
     SegmentRetry retry = m_segmentRetries.value(key);
@@ -185,11 +185,11 @@ std::pair<bool, qint64> DownloadFailures::retrySegment(const QString &key, const
         QStringLiteral("段 %{public}ld 连接故障 %{public}s，第%{public}ld次，%{public}fs 后从 %{public}lld 续传"),
         parsed->index, traceEntry, attempt, delay, segment->start + segment->received);
     DownloadEngine::cancelEntry(m_segmentRetryTimers, key);
-    const platform::CancelToken token = m_engine.m_lifetime.child();
+    const platform::CancelToken token = m_engine.lifetime().child();
     m_segmentRetryTimers.insert(key, token);
-    runWhenDue(QPointer<DownloadEngine>(&m_engine), delay, m_engine.m_clock, token, [key](DownloadEngine &engine) {
-        engine.m_failures.m_segmentRetryTimers.remove(key);
-        engine.m_transfers.retrySegmentRequest(key);
+    runWhenDue(QPointer<DownloadEngine>(&m_engine), delay, m_engine.clock(), token, [key](DownloadEngine &engine) {
+        engine.failures().m_segmentRetryTimers.remove(key);
+        engine.transfers().retrySegmentRequest(key);
     });
     return {true, attempt};
 }
@@ -250,18 +250,18 @@ double DownloadFailures::backoffDelay(qint64 attempt) const
 {
     const double base = std::ldexp(m_defaults.httpRetryBaseDelay, int(std::max<qint64>(attempt - 1, 0)));
     const double jitter = std::max(m_httpRetryJitterFraction, 0.0) * base;
-    return base + m_engine.m_random() * jitter;
+    return base + m_engine.randomUnit() * jitter;
 }
 
 void DownloadFailures::restartAfterDelay(const QString &id, double delay)
 {
     DownloadEngine::cancelEntry(m_httpRetryTasks, id);
-    const platform::CancelToken token = m_engine.m_lifetime.child();
+    const platform::CancelToken token = m_engine.lifetime().child();
     m_httpRetryTasks.insert(id, token);
-    runWhenDue(QPointer<DownloadEngine>(&m_engine), delay, m_engine.m_clock, token, [id](DownloadEngine &engine) {
-        engine.m_failures.m_httpRetryPending.remove(id);
-        engine.m_failures.m_httpRetryTasks.remove(id);
-        if (const auto task = engine.m_book.task(id); task && task->status == Status::running)
+    runWhenDue(QPointer<DownloadEngine>(&m_engine), delay, m_engine.clock(), token, [id](DownloadEngine &engine) {
+        engine.failures().m_httpRetryPending.remove(id);
+        engine.failures().m_httpRetryTasks.remove(id);
+        if (const auto task = engine.book().task(id); task && task->status == Status::running)
             engine.startTask(*task);
     });
 }
@@ -283,31 +283,31 @@ DownloadFailures::PendingFailure DownloadFailures::classifiedFailure(const QStri
 void DownloadFailures::failTransfer(const QString &id, const PendingFailure &failure, const QString &message)
 {
     m_pendingFailure.insert(id, failure);
-    m_engine.m_completion.cancelCheck(id);
-    m_engine.m_book.failTask(id, message);
-    m_engine.m_speeds.resetTracking(id, true);
+    m_engine.completion().cancelCheck(id);
+    m_engine.book().failTask(id, message);
+    m_engine.speedMeter().resetTracking(id, true);
 }
 
 void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response,
                                                 const URLRequest &request)
 {
-    m_engine.m_transfers.endSegmentRequest(key);
+    m_engine.transfers().endSegmentRequest(key);
     const auto parsed = DownloadEngine::parseSegmentKey(key);
-    const auto index = parsed ? m_engine.m_book.taskIndex(parsed->taskId) : std::nullopt;
-    if (!index || m_engine.m_book.list()[*index].status != Status::running
-        || !m_engine.m_book.list()[*index].segments) {
+    const auto index = parsed ? m_engine.book().indexOfTask(parsed->taskId) : std::nullopt;
+    if (!index || m_engine.book().tasks()[*index].status != Status::running
+        || !m_engine.book().tasks()[*index].segments) {
         m_engine.pump();
         return;
     }
     const QString id = parsed->taskId;
-    const DownloadTaskState current = m_engine.m_book.list()[*index];
+    const DownloadTaskState current = m_engine.book().tasks()[*index];
     const auto segment = std::find_if(current.segments->cbegin(), current.segments->cend(),
                                       [&](const DownloadSegment &s) { return s.index == parsed->index; });
     if (segment == current.segments->cend() || m_httpRetryPending.contains(id)) {
         m_engine.pump();
         return;
     }
-    const qint64 received = m_engine.m_transfers.liveReceived(key, segment->received);
+    const qint64 received = m_engine.transfers().liveReceived(key, segment->received);
     const int status = response.status;
 
     const QDateTime at = m_engine.now();
@@ -319,7 +319,7 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
             ++cookieCount;
     }
     const QString origin = responseSourceSummary(response);
-    const qint64 accepted = m_engine.m_transfers.acceptedSegmentCount(id);
+    const qint64 accepted = m_engine.transfers().acceptedSegmentCount(id);
     const bool multi = current.segments->size() > 1;
     const qint64 round = m_httpRetryAttempts.value(id) + 1;
     const qint64 total = m_httpRetryTotalAttempts.value(id) + 1;
@@ -331,13 +331,13 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
         if (!host && active)
             host = TransferFailureLogger::host(active->url);
         if (host) {
-            if (const auto remaining = m_engine.m_cdnCircuits.recordCDN403(*host, id))
+            if (const auto remaining = m_engine.cdnCircuits().recordCDN403(*host, id))
                 cooldown = *remaining;
         }
     }
     if (status == 401 || status == 403 || status == 410) {
-        m_engine.m_addresses.forgetAddress(id);
-        m_engine.m_addresses.noteNeedsRecovery(id);
+        m_engine.addresses().forgetAddress(id);
+        m_engine.addresses().noteNeedsRecovery(id);
     }
 
     // A busy or failing edge answers one request so: that segment alone tries again.
@@ -383,7 +383,7 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
         failTransfer(id, failure,
                      AppLanguageBundle::localizedFormat(QStringLiteral("下载被服务器拒绝（HTTP %lld），请刷新重试"),
                                                         qint64(status)));
-        m_engine.m_transfers.stopTransfers(id);
+        m_engine.transfers().stopTransfers(id);
         m_engine.pump();
         return;
     }
@@ -392,7 +392,7 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
     m_httpRetryTotalAttempts.insert(id, total);
     m_httpRetryPending.insert(id);
     appendRetryTrace(QStringLiteral("http:") + QString::number(status), id);
-    m_engine.m_transfers.stopTransfers(id);
+    m_engine.transfers().stopTransfers(id);
     if (status == 403 && multi && (accepted > 0 || round > 1))
         fallBackToSingleStream(id);
     double delay = backoffDelay(round);
@@ -407,11 +407,11 @@ void DownloadFailures::handleSegmentHTTPFailure(const QString &key, const platfo
 
 void DownloadFailures::fallBackToSingleStream(const QString &id)
 {
-    m_engine.m_transfers.foldLiveProgress();
-    const auto current = m_engine.m_book.task(id);
+    m_engine.transfers().foldLiveProgress();
+    const auto current = m_engine.book().task(id);
     if (!current || !current->segments || current->segments->size() < 2)
         return;
-    m_engine.m_transfers.useSingleStream(id);
+    m_engine.transfers().useSingleStream(id);
     qint64 kept = 0;
     for (const DownloadSegment &segment : *current->segments) {
         if (segment.start == 0) {
@@ -419,15 +419,15 @@ void DownloadFailures::fallBackToSingleStream(const QString &id)
             break;
         }
     }
-    m_engine.m_book.collapseToOneSegment(id, current->totalBytes, kept);
+    m_engine.book().collapseToOneSegment(id, current->totalBytes, kept);
     appendRetryTrace(QStringLiteral("fallback:single"), id);
 }
 
 void DownloadFailures::restartIgnoringRange(const QString &id)
 {
-    m_engine.m_transfers.stopTransfers(id);
-    m_engine.m_transfers.useSingleStream(id);
-    const auto current = m_engine.m_book.task(id);
+    m_engine.transfers().stopTransfers(id);
+    m_engine.transfers().useSingleStream(id);
+    const auto current = m_engine.book().task(id);
     if (!current)
         return;
     const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
@@ -451,8 +451,8 @@ void DownloadFailures::restartIgnoringRange(const QString &id)
             break;
         }
     }
-    m_engine.m_book.restartWholeFile(id, current->totalBytes, kept);
-    m_engine.m_speeds.resetTracking(id, true);
+    m_engine.book().restartWholeFile(id, current->totalBytes, kept);
+    m_engine.speedMeter().resetTracking(id, true);
     m_engine.pump();
 }
 
@@ -460,9 +460,9 @@ void DownloadFailures::handleRangeNotSatisfiable(const QString &id, const QStrin
 {
     if (m_httpRetryPending.contains(id))
         return;
-    m_engine.m_addresses.forgetAddress(id);
-    m_engine.m_transfers.stopTransfers(id);
-    m_engine.m_book.partSyncs().reset(id);
+    m_engine.addresses().forgetAddress(id);
+    m_engine.transfers().stopTransfers(id);
+    m_engine.book().partSyncs().reset(id);
     QFile::remove(partialPath);
     const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
     if (exhausted) {
@@ -476,10 +476,10 @@ void DownloadFailures::handleRangeNotSatisfiable(const QString &id, const QStrin
         return;
     }
     appendRetryTrace(QStringLiteral("reset:416"), id);
-    m_engine.m_transfers.forgetPlan(id);
-    m_engine.m_book.clearSegments(id);
-    m_engine.m_speeds.resetTracking(id, true);
-    const auto current = m_engine.m_book.task(id);
+    m_engine.transfers().forgetPlan(id);
+    m_engine.book().clearSegments(id);
+    m_engine.speedMeter().resetTracking(id, true);
+    const auto current = m_engine.book().task(id);
     if (!current || current->status != Status::running || m_httpRetryPending.contains(id)) {
         m_engine.pump();
         return;
@@ -500,9 +500,9 @@ bool DownloadFailures::retryAfterTLSReset(const QString &id)
     m_httpRetryTotalAttempts.insert(id, total);
     m_httpRetryPending.insert(id);
     appendRetryTrace(QStringLiteral("tls:reset"), id);
-    m_engine.m_addresses.forgetAddress(id);
-    m_engine.m_addresses.noteNeedsRecovery(id);
-    m_engine.m_transfers.stopTransfers(id);
+    m_engine.addresses().forgetAddress(id);
+    m_engine.addresses().noteNeedsRecovery(id);
+    m_engine.transfers().stopTransfers(id);
     const double delay = backoffDelay(round);
     DownloadEngine::engineLog().info(
         QStringLiteral("TLS 握手被重置，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), round, total,
@@ -515,7 +515,7 @@ void DownloadFailures::handleTransportFailure(const QString &key, const std::exc
 {
     const auto parsed = DownloadEngine::parseSegmentKey(key);
     const QString id = parsed->taskId;
-    const auto current = m_engine.m_book.task(id);
+    const auto current = m_engine.book().task(id);
     if (!current || current->status != Status::running) {
         m_engine.pump();
         return;
@@ -554,8 +554,8 @@ void DownloadFailures::handleTransportFailure(const QString &key, const std::exc
         if (m_redirectCounts.contains(id))
             failure.redirects = m_redirectCounts.value(id);
         m_pendingFailure.insert(id, failure);
-        m_engine.m_book.failTaskWithConnectionError(id, e);
-        m_engine.m_transfers.stopTransfers(id);
+        m_engine.book().failTaskWithConnectionError(id, e);
+        m_engine.transfers().stopTransfers(id);
     });
     m_engine.pump();
 }

@@ -17,26 +17,7 @@ std::optional<ReferenceDate> earlier(const std::optional<ReferenceDate> &current
 
 void DownloadGroupStats::adjustCount(Status status, qint64 delta)
 {
-    switch (status) {
-    case Status::preparing:
-        preparingCount += delta;
-        break;
-    case Status::waiting:
-        waitingCount += delta;
-        break;
-    case Status::running:
-        runningCount += delta;
-        break;
-    case Status::paused:
-        pausedCount += delta;
-        break;
-    case Status::completed:
-        completedCount += delta;
-        break;
-    case Status::failed:
-        failedCount += delta;
-        break;
-    }
+    adjustShared(status, delta);
 }
 
 qint64 DownloadGroupStats::relativeDepth(const std::optional<QString> &relativePath)

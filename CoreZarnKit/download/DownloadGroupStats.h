@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/download/DownloadTaskState.h"
 #include "CoreZarnKit/transfer/ReferenceDate.h"
+#include "CoreZarnKit/transfer/TransferGroupCounts.h"
 
 #include <QString>
 
@@ -11,33 +12,18 @@ namespace czk {
 
 // The counters of one folder download (the tasks that share a group id), kept by the download
 // engine so that the transfer screens need not scan its task list. The folder placeholder is a
-// member but not a real member. A plain value.
-struct DownloadGroupStats {
-    qint64 memberCount = 0;
-    qint64 preparingCount = 0;
-    qint64 waitingCount = 0;
-    qint64 runningCount = 0;
-    qint64 pausedCount = 0;
-    qint64 completedCount = 0;
-    qint64 failedCount = 0;
+// member but not a real member; the bytes are the real members'. A plain value.
+struct DownloadGroupStats : TransferGroupCounts {
     qint64 realCount = 0;
     qint64 realCompleted = 0;
     qint64 realRunning = 0;
-    // Sums over the real members.
-    qint64 totalBytes = 0;
-    qint64 doneBytes = 0;
     std::optional<ReferenceDate> minAddedReal;
     std::optional<ReferenceDate> minAddedAll;
-    // The first group name among the members counted.
-    std::optional<QString> groupName;
     std::optional<QString> firstRealDest;
     qint64 firstRealRelDepth = 1;
     std::optional<QString> placeholderError;
     std::optional<ReferenceDate> placeholderAdded;
     std::optional<QString> placeholderDest;
-    // The message of a failed real member: the first in list order after a recount, the
-    // latest failure between recounts.
-    std::optional<QString> memberError;
 
     bool operator==(const DownloadGroupStats &) const = default;
 

@@ -20,8 +20,8 @@ void DownloadRateLimit::apply()
 {
     m_bucket = TransferRateBucket::make(m_engine.now());
     m_bucket.limitBytesPerSec = m_limitBytesPerSec;
-    if (m_engine.m_transfers.hasSession())
-        m_engine.m_transfers.session().setPromptData(m_limitBytesPerSec > 0);
+    if (m_engine.transfers().hasSession())
+        m_engine.transfers().session().setPromptData(m_limitBytesPerSec > 0);
     ++m_generation;
     resumeSuspended(std::nullopt);
 }
@@ -34,7 +34,7 @@ void DownloadRateLimit::resumeSuspended(std::optional<quint64> generation)
     m_resumeDeadline.reset();
     for (const auto &request : suspended)
         request->resume();
-    m_engine.m_transfers.drainPendingSegmentStarts();
+    m_engine.transfers().drainPendingSegmentStarts();
 }
 
 void DownloadRateLimit::throttle(qint64 bytes)
@@ -43,7 +43,7 @@ void DownloadRateLimit::throttle(qint64 bytes)
     const auto wake = m_bucket.consume(bytes, current);
     if (!wake)
         return;
-    const auto &requests = m_engine.m_transfers.requests();
+    const auto &requests = m_engine.transfers().requests();
     for (auto it = requests.cbegin(); it != requests.cend(); ++it) {
         if (m_suspended.contains(it.key()))
             continue;
@@ -56,8 +56,8 @@ void DownloadRateLimit::throttle(qint64 bytes)
     m_resumeDeadline = deadline;
     const quint64 generation = ++m_generation;
     resumeLater(QPointer<DownloadEngine>(&m_engine), generation,
-                std::max(0.0, TransferRateBucket::secondsBetween(current, deadline)), m_engine.m_clock,
-                m_engine.m_lifetime);
+                std::max(0.0, TransferRateBucket::secondsBetween(current, deadline)), m_engine.clock(),
+                m_engine.lifetime());
 }
 
 QCoro::Task<void> DownloadRateLimit::resumeLater(QPointer<DownloadEngine> self, quint64 generation, double seconds,
@@ -68,7 +68,7 @@ QCoro::Task<void> DownloadRateLimit::resumeLater(QPointer<DownloadEngine> self, 
     } catch (const platform::CancellationError &) {
     }
     if (self)
-        self->m_rateLimit.resumeSuspended(generation);
+        self->rateLimit().resumeSuspended(generation);
 }
 
 } // namespace czk

@@ -110,14 +110,14 @@ void DownloadSegmentTransfers::createSession(const DownloadSession::Options &opt
     };
     delegate.httpFailure
         = [this](const QString &key, const platform::HttpResponse &response, const URLRequest &request) {
-              m_engine.m_failures.handleSegmentHTTPFailure(key, response, request);
+              m_engine.failures().handleSegmentHTTPFailure(key, response, request);
           };
     delegate.complete = [this](const QString &key, std::exception_ptr error) { segmentDidComplete(key, error); };
     delegate.redirect = [this](const QString &key, const URLRequest &current, const QUrl &location) {
         return redirectedRequest(key, current, location);
     };
     m_session = std::make_unique<DownloadSession>(std::move(delegate), options);
-    m_session->setPromptData(m_engine.m_rateLimit.limitBytesPerSec() > 0);
+    m_session->setPromptData(m_engine.rateLimit().limitBytesPerSec() > 0);
 }
 
 URLRequest DownloadSegmentTransfers::redirectedRequest(const QString &key, const URLRequest &current,
@@ -135,10 +135,10 @@ URLRequest DownloadSegmentTransfers::redirectedRequest(const QString &key, const
     // domains only.
     const auto range = current.value("Range");
     next.headers.clear();
-    m_engine.m_downloadService.applyHeaders(next, active->cookies);
+    m_engine.downloadService().applyHeaders(next, active->cookies);
     if (range && !next.value("Range"))
         next.setValue(*range, "Range");
-    m_engine.m_failures.noteRedirect(parsed->taskId);
+    m_engine.failures().noteRedirect(parsed->taskId);
     return next;
 }
 
@@ -213,28 +213,28 @@ void DownloadSegmentTransfers::queueSegmentStarts(const QString &taskId, const Q
 
 void DownloadSegmentTransfers::fillConnections(const QString &taskId)
 {
-    const auto index = m_engine.m_book.taskIndex(taskId);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running || m_engine.m_failures.isRetryPending(taskId)
+    const auto index = m_engine.book().indexOfTask(taskId);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(taskId)
         || m_singleStreamTasks.contains(taskId))
         return;
     const auto active = m_downloadURLs.constFind(taskId);
     if (active == m_downloadURLs.constEnd())
         return;
     const DownloadActiveAddress address = *active;
-    const qint64 total = m_engine.m_book.list()[*index].totalBytes;
+    const qint64 total = m_engine.book().tasks()[*index].totalBytes;
     if (total < 1)
         return;
     const qint64 limit = connectionLimit(taskId);
     while (segmentLoad(taskId) < limit) {
-        const auto current = m_engine.m_book.task(taskId);
+        const auto current = m_engine.book().task(taskId);
         if (!current)
             return;
         const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
-        const qint64 speed = m_engine.m_speeds.rate(taskId);
+        const qint64 speed = m_engine.speedMeter().rate(taskId);
         const auto next = DownloadBlockPlanner::nextBlock(
             segments, total, speed >= 1 ? std::optional<qint64>(speed) : std::nullopt, limit);
         if (next) {
-            m_engine.m_book.appendSegment(taskId, *next);
+            m_engine.book().appendSegment(taskId, *next);
             queueSegmentStarts(taskId, {*next}, address.url, address.cookies);
         } else if (!rescueTail(taskId)) {
             return;
@@ -244,12 +244,12 @@ void DownloadSegmentTransfers::fillConnections(const QString &taskId)
 
 bool DownloadSegmentTransfers::isObsoleteSegmentStart(const PendingSegmentStart &start)
 {
-    if (m_engine.m_failures.isRetryPending(start.taskId))
+    if (m_engine.failures().isRetryPending(start.taskId))
         return true;
-    const auto index = m_engine.m_book.taskIndex(start.taskId);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running)
+    const auto index = m_engine.book().indexOfTask(start.taskId);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return true;
-    return !findSegment(m_engine.m_book.list()[*index], start.segment.index)
+    return !findSegment(m_engine.book().tasks()[*index], start.segment.index)
         || isSegmentComplete(start.taskId, start.segment.index);
 }
 
@@ -263,8 +263,8 @@ void DownloadSegmentTransfers::pruneSegmentStarts()
 
 void DownloadSegmentTransfers::drainPendingSegmentStarts()
 {
-    if (m_engine.m_isTerminating || m_engine.m_rateLimit.isHoldingBack()
-        || m_engine.m_cdnCircuits.longestCDNCooldown(m_engine.now()))
+    if (m_engine.isTerminating() || m_engine.rateLimit().isHoldingBack()
+        || m_engine.cdnCircuits().longestCDNCooldown(m_engine.now()))
         return;
     pruneSegmentStarts();
     while (true) {
@@ -280,11 +280,11 @@ void DownloadSegmentTransfers::drainPendingSegmentStarts()
         for (const PendingSegmentStart &start : std::as_const(m_pendingSegmentStarts))
             withQueued.insert(start.taskId);
         qint64 awaiting = 0;
-        for (const QString &id : std::as_const(m_engine.m_addresses.pendingAddressIds())) {
-            if (withRequest.contains(id) || withQueued.contains(id) || m_engine.m_failures.isRetryPending(id))
+        for (const QString &id : std::as_const(m_engine.addresses().pendingAddressIds())) {
+            if (withRequest.contains(id) || withQueued.contains(id) || m_engine.failures().isRetryPending(id))
                 continue;
-            const auto index = m_engine.m_book.taskIndex(id);
-            if (index && m_engine.m_book.list()[*index].status == Status::running)
+            const auto index = m_engine.book().indexOfTask(id);
+            if (index && m_engine.book().tasks()[*index].status == Status::running)
                 ++awaiting;
         }
         const qint64 reserve = std::min(awaiting, std::max<qint64>(m_currentUserBudget - 1, 0));
@@ -321,10 +321,10 @@ void DownloadSegmentTransfers::startSegmentRequest(const QString &taskId, qint64
     URLRequest request;
     request.url = url;
     request.timeoutInterval = kSegmentRequestTimeout;
-    m_engine.m_downloadService.applyHeaders(request, cookies);
+    m_engine.downloadService().applyHeaders(request, cookies);
     bool wholeFile = false;
-    if (const auto found = m_engine.m_book.taskIndex(taskId)) {
-        const DownloadTaskState &task = m_engine.m_book.list()[*found];
+    if (const auto found = m_engine.book().indexOfTask(taskId)) {
+        const DownloadTaskState &task = m_engine.book().tasks()[*found];
         const bool single = !task.segments || task.segments->size() == 1;
         wholeFile = single && start == 0 && (end < 0 || (task.totalBytes > 0 && end >= task.totalBytes - 1));
     } else {
@@ -360,7 +360,7 @@ std::shared_ptr<DownloadPartWriter> DownloadSegmentTransfers::openWriter(const Q
         throw std::system_error(errno, std::generic_category(), "open " + path.toStdString());
     if (truncate) {
         if (const auto parsed = DownloadEngine::parseSegmentKey(key))
-            m_engine.m_book.partSyncs().reset(parsed->taskId);
+            m_engine.book().partSyncs().reset(parsed->taskId);
         if (::ftruncate(fd, 0) != 0) {
             // Bytes past what is written again stay; the finished file is cut to its size.
         }
@@ -379,17 +379,17 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
     if (!parsed)
         return std::nullopt;
     const QString id = parsed->taskId;
-    const auto index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running)
+    const auto index = m_engine.book().indexOfTask(id);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return std::nullopt;
-    const DownloadSegment *found = findSegment(m_engine.m_book.list()[*index], parsed->index);
+    const DownloadSegment *found = findSegment(m_engine.book().tasks()[*index], parsed->index);
     if (!found)
         return std::nullopt;
     const DownloadSegment segment = *found;
-    const qint64 segmentCount = m_engine.m_book.list()[*index].segments->size();
-    if (statusCode == 200 && m_engine.m_book.list()[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
+    const qint64 segmentCount = m_engine.book().tasks()[*index].segments->size();
+    if (statusCode == 200 && m_engine.book().tasks()[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
         && segment.end < segment.start)
-        m_engine.m_book.adoptContentLength(id, expectedLength, segment.index);
+        m_engine.book().adoptContentLength(id, expectedLength, segment.index);
     const qint64 received = m_liveReceived.value(key, segment.received);
 
     if (const auto sent = m_segmentRequestStartedAt.constFind(key); sent != m_segmentRequestStartedAt.constEnd()) {
@@ -401,8 +401,8 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
             old == m_responseLatency.constEnd() ? sample : kLatencySmoothing * sample + (1 - kLatencySmoothing) * *old);
     }
     const QString partial
-        = DownloadPaths::partialPath(m_engine.m_book.list()[*m_engine.m_book.taskIndex(id)].destinationPath);
-    const qint64 totalBytes = m_engine.m_book.list()[*m_engine.m_book.taskIndex(id)].totalBytes;
+        = DownloadPaths::partialPath(m_engine.book().tasks()[*m_engine.book().indexOfTask(id)].destinationPath);
+    const qint64 totalBytes = m_engine.book().tasks()[*m_engine.book().indexOfTask(id)].totalBytes;
     // The response is taken: its bytes go into the partial file from the offset on.
     const auto accept
         = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
@@ -421,7 +421,7 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
                 &m_engine,
                 [self = QPointer<DownloadEngine>(&m_engine), id] {
                     if (self)
-                        self->m_transfers.fillConnections(id);
+                        self->transfers().fillConnections(id);
                 },
                 Qt::QueuedConnection);
         return acceptance;
@@ -440,23 +440,23 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
             && (asked->last >= 0 ? range->last == asked->last : (range->total < 0 || range->last == range->total - 1))
             && (totalBytes < 1 || range->total < 0 || range->total == totalBytes);
         if (!matches) {
-            if (!m_engine.m_failures.isRetryPending(id)) {
+            if (!m_engine.failures().isRetryPending(id)) {
                 if (const auto request = m_segTasks.take(key)) {
                     m_closingSegmentKeys.insert(key);
                     request->cancel();
                 }
-                if (m_engine.m_speeds.dropRate(key))
+                if (m_engine.speedMeter().dropRate(key))
                     emit m_engine.speedsChanged();
-                if (m_engine.m_failures.retrySegment(key, QStringLiteral("range"), {}).first)
+                if (m_engine.failures().retrySegment(key, QStringLiteral("range"), {}).first)
                     return std::nullopt;
             }
-            m_engine.m_failures.restartIgnoringRange(id);
+            m_engine.failures().restartIgnoringRange(id);
             return std::nullopt;
         }
         return accept(segment.index, from, false, segment.end >= segment.start ? segment.end + 1 : -1);
     }
     if (statusCode >= 200 && statusCode < 300) {
-        const auto current = m_engine.m_book.task(id);
+        const auto current = m_engine.book().task(id);
         const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
         const qint64 total = current->totalBytes;
         bool usable = segments.size() == 1 && segments.first().start == 0
@@ -465,7 +465,7 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
         if (usable && total > 0 && expectedLength >= 0 && expectedLength != total)
             usable = false;
         if (!usable) {
-            m_engine.m_failures.restartIgnoringRange(id);
+            m_engine.failures().restartIgnoringRange(id);
             return std::nullopt;
         }
         auto accepted = accept(segment.index, 0, true, total > 0 ? total : -1);
@@ -475,24 +475,24 @@ DownloadSegmentTransfers::acceptSegmentResponse(const QString &key, const Downlo
     }
     if (statusCode == 416) {
         const bool complete = isSegmentComplete(id, segment.index);
-        const bool retry = !complete && !m_engine.m_failures.isRetryPending(id);
+        const bool retry = !complete && !m_engine.failures().isRetryPending(id);
         if (complete || retry) {
             if (const auto request = m_segTasks.take(key)) {
                 m_closingSegmentKeys.insert(key);
                 request->cancel();
             }
-            if (m_engine.m_speeds.dropRate(key))
+            if (m_engine.speedMeter().dropRate(key))
                 emit m_engine.speedsChanged();
         }
         if (complete) {
             checkTaskFinished(id);
         } else if (!retry
-                   || !m_engine.m_failures
+                   || !m_engine.failures()
                            .retrySegment(key, QStringLiteral("http:416"),
                                          platform::retryAfterSeconds(response.headers, m_engine.now()))
                            .first) {
             // Refused again and again: the partial file and the plan start over.
-            m_engine.m_failures.handleRangeNotSatisfiable(id, partial);
+            m_engine.failures().handleRangeNotSatisfiable(id, partial);
         }
     }
     return std::nullopt;
@@ -509,36 +509,34 @@ void DownloadSegmentTransfers::noteSegmentAccepted(const QString &id, qint64 ind
     // block holds yet (a connection was still closing at the launch): else the other blocks'
     // answers start the plan's resets over each time before the refused block (a lasting 416)
     // is asked again, and the task never ends in its failure.
-    const auto task = m_engine.m_book.task(id);
+    const auto task = m_engine.book().task(id);
     if (!task || !task->segments || !segmentsCoverFile(*task->segments, task->totalBytes))
         return;
     for (const DownloadSegment &segment : std::as_const(*task->segments)) {
         if (!accepted.contains(segment.index) && !isSegmentComplete(id, segment.index))
             return;
     }
-    m_engine.m_failures.noteSegmentAccepted(id);
+    m_engine.failures().noteSegmentAccepted(id);
     if (const auto active = m_downloadURLs.constFind(id);
         active != m_downloadURLs.constEnd() && !active->url.host().isEmpty())
-        m_engine.m_cdnCircuits.resetCDNCircuit(active->url.host());
+        m_engine.cdnCircuits().resetCDNCircuit(active->url.host());
 }
 
 void DownloadSegmentTransfers::setSegmentReceived(const QString &id, qint64 index, qint64 received)
 {
     m_liveReceived.remove(DownloadEngine::segmentKey(id, index));
-    const auto position = m_engine.m_book.taskIndex(id);
-    if (!position || !findSegment(m_engine.m_book.list()[*position], index))
+    const auto position = m_engine.book().indexOfTask(id);
+    if (!position || !findSegment(m_engine.book().tasks()[*position], index))
         return;
-    const DownloadTaskState before = m_engine.m_book.list()[*position];
-    DownloadTaskState &task = m_engine.m_book.list()[*position];
-    qint64 sum = 0;
-    for (DownloadSegment &segment : *task.segments) {
-        if (segment.index == index)
-            segment.received = received;
-        sum += segment.received;
-    }
-    task.receivedBytes = sum;
-    const DownloadTaskState after = task;
-    m_engine.m_book.noteTaskChange(before, after);
+    m_engine.book().changeTask(*position, [&](DownloadTaskState &task) {
+        qint64 sum = 0;
+        for (DownloadSegment &segment : *task.segments) {
+            if (segment.index == index)
+                segment.received = received;
+            sum += segment.received;
+        }
+        task.receivedBytes = sum;
+    });
 }
 
 void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError)
@@ -549,10 +547,10 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
     if (!parsed)
         return;
     const QString id = parsed->taskId;
-    const auto index = m_engine.m_book.taskIndex(id);
+    const auto index = m_engine.book().indexOfTask(id);
     if (!index)
         return;
-    const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*index], parsed->index);
+    const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*index], parsed->index);
     if (!segment)
         return;
     const DownloadSegment current = *segment;
@@ -562,29 +560,29 @@ void DownloadSegmentTransfers::receiveSegmentData(const QString &key, qint64 wri
         n = std::max<qint64>(0, std::min(n, current.end - current.start + 1 - received));
     if (n > 0) {
         // Counted now, so on the disk before any save records them.
-        m_engine.m_book.partSyncs().note(id, m_writers.value(key));
+        m_engine.book().partSyncs().note(id, m_writers.value(key));
         m_liveReceived.insert(key, received + n);
-        m_engine.m_speeds.addBytes(id, m_engine.m_book.list()[*index].groupId, n);
+        m_engine.speedMeter().addBytes(id, m_engine.book().tasks()[*index].groupId, n);
         if (!m_progressFlushScheduled) {
             m_progressFlushScheduled = true;
-            foldProgressLater(QPointer<DownloadEngine>(&m_engine), m_engine.m_clock, m_engine.m_lifetime);
+            foldProgressLater(QPointer<DownloadEngine>(&m_engine), m_engine.clock(), m_engine.lifetime());
         }
         // The debounced save folds the live counts in: while bytes arrive the store is
         // written about once a second, so a run that ends abruptly loses at most the bytes
         // of the last second, even in the middle of a long block. The bytes keep that
         // interval themselves: on a busy machine the save's timer can fire late, while
         // the counts still arrive every few milliseconds.
-        m_engine.m_book.schedulePersist();
-        if (DownloadEngine::secondsBetween(m_engine.m_book.persistScheduledAt(), m_engine.now())
+        m_engine.book().schedulePersist();
+        if (DownloadEngine::secondsBetween(m_engine.book().persistScheduledAt(), m_engine.now())
             >= DownloadTaskBook::kPersistDebounce)
-            m_engine.m_book.persistNow();
+            m_engine.book().persistNow();
     }
     if (writeError) {
         failWrite(id, std::system_error(*writeError, std::generic_category(), "write"), current);
         return;
     }
     if (n > 0)
-        m_engine.m_rateLimit.throttle(n);
+        m_engine.rateLimit().throttle(n);
 }
 
 QCoro::Task<void> DownloadSegmentTransfers::foldProgressLater(QPointer<DownloadEngine> self,
@@ -597,8 +595,8 @@ QCoro::Task<void> DownloadSegmentTransfers::foldProgressLater(QPointer<DownloadE
     }
     if (!self)
         co_return;
-    self->m_transfers.m_progressFlushScheduled = false;
-    self->m_transfers.foldLiveProgress();
+    self->transfers().m_progressFlushScheduled = false;
+    self->transfers().foldLiveProgress();
 }
 
 void DownloadSegmentTransfers::failWrite(const QString &id, const std::exception &error,
@@ -617,7 +615,7 @@ void DownloadSegmentTransfers::failWrite(const QString &id, const std::exception
     } else {
         failure.underlying = form.domain + u'(' + QString::number(form.code) + u')';
     }
-    m_engine.m_failures.failTransfer(
+    m_engine.failures().failTransfer(
         id, failure,
         m_engine.localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
     stopTransfers(id);
@@ -643,17 +641,17 @@ void DownloadSegmentTransfers::endSegmentRequest(const QString &key)
     m_segTasks.remove(key);
     m_closingSegmentKeys.remove(key);
     m_segmentRequestStartedAt.remove(key);
-    m_engine.m_rateLimit.forget(key);
-    if (m_engine.m_speeds.dropRate(key))
+    m_engine.rateLimit().forget(key);
+    if (m_engine.speedMeter().dropRate(key))
         emit m_engine.speedsChanged();
 }
 
 bool DownloadSegmentTransfers::isSegmentComplete(const QString &id, qint64 index)
 {
-    const auto position = m_engine.m_book.taskIndex(id);
+    const auto position = m_engine.book().indexOfTask(id);
     if (!position)
         return false;
-    const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*position], index);
+    const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*position], index);
     if (!segment || segment->end < segment->start)
         return false;
     return m_liveReceived.value(DownloadEngine::segmentKey(id, index), segment->received)
@@ -671,19 +669,19 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
         return;
     const QString id = parsed->taskId;
     const auto running = [&] {
-        const auto index = m_engine.m_book.taskIndex(id);
-        return index && m_engine.m_book.list()[*index].status == Status::running;
+        const auto index = m_engine.book().indexOfTask(id);
+        return index && m_engine.book().tasks()[*index].status == Status::running;
     };
     if (!error && !cancelled) {
         if (running()) {
-            m_engine.m_book.schedulePersist();
+            m_engine.book().schedulePersist();
             // An answer that ended in good order short of its range (a server that closed
             // early): the rest of the segment is asked for again.
-            const auto position = m_engine.m_book.taskIndex(id);
-            const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*position], parsed->index);
+            const auto position = m_engine.book().indexOfTask(id);
+            const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*position], parsed->index);
             if (segment && segment->end >= segment->start && !isSegmentComplete(id, parsed->index)
-                && !m_engine.m_failures.isRetryPending(id))
-                m_engine.m_failures.retrySegment(key, QStringLiteral("short"), {});
+                && !m_engine.failures().isRetryPending(id))
+                m_engine.failures().retrySegment(key, QStringLiteral("short"), {});
             checkTaskFinished(id);
         }
         m_engine.pump();
@@ -699,46 +697,46 @@ void DownloadSegmentTransfers::segmentDidComplete(const QString &key, std::excep
     }
     if (cancelled) {
         if (running() && isSegmentComplete(id, parsed->index)) {
-            m_engine.m_book.schedulePersist();
+            m_engine.book().schedulePersist();
             checkTaskFinished(id);
         }
         m_engine.pump();
         return;
     }
-    m_engine.m_failures.handleTransportFailure(key, error);
+    m_engine.failures().handleTransportFailure(key, error);
 }
 
 void DownloadSegmentTransfers::checkTaskFinished(const QString &id)
 {
-    auto index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running || m_engine.m_failures.isRetryPending(id)
-        || m_engine.m_failures.hasSegmentRetryDue(id))
+    auto index = m_engine.book().indexOfTask(id);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(id)
+        || m_engine.failures().hasSegmentRetryDue(id))
         return;
     fillConnections(id);
-    index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running)
+    index = m_engine.book().indexOfTask(id);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return;
     if (!hasNoActiveRequest(id, QSet<QString>(m_segTasks.keyBegin(), m_segTasks.keyEnd())))
         return;
     if (std::any_of(m_pendingSegmentStarts.cbegin(), m_pendingSegmentStarts.cend(),
                     [&](const PendingSegmentStart &start) { return start.taskId == id; }))
         return;
-    const DownloadTaskState current = m_engine.m_book.list()[*index];
+    const DownloadTaskState current = m_engine.book().tasks()[*index];
     const QList<DownloadSegment> segments = current.segments.value_or(QList<DownloadSegment>());
     if (segmentsCoverFile(segments, current.totalBytes) && allSegmentsComplete(segments, id)) {
         if (current.totalBytes < 1) {
             qint64 size = 0;
             for (const DownloadSegment &segment : segments)
                 size += m_liveReceived.value(DownloadEngine::segmentKey(id, segment.index), segment.received);
-            m_engine.m_book.setFinalSize(id, size);
+            m_engine.book().setFinalSize(id, size);
         }
-        m_engine.m_completion.beginCompletion(id);
+        m_engine.completion().beginCompletion(id);
         return;
     }
     PendingFailure failure;
     failure.phase = QStringLiteral("transfer");
     failure.category = QStringLiteral("save");
-    m_engine.m_failures.failTransfer(id, failure, m_engine.localized(QStringLiteral("下载数据不完整，请重试")));
+    m_engine.failures().failTransfer(id, failure, m_engine.localized(QStringLiteral("下载数据不完整，请重试")));
     m_engine.pump();
 }
 
@@ -775,10 +773,10 @@ bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
 {
     if (m_singleStreamTasks.contains(taskId))
         return false;
-    const auto index = m_engine.m_book.taskIndex(taskId);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running || !m_downloadURLs.contains(taskId))
+    const auto index = m_engine.book().indexOfTask(taskId);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running || !m_downloadURLs.contains(taskId))
         return false;
-    const auto &segments = m_engine.m_book.list()[*index].segments;
+    const auto &segments = m_engine.book().tasks()[*index].segments;
     if (!segments || segments->size() >= DownloadBlockPlanner::maxBlocks)
         return false;
     QList<DownloadBlockPlanner::Candidate> candidates;
@@ -790,7 +788,7 @@ bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
         if (m_segTasks.contains(key) && !m_segmentRequestStartedAt.contains(key))
             candidates.append({segment, m_liveReceived.value(key, segment.received)});
     }
-    const qint64 speed = m_engine.m_speeds.rate(taskId);
+    const qint64 speed = m_engine.speedMeter().rate(taskId);
     const auto split = DownloadBlockPlanner::tailSplit(candidates, m_salvageCounts.value(taskId),
                                                        speed >= 1 ? std::optional<qint64>(speed) : std::nullopt,
                                                        m_responseLatency.value(taskId, 0));
@@ -809,7 +807,7 @@ bool DownloadSegmentTransfers::rescueTail(const QString &taskId)
     const qint64 newEnd = chosen->end;
     updated.append(added);
     m_salvageCounts[taskId][split->segmentIndex] += 1;
-    m_engine.m_book.setSegments(taskId, updated);
+    m_engine.book().setSegments(taskId, updated);
     // The running request keeps its range; it writes up to the block's new end and stops.
     if (const auto request = std::dynamic_pointer_cast<DownloadSession::Request>(
             m_segTasks.value(DownloadEngine::segmentKey(taskId, split->segmentIndex))))
@@ -829,11 +827,11 @@ std::optional<QDateTime> DownloadSegmentTransfers::addressRefreshTime(const Down
     if (active.expiresAt) {
         const double lifetime = std::max(0.0, DownloadEngine::secondsBetween(active.fetchedAt, *active.expiresAt));
         const double lead = std::clamp(kRefreshLeadFraction * lifetime, kMinRefreshLead,
-                                       std::max(kMinRefreshLead, m_engine.m_addresses.downloadURLExpirySafetyMargin()));
+                                       std::max(kMinRefreshLead, m_engine.addresses().downloadURLExpirySafetyMargin()));
         return active.expiresAt->addMSecs(-qint64(std::llround(lead * 1000)));
     }
     return active.fetchedAt.addMSecs(qint64(std::llround(
-        (m_engine.m_addresses.downloadURLMaxAge() - m_engine.m_addresses.downloadURLExpirySafetyMargin()) * 1000)));
+        (m_engine.addresses().downloadURLMaxAge() - m_engine.addresses().downloadURLExpirySafetyMargin()) * 1000)));
 }
 
 void DownloadSegmentTransfers::scheduleAddressRefresh(const QString &taskId,
@@ -846,9 +844,9 @@ void DownloadSegmentTransfers::scheduleAddressRefresh(const QString &taskId,
     const double delay = at ? DownloadEngine::secondsBetween(m_engine.now(), *at) : 0;
     if (delay <= 0)
         return;
-    const platform::CancelToken token = m_engine.m_lifetime.child();
+    const platform::CancelToken token = m_engine.lifetime().child();
     m_proactiveRefreshTasks.insert(taskId, token);
-    refreshAfter(QPointer<DownloadEngine>(&m_engine), taskId, *active, delay, m_engine.m_clock, token);
+    refreshAfter(QPointer<DownloadEngine>(&m_engine), taskId, *active, delay, m_engine.clock(), token);
 }
 
 QCoro::Task<void> DownloadSegmentTransfers::refreshAfter(QPointer<DownloadEngine> self, QString taskId,
@@ -862,26 +860,26 @@ QCoro::Task<void> DownloadSegmentTransfers::refreshAfter(QPointer<DownloadEngine
     }
     if (!self || token.isCancelled())
         co_return;
-    self->m_transfers.refreshAddressNow(taskId, expected);
+    self->transfers().refreshAddressNow(taskId, expected);
 }
 
 void DownloadSegmentTransfers::refreshAddressNow(const QString &taskId, const DownloadActiveAddress &expected)
 {
-    const auto index = m_engine.m_book.taskIndex(taskId);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running)
+    const auto index = m_engine.book().indexOfTask(taskId);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running)
         return;
     const auto active = m_downloadURLs.constFind(taskId);
     if (active == m_downloadURLs.constEnd() || active->url != expected.url
-        || m_engine.m_failures.isRetryPending(taskId))
+        || m_engine.failures().isRetryPending(taskId))
         return;
     m_proactiveRefreshTasks.remove(taskId);
-    m_engine.m_failures.appendRetryTrace(QStringLiteral("url:proactive-refresh"), taskId);
-    m_engine.m_addresses.noteNeedsRecovery(taskId);
-    m_engine.m_addresses.forgetAddress(taskId);
-    m_engine.m_failures.setRetryPending(taskId);
+    m_engine.failures().appendRetryTrace(QStringLiteral("url:proactive-refresh"), taskId);
+    m_engine.addresses().noteNeedsRecovery(taskId);
+    m_engine.addresses().forgetAddress(taskId);
+    m_engine.failures().setRetryPending(taskId);
     stopTransfers(taskId);
     DownloadEngine::engineLog().info(QStringLiteral("直链即将过期，主动换址续传 id=%{private,mask.hash}s"), taskId);
-    m_engine.m_failures.restartAfterDelay(taskId, 0.01);
+    m_engine.failures().restartAfterDelay(taskId, 0.01);
 }
 
 // ---- a segment asked for again
@@ -892,11 +890,11 @@ void DownloadSegmentTransfers::retrySegmentRequest(const QString &key)
     if (!parsed)
         return;
     const QString id = parsed->taskId;
-    const auto index = m_engine.m_book.taskIndex(id);
-    if (!index || m_engine.m_book.list()[*index].status != Status::running || m_engine.m_failures.isRetryPending(id))
+    const auto index = m_engine.book().indexOfTask(id);
+    if (!index || m_engine.book().tasks()[*index].status != Status::running || m_engine.failures().isRetryPending(id))
         return;
     const auto active = m_downloadURLs.constFind(id);
-    const DownloadSegment *segment = findSegment(m_engine.m_book.list()[*index], parsed->index);
+    const DownloadSegment *segment = findSegment(m_engine.book().tasks()[*index], parsed->index);
     if (active == m_downloadURLs.constEnd() || !segment || isSegmentComplete(id, parsed->index)) {
         checkTaskFinished(id);
         m_engine.pump();
@@ -904,7 +902,7 @@ void DownloadSegmentTransfers::retrySegmentRequest(const QString &key)
     }
     foldLiveProgress();
     const DownloadActiveAddress address = *active;
-    const DownloadSegment current = *findSegment(m_engine.m_book.list()[*m_engine.m_book.taskIndex(id)], parsed->index);
+    const DownloadSegment current = *findSegment(m_engine.book().tasks()[*m_engine.book().indexOfTask(id)], parsed->index);
     queueSegmentStarts(id, {current}, address.url, address.cookies);
     m_engine.pump();
 }
@@ -919,22 +917,21 @@ void DownloadSegmentTransfers::foldLiveProgress()
         const auto key = DownloadEngine::parseSegmentKey(it.key());
         if (!key)
             continue;
-        const auto index = m_engine.m_book.taskIndex(key->taskId);
-        if (!index || !m_engine.m_book.list()[*index].segments)
+        const auto index = m_engine.book().indexOfTask(key->taskId);
+        if (!index || !m_engine.book().tasks()[*index].segments)
             continue;
-        DownloadTaskState &task = m_engine.m_book.list()[*index];
-        auto segment = std::find_if(task.segments->begin(), task.segments->end(),
-                                    [&](const DownloadSegment &s) { return s.index == key->index; });
-        if (segment == task.segments->end())
+        if (!findSegment(m_engine.book().tasks()[*index], key->index))
             continue;
-        const DownloadTaskState before = task;
-        segment->received = it.value();
-        qint64 sum = 0;
-        for (const DownloadSegment &s : std::as_const(*task.segments))
-            sum += s.received;
-        task.receivedBytes = sum;
-        const DownloadTaskState after = task;
-        m_engine.m_book.noteTaskChange(before, after);
+        const qint64 received = it.value();
+        m_engine.book().changeTask(*index, [&](DownloadTaskState &task) {
+            std::find_if(task.segments->begin(), task.segments->end(), [&](const DownloadSegment &s) {
+                return s.index == key->index;
+            })->received = received;
+            qint64 sum = 0;
+            for (const DownloadSegment &segment : std::as_const(*task.segments))
+                sum += segment.received;
+            task.receivedBytes = sum;
+        });
     }
     emit m_engine.changed();
 }
@@ -956,9 +953,9 @@ void DownloadSegmentTransfers::closeWriter(const QString &key)
 void DownloadSegmentTransfers::stopTransfers(const QString &id)
 {
     DownloadEngine::cancelEntry(m_proactiveRefreshTasks, id);
-    m_engine.m_failures.cancelSegmentRetries(id);
+    m_engine.failures().cancelSegmentRetries(id);
     dropSegmentStarts(id);
-    m_engine.m_speeds.resetTracking(id, false);
+    m_engine.speedMeter().resetTracking(id, false);
     foldLiveProgress();
     QStringList requestKeys;
     for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
@@ -977,9 +974,9 @@ void DownloadSegmentTransfers::stopTransfers(const QString &id)
             request->cancel();
         // A request the limit holds back is let go with its task: a later change of the limit
         // resumes only the requests of running tasks, and it no longer stalls the others' starts.
-        m_engine.m_rateLimit.forget(key);
+        m_engine.rateLimit().forget(key);
         closeWriter(key);
-        speedsTouched = m_engine.m_speeds.dropRate(key) || speedsTouched;
+        speedsTouched = m_engine.speedMeter().dropRate(key) || speedsTouched;
     }
     for (const QString &key : std::as_const(liveKeys))
         m_liveReceived.remove(key);

@@ -19,7 +19,7 @@ DownloadSpeeds::DownloadSpeeds(DownloadEngine &engine, const DownloadEngineDefau
 
 void DownloadSpeeds::start()
 {
-    ticks(QPointer<DownloadEngine>(&m_engine), m_engine.m_clock, m_engine.m_lifetime);
+    ticks(QPointer<DownloadEngine>(&m_engine), m_engine.clock(), m_engine.lifetime());
 }
 
 QCoro::Task<void> DownloadSpeeds::ticks(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
@@ -33,15 +33,15 @@ QCoro::Task<void> DownloadSpeeds::ticks(QPointer<DownloadEngine> self, std::shar
         }
         if (!self)
             co_return;
-        self->m_speeds.sample();
+        self->speedMeter().sample();
     }
 }
 
 void DownloadSpeeds::sample()
 {
     using Status = DownloadTaskState::Status;
-    const QList<DownloadTaskState> &tasks = m_engine.m_book.list();
-    const auto &groupStats = m_engine.m_book.groupStats();
+    const QList<DownloadTaskState> &tasks = m_engine.book().tasks();
+    const auto &groupStats = m_engine.book().groupStats();
     std::map<QString, qint64> samples;
     for (const DownloadTaskState &task : tasks) {
         if (task.status == Status::running)
@@ -56,7 +56,7 @@ void DownloadSpeeds::sample()
     QMap<QString, qint64> speeds;
     QMap<QString, qint64> groupSpeeds;
     qint64 total = 0;
-    const auto &requests = m_engine.m_transfers.requests();
+    const auto &requests = m_engine.transfers().requests();
     for (const DownloadTaskState &task : tasks) {
         if (task.status != Status::running)
             continue;
@@ -102,7 +102,7 @@ void DownloadSpeeds::noteStarted(const DownloadTaskState &task)
     QStringList keys{id};
     if (task.groupId) {
         if (!m_groupBytes.contains(*task.groupId)) {
-            const auto &groupStats = m_engine.m_book.groupStats();
+            const auto &groupStats = m_engine.book().groupStats();
             const auto stats = groupStats.find(*task.groupId);
             m_groupBytes.insert(*task.groupId,
                                 stats != groupStats.end() ? stats->second.doneBytes : task.receivedBytes);
@@ -121,8 +121,8 @@ void DownloadSpeeds::addBytes(const QString &id, const std::optional<QString> &g
 
 void DownloadSpeeds::resetTracking(const QString &id, bool dropBaseline)
 {
-    const auto index = m_engine.m_book.taskIndex(id);
-    const std::optional<QString> groupId = index ? m_engine.m_book.list()[*index].groupId : std::nullopt;
+    const auto index = m_engine.book().indexOfTask(id);
+    const std::optional<QString> groupId = index ? m_engine.book().tasks()[*index].groupId : std::nullopt;
     QStringList keys{id};
     if (groupId)
         keys << *groupId;
@@ -131,7 +131,7 @@ void DownloadSpeeds::resetTracking(const QString &id, bool dropBaseline)
         return;
     m_bytes.remove(id);
     if (groupId) {
-        const auto &groupStats = m_engine.m_book.groupStats();
+        const auto &groupStats = m_engine.book().groupStats();
         const auto found = groupStats.find(*groupId);
         if (found == groupStats.end() || !found->second.hasUnfinishedMembers())
             m_groupBytes.remove(*groupId);

@@ -6,13 +6,13 @@
 #include "CoreZarnKit/download/DownloadTaskState.h"
 #include "CoreZarnKit/download/TransferStore.h"
 #include "CoreZarnKit/transfer/TransferBatchAggregator.h"
+#include "CoreZarnKit/transfer/TransferTaskBook.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -28,62 +28,60 @@
 
 namespace czk {
 
-class DownloadEngine;
-
-// The download engine's task list, newest first, and what is kept beside it: the index by
-// id, the counts by status, the waiting list in the order of adding, the single tasks by
-// status, the folder groups' statistics and the batch progress, all kept in step with every
-// change of a task; and the list's per-user store with its debounced save. Every change of a
-// task goes through it (with the engine's change signal). Main thread; the save's debounce
-// runs on the engine's clock and ends with the engine.
-class DownloadTaskBook {
+// The download engine's task list, newest first, and what is kept beside it: beside what every
+// transfer task book keeps (TransferTaskBook), the running count; and the list's per-user store
+// with its debounced save. Every change of a task goes through it (updateTask, or changeTask
+// for a batch of changes that signals once), with the engine's change signal. Folder
+// placeholders wait outside the queue. Main thread; the save's debounce runs on the engine's
+// clock and ends with its lifetime.
+class DownloadTaskBook final
+    : public TransferTaskBook<DownloadTaskBook, DownloadTaskState, QList<DownloadTaskState>, DownloadGroupStats> {
 public:
-    using Status = DownloadTaskState::Status;
-
-    struct WaitingEntry {
-        ReferenceDate added;
-        QString id;
-        bool operator==(const WaitingEntry &) const = default;
+    struct Hooks {
+        // The task turned failed; the running count still stands as before the change.
+        std::function<void(const DownloadTaskState &task)> taskFailed;
+        // The group's statistics took the change of one of its members.
+        std::function<void(const QString &groupId)> groupChanged;
+        // The engine's change signal.
+        std::function<void()> changed;
+        // Before a debounced save hands the list over: the live byte counts folded in.
+        std::function<void()> beforeSave;
     };
 
     // The debounce of the store saves, and so the longest time progress waits for the store.
     static constexpr double kPersistDebounce = 1.0;
 
-    DownloadTaskBook(DownloadEngine &engine, const QString &storeDirectory, const DownloadEngineDefaults &defaults);
+    DownloadTaskBook(Hooks hooks, const QString &storeDirectory, const DownloadEngineDefaults &defaults,
+                     std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
+    ~DownloadTaskBook();
+    DownloadTaskBook(const DownloadTaskBook &) = delete;
+    DownloadTaskBook &operator=(const DownloadTaskBook &) = delete;
+
+    // Every status but completed and failed.
+    static bool isPending(Status status) { return status != Status::completed && status != Status::failed; }
+    // Preparing, waiting and running.
+    static bool isActive(Status status)
+    {
+        return status == Status::preparing || status == Status::waiting || status == Status::running;
+    }
+    static bool isQueueable(const DownloadTaskState &task) { return !task.isFolderPlaceholder(); }
+    // A folder placeholder counts no bytes.
+    static TransferBatchSample sample(const DownloadTaskState &task);
+    // A stale index entry is logged and the index rebuilt; an id the index lacks is not there.
+    static constexpr bool kRepairsStaleIndex = true;
+    static void staleIndexFound(const QString &id);
 
     // ---- the list
 
-    QList<DownloadTaskState> &list() { return m_tasks; }
-    const QList<DownloadTaskState> &list() const { return m_tasks; }
-    std::optional<DownloadTaskState> task(const QString &id);
-    // The position of the id in the list; a stale index is rebuilt once.
-    std::optional<qsizetype> taskIndex(const QString &id);
-    void rebuildIndex();
+    // The tasks put in front in their order, in place of any task with one of their ids; every
+    // view counted again, the change signal and the debounced save.
+    void putAtFront(QList<DownloadTaskState> tasks);
 
     // ---- the views beside it
 
-    // Counts every view again from the list.
-    void recomputeAggregates();
-    // Keeps the counters, waiting list, per-status sets, batch and group statistics in step
-    // with one task's change; writes the failure record when the task enters failed.
-    void noteTaskChange(const DownloadTaskState &from, const DownloadTaskState &to);
-    void sortWaitingListIfDirty();
-    // The next waiting task in the order of adding (taken off the waiting list).
-    std::optional<QString> nextWaitingId();
     // Counts again when the running and waiting counters drifted from the list.
     void checkCountDrift(const QString &label);
-    QSet<QString> ids(Status status) const;
-    const std::map<QString, DownloadGroupStats> &groupStats() const { return m_groupStats; }
-    const QStringList &singleIds() const { return m_singleIds; }
     qint64 runningTotal() const { return m_runningTotal; }
-    qint64 waitingTotal() const { return m_waitingTotal; }
-    qint64 pendingTotal() const { return m_pendingTotal; }
-    qint64 activeWorkTotal() const { return m_activeWorkTotal; }
-    const TransferBatchAggregator &batch() const { return m_batch; }
-    void resetBatch() { m_batch = TransferBatchAggregator(); }
-    const std::vector<WaitingEntry> &waitingList() const { return m_waitingList; }
-    std::optional<TransferBatchProgress> groupBytes(const std::optional<QString> &groupId) const;
-    TransferBatchSample groupStatsEntry(const DownloadTaskState &task) const;
 
     // ---- changes of one task
 
@@ -114,6 +112,9 @@ public:
     const std::shared_ptr<PartFileSyncs> &partSyncsShared() const { return m_partSyncs; }
     // The list handed to the store now.
     void saveNow() { m_store->scheduleSave(m_tasks, m_partSyncs); }
+    // The list handed to the store now, in place of the pending debounced save (whose timer
+    // then does nothing); the next change schedules one again.
+    void saveNowInPlaceOfPending();
     // Finishes once the list is written.
     QCoro::Task<void> saveAndWait() { return m_store->saveAndWait(m_tasks, m_partSyncs); }
     void schedulePersist();
@@ -128,24 +129,30 @@ public:
     void replaceStore(const QString &directory);
 
 private:
+    friend class TransferTaskBook<DownloadTaskBook, DownloadTaskState, QList<DownloadTaskState>, DownloadGroupStats>;
     friend struct DownloadEngineProbe;
 
-    static QCoro::Task<void> persistAfterDelay(QPointer<DownloadEngine> self, qint64 generation, quint64 ticket,
-                                               std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
+    void noteOwnChange(const DownloadTaskState &from, const DownloadTaskState &to);
+    void groupChanged(const QString &groupId) { m_hooks.groupChanged(groupId); }
+    void beginRebuild() { m_recountRunning = 0; }
+    void countOwn(const DownloadTaskState &task)
+    {
+        if (task.status == Status::running)
+            ++m_recountRunning;
+    }
+    void endRebuild() { m_runningTotal = m_recountRunning; }
 
-    DownloadEngine &m_engine;
-    QList<DownloadTaskState> m_tasks;
-    QHash<QString, qsizetype> m_indexById;
-    std::map<QString, DownloadGroupStats> m_groupStats;
-    QStringList m_singleIds;
-    std::map<Status, QSet<QString>> m_singleIdsByStatus;
+    static QCoro::Task<void> persistAfterDelay(std::weak_ptr<DownloadTaskBook *> self, qint64 generation,
+                                               quint64 ticket, std::shared_ptr<platform::Clock> clock,
+                                               platform::CancelToken lifetime);
+
+    Hooks m_hooks;
+    std::shared_ptr<platform::Clock> m_clock;
+    platform::CancelToken m_lifetime;
+    // What a debounced save wakes to: the book while it is there.
+    std::shared_ptr<DownloadTaskBook *> m_self;
     qint64 m_runningTotal = 0;
-    qint64 m_waitingTotal = 0;
-    qint64 m_pendingTotal = 0;
-    qint64 m_activeWorkTotal = 0;
-    TransferBatchAggregator m_batch;
-    std::vector<WaitingEntry> m_waitingList;
-    bool m_waitingListDirty = false;
+    qint64 m_recountRunning = 0;
 
     std::unique_ptr<TransferStore> m_store;
     std::shared_ptr<PartFileSyncs> m_partSyncs;

@@ -86,12 +86,14 @@ void UploadEngine::updateTask(const QString &id, const std::function<void(Upload
     const auto index = m_book.indexOfTask(id);
     if (!index)
         return;
-    const UploadTaskState before = m_book.tasks()[*index];
-    change(m_book.mutableAt(*index));
-    const UploadTaskState after = m_book.tasks()[*index];
-    if (after.sentBytes != before.sentBytes)
+    bool sentChanged = false;
+    m_book.changeTask(*index, [&](UploadTaskState &task) {
+        const qint64 sent = task.sentBytes;
+        change(task);
+        sentChanged = task.sentBytes != sent;
+    });
+    if (sentChanged)
         m_liveProgress.forget(id);
-    m_book.noteTaskChange(before, after);
     emit changed();
     m_saving.schedule();
 }

@@ -271,7 +271,6 @@ public:
     std::optional<qsizetype> indexOfTask(const QString &id) const { return m_book.indexOfTask(id); }
     // Changes one task in place with the bookkeeping, the change notice and the debounced save.
     void updateTask(const QString &id, const std::function<void(UploadTaskState &)> &change);
-    void noteTaskChange(const UploadTaskState &from, const UploadTaskState &to) { m_book.noteTaskChange(from, to); }
     void rebuildIndex() { m_book.rebuildIndex(); }
     void rebuildDerivedState() { m_book.rebuildDerivedState(); }
     void addTasksAtFront(QList<UploadTaskState> created) { m_book.addTasksAtFront(std::move(created)); }

@@ -167,8 +167,7 @@ void UploadEngine::pause(const QStringList &ids)
         } else {
             after.status = Status::failed;
         }
-        m_book.replace(i, after);
-        m_book.noteTaskChange(before, after);
+        m_book.changeTask(i, [&after](UploadTaskState &task) { task = std::move(after); });
         changedAny = true;
     }
     if (!changedAny)
@@ -213,8 +212,7 @@ void UploadEngine::resume(const QStringList &ids)
         }
         if (before.groupId)
             groups[*before.groupId] = groups[*before.groupId] || before.status == Status::failed;
-        m_book.replace(i, after);
-        m_book.noteTaskChange(before, after);
+        m_book.changeTask(i, [&after](UploadTaskState &task) { task = std::move(after); });
         changedAny = true;
     }
     if (!changedAny)
@@ -289,13 +287,7 @@ void UploadEngine::switchStore(const QString &directory)
     m_groups.dropPreparations(std::nullopt);
     m_liveProgress.flush();
     m_workers.dropAll();
-    bool pausedAny = false;
-    for (qsizetype i = 0; i < m_book.tasks().size(); ++i) {
-        if (UploadTaskBook::isActive(m_book.tasks()[i].status)) {
-            m_book.mutableAt(i).status = Status::paused;
-            pausedAny = true;
-        }
-    }
+    const bool pausedAny = m_book.pauseActiveUnnoted();
     // The store being left keeps its tasks paused, and the changes a pending save would have
     // written (a completion, progress): that save itself no longer writes anywhere.
     if (pausedAny || m_saving.isScheduled())

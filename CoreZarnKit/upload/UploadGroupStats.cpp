@@ -6,15 +6,8 @@ using Status = UploadTaskState::Status;
 
 void UploadGroupStats::adjust(Status status, qint64 delta)
 {
-    switch (status) {
-    case Status::preparing: preparingCount += delta; break;
-    case Status::waiting: waitingCount += delta; break;
-    case Status::hashing: hashingCount += delta; break;
-    case Status::running: runningCount += delta; break;
-    case Status::paused: pausedCount += delta; break;
-    case Status::failed: failedCount += delta; break;
-    case Status::completed: completedCount += delta; break;
-    }
+    if (!adjustShared(status, delta) && status == Status::hashing)
+        hashingCount += delta;
 }
 
 void UploadGroupStats::add(const UploadTaskState &task)

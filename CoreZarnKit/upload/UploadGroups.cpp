@@ -100,8 +100,7 @@ void UploadGroups::activate(const QString &groupId, const QMap<QString, QString>
             continue;
         }
         touched = true;
-        book.replace(i, after);
-        book.noteTaskChange(before, after);
+        book.changeTask(i, [&after](UploadTaskState &task) { task = std::move(after); });
     }
     if (!touched)
         return;
@@ -125,8 +124,7 @@ void UploadGroups::failPreparingTasks(const QString &groupId, const QString &mes
         UploadTaskState after = before;
         after.status = UploadTaskState::Status::failed;
         after.errorMessage = message;
-        book.replace(i, after);
-        book.noteTaskChange(before, after);
+        book.changeTask(i, [&after](UploadTaskState &task) { task = std::move(after); });
         changedAny = true;
     }
     if (changedAny)

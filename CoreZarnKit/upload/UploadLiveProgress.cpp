@@ -61,9 +61,8 @@ void UploadLiveProgress::flush()
         if (!index || book.tasks()[*index].status != UploadTaskState::Status::running
             || book.tasks()[*index].sentBytes >= it.value())
             continue;
-        const UploadTaskState before = book.tasks()[*index];
-        book.mutableAt(*index).sentBytes = std::min(it.value(), before.totalBytes);
-        book.noteTaskChange(before, book.tasks()[*index]);
+        const qint64 sent = it.value();
+        book.changeTask(*index, [sent](UploadTaskState &task) { task.sentBytes = std::min(sent, task.totalBytes); });
     }
 }
 

@@ -13,9 +13,8 @@ constexpr size_t kKeyRoom = 65536;
 
 } // namespace
 
-UploadTaskBook::UploadTaskBook(Hooks hooks) : m_hooks(std::move(hooks))
+UploadTaskBook::UploadTaskBook(Hooks hooks) : TransferTaskBook(kKeyRoom), m_hooks(std::move(hooks))
 {
-    m_indexById.reserve(kKeyRoom);
     m_pendingKeys.reserve(kKeyRoom);
 }
 
@@ -35,71 +34,13 @@ QString UploadTaskBook::duplicateKey(const QString &sourcePath, const QString &t
     return sourcePath + QChar(0x0001) + targetDirectoryId;
 }
 
-void UploadTaskBook::reset(UploadTaskList tasks)
-{
-    m_tasks = std::move(tasks);
-    rebuildIndex();
-}
+// ---- what only uploads count
 
-std::optional<UploadTaskState> UploadTaskBook::task(const QString &id) const
-{
-    const auto index = indexOfTask(id);
-    if (!index)
-        return std::nullopt;
-    return m_tasks[*index];
-}
-
-bool UploadTaskBook::hasStatus(const QString &id, Status status) const
-{
-    const auto index = indexOfTask(id);
-    return index && m_tasks[*index].status == status;
-}
-
-QSet<QString> UploadTaskBook::ids(Status status) const
-{
-    const auto found = m_singleIdsByStatus.find(status);
-    return found == m_singleIdsByStatus.end() ? QSet<QString>() : found->second;
-}
-
-std::optional<TransferBatchProgress> UploadTaskBook::groupTotals(const std::optional<QString> &groupId) const
-{
-    if (!groupId)
-        return std::nullopt;
-    const auto found = m_groupStats.find(*groupId);
-    if (found == m_groupStats.end())
-        return std::nullopt;
-    return TransferBatchProgress{found->second.doneBytes, found->second.totalBytes};
-}
-
-// ---- index and bookkeeping
-
-std::optional<qsizetype> UploadTaskBook::indexOfTask(const QString &id) const
-{
-    if (const auto found = m_indexById.find(id); found != m_indexById.end()) {
-        const qsizetype index = m_tasks.size() - 1 - found->second;
-        if (index >= 0 && index < m_tasks.size() && m_tasks[index].id == id)
-            return index;
-    }
-    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
-        if (m_tasks[i].id == id)
-            return i;
-    }
-    return std::nullopt;
-}
-
-void UploadTaskBook::rebuildIndex()
-{
-    m_indexById.clear();
-    // Backwards, so that the first position wins when two tasks share an id.
-    for (qsizetype i = m_tasks.size() - 1; i >= 0; --i)
-        m_indexById.insert_or_assign(m_tasks[i].id, m_tasks.size() - 1 - i);
-}
-
-void UploadTaskBook::noteTaskChange(const UploadTaskState &from, const UploadTaskState &to)
+void UploadTaskBook::noteOwnChange(const UploadTaskState &from, const UploadTaskState &to)
 {
     const bool wasActive = isActive(from.status);
     const bool isNowActive = isActive(to.status);
-    // 0: the pending keys.
+    // The pending keys.
     const bool wasPending = UploadTaskState::isPending(from.status);
     const bool isNowPending = UploadTaskState::isPending(to.status);
     if (wasPending != isNowPending || from.sourcePath != to.sourcePath
@@ -109,7 +50,7 @@ void UploadTaskBook::noteTaskChange(const UploadTaskState &from, const UploadTas
         if (isNowPending)
             countPendingKey(duplicateKey(to.sourcePath, to.targetDirectoryId), 1);
     }
-    // 1: folder activity.
+    // Folder activity.
     if (from.targetDirectoryId == to.targetDirectoryId) {
         if (!wasActive && isNowActive)
             incrementActiveDirectory(to.targetDirectoryId);
@@ -121,109 +62,39 @@ void UploadTaskBook::noteTaskChange(const UploadTaskState &from, const UploadTas
         if (isNowActive)
             incrementActiveDirectory(to.targetDirectoryId);
     }
-    // 2: counters.
     if (from.status != to.status) {
-        if (!to.groupId) {
-            m_singleIdsByStatus[from.status].remove(to.id);
-            m_singleIdsByStatus[to.status].insert(to.id);
-        }
         m_activityCounts.adjust(from.status, -1);
         m_activityCounts.adjust(to.status, 1);
         if (to.status == Status::failed)
             m_hooks.taskFailed(to);
-        m_activeTotal += qint64(isInFlight(to.status)) - qint64(isInFlight(from.status));
-        m_pendingTotal += qint64(UploadTaskState::isPending(to.status)) - qint64(UploadTaskState::isPending(from.status));
-        if (from.status == Status::waiting)
-            --m_waitingTotal;
-        if (to.status == Status::waiting) {
-            ++m_waitingTotal;
-            m_waitingList.push_back({to.addedAt, to.id});
-            m_waitingListDirty = true;
-        }
-    }
-    // 3: the batch, with the group's totals as they stood before this change.
-    const auto sample = [](const UploadTaskState &task) {
-        return TransferBatchSample{task.id, isActive(task.status), task.totalBytes, task.sentBytes, task.groupId};
-    };
-    m_batch.add(sample(to), sample(from), groupTotals(to.groupId));
-    if (m_activityCounts.total() == 0)
-        m_batch = TransferBatchAggregator{};
-    // 4: the group.
-    if (to.groupId) {
-        if (auto found = m_groupStats.find(*to.groupId); found != m_groupStats.end())
-            found->second.apply(from, to);
-        m_hooks.groupChanged(*to.groupId);
+        m_inFlightTotal += qint64(isInFlight(to.status)) - qint64(isInFlight(from.status));
     }
 }
 
-void UploadTaskBook::rebuildDerivedState()
+void UploadTaskBook::beginRebuild()
 {
-    std::map<QString, UploadGroupStats> groupStats;
-    QStringList singleIds;
-    std::map<Status, QSet<QString>> singleIdsByStatus;
-    UploadActivityCounts activity;
-    qint64 activeTotal = 0;
-    qint64 waitingTotal = 0;
-    qint64 pendingTotal = 0;
-    std::vector<WaitingEntry> waiting;
-    QHash<QString, qint64> activeByDir;
-    QSet<QString> memberIds;
-    QSet<QString> memberGroupIds;
+    m_recount = Recount{};
     // Cleared in place: the map keeps its room.
-    PendingKeys pendingKeys = std::move(m_pendingKeys);
-    pendingKeys.clear();
-    TransferBatchProgress sums;
-    for (const UploadTaskState &task : std::as_const(m_tasks)) {
-        const bool active = isActive(task.status);
-        activity.adjust(task.status, 1);
-        if (isInFlight(task.status))
-            ++activeTotal;
-        if (UploadTaskState::isPending(task.status)) {
-            ++pendingTotal;
-            ++pendingKeys[duplicateKey(task.sourcePath, task.targetDirectoryId)];
-        }
-        if (task.status == Status::waiting) {
-            ++waitingTotal;
-            waiting.push_back({task.addedAt, task.id});
-        }
-        if (task.groupId) {
-            if (active || m_batch.memberGroupIds.contains(*task.groupId))
-                memberGroupIds.insert(*task.groupId);
-            groupStats[*task.groupId].add(task);
-        } else {
-            if (active || m_batch.memberIds.contains(task.id)) {
-                memberIds.insert(task.id);
-                sums.totalBytes += task.totalBytes;
-                sums.doneBytes += task.sentBytes;
-            }
-            singleIds << task.id;
-            singleIdsByStatus[task.status].insert(task.id);
-        }
-        if (active && !task.targetDirectoryId.isEmpty())
-            ++activeByDir[task.targetDirectoryId];
-    }
-    m_groupStats = std::move(groupStats);
-    m_singleIds = std::move(singleIds);
-    m_singleIdsByStatus = std::move(singleIdsByStatus);
-    m_activityCounts = activity;
-    m_activeTotal = activeTotal;
-    m_waitingTotal = waitingTotal;
-    m_pendingTotal = pendingTotal;
-    m_pendingKeys = std::move(pendingKeys);
-    for (const QString &groupId : std::as_const(memberGroupIds)) {
-        if (auto found = m_groupStats.find(groupId); found != m_groupStats.end()) {
-            sums.totalBytes += found->second.totalBytes;
-            sums.doneBytes += found->second.doneBytes;
-        }
-    }
-    if (m_activityCounts.total() == 0)
-        m_batch = TransferBatchAggregator{};
-    else
-        m_batch = TransferBatchAggregator{sums, memberIds, memberGroupIds};
-    m_waitingList = std::move(waiting);
-    m_waitingListDirty = true;
-    sortWaitingListIfDirty();
-    const QHash<QString, qint64> before = std::exchange(m_activeByDir, activeByDir);
+    m_pendingKeys.clear();
+}
+
+void UploadTaskBook::countOwn(const UploadTaskState &task)
+{
+    m_recount.activity.adjust(task.status, 1);
+    if (isInFlight(task.status))
+        ++m_recount.inFlight;
+    if (UploadTaskState::isPending(task.status))
+        ++m_pendingKeys[duplicateKey(task.sourcePath, task.targetDirectoryId)];
+    if (isActive(task.status) && !task.targetDirectoryId.isEmpty())
+        ++m_recount.activeByDir[task.targetDirectoryId];
+}
+
+void UploadTaskBook::endRebuild()
+{
+    m_activityCounts = m_recount.activity;
+    m_inFlightTotal = m_recount.inFlight;
+    const QHash<QString, qint64> before = std::exchange(m_activeByDir, std::move(m_recount.activeByDir));
+    m_recount = Recount{};
     for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
         if (!it.key().isEmpty() && !m_activeByDir.contains(it.key()))
             m_hooks.directoryIdle(it.key());
@@ -236,16 +107,14 @@ void UploadTaskBook::addTasksAtFront(QList<UploadTaskState> created)
 {
     if (created.isEmpty())
         return;
-    const auto sample = [](const UploadTaskState &task) {
-        return TransferBatchSample{task.id, isActive(task.status), task.totalBytes, task.sentBytes, task.groupId};
-    };
     // Group statistics of the new members, in their order, joined in front of the old ones
     // once the batch has taken the new members with the groups' old totals.
     std::map<QString, UploadGroupStats> frontStats;
     QStringList frontSingles;
     for (const UploadTaskState &task : std::as_const(created)) {
         m_activityCounts.adjust(task.status, 1);
-        m_activeTotal += qint64(isInFlight(task.status));
+        m_inFlightTotal += qint64(isInFlight(task.status));
+        m_activeTotal += qint64(isActive(task.status));
         if (UploadTaskState::isPending(task.status)) {
             ++m_pendingTotal;
             countPendingKey(duplicateKey(task.sourcePath, task.targetDirectoryId), 1);
@@ -273,7 +142,7 @@ void UploadTaskBook::addTasksAtFront(QList<UploadTaskState> created)
     // The index counts from the end, so the tasks already there keep their entries.
     const qsizetype size = m_tasks.size() + created.size();
     for (qsizetype i = created.size() - 1; i >= 0; --i) {
-        m_indexById.insert_or_assign(created[i].id, size - 1 - i);
+        indexAt(created[i].id, size - 1 - i);
         m_tasks.prepend(std::move(created[i]));
     }
 }
@@ -312,36 +181,6 @@ void UploadTaskBook::decrementActiveDirectory(const QString &directoryId)
     }
     m_activeByDir.remove(directoryId);
     m_hooks.directoryIdle(directoryId);
-}
-
-// ---- the waiting queue
-
-void UploadTaskBook::sortWaitingListIfDirty()
-{
-    if (!m_waitingListDirty)
-        return;
-    std::stable_sort(m_waitingList.begin(), m_waitingList.end(),
-                     [](const WaitingEntry &a, const WaitingEntry &b) { return a.added > b.added; });
-    m_waitingListDirty = false;
-}
-
-std::optional<QString> UploadTaskBook::nextWaitingId()
-{
-    sortWaitingListIfDirty();
-    bool rebuilt = false;
-    for (;;) {
-        if (m_waitingList.empty()) {
-            if (m_waitingTotal < 1 || rebuilt)
-                return std::nullopt;
-            rebuildDerivedState();
-            rebuilt = true;
-            continue;
-        }
-        const WaitingEntry entry = m_waitingList.back();
-        m_waitingList.pop_back();
-        if (const auto index = indexOfTask(entry.id); index && m_tasks[*index].status == Status::waiting)
-            return entry.id;
-    }
 }
 
 } // namespace czk

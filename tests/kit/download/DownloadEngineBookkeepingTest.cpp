@@ -206,7 +206,7 @@ TEST_F(DownloadEngineTest, IncrementalCountersEqualARecountAfterARandomSequence)
         }
         if (step % 5 == 4) {
             const Derived incremental = derived(*m_engine);
-            m_engine->recomputeAggregates();
+            m_engine->rebuildDerivedState();
             const Derived recounted = derived(*m_engine);
             ASSERT_EQ(incremental, recounted) << "step " << step << "\nincremental " << describe(incremental)
                                               << "\nrecount     " << describe(recounted);
@@ -384,14 +384,14 @@ TEST_F(DownloadEngineTest, AStaleIndexEntryIsRepairedAndLogged)
     m_engine->setMaxConcurrent(0);
     m_engine->addFile(QStringLiteral("a"), QStringLiteral("a"), 1, path(QStringLiteral("dl")));
     m_engine->addFile(QStringLiteral("b"), QStringLiteral("b"), 1, path(QStringLiteral("dl")));
-    EXPECT_FALSE(m_engine->taskIndex(QStringLiteral("nobody")));
+    EXPECT_FALSE(m_engine->indexOfTask(QStringLiteral("nobody")));
     EXPECT_TRUE(log.messages(category()).filter(QStringLiteral("taskIndex")).isEmpty());
     DownloadEngineProbe::spoilIndex(*m_engine, QStringLiteral("a"), 7);
-    EXPECT_EQ(m_engine->taskIndex(QStringLiteral("a")), 1);
+    EXPECT_EQ(m_engine->indexOfTask(QStringLiteral("a")), 1);
     EXPECT_EQ(log.messages(category()).filter(QStringLiteral("taskIndex")),
               QStringList{QStringLiteral("[taskIndex] 索引错位 id=a → 重建自愈")});
     DownloadEngineProbe::spoilIndex(*m_engine, QStringLiteral("ghost"), 0);
-    EXPECT_FALSE(m_engine->taskIndex(QStringLiteral("ghost")));
+    EXPECT_FALSE(m_engine->indexOfTask(QStringLiteral("ghost")));
 }
 
 TEST_F(DownloadEngineTest, StoredTasksComeBackPausedAndGroupsAreCounted)

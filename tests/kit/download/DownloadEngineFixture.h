@@ -5,6 +5,7 @@
 #include "tests/kit/download/DownloadServiceFixture.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/DownloadSegmentRequest.h"
 #include "CoreZarnKit/download/TransferStore.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "platform/log/Logger.h"
@@ -23,7 +24,7 @@ namespace czk {
 struct DownloadEngineProbe {
     static void spoilIndex(DownloadEngine &engine, const QString &id, qsizetype position)
     {
-        engine.m_book.m_indexById.insert(id, position);
+        engine.m_book.m_indexById.insert_or_assign(id, engine.m_book.tasks().size() - 1 - position);
     }
     static void spoilWaitingTotal(DownloadEngine &engine, qint64 value) { engine.m_book.m_waitingTotal = value; }
     static void dropWaitingList(DownloadEngine &engine) { engine.m_book.m_waitingList.clear(); }
@@ -64,7 +65,7 @@ struct DownloadEngineProbe {
     }
     static void setRunning(DownloadEngine &engine, const QString &id, bool awaitingAddress)
     {
-        engine.m_book.m_tasks[*engine.taskIndex(id)].status = DownloadTaskState::Status::running;
+        engine.m_book.m_tasks[*engine.indexOfTask(id)].status = DownloadTaskState::Status::running;
         if (awaitingAddress)
             engine.m_addresses.m_pendingAddressIds.insert(id);
     }

@@ -205,6 +205,25 @@ TEST_F(DownloadTransferTest, AWholeFileArrivesWithoutRangeAndKeepsItsName)
     EXPECT_EQ(readStore(path(QStringLiteral("store"))).first().completedAt, completed->completedAt);
 }
 
+// A view that refreshes on the change signal sees a finished task counted as finished: the
+// counts move with the task before the signal goes out.
+TEST_F(DownloadTransferTest, TheChangeSignalOfAFinishedTaskComesWithItsCounts)
+{
+    const Resource r = resource(QStringLiteral("counted"), 200'000);
+    const QString id = add(r);
+    std::optional<bool> countedAtFirstSight;
+    QObject::connect(m_engine.get(), &DownloadEngine::changed, m_engine.get(), [&] {
+        const auto task = m_engine->task(id);
+        if (countedAtFirstSight || !task || task->status != Status::completed)
+            return;
+        countedAtFirstSight = m_engine->ids(Status::completed).contains(id) && !m_engine->ids(Status::running).contains(id)
+            && m_engine->runningTotal() == 0;
+    });
+    ASSERT_TRUE(waitFor(id, Status::completed));
+    ASSERT_TRUE(countedAtFirstSight);
+    EXPECT_TRUE(*countedAtFirstSight);
+}
+
 TEST_F(DownloadTransferTest, ResumedSegmentsAskForTheirRemainingBytes)
 {
     // A 100-byte file with 10 bytes, and a file of unknown size with 5,000 bytes, already present.
