@@ -21,7 +21,7 @@ usage: check_handoffs.py [--root DIR]"""
 import argparse, os, re, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_includes import read_tiers  # noqa: E402
+from check_includes import compare_with_known, read_tiers  # noqa: E402
 
 SOURCES = ('.h', '.cpp')
 ADDRESS = re.compile(r'qrc:/Quorvel/([A-Za-z0-9_]+)/')
@@ -141,19 +141,9 @@ def main():
     found = findings(root, tiers, bases)
 
     known_path = args.known or os.path.join(os.path.dirname(os.path.abspath(__file__)), 'known-handoffs.txt')
-    known = set()
-    if os.path.exists(known_path):
-        known = {l.strip() for l in open(known_path, encoding='utf-8') if l.strip() and not l.startswith('#')}
-    current = {f'{rel}: {what}' for rel, _, what, _ in found}
-
-    failed = False
-    for rel, line, what, rule in sorted(found):
-        if f'{rel}: {what}' not in known:
-            print(f'{rel}:{line}: {what}: {rule}')
-            failed = True
-    for entry in sorted(known - current):
-        print(f'{os.path.basename(known_path)}: "{entry}" no longer stands; drop it from the list')
-        failed = True
+    failed, known, current = compare_with_known(
+        found, lambda f: f'{f[0]}: {f[2]}', lambda f: f'{f[0]}:{f[1]}: {f[2]}: {f[3]}',
+        known_path, os.path.basename(known_path), 'no longer stands')
     print(f'{len(found)} untyped hand-offs ({len(known & current)} known)')
     return 1 if failed else 0
 

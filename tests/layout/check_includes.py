@@ -224,6 +224,25 @@ def strongly_connected(graph):
     return out
 
 
+def compare_with_known(found, key, message, known_path, shown_path, stale):
+    """The known-list rule the layout checks share: prints each finding whose key the list at
+    known_path does not hold (message(finding)) and each entry of the list no finding has any
+    longer (`stale` says why it should go). Returns (failed, known keys, current keys)."""
+    known = set()
+    if os.path.exists(known_path):
+        known = {l.strip() for l in open(known_path, encoding='utf-8') if l.strip() and not l.startswith('#')}
+    current = {key(f) for f in found}
+    failed = False
+    for finding in sorted(found):
+        if key(finding) not in known:
+            print(message(finding))
+            failed = True
+    for entry in sorted(known - current):
+        print(f'{shown_path}: "{entry}" {stale}; drop it from the list')
+        failed = True
+    return failed, known, current
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--root', default=os.path.join(os.path.dirname(__file__), '..', '..'))
@@ -247,21 +266,14 @@ def main():
             f.writelines(f'{entry}\n' for entry in sorted(current))
         print(f'{len(current)} known crossings written')
         return 0
-    known = set()
-    if os.path.exists(known_path):
-        known = {l.strip() for l in open(known_path, encoding='utf-8') if l.strip() and not l.startswith('#')}
-
     failed = False
     for area in sorted(unplaced):
         print(f'Quorvel/{area}/: an area folder in no tier; add it to the tiers block of Quorvel/README.md')
         failed = True
-    for rel, line, target, rule in sorted(found):
-        if f'{rel} -> {target}' not in known:
-            print(f'{rel}:{line}: includes {target}: {rule}')
-            failed = True
-    for entry in sorted(known - current):
-        print(f'{os.path.relpath(known_path, root)}: "{entry}" no longer crosses; drop it from the list')
-        failed = True
+    crossed, known, current = compare_with_known(
+        found, lambda f: f'{f[0]} -> {f[2]}', lambda f: f'{f[0]}:{f[1]}: includes {f[2]}: {f[3]}',
+        known_path, os.path.relpath(known_path, root), 'no longer crosses')
+    failed = failed or crossed
     by_rule = collections.Counter(re.sub(r' area \S+', '', rule.split(':')[0]) for *_, rule in found)
     print(f'{len(found)} crossings ({len(known & current)} known)')
     if os.environ.get('CHECK_INCLUDES_VERBOSE'):

@@ -22,7 +22,7 @@ usage: check_qml.py [--root DIR] [--known FILE] [--write-known]"""
 import argparse, collections, os, re, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_includes import area_of, read_tiers  # noqa: E402
+from check_includes import area_of, compare_with_known, read_tiers  # noqa: E402
 
 IDENT = r'[A-Z][A-Za-z0-9_]*'
 USES = (
@@ -167,18 +167,9 @@ def main():
             f.writelines(f'{entry}\n' for entry in sorted(current))
         print(f'{len(current)} known QML crossings written')
         return 0
-    known = set()
-    if os.path.exists(args.known):
-        known = {l.strip() for l in open(args.known, encoding='utf-8') if l.strip() and not l.startswith('#')}
-
-    failed = False
-    for rel, line, type_name, there, rule in sorted(found):
-        if f'{rel} -> {there}/{type_name}' not in known:
-            print(f'{rel}:{line}: {rule}')
-            failed = True
-    for entry in sorted(known - current):
-        print(f'{os.path.relpath(args.known, root)}: "{entry}" no longer crosses; drop it from the list')
-        failed = True
+    failed, known, current = compare_with_known(
+        found, lambda f: f'{f[0]} -> {f[3]}/{f[2]}', lambda f: f'{f[0]}:{f[1]}: {f[4]}',
+        args.known, os.path.relpath(args.known, root), 'no longer crosses')
     pairs = collections.Counter((area_of(rel), there) for rel, _, _, there, _ in found)
     print(f'{len(found)} QML uses across tiers over {len(pairs)} pairs of areas '
           f'({len(current)} file and type entries, {len(known & current)} known)')
