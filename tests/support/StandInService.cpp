@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -29,7 +30,8 @@ namespace quorvel::test {
 namespace {
 
 constexpr auto kPython = "/usr/bin/python3";
-// The service makes its certificates before it is ready; a loaded CI machine may be slow.
+// The service makes its certificates before it is ready, which a loaded machine may take long
+// over: a stretch this long without its ready line is said on stderr.
 constexpr std::chrono::milliseconds kReadyLimit{15'000};
 // How long a stop waits for the service to leave on its own (stdin closed), then after
 // SIGTERM, then after SIGKILL.
@@ -232,17 +234,20 @@ void StandInService::start()
     if (!m_process->waitForStarted(static_cast<int>(kReadyLimit.count())))
         fail(QStringLiteral("cannot run %1: %2").arg(QString::fromLatin1(kPython), m_process->errorString()));
 
-    const QDeadlineTimer deadline(kReadyLimit);
+    // The wait ends on the service's ready line or its end, however long a busy machine takes to
+    // make the certificates (ctest's time-out is the bound on a service that hangs); each quiet
+    // stretch is said on stderr, so that such a hang names what it waits for.
     QByteArray output;
+    int quietStretches = 0;
     for (;;) {
         output += m_process->readAllStandardOutput();
         if (output.contains('\n'))
             break;
         if (m_process->state() == QProcess::NotRunning)
             fail(QStringLiteral("it exited with code %1 before it was ready").arg(m_process->exitCode()));
-        if (deadline.hasExpired())
-            fail(QStringLiteral("no ready line within %1 s").arg(kReadyLimit.count() / 1000));
-        m_process->waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        if (!m_process->waitForReadyRead(static_cast<int>(kReadyLimit.count())) && m_process->state() != QProcess::NotRunning)
+            std::fprintf(stderr, "stand-in service: no ready line yet after %d s\n",
+                         ++quietStretches * static_cast<int>(kReadyLimit.count() / 1000));
     }
 
     const QByteArray line = output.left(output.indexOf('\n'));
