@@ -51,9 +51,11 @@ protected:
         return std::make_unique<PhotoViewerModel>(photoServices(), pane, std::move(items), index, std::move(shareId));
     }
 
+    // The original's decode (a 12-megapixel JPEG) runs on the worker pool, which a busy machine
+    // shares with everything: at a load of 95 it outlasted the usual 5 s.
     static bool settledLoad(const PhotoViewerModel &m)
     {
-        return waitUntil([&] { return !m.isLoading() && !m.isLoadingOriginal(); });
+        return waitUntil([&] { return !m.isLoading() && !m.isLoadingOriginal(); }, std::chrono::seconds(60));
     }
 
     // Requests since the last mark to a host, whose path starts with the prefix.
