@@ -46,6 +46,7 @@
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/ShutdownScheduler.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/transfers/TransferViewModel.h"
 #include "Quorvel/transfers/X11DragEventSource.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/SetIfChanged.h"
@@ -291,13 +292,19 @@ FilesServices AppEnvironment::filesServices()
                          *m_fileListCache,
                          *m_extraction,
                          *m_filesState,
-                         suspendedUploadFolders,
+                         m_suspendedUploadFolders,
                          [self](const QList<czk::UploadEngine::UploadItem> &items,
                                 std::optional<MembershipGuideConfig> &prompt, qint64 &totalBytes) {
                              return self ? self->applyUploadSizeLimit(items, prompt, totalBytes)
                                          : QList<czk::UploadEngine::UploadItem>();
                          },
                          this};
+}
+
+TransferServices AppEnvironment::transferServices()
+{
+    return TransferServices{screenServices(), *m_uploadEngine,          *m_downloadEngine,
+                            *m_downloads,     m_suspendedUploadFolders, m_workspace};
 }
 
 FamilyShareServices AppEnvironment::familyShareServices() const
@@ -333,6 +340,11 @@ EnvironmentSwitchServices AppEnvironment::environmentSwitchServices()
 Destinations &AppEnvironment::destinations() const
 {
     return *m_destinations;
+}
+
+void AppEnvironment::setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio)
+{
+    m_destinations->setPlayers(video, audio);
 }
 
 void AppEnvironment::shutdown()

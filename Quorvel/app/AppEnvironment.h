@@ -90,6 +90,7 @@ class TransferNotifier;
 class VideoPlayerCoordinator;
 class Workspace;
 struct PlayerServices;
+struct TransferServices;
 
 // The composition root: builds, owns and wires every long-lived service of the client, keeps the
 // signed-in user's state and the per-user stores, and offers the operations the screens call
@@ -184,11 +185,17 @@ public:
     EnvironmentSwitchServices environmentSwitchServices();
     // What the video player's models are given (player/video/PlayerServices.h).
     PlayerServices playerServices() const;
+    // What the transfer manager's model is given; its suspended upload groups are the ones the
+    // file lists read.
+    TransferServices transferServices();
     // The signed-in account, the membership prompt and the hand-offs between screens, which
     // the environment's own getters, setters and signals below forward to.
     AccountState &account() const { return *m_account; }
     MembershipPrompts &membership() const { return *m_membership; }
     Destinations &destinations() const;
+    // The main window gives its players to the hand-offs, which open media in them (none
+    // before it exists).
+    void setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio);
 
     // ---- services (owned; alive as long as the environment)
     czk::SessionStore &sessionStore() const { return *m_sessionStore; }
@@ -271,10 +278,6 @@ public:
     void clearPendingArchiveReopen() { m_extraction->clearPendingArchiveReopen(); }
     const std::map<QString, FolderEnumeration> &folderEnumerations() const { return m_downloads->folderEnumerations(); }
     const QList<QUrl> &pendingExternalUploads() const { return m_pendingExternalUploads; }
-    QSet<QString> suspendedUploadFolders;
-    // The main window's players, which the file lists open media in (none before it exists).
-    QPointer<VideoPlayerCoordinator> videoPlayer;
-    QPointer<AudioPlayerCoordinator> audioPlayer;
 
     // ---- membership predicates and space prompts
     bool isVIP() const { return m_account->isVIP(); }
@@ -480,6 +483,7 @@ private:
     bool m_pendingAutoLogin = false;
     bool m_autoLoginEnabled = true;
     QList<QUrl> m_pendingExternalUploads;
+    QSet<QString> m_suspendedUploadFolders;
     std::optional<platform::CancelToken> m_renewalToken;
     bool m_sessionKicked = false;
     QString m_sessionKickedMessage;

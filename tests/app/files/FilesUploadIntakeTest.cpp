@@ -544,7 +544,7 @@ TEST_F(UploadFeederTest, APauseBetweenBatchesHoldsTheFeederAndAResumeGoesOnWithT
 
 TEST_F(UploadFeederTest, RemovingASuspendedGroupEndsTheFeederWithinHalfASecond)
 {
-    env().suspendedUploadFolders.insert(m_group);
+    env().transferServices().suspendedUploadFolders.insert(m_group);
     feed();
     settle();
     advance(0.3);
@@ -553,7 +553,7 @@ TEST_F(UploadFeederTest, RemovingASuspendedGroupEndsTheFeederWithinHalfASecond)
     engine().remove(groupTaskIds());
     advance(intake::kFeederSuspendedPoll);
     EXPECT_EQ(m_result, false);
-    env().suspendedUploadFolders.clear();
+    env().transferServices().suspendedUploadFolders.clear();
 }
 
 // ---- cloud folders, targets, oversized files and the summary
@@ -722,7 +722,7 @@ TEST_F(UploadIntakeTest, ASuspendedGroupGivesTheGateBackAndRepeatsItsStep)
     ASSERT_TRUE(drive([&] { return gate.waitingCount() == 1; }));
     ASSERT_EQ(engine().groupPreparations().size(), 1u);
     const QString group = engine().groupPreparations().begin()->first;
-    env().suspendedUploadFolders.insert(group);
+    env().transferServices().suspendedUploadFolders.insert(group);
     gate.release();
     for (int i = 0; i < 8; ++i)
         advance(intake::kSuspendedPoll);
@@ -730,7 +730,7 @@ TEST_F(UploadIntakeTest, ASuspendedGroupGivesTheGateBackAndRepeatsItsStep)
     EXPECT_TRUE(createdFolders().isEmpty());
     EXPECT_FALSE(m_done);
 
-    env().suspendedUploadFolders.remove(group);
+    env().transferServices().suspendedUploadFolders.remove(group);
     ASSERT_TRUE(drive([&] { return m_done; }));
     EXPECT_EQ(createdFolders(), (QStringList{"停 Hold", "one", "two"}));
     EXPECT_EQ(m_toasts.last(), QStringLiteral("文件夹「停 Hold」结构已创建（无可上传文件）"));

@@ -159,7 +159,7 @@ TEST_F(TransferViewModelTest, ActiveCountsCountEachUnfinishedFolderOnce)
 
     // A folder row stands for all its members.
     m_model->pause({QStringLiteral("G")});
-    EXPECT_TRUE(env().suspendedUploadFolders.contains(QStringLiteral("G")));
+    EXPECT_TRUE(env().transferServices().suspendedUploadFolders.contains(QStringLiteral("G")));
     m_model->remove({QStringLiteral("G")});
     EXPECT_EQ(uploads().tasks().size(), 3);
     EXPECT_EQ(m_model->activeCount(false), 2);

@@ -52,8 +52,7 @@ protected:
         m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio, czk::FFmpegPlayerEngine::factory());
         m_video->clock = m_clock;
         m_audio->clock = m_clock;
-        env().videoPlayer = m_video.get();
-        env().audioPlayer = m_audio.get();
+        env().setPlayers(m_video.get(), m_audio.get());
     }
     void member(qint64 mark)
     {
