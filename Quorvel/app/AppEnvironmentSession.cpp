@@ -221,7 +221,7 @@ void AppEnvironment::logout(bool deleteSavedLogin)
     platform::NotificationCenter::defaultCenter().post(AppNotification::userDidLogout);
     // The pictures of the account and the people it met go with it.
     CachedAvatarImage::clearCache();
-    setFilesClipboard(std::nullopt, {});
+    m_filesState->setClipboard(std::nullopt, {});
     stopSessionServices();
     // The web page of a pending authorisation is not told.
     m_webLogin->dropRequest();

@@ -1,5 +1,6 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
+#include "CoreZarnKit/support/LocalFileNames.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
 
@@ -60,7 +61,7 @@ protected:
     bool enumerationEnded(const QString &groupId)
     {
         return waitUntil([&] {
-            const auto &records = env().folderEnumerations();
+            const auto &records = env().downloads().folderEnumerations();
             auto it = records.find(groupId);
             return it != records.end() && !it->second.task;
         });
@@ -136,7 +137,7 @@ TEST_F(DownloadsTest, AWebRequestIsCountedAndItsNamesMadeSafe)
 // The names themselves: LocalFileNamesTest.
 TEST_F(DownloadsTest, NamesFromTheServiceNeverLeaveTheDestination)
 {
-    EXPECT_EQ(AppEnvironment::safeLocalName(QStringLiteral(" ...  "), QStringLiteral("cid")), QStringLiteral("cid"));
+    EXPECT_EQ(czk::LocalFileNames::safeLocalName(QStringLiteral(" ...  "), QStringLiteral("cid")), QStringLiteral("cid"));
 
     env().downloadItems({file(QStringLiteral(".."), QStringLiteral("pcdots")),
                          folder(QStringLiteral("a/b"), kEmptyFolder, QStringLiteral("pc54740997"))});
@@ -177,7 +178,7 @@ TEST_F(DownloadsTest, TheDedicatedListingQueuesTheTreeWithRelativePaths)
     ASSERT_TRUE(placeholder(kDocuments));
     EXPECT_EQ(placeholder(kDocuments)->status, czk::DownloadTaskState::Status::preparing);
     ASSERT_TRUE(enumerationEnded(kDocuments));
-    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().downloads().folderEnumerations().at(kDocuments).finished);
     EXPECT_FALSE(placeholder(kDocuments)) << "the seal removes the placeholder of a folder with files";
     EXPECT_TRUE(engine().sealedGroups().contains(kDocuments));
 
@@ -250,7 +251,7 @@ TEST_F(DownloadsTest, AFailingDedicatedListingFallsBackToTheWalkWithoutDuplicate
     EXPECT_TRUE(ids.contains(QStringLiteral("pc54741005")));
     EXPECT_EQ(task(QStringLiteral("pc54741002"))->relativePath, QStringLiteral("pc54741002"))
         << "the walk skips what the dedicated listing queued";
-    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().downloads().folderEnumerations().at(kDocuments).finished);
 }
 
 TEST_F(DownloadsTest, AFailedWalkFailsThePlaceholderWithTheError)
@@ -261,14 +262,14 @@ TEST_F(DownloadsTest, AFailedWalkFailsThePlaceholderWithTheError)
     ASSERT_TRUE(placeholder(kDocuments));
     EXPECT_EQ(placeholder(kDocuments)->status, czk::DownloadTaskState::Status::failed);
     EXPECT_EQ(placeholder(kDocuments)->errorMessage, QStringLiteral("文件列表计算失败：目录不存在"));
-    EXPECT_FALSE(env().folderEnumerations().at(kDocuments).finished) << "it can be resumed";
+    EXPECT_FALSE(env().downloads().folderEnumerations().at(kDocuments).finished) << "it can be resumed";
 
-    env().resumeFolderEnumeration(kDocuments);
+    env().downloads().resumeFolderEnumeration(kDocuments);
     ASSERT_TRUE(enumerationEnded(kDocuments));
-    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().downloads().folderEnumerations().at(kDocuments).finished);
     const size_t listings = requestsTo(QStringLiteral("/files")).size();
-    env().resumeFolderEnumeration(kDocuments);
-    env().resumeFolderEnumeration(QStringLiteral("unknown"));
+    env().downloads().resumeFolderEnumeration(kDocuments);
+    env().downloads().resumeFolderEnumeration(QStringLiteral("unknown"));
     settle();
     EXPECT_EQ(requestsTo(QStringLiteral("/files")).size(), listings) << "a finished or unknown group does nothing";
 }
@@ -282,30 +283,30 @@ TEST_F(DownloadsTest, ARestartCancelsTheRunningEnumerationAndKeepsItsRecord)
     slow.times = 2;
     service().script(slow);
     env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
-    const auto first = env().folderEnumerations().at(kDocuments).task;
+    const auto first = env().downloads().folderEnumerations().at(kDocuments).task;
     env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
-    const auto second = env().folderEnumerations().at(kDocuments).task;
+    const auto second = env().downloads().folderEnumerations().at(kDocuments).task;
     ASSERT_TRUE(first && second);
     EXPECT_NE(*first, *second);
     settle(20);
-    EXPECT_EQ(env().folderEnumerations().at(kDocuments).task, second)
+    EXPECT_EQ(env().downloads().folderEnumerations().at(kDocuments).task, second)
         << "the ending old enumeration leaves the new one's handle";
     int placeholders = 0;
     for (const auto &t : engine().tasks())
         placeholders += t.isFolderPlaceholder() ? 1 : 0;
     EXPECT_EQ(placeholders, 1);
     ASSERT_TRUE(enumerationEnded(kDocuments));
-    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().downloads().folderEnumerations().at(kDocuments).finished);
 
     // Stopping all enumerations leaves them resumable.
     service().script(slow);
     env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
-    env().cancelFolderEnumerations();
-    EXPECT_FALSE(env().folderEnumerations().at(kDocuments).task);
-    EXPECT_FALSE(env().folderEnumerations().at(kDocuments).finished);
-    env().resumeFolderEnumeration(kDocuments);
+    env().downloads().cancelFolderEnumerations();
+    EXPECT_FALSE(env().downloads().folderEnumerations().at(kDocuments).task);
+    EXPECT_FALSE(env().downloads().folderEnumerations().at(kDocuments).finished);
+    env().downloads().resumeFolderEnumeration(kDocuments);
     ASSERT_TRUE(enumerationEnded(kDocuments));
-    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().downloads().folderEnumerations().at(kDocuments).finished);
 }
 
 TEST(FolderRelativePath, ParentChainsAreCutAt128Levels)
@@ -317,13 +318,13 @@ TEST(FolderRelativePath, ParentChainsAreCutAt128Levels)
         parents[QString::number(i)] = QString::number(i - 1);
     }
     std::map<QString, QString> cache{{QStringLiteral("0"), QString()}};
-    const QString deep = AppEnvironment::folderRelativePath(QStringLiteral("200"), cache, names, parents);
+    const QString deep = DriveDownloads::folderRelativePath(QStringLiteral("200"), cache, names, parents);
     EXPECT_EQ(deep.count(QLatin1Char('/')), 128);
     EXPECT_TRUE(deep.startsWith(QStringLiteral("d73/")));
     EXPECT_TRUE(deep.endsWith(QStringLiteral("d200/")));
-    EXPECT_EQ(AppEnvironment::folderRelativePath(QStringLiteral("2"), cache, names, parents), QStringLiteral("d1/d2/"));
-    EXPECT_EQ(AppEnvironment::folderRelativePath(QStringLiteral("0"), cache, names, parents), QString());
-    EXPECT_EQ(AppEnvironment::folderRelativePath(QStringLiteral("nope"), cache, names, parents), QString());
+    EXPECT_EQ(DriveDownloads::folderRelativePath(QStringLiteral("2"), cache, names, parents), QStringLiteral("d1/d2/"));
+    EXPECT_EQ(DriveDownloads::folderRelativePath(QStringLiteral("0"), cache, names, parents), QString());
+    EXPECT_EQ(DriveDownloads::folderRelativePath(QStringLiteral("nope"), cache, names, parents), QString());
 }
 
 } // namespace

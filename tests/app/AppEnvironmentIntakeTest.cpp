@@ -36,7 +36,7 @@ protected:
         storeSession();
         makeQueueOnlyEnvironment();
         run(env().refreshUserInfo());
-        ASSERT_TRUE(env().userInfo());
+        ASSERT_TRUE(env().account().userInfo());
     }
     // A file of that size (sparse: it takes no room).
     QUrl file(const QString &name, qint64 size = 4)
@@ -80,14 +80,14 @@ TEST_F(IntakeTest, TheSingleFileLimitFollowsTheMembership)
         EXPECT_EQ(task.groupId, std::nullopt);
     }
 
-    env().dismissMembershipGuide();
+    env().membership().dismissMembershipGuide();
     setProfile(12);
     run(env().refreshUserInfo());
     handOver({file("six.bin", 6 * kGiB), file("fifteen+1.bin", 15 * kGiB + 1)}, 3);
     EXPECT_EQ(queuedNames().first(), "six.bin") << "new tasks come first";
     EXPECT_EQ(guideTitle(), QStringLiteral("单文件大于15GB不能上传")) << "a trial member";
 
-    env().dismissMembershipGuide();
+    env().membership().dismissMembershipGuide();
     setProfile(11);
     run(env().refreshUserInfo());
     handOver({file("huge.bin", 40 * kGiB), file("huge.bin", 40 * kGiB)}, 4);
@@ -99,7 +99,7 @@ TEST_F(IntakeTest, WithoutUserInformationNothingIsRefusedBySize)
     setProfile(0);
     storeSession();
     makeEnvironment();
-    ASSERT_FALSE(env().userInfo());
+    ASSERT_FALSE(env().account().userInfo());
     std::optional<MembershipGuideConfig> prompt;
     qint64 total = 0;
     czk::UploadEngine::UploadItem big;
@@ -166,7 +166,7 @@ TEST_F(IntakeTest, TheSpacePromptReplacesTheSizePromptAndHoldsTheBatchBack)
     EXPECT_TRUE(tasks().isEmpty()) << "nothing of the batch is queued";
     EXPECT_EQ(spaceCalls(), 1u);
 
-    env().dismissMembershipGuide();
+    env().membership().dismissMembershipGuide();
     handOver({file("half.bin", kGiB / 2)}, 1);
     EXPECT_FALSE(env().membershipGuide());
 }

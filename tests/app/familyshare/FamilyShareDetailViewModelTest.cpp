@@ -82,7 +82,7 @@ protected:
     {
         setProfile(mark, std::pair{total, used});
         run(env().refreshUserInfo());
-        ASSERT_TRUE(env().userInfo());
+        ASSERT_TRUE(env().account().userInfo());
     }
     QUrl localFile(const QString &name, qint64 size = 4)
     {
@@ -440,7 +440,7 @@ TEST_F(FamilyShareDetailTest, TheUploadGate)
 
     // Space short: the space prompt, nothing queued, no toast.
     advance(2.1);
-    env().dismissMembershipGuide();
+    env().membership().dismissMembershipGuide();
     env().setSpaceInfo(std::nullopt);
     signedInAs(0, 100, 98);
     model().upload({localFile(QStringLiteral("c.txt"))});

@@ -206,7 +206,7 @@ protected:
     {
         setProfile(mark, std::pair{total, used});
         run(env().refreshUserInfo());
-        ASSERT_TRUE(env().userInfo());
+        ASSERT_TRUE(env().account().userInfo());
     }
     std::optional<UploadTaskState> taskNamed(const QString &name)
     {
@@ -292,7 +292,7 @@ TEST_F(UploadIntakeTest, WithoutUserInformationNoFileIsRefusedBySize)
     setProfile(0);
     env().logout(false);
     settle();
-    ASSERT_FALSE(env().userInfo());
+    ASSERT_FALSE(env().account().userInfo());
     const auto split = intake::splitBySizeLimit(env().filesServices(), {{QStringLiteral("/d/a"), QStringLiteral("a"), 100 * kGiB}});
     EXPECT_EQ(split.kept.size(), 1);
     EXPECT_FALSE(split.prompt);
@@ -335,7 +335,7 @@ TEST_F(UploadIntakeTest, FiftyThousandFilesPassAndOneMoreIsRefused)
     EXPECT_EQ(guideTitle(), QStringLiteral("剩余空间不足")) << "50,000 files passed the count";
     EXPECT_FALSE(m_toasts.contains(QStringLiteral("文件数量超过50000个，不允许上传")));
 
-    env().dismissMembershipGuide();
+    env().membership().dismissMembershipGuide();
     m_done = false;
     ASSERT_EQ(::mknod(QFile::encodeName(big + QStringLiteral("/f50000")).constData(), S_IFREG | 0644, 0), 0);
     startFolder(big);
@@ -385,7 +385,7 @@ TEST_F(UploadIntakeTest, AFreeSpacePromptCreatesAndQueuesNothing)
     ASSERT_TRUE(drive([&] { return m_done; }));
     EXPECT_EQ(guideTitle(), QStringLiteral("剩余空间不足"));
 
-    env().dismissMembershipGuide();
+    env().membership().dismissMembershipGuide();
     m_pane->uploadLocalItems({QUrl::fromLocalFile(local(QStringLiteral("docs/a.txt")))}, m_target);
     ASSERT_TRUE(drive([&] { return env().membershipGuide().has_value(); }));
     EXPECT_EQ(guideTitle(), QStringLiteral("剩余空间不足"));
@@ -716,7 +716,7 @@ TEST_F(UploadIntakeTest, ARootThatCannotBeMadeIsReportedAndAGroupRemovedByTheUse
 TEST_F(UploadIntakeTest, ASuspendedGroupGivesTheGateBackAndRepeatsItsStep)
 {
     folder(QStringLiteral("停 Hold/one/two"));
-    auto &gate = env().folderUploadCoordinator();
+    auto &gate = env().filesServices().folderUploads;
     run(gate.acquire());
     startFolder(local(QStringLiteral("停 Hold")));
     ASSERT_TRUE(drive([&] { return gate.waitingCount() == 1; }));
@@ -741,7 +741,7 @@ TEST_F(UploadIntakeTest, FilesGoFirstAndTwoFoldersTakeTurnsAtTheGate)
     m_defaults->set(QStringLiteral("uploadFilter"), QStringLiteral("*.tmp"));
     folder(QStringLiteral("甲 A/a1"));
     folder(QStringLiteral("乙 B/b1"));
-    auto &gate = env().folderUploadCoordinator();
+    auto &gate = env().filesServices().folderUploads;
     run(gate.acquire());
     m_pane->uploadLocalItems({QUrl::fromLocalFile(file(QStringLiteral("plain.txt"), "plain")),
                               QUrl::fromLocalFile(file(QStringLiteral("skip.tmp"), "skip")),

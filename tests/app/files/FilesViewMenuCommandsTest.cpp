@@ -109,7 +109,7 @@ protected:
         s.sheets()->closeRatingSheet();
         s.sheets()->closeLabelDialog();
         s.sheets()->closeRemarkEditor();
-        env().dismissMembershipGuide();
+        env().membership().dismissMembershipGuide();
         m_opened.clear();
         m_uploadQuestions = 0;
         m_downloads = env().downloadEngine().tasks().size();
@@ -129,7 +129,7 @@ TEST_F(FilesViewMenuCommandsTest, EachCommandActsOnlyOnTheSelectionItNeeds)
 {
     setProfile(0);
     run(env().refreshUserInfo());
-    ASSERT_FALSE(env().isVIP());
+    ASSERT_FALSE(env().account().isVIP());
     struct Case {
         A action;
         QStringList selection;

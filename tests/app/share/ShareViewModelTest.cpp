@@ -56,7 +56,7 @@ protected:
     {
         setProfile(mark);
         run(env().refreshUserInfo());
-        ASSERT_TRUE(env().userInfo());
+        ASSERT_TRUE(env().account().userInfo());
     }
     void scrollMode() { env().defaults().set(quorvel::FileListPreferences::kPagingModeKey, QStringLiteral("scroll")); }
     // The list pages asked for since the last reset, as offsets, leaving out the active-total

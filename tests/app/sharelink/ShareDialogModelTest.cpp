@@ -65,7 +65,7 @@ protected:
     {
         setProfile(mark);
         run(env().refreshUserInfo());
-        ASSERT_TRUE(env().userInfo());
+        ASSERT_TRUE(env().account().userInfo());
     }
     ShareDialogModel &forItems(QList<czk::FileItem> items)
     {
