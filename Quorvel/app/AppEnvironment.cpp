@@ -295,7 +295,7 @@ FilesServices AppEnvironment::filesServices()
                          m_suspendedUploadFolders,
                          [self](const QList<czk::UploadEngine::UploadItem> &items,
                                 std::optional<MembershipGuideConfig> &prompt, qint64 &totalBytes) {
-                             return self ? self->applyUploadSizeLimit(items, prompt, totalBytes)
+                             return self ? self->m_membership->applyUploadSizeLimit(items, prompt, totalBytes)
                                          : QList<czk::UploadEngine::UploadItem>();
                          },
                          this};
@@ -335,11 +335,6 @@ EnvironmentSwitchServices AppEnvironment::environmentSwitchServices()
             return connect(self.data(), &AppEnvironment::environmentChanged, context, std::move(changed));
         },
     };
-}
-
-Destinations &AppEnvironment::destinations() const
-{
-    return *m_destinations;
 }
 
 void AppEnvironment::setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio)
@@ -490,7 +485,7 @@ void AppEnvironment::installNetworkHandlers()
             std::rethrow_exception(error);
         } catch (const std::exception &e) {
             if (isInsufficientSpaceError(e))
-                self->presentInsufficientSpaceGuide();
+                self->m_membership->presentInsufficientSpaceGuide();
         } catch (...) {
         }
     };
@@ -544,14 +539,14 @@ QCoro::Task<void> AppEnvironment::runExternalUploads(QPointer<AppEnvironment> se
         co_return;
     std::optional<MembershipGuideConfig> prompt;
     qint64 totalBytes = 0;
-    const auto accepted = self->applyUploadSizeLimit(items, prompt, totalBytes);
+    const auto accepted = self->m_membership->applyUploadSizeLimit(items, prompt, totalBytes);
     if (prompt)
         self->setMembershipGuide(prompt);
     if (accepted.isEmpty())
         co_return;
     // The space check may ask the service; its prompt replaces the size prompt and holds the
     // whole batch back.
-    auto spacePrompt = co_await self->spaceGuide(totalBytes);
+    auto spacePrompt = co_await self->m_membership->spaceGuide(totalBytes);
     if (!self)
         co_return;
     if (spacePrompt) {
@@ -559,13 +554,6 @@ QCoro::Task<void> AppEnvironment::runExternalUploads(QPointer<AppEnvironment> se
         co_return;
     }
     self->m_uploadEngine->enqueueUngrouped(accepted);
-}
-
-QList<czk::UploadEngine::UploadItem>
-AppEnvironment::applyUploadSizeLimit(const QList<czk::UploadEngine::UploadItem> &items,
-                                     std::optional<MembershipGuideConfig> &prompt, qint64 &totalBytes) const
-{
-    return m_membership->applyUploadSizeLimit(items, prompt, totalBytes);
 }
 
 void AppEnvironment::flushPendingExternalUploads()

@@ -77,7 +77,6 @@ namespace quorvel {
 
 class AppDestinations;
 class AudioPlayerCoordinator;
-class Destinations;
 struct FamilyShareServices;
 class FloatingUploadBallController;
 class FolderChooser;
@@ -185,11 +184,6 @@ public:
     // What the transfer manager's model is given; its suspended upload groups are the ones the
     // file lists read.
     TransferServices transferServices();
-    // The signed-in account, the membership prompt and the hand-offs between screens; the
-    // environment's signals repeat the account's and the prompt's.
-    AccountState &account() const { return *m_account; }
-    MembershipPrompts &membership() const { return *m_membership; }
-    Destinations &destinations() const;
     // The main window gives its players to the hand-offs, which open media in them (none
     // before it exists).
     void setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio);
@@ -205,14 +199,11 @@ public:
     czk::DownloadEngine &downloadEngine() const { return *m_downloadEngine; }
     czk::UploadService &uploadService() const { return *m_uploadService; }
     czk::UploadEngine &uploadEngine() const { return *m_uploadEngine; }
-    czk::TransferFailureLogger &failureLogger() const { return *m_failureLogger; }
     czk::UpdateService &updateService() const { return *m_updateService; }
     const czk::TransferLaunchResumer &transferLaunchResumer() const { return m_transferLaunchResumer; }
     TransferNotifier &transferNotifier() const { return *m_transferNotifier; }
     TransferFlyCenter &transferFly() const { return *m_transferFly; }
     SecurityVerificationPanel &securityVerificationPanel() const { return *m_securityVerificationPanel; }
-    // The folder question of downloads (in the program a FolderChoicePrompt the screens show).
-    const std::shared_ptr<FolderChooser> &folderChooser() const { return m_folderChooser; }
     FloatingUploadBallController &floatingUploadBall() const { return *m_floatingUploadBall; }
     ShutdownScheduler &shutdownScheduler() const { return *m_shutdownScheduler; }
     czk::PushConnection *pushConnection() const { return m_pushConnection.get(); }
@@ -253,14 +244,6 @@ public:
     void setShowFilesShortcutHelp(bool show) { m_filesState->setShowShortcutHelp(show); }
     const QList<QUrl> &pendingExternalUploads() const { return m_pendingExternalUploads; }
 
-    // ---- membership predicates and space prompts
-    QCoro::Task<void> refreshUserInfo() { return m_account->refreshUserInfo(); }
-    // The space prompt for an upload of that many bytes, when the space does not suffice; it is
-    // not published here.
-    QCoro::Task<std::optional<MembershipGuideConfig>> spaceGuide(qint64 bytes) { return m_membership->spaceGuide(bytes); }
-    // The same for upload failures: only while no prompt is shown and once per 3 s.
-    void presentInsufficientSpaceGuide() { m_membership->presentInsufficientSpaceGuide(); }
-
     // ---- login completion, session services and logout
     void completeLogin(std::map<QString, QString> cookies, qint64 userId);
     QCoro::Task<void> validateSessionAtLaunch();
@@ -286,19 +269,8 @@ public:
     // Takes the file URLs among the given ones; while nobody is signed in they wait for the
     // next login, otherwise they are queued as single uploads into the root folder.
     void enqueueExternalUploads(const QList<QUrl> &urls);
-    // Drops the files the upload filter names and queues the rest.
-    void enqueueFilteredExternalUploads(const QList<QUrl> &urls);
-    // After a login: the files that waited are filtered and queued.
-    void flushPendingExternalUploads();
-    // The items within the single-file limit of the user's membership, in order; the first
-    // refused file sets the prompt (when none is set), the accepted sizes add to the total.
-    QList<czk::UploadEngine::UploadItem> applyUploadSizeLimit(const QList<czk::UploadEngine::UploadItem> &items,
-                                                              std::optional<MembershipGuideConfig> &prompt,
-                                                              qint64 &totalBytes) const;
 
-    // ---- web-login authorisation
-
-    // The part that keeps it (webbridge/WebLoginAuthorization.h).
+    // ---- web-login authorisation (the part that keeps it; webbridge/WebLoginAuthorization.h)
     WebLoginAuthorization &webLogin() const { return *m_webLogin; }
 
     // ---- download directory
@@ -311,8 +283,7 @@ public:
     // ---- background extraction (the part that keeps it)
     BackgroundExtraction &extraction() const { return *m_extraction; }
 
-    // ---- downloads (the part that keeps them; the members here forward)
-    DriveDownloads &downloads() const { return *m_downloads; }
+    // ---- downloads (the hand-offs start them here)
     void download(const czk::FileItem &item) { m_downloads->download(item); }
     void downloadItems(const QList<czk::FileItem> &items) { m_downloads->downloadItems(items); }
     void startWebDownload(const czk::WebDownloadScheme::Request &request) { m_downloads->startWebDownload(request); }
@@ -339,6 +310,10 @@ signals:
     void webLoginAuthRequestChanged();
 
 private:
+    // Drops the files the upload filter names and queues the rest.
+    void enqueueFilteredExternalUploads(const QList<QUrl> &urls);
+    // After a login: the files that waited are filtered and queued.
+    void flushPendingExternalUploads();
     void installEventHandlers();
     void installNetworkHandlers();
     void installWebLoginHandlers();

@@ -37,7 +37,7 @@ void AppEnvironment::completeLogin(std::map<QString, QString> cookies, qint64 us
     QPointer<AppEnvironment> self = this;
     [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
         if (self)
-            co_await self->refreshUserInfo();
+            co_await self->m_account->refreshUserInfo();
     }(self);
     flushPendingExternalUploads();
 }
@@ -193,7 +193,7 @@ QCoro::Task<void> AppEnvironment::recheckLogin()
 
 QCoro::Task<void> AppEnvironment::handleUserProfileChanged()
 {
-    co_await refreshUserInfo();
+    co_await m_account->refreshUserInfo();
     platform::NotificationCenter::defaultCenter().post(AppNotification::userProfileDidChange);
 }
 

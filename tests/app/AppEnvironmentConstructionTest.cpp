@@ -178,8 +178,8 @@ TEST_F(AppEnvironmentTest, ConstructionConfiguresTheServicesItBuilds)
     EXPECT_TRUE(std::holds_alternative<czk::ShutdownAfterTransferArming::WaitingForWork>(
         env().shutdownScheduler().arming().phase))
         << "the switches are applied";
-    EXPECT_EQ(env().downloadEngine().failureLogger().get(), &env().failureLogger());
-    EXPECT_EQ(env().uploadEngine().failureLogger, &env().failureLogger());
+    EXPECT_EQ(env().downloadEngine().failureLogger().get(), &env().environmentSwitchServices().failureLogger);
+    EXPECT_EQ(env().uploadEngine().failureLogger, &env().environmentSwitchServices().failureLogger);
 }
 
 } // namespace

@@ -61,7 +61,7 @@ protected:
     bool enumerationEnded(const QString &groupId)
     {
         return waitUntil([&] {
-            const auto &records = env().downloads().folderEnumerations();
+            const auto &records = env().transferServices().driveDownloads.folderEnumerations();
             auto it = records.find(groupId);
             return it != records.end() && !it->second.task;
         });
@@ -178,7 +178,7 @@ TEST_F(DownloadsTest, TheDedicatedListingQueuesTheTreeWithRelativePaths)
     ASSERT_TRUE(placeholder(kDocuments));
     EXPECT_EQ(placeholder(kDocuments)->status, czk::DownloadTaskState::Status::preparing);
     ASSERT_TRUE(enumerationEnded(kDocuments));
-    EXPECT_TRUE(env().downloads().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished);
     EXPECT_FALSE(placeholder(kDocuments)) << "the seal removes the placeholder of a folder with files";
     EXPECT_TRUE(engine().sealedGroups().contains(kDocuments));
 
@@ -251,7 +251,7 @@ TEST_F(DownloadsTest, AFailingDedicatedListingFallsBackToTheWalkWithoutDuplicate
     EXPECT_TRUE(ids.contains(QStringLiteral("pc54741005")));
     EXPECT_EQ(task(QStringLiteral("pc54741002"))->relativePath, QStringLiteral("pc54741002"))
         << "the walk skips what the dedicated listing queued";
-    EXPECT_TRUE(env().downloads().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished);
 }
 
 TEST_F(DownloadsTest, AFailedWalkFailsThePlaceholderWithTheError)
@@ -262,14 +262,14 @@ TEST_F(DownloadsTest, AFailedWalkFailsThePlaceholderWithTheError)
     ASSERT_TRUE(placeholder(kDocuments));
     EXPECT_EQ(placeholder(kDocuments)->status, czk::DownloadTaskState::Status::failed);
     EXPECT_EQ(placeholder(kDocuments)->errorMessage, QStringLiteral("文件列表计算失败：目录不存在"));
-    EXPECT_FALSE(env().downloads().folderEnumerations().at(kDocuments).finished) << "it can be resumed";
+    EXPECT_FALSE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished) << "it can be resumed";
 
-    env().downloads().resumeFolderEnumeration(kDocuments);
+    env().transferServices().driveDownloads.resumeFolderEnumeration(kDocuments);
     ASSERT_TRUE(enumerationEnded(kDocuments));
-    EXPECT_TRUE(env().downloads().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished);
     const size_t listings = requestsTo(QStringLiteral("/files")).size();
-    env().downloads().resumeFolderEnumeration(kDocuments);
-    env().downloads().resumeFolderEnumeration(QStringLiteral("unknown"));
+    env().transferServices().driveDownloads.resumeFolderEnumeration(kDocuments);
+    env().transferServices().driveDownloads.resumeFolderEnumeration(QStringLiteral("unknown"));
     settle();
     EXPECT_EQ(requestsTo(QStringLiteral("/files")).size(), listings) << "a finished or unknown group does nothing";
 }
@@ -283,30 +283,30 @@ TEST_F(DownloadsTest, ARestartCancelsTheRunningEnumerationAndKeepsItsRecord)
     slow.times = 2;
     service().script(slow);
     env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
-    const auto first = env().downloads().folderEnumerations().at(kDocuments).task;
+    const auto first = env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).task;
     env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
-    const auto second = env().downloads().folderEnumerations().at(kDocuments).task;
+    const auto second = env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).task;
     ASSERT_TRUE(first && second);
     EXPECT_NE(*first, *second);
     settle(20);
-    EXPECT_EQ(env().downloads().folderEnumerations().at(kDocuments).task, second)
+    EXPECT_EQ(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).task, second)
         << "the ending old enumeration leaves the new one's handle";
     int placeholders = 0;
     for (const auto &t : engine().tasks())
         placeholders += t.isFolderPlaceholder() ? 1 : 0;
     EXPECT_EQ(placeholders, 1);
     ASSERT_TRUE(enumerationEnded(kDocuments));
-    EXPECT_TRUE(env().downloads().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished);
 
     // Stopping all enumerations leaves them resumable.
     service().script(slow);
     env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
-    env().downloads().cancelFolderEnumerations();
-    EXPECT_FALSE(env().downloads().folderEnumerations().at(kDocuments).task);
-    EXPECT_FALSE(env().downloads().folderEnumerations().at(kDocuments).finished);
-    env().downloads().resumeFolderEnumeration(kDocuments);
+    env().transferServices().driveDownloads.cancelFolderEnumerations();
+    EXPECT_FALSE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).task);
+    EXPECT_FALSE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished);
+    env().transferServices().driveDownloads.resumeFolderEnumeration(kDocuments);
     ASSERT_TRUE(enumerationEnded(kDocuments));
-    EXPECT_TRUE(env().downloads().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished);
 }
 
 TEST(FolderRelativePath, ParentChainsAreCutAt128Levels)

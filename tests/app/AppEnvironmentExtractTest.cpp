@@ -187,7 +187,7 @@ TEST_F(ExtractTest, FailuresEndTheExtractionAndSpaceFailuresPrompt)
     ASSERT_TRUE(env().membershipGuide());
     EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("剩余空间不足"));
 
-    env().membership().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
     script(QStringLiteral("/files/push_extract"), "{}", 1, 500);
     env().extraction().start(archive(), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !env().extraction().shown().has_value(); }));

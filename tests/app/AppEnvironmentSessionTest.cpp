@@ -62,8 +62,8 @@ TEST_F(SessionTest, LoginCompletionAdoptsTheSessionInOrder)
     EXPECT_TRUE(env().isRenewalScheduled());
     ASSERT_NE(env().pushConnection(), nullptr);
     EXPECT_TRUE(env().pushConnection()->isRunning());
-    EXPECT_TRUE(waitUntil([&] { return env().account().userInfo().has_value(); }));
-    EXPECT_EQ(env().account().userInfo()->userId, kDemoUserId);
+    EXPECT_TRUE(waitUntil([&] { return env().screenServices().account.userInfo().has_value(); }));
+    EXPECT_EQ(env().screenServices().account.userInfo()->userId, kDemoUserId);
     EXPECT_TRUE(waitUntil([&] { return env().uploadEngine().tasks().size() == 1; }))
         << "the waiting file is queued after the login";
     EXPECT_EQ(env().uploadEngine().tasks()[0].targetDirectoryId, QStringLiteral("0"));
@@ -119,7 +119,7 @@ TEST_F(SessionTest, AnExpiredLoginAtStartSignsOutAndOtherFailuresResumeTransfers
     run(env().validateSessionAtLaunch());
     settle();
     EXPECT_TRUE(env().hasSession());
-    EXPECT_FALSE(env().account().userInfo());
+    EXPECT_FALSE(env().screenServices().account.userInfo());
     EXPECT_TRUE(env().transferLaunchResumer().hasHandledLaunch);
 }
 
@@ -142,8 +142,8 @@ TEST_F(SessionTest, AProfileAnswerAfterAnAccountSwitchIsDropped)
     ASSERT_TRUE(waitUntil([&] { return validated; }));
     settle();
     EXPECT_EQ(env().session()->userId, kOtherUserId);
-    EXPECT_TRUE(waitUntil([&] { return env().account().userInfo().has_value(); }));
-    EXPECT_EQ(env().account().userInfo()->userId, kOtherUserId) << "the first user's late profile is dropped";
+    EXPECT_TRUE(waitUntil([&] { return env().screenServices().account.userInfo().has_value(); }));
+    EXPECT_EQ(env().screenServices().account.userInfo()->userId, kOtherUserId) << "the first user's late profile is dropped";
 }
 
 TEST_F(SessionTest, ALoginRecheckWhileKickedSendsNothing)

@@ -190,7 +190,7 @@ TEST_F(WebLoginTest, TheStatusNamesTheSignedInUser)
     EXPECT_EQ(early->user.nickname, QString::number(kDemoUserId));
     EXPECT_EQ(early->user.avatar, std::nullopt);
 
-    ASSERT_TRUE(waitUntil([&] { return environment.account().userInfo().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return environment.screenServices().account.userInfo().has_value(); }));
     const HttpAnswer answer = loopbackRequest(port(), "GET", "/status");
     ASSERT_EQ(answer.status, 200);
     const auto json = nlohmann::json::parse(answer.body.toStdString());
@@ -199,9 +199,9 @@ TEST_F(WebLoginTest, TheStatusNamesTheSignedInUser)
     EXPECT_EQ(json["version"], "2.3.1");
     EXPECT_EQ(json["loggedIn"], true);
     EXPECT_EQ(json["user"]["userId"], kDemoUserId);
-    EXPECT_EQ(json["user"]["nickname"], environment.account().userInfo()->name.toStdString());
-    if (environment.account().userInfo()->avatarURL)
-        EXPECT_EQ(json["user"]["avatar"], environment.account().userInfo()->avatarURL->toString().toStdString());
+    EXPECT_EQ(json["user"]["nickname"], environment.screenServices().account.userInfo()->name.toStdString());
+    if (environment.screenServices().account.userInfo()->avatarURL)
+        EXPECT_EQ(json["user"]["avatar"], environment.screenServices().account.userInfo()->avatarURL->toString().toStdString());
 }
 
 } // namespace

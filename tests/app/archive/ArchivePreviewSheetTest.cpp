@@ -479,7 +479,7 @@ TEST_F(ArchivePreviewSheetTest, RefusalsCloseTheSheetAndRaiseTheirPrompts)
     ASSERT_TRUE(waitUntil([&] { return env().membershipGuide().has_value(); }));
     EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("云解压为月费VIP及以上专属权益"));
     EXPECT_EQ(env().membershipGuide()->desc, QStringLiteral("开通VIP后可在线解压"));
-    env().membership().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
     harness().takeWarnings(); // the refusal's own log lines
 
     open("photos.zip");

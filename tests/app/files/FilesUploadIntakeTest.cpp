@@ -205,8 +205,8 @@ protected:
     void signedInAs(qint64 mark, qint64 total = qint64(1) << 50, qint64 used = 0)
     {
         setProfile(mark, std::pair{total, used});
-        run(env().refreshUserInfo());
-        ASSERT_TRUE(env().account().userInfo());
+        run(env().screenServices().account.refreshUserInfo());
+        ASSERT_TRUE(env().screenServices().account.userInfo());
     }
     std::optional<UploadTaskState> taskNamed(const QString &name)
     {
@@ -292,7 +292,7 @@ TEST_F(UploadIntakeTest, WithoutUserInformationNoFileIsRefusedBySize)
     setProfile(0);
     env().logout(false);
     settle();
-    ASSERT_FALSE(env().account().userInfo());
+    ASSERT_FALSE(env().screenServices().account.userInfo());
     const auto split = intake::splitBySizeLimit(env().filesServices(), {{QStringLiteral("/d/a"), QStringLiteral("a"), 100 * kGiB}});
     EXPECT_EQ(split.kept.size(), 1);
     EXPECT_FALSE(split.prompt);
@@ -335,7 +335,7 @@ TEST_F(UploadIntakeTest, FiftyThousandFilesPassAndOneMoreIsRefused)
     EXPECT_EQ(guideTitle(), QStringLiteral("剩余空间不足")) << "50,000 files passed the count";
     EXPECT_FALSE(m_toasts.contains(QStringLiteral("文件数量超过50000个，不允许上传")));
 
-    env().membership().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
     m_done = false;
     ASSERT_EQ(::mknod(QFile::encodeName(big + QStringLiteral("/f50000")).constData(), S_IFREG | 0644, 0), 0);
     startFolder(big);
@@ -385,7 +385,7 @@ TEST_F(UploadIntakeTest, AFreeSpacePromptCreatesAndQueuesNothing)
     ASSERT_TRUE(drive([&] { return m_done; }));
     EXPECT_EQ(guideTitle(), QStringLiteral("剩余空间不足"));
 
-    env().membership().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
     m_pane->uploadLocalItems({QUrl::fromLocalFile(local(QStringLiteral("docs/a.txt")))}, m_target);
     ASSERT_TRUE(drive([&] { return env().membershipGuide().has_value(); }));
     EXPECT_EQ(guideTitle(), QStringLiteral("剩余空间不足"));

@@ -406,12 +406,12 @@ TEST_F(FilesOperationsTest, SharingAFolderNeedsAMembershipAndOpensAnExistingShar
     EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("共享文件为VIP专属权益"));
     settle();
     EXPECT_TRUE(requestsAt(QStringLiteral("/usershare/share")).empty());
-    env().membership().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
 
     service().testControl("POST", QStringLiteral("passportapi.zarn.example"), QStringLiteral("/__test/account/profile"),
                           R"({"profile": {"mark3": 1, "vip": "VIP"}})");
-    run(env().refreshUserInfo());
-    ASSERT_TRUE(env().account().isVIP());
+    run(env().screenServices().account.refreshUserInfo());
+    ASSERT_TRUE(env().screenServices().account.isVIP());
     pane->shareFolderWithFamily(docs);
     ASSERT_TRUE(waitUntil([&] { return pane->manageShareRequest().has_value(); }));
     const QString shareId = pane->manageShareRequest()->shareId;

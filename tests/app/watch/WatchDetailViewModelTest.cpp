@@ -57,7 +57,7 @@ protected:
     void member(qint64 mark)
     {
         setProfile(mark);
-        run(env().refreshUserInfo());
+        run(env().screenServices().account.refreshUserInfo());
     }
     // Entries made by the stand-in's detail control (sized entries, the full entry); its answer.
     static nlohmann::json watchDetail(const nlohmann::json &body)

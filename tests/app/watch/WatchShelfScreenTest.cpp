@@ -47,7 +47,7 @@ protected:
     void member(qint64 mark)
     {
         setProfile(mark);
-        run(env().refreshUserInfo());
+        run(env().screenServices().account.refreshUserInfo());
     }
     static czk::WatchItem entry(const QString &name, std::optional<QString> fileId, std::optional<QString> pickCode)
     {

@@ -138,7 +138,7 @@ TEST_F(WebBridgeSheetsTest, EscapeRefusesAndAFailureShowsInPlaceOfTheCountdown)
     ASSERT_NE(receiver.current(), nullptr);
     // Without a user record the name is the account's number.
     EXPECT_EQ(receiver.current()->accountId(), QString::number(kDemoUserId));
-    EXPECT_EQ(receiver.current()->userName(), env().account().userInfo() ? env().account().userInfo()->name : QString::number(kDemoUserId));
+    EXPECT_EQ(receiver.current()->userName(), env().screenServices().account.userInfo() ? env().screenServices().account.userInfo()->name : QString::number(kDemoUserId));
 
     script(qrPath(QStringLiteral("slogin")), R"({"error": "busy"})", 1, 502);
     advance(1);
@@ -246,7 +246,7 @@ TEST_F(WebBridgeSheetsTest, TheSheetsOffscreen)
     const QString page = run(env().qrLoginService().fetchToken()).uid;
     env().webLogin().handleAuthorize(page, 1, QStringLiteral("s"), std::nullopt);
     settle();
-    WebLoginAuthConfirmModel login(env().account(), env().webLogin());
+    WebLoginAuthConfirmModel login(env().screenServices().account, env().webLogin());
     m_harness = std::make_unique<ScreenHarness>();
     m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/webbridge/WebLoginAuthConfirmSheet.qml")),
                     {{QStringLiteral("model"), QVariant::fromValue(&login)}});
