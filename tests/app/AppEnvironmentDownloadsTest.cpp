@@ -1,8 +1,9 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
-#include "CoreZarnKit/support/LocalFileNames.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/support/LocalFileNames.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/transfers/TransferViewModel.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -9,6 +9,7 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/components/UploadFilterPatterns.h"
 #include "Quorvel/files/intake/FilesUploadIntake.h"
+#include "Quorvel/transfers/TransferViewModel.h"
 
 #include <QCryptographicHash>
 #include <QDir>
