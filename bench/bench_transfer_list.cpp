@@ -236,9 +236,7 @@ int main(int argc, char **argv)
     }
 
     auto clock = std::make_shared<platform::ManualClock>();
-    quorvel::TransferViewModel model({env.screenServices(), env.uploadEngine(), env.downloadEngine(), env.downloads(),
-                                     env.suspendedUploadFolders, env.workspace()},
-                                    clock);
+    quorvel::TransferViewModel model(env.transferServices(), clock);
     model.setKind(quorvel::TransferKind::download);
     model.setGroup(quorvel::TransferGroup::active);
     model.setShown(true);

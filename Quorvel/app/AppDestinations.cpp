@@ -30,6 +30,12 @@
 
 namespace quorvel {
 
+void AppDestinations::setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio)
+{
+    m_videoPlayer = video;
+    m_audioPlayer = audio;
+}
+
 void AppDestinations::logout(bool deleteSavedLogin)
 {
     m_env.logout(deleteSavedLogin);
@@ -37,34 +43,34 @@ void AppDestinations::logout(bool deleteSavedLogin)
 
 bool AppDestinations::openVideo(const czk::FileItem &item, std::optional<czk::FileSort> listSort)
 {
-    if (!m_env.videoPlayer)
+    if (!m_videoPlayer)
         return false;
-    m_env.videoPlayer->open(m_env.playerServices(), item, listSort);
+    m_videoPlayer->open(m_env.playerServices(), item, listSort);
     return true;
 }
 
 bool AppDestinations::openSharedVideo(const czk::ShareDetailFile &file, const QString &shareId)
 {
-    if (!m_env.videoPlayer)
+    if (!m_videoPlayer)
         return false;
-    m_env.videoPlayer->openShared(m_env.playerServices(), file, shareId);
+    m_videoPlayer->openShared(m_env.playerServices(), file, shareId);
     return true;
 }
 
 bool AppDestinations::openAudio(const czk::FileItem &item, const QList<czk::FileItem> &tracks)
 {
-    if (!m_env.audioPlayer)
+    if (!m_audioPlayer)
         return false;
-    m_env.audioPlayer->open(m_env.screenServices(), item, tracks);
+    m_audioPlayer->open(m_env.screenServices(), item, tracks);
     return true;
 }
 
 bool AppDestinations::openSharedAudio(const QList<czk::ShareDetailFile> &files, const czk::ShareDetailFile &start,
                                       const QString &shareId)
 {
-    if (!m_env.audioPlayer)
+    if (!m_audioPlayer)
         return false;
-    m_env.audioPlayer->openShared(m_env.screenServices(), files, start, shareId);
+    m_audioPlayer->openShared(m_env.screenServices(), files, start, shareId);
     return true;
 }
 
@@ -124,9 +130,9 @@ bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailSh
                                        std::optional<QList<czk::MediaListItem>> playlist,
                                        VideoPlaylistProvider playlistProvider)
 {
-    if (!m_env.videoPlayer)
+    if (!m_videoPlayer)
         return false;
-    m_env.videoPlayer->open(m_env.playerServices(), item, std::nullopt, share, std::move(playlist), std::move(playlistProvider));
+    m_videoPlayer->open(m_env.playerServices(), item, std::nullopt, share, std::move(playlist), std::move(playlistProvider));
     return true;
 }
 

@@ -2,9 +2,13 @@
 
 #include "Quorvel/ui/Destinations.h"
 
+#include <QPointer>
+
 namespace quorvel {
 
 class AppEnvironment;
+class AudioPlayerCoordinator;
+class VideoPlayerCoordinator;
 struct PhotoViewerServices;
 
 // The program's hand-offs: the main window's players, the environment's downloads and logout.
@@ -12,6 +16,10 @@ struct PhotoViewerServices;
 class AppDestinations final : public Destinations {
 public:
     explicit AppDestinations(AppEnvironment &env) : m_env(env) {}
+
+    // The main window's players, which media open in; until they are given (and after they
+    // are gone) opening media answers false.
+    void setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio);
 
     void logout(bool deleteSavedLogin) override;
 
@@ -79,6 +87,8 @@ private:
     PhotoViewerServices photoViewerServices() const;
 
     AppEnvironment &m_env;
+    QPointer<VideoPlayerCoordinator> m_videoPlayer;
+    QPointer<AudioPlayerCoordinator> m_audioPlayer;
 };
 
 } // namespace quorvel

@@ -46,6 +46,7 @@
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/ShutdownScheduler.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/transfers/TransferViewModel.h"
 #include "Quorvel/transfers/X11DragEventSource.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/SetIfChanged.h"
@@ -291,13 +292,19 @@ FilesServices AppEnvironment::filesServices()
                          *m_fileListCache,
                          *m_extraction,
                          *m_filesState,
-                         suspendedUploadFolders,
+                         m_suspendedUploadFolders,
                          [self](const QList<czk::UploadEngine::UploadItem> &items,
                                 std::optional<MembershipGuideConfig> &prompt, qint64 &totalBytes) {
-                             return self ? self->applyUploadSizeLimit(items, prompt, totalBytes)
+                             return self ? self->m_membership->applyUploadSizeLimit(items, prompt, totalBytes)
                                          : QList<czk::UploadEngine::UploadItem>();
                          },
                          this};
+}
+
+TransferServices AppEnvironment::transferServices()
+{
+    return TransferServices{screenServices(), *m_uploadEngine,          *m_downloadEngine,
+                            *m_downloads,     m_suspendedUploadFolders, m_workspace};
 }
 
 FamilyShareServices AppEnvironment::familyShareServices() const
@@ -330,9 +337,9 @@ EnvironmentSwitchServices AppEnvironment::environmentSwitchServices()
     };
 }
 
-Destinations &AppEnvironment::destinations() const
+void AppEnvironment::setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio)
 {
-    return *m_destinations;
+    m_destinations->setPlayers(video, audio);
 }
 
 void AppEnvironment::shutdown()
@@ -478,7 +485,7 @@ void AppEnvironment::installNetworkHandlers()
             std::rethrow_exception(error);
         } catch (const std::exception &e) {
             if (isInsufficientSpaceError(e))
-                self->presentInsufficientSpaceGuide();
+                self->m_membership->presentInsufficientSpaceGuide();
         } catch (...) {
         }
     };
@@ -532,14 +539,14 @@ QCoro::Task<void> AppEnvironment::runExternalUploads(QPointer<AppEnvironment> se
         co_return;
     std::optional<MembershipGuideConfig> prompt;
     qint64 totalBytes = 0;
-    const auto accepted = self->applyUploadSizeLimit(items, prompt, totalBytes);
+    const auto accepted = self->m_membership->applyUploadSizeLimit(items, prompt, totalBytes);
     if (prompt)
         self->setMembershipGuide(prompt);
     if (accepted.isEmpty())
         co_return;
     // The space check may ask the service; its prompt replaces the size prompt and holds the
     // whole batch back.
-    auto spacePrompt = co_await self->spaceGuide(totalBytes);
+    auto spacePrompt = co_await self->m_membership->spaceGuide(totalBytes);
     if (!self)
         co_return;
     if (spacePrompt) {
@@ -547,13 +554,6 @@ QCoro::Task<void> AppEnvironment::runExternalUploads(QPointer<AppEnvironment> se
         co_return;
     }
     self->m_uploadEngine->enqueueUngrouped(accepted);
-}
-
-QList<czk::UploadEngine::UploadItem>
-AppEnvironment::applyUploadSizeLimit(const QList<czk::UploadEngine::UploadItem> &items,
-                                     std::optional<MembershipGuideConfig> &prompt, qint64 &totalBytes) const
-{
-    return m_membership->applyUploadSizeLimit(items, prompt, totalBytes);
 }
 
 void AppEnvironment::flushPendingExternalUploads()

@@ -7,7 +7,6 @@
 #include "CoreZarnKit/api/Session.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/net/NetworkPathSource.h"
-#include "CoreZarnKit/support/LocalFileNames.h"
 #include "CoreZarnKit/transfercontrol/TransferLaunchResumer.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/transfers/DriveDownloads.h"
@@ -78,7 +77,6 @@ namespace quorvel {
 
 class AppDestinations;
 class AudioPlayerCoordinator;
-class Destinations;
 struct FamilyShareServices;
 class FloatingUploadBallController;
 class FolderChooser;
@@ -90,6 +88,7 @@ class TransferNotifier;
 class VideoPlayerCoordinator;
 class Workspace;
 struct PlayerServices;
+struct TransferServices;
 
 // The composition root: builds, owns and wires every long-lived service of the client, keeps the
 // signed-in user's state and the per-user stores, and offers the operations the screens call
@@ -106,8 +105,6 @@ class AppEnvironment : public QObject, public ScreenServicesSource {
     Q_PROPERTY(QString sessionKickedMessage READ sessionKickedMessage NOTIFY sessionKickedChanged)
     Q_PROPERTY(bool showFilesShortcutHelp READ showFilesShortcutHelp WRITE setShowFilesShortcutHelp NOTIFY
                    showFilesShortcutHelpChanged)
-    Q_PROPERTY(bool isVIP READ isVIP NOTIFY userInfoChanged)
-    Q_PROPERTY(QString extractCompletedToast READ extractCompletedToastText NOTIFY extractCompletedToastChanged)
 public:
     static inline const QString kKeychainService = kAppKeychainService;
     static inline const QString kSessionAccount = QStringLiteral("session");
@@ -184,11 +181,12 @@ public:
     EnvironmentSwitchServices environmentSwitchServices();
     // What the video player's models are given (player/video/PlayerServices.h).
     PlayerServices playerServices() const;
-    // The signed-in account, the membership prompt and the hand-offs between screens, which
-    // the environment's own getters, setters and signals below forward to.
-    AccountState &account() const { return *m_account; }
-    MembershipPrompts &membership() const { return *m_membership; }
-    Destinations &destinations() const;
+    // What the transfer manager's model is given; its suspended upload groups are the ones the
+    // file lists read.
+    TransferServices transferServices();
+    // The main window gives its players to the hand-offs, which open media in them (none
+    // before it exists).
+    void setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoordinator *audio);
 
     // ---- services (owned; alive as long as the environment)
     czk::SessionStore &sessionStore() const { return *m_sessionStore; }
@@ -197,24 +195,15 @@ public:
     czk::APIClient &apiClient() const { return *m_apiClient; }
     czk::AuthService &authService() const { return *m_authService; }
     czk::QRLoginService &qrLoginService() const { return *m_qrLoginService; }
-    czk::WebAuthService &webAuthService() const { return *m_webAuthService; }
-    czk::PushService &pushService() const { return *m_pushService; }
     czk::DownloadService &downloadService() const { return *m_downloadService; }
     czk::DownloadEngine &downloadEngine() const { return *m_downloadEngine; }
     czk::UploadService &uploadService() const { return *m_uploadService; }
     czk::UploadEngine &uploadEngine() const { return *m_uploadEngine; }
-    // The gate through which folder uploads create their cloud folders, one at a time.
-    czk::FolderUploadCoordinator &folderUploadCoordinator() const { return *m_folderUploadCoordinator; }
-    czk::FileListCache &fileListCache() const { return *m_fileListCache; }
-    czk::NetworkReachabilityMonitor &networkMonitor() const { return *m_networkMonitor; }
-    czk::TransferFailureLogger &failureLogger() const { return *m_failureLogger; }
     czk::UpdateService &updateService() const { return *m_updateService; }
     const czk::TransferLaunchResumer &transferLaunchResumer() const { return m_transferLaunchResumer; }
     TransferNotifier &transferNotifier() const { return *m_transferNotifier; }
     TransferFlyCenter &transferFly() const { return *m_transferFly; }
     SecurityVerificationPanel &securityVerificationPanel() const { return *m_securityVerificationPanel; }
-    // The folder question of downloads (in the program a FolderChoicePrompt the screens show).
-    const std::shared_ptr<FolderChooser> &folderChooser() const { return m_folderChooser; }
     FloatingUploadBallController &floatingUploadBall() const { return *m_floatingUploadBall; }
     ShutdownScheduler &shutdownScheduler() const { return *m_shutdownScheduler; }
     czk::PushConnection *pushConnection() const { return m_pushConnection.get(); }
@@ -232,8 +221,6 @@ public:
     // ---- published state
     const std::optional<czk::Session> &session() const { return m_account->session(); }
     bool hasSession() const { return m_account->hasSession(); }
-    const std::optional<czk::UserInfo> &userInfo() const { return m_account->userInfo(); }
-    const std::optional<czk::SpaceInfo> &spaceInfo() const { return m_account->spaceInfo(); }
     // The account view model publishes every space value it fetches here.
     void setSpaceInfo(std::optional<czk::SpaceInfo> info) { m_account->setSpaceInfo(std::move(info)); }
     const std::optional<MembershipGuideConfig> &membershipGuide() const { return m_membership->membershipGuide(); }
@@ -241,13 +228,6 @@ public:
     void setMembershipGuide(std::optional<MembershipGuideConfig> guide)
     {
         m_membership->setMembershipGuide(std::move(guide));
-    }
-    Q_INVOKABLE void dismissMembershipGuide() { setMembershipGuide(std::nullopt); }
-    const std::optional<FilesClipboardContent> &filesClipboard() const { return m_filesState->clipboard(); }
-    const QSet<QString> &filesCutPendingIds() const { return m_filesState->cutPendingIds(); }
-    void setFilesClipboard(std::optional<FilesClipboardContent> content, QSet<QString> cutPendingIds)
-    {
-        m_filesState->setClipboard(std::move(content), std::move(cutPendingIds));
     }
     bool pendingAutoLogin() const { return m_pendingAutoLogin; }
     // The login screen reads it once: answers it and resets it.
@@ -262,37 +242,7 @@ public:
     QString sessionKickedMessage() const { return m_sessionKickedMessage; }
     bool showFilesShortcutHelp() const { return m_filesState->showShortcutHelp(); }
     void setShowFilesShortcutHelp(bool show) { m_filesState->setShowShortcutHelp(show); }
-    const std::optional<BackgroundExtract> &backgroundExtract() const { return m_extraction->shown(); }
-    const std::optional<QString> &backgroundExtractId() const { return m_extraction->extractId(); }
-    const std::optional<QString> &extractCompletedToast() const { return m_extraction->completedToast(); }
-    QString extractCompletedToastText() const { return extractCompletedToast().value_or(QString()); }
-    void clearExtractCompletedToast() { m_extraction->clearCompletedToast(); }
-    const std::optional<czk::FileItem> &pendingArchiveReopen() const { return m_extraction->pendingArchiveReopen(); }
-    void clearPendingArchiveReopen() { m_extraction->clearPendingArchiveReopen(); }
-    const std::map<QString, FolderEnumeration> &folderEnumerations() const { return m_downloads->folderEnumerations(); }
     const QList<QUrl> &pendingExternalUploads() const { return m_pendingExternalUploads; }
-    QSet<QString> suspendedUploadFolders;
-    // The main window's players, which the file lists open media in (none before it exists).
-    QPointer<VideoPlayerCoordinator> videoPlayer;
-    QPointer<AudioPlayerCoordinator> audioPlayer;
-
-    // ---- membership predicates and space prompts
-    bool isVIP() const { return m_account->isVIP(); }
-    bool isMonthlyVIPOrAbove() const { return m_account->isMonthlyVIPOrAbove(); }
-    bool isAnnualVIPOrAbove() const { return m_account->isAnnualVIPOrAbove(); }
-    bool isLongTermVIP() const { return m_account->isLongTermVIP(); }
-    QCoro::Task<void> refreshUserInfo() { return m_account->refreshUserInfo(); }
-    // The space prompt for an upload of that many bytes, when the space does not suffice; it is
-    // not published here.
-    QCoro::Task<std::optional<MembershipGuideConfig>> spaceGuide(qint64 bytes) { return m_membership->spaceGuide(bytes); }
-    // Publishes the space prompt when the error says the space ran out.
-    bool presentSpaceGuideIfNeeded(const std::exception_ptr &error)
-    {
-        return m_membership->presentSpaceGuideIfNeeded(error);
-    }
-    bool presentSpaceGuideIfNeeded(const std::exception &error) { return m_membership->presentSpaceGuideIfNeeded(error); }
-    // The same for upload failures: only while no prompt is shown and once per 3 s.
-    void presentInsufficientSpaceGuide() { m_membership->presentInsufficientSpaceGuide(); }
 
     // ---- login completion, session services and logout
     void completeLogin(std::map<QString, QString> cookies, qint64 userId);
@@ -319,34 +269,9 @@ public:
     // Takes the file URLs among the given ones; while nobody is signed in they wait for the
     // next login, otherwise they are queued as single uploads into the root folder.
     void enqueueExternalUploads(const QList<QUrl> &urls);
-    // Drops the files the upload filter names and queues the rest.
-    void enqueueFilteredExternalUploads(const QList<QUrl> &urls);
-    // After a login: the files that waited are filtered and queued.
-    void flushPendingExternalUploads();
-    // The items within the single-file limit of the user's membership, in order; the first
-    // refused file sets the prompt (when none is set), the accepted sizes add to the total.
-    QList<czk::UploadEngine::UploadItem> applyUploadSizeLimit(const QList<czk::UploadEngine::UploadItem> &items,
-                                                              std::optional<MembershipGuideConfig> &prompt,
-                                                              qint64 &totalBytes) const;
 
-    // ---- web-login authorisation
-    // The part that keeps it (webbridge/WebLoginAuthorization.h); the members below forward.
+    // ---- web-login authorisation (the part that keeps it; webbridge/WebLoginAuthorization.h)
     WebLoginAuthorization &webLogin() const { return *m_webLogin; }
-    WebLoginAuthBridge &webLoginBridge() const { return m_webLogin->bridge(); }
-    const std::optional<WebLoginAuthRequest> &webLoginAuthRequest() const { return m_webLogin->request(); }
-    // What the bridge reports: nothing without a session.
-    std::optional<czk::WebLoginBridge::StatusPayload> webLoginBridgeStatus() const { return m_webLogin->bridgeStatus(); }
-    WebLoginAuthBridge::AuthorizeOutcome handleWebLoginAuthorize(const QString &uid, qint64 time, const QString &sign,
-                                                                 const std::optional<QString> &origin)
-    {
-        return m_webLogin->handleAuthorize(uid, time, sign, origin);
-    }
-    void handleWebLoginCancel(const QString &uid) { m_webLogin->handleCancel(uid); }
-    // Nothing on success or without a pending request, else the text the sheet shows; the
-    // request stays pending after a failure.
-    QCoro::Task<std::optional<QString>> confirmWebLoginAuthRequest() { return m_webLogin->confirmRequest(); }
-    // Ends the pending request without confirmation ("用户拒绝", "超时未处理"; only logged).
-    Q_INVOKABLE void dismissWebLoginAuthRequest(const QString &reason) { m_webLogin->dismissRequest(reason); }
 
     // ---- download directory
     Q_INVOKABLE void setDownloadDirectory(const QString &path) { m_downloads->setDirectory(path); }
@@ -355,48 +280,16 @@ public:
     // ---- event wiring
     Q_INVOKABLE void setTransferFailureLogEnabled(bool enabled);
 
-    // ---- background extraction (the part that keeps it; the members here forward)
+    // ---- background extraction (the part that keeps it)
     BackgroundExtraction &extraction() const { return *m_extraction; }
-    void startBackgroundExtract(const czk::FileItem &archive, std::optional<QString> password)
-    {
-        m_extraction->start(archive, std::move(password));
-    }
-    void trackBackgroundExtract(const QString &extractId, const QString &fileName, const QString &targetFolderId)
-    {
-        m_extraction->track(extractId, fileName, targetFolderId);
-    }
-    Q_INVOKABLE void cancelBackgroundExtract() { m_extraction->cancel(); }
 
-    // ---- downloads (the part that keeps them; the members here forward)
-    DriveDownloads &downloads() const { return *m_downloads; }
+    // ---- downloads (the hand-offs start them here)
     void download(const czk::FileItem &item) { m_downloads->download(item); }
     void downloadItems(const QList<czk::FileItem> &items) { m_downloads->downloadItems(items); }
     void startWebDownload(const czk::WebDownloadScheme::Request &request) { m_downloads->startWebDownload(request); }
     void enqueueDownload(const czk::FileItem &item, const QString &destination)
     {
         m_downloads->enqueueDownload(item, destination);
-    }
-    void resumeFolderEnumeration(const QString &groupId) { m_downloads->resumeFolderEnumeration(groupId); }
-    void cancelFolderEnumerations() { m_downloads->cancelFolderEnumerations(); }
-    // Cancels the running enumeration of one folder; keeping the entry lets a resume restart it.
-    void cancelFolderEnumeration(const QString &groupId, bool keepEntry)
-    {
-        m_downloads->cancelFolderEnumeration(groupId, keepEntry);
-    }
-
-    // The local name of a web file or folder: "/" and ":" become "_", blanks at the ends go;
-    // an empty name or one of dots only gives the fallback (itself made a safe component).
-    static QString safeLocalName(const std::optional<QString> &name, const QString &fallback)
-    {
-        return czk::LocalFileNames::safeLocalName(name, fallback);
-    }
-    // The folder's path below the tree's root, each name followed by "/"; at most 128 parent
-    // steps per lookup. The cache is seeded with the root mapped to "".
-    static QString folderRelativePath(const QString &folderId, std::map<QString, QString> &cache,
-                                      const std::map<QString, QString> &names,
-                                      const std::map<QString, QString> &parents)
-    {
-        return DriveDownloads::folderRelativePath(folderId, cache, names, parents);
     }
 
 signals:
@@ -417,6 +310,10 @@ signals:
     void webLoginAuthRequestChanged();
 
 private:
+    // Drops the files the upload filter names and queues the rest.
+    void enqueueFilteredExternalUploads(const QList<QUrl> &urls);
+    // After a login: the files that waited are filtered and queued.
+    void flushPendingExternalUploads();
     void installEventHandlers();
     void installNetworkHandlers();
     void installWebLoginHandlers();
@@ -480,6 +377,7 @@ private:
     bool m_pendingAutoLogin = false;
     bool m_autoLoginEnabled = true;
     QList<QUrl> m_pendingExternalUploads;
+    QSet<QString> m_suspendedUploadFolders;
     std::optional<platform::CancelToken> m_renewalToken;
     bool m_sessionKicked = false;
     QString m_sessionKickedMessage;

@@ -37,7 +37,7 @@ void AppEnvironment::completeLogin(std::map<QString, QString> cookies, qint64 us
     QPointer<AppEnvironment> self = this;
     [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
         if (self)
-            co_await self->refreshUserInfo();
+            co_await self->m_account->refreshUserInfo();
     }(self);
     flushPendingExternalUploads();
 }
@@ -193,7 +193,7 @@ QCoro::Task<void> AppEnvironment::recheckLogin()
 
 QCoro::Task<void> AppEnvironment::handleUserProfileChanged()
 {
-    co_await refreshUserInfo();
+    co_await m_account->refreshUserInfo();
     platform::NotificationCenter::defaultCenter().post(AppNotification::userProfileDidChange);
 }
 
@@ -221,7 +221,7 @@ void AppEnvironment::logout(bool deleteSavedLogin)
     platform::NotificationCenter::defaultCenter().post(AppNotification::userDidLogout);
     // The pictures of the account and the people it met go with it.
     CachedAvatarImage::clearCache();
-    setFilesClipboard(std::nullopt, {});
+    m_filesState->setClipboard(std::nullopt, {});
     stopSessionServices();
     // The web page of a pending authorisation is not told.
     m_webLogin->dropRequest();

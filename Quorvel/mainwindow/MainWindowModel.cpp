@@ -114,10 +114,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
 
     const std::shared_ptr<platform::Clock> &clock = m_deps.clock;
     // The transfer model and the audio coordinator first, the video coordinator over the audio one.
-    m_transferModel = new TransferViewModel(TransferServices{m_env.screenServices(), m_env.uploadEngine(),
-                                                             m_env.downloadEngine(), m_env.downloads(),
-                                                             m_env.suspendedUploadFolders, m_env.workspace()},
-                                            clock, this);
+    m_transferModel = new TransferViewModel(m_env.transferServices(), clock, this);
     connect(m_transferModel, &TransferViewModel::openUploadedDirectory, this, &MainWindowModel::openFolderInAllFiles);
     // The players' engines: the system clock and PulseAudio.
     m_audioPlayer = new AudioPlayerCoordinator(czk::FFmpegPlayerEngine::factory(), this);
@@ -126,8 +123,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
             delegate->showMainWindow();
     };
     m_videoPlayer = new VideoPlayerCoordinator(*m_audioPlayer, czk::FFmpegPlayerEngine::factory(), this);
-    m_env.audioPlayer = m_audioPlayer;
-    m_env.videoPlayer = m_videoPlayer;
+    m_env.setPlayers(m_videoPlayer, m_audioPlayer);
     m_listenModel = new ListenShelfViewModel(m_env.screenServices(), this);
     m_watchModel = new WatchShelfViewModel(m_env.screenServices(), this);
     // Each pane lists through the environment's file service.

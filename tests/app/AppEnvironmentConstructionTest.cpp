@@ -122,14 +122,14 @@ TEST_F(AppEnvironmentTest, StoresFollowTheRestoredUserOrAreAnonymous)
     EXPECT_EQ(env().transferStateRoot(), root);
     EXPECT_EQ(env().downloadEngine().storeDirectory(), root + QStringLiteral("/Transfers/anonymous"));
     EXPECT_EQ(env().uploadEngine().storeDirectory(), root + QStringLiteral("/Transfers/anonymous"));
-    EXPECT_FALSE(env().fileListCache().filePath()) << "without a session the cache lives in memory only";
-    EXPECT_EQ(env().fileListCache().directory(), root + QStringLiteral("/FileListCache"));
+    EXPECT_FALSE(env().filesServices().listCache.filePath()) << "without a session the cache lives in memory only";
+    EXPECT_EQ(env().filesServices().listCache.directory(), root + QStringLiteral("/FileListCache"));
     m_env.reset();
 
     storeSession();
     makeEnvironment();
     EXPECT_EQ(env().downloadEngine().storeDirectory(), root + QStringLiteral("/Transfers/305419896"));
-    EXPECT_EQ(env().fileListCache().filePath(),
+    EXPECT_EQ(env().filesServices().listCache.filePath(),
               root + QStringLiteral("/FileListCache/") + czk::FileListCache::fileName(kDemoUserId));
     EXPECT_EQ(AppEnvironment::transferStoreDirectory(root, 0), root + QStringLiteral("/Transfers/anonymous"));
 }
@@ -178,8 +178,8 @@ TEST_F(AppEnvironmentTest, ConstructionConfiguresTheServicesItBuilds)
     EXPECT_TRUE(std::holds_alternative<czk::ShutdownAfterTransferArming::WaitingForWork>(
         env().shutdownScheduler().arming().phase))
         << "the switches are applied";
-    EXPECT_EQ(env().downloadEngine().failureLogger().get(), &env().failureLogger());
-    EXPECT_EQ(env().uploadEngine().failureLogger, &env().failureLogger());
+    EXPECT_EQ(env().downloadEngine().failureLogger().get(), &env().environmentSwitchServices().failureLogger);
+    EXPECT_EQ(env().uploadEngine().failureLogger, &env().environmentSwitchServices().failureLogger);
 }
 
 } // namespace

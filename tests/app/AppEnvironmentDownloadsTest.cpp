@@ -1,7 +1,9 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/support/LocalFileNames.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/transfers/TransferViewModel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,7 +62,7 @@ protected:
     bool enumerationEnded(const QString &groupId)
     {
         return waitUntil([&] {
-            const auto &records = env().folderEnumerations();
+            const auto &records = env().transferServices().driveDownloads.folderEnumerations();
             auto it = records.find(groupId);
             return it != records.end() && !it->second.task;
         });
@@ -136,7 +138,7 @@ TEST_F(DownloadsTest, AWebRequestIsCountedAndItsNamesMadeSafe)
 // The names themselves: LocalFileNamesTest.
 TEST_F(DownloadsTest, NamesFromTheServiceNeverLeaveTheDestination)
 {
-    EXPECT_EQ(AppEnvironment::safeLocalName(QStringLiteral(" ...  "), QStringLiteral("cid")), QStringLiteral("cid"));
+    EXPECT_EQ(czk::LocalFileNames::safeLocalName(QStringLiteral(" ...  "), QStringLiteral("cid")), QStringLiteral("cid"));
 
     env().downloadItems({file(QStringLiteral(".."), QStringLiteral("pcdots")),
                          folder(QStringLiteral("a/b"), kEmptyFolder, QStringLiteral("pc54740997"))});
@@ -177,7 +179,7 @@ TEST_F(DownloadsTest, TheDedicatedListingQueuesTheTreeWithRelativePaths)
     ASSERT_TRUE(placeholder(kDocuments));
     EXPECT_EQ(placeholder(kDocuments)->status, czk::DownloadTaskState::Status::preparing);
     ASSERT_TRUE(enumerationEnded(kDocuments));
-    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished);
     EXPECT_FALSE(placeholder(kDocuments)) << "the seal removes the placeholder of a folder with files";
     EXPECT_TRUE(engine().sealedGroups().contains(kDocuments));
 
@@ -250,7 +252,7 @@ TEST_F(DownloadsTest, AFailingDedicatedListingFallsBackToTheWalkWithoutDuplicate
     EXPECT_TRUE(ids.contains(QStringLiteral("pc54741005")));
     EXPECT_EQ(task(QStringLiteral("pc54741002"))->relativePath, QStringLiteral("pc54741002"))
         << "the walk skips what the dedicated listing queued";
-    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished);
 }
 
 TEST_F(DownloadsTest, AFailedWalkFailsThePlaceholderWithTheError)
@@ -261,14 +263,14 @@ TEST_F(DownloadsTest, AFailedWalkFailsThePlaceholderWithTheError)
     ASSERT_TRUE(placeholder(kDocuments));
     EXPECT_EQ(placeholder(kDocuments)->status, czk::DownloadTaskState::Status::failed);
     EXPECT_EQ(placeholder(kDocuments)->errorMessage, QStringLiteral("文件列表计算失败：目录不存在"));
-    EXPECT_FALSE(env().folderEnumerations().at(kDocuments).finished) << "it can be resumed";
+    EXPECT_FALSE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished) << "it can be resumed";
 
-    env().resumeFolderEnumeration(kDocuments);
+    env().transferServices().driveDownloads.resumeFolderEnumeration(kDocuments);
     ASSERT_TRUE(enumerationEnded(kDocuments));
-    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished);
     const size_t listings = requestsTo(QStringLiteral("/files")).size();
-    env().resumeFolderEnumeration(kDocuments);
-    env().resumeFolderEnumeration(QStringLiteral("unknown"));
+    env().transferServices().driveDownloads.resumeFolderEnumeration(kDocuments);
+    env().transferServices().driveDownloads.resumeFolderEnumeration(QStringLiteral("unknown"));
     settle();
     EXPECT_EQ(requestsTo(QStringLiteral("/files")).size(), listings) << "a finished or unknown group does nothing";
 }
@@ -282,30 +284,30 @@ TEST_F(DownloadsTest, ARestartCancelsTheRunningEnumerationAndKeepsItsRecord)
     slow.times = 2;
     service().script(slow);
     env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
-    const auto first = env().folderEnumerations().at(kDocuments).task;
+    const auto first = env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).task;
     env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
-    const auto second = env().folderEnumerations().at(kDocuments).task;
+    const auto second = env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).task;
     ASSERT_TRUE(first && second);
     EXPECT_NE(*first, *second);
     settle(20);
-    EXPECT_EQ(env().folderEnumerations().at(kDocuments).task, second)
+    EXPECT_EQ(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).task, second)
         << "the ending old enumeration leaves the new one's handle";
     int placeholders = 0;
     for (const auto &t : engine().tasks())
         placeholders += t.isFolderPlaceholder() ? 1 : 0;
     EXPECT_EQ(placeholders, 1);
     ASSERT_TRUE(enumerationEnded(kDocuments));
-    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished);
 
     // Stopping all enumerations leaves them resumable.
     service().script(slow);
     env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
-    env().cancelFolderEnumerations();
-    EXPECT_FALSE(env().folderEnumerations().at(kDocuments).task);
-    EXPECT_FALSE(env().folderEnumerations().at(kDocuments).finished);
-    env().resumeFolderEnumeration(kDocuments);
+    env().transferServices().driveDownloads.cancelFolderEnumerations();
+    EXPECT_FALSE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).task);
+    EXPECT_FALSE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished);
+    env().transferServices().driveDownloads.resumeFolderEnumeration(kDocuments);
     ASSERT_TRUE(enumerationEnded(kDocuments));
-    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+    EXPECT_TRUE(env().transferServices().driveDownloads.folderEnumerations().at(kDocuments).finished);
 }
 
 TEST(FolderRelativePath, ParentChainsAreCutAt128Levels)
@@ -317,13 +319,13 @@ TEST(FolderRelativePath, ParentChainsAreCutAt128Levels)
         parents[QString::number(i)] = QString::number(i - 1);
     }
     std::map<QString, QString> cache{{QStringLiteral("0"), QString()}};
-    const QString deep = AppEnvironment::folderRelativePath(QStringLiteral("200"), cache, names, parents);
+    const QString deep = DriveDownloads::folderRelativePath(QStringLiteral("200"), cache, names, parents);
     EXPECT_EQ(deep.count(QLatin1Char('/')), 128);
     EXPECT_TRUE(deep.startsWith(QStringLiteral("d73/")));
     EXPECT_TRUE(deep.endsWith(QStringLiteral("d200/")));
-    EXPECT_EQ(AppEnvironment::folderRelativePath(QStringLiteral("2"), cache, names, parents), QStringLiteral("d1/d2/"));
-    EXPECT_EQ(AppEnvironment::folderRelativePath(QStringLiteral("0"), cache, names, parents), QString());
-    EXPECT_EQ(AppEnvironment::folderRelativePath(QStringLiteral("nope"), cache, names, parents), QString());
+    EXPECT_EQ(DriveDownloads::folderRelativePath(QStringLiteral("2"), cache, names, parents), QStringLiteral("d1/d2/"));
+    EXPECT_EQ(DriveDownloads::folderRelativePath(QStringLiteral("0"), cache, names, parents), QString());
+    EXPECT_EQ(DriveDownloads::folderRelativePath(QStringLiteral("nope"), cache, names, parents), QString());
 }
 
 } // namespace

@@ -61,8 +61,8 @@ TEST_F(ExtractTest, PreparesListsExtractsAndFollowsToTheEnd)
               {"entries", {{{"file_name", "照片"}, {"file_category", 0}}, {{"file_name", "a.txt"}},
                            {{"file_name", "b.jpg"}, {"file_category", 1}}}},
               {"progress", {37, 100}}});
-    env().startBackgroundExtract(archive(), std::nullopt);
-    EXPECT_EQ(env().backgroundExtract(), (AppEnvironment::BackgroundExtract{QStringLiteral("照片备份.zip"), 0}));
+    env().extraction().start(archive(), std::nullopt);
+    EXPECT_EQ(env().extraction().shown(), (AppEnvironment::BackgroundExtract{QStringLiteral("照片备份.zip"), 0}));
     for (int wait = 0; wait < 3; ++wait) {
         ASSERT_TRUE(sleeping());
         advance(1.5);
@@ -70,8 +70,8 @@ TEST_F(ExtractTest, PreparesListsExtractsAndFollowsToTheEnd)
     ASSERT_TRUE(sleeping());
     EXPECT_EQ(m_clock->sleepLog(), (std::vector<double>{1.5, 1.5, 1.5, 2.0}))
         << "three status waits, then the progress wait";
-    EXPECT_EQ(env().backgroundExtract()->progress, 37);
-    ASSERT_TRUE(env().backgroundExtractId());
+    EXPECT_EQ(env().extraction().shown()->progress, 37);
+    ASSERT_TRUE(env().extraction().extractId());
 
     const auto adds = requestsTo(QStringLiteral("/files/add_extract_file"));
     ASSERT_EQ(adds.size(), 2u);
@@ -85,37 +85,37 @@ TEST_F(ExtractTest, PreparesListsExtractsAndFollowsToTheEnd)
               QStringLiteral("100"));
 
     advance(2);
-    ASSERT_TRUE(waitUntil([&] { return !env().backgroundExtract().has_value(); }));
-    EXPECT_FALSE(env().backgroundExtractId());
-    EXPECT_EQ(env().extractCompletedToast(), QStringLiteral("「照片备份.zip」已解压完成"));
+    ASSERT_TRUE(waitUntil([&] { return !env().extraction().shown().has_value(); }));
+    EXPECT_FALSE(env().extraction().extractId());
+    EXPECT_EQ(env().extraction().completedToast(), QStringLiteral("「照片备份.zip」已解压完成"));
     EXPECT_EQ(m_completedFolders, QStringList{kArchiveFolder});
 }
 
 TEST_F(ExtractTest, AnArchiveThatNeedsTheUserGoesBackToThePreview)
 {
     describe({{"pick_code", "pcsecret"}, {"password", "pw"}});
-    env().startBackgroundExtract(archive(QStringLiteral("pcsecret")), std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return env().pendingArchiveReopen().has_value(); }));
-    EXPECT_EQ(env().pendingArchiveReopen()->pickCode, QStringLiteral("pcsecret"));
-    EXPECT_FALSE(env().backgroundExtract());
+    env().extraction().start(archive(QStringLiteral("pcsecret")), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return env().extraction().pendingArchiveReopen().has_value(); }));
+    EXPECT_EQ(env().extraction().pendingArchiveReopen()->pickCode, QStringLiteral("pcsecret"));
+    EXPECT_FALSE(env().extraction().shown());
     EXPECT_TRUE(requestsTo(QStringLiteral("/files/add_extract_file")).empty());
 
-    env().clearPendingArchiveReopen();
-    env().startBackgroundExtract(archive(QStringLiteral("pcsecret")), QStringLiteral("pw"));
-    ASSERT_TRUE(waitUntil([&] { return !env().backgroundExtract().has_value(); }));
+    env().extraction().clearPendingArchiveReopen();
+    env().extraction().start(archive(QStringLiteral("pcsecret")), QStringLiteral("pw"));
+    ASSERT_TRUE(waitUntil([&] { return !env().extraction().shown().has_value(); }));
     EXPECT_EQ(m_completedFolders.size(), 1) << "with the password it extracts";
-    EXPECT_FALSE(env().pendingArchiveReopen());
+    EXPECT_FALSE(env().extraction().pendingArchiveReopen());
 }
 
 TEST_F(ExtractTest, AnArchiveWithoutPickCodeChangesNothing)
 {
     describe({{"pick_code", "pcarch01"}, {"statuses", {1, 4}}});
-    env().startBackgroundExtract(archive(), std::nullopt);
+    env().extraction().start(archive(), std::nullopt);
     ASSERT_TRUE(sleeping());
     czk::FileItem noCode = archive();
     noCode.pickCode = QString();
-    env().startBackgroundExtract(noCode, std::nullopt);
-    EXPECT_EQ(env().backgroundExtract()->fileName, QStringLiteral("照片备份.zip"));
+    env().extraction().start(noCode, std::nullopt);
+    EXPECT_EQ(env().extraction().shown()->fileName, QStringLiteral("照片备份.zip"));
     advance(1.5);
     ASSERT_TRUE(waitUntil([&] { return !m_completedFolders.isEmpty(); })) << "the running extraction goes on";
 }
@@ -125,8 +125,8 @@ TEST_F(ExtractTest, OnlyTheFirst500PagesOfTheTopLevelAreExtracted)
     script(QStringLiteral("/files/extract_info"),
            R"({"state":true,"data":{"list":[{"file_name":"x.txt"}],"has_file":"true","next_marker":"m9","paths":[]}})",
            600);
-    env().startBackgroundExtract(archive(), std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return !env().backgroundExtract().has_value(); }, std::chrono::seconds(20)));
+    env().extraction().start(archive(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !env().extraction().shown().has_value(); }, std::chrono::seconds(20)));
     EXPECT_EQ(requestsTo(QStringLiteral("/files/extract_info")).size(), 500u);
     const auto form = requestsTo(QStringLiteral("/files/add_extract_file"))[0].formItems();
     EXPECT_TRUE(form.contains(QStringLiteral("extract_file[499]")));
@@ -137,22 +137,22 @@ TEST_F(ExtractTest, OnlyTheFirst500PagesOfTheTopLevelAreExtracted)
 TEST_F(ExtractTest, CancellingAsksTheServiceOnlyOnceAnExtractionRuns)
 {
     describe({{"pick_code", "pcarch01"}, {"statuses", {1, 4}}, {"progress", {10, 100}}});
-    env().startBackgroundExtract(archive(), std::nullopt);
+    env().extraction().start(archive(), std::nullopt);
     ASSERT_TRUE(sleeping());
-    env().cancelBackgroundExtract();
-    EXPECT_FALSE(env().backgroundExtract());
+    env().extraction().cancel();
+    EXPECT_FALSE(env().extraction().shown());
     advance(1.5);
     settle();
     EXPECT_EQ(calls(QStringLiteral("/files/cancel_extract_task"), "POST"), 0u) << "no extract id yet";
     EXPECT_EQ(calls(QStringLiteral("/files/push_extract"), "GET"), 0u) << "the cancelled task stops";
 
-    env().startBackgroundExtract(archive(), std::nullopt);
+    env().extraction().start(archive(), std::nullopt);
     ASSERT_TRUE(sleeping());
     advance(1.5);
-    ASSERT_TRUE(waitUntil([&] { return env().backgroundExtractId().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return env().extraction().extractId().has_value(); }));
     ASSERT_TRUE(sleeping());
-    const QString id = *env().backgroundExtractId();
-    env().cancelBackgroundExtract();
+    const QString id = *env().extraction().extractId();
+    env().extraction().cancel();
     ASSERT_TRUE(waitUntil([&] { return calls(QStringLiteral("/files/cancel_extract_task"), "POST") == 1; }));
     EXPECT_EQ(requestsTo(QStringLiteral("/files/cancel_extract_task"))[0].formItems(),
               (QMap<QString, QString>{{"extract_id", id}}));
@@ -165,14 +165,14 @@ TEST_F(ExtractTest, CancellingAsksTheServiceOnlyOnceAnExtractionRuns)
 TEST_F(ExtractTest, ANewExtractionReplacesTheFollowedOne)
 {
     describe({{"pick_code", "pcarch01"}, {"progress", {50, 100}}});
-    env().startBackgroundExtract(archive(), std::nullopt);
+    env().extraction().start(archive(), std::nullopt);
     ASSERT_TRUE(sleeping());
     script(QStringLiteral("/files/add_extract_file"), R"({"state":true,"data":{"percent":100}})");
-    env().trackBackgroundExtract(QStringLiteral("987"), QStringLiteral("other.rar"), QStringLiteral("55"));
-    EXPECT_EQ(env().backgroundExtract()->fileName, QStringLiteral("other.rar"));
+    env().extraction().track(QStringLiteral("987"), QStringLiteral("other.rar"), QStringLiteral("55"));
+    EXPECT_EQ(env().extraction().shown()->fileName, QStringLiteral("other.rar"));
     ASSERT_TRUE(waitUntil([&] { return !m_completedFolders.isEmpty(); }));
     EXPECT_EQ(m_completedFolders, QStringList{QStringLiteral("55")}) << "a progress of 100 at once ends at once";
-    EXPECT_EQ(env().extractCompletedToast(), QStringLiteral("「other.rar」已解压完成"));
+    EXPECT_EQ(env().extraction().completedToast(), QStringLiteral("「other.rar」已解压完成"));
     advance(2);
     settle();
     EXPECT_EQ(m_completedFolders.size(), 1) << "the replaced one is no longer followed";
@@ -182,17 +182,17 @@ TEST_F(ExtractTest, ANewExtractionReplacesTheFollowedOne)
 TEST_F(ExtractTest, FailuresEndTheExtractionAndSpaceFailuresPrompt)
 {
     script(QStringLiteral("/files/add_extract_file"), R"({"state":false,"code":70010,"message":"剩余空间不足"})");
-    env().startBackgroundExtract(archive(), std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return !env().backgroundExtract().has_value(); }));
+    env().extraction().start(archive(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !env().extraction().shown().has_value(); }));
     ASSERT_TRUE(env().membershipGuide());
     EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("剩余空间不足"));
 
-    env().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
     script(QStringLiteral("/files/push_extract"), "{}", 1, 500);
-    env().startBackgroundExtract(archive(), std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return !env().backgroundExtract().has_value(); }));
+    env().extraction().start(archive(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !env().extraction().shown().has_value(); }));
     EXPECT_FALSE(env().membershipGuide()) << "other failures end silently";
-    EXPECT_FALSE(env().pendingArchiveReopen());
+    EXPECT_FALSE(env().extraction().pendingArchiveReopen());
 }
 
 } // namespace

@@ -35,8 +35,8 @@ protected:
         setProfile(mark, total, used);
         storeSession();
         makeQueueOnlyEnvironment();
-        run(env().refreshUserInfo());
-        ASSERT_TRUE(env().userInfo());
+        run(env().screenServices().account.refreshUserInfo());
+        ASSERT_TRUE(env().screenServices().account.userInfo());
     }
     // A file of that size (sparse: it takes no room).
     QUrl file(const QString &name, qint64 size = 4)
@@ -80,16 +80,16 @@ TEST_F(IntakeTest, TheSingleFileLimitFollowsTheMembership)
         EXPECT_EQ(task.groupId, std::nullopt);
     }
 
-    env().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
     setProfile(12);
-    run(env().refreshUserInfo());
+    run(env().screenServices().account.refreshUserInfo());
     handOver({file("six.bin", 6 * kGiB), file("fifteen+1.bin", 15 * kGiB + 1)}, 3);
     EXPECT_EQ(queuedNames().first(), "six.bin") << "new tasks come first";
     EXPECT_EQ(guideTitle(), QStringLiteral("单文件大于15GB不能上传")) << "a trial member";
 
-    env().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
     setProfile(11);
-    run(env().refreshUserInfo());
+    run(env().screenServices().account.refreshUserInfo());
     handOver({file("huge.bin", 40 * kGiB), file("huge.bin", 40 * kGiB)}, 4);
     EXPECT_FALSE(env().membershipGuide()) << "from the experience level up there is no limit";
 }
@@ -99,20 +99,20 @@ TEST_F(IntakeTest, WithoutUserInformationNothingIsRefusedBySize)
     setProfile(0);
     storeSession();
     makeEnvironment();
-    ASSERT_FALSE(env().userInfo());
+    ASSERT_FALSE(env().screenServices().account.userInfo());
     std::optional<MembershipGuideConfig> prompt;
     qint64 total = 0;
     czk::UploadEngine::UploadItem big;
     big.size = std::numeric_limits<qint64>::max();
     czk::UploadEngine::UploadItem unknown;
-    const auto accepted = env().applyUploadSizeLimit({big, big, unknown}, prompt, total);
+    const auto accepted = env().screenServices().membership.applyUploadSizeLimit({big, big, unknown}, prompt, total);
     EXPECT_EQ(accepted.size(), 3);
     EXPECT_FALSE(prompt);
     EXPECT_EQ(total, std::numeric_limits<qint64>::max()) << "the sum holds at the largest value instead of wrapping";
 
     // A saturated total meets the space check like any other.
     setProfile(0, 10 * kGiB, 0);
-    const auto guide = run(env().spaceGuide(total));
+    const auto guide = run(env().screenServices().membership.spaceGuide(total));
     ASSERT_TRUE(guide);
     EXPECT_EQ(guide->title, QStringLiteral("剩余空间不足"));
 }
@@ -166,7 +166,7 @@ TEST_F(IntakeTest, TheSpacePromptReplacesTheSizePromptAndHoldsTheBatchBack)
     EXPECT_TRUE(tasks().isEmpty()) << "nothing of the batch is queued";
     EXPECT_EQ(spaceCalls(), 1u);
 
-    env().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
     handOver({file("half.bin", kGiB / 2)}, 1);
     EXPECT_FALSE(env().membershipGuide());
 }

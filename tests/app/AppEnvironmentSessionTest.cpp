@@ -53,7 +53,7 @@ TEST_F(SessionTest, LoginCompletionAdoptsTheSessionInOrder)
     EXPECT_EQ(env().session()->cookies.at(QStringLiteral("zarn_lang")), QStringLiteral("big5"))
         << "the interface language wins over the login answer's";
     EXPECT_EQ(keychainSession(), env().session());
-    EXPECT_EQ(env().fileListCache().filePath(),
+    EXPECT_EQ(env().filesServices().listCache.filePath(),
               QDir(env().transferStateRoot()).filePath(QStringLiteral("FileListCache/"))
                   + czk::FileListCache::fileName(kDemoUserId));
     EXPECT_TRUE(env().downloadEngine().storeDirectory().endsWith(QStringLiteral("/Transfers/305419896")));
@@ -62,8 +62,8 @@ TEST_F(SessionTest, LoginCompletionAdoptsTheSessionInOrder)
     EXPECT_TRUE(env().isRenewalScheduled());
     ASSERT_NE(env().pushConnection(), nullptr);
     EXPECT_TRUE(env().pushConnection()->isRunning());
-    EXPECT_TRUE(waitUntil([&] { return env().userInfo().has_value(); }));
-    EXPECT_EQ(env().userInfo()->userId, kDemoUserId);
+    EXPECT_TRUE(waitUntil([&] { return env().screenServices().account.userInfo().has_value(); }));
+    EXPECT_EQ(env().screenServices().account.userInfo()->userId, kDemoUserId);
     EXPECT_TRUE(waitUntil([&] { return env().uploadEngine().tasks().size() == 1; }))
         << "the waiting file is queued after the login";
     EXPECT_EQ(env().uploadEngine().tasks()[0].targetDirectoryId, QStringLiteral("0"));
@@ -119,7 +119,7 @@ TEST_F(SessionTest, AnExpiredLoginAtStartSignsOutAndOtherFailuresResumeTransfers
     run(env().validateSessionAtLaunch());
     settle();
     EXPECT_TRUE(env().hasSession());
-    EXPECT_FALSE(env().userInfo());
+    EXPECT_FALSE(env().screenServices().account.userInfo());
     EXPECT_TRUE(env().transferLaunchResumer().hasHandledLaunch);
 }
 
@@ -142,8 +142,8 @@ TEST_F(SessionTest, AProfileAnswerAfterAnAccountSwitchIsDropped)
     ASSERT_TRUE(waitUntil([&] { return validated; }));
     settle();
     EXPECT_EQ(env().session()->userId, kOtherUserId);
-    EXPECT_TRUE(waitUntil([&] { return env().userInfo().has_value(); }));
-    EXPECT_EQ(env().userInfo()->userId, kOtherUserId) << "the first user's late profile is dropped";
+    EXPECT_TRUE(waitUntil([&] { return env().screenServices().account.userInfo().has_value(); }));
+    EXPECT_EQ(env().screenServices().account.userInfo()->userId, kOtherUserId) << "the first user's late profile is dropped";
 }
 
 TEST_F(SessionTest, ALoginRecheckWhileKickedSendsNothing)
@@ -165,19 +165,19 @@ TEST_F(SessionTest, LogoutUndoesTheLoginThenClearsTheSessionInLaterTurns)
     storeSavedLogin(kDemoUserId);
     makeEnvironment();
     logIn();
-    env().setFilesClipboard(FilesClipboardContent{{}, QStringLiteral("1"), true, 0}, {QStringLiteral("a")});
+    env().filesServices().shared.setClipboard(FilesClipboardContent{{}, QStringLiteral("1"), true, 0}, {QStringLiteral("a")});
     QStringList order;
     auto observation = platform::NotificationCenter::defaultCenter().addObserver(
         AppNotification::userDidLogout, [&](const platform::Notification &) {
-            order << (env().filesClipboard() ? QStringLiteral("notified with clipboard") : QStringLiteral("notified"));
+            order << (env().filesServices().shared.clipboard() ? QStringLiteral("notified with clipboard") : QStringLiteral("notified"));
         });
     QObject::connect(&env(), &AppEnvironment::sessionChanged, [&] { order << QStringLiteral("session cleared"); });
 
     env().logout(false);
     EXPECT_EQ(order, QStringList{QStringLiteral("notified with clipboard")});
-    EXPECT_FALSE(env().filesClipboard());
-    EXPECT_TRUE(env().filesCutPendingIds().isEmpty());
-    EXPECT_FALSE(env().fileListCache().filePath());
+    EXPECT_FALSE(env().filesServices().shared.clipboard());
+    EXPECT_TRUE(env().filesServices().shared.cutPendingIds().isEmpty());
+    EXPECT_FALSE(env().filesServices().listCache.filePath());
     EXPECT_TRUE(env().downloadEngine().storeDirectory().endsWith(QStringLiteral("/Transfers/anonymous")));
     EXPECT_TRUE(env().hasSession());
     EXPECT_TRUE(keychainSession());

@@ -23,7 +23,7 @@ protected:
         const QByteArray answer = service().testControl("GET", kQRHost, QStringLiteral("/__test/qrcode/token?uid=") + uid);
         return nlohmann::json::parse(answer.toStdString())["status"].get<int>();
     }
-    quint16 port() { return *env().webLoginBridge().listeningPort(); }
+    quint16 port() { return *env().webLogin().bridge().listeningPort(); }
     HttpAnswer authorize(const QString &uid)
     {
         const QByteArray body = "{\"uid\": \"" + uid.toLatin1() + "\", \"time\": 1700000000, \"sign\": \"sig\"}";
@@ -40,45 +40,45 @@ protected:
         return uids;
     }
     QString qrPath(const QString &action) const { return QStringLiteral("/api/1.0/os_mac/2.3.1/") + action; }
-    std::optional<QString> confirm() { return run(env().confirmWebLoginAuthRequest()); }
+    std::optional<QString> confirm() { return run(env().webLogin().confirmRequest()); }
 };
 
 TEST_F(WebLoginTest, TheListenerRunsWhileASessionExists)
 {
     auto &environment = makeEnvironment();
-    EXPECT_FALSE(environment.webLoginBridge().hasListener());
+    EXPECT_FALSE(environment.webLogin().bridge().hasListener());
     logIn();
-    ASSERT_TRUE(environment.webLoginBridge().hasListener());
-    EXPECT_EQ(environment.webLoginBridge().listeningCandidate(), 0);
+    ASSERT_TRUE(environment.webLogin().bridge().hasListener());
+    EXPECT_EQ(environment.webLogin().bridge().listeningCandidate(), 0);
     const quint16 first = port();
     environment.logout();
     settle();
-    EXPECT_FALSE(environment.webLoginBridge().hasListener());
+    EXPECT_FALSE(environment.webLogin().bridge().hasListener());
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, first);
     EXPECT_FALSE(socket.waitForConnected(500)) << "nobody listens after the logout";
     logIn();
-    EXPECT_EQ(environment.webLoginBridge().listeningCandidate(), 0) << "a new session starts from the first candidate";
+    EXPECT_EQ(environment.webLogin().bridge().listeningCandidate(), 0) << "a new session starts from the first candidate";
 
     endEnvironment();
     storeSession();
-    EXPECT_TRUE(makeEnvironment().webLoginBridge().hasListener()) << "a restored session listens from the start";
+    EXPECT_TRUE(makeEnvironment().webLogin().bridge().hasListener()) << "a restored session listens from the start";
 }
 
 TEST_F(WebLoginTest, APageAsksAndTheSixtySecondsDecideReplacement)
 {
     auto &environment = makeEnvironment();
-    EXPECT_EQ(environment.handleWebLoginAuthorize("abc", 1, "s", std::nullopt), WebLoginAuthBridge::AuthorizeOutcome::busy)
+    EXPECT_EQ(environment.webLogin().handleAuthorize("abc", 1, "s", std::nullopt), WebLoginAuthBridge::AuthorizeOutcome::busy)
         << "no session";
-    EXPECT_FALSE(environment.webLoginAuthRequest());
+    EXPECT_FALSE(environment.webLogin().request());
     logIn();
     QSignalSpy changes(&environment, &AppEnvironment::webLoginAuthRequestChanged);
     const QString first = pageSession();
     EXPECT_EQ(authorize(first).status, 202);
-    ASSERT_TRUE(environment.webLoginAuthRequest());
-    EXPECT_EQ(environment.webLoginAuthRequest()->uid, first);
-    EXPECT_EQ(environment.webLoginAuthRequest()->origin, QString::fromLatin1(kServiceOrigin));
-    EXPECT_EQ(environment.webLoginAuthRequest()->receivedAt, m_clock->now());
+    ASSERT_TRUE(environment.webLogin().request());
+    EXPECT_EQ(environment.webLogin().request()->uid, first);
+    EXPECT_EQ(environment.webLogin().request()->origin, QString::fromLatin1(kServiceOrigin));
+    EXPECT_EQ(environment.webLogin().request()->receivedAt, m_clock->now());
     ASSERT_TRUE(waitUntil([&] { return tokenStatus(first) == 1; })) << "the QR host hears the scan";
 
     const QString second = pageSession();
@@ -86,10 +86,10 @@ TEST_F(WebLoginTest, APageAsksAndTheSixtySecondsDecideReplacement)
     EXPECT_EQ(authorize(second).status, 409) << "10 s after the first";
     advance(49.9);
     EXPECT_EQ(authorize(second).status, 409);
-    EXPECT_EQ(environment.webLoginAuthRequest()->uid, first);
+    EXPECT_EQ(environment.webLogin().request()->uid, first);
     advance(0.1);
     EXPECT_EQ(authorize(second).status, 202) << "60 s after the first";
-    EXPECT_EQ(environment.webLoginAuthRequest()->uid, second);
+    EXPECT_EQ(environment.webLogin().request()->uid, second);
     ASSERT_TRUE(waitUntil([&] { return sent("cancel") == QStringList{first}; })) << "the replaced one is cancelled";
     EXPECT_EQ(tokenStatus(first), -2);
     EXPECT_EQ(changes.count(), 3);
@@ -103,7 +103,7 @@ TEST_F(WebLoginTest, ConfirmingSignsThePageInOnce)
     EXPECT_EQ(authorize(uid).status, 202);
     ASSERT_TRUE(waitUntil([&] { return tokenStatus(uid) == 1; }));
     EXPECT_EQ(confirm(), std::nullopt);
-    EXPECT_FALSE(environment.webLoginAuthRequest());
+    EXPECT_FALSE(environment.webLogin().request());
     EXPECT_EQ(tokenStatus(uid), 2) << "confirmed";
     EXPECT_EQ(confirm(), std::nullopt) << "nothing pending";
     EXPECT_EQ(sent("slogin"), QStringList{uid});
@@ -113,7 +113,7 @@ TEST_F(WebLoginTest, AFailedConfirmationKeepsTheRequestAndSaysWhy)
 {
     auto &environment = makeEnvironment();
     logIn();
-    environment.handleWebLoginAuthorize("page1", 1, "s", std::nullopt);
+    environment.webLogin().handleAuthorize("page1", 1, "s", std::nullopt);
     script(qrPath("slogin"), R"({"state": false, "code": 40105000, "message": "状态变更"})");
     EXPECT_EQ(confirm(), QStringLiteral("授权失败，账号登录状态已变更"));
     script(qrPath("slogin"), R"({"state": false, "code": 990009, "message": "登录超时"})");
@@ -124,15 +124,15 @@ TEST_F(WebLoginTest, AFailedConfirmationKeepsTheRequestAndSaysWhy)
     EXPECT_EQ(confirm(), QStringLiteral("授权失败，请重试"));
     script(qrPath("slogin"), R"({"state": false, "code": 10000, "message": "其他"})");
     EXPECT_EQ(confirm(), QStringLiteral("授权失败，请重试"));
-    ASSERT_TRUE(environment.webLoginAuthRequest());
-    EXPECT_EQ(environment.webLoginAuthRequest()->uid, "page1");
+    ASSERT_TRUE(environment.webLogin().request());
+    EXPECT_EQ(environment.webLogin().request()->uid, "page1");
 }
 
 TEST_F(WebLoginTest, ARequestThatReplacedTheConfirmedOneStays)
 {
     auto &environment = makeEnvironment();
     logIn();
-    environment.handleWebLoginAuthorize("page1", 1, "s", std::nullopt);
+    environment.webLogin().handleAuthorize("page1", 1, "s", std::nullopt);
     quorvel::test::ScriptedAnswer slow;
     slow.method = "POST";
     slow.path = qrPath("slogin");
@@ -141,40 +141,40 @@ TEST_F(WebLoginTest, ARequestThatReplacedTheConfirmedOneStays)
     service().script(slow);
     std::optional<std::optional<QString>> answer;
     [](AppEnvironment &env, std::optional<std::optional<QString>> &answer) -> QCoro::Task<void> {
-        answer = co_await env.confirmWebLoginAuthRequest();
+        answer = co_await env.webLogin().confirmRequest();
     }(environment, answer);
     m_clock->advance(60);
-    EXPECT_EQ(environment.handleWebLoginAuthorize("page2", 1, "s", std::nullopt),
+    EXPECT_EQ(environment.webLogin().handleAuthorize("page2", 1, "s", std::nullopt),
               WebLoginAuthBridge::AuthorizeOutcome::accepted);
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, std::nullopt);
-    ASSERT_TRUE(environment.webLoginAuthRequest());
-    EXPECT_EQ(environment.webLoginAuthRequest()->uid, "page2");
+    ASSERT_TRUE(environment.webLogin().request());
+    EXPECT_EQ(environment.webLogin().request()->uid, "page2");
 }
 
 TEST_F(WebLoginTest, ThePageCancelsItsOwnRequestAndTheUserDismisses)
 {
     auto &environment = makeEnvironment();
     logIn();
-    environment.handleWebLoginAuthorize("page1", 1, "s", std::nullopt);
+    environment.webLogin().handleAuthorize("page1", 1, "s", std::nullopt);
     EXPECT_EQ(loopbackRequest(port(), "POST", "/cancel", R"({"uid": "other"})").status, 200);
-    EXPECT_TRUE(environment.webLoginAuthRequest()) << "another uid leaves it alone";
+    EXPECT_TRUE(environment.webLogin().request()) << "another uid leaves it alone";
     EXPECT_EQ(loopbackRequest(port(), "POST", "/cancel", R"({"uid": "page1"})").status, 200);
-    EXPECT_FALSE(environment.webLoginAuthRequest());
+    EXPECT_FALSE(environment.webLogin().request());
     settle();
     EXPECT_TRUE(sent("cancel").isEmpty()) << "the page knows already";
 
-    environment.handleWebLoginAuthorize("page2", 1, "s", std::nullopt);
-    environment.dismissWebLoginAuthRequest(QStringLiteral("用户拒绝"));
-    EXPECT_FALSE(environment.webLoginAuthRequest());
+    environment.webLogin().handleAuthorize("page2", 1, "s", std::nullopt);
+    environment.webLogin().dismissRequest(QStringLiteral("用户拒绝"));
+    EXPECT_FALSE(environment.webLogin().request());
     EXPECT_TRUE(m_log.contains(QStringLiteral("授权结束：用户拒绝")));
     ASSERT_TRUE(waitUntil([&] { return sent("cancel") == QStringList{"page2"}; }));
-    environment.dismissWebLoginAuthRequest(QStringLiteral("超时未处理"));
+    environment.webLogin().dismissRequest(QStringLiteral("超时未处理"));
     EXPECT_FALSE(m_log.contains(QStringLiteral("授权结束：超时未处理"))) << "nothing pending";
 
-    environment.handleWebLoginAuthorize("page3", 1, "s", std::nullopt);
+    environment.webLogin().handleAuthorize("page3", 1, "s", std::nullopt);
     environment.logout();
-    EXPECT_FALSE(environment.webLoginAuthRequest()) << "a logout drops it";
+    EXPECT_FALSE(environment.webLogin().request()) << "a logout drops it";
     settle();
     EXPECT_EQ(sent("cancel"), QStringList{"page2"}) << "without telling the page";
 }
@@ -182,15 +182,15 @@ TEST_F(WebLoginTest, ThePageCancelsItsOwnRequestAndTheUserDismisses)
 TEST_F(WebLoginTest, TheStatusNamesTheSignedInUser)
 {
     auto &environment = makeEnvironment();
-    EXPECT_EQ(environment.webLoginBridgeStatus(), std::nullopt);
+    EXPECT_EQ(environment.webLogin().bridgeStatus(), std::nullopt);
     logIn();
     // The profile is still on its way.
-    const auto early = environment.webLoginBridgeStatus();
+    const auto early = environment.webLogin().bridgeStatus();
     ASSERT_TRUE(early);
     EXPECT_EQ(early->user.nickname, QString::number(kDemoUserId));
     EXPECT_EQ(early->user.avatar, std::nullopt);
 
-    ASSERT_TRUE(waitUntil([&] { return environment.userInfo().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return environment.screenServices().account.userInfo().has_value(); }));
     const HttpAnswer answer = loopbackRequest(port(), "GET", "/status");
     ASSERT_EQ(answer.status, 200);
     const auto json = nlohmann::json::parse(answer.body.toStdString());
@@ -199,9 +199,9 @@ TEST_F(WebLoginTest, TheStatusNamesTheSignedInUser)
     EXPECT_EQ(json["version"], "2.3.1");
     EXPECT_EQ(json["loggedIn"], true);
     EXPECT_EQ(json["user"]["userId"], kDemoUserId);
-    EXPECT_EQ(json["user"]["nickname"], environment.userInfo()->name.toStdString());
-    if (environment.userInfo()->avatarURL)
-        EXPECT_EQ(json["user"]["avatar"], environment.userInfo()->avatarURL->toString().toStdString());
+    EXPECT_EQ(json["user"]["nickname"], environment.screenServices().account.userInfo()->name.toStdString());
+    if (environment.screenServices().account.userInfo()->avatarURL)
+        EXPECT_EQ(json["user"]["avatar"], environment.screenServices().account.userInfo()->avatarURL->toString().toStdString());
 }
 
 } // namespace

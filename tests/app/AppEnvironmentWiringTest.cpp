@@ -173,8 +173,8 @@ TEST_F(WiringTest, SettledFoldersAndTheFailureLogSwitch)
     int changes = 0;
     QObject::connect(&env(), &AppEnvironment::environmentChanged, [&] { ++changes; });
     env().setTransferFailureLogEnabled(true);
-    EXPECT_EQ(env().downloadEngine().failureLogger().get(), &env().failureLogger());
-    EXPECT_EQ(env().uploadEngine().failureLogger, &env().failureLogger());
+    EXPECT_EQ(env().downloadEngine().failureLogger().get(), &env().environmentSwitchServices().failureLogger);
+    EXPECT_EQ(env().uploadEngine().failureLogger, &env().environmentSwitchServices().failureLogger);
     env().setTransferFailureLogEnabled(false);
     EXPECT_EQ(env().downloadEngine().failureLogger(), nullptr);
     EXPECT_EQ(env().uploadEngine().failureLogger, nullptr);

@@ -210,13 +210,13 @@ TEST_F(ArchivePreviewSheetTest, TheBackgroundHandOffPassesTheTrimmedPasswordOrNo
         const size_t pushes = requestsTo(QStringLiteral("/files/push_extract")).size();
         sheet().extractInBackground();
         EXPECT_TRUE(m_closed);
-        EXPECT_EQ(env().backgroundExtract(), (AppEnvironment::BackgroundExtract{QStringLiteral("照片备份.zip"), 0}));
+        EXPECT_EQ(env().extraction().shown(), (AppEnvironment::BackgroundExtract{QStringLiteral("照片备份.zip"), 0}));
         ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/files/push_extract")).size() > pushes; }));
         const auto form = lastForm(QStringLiteral("/files/push_extract"));
         EXPECT_EQ(form.contains(QStringLiteral("secret")), c.sent.has_value());
         if (c.sent)
             EXPECT_EQ(form.value(QStringLiteral("secret")), *c.sent);
-        env().cancelBackgroundExtract();
+        env().extraction().cancel();
     }
 }
 
@@ -430,7 +430,7 @@ TEST_F(ArchivePreviewSheetTest, ExtractionAsksForTheFolderAndShowsItsProgress)
     // "后台解压" before the service named the task does nothing.
     sheet().continueInBackground();
     EXPECT_FALSE(m_closed);
-    EXPECT_FALSE(env().backgroundExtract());
+    EXPECT_FALSE(env().extraction().shown());
     // Its first progress read (37) holds it until the clock moves on.
     ASSERT_TRUE(waitUntil([&] { return sheet().addProgress() == 37; }));
     ASSERT_TRUE(sheet().model().isAdding());
@@ -440,12 +440,12 @@ TEST_F(ArchivePreviewSheetTest, ExtractionAsksForTheFolderAndShowsItsProgress)
     ASSERT_FALSE(id.isEmpty());
     sheet().continueInBackground();
     EXPECT_TRUE(m_closed);
-    EXPECT_EQ(env().backgroundExtract(), (AppEnvironment::BackgroundExtract{QStringLiteral("照片备份.zip"), 0}));
-    EXPECT_EQ(env().backgroundExtractId(), id);
+    EXPECT_EQ(env().extraction().shown(), (AppEnvironment::BackgroundExtract{QStringLiteral("照片备份.zip"), 0}));
+    EXPECT_EQ(env().extraction().extractId(), id);
     EXPECT_FALSE(sheet().model().isAdding());
     settle();
     EXPECT_TRUE(requestsTo(QStringLiteral("/files/cancel_extract_task")).empty()) << "the service keeps it";
-    env().cancelBackgroundExtract();
+    env().extraction().cancel();
 }
 
 TEST_F(ArchivePreviewSheetTest, ClosingTheSheetStopsItsPollingOnlyAndTheServiceGoesOn)
@@ -479,7 +479,7 @@ TEST_F(ArchivePreviewSheetTest, RefusalsCloseTheSheetAndRaiseTheirPrompts)
     ASSERT_TRUE(waitUntil([&] { return env().membershipGuide().has_value(); }));
     EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("云解压为月费VIP及以上专属权益"));
     EXPECT_EQ(env().membershipGuide()->desc, QStringLiteral("开通VIP后可在线解压"));
-    env().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
     harness().takeWarnings(); // the refusal's own log lines
 
     open("photos.zip");
@@ -509,30 +509,30 @@ TEST_F(ArchivePreviewSheetTest, TheBackgroundSheetFollowsTheEnvironmentAndCloses
     item.name = QStringLiteral("照片备份.zip");
     item.pickCode = QStringLiteral("pcsheet1");
     item.parentId = kTarget;
-    env().startBackgroundExtract(item, std::nullopt);
+    env().extraction().start(item, std::nullopt);
     show();
     EXPECT_EQ(text(QStringLiteral("archivePreparingText")), QStringLiteral("正在准备解压…"));
     EXPECT_EQ(text(QStringLiteral("archiveSheetTitle")), QStringLiteral("照片备份.zip"));
     harness().writeVariants(QStringLiteral("archive-background"), {}, {QStringLiteral("zh-Hans")});
     harness().click(harness().require(QStringLiteral("archiveCancel")));
     EXPECT_TRUE(m_closed);
-    EXPECT_FALSE(env().backgroundExtract());
+    EXPECT_FALSE(env().extraction().shown());
     settle();
     EXPECT_TRUE(requestsTo(QStringLiteral("/files/cancel_extract_task")).empty());
 
     // A followed extraction shows its percent; "后台解压" only closes; its end closes the sheet.
     script(QStringLiteral("/files/add_extract_file"), R"({"state": true, "data": {"percent": 37}})");
-    env().trackBackgroundExtract(QStringLiteral("700001"), QStringLiteral("照片备份.zip"), kTarget);
+    env().extraction().track(QStringLiteral("700001"), QStringLiteral("照片备份.zip"), kTarget);
     show();
     ASSERT_TRUE(waitUntil([&] { return m_progressSheet->statusText() == QStringLiteral("正在解压…37%"); }));
     harness().click(harness().require(QStringLiteral("archiveBackground")));
     EXPECT_TRUE(m_closed);
-    EXPECT_TRUE(env().backgroundExtract().has_value()) << "it goes on";
+    EXPECT_TRUE(env().extraction().shown().has_value()) << "it goes on";
     show();
     script(QStringLiteral("/files/add_extract_file"), R"({"state": true, "data": {"percent": 100}})");
     advance(2);
     ASSERT_TRUE(waitUntil([&] { return m_closed; }));
-    EXPECT_FALSE(env().backgroundExtract());
+    EXPECT_FALSE(env().extraction().shown());
 }
 
 } // namespace

@@ -81,8 +81,8 @@ protected:
     void signedInAs(qint64 mark, qint64 total = qint64(1) << 50, qint64 used = 0)
     {
         setProfile(mark, std::pair{total, used});
-        run(env().refreshUserInfo());
-        ASSERT_TRUE(env().userInfo());
+        run(env().screenServices().account.refreshUserInfo());
+        ASSERT_TRUE(env().screenServices().account.userInfo());
     }
     QUrl localFile(const QString &name, qint64 size = 4)
     {
@@ -440,7 +440,7 @@ TEST_F(FamilyShareDetailTest, TheUploadGate)
 
     // Space short: the space prompt, nothing queued, no toast.
     advance(2.1);
-    env().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
     env().setSpaceInfo(std::nullopt);
     signedInAs(0, 100, 98);
     model().upload({localFile(QStringLiteral("c.txt"))});

@@ -69,7 +69,7 @@ protected:
     void becomeVIP()
     {
         setProfile(1);
-        run(env().refreshUserInfo());
+        run(env().screenServices().account.refreshUserInfo());
     }
     std::unique_ptr<FamilyShareViewModel> m_model;
     std::unique_ptr<ScreenHarness> m_harness;

@@ -117,8 +117,7 @@ protected:
     {
         m_audio = std::make_unique<AudioPlayerCoordinator>(czk::FFmpegPlayerEngine::factory());
         m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio, czk::FFmpegPlayerEngine::factory());
-        env().audioPlayer = m_audio.get();
-        env().videoPlayer = m_video.get();
+        env().setPlayers(m_video.get(), m_audio.get());
     }
     // A folder listing of the stand-in's form, with these entries.
     void scriptListing(const nlohmann::json &entries, int times = 1)

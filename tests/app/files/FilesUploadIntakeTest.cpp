@@ -9,6 +9,7 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/components/UploadFilterPatterns.h"
 #include "Quorvel/files/intake/FilesUploadIntake.h"
+#include "Quorvel/transfers/TransferViewModel.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -205,8 +206,8 @@ protected:
     void signedInAs(qint64 mark, qint64 total = qint64(1) << 50, qint64 used = 0)
     {
         setProfile(mark, std::pair{total, used});
-        run(env().refreshUserInfo());
-        ASSERT_TRUE(env().userInfo());
+        run(env().screenServices().account.refreshUserInfo());
+        ASSERT_TRUE(env().screenServices().account.userInfo());
     }
     std::optional<UploadTaskState> taskNamed(const QString &name)
     {
@@ -292,7 +293,7 @@ TEST_F(UploadIntakeTest, WithoutUserInformationNoFileIsRefusedBySize)
     setProfile(0);
     env().logout(false);
     settle();
-    ASSERT_FALSE(env().userInfo());
+    ASSERT_FALSE(env().screenServices().account.userInfo());
     const auto split = intake::splitBySizeLimit(env().filesServices(), {{QStringLiteral("/d/a"), QStringLiteral("a"), 100 * kGiB}});
     EXPECT_EQ(split.kept.size(), 1);
     EXPECT_FALSE(split.prompt);
@@ -335,7 +336,7 @@ TEST_F(UploadIntakeTest, FiftyThousandFilesPassAndOneMoreIsRefused)
     EXPECT_EQ(guideTitle(), QStringLiteral("剩余空间不足")) << "50,000 files passed the count";
     EXPECT_FALSE(m_toasts.contains(QStringLiteral("文件数量超过50000个，不允许上传")));
 
-    env().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
     m_done = false;
     ASSERT_EQ(::mknod(QFile::encodeName(big + QStringLiteral("/f50000")).constData(), S_IFREG | 0644, 0), 0);
     startFolder(big);
@@ -385,7 +386,7 @@ TEST_F(UploadIntakeTest, AFreeSpacePromptCreatesAndQueuesNothing)
     ASSERT_TRUE(drive([&] { return m_done; }));
     EXPECT_EQ(guideTitle(), QStringLiteral("剩余空间不足"));
 
-    env().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
     m_pane->uploadLocalItems({QUrl::fromLocalFile(local(QStringLiteral("docs/a.txt")))}, m_target);
     ASSERT_TRUE(drive([&] { return env().membershipGuide().has_value(); }));
     EXPECT_EQ(guideTitle(), QStringLiteral("剩余空间不足"));
@@ -544,7 +545,7 @@ TEST_F(UploadFeederTest, APauseBetweenBatchesHoldsTheFeederAndAResumeGoesOnWithT
 
 TEST_F(UploadFeederTest, RemovingASuspendedGroupEndsTheFeederWithinHalfASecond)
 {
-    env().suspendedUploadFolders.insert(m_group);
+    env().transferServices().suspendedUploadFolders.insert(m_group);
     feed();
     settle();
     advance(0.3);
@@ -553,7 +554,7 @@ TEST_F(UploadFeederTest, RemovingASuspendedGroupEndsTheFeederWithinHalfASecond)
     engine().remove(groupTaskIds());
     advance(intake::kFeederSuspendedPoll);
     EXPECT_EQ(m_result, false);
-    env().suspendedUploadFolders.clear();
+    env().transferServices().suspendedUploadFolders.clear();
 }
 
 // ---- cloud folders, targets, oversized files and the summary
@@ -716,13 +717,13 @@ TEST_F(UploadIntakeTest, ARootThatCannotBeMadeIsReportedAndAGroupRemovedByTheUse
 TEST_F(UploadIntakeTest, ASuspendedGroupGivesTheGateBackAndRepeatsItsStep)
 {
     folder(QStringLiteral("停 Hold/one/two"));
-    auto &gate = env().folderUploadCoordinator();
+    auto &gate = env().filesServices().folderUploads;
     run(gate.acquire());
     startFolder(local(QStringLiteral("停 Hold")));
     ASSERT_TRUE(drive([&] { return gate.waitingCount() == 1; }));
     ASSERT_EQ(engine().groupPreparations().size(), 1u);
     const QString group = engine().groupPreparations().begin()->first;
-    env().suspendedUploadFolders.insert(group);
+    env().transferServices().suspendedUploadFolders.insert(group);
     gate.release();
     for (int i = 0; i < 8; ++i)
         advance(intake::kSuspendedPoll);
@@ -730,7 +731,7 @@ TEST_F(UploadIntakeTest, ASuspendedGroupGivesTheGateBackAndRepeatsItsStep)
     EXPECT_TRUE(createdFolders().isEmpty());
     EXPECT_FALSE(m_done);
 
-    env().suspendedUploadFolders.remove(group);
+    env().transferServices().suspendedUploadFolders.remove(group);
     ASSERT_TRUE(drive([&] { return m_done; }));
     EXPECT_EQ(createdFolders(), (QStringList{"停 Hold", "one", "two"}));
     EXPECT_EQ(m_toasts.last(), QStringLiteral("文件夹「停 Hold」结构已创建（无可上传文件）"));
@@ -741,7 +742,7 @@ TEST_F(UploadIntakeTest, FilesGoFirstAndTwoFoldersTakeTurnsAtTheGate)
     m_defaults->set(QStringLiteral("uploadFilter"), QStringLiteral("*.tmp"));
     folder(QStringLiteral("甲 A/a1"));
     folder(QStringLiteral("乙 B/b1"));
-    auto &gate = env().folderUploadCoordinator();
+    auto &gate = env().filesServices().folderUploads;
     run(gate.acquire());
     m_pane->uploadLocalItems({QUrl::fromLocalFile(file(QStringLiteral("plain.txt"), "plain")),
                               QUrl::fromLocalFile(file(QStringLiteral("skip.tmp"), "skip")),

@@ -55,14 +55,14 @@ protected:
     {
         FilesPaneTest::SetUp();
         m_source = makeFolder(kDocs, QStringLiteral("clip-source"), 3);
-        env().setFilesClipboard(std::nullopt, {});
+        env().filesServices().shared.setClipboard(std::nullopt, {});
         setSystemClipboard(nullptr);
     }
     void TearDown() override
     {
         m_views.clear();
         setSystemClipboard(nullptr);
-        env().setFilesClipboard(std::nullopt, {});
+        env().filesServices().shared.setClipboard(std::nullopt, {});
         FilesPaneTest::TearDown();
     }
     // A screen over a pane that shows the folder.
@@ -141,12 +141,12 @@ TEST_F(FilesViewClipboardTest, ACutIsMarkedInEveryPaneAndMovedByThePasteElsewher
     ASSERT_EQ(cut.size(), 3);
 
     source.drops()->copySelection(true);
-    EXPECT_FALSE(env().filesClipboard()) << "nothing selected, nothing recorded";
+    EXPECT_FALSE(env().filesServices().shared.clipboard()) << "nothing selected, nothing recorded";
     sourcePane.setSelection(QSet<QString>(cut.cbegin(), cut.cend()));
     source.drops()->copySelection(true);
     EXPECT_EQ(toastOf(sourcePane), QStringLiteral("已剪切 3 个文件，Ctrl+V 移动到目标目录"));
     EXPECT_FALSE(sourcePane.toasts()->current()->isError);
-    EXPECT_EQ(env().filesCutPendingIds(), QSet<QString>(cut.cbegin(), cut.cend()));
+    EXPECT_EQ(env().filesServices().shared.cutPendingIds(), QSet<QString>(cut.cbegin(), cut.cend()));
     int marked = 0;
     for (const auto &row : twinRows.rows())
         marked += row.cutPending ? 1 : 0;
@@ -156,13 +156,13 @@ TEST_F(FilesViewClipboardTest, ACutIsMarkedInEveryPaneAndMovedByThePasteElsewher
     source.drops()->paste(false);
     EXPECT_EQ(toastOf(sourcePane), QStringLiteral("目标目录与来源相同"));
     EXPECT_TRUE(sourcePane.toasts()->current()->isError);
-    ASSERT_TRUE(env().filesClipboard());
+    ASSERT_TRUE(env().filesServices().shared.clipboard());
 
     const QString targetFolder = makeFolder(kDocs, QStringLiteral("clip-target"), 0);
     FilesView &target = screenOn(targetFolder);
     target.drops()->paste(false);
-    EXPECT_FALSE(env().filesClipboard()) << "a pasted cut empties the clipboard";
-    EXPECT_TRUE(env().filesCutPendingIds().isEmpty());
+    EXPECT_FALSE(env().filesServices().shared.clipboard()) << "a pasted cut empties the clipboard";
+    EXPECT_TRUE(env().filesServices().shared.cutPendingIds().isEmpty());
     EXPECT_TRUE(std::none_of(twinRows.rows().cbegin(), twinRows.rows().cend(), [](const auto &row) { return row.cutPending; }));
     ASSERT_TRUE(waitUntil([&] { return namesIn(targetFolder).size() == 3; }));
     EXPECT_TRUE(settled(target.model()));
@@ -183,7 +183,7 @@ TEST_F(FilesViewClipboardTest, ACopyStaysForMorePastesAndTheMovePasteMovesIt)
     source.drops()->copySelection(true);
     source.drops()->copySelection(false);
     EXPECT_EQ(toastOf(source.model()), QStringLiteral("已复制 2 个文件，Ctrl+V 粘贴到目标目录"));
-    EXPECT_TRUE(env().filesCutPendingIds().isEmpty()) << "the copy replaced the cut and its marks";
+    EXPECT_TRUE(env().filesServices().shared.cutPendingIds().isEmpty()) << "the copy replaced the cut and its marks";
     QStringList copiedNames;
     for (const auto &item : source.model().items())
         if (two.contains(item.id))
@@ -199,7 +199,7 @@ TEST_F(FilesViewClipboardTest, ACopyStaysForMorePastesAndTheMovePasteMovesIt)
         EXPECT_EQ(toastOf(target.model()), QStringLiteral("已复制 2 个文件到当前目录"));
         ASSERT_TRUE(waitUntil([&] { return namesIn(folder) == copiedNames; })) << namesIn(folder).join(',').toStdString();
         EXPECT_TRUE(settled(target.model()));
-        ASSERT_TRUE(env().filesClipboard());
+        ASSERT_TRUE(env().filesServices().shared.clipboard());
     }
     EXPECT_EQ(namesIn(m_source).size(), 3) << "the originals stay";
 
@@ -207,7 +207,7 @@ TEST_F(FilesViewClipboardTest, ACopyStaysForMorePastesAndTheMovePasteMovesIt)
     const QString third = makeFolder(kDocs, QStringLiteral("copy-3"), 0);
     FilesView &moved = screenOn(third);
     moved.drops()->paste(true);
-    EXPECT_FALSE(env().filesClipboard());
+    EXPECT_FALSE(env().filesServices().shared.clipboard());
     ASSERT_TRUE(waitUntil([&] { return namesIn(third) == copiedNames; }));
     EXPECT_TRUE(settled(moved.model()));
     EXPECT_EQ(namesIn(m_source).size(), 1);
@@ -219,7 +219,7 @@ TEST_F(FilesViewClipboardTest, FilesCopiedInTheFileManagerAfterTheCopyAreUploade
     const QStringList one = fileIds(source.model()).mid(0, 1);
     source.model().setSelection({one.first()});
     source.drops()->copySelection(false);
-    const FilesClipboardContent copied = *env().filesClipboard();
+    const FilesClipboardContent copied = *env().filesServices().shared.clipboard();
 
     QTemporaryDir local;
     ASSERT_TRUE(local.isValid());
@@ -238,7 +238,7 @@ TEST_F(FilesViewClipboardTest, FilesCopiedInTheFileManagerAfterTheCopyAreUploade
     target.drops()->paste(false);
     EXPECT_TRUE(uploadsInto(targetFolder, {QStringLiteral("a b.txt"), QStringLiteral("报告 100%.txt")}))
         << "each file once, decoded";
-    EXPECT_EQ(env().filesClipboard(), copied) << "the cloud copy stays for later";
+    EXPECT_EQ(env().filesServices().shared.clipboard(), copied) << "the cloud copy stays for later";
     EXPECT_NE(toastOf(target.model()), QStringLiteral("已复制 1 个文件到当前目录"));
 
     // Files copied and then deleted: said so, and the cloud copy is not pasted instead.
@@ -260,7 +260,7 @@ TEST_F(FilesViewClipboardTest, FilesCopiedInTheFileManagerAfterTheCopyAreUploade
     EXPECT_EQ(toastOf(other.model()), QStringLiteral("marker"));
 
     // Text on the clipboard and nothing cut or copied here: nothing happens.
-    env().setFilesClipboard(std::nullopt, {});
+    env().filesServices().shared.setClipboard(std::nullopt, {});
     auto *text = new QMimeData;
     text->setText(QStringLiteral("just some text"));
     setSystemClipboard(text);

@@ -258,10 +258,10 @@ TEST_F(FilesViewKeysTest, RenameDeleteCopyAndPasteKeysOpenTheirDialogsAndKeysWai
     // Ctrl+C copies, Ctrl+X cuts; Ctrl+V pastes into the shown folder (here: the source).
     select({QStringLiteral("f1.txt")});
     h.key(Qt::Key_C, Qt::ControlModifier);
-    ASSERT_TRUE(env().filesClipboard());
-    EXPECT_FALSE(env().filesClipboard()->isCut);
+    ASSERT_TRUE(env().filesServices().shared.clipboard());
+    EXPECT_FALSE(env().filesServices().shared.clipboard()->isCut);
     h.key(Qt::Key_X, Qt::ControlModifier);
-    EXPECT_TRUE(env().filesClipboard()->isCut);
+    EXPECT_TRUE(env().filesServices().shared.clipboard()->isCut);
     h.key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(m_pane->toasts()->current());
     EXPECT_EQ(m_pane->toasts()->current()->text(), QStringLiteral("目标目录与来源相同"));
@@ -272,7 +272,7 @@ TEST_F(FilesViewKeysTest, RenameDeleteCopyAndPasteKeysOpenTheirDialogsAndKeysWai
                      })->id);
     ASSERT_TRUE(settled(*m_pane));
     h.key(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_FALSE(env().filesClipboard()) << "a move empties the clipboard";
+    EXPECT_FALSE(env().filesServices().shared.clipboard()) << "a move empties the clipboard";
     ASSERT_TRUE(waitUntil([&] { return names(*m_pane) == QStringList{QStringLiteral("f1.txt")}; }));
 
     // Alt+Up and Alt+Left go up a folder, as Ctrl+Up does.
@@ -302,9 +302,9 @@ TEST_F(FilesViewKeysTest, EscapeClearsOneLayerAPress)
 
     h.key(Qt::Key_Escape);
     EXPECT_TRUE(m_pane->selection().isEmpty());
-    EXPECT_TRUE(env().filesClipboard()) << "one layer a press";
+    EXPECT_TRUE(env().filesServices().shared.clipboard()) << "one layer a press";
     h.key(Qt::Key_Escape, Qt::ShiftModifier);
-    EXPECT_FALSE(env().filesClipboard());
+    EXPECT_FALSE(env().filesServices().shared.clipboard());
     EXPECT_TRUE(m_pane->search()->isSearchResult());
     h.key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !m_pane->search()->isSearchResult() && !m_pane->isLoading(); }));

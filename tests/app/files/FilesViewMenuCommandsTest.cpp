@@ -109,7 +109,7 @@ protected:
         s.sheets()->closeRatingSheet();
         s.sheets()->closeLabelDialog();
         s.sheets()->closeRemarkEditor();
-        env().dismissMembershipGuide();
+        env().screenServices().membership.dismissMembershipGuide();
         m_opened.clear();
         m_uploadQuestions = 0;
         m_downloads = env().downloadEngine().tasks().size();
@@ -128,8 +128,8 @@ protected:
 TEST_F(FilesViewMenuCommandsTest, EachCommandActsOnlyOnTheSelectionItNeeds)
 {
     setProfile(0);
-    run(env().refreshUserInfo());
-    ASSERT_FALSE(env().isVIP());
+    run(env().screenServices().account.refreshUserInfo());
+    ASSERT_FALSE(env().screenServices().account.isVIP());
     struct Case {
         A action;
         QStringList selection;

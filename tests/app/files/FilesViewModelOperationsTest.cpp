@@ -246,7 +246,7 @@ TEST_F(FilesOperationsTest, HiddenModeSendsTheKeysDigestAndEmptiesTheListingCach
     EXPECT_EQ(pane->hiddenMode()->show(), 0);
     EXPECT_FALSE(pane->toasts()->current());
 
-    env().fileListCache().put({QStringLiteral("42"), QStringLiteral("user_utime"), false, true}, {});
+    env().filesServices().listCache.put({QStringLiteral("42"), QStringLiteral("user_utime"), false, true}, {});
     EXPECT_TRUE(run(pane->hiddenMode()->enter(QStringLiteral("  123456 "))));
     const auto switching = switches().back();
     EXPECT_EQ(switching.formItems().value("safe_pwd_md5"), "e10adc3949ba59abbe56e057f20f883e");
@@ -254,7 +254,7 @@ TEST_F(FilesOperationsTest, HiddenModeSendsTheKeysDigestAndEmptiesTheListingCach
     EXPECT_FALSE(switching.body.contains("123456"));
     EXPECT_EQ(pane->hiddenMode()->show(), 1);
     EXPECT_FALSE(pane->hiddenMode()->lastVerifyError());
-    EXPECT_EQ(env().fileListCache().pageCount(), 0);
+    EXPECT_EQ(env().filesServices().listCache.pageCount(), 0);
     EXPECT_EQ(pane->toasts()->current()->text(), QStringLiteral("已进入隐藏模式，加密文件已显示"));
 
     service().scriptJson(QStringLiteral("/"), R"({"state": false, "errno": 20130, "error": "稍后再试"})", 1, 200,
@@ -370,7 +370,7 @@ TEST_F(FilesOperationsTest, RatingsRemarksAndStarsChangeTheShownItemAndItsCached
     setScrollMode(true);
     auto pane = paneIn(kDocs);
     const czk::FileListCacheKey key = pane->currentCacheKey();
-    ASSERT_TRUE(env().fileListCache().get(key));
+    ASSERT_TRUE(env().filesServices().listCache.get(key));
     const auto file2 = named(*pane, QStringLiteral("file2.txt"));
     run(pane->edits()->setScore(3, file2));
     EXPECT_EQ(named(*pane, QStringLiteral("file2.txt")).score, 3);
@@ -380,7 +380,7 @@ TEST_F(FilesOperationsTest, RatingsRemarksAndStarsChangeTheShownItemAndItsCached
     run(pane->edits()->setRemark(QStringLiteral("要点"), file2));
     pane->edits()->applyStarredLocally(file2.id, true);
     pane->edits()->applyStarredLocally(QStringLiteral("not shown"), true);
-    const auto cached = env().fileListCache().get(key);
+    const auto cached = env().filesServices().listCache.get(key);
     ASSERT_TRUE(cached);
     const auto stored = std::find_if(cached->items.cbegin(), cached->items.cend(),
                                      [&](const czk::FileItem &item) { return item.id == file2.id; });
@@ -406,12 +406,12 @@ TEST_F(FilesOperationsTest, SharingAFolderNeedsAMembershipAndOpensAnExistingShar
     EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("共享文件为VIP专属权益"));
     settle();
     EXPECT_TRUE(requestsAt(QStringLiteral("/usershare/share")).empty());
-    env().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
 
     service().testControl("POST", QStringLiteral("passportapi.zarn.example"), QStringLiteral("/__test/account/profile"),
                           R"({"profile": {"mark3": 1, "vip": "VIP"}})");
-    run(env().refreshUserInfo());
-    ASSERT_TRUE(env().isVIP());
+    run(env().screenServices().account.refreshUserInfo());
+    ASSERT_TRUE(env().screenServices().account.isVIP());
     pane->shareFolderWithFamily(docs);
     ASSERT_TRUE(waitUntil([&] { return pane->manageShareRequest().has_value(); }));
     const QString shareId = pane->manageShareRequest()->shareId;

@@ -121,11 +121,11 @@ TEST_F(MainWindowTest, StartupTaskTakesTheHandOffsAndChecksForUpdates)
     m_log.clear();
     platform::runSync(w.runStartupTask());
 
-    EXPECT_EQ(env().userInfo()->userId, kDemoUserId);
+    EXPECT_EQ(env().screenServices().account.userInfo()->userId, kDemoUserId);
     EXPECT_TRUE(env().isRenewalScheduled());
     EXPECT_TRUE(w.accountModel()->hasUser());
     EXPECT_TRUE(w.accountModel()->hasSpace());
-    EXPECT_EQ(env().spaceInfo(), w.accountModel()->space());
+    EXPECT_EQ(env().screenServices().account.spaceInfo(), w.accountModel()->space());
     EXPECT_TRUE(paneCalls.contains("reload pane0 refresh"));
     settle();
     // The handed torrent was read (it does not exist, so the screen shows why).
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, SpaceNotificationsAreFoldedIntoOneRequestTwoSecondsAfterT
     ASSERT_TRUE(waitUntil([&] { return w.accountModel()->hasSpace(); }));
     settle();
     EXPECT_EQ(requestsTo(kSpacePath).size(), before + 1);
-    EXPECT_EQ(env().spaceInfo(), w.accountModel()->space());
+    EXPECT_EQ(env().screenServices().account.spaceInfo(), w.accountModel()->space());
 }
 
 TEST_F(MainWindowTest, AccountRefreshesKeepOrClearValuesAsTheyFail)
@@ -246,7 +246,7 @@ TEST_F(MainWindowTest, AccountRefreshesKeepOrClearValuesAsTheyFail)
     script(kSpacePath, R"({"state": false, "errno": 500, "error": "busy"})", 1, 500);
     platform::runSync(account.refreshSpace());
     EXPECT_EQ(account.space(), space);
-    EXPECT_EQ(env().spaceInfo(), space);
+    EXPECT_EQ(env().screenServices().account.spaceInfo(), space);
 
     // A full refresh whose profile fails clears the profile and publishes the new space.
     script(kProfilePath, R"({"state": false, "errno": 500, "error": "busy"})", 1, 500);
@@ -257,7 +257,7 @@ TEST_F(MainWindowTest, AccountRefreshesKeepOrClearValuesAsTheyFail)
     script(kSpacePath, R"({"state": false, "errno": 500, "error": "busy"})", 1, 500);
     platform::runSync(account.refresh());
     EXPECT_FALSE(account.hasSpace());
-    EXPECT_EQ(env().spaceInfo(), space);
+    EXPECT_EQ(env().screenServices().account.spaceInfo(), space);
 }
 
 TEST_F(MainWindowTest, SpaceRatioAndAlarm)

@@ -37,7 +37,7 @@ protected:
         storeSession();
         makeEnvironment();
         setProfile(kMonthly);
-        run(env().refreshUserInfo());
+        run(env().screenServices().account.refreshUserInfo());
         m_audio = std::make_unique<AudioPlayerCoordinator>(czk::FFmpegPlayerEngine::factory());
         m_audio->clock = m_clock;
         m_audio->showMainWindow = [this] { ++m_mainWindowShown; };
@@ -169,7 +169,7 @@ TEST_F(VideoPlayerCoordinatorTest, SharedFilesPlayTheirDirectLinkWithTheCdnCooki
 
     // A non-member's open leaves the player as it is.
     setProfile(0);
-    run(env().refreshUserInfo());
+    run(env().screenServices().account.refreshUserInfo());
     advance(1);
     m_video->openShared(env().playerServices(), file, QStringLiteral("800001"));
     EXPECT_EQ(m_video->model(), model);

@@ -13,7 +13,7 @@ void PurchaseCenterTest::SetUp()
     AppEnvironmentTest::SetUp();
     makeEnvironment();
     logIn();
-    run(env().refreshUserInfo());
+    run(env().screenServices().account.refreshUserInfo());
 }
 
 void PurchaseCenterTest::TearDown()

@@ -29,7 +29,7 @@ protected:
             profile["expire_date"] = expireDate;
         service().testControl("POST", QStringLiteral("passportapi.zarn.example"), QStringLiteral("/__test/account/profile"),
                               QByteArray::fromStdString(nlohmann::json{{"user_id", kDemoUserId}, {"profile", profile}}.dump()));
-        run(env().refreshUserInfo());
+        run(env().screenServices().account.refreshUserInfo());
     }
 };
 

@@ -24,7 +24,7 @@ protected:
     PurchaseCenterPage &openPage(PurchaseTab tab = PurchaseTab::vip, bool start = true)
     {
         openModel(tab, start);
-        m_page = std::make_unique<PurchaseCenterPage>(model(), env().account());
+        m_page = std::make_unique<PurchaseCenterPage>(model(), env().screenServices().account);
         return *m_page;
     }
     void TearDown() override
@@ -319,7 +319,7 @@ TEST_F(PurchaseCenterViewTest, RechargePageTakesPacksAndTypedAmounts)
 TEST_F(PurchaseCenterViewTest, EachTabPageDrawn)
 {
     PurchaseCenterPage &page = openPage();
-    run(env().refreshUserInfo());
+    run(env().screenServices().account.refreshUserInfo());
     ScreenHarness h;
     // Tall enough for the whole page, the checkout bar included.
     h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1200, 1180)});
@@ -389,7 +389,7 @@ TEST_F(PurchaseCenterViewTest, EachTabPageDrawn)
 TEST_F(PurchaseCenterViewTest, TheConfirmSheetFitsALowWindow)
 {
     PurchaseCenterPage &page = openPage();
-    run(env().refreshUserInfo());
+    run(env().screenServices().account.refreshUserInfo());
     ScreenHarness h;
     h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1200, 753)});
     choose(QStringLiteral("25010101"));
@@ -409,7 +409,7 @@ TEST_F(PurchaseCenterViewTest, TheConfirmSheetFitsALowWindow)
 TEST_F(PurchaseCenterViewTest, TheArtIsWholeAtTheWindowsFirstSize)
 {
     PurchaseCenterPage &page = openPage();
-    run(env().refreshUserInfo());
+    run(env().screenServices().account.refreshUserInfo());
     ScreenHarness h;
     h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1200, 820)});
     h.settle();

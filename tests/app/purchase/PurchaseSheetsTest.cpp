@@ -148,7 +148,7 @@ protected:
     PurchaseCenterPage &openPage(PurchaseTab tab = PurchaseTab::vip)
     {
         openModel(tab);
-        m_page = std::make_unique<PurchaseCenterPage>(model(), env().account());
+        m_page = std::make_unique<PurchaseCenterPage>(model(), env().screenServices().account);
         return *m_page;
     }
     void TearDown() override
@@ -174,7 +174,7 @@ protected:
 TEST_F(PurchaseSheetsTest, ConfirmSheetOfAMembershipWithItsRowsAndKeys)
 {
     openPage();
-    run(env().refreshUserInfo());
+    run(env().screenServices().account.refreshUserInfo());
     ScreenHarness h;
     load(h);
     EXPECT_FALSE(h.item(QStringLiteral("confirmTitle"))) << "no sheet while browsing";

@@ -242,29 +242,29 @@ TEST_F(RecentOperationsViewScreenTest, AnArchiveHandedBackWhileThePageShowsOpens
     service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/extract/archive"),
                           R"({"pick_code": "pcsecret", "password": "pw"})");
     const auto handBack = [&] {
-        env().startBackgroundExtract(archive, std::nullopt);
-        return waitUntil([&] { return !env().backgroundExtract().has_value(); });
+        env().extraction().start(archive, std::nullopt);
+        return waitUntil([&] { return !env().extraction().shown().has_value(); });
     };
 
     // One handed back before the page came on screen stays with the environment.
     page();
     ASSERT_TRUE(handBack());
-    ASSERT_TRUE(env().pendingArchiveReopen().has_value());
+    ASSERT_TRUE(env().extraction().pendingArchiveReopen().has_value());
     show();
-    EXPECT_TRUE(env().pendingArchiveReopen().has_value());
+    EXPECT_TRUE(env().extraction().pendingArchiveReopen().has_value());
     EXPECT_TRUE(page().archiveName().isEmpty());
 
-    env().clearPendingArchiveReopen();
+    env().extraction().clearPendingArchiveReopen();
     ASSERT_TRUE(handBack());
     EXPECT_TRUE(waitUntil([&] { return m_harness->item("archivePreviewSheet") != nullptr; }));
-    EXPECT_FALSE(env().pendingArchiveReopen().has_value()) << "taken at once";
+    EXPECT_FALSE(env().extraction().pendingArchiveReopen().has_value()) << "taken at once";
     EXPECT_EQ(page().archiveName(), QStringLiteral("照片备份.zip"));
 
     // Once the page has gone, the next one waits for another screen again.
     m_harness.reset();
-    env().clearPendingArchiveReopen();
+    env().extraction().clearPendingArchiveReopen();
     ASSERT_TRUE(handBack());
-    EXPECT_TRUE(env().pendingArchiveReopen().has_value());
+    EXPECT_TRUE(env().extraction().pendingArchiveReopen().has_value());
 }
 
 } // namespace

@@ -459,7 +459,7 @@ TEST_F(SettingsTest, TheHiddenSectionAndTheEnvironmentSwitches)
     EXPECT_EQ(model().about()->diagnosticRows()[0].toMap().value("tone"), QStringLiteral("orange"));
     // The next request carries the grey cookie, in the same session.
     const size_t before = service().requests().size();
-    run(env().refreshUserInfo());
+    run(env().screenServices().account.refreshUserInfo());
     const std::vector<LoggedRequest> requests = service().requests();
     QStringList seen;
     bool grey = false;

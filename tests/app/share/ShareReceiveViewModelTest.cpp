@@ -367,7 +367,7 @@ TEST_F(ShareReceiveViewModelTest, SaveFailures)
     EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("转存数量超出上限"));
     EXPECT_EQ(env().membershipGuide()->desc, QStringLiteral("接收文件数量超出上限"));
     EXPECT_TRUE(toast().isEmpty());
-    env().dismissMembershipGuide();
+    env().screenServices().membership.dismissMembershipGuide();
 
     // Other refusals toast their text; a logged-out save only toasts.
     script(receive, R"({"state":false,"code":20009,"message":"目标目录不存在"})");

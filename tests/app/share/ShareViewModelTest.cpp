@@ -55,8 +55,8 @@ protected:
     void member(qint64 mark)
     {
         setProfile(mark);
-        run(env().refreshUserInfo());
-        ASSERT_TRUE(env().userInfo());
+        run(env().screenServices().account.refreshUserInfo());
+        ASSERT_TRUE(env().screenServices().account.userInfo());
     }
     void scrollMode() { env().defaults().set(quorvel::FileListPreferences::kPagingModeKey, QStringLiteral("scroll")); }
     // The list pages asked for since the last reset, as offsets, leaving out the active-total

@@ -64,8 +64,8 @@ protected:
     void member(qint64 mark)
     {
         setProfile(mark);
-        run(env().refreshUserInfo());
-        ASSERT_TRUE(env().userInfo());
+        run(env().screenServices().account.refreshUserInfo());
+        ASSERT_TRUE(env().screenServices().account.userInfo());
     }
     ShareDialogModel &forItems(QList<czk::FileItem> items)
     {

@@ -198,7 +198,7 @@ TEST_F(ShareDialogViewTest, TheReadyLinkInItsStates)
 
     // A custom code (an annual member's remembered one).
     setProfile(1023);
-    run(env().refreshUserInfo());
+    run(env().screenServices().account.refreshUserInfo());
     env().defaults().set(ShareDialogModel::kLastCodeTypeKey, QStringLiteral("custom"));
     run(env().keychainQueue().write(AppEnvironment::kKeychainService, ShareDialogModel::kLastCustomCodeKey, "qv88"));
     ScreenHarness &custom = ready();

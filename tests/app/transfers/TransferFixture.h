@@ -35,10 +35,7 @@ protected:
         AppEnvironmentTest::SetUp();
         storeSession();
         makeEnvironment();
-        m_model = std::make_unique<TransferViewModel>(
-            TransferServices{env().screenServices(), env().uploadEngine(), env().downloadEngine(), env().downloads(),
-                             env().suspendedUploadFolders, env().workspace()},
-            m_modelClock);
+        m_model = std::make_unique<TransferViewModel>(env().transferServices(), m_modelClock);
     }
     void TearDown() override
     {

@@ -159,7 +159,7 @@ TEST_F(TransferViewModelTest, ActiveCountsCountEachUnfinishedFolderOnce)
 
     // A folder row stands for all its members.
     m_model->pause({QStringLiteral("G")});
-    EXPECT_TRUE(env().suspendedUploadFolders.contains(QStringLiteral("G")));
+    EXPECT_TRUE(env().transferServices().suspendedUploadFolders.contains(QStringLiteral("G")));
     m_model->remove({QStringLiteral("G")});
     EXPECT_EQ(uploads().tasks().size(), 3);
     EXPECT_EQ(m_model->activeCount(false), 2);
@@ -179,17 +179,17 @@ TEST_F(TransferViewModelTest, PausingAFolderMidListingStopsItAndDeletingItClears
     folder.pickCode = kTransferFolderPickCode;
     m_chooser->answer = m_folder.filePath(QStringLiteral("chosen"));
     env().download(folder);
-    ASSERT_TRUE(env().folderEnumerations().at(kTransferFolder).task);
+    ASSERT_TRUE(env().transferServices().driveDownloads.folderEnumerations().at(kTransferFolder).task);
     refresh();
     m_model->setKind(TransferKind::download);
     ASSERT_EQ(visibleIds(), QStringList{kTransferFolder});
     EXPECT_EQ(m_model->items().first().statusLabel, QStringLiteral("正在计算文件列表…"));
 
     m_model->pause({kTransferFolder});
-    EXPECT_FALSE(env().folderEnumerations().at(kTransferFolder).task) << "the listing stops";
+    EXPECT_FALSE(env().transferServices().driveDownloads.folderEnumerations().at(kTransferFolder).task) << "the listing stops";
     m_model->resume({kTransferFolder});
-    ASSERT_TRUE(env().folderEnumerations().at(kTransferFolder).task) << "and starts again";
-    ASSERT_TRUE(waitUntil([&] { return env().folderEnumerations().at(kTransferFolder).finished; }));
+    ASSERT_TRUE(env().transferServices().driveDownloads.folderEnumerations().at(kTransferFolder).task) << "and starts again";
+    ASSERT_TRUE(waitUntil([&] { return env().transferServices().driveDownloads.folderEnumerations().at(kTransferFolder).finished; }));
     refresh();
     const std::optional<TransferItem> row = m_model->item(kTransferFolder, TransferKind::download);
     ASSERT_TRUE(row);
@@ -199,7 +199,7 @@ TEST_F(TransferViewModelTest, PausingAFolderMidListingStopsItAndDeletingItClears
 
     m_model->setSelection({kTransferFolder});
     m_model->remove({kTransferFolder});
-    EXPECT_FALSE(env().folderEnumerations().contains(kTransferFolder));
+    EXPECT_FALSE(env().transferServices().driveDownloads.folderEnumerations().contains(kTransferFolder));
     EXPECT_FALSE(m_model->progressFloor(kTransferFolder));
     EXPECT_TRUE(m_model->selection().isEmpty());
     EXPECT_TRUE(std::none_of(downloads().taskList().begin(), downloads().taskList().end(),

@@ -52,13 +52,12 @@ protected:
         m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio, czk::FFmpegPlayerEngine::factory());
         m_video->clock = m_clock;
         m_audio->clock = m_clock;
-        env().videoPlayer = m_video.get();
-        env().audioPlayer = m_audio.get();
+        env().setPlayers(m_video.get(), m_audio.get());
     }
     void member(qint64 mark)
     {
         setProfile(mark);
-        run(env().refreshUserInfo());
+        run(env().screenServices().account.refreshUserInfo());
     }
     // Entries made by the stand-in's detail control (sized entries, the full entry); its answer.
     static nlohmann::json watchDetail(const nlohmann::json &body)

@@ -28,8 +28,7 @@ protected:
         m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio, czk::FFmpegPlayerEngine::factory());
         m_video->clock = m_clock;
         m_audio->clock = m_clock;
-        env().videoPlayer = m_video.get();
-        env().audioPlayer = m_audio.get();
+        env().setPlayers(m_video.get(), m_audio.get());
         m_model = std::make_unique<WatchShelfViewModel>(env().screenServices());
         m_screen = std::make_unique<WatchShelfScreen>();
         m_screen->setModel(m_model.get());
@@ -48,7 +47,7 @@ protected:
     void member(qint64 mark)
     {
         setProfile(mark);
-        run(env().refreshUserInfo());
+        run(env().screenServices().account.refreshUserInfo());
     }
     static czk::WatchItem entry(const QString &name, std::optional<QString> fileId, std::optional<QString> pickCode)
     {

@@ -110,12 +110,12 @@ TEST_F(WebBridgeSheetsTest, TheLoginSheetCountsDownAndCancelsAfterSixtyTicks)
     logIn();
     WebLoginAuthReceiver &receiver = makeLoginReceiver();
     EXPECT_EQ(receiver.current(), nullptr);
-    env().handleWebLoginAuthorize(QStringLiteral("page1"), 1, QStringLiteral("s"), std::nullopt);
+    env().webLogin().handleAuthorize(QStringLiteral("page1"), 1, QStringLiteral("s"), std::nullopt);
     ASSERT_NE(receiver.current(), nullptr);
     EXPECT_EQ(m_sheetsShown, 1);
     EXPECT_EQ(receiver.current()->remaining(), 60);
     // A second request within the minute leaves the sheet as it is.
-    EXPECT_EQ(env().handleWebLoginAuthorize(QStringLiteral("page2"), 1, QStringLiteral("s"), std::nullopt),
+    EXPECT_EQ(env().webLogin().handleAuthorize(QStringLiteral("page2"), 1, QStringLiteral("s"), std::nullopt),
               WebLoginAuthBridge::AuthorizeOutcome::busy);
     EXPECT_EQ(m_sheetsShown, 1);
     for (int tick = 0; tick < 59; ++tick)
@@ -124,7 +124,7 @@ TEST_F(WebBridgeSheetsTest, TheLoginSheetCountsDownAndCancelsAfterSixtyTicks)
     EXPECT_EQ(receiver.current()->remaining(), 1);
     advance(1);
     EXPECT_TRUE(waitUntil([&] { return receiver.current() == nullptr; }));
-    EXPECT_FALSE(env().webLoginAuthRequest());
+    EXPECT_FALSE(env().webLogin().request());
     EXPECT_TRUE(m_log.contains(QStringLiteral("授权结束：超时未处理")));
     EXPECT_TRUE(waitUntil([&] { return sent(QStringLiteral("cancel")) == QStringList{QStringLiteral("page1")}; }));
 }
@@ -134,11 +134,11 @@ TEST_F(WebBridgeSheetsTest, EscapeRefusesAndAFailureShowsInPlaceOfTheCountdown)
     makeEnvironment();
     logIn();
     WebLoginAuthReceiver &receiver = makeLoginReceiver();
-    env().handleWebLoginAuthorize(QStringLiteral("page1"), 1, QStringLiteral("s"), std::nullopt);
+    env().webLogin().handleAuthorize(QStringLiteral("page1"), 1, QStringLiteral("s"), std::nullopt);
     ASSERT_NE(receiver.current(), nullptr);
     // Without a user record the name is the account's number.
     EXPECT_EQ(receiver.current()->accountId(), QString::number(kDemoUserId));
-    EXPECT_EQ(receiver.current()->userName(), env().userInfo() ? env().userInfo()->name : QString::number(kDemoUserId));
+    EXPECT_EQ(receiver.current()->userName(), env().screenServices().account.userInfo() ? env().screenServices().account.userInfo()->name : QString::number(kDemoUserId));
 
     script(qrPath(QStringLiteral("slogin")), R"({"error": "busy"})", 1, 502);
     advance(1);
@@ -154,7 +154,7 @@ TEST_F(WebBridgeSheetsTest, EscapeRefusesAndAFailureShowsInPlaceOfTheCountdown)
     m_escape = true;
     EXPECT_TRUE(waitUntil([&] { return receiver.current() == nullptr; }));
     EXPECT_TRUE(m_log.contains(QStringLiteral("授权结束：用户拒绝")));
-    EXPECT_FALSE(env().webLoginAuthRequest());
+    EXPECT_FALSE(env().webLogin().request());
 }
 
 TEST_F(WebBridgeSheetsTest, AConfirmationOrACancelFromThePageClosesTheSheet)
@@ -162,8 +162,8 @@ TEST_F(WebBridgeSheetsTest, AConfirmationOrACancelFromThePageClosesTheSheet)
     makeEnvironment();
     logIn();
     WebLoginAuthReceiver &receiver = makeLoginReceiver();
-    env().handleWebLoginAuthorize(QStringLiteral("page1"), 1, QStringLiteral("s"), std::nullopt);
-    env().handleWebLoginCancel(QStringLiteral("page1"));
+    env().webLogin().handleAuthorize(QStringLiteral("page1"), 1, QStringLiteral("s"), std::nullopt);
+    env().webLogin().handleCancel(QStringLiteral("page1"));
     EXPECT_TRUE(waitUntil([&] { return receiver.current() == nullptr; }));
     settle();
     EXPECT_FALSE(m_log.contains(QStringLiteral("授权结束"))) << "closed silently";
@@ -172,7 +172,7 @@ TEST_F(WebBridgeSheetsTest, AConfirmationOrACancelFromThePageClosesTheSheet)
     // A page's real QR session confirmed at the stand-in.
     const QString page = run(env().qrLoginService().fetchToken()).uid;
     m_clock->advance(61);
-    env().handleWebLoginAuthorize(page, 1, QStringLiteral("s"), std::nullopt);
+    env().webLogin().handleAuthorize(page, 1, QStringLiteral("s"), std::nullopt);
     ASSERT_NE(receiver.current(), nullptr);
     receiver.current()->confirm();
     EXPECT_TRUE(waitUntil([&] { return receiver.current() == nullptr; }));
@@ -244,9 +244,9 @@ TEST_F(WebBridgeSheetsTest, TheSheetsOffscreen)
     logIn();
     // Pending before the sheet shows (the request brings the program's windows to the front).
     const QString page = run(env().qrLoginService().fetchToken()).uid;
-    env().handleWebLoginAuthorize(page, 1, QStringLiteral("s"), std::nullopt);
+    env().webLogin().handleAuthorize(page, 1, QStringLiteral("s"), std::nullopt);
     settle();
-    WebLoginAuthConfirmModel login(env().account(), env().webLogin());
+    WebLoginAuthConfirmModel login(env().screenServices().account, env().webLogin());
     m_harness = std::make_unique<ScreenHarness>();
     m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/webbridge/WebLoginAuthConfirmSheet.qml")),
                     {{QStringLiteral("model"), QVariant::fromValue(&login)}});
