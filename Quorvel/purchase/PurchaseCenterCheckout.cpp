@@ -1,13 +1,12 @@
-// The purchase centre model's shopping arithmetic (tab, product, count, prices, coupons, wallet
-// balance, the cash discount, opening and closing the checkout), the account a purchase is made
-// for, and the rules that decide whether the choice may be bought, with their texts.
+// The purchase centre model's shopping arithmetic (prices, the coupon and wallet balance taken
+// off, opening and closing the checkout), the account a purchase is made for, and the rules that
+// decide whether the choice may be bought, with their texts.
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchasePayment.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "platform/log/LogCaught.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
@@ -35,54 +34,13 @@ QString trimmed(const QString &text)
     return text.trimmed();
 }
 
-QUrl hostURL(const QString &host, const QString &path, const QString &query = {})
-{
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(host);
-    url.setPath(path);
-    if (!query.isEmpty())
-        url.setQuery(query);
-    return url;
-}
-
 } // namespace
-
-// ---- tab, product and count
-
-void PurchaseCenterModel::selectTab(PurchaseTab tab)
-{
-    if (!setIfChanged(m_activeTab, tab))
-        return;
-    emit activeTabChanged();
-    setCountValue(1);
-    ensureMethodAllowed();
-}
-
-void PurchaseCenterModel::selectProduct(const czk::PurchaseProduct &product)
-{
-    if (!product.onlineStatus.isOnSale() || product.externalBuyURL)
-        return;
-    if (m_selectionByTab.value(product.tab) != product.id || !m_selectionByTab.contains(product.tab)) {
-        m_selectionByTab.insert(product.tab, product.id);
-        emit selectionByTabChanged();
-    }
-    setCountValue(1);
-    ensureMethodAllowed();
-}
-
-void PurchaseCenterModel::setCount(int value)
-{
-    const auto product = selectedProduct();
-    const int hi = std::max(product ? product->maxPurchaseCount() : 0, 1);
-    setCountValue(std::max(1, std::min(value, hi)));
-}
 
 // ---- prices
 
 Money PurchaseCenterModel::unitPrice() const
 {
-    if (m_activeTab == PurchaseTab::korrin)
+    if (activeTab() == PurchaseTab::korrin)
         return *Money::fromInt(m_korrinAmount).dividedBy(Money::fromInt(100));
     const auto product = selectedProduct();
     return product ? product->priceCNY : Money();
@@ -90,112 +48,39 @@ Money PurchaseCenterModel::unitPrice() const
 
 Money PurchaseCenterModel::totalPrice() const
 {
-    if (m_activeTab == PurchaseTab::korrin)
+    if (activeTab() == PurchaseTab::korrin)
         return unitPrice();
-    return czk::roundToCents(unitPrice() * Money::fromInt(m_count));
+    return czk::roundToCents(unitPrice() * Money::fromInt(count()));
 }
 
 std::optional<Money> PurchaseCenterModel::originalTotalPrice() const
 {
-    if (m_activeTab == PurchaseTab::korrin)
+    if (activeTab() == PurchaseTab::korrin)
         return std::nullopt;
     const auto product = selectedProduct();
     if (!product || !product->originalPriceCNY)
         return std::nullopt;
-    return czk::roundToCents(*product->originalPriceCNY * Money::fromInt(m_count));
+    return czk::roundToCents(*product->originalPriceCNY * Money::fromInt(count()));
 }
 
 qint64 PurchaseCenterModel::korrinCost() const
 {
-    if (m_activeTab != PurchaseTab::korrin) {
+    if (activeTab() != PurchaseTab::korrin) {
         if (const auto product = selectedProduct())
-            return product->korrinCost(m_count);
+            return product->korrinCost(count());
     }
     return czk::roundToCents(totalPrice() * Money::fromInt(100)).wholePart().value_or(0);
 }
 
-// ---- coupons
-
-bool PurchaseCenterModel::couponsAllowed() const
-{
-    const auto product = selectedProduct();
-    return product && m_activeTab != PurchaseTab::korrin && czk::Coupon::isEligibleProduct(*product);
-}
-
-QList<czk::Coupon> PurchaseCenterModel::applicableCoupons() const
-{
-    const auto product = selectedProduct();
-    if (!product || !couponsAllowed())
-        return {};
-    const Money total = totalPrice();
-    QList<czk::Coupon> result;
-    for (const czk::Coupon &coupon : m_coupons) {
-        if (coupon.applies(*product, total))
-            result.append(coupon);
-    }
-    return result;
-}
-
-bool PurchaseCenterModel::canUseCoupon() const
-{
-    return couponsAllowed() && !m_method.isKorrin() && !m_coupons.isEmpty() && !applicableCoupons().isEmpty();
-}
-
-std::optional<czk::Coupon> PurchaseCenterModel::appliedCoupon() const
-{
-    if (!canUseCoupon() || !m_useCoupon || !m_selectedCoupon)
-        return std::nullopt;
-    const auto product = selectedProduct();
-    if (!product || !m_selectedCoupon->applies(*product, totalPrice()))
-        return std::nullopt;
-    return m_selectedCoupon;
-}
-
-void PurchaseCenterModel::autoSelectCoupon()
-{
-    const auto product = selectedProduct();
-    auto clear = [this] {
-        setSelectedCoupon(std::nullopt);
-        if (m_useCoupon) {
-            m_useCoupon = false;
-            emit useCouponChanged();
-        }
-    };
-    if (!product || !couponsAllowed())
-        return clear();
-    const Money total = totalPrice();
-    if (m_selectedCoupon && m_selectedCoupon->applies(*product, total))
-        return;
-    const auto best = czk::Coupon::best(m_coupons, *product, total);
-    if (!best)
-        return clear();
-    setSelectedCoupon(best);
-    if (!m_couponManuallyUnchecked && !m_useCoupon) {
-        m_useCoupon = true;
-        emit useCouponChanged();
-    }
-}
-
-void PurchaseCenterModel::confirmCoupon(const czk::Coupon &coupon)
-{
-    setSelectedCoupon(coupon);
-    if (!m_useCoupon) {
-        m_useCoupon = true;
-        emit useCouponChanged();
-    }
-    m_couponManuallyUnchecked = false;
-    refreshDiscount();
-}
-
-// ---- wallet balance and the cash discount
+// ---- wallet balance
 
 bool PurchaseCenterModel::canUseBalance() const
 {
-    if (m_activeTab == PurchaseTab::korrin)
+    if (activeTab() == PurchaseTab::korrin)
         return false;
     const auto product = selectedProduct();
-    return product && !product->isAutoRenew() && product->useUserCash && m_walletBalance
-           && m_walletBalance->canWithdraw > Money() && totalPrice() > Money() && !m_method.isKorrin();
+    return product && !product->isAutoRenew() && product->useUserCash && walletBalance()
+           && walletBalance()->canWithdraw > Money() && totalPrice() > Money() && !m_method.isKorrin();
 }
 
 bool PurchaseCenterModel::isStackableProductSelected() const
@@ -213,72 +98,32 @@ Money PurchaseCenterModel::priceAfterCoupon() const
 
 Money PurchaseCenterModel::balanceDeduction() const
 {
-    if (!canUseBalance() || !m_useBalance || !m_walletBalance)
+    if (!canUseBalance() || !m_useBalance || !walletBalance())
         return Money();
-    if (!isStackableProductSelected() && m_discount)
-        return m_discount->cashMoney;
-    return czk::roundToCents(std::min(priceAfterCoupon(), m_walletBalance->canWithdraw));
+    if (!isStackableProductSelected() && discount())
+        return discount()->cashMoney;
+    return czk::roundToCents(std::min(priceAfterCoupon(), walletBalance()->canWithdraw));
 }
 
 Money PurchaseCenterModel::amountDue() const
 {
     if (canUseBalance() && m_useBalance) {
-        if (!isStackableProductSelected() && m_discount)
-            return m_discount->payMoney;
+        if (!isStackableProductSelected() && discount())
+            return discount()->payMoney;
         return czk::roundToCents(std::max(priceAfterCoupon() - balanceDeduction(), Money()));
     }
     return priceAfterCoupon();
-}
-
-void PurchaseCenterModel::refreshDiscount()
-{
-    if (m_discountTask)
-        m_discountTask->cancel();
-    if (canUseBalance() && m_useBalance && !isStackableProductSelected() && m_walletBalance) {
-        setDiscountLoading(true);
-        platform::CancelToken token = m_lifetime.child();
-        m_discountTask = token;
-        runDiscount(this, token, m_walletBalance->canWithdraw, priceAfterCoupon());
-        return;
-    }
-    setDiscount(std::nullopt);
-    setDiscountLoading(false);
-}
-
-QCoro::Task<void> PurchaseCenterModel::runDiscount(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
-                                                   Money cash, Money money)
-{
-    auto clock = self->m_services.screen.clock;
-    auto shop = self->m_purchaseService;
-    try {
-        co_await clock->sleep(kDiscountPause, token);
-    } catch (const platform::CancellationError &) {
-    }
-    if (!self || token.isCancelled())
-        co_return;
-    std::optional<czk::CashDiscount> answer;
-    bool answered = false;
-    try {
-        answer = co_await shop->fetchCashDiscount(cash, money, token);
-        answered = true;
-    } catch (...) {
-        platform::logCaught("PurchaseCenterModel: fetching the cash discount");
-    }
-    if (!self || token.isCancelled())
-        co_return;
-    self->setDiscount(answered ? answer : std::nullopt);
-    self->setDiscountLoading(false);
 }
 
 // ---- opening and closing the checkout
 
 void PurchaseCenterModel::beginCheckout()
 {
-    if (selectionError() || m_isLoadingCatalog)
+    if (selectionError() || isLoadingCatalog())
         return;
     setCheckoutError(std::nullopt);
     setAgreementAccepted(false);
-    if (m_activeTab == PurchaseTab::korrin) {
+    if (activeTab() == PurchaseTab::korrin) {
         if (m_korrinGift) {
             m_korrinGift = false;
             emit korrinGiftChanged();
@@ -295,7 +140,7 @@ QCoro::Task<void> PurchaseCenterModel::runCheckoutLoads(QPointer<PurchaseCenterM
     auto couponService = self->m_couponService;
     auto shop = self->m_purchaseService;
     const auto product = self->selectedProduct();
-    const bool promo = self->m_activeTab != PurchaseTab::korrin && product
+    const bool promo = self->activeTab() != PurchaseTab::korrin && product
                        && czk::PurchaseProduct::promoProductIDs.contains(product->id);
     const platform::CancelToken lifetime = self->m_lifetime;
     auto coupons = optionally(couponService->fetchCoupons(lifetime));
@@ -313,7 +158,7 @@ QCoro::Task<void> PurchaseCenterModel::runCheckoutLoads(QPointer<PurchaseCenterM
     if (!self)
         co_return;
     if (couponList)
-        self->setCoupons(*couponList);
+        self->m_coupons->setCoupons(*couponList);
     if (balance)
         self->setWalletBalance(balance);
     self->setGiveSpaceInfo(giveSpace);
@@ -323,8 +168,7 @@ QCoro::Task<void> PurchaseCenterModel::runCheckoutLoads(QPointer<PurchaseCenterM
 
 void PurchaseCenterModel::cancelConfirm()
 {
-    if (m_discountTask)
-        m_discountTask->cancel();
+    m_coupons->cancelDiscount();
     m_targetAccount->cancel();
     m_payment->endKeyWait();
     setPhase({Phase::browsing, {}});
@@ -332,13 +176,13 @@ void PurchaseCenterModel::cancelConfirm()
 
 bool PurchaseCenterModel::showsGiveSpaceOption() const
 {
-    if (m_activeTab == PurchaseTab::korrin || !m_giveSpaceInfo || m_method.isKorrin() || !isBuyingForSelf())
+    if (activeTab() == PurchaseTab::korrin || !giveSpaceInfo() || m_method.isKorrin() || !isBuyingForSelf())
         return false;
     const auto product = selectedProduct();
     if (!product || !czk::PurchaseProduct::promoProductIDs.contains(product->id))
         return false;
-    return product->id == czk::PurchaseProduct::promoProductID || m_giveSpaceInfo->unusedGiveSpaceGB > 0
-           || m_giveSpaceInfo->usedGiveSpaceGB > 0;
+    return product->id == czk::PurchaseProduct::promoProductID || giveSpaceInfo()->unusedGiveSpaceGB > 0
+           || giveSpaceInfo()->usedGiveSpaceGB > 0;
 }
 
 // ---- buying for another account
@@ -351,7 +195,7 @@ bool PurchaseCenterModel::isXiaomiCoBranded() const
 
 bool PurchaseCenterModel::showsTargetField() const
 {
-    if (m_activeTab == PurchaseTab::korrin)
+    if (activeTab() == PurchaseTab::korrin)
         return m_korrinGift;
     const auto product = selectedProduct();
     return product && product->supportsGift && !product->isAutoRenew() && !product->externalBuyURL;
@@ -438,7 +282,7 @@ bool PurchaseCenterModel::isBlockedForLongTermVIP(const czk::PurchaseProduct &pr
 std::optional<QString> PurchaseCenterModel::selectionError() const
 {
     const auto text = [](const char *key) { return AppLanguageBundle::localized(QString::fromUtf8(key)); };
-    if (m_activeTab == PurchaseTab::korrin) {
+    if (activeTab() == PurchaseTab::korrin) {
         if (m_korrinAmount >= 100)
             return std::nullopt;
         return text("Korrin数量至少 100 个");
@@ -460,7 +304,7 @@ std::optional<QString> PurchaseCenterModel::giftOnlyHint() const
 {
     const auto product = selectedProduct();
     const auto &user = m_services.screen.account.userInfo();
-    if (!product || m_activeTab == PurchaseTab::korrin || product->isAutoRenew() || !user)
+    if (!product || activeTab() == PurchaseTab::korrin || product->isAutoRenew() || !user)
         return std::nullopt;
     if (isBlockedForLongTermVIP(*product, user->vipMark))
         return AppLanguageBundle::localized(QStringLiteral("你已是长期VIP，该套餐可为他人购买（在确认购买中填写开通账号）"));
@@ -471,7 +315,7 @@ std::optional<QString> PurchaseCenterModel::payBlockReason() const
 {
     const auto text = [](const char *key) { return AppLanguageBundle::localized(QString::fromUtf8(key)); };
     using S = TargetState::Kind;
-    if (m_activeTab == PurchaseTab::korrin && m_korrinGift) {
+    if (activeTab() == PurchaseTab::korrin && m_korrinGift) {
         if (targetState().kind == S::checking)
             return text("账号校验中，请稍候");
         if (targetState().kind == S::failed)
@@ -480,7 +324,7 @@ std::optional<QString> PurchaseCenterModel::payBlockReason() const
             return text("请输入要赠送的老乡账号");
     }
     const auto product = selectedProduct();
-    if (m_activeTab != PurchaseTab::korrin && product) {
+    if (activeTab() != PurchaseTab::korrin && product) {
         if (isXiaomiCoBranded() && !target())
             return text("请输入充值手机号并完成校验");
         if (targetState().kind == S::checking)
@@ -496,11 +340,11 @@ std::optional<QString> PurchaseCenterModel::payBlockReason() const
             if (!(czk::roundToCents(std::max(totalPrice() - coupon->cashMoney, Money())) > Money()))
                 return text("优惠券优惠后的支付金额不能为0");
         }
-        if (canUseBalance() && m_useBalance && m_discountLoading)
+        if (canUseBalance() && m_useBalance && discountLoading())
             return text("数据加载中，请稍后...");
     }
-    if (m_method.isKorrin() && m_korrinBalance && *m_korrinBalance < korrinCost())
-        return AppLanguageBundle::localizedFormat(QStringLiteral("Korrin余额不足（当前 %lld 个）"), *m_korrinBalance);
+    if (m_method.isKorrin() && korrinBalance() && *korrinBalance() < korrinCost())
+        return AppLanguageBundle::localizedFormat(QStringLiteral("Korrin余额不足（当前 %lld 个）"), *korrinBalance());
     return std::nullopt;
 }
 
@@ -515,65 +359,6 @@ std::optional<QString> PurchaseCenterModel::displayedPayBlockReason() const
         && *reason == AppLanguageBundle::localized(QStringLiteral("账号校验中，请稍候")))
         return std::nullopt;
     return reason;
-}
-
-QString PurchaseCenterModel::agreementTitle() const
-{
-    return AppLanguageBundle::localized(m_activeTab == PurchaseTab::space ? QStringLiteral("《Zarn空间服务协议》")
-                                                                          : QStringLiteral("《QuorvelVIP会员服务协议》"));
-}
-
-QUrl PurchaseCenterModel::agreementURL() const
-{
-    return hostURL(czk::ServiceHosts::current().vip, m_activeTab == PurchaseTab::space ? QStringLiteral("/space_card_agreement.html")
-                                                                                       : QStringLiteral("/agreement.html"));
-}
-
-QUrl PurchaseCenterModel::autoRenewAgreementURL()
-{
-    static const QUrl url = hostURL(czk::ServiceHosts::current().vip, QStringLiteral("/autorenewagreement.html"));
-    return url;
-}
-
-QUrl PurchaseCenterModel::regulationURL()
-{
-    static const QUrl url = hostURL(czk::ServiceHosts::current().regulationSite,
-                                    QStringLiteral("/zhengce/zhengceku/2020-11/03/content_5557118.htm"));
-    return url;
-}
-
-QUrl PurchaseCenterModel::helpCenterURL()
-{
-    static const QUrl url = hostURL(czk::ServiceHosts::current().mainSite,
-                                    QStringLiteral("/community/") + czk::ServiceHosts::current().helpCommunityId);
-    return url;
-}
-
-QUrl PurchaseCenterModel::cartURL()
-{
-    static const QUrl url = hostURL(czk::ServiceHosts::current().vip, QStringLiteral("/"),
-                                    QStringLiteral("ct=tpl&ac=tpl&tpl=h5_wallet_exchange_202503"));
-    return url;
-}
-
-void PurchaseCenterModel::openAgreement(const std::optional<QUrl> &url)
-{
-    openPage(QStringLiteral("服务协议"), url.value_or(agreementURL()));
-}
-
-void PurchaseCenterModel::openHelpCenter()
-{
-    openPage(QStringLiteral("帮助中心"), helpCenterURL());
-}
-
-void PurchaseCenterModel::openRefundNotice()
-{
-    m_hooks.openExternally(regulationURL());
-}
-
-void PurchaseCenterModel::openCart()
-{
-    openPage(QStringLiteral("购物车"), cartURL());
 }
 
 } // namespace quorvel

@@ -1,11 +1,9 @@
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 
-#include "CoreZarnKit/account/UserService.h"
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/membership/AccountState.h"
-#include "Quorvel/components/VipBadgeImages.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/purchase/PurchasePayment.h"
 #include "Quorvel/ui/AppNotifications.h"
@@ -27,21 +25,13 @@ QString purchaseLogText(const std::exception_ptr &error)
 }
 } // namespace
 
-QString PurchaseCenterModel::catalogErrorText() const
-{
-    if (m_catalogError && m_catalogFailure)
-        return errorText(m_catalogFailure);
-    return m_catalogError.value_or(QString());
-}
-
 QString purchaseErrorDescription(const std::exception_ptr &error)
 {
     return purchaseLogText(error);
 }
 
 PurchaseCenterModel::PurchaseCenterModel(PurchaseServices services, czk::PurchaseTab tab, Hooks hooks, QObject *parent)
-    : QObject(parent), m_log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("purchase")), m_services(services),
-      m_hooks(std::move(hooks)), m_activeTab(tab), m_lifetime(services.screen.lifetime.child())
+    : QObject(parent), m_services(services), m_hooks(std::move(hooks)), m_lifetime(services.screen.lifetime.child())
 {
     czk::APIClient &client = m_services.screen.api;
     m_purchaseService = std::make_shared<czk::PurchaseService>(client, m_services.screen.clock);
@@ -53,6 +43,26 @@ PurchaseCenterModel::PurchaseCenterModel(PurchaseServices services, czk::Purchas
         m_hooks.openExternally = [](const QUrl &url) { AppWebWindowController::openExternally(url); };
     if (!m_hooks.makeCashierWindow)
         m_hooks.makeCashierWindow = &makeCashierWebWindow;
+    m_catalogue = new PurchaseCatalogue(*this, m_purchaseService, tab);
+    connect(m_catalogue, &PurchaseCatalogue::catalogChanged, this, &PurchaseCenterModel::catalogChanged);
+    connect(m_catalogue, &PurchaseCatalogue::catalogErrorChanged, this, &PurchaseCenterModel::catalogErrorChanged);
+    connect(m_catalogue, &PurchaseCatalogue::isLoadingChanged, this, &PurchaseCenterModel::isLoadingCatalogChanged);
+    connect(m_catalogue, &PurchaseCatalogue::activeTabChanged, this, &PurchaseCenterModel::activeTabChanged);
+    connect(m_catalogue, &PurchaseCatalogue::selectionByTabChanged, this, &PurchaseCenterModel::selectionByTabChanged);
+    connect(m_catalogue, &PurchaseCatalogue::countChanged, this, &PurchaseCenterModel::countChanged);
+    m_agreements = new PurchaseAgreements(*this);
+    connect(m_agreements, &PurchaseAgreements::acceptedChanged, this, &PurchaseCenterModel::agreementAcceptedChanged);
+    m_membership = new PurchaseMembership(*this, m_purchaseService, m_renewalService);
+    connect(m_membership, &PurchaseMembership::korrinBalanceChanged, this, &PurchaseCenterModel::korrinBalanceChanged);
+    connect(m_membership, &PurchaseMembership::walletBalanceChanged, this, &PurchaseCenterModel::walletBalanceChanged);
+    connect(m_membership, &PurchaseMembership::renewalInfoChanged, this, &PurchaseCenterModel::renewalInfoChanged);
+    connect(m_membership, &PurchaseMembership::giveSpaceInfoChanged, this, &PurchaseCenterModel::giveSpaceInfoChanged);
+    m_coupons = new PurchaseCoupons(*this, m_purchaseService);
+    connect(m_coupons, &PurchaseCoupons::couponsChanged, this, &PurchaseCenterModel::couponsChanged);
+    connect(m_coupons, &PurchaseCoupons::selectedCouponChanged, this, &PurchaseCenterModel::selectedCouponChanged);
+    connect(m_coupons, &PurchaseCoupons::useCouponChanged, this, &PurchaseCenterModel::useCouponChanged);
+    connect(m_coupons, &PurchaseCoupons::discountChanged, this, &PurchaseCenterModel::discountChanged);
+    connect(m_coupons, &PurchaseCoupons::discountLoadingChanged, this, &PurchaseCenterModel::discountLoadingChanged);
     m_payment = new PurchasePayment(*this, m_services, m_renewalService);
     m_targetAccount =
         new PurchaseTargetAccount(*this, std::make_shared<czk::TargetAccountService>(client), m_services.screen.clock, this);
@@ -82,94 +92,10 @@ void PurchaseCenterModel::start()
     refreshSpaceInfo();
 }
 
-void PurchaseCenterModel::loadCatalog(bool force)
-{
-    if (!force && m_catalog && m_catalog->fetchedAt.msecsTo(m_services.screen.clock->now()) < qint64(kCatalogMaxAge * 1000))
-        return;
-    if (m_loadTask)
-        m_loadTask->cancel();
-    setIsLoadingCatalog(true);
-    m_catalogFailure = nullptr;
-    setCatalogError(std::nullopt);
-    platform::CancelToken token = m_lifetime.child();
-    m_loadTask = token;
-    runCatalogLoad(this, token);
-}
-
-QCoro::Task<void> PurchaseCenterModel::runCatalogLoad(QPointer<PurchaseCenterModel> self, platform::CancelToken token)
-{
-    if (!self)
-        co_return;
-    auto shop = self->m_purchaseService;
-    std::exception_ptr failure;
-    std::optional<czk::PurchaseCatalog> catalog;
-    try {
-        // Not cut off by a newer load: its answer is dropped below.
-        catalog = co_await shop->fetchCatalog(kServiceIds, self->m_lifetime);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || token.isCancelled())
-        co_return;
-    if (catalog) {
-        self->setCatalog(std::move(catalog));
-        self->setIsLoadingCatalog(false);
-        self->ensureMethodAllowed();
-        co_return;
-    }
-    self->setIsLoadingCatalog(false);
-    self->m_catalogFailure = failure;
-    self->setCatalogError(errorText(failure));
-    self->m_log.error(QStringLiteral("购买中心目录加载失败：%{public}s"), purchaseLogText(failure));
-}
-
-QCoro::Task<void> PurchaseCenterModel::refreshBalances()
-{
-    QPointer<PurchaseCenterModel> self = this;
-    auto shop = m_purchaseService;
-    auto renewal = m_renewalService;
-    auto korrin = optionally(shop->fetchKorrinBalance(m_lifetime));
-    auto wallet = optionally(shop->fetchWalletBalance(m_lifetime));
-    auto info = optionally(renewal->fetchRenewalInfo(userIdText(), m_lifetime));
-    const std::optional<qint64> korrinCount = co_await std::move(korrin);
-    const std::optional<czk::WalletBalance> walletBalance = co_await std::move(wallet);
-    const std::optional<czk::RenewalInfo> renewalInfo = co_await std::move(info);
-    if (!self)
-        co_return;
-    if (korrinCount && self->m_korrinBalance != korrinCount) {
-        self->m_korrinBalance = korrinCount;
-        emit self->korrinBalanceChanged();
-    }
-    if (walletBalance)
-        self->setWalletBalance(walletBalance);
-    if (renewalInfo && self->m_renewalInfo != renewalInfo) {
-        self->m_renewalInfo = renewalInfo;
-        emit self->renewalInfoChanged();
-    }
-}
-
-QCoro::Task<void> PurchaseCenterModel::refreshSpaceInfo()
-{
-    QPointer<PurchaseCenterModel> self = this;
-    QPointer<AccountState> account = &m_services.screen.account;
-    czk::UserService users(m_services.screen.api);
-    std::optional<czk::SpaceInfo> info = co_await optionally(users.fetchSpaceInfo(m_lifetime));
-    if (self && account && info)
-        account->setSpaceInfo(std::move(info));
-}
-
-void PurchaseCenterModel::cancelCatalogLoad()
-{
-    if (m_loadTask)
-        m_loadTask->cancel();
-}
-
 void PurchaseCenterModel::shutdown()
 {
-    for (auto *task : {&m_loadTask, &m_discountTask}) {
-        if (*task)
-            (*task)->cancel();
-    }
+    m_catalogue->cancelLoad();
+    m_coupons->cancelDiscount();
     m_targetAccount->cancel();
     m_payment->shutdown();
     setPhase({Phase::browsing, {}});
@@ -177,23 +103,10 @@ void PurchaseCenterModel::shutdown()
 
 // ---- product and payment method
 
-std::optional<czk::PurchaseProduct> PurchaseCenterModel::selectedProduct() const
-{
-    if (!m_catalog)
-        return std::nullopt;
-    if (m_activeTab == czk::PurchaseTab::korrin)
-        return m_catalog->korrinProduct;
-    if (auto id = m_selectionByTab.find(m_activeTab); id != m_selectionByTab.end()) {
-        if (auto product = m_catalog->product(*id); product && product->tab == m_activeTab)
-            return product;
-    }
-    return m_catalog->defaultProduct(m_activeTab);
-}
-
 QList<PurchaseCenterModel::PaymentMethodOption> PurchaseCenterModel::methodOptions() const
 {
     using O = PaymentMethodOption;
-    if (m_activeTab == czk::PurchaseTab::korrin)
+    if (activeTab() == czk::PurchaseTab::korrin)
         return {O::wechat, O::alipay};
     const auto product = selectedProduct();
     if (!product)
@@ -261,39 +174,6 @@ void PurchaseCenterModel::ensureMethodAllowed()
     selectMethodOption(options.isEmpty() ? PaymentMethodOption::wechat : options.first());
 }
 
-std::optional<QString> PurchaseCenterModel::vipBadgeName() const
-{
-    const auto &user = m_services.screen.account.userInfo();
-    if (!user)
-        return std::nullopt;
-    const auto name = user->vipDisplayName();
-    if (!name)
-        return std::nullopt;
-    return VipBadgeImages::imageName(*name);
-}
-
-std::optional<QString> PurchaseCenterModel::vipValidityText() const
-{
-    const auto &user = m_services.screen.account.userInfo();
-    if (!user || !user->isVIP())
-        return std::nullopt;
-    const QString longTerm = AppLanguageBundle::localized(QStringLiteral("长期有效"));
-    if (user->hasLongTermValidity())
-        return longTerm;
-    const QString expires = AppLanguageBundle::localized(QStringLiteral(" 到期"));
-    if (user->vipExpireText && !user->vipExpireText->isEmpty()) {
-        if (user->vipExpireText->startsWith(QStringLiteral("9999-")))
-            return longTerm;
-        return *user->vipExpireText + expires;
-    }
-    if (!user->vipExpireAt)
-        return std::nullopt;
-    const QDateTime local = user->vipExpireAt->toLocalTime();
-    if (local.date().year() > 9998)
-        return longTerm;
-    return local.toString(QStringLiteral("yyyy-MM-dd")) + expires;
-}
-
 QString PurchaseCenterModel::userIdText() const
 {
     const auto &user = m_services.screen.account.userInfo();
@@ -328,24 +208,10 @@ void PurchaseCenterModel::setTargetInput(const QString &text)
     m_targetAccount->setInput(text);
 }
 
-void PurchaseCenterModel::setUseCoupon(bool on)
-{
-    if (!on)
-        m_couponManuallyUnchecked = true;
-    if (setIfChanged(m_useCoupon, on))
-        emit useCouponChanged();
-}
-
 void PurchaseCenterModel::setUseBalance(bool on)
 {
     if (setIfChanged(m_useBalance, on))
         emit useBalanceChanged();
-}
-
-void PurchaseCenterModel::setAgreementAccepted(bool on)
-{
-    if (setIfChanged(m_agreementAccepted, on))
-        emit agreementAcceptedChanged();
 }
 
 void PurchaseCenterModel::setCheckoutErrorText(const QString &text)
@@ -359,14 +225,6 @@ void PurchaseCenterModel::setKorrinAmount(int amount)
         emit korrinAmountChanged();
 }
 
-void PurchaseCenterModel::setWalletBalance(std::optional<czk::WalletBalance> balance)
-{
-    if (m_walletBalance == balance)
-        return;
-    m_walletBalance = std::move(balance);
-    emit walletBalanceChanged();
-}
-
 // ---- published setters
 
 #define QUORVEL_PURCHASE_SETTER(name, field, type, signal)                                                             \
@@ -378,18 +236,9 @@ void PurchaseCenterModel::setWalletBalance(std::optional<czk::WalletBalance> bal
         emit signal();                                                                                                 \
     }
 
-QUORVEL_PURCHASE_SETTER(setCatalog, m_catalog, std::optional<czk::PurchaseCatalog>, catalogChanged)
-QUORVEL_PURCHASE_SETTER(setCatalogError, m_catalogError, std::optional<QString>, catalogErrorChanged)
-QUORVEL_PURCHASE_SETTER(setIsLoadingCatalog, m_isLoadingCatalog, bool, isLoadingCatalogChanged)
-QUORVEL_PURCHASE_SETTER(setCountValue, m_count, int, countChanged)
 QUORVEL_PURCHASE_SETTER(setMethod, m_method, czk::PaymentMethod, methodChanged)
 QUORVEL_PURCHASE_SETTER(setPhase, m_phase, PurchasePhase, phaseChanged)
-QUORVEL_PURCHASE_SETTER(setCoupons, m_coupons, QList<czk::Coupon>, couponsChanged)
-QUORVEL_PURCHASE_SETTER(setSelectedCoupon, m_selectedCoupon, std::optional<czk::Coupon>, selectedCouponChanged)
-QUORVEL_PURCHASE_SETTER(setDiscount, m_discount, std::optional<czk::CashDiscount>, discountChanged)
-QUORVEL_PURCHASE_SETTER(setDiscountLoading, m_discountLoading, bool, discountLoadingChanged)
 QUORVEL_PURCHASE_SETTER(setCheckoutError, m_checkoutError, std::optional<QString>, checkoutErrorChanged)
-QUORVEL_PURCHASE_SETTER(setGiveSpaceInfo, m_giveSpaceInfo, std::optional<czk::VipGiveSpaceInfo>, giveSpaceInfoChanged)
 
 #undef QUORVEL_PURCHASE_SETTER
 
@@ -464,21 +313,6 @@ QVariantMap PurchaseCenterModel::toVariant(const czk::OrderPollState &state)
             {QStringLiteral("message"), state.message}};
 }
 
-QVariant PurchaseCenterModel::catalogValue() const
-{
-    if (!m_catalog)
-        return {};
-    return QVariantMap{{QStringLiteral("fetchedAt"), m_catalog->fetchedAt}};
-}
-
-QVariantMap PurchaseCenterModel::selectionByTabValue() const
-{
-    QVariantMap map;
-    for (auto it = m_selectionByTab.begin(); it != m_selectionByTab.end(); ++it)
-        map.insert(czk::toRaw(it.key()), it.value());
-    return map;
-}
-
 QVariant PurchaseCenterModel::selectedBankValue() const
 {
     if (!m_selectedBank)
@@ -496,61 +330,6 @@ QVariantMap PurchaseCenterModel::targetStateValue() const
     static const char *const names[] = {"failed", "idle", "checking", "ok"};
     return {{QStringLiteral("kind"), QString::fromLatin1(names[int(targetState().kind)])},
             {QStringLiteral("message"), targetState().message}};
-}
-
-QVariantList PurchaseCenterModel::couponsValue() const
-{
-    QVariantList list;
-    for (const czk::Coupon &coupon : m_coupons)
-        list.append(toVariant(coupon));
-    return list;
-}
-
-QVariant PurchaseCenterModel::selectedCouponValue() const
-{
-    return m_selectedCoupon ? QVariant(toVariant(*m_selectedCoupon)) : QVariant();
-}
-
-QVariant PurchaseCenterModel::discountValue() const
-{
-    if (!m_discount)
-        return {};
-    return QVariantMap{{QStringLiteral("payMoney"), money(m_discount->payMoney)},
-                       {QStringLiteral("cashMoney"), money(m_discount->cashMoney)},
-                       {QStringLiteral("cashMoneyPZV"), money(m_discount->cashMoneyPZV)}};
-}
-
-QVariant PurchaseCenterModel::korrinBalanceValue() const
-{
-    return m_korrinBalance ? QVariant(*m_korrinBalance) : QVariant();
-}
-
-QVariant PurchaseCenterModel::walletBalanceValue() const
-{
-    if (!m_walletBalance)
-        return {};
-    return QVariantMap{{QStringLiteral("canWithdraw"), money(m_walletBalance->canWithdraw)},
-                       {QStringLiteral("total"), money(m_walletBalance->total)}};
-}
-
-QVariant PurchaseCenterModel::renewalInfoValue() const
-{
-    if (!m_renewalInfo)
-        return {};
-    return QVariantMap{{QStringLiteral("renewalStatus"), m_renewalInfo->renewalStatus},
-                       {QStringLiteral("signed"), m_renewalInfo->isSigned()}};
-}
-
-QVariant PurchaseCenterModel::giveSpaceInfoValue() const
-{
-    if (!m_giveSpaceInfo)
-        return {};
-    return QVariantMap{{QStringLiteral("unusedSeconds"), m_giveSpaceInfo->unusedSeconds},
-                       {QStringLiteral("unusedMonths"), m_giveSpaceInfo->unusedMonths},
-                       {QStringLiteral("unusedTimeText"), m_giveSpaceInfo->unusedTimeText},
-                       {QStringLiteral("unusedGiveSpaceGB"), m_giveSpaceInfo->unusedGiveSpaceGB},
-                       {QStringLiteral("usedMonths"), m_giveSpaceInfo->usedMonths},
-                       {QStringLiteral("usedGiveSpaceGB"), m_giveSpaceInfo->usedGiveSpaceGB}};
 }
 
 // ---- the payment part's

@@ -5,11 +5,14 @@
 #include "CoreZarnKit/purchase/OrderPoller.h"
 #include "CoreZarnKit/purchase/PurchaseService.h"
 #include "CoreZarnKit/purchase/RenewalService.h"
+#include "Quorvel/purchase/PurchaseAgreements.h"
+#include "Quorvel/purchase/PurchaseCatalogue.h"
 #include "Quorvel/purchase/PurchaseCenterHooks.h"
+#include "Quorvel/purchase/PurchaseCoupons.h"
+#include "Quorvel/purchase/PurchaseMembership.h"
 #include "Quorvel/purchase/PurchaseTargetAccount.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
-#include "platform/log/Logger.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -49,11 +52,14 @@ struct PurchaseServices {
 // choice of product, count, payment method, coupon and wallet balance; buying for another
 // account; the rules of the checkout and their texts; the order, the security key, the QR code
 // or web cashier, the order's polling and the pushes; auto-renew signing. Rules and texts are
-// computed on every read. Tasks hold the model weakly and drop late answers; every wait runs on
-// the environment's clock. The pay action and what follows it (the order, the security key, the
-// QR code or web cashier, the polling, auto-renew signing) are its part `payment`, the account
-// bought for and its lookup its part `targetAccount`; the model publishes their fields as its
-// own (the payment's for QML under `payment`). Main thread.
+// computed on every read. Tasks hold their owner weakly and drop late answers; every wait runs on
+// the environment's clock. The model coordinates parts that own their state: the catalog and the
+// choice of tab, product and count (`catalogue`), the coupons and the cash discount
+// (`couponsPart`), the account's balances and standing (`membership`), the account bought for
+// and its lookup (`targetAccount`), and the pay action with what follows it (the order, the
+// security key, the QR code or web cashier, the polling, auto-renew signing: `payment`). It
+// keeps the payment method, the checkout's phase and rules, and publishes the parts' fields as
+// its own (the payment's for QML under `payment`). Main thread.
 class PurchaseCenterModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -132,21 +138,21 @@ public:
 
     // ---- state, catalog and lifecycle
     void start();
-    Q_INVOKABLE void loadCatalog(bool force);
-    QCoro::Task<void> refreshBalances();
-    QCoro::Task<void> refreshSpaceInfo();
+    Q_INVOKABLE void loadCatalog(bool force) { m_catalogue->load(force); }
+    QCoro::Task<void> refreshBalances() { return m_membership->refreshBalances(); }
+    QCoro::Task<void> refreshSpaceInfo() { return m_membership->refreshSpaceInfo(); }
     void shutdown();
     // Stops a catalog load in flight (the window closing); nothing else.
-    void cancelCatalogLoad();
+    void cancelCatalogLoad() { m_catalogue->cancelLoad(); }
 
-    const std::optional<czk::PurchaseCatalog> &catalog() const { return m_catalog; }
-    const std::optional<QString> &catalogError() const { return m_catalogError; }
+    const std::optional<czk::PurchaseCatalog> &catalog() const { return m_catalogue->catalog(); }
+    const std::optional<QString> &catalogError() const { return m_catalogue->catalogError(); }
     // The catalog's failure, told in the language in use.
-    QString catalogErrorText() const;
-    bool isLoadingCatalog() const { return m_isLoadingCatalog; }
-    czk::PurchaseTab activeTab() const { return m_activeTab; }
-    const QMap<czk::PurchaseTab, QString> &selectionByTab() const { return m_selectionByTab; }
-    int count() const { return m_count; }
+    QString catalogErrorText() const { return m_catalogue->catalogErrorText(); }
+    bool isLoadingCatalog() const { return m_catalogue->isLoading(); }
+    czk::PurchaseTab activeTab() const { return m_catalogue->activeTab(); }
+    const QMap<czk::PurchaseTab, QString> &selectionByTab() const { return m_catalogue->selectionByTab(); }
+    int count() const { return m_catalogue->count(); }
     const czk::PaymentMethod &method() const { return m_method; }
     czk::BankKind bankKind() const { return m_bankKind; }
     const std::optional<czk::Bank> &selectedBank() const { return m_selectedBank; }
@@ -155,14 +161,14 @@ public:
     const QString &targetInput() const { return m_targetAccount->input(); }
     const std::optional<czk::TargetAccount> &target() const { return m_targetAccount->account(); }
     const TargetState &targetState() const { return m_targetAccount->state(); }
-    const QList<czk::Coupon> &coupons() const { return m_coupons; }
-    const std::optional<czk::Coupon> &selectedCoupon() const { return m_selectedCoupon; }
-    bool useCoupon() const { return m_useCoupon; }
-    bool couponManuallyUnchecked() const { return m_couponManuallyUnchecked; }
+    const QList<czk::Coupon> &coupons() const { return m_coupons->coupons(); }
+    const std::optional<czk::Coupon> &selectedCoupon() const { return m_coupons->selectedCoupon(); }
+    bool useCoupon() const { return m_coupons->useCoupon(); }
+    bool couponManuallyUnchecked() const { return m_coupons->manuallyUnchecked(); }
     bool useBalance() const { return m_useBalance; }
-    const std::optional<czk::CashDiscount> &discount() const { return m_discount; }
-    bool discountLoading() const { return m_discountLoading; }
-    bool agreementAccepted() const { return m_agreementAccepted; }
+    const std::optional<czk::CashDiscount> &discount() const { return m_coupons->discount(); }
+    bool discountLoading() const { return m_coupons->discountLoading(); }
+    bool agreementAccepted() const { return m_agreements->accepted(); }
     const std::optional<QString> &checkoutError() const { return m_checkoutError; }
     // The payment part's fields.
     bool isSubmitting() const;
@@ -182,10 +188,10 @@ public:
     bool renewalAlreadySigned() const;
     bool pollChecking() const;
     const std::optional<QDateTime> &paidAt() const;
-    const std::optional<qint64> &korrinBalance() const { return m_korrinBalance; }
-    const std::optional<czk::WalletBalance> &walletBalance() const { return m_walletBalance; }
-    const std::optional<czk::RenewalInfo> &renewalInfo() const { return m_renewalInfo; }
-    const std::optional<czk::VipGiveSpaceInfo> &giveSpaceInfo() const { return m_giveSpaceInfo; }
+    const std::optional<qint64> &korrinBalance() const { return m_membership->korrinBalance(); }
+    const std::optional<czk::WalletBalance> &walletBalance() const { return m_membership->walletBalance(); }
+    const std::optional<czk::RenewalInfo> &renewalInfo() const { return m_membership->renewalInfo(); }
+    const std::optional<czk::VipGiveSpaceInfo> &giveSpaceInfo() const { return m_membership->giveSpaceInfo(); }
     int korrinAmount() const { return m_korrinAmount; }
     // Held while a payment runs: the poller, the cashier window.
     czk::OrderPoller *poller() const;
@@ -194,16 +200,24 @@ public:
     PurchasePayment *paymentPart() const { return m_payment; }
     // The account bought for.
     PurchaseTargetAccount &targetAccount() const { return *m_targetAccount; }
+    // The agreement accepted and the service's pages.
+    PurchaseAgreements &agreements() const { return *m_agreements; }
+    // The products and the choice among them.
+    PurchaseCatalogue &catalogue() const { return *m_catalogue; }
+    // The coupons and the cash discount.
+    PurchaseCoupons &couponsPart() const { return *m_coupons; }
+    // The signed-in account's balances and standing.
+    PurchaseMembership &membership() const { return *m_membership; }
 
     // Fields the views write through their bindings.
     void setKorrinGift(bool on);
     void setTargetInput(const QString &text);
-    void setUseCoupon(bool on);
+    void setUseCoupon(bool on) { m_coupons->setUseCoupon(on); }
     void setUseBalance(bool on);
-    void setAgreementAccepted(bool on);
+    void setAgreementAccepted(bool on) { m_agreements->setAccepted(on); }
     void setCheckoutErrorText(const QString &text);
     void setKorrinAmount(int amount);
-    void setWalletBalance(std::optional<czk::WalletBalance> balance);
+    void setWalletBalance(std::optional<czk::WalletBalance> balance) { m_membership->setWalletBalance(std::move(balance)); }
     // What the payment part sets and reads of the window's state.
     void setPhase(PurchasePhase value);
     void setCheckoutError(std::optional<QString> value);
@@ -215,36 +229,36 @@ public:
     std::map<QString, QString> sessionCookies() const;
     void openPage(const QString &title, const QUrl &url);
 
-    std::optional<czk::PurchaseProduct> selectedProduct() const;
+    std::optional<czk::PurchaseProduct> selectedProduct() const { return m_catalogue->selectedProduct(); }
     QList<PaymentMethodOption> methodOptions() const;
     Q_INVOKABLE void selectMethodOption(PaymentMethodOption option);
     void selectBank(const czk::Bank &bank, czk::BankKind kind);
     void ensureMethodAllowed();
-    std::optional<QString> vipBadgeName() const;
-    std::optional<QString> vipValidityText() const;
+    std::optional<QString> vipBadgeName() const { return m_membership->vipBadgeName(); }
+    std::optional<QString> vipValidityText() const { return m_membership->vipValidityText(); }
 
     // ---- selection, prices, coupons and balance
     Q_INVOKABLE void selectTab(int tab) { selectTab(czk::PurchaseTab(tab)); }
-    void selectTab(czk::PurchaseTab tab);
-    void selectProduct(const czk::PurchaseProduct &product);
-    Q_INVOKABLE void setCount(int value);
+    void selectTab(czk::PurchaseTab tab) { m_catalogue->selectTab(tab); }
+    void selectProduct(const czk::PurchaseProduct &product) { m_catalogue->selectProduct(product); }
+    Q_INVOKABLE void setCount(int value) { m_catalogue->setCount(value); }
     czk::Money unitPrice() const;
     czk::Money totalPrice() const;
     std::optional<czk::Money> originalTotalPrice() const;
     qint64 korrinCost() const;
-    bool couponsAllowed() const;
-    QList<czk::Coupon> applicableCoupons() const;
-    bool canUseCoupon() const;
-    std::optional<czk::Coupon> appliedCoupon() const;
-    Q_INVOKABLE void autoSelectCoupon();
+    bool couponsAllowed() const { return m_coupons->couponsAllowed(); }
+    QList<czk::Coupon> applicableCoupons() const { return m_coupons->applicableCoupons(); }
+    bool canUseCoupon() const { return m_coupons->canUseCoupon(); }
+    std::optional<czk::Coupon> appliedCoupon() const { return m_coupons->appliedCoupon(); }
+    Q_INVOKABLE void autoSelectCoupon() { m_coupons->autoSelect(); }
     // The coupon picker's choice: selected and ticked, the manual untick forgotten.
-    void confirmCoupon(const czk::Coupon &coupon);
+    void confirmCoupon(const czk::Coupon &coupon) { m_coupons->confirm(coupon); }
     bool canUseBalance() const;
     bool isStackableProductSelected() const;
     czk::Money priceAfterCoupon() const;
     czk::Money balanceDeduction() const;
     czk::Money amountDue() const;
-    Q_INVOKABLE void refreshDiscount();
+    Q_INVOKABLE void refreshDiscount() { m_coupons->refreshDiscount(); }
     Q_INVOKABLE void beginCheckout();
     Q_INVOKABLE void cancelConfirm();
     bool showsGiveSpaceOption() const;
@@ -267,19 +281,19 @@ public:
     std::optional<QString> payBlockReason() const;
     std::optional<QString> displayedPayBlockReason() const;
     static bool isBlockedForLongTermVIP(const czk::PurchaseProduct &product, qint64 vipMark);
-    QString agreementTitle() const;
-    QUrl agreementURL() const;
-    static QUrl autoRenewAgreementURL();
-    static QUrl regulationURL();
-    static QUrl helpCenterURL();
-    static QUrl cartURL();
-    void openAgreement(const std::optional<QUrl> &url = std::nullopt);
-    Q_INVOKABLE void openHelpCenter();
+    QString agreementTitle() const { return m_agreements->agreementTitle(); }
+    QUrl agreementURL() const { return m_agreements->agreementURL(); }
+    static QUrl autoRenewAgreementURL() { return PurchaseAgreements::autoRenewAgreementURL(); }
+    static QUrl regulationURL() { return PurchaseAgreements::regulationURL(); }
+    static QUrl helpCenterURL() { return PurchaseAgreements::helpCenterURL(); }
+    static QUrl cartURL() { return PurchaseAgreements::cartURL(); }
+    void openAgreement(const std::optional<QUrl> &url = std::nullopt) { m_agreements->openAgreement(url); }
+    Q_INVOKABLE void openHelpCenter() { m_agreements->openHelpCenter(); }
     // The regulation on refunds of virtual services, in the desktop's browser.
-    Q_INVOKABLE void openRefundNotice();
+    Q_INVOKABLE void openRefundNotice() { m_agreements->openRefundNotice(); }
     // The service's security key settings page (the key prompt's "忘记安全密钥？").
     Q_INVOKABLE void openKeySettings();
-    Q_INVOKABLE void openCart();
+    Q_INVOKABLE void openCart() { m_agreements->openCart(); }
 
     // ---- payment and the security key
     bool canPay() const;
@@ -352,89 +366,59 @@ signals:
     void korrinAmountChanged();
 
 private:
-    QVariant catalogValue() const;
-    int activeTabValue() const { return int(m_activeTab); }
-    QVariantMap selectionByTabValue() const;
-    int countValue() const { return m_count; }
+    QVariant catalogValue() const { return m_catalogue->catalogValue(); }
+    int activeTabValue() const { return int(activeTab()); }
+    QVariantMap selectionByTabValue() const { return m_catalogue->selectionByTabValue(); }
+    int countValue() const { return count(); }
     QVariantMap methodValue() const { return toVariant(m_method); }
     QString bankKindValue() const { return czk::toRaw(m_bankKind); }
     QVariant selectedBankValue() const;
     Phase phaseKind() const { return m_phase.kind; }
     QVariant targetValue() const;
     QVariantMap targetStateValue() const;
-    QVariantList couponsValue() const;
-    QVariant selectedCouponValue() const;
-    QVariant discountValue() const;
+    QVariantList couponsValue() const { return m_coupons->couponsValue(); }
+    QVariant selectedCouponValue() const { return m_coupons->selectedCouponValue(); }
+    QVariant discountValue() const { return m_coupons->discountValue(); }
     QString checkoutErrorText() const { return m_checkoutError.value_or(QString()); }
-    QVariant korrinBalanceValue() const;
-    QVariant walletBalanceValue() const;
-    QVariant renewalInfoValue() const;
-    QVariant giveSpaceInfoValue() const;
+    QVariant korrinBalanceValue() const { return m_membership->korrinBalanceValue(); }
+    QVariant walletBalanceValue() const { return m_membership->walletBalanceValue(); }
+    QVariant renewalInfoValue() const { return m_membership->renewalInfoValue(); }
+    QVariant giveSpaceInfoValue() const { return m_membership->giveSpaceInfoValue(); }
 
     // Setters of the published fields: each announces a change only.
-    void setCatalog(std::optional<czk::PurchaseCatalog> value);
-    void setCatalogError(std::optional<QString> value);
-    void setIsLoadingCatalog(bool value);
-    void setCountValue(int value);
     void setMethod(czk::PaymentMethod value);
-    void setCoupons(QList<czk::Coupon> value);
-    void setSelectedCoupon(std::optional<czk::Coupon> value);
-    void setDiscount(std::optional<czk::CashDiscount> value);
-    void setDiscountLoading(bool value);
-    void setGiveSpaceInfo(std::optional<czk::VipGiveSpaceInfo> value);
+    void setGiveSpaceInfo(std::optional<czk::VipGiveSpaceInfo> value) { m_membership->setGiveSpaceInfo(std::move(value)); }
 
     // Tasks; each holds the model weakly.
-    static QCoro::Task<void> runCatalogLoad(QPointer<PurchaseCenterModel> self, platform::CancelToken token);
     static QCoro::Task<void> runCheckoutLoads(QPointer<PurchaseCenterModel> self);
-    static QCoro::Task<void> runDiscount(QPointer<PurchaseCenterModel> self, platform::CancelToken token, czk::Money cash,
-                                         czk::Money money);
 
-    // 1 to 9
-    platform::Logger m_log;
+    // The services.
     PurchaseServices m_services;
     Hooks m_hooks;
     std::shared_ptr<czk::PurchaseService> m_purchaseService;
     std::shared_ptr<czk::CouponService> m_couponService;
     std::shared_ptr<czk::RenewalService> m_renewalService;
-    // 10 to 38
-    std::optional<czk::PurchaseCatalog> m_catalog;
-    std::optional<QString> m_catalogError;
-    // What failed the catalog's load, to tell it again in another language.
-    std::exception_ptr m_catalogFailure;
-    bool m_isLoadingCatalog = false;
-    czk::PurchaseTab m_activeTab;
-    QMap<czk::PurchaseTab, QString> m_selectionByTab;
-    int m_count = 1;
+    // The payment method, the phase and the checkout's own fields.
     czk::PaymentMethod m_method = czk::PaymentMethod::wechatQR();
     czk::BankKind m_bankKind = czk::BankKind::onlineBank;
     std::optional<czk::Bank> m_selectedBank;
     PurchasePhase m_phase;
     bool m_korrinGift = false;
-    QList<czk::Coupon> m_coupons;
-    std::optional<czk::Coupon> m_selectedCoupon;
-    bool m_useCoupon = false;
-    bool m_couponManuallyUnchecked = false;
     bool m_useBalance = false;
-    std::optional<czk::CashDiscount> m_discount;
-    bool m_discountLoading = false;
-    bool m_agreementAccepted = false;
     std::optional<QString> m_checkoutError;
-    // 40 to 42: the discount task (its cancellation).
-    std::optional<platform::CancelToken> m_discountTask;
-    // 57 to 62
-    std::optional<qint64> m_korrinBalance;
-    std::optional<czk::WalletBalance> m_walletBalance;
-    std::optional<czk::RenewalInfo> m_renewalInfo;
-    std::optional<czk::VipGiveSpaceInfo> m_giveSpaceInfo;
+    // The Korrin recharge's amount.
     int m_korrinAmount = 500;
-    std::optional<platform::CancelToken> m_loadTask;
 
     // Cancelled when the model goes: its waits on the clock end with it.
     platform::CancelToken m_lifetime;
     QPointer<QWindow> m_window;
-    // The pay action and its result, with their fields.
+    // The parts, children of the model, each with its fields.
     PurchasePayment *m_payment = nullptr;
     PurchaseTargetAccount *m_targetAccount = nullptr;
+    PurchaseMembership *m_membership = nullptr;
+    PurchaseCatalogue *m_catalogue = nullptr;
+    PurchaseAgreements *m_agreements = nullptr;
+    PurchaseCoupons *m_coupons = nullptr;
 };
 
 } // namespace quorvel
