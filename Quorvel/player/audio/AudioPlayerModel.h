@@ -1,5 +1,11 @@
 #pragma once
 
+#include "Quorvel/player/audio/AudioPlayHistory.h"
+#include "Quorvel/player/audio/AudioQueue.h"
+#include "Quorvel/player/audio/AudioSilenceSkipping.h"
+#include "Quorvel/player/audio/AudioSleepTimer.h"
+#include "Quorvel/player/audio/AudioSound.h"
+#include "Quorvel/player/audio/AudioTrackInfo.h"
 #include "Quorvel/player/audio/PlaybackClock.h"
 #include "Quorvel/ui/UiText.h"
 
@@ -43,11 +49,13 @@ class UserDefaults;
 
 namespace quorvel {
 
-// The audio player: its play list and current item, the address, metadata and remembered
-// position of the item from the service, its own playback engine and the engine's state, the
-// transport, play modes, speed, volume and equaliser, silence skipping, the sleep timer, the
-// play-history reports and the lyrics. One per opened list; the coordinator makes it, calls
-// loadCurrent() and stops it before letting it go.
+// The audio player: the address of the current item from the service, its own playback engine
+// and the engine's state, and the transport, over parts that own the rest: the list and play
+// mode (AudioQueue), what is shown of the track with its lyrics (AudioTrackInfo), speed, volume
+// and equaliser (AudioSound), silence skipping (AudioSilenceSkipping), the sleep timer
+// (AudioSleepTimer) and the play-history reports (AudioPlayHistory). The model publishes all of
+// it to the views. One per opened list; the coordinator makes it, calls loadCurrent() and stops
+// it before letting it go.
 //
 // Every task holds the model by QPointer and checks the load generation after each await, so
 // answers and engine reports of a superseded load change nothing. Waits (toast, reports, sleep
@@ -131,77 +139,89 @@ public:
     Q_INVOKABLE void next();
     Q_INVOKABLE void previous();
     Q_INVOKABLE void cyclePlayMode();
-    qsizetype randomIndex() const;
+    qsizetype randomIndex() const { return m_queue->randomIndex(); }
     void trackFinished();
 
     // Speed, volume, equaliser.
-    Q_INVOKABLE void setSpeedIndex(int index);
-    Q_INVOKABLE void toggleMute();
-    Q_INVOKABLE void toggleEqualizer();
-    Q_INVOKABLE void selectEqualizerPreset(const QString &name);
-    Q_INVOKABLE void setEqualizerGain(int index, float value);
-    void applyEqualizer();
-    void saveEqualizer();
+    Q_INVOKABLE void setSpeedIndex(int index) { m_sound->setSpeedIndex(index); }
+    Q_INVOKABLE void toggleMute() { m_sound->toggleMute(); }
+    Q_INVOKABLE void toggleEqualizer() { m_sound->toggleEqualizer(); }
+    Q_INVOKABLE void selectEqualizerPreset(const QString &name) { m_sound->selectEqualizerPreset(name); }
+    Q_INVOKABLE void setEqualizerGain(int index, float value) { m_sound->setEqualizerGain(index, value); }
+    void applyEqualizer() { m_sound->applyEqualizer(); }
+    void saveEqualizer() { m_sound->saveEqualizer(); }
 
     // Silence skipping, sleep timer, history.
-    Q_INVOKABLE void toggleSkipSilence();
-    Q_INVOKABLE void toggleSkipIntroSilence();
-    void skipSilenceIfNeeded(double seconds);
+    Q_INVOKABLE void toggleSkipSilence() { m_silence->toggleSkipSilence(); }
+    Q_INVOKABLE void toggleSkipIntroSilence() { m_silence->toggleSkipIntroSilence(); }
+    void skipSilenceIfNeeded(double seconds) { m_silence->skipIfNeeded(seconds); }
     // 0 or less cancels; minutes whose seconds do not fit 64 bits are refused (false).
-    Q_INVOKABLE bool setSleepTimer(qint64 minutes);
-    Q_INVOKABLE void toggleRememberPosition();
-    void flushPlayHistory();
-    void startHistoryReporting();
-    void clearRememberedPosition(const QString &pickCode);
-    void updateLyricIndex(double seconds);
+    Q_INVOKABLE bool setSleepTimer(qint64 minutes) { return m_sleep->set(minutes); }
+    Q_INVOKABLE void toggleRememberPosition() { m_history->toggleRememberPosition(); }
+    void flushPlayHistory() { m_history->flush(); }
+    void startHistoryReporting() { m_history->startReporting(); }
+    void clearRememberedPosition(const QString &pickCode) { m_history->clearRememberedPosition(pickCode); }
+    void updateLyricIndex(double seconds) { m_track->updateLyricIndex(seconds); }
 
     // The request headers of a stream address (login cookie only on the service's domains).
     std::map<QString, QString> requestHeaders(const QUrl &address, const QMap<QString, QString> &cdnCookies) const;
 
     // The lyric line's text, empty outside the list.
-    Q_INVOKABLE QString lyricText(int index) const;
+    Q_INVOKABLE QString lyricText(int index) const { return m_track->lyricText(index); }
+
+    // The parts.
+    AudioQueue *queue() const { return m_queue.get(); }
+    AudioTrackInfo *trackInfo() const { return m_track.get(); }
+    AudioSound *sound() const { return m_sound.get(); }
+    AudioSilenceSkipping *silenceSkipping() const { return m_silence.get(); }
+    AudioSleepTimer *sleepTimer() const { return m_sleep.get(); }
+    AudioPlayHistory *history() const { return m_history.get(); }
+    // The stored settings; none for a model without a service.
+    platform::UserDefaults *defaults() const;
+    // The clock the waits (toast, reports, sleep steps, the seek filter) run on.
+    const std::shared_ptr<platform::Clock> &waitClock() const { return m_waitClock; }
 
     PlaybackClock *clock() const { return m_clock; }
     const czk::EngineState &engineState() const { return m_engineState; }
     bool isPlaying() const { return m_engineState.kind == czk::EngineState::Kind::playing; }
     bool isLoading() const;
     double duration() const { return m_duration; }
-    bool muted() const { return m_muted; }
-    void setMuted(bool muted);
-    float volume() const { return m_volume; }
-    void setVolume(float volume);
-    const QList<czk::FileItem> &playlist() const { return m_playlist; }
-    const QList<czk::FileItem> &tracks() const { return m_playlist; }
-    int currentIndex() const { return int(m_currentIndex); }
-    qsizetype index() const { return m_currentIndex; }
-    int itemCount() const { return int(m_playlist.size()); }
-    czk::AudioPlayMode playMode() const { return m_playMode; }
-    QString playModeName() const { return czk::displayName(m_playMode); }
-    const QString &title() const { return m_title; }
-    const QString &artist() const { return m_artist; }
-    const QString &album() const { return m_album; }
+    bool muted() const { return m_sound->muted(); }
+    void setMuted(bool muted) { m_sound->setMuted(muted); }
+    float volume() const { return m_sound->volume(); }
+    void setVolume(float volume) { m_sound->setVolume(volume); }
+    const QList<czk::FileItem> &playlist() const { return m_queue->tracks(); }
+    const QList<czk::FileItem> &tracks() const { return m_queue->tracks(); }
+    int currentIndex() const { return int(m_queue->index()); }
+    qsizetype index() const { return m_queue->index(); }
+    int itemCount() const { return int(m_queue->tracks().size()); }
+    czk::AudioPlayMode playMode() const { return m_queue->playMode(); }
+    QString playModeName() const { return czk::displayName(m_queue->playMode()); }
+    const QString &title() const { return m_track->title(); }
+    const QString &artist() const { return m_track->artist(); }
+    const QString &album() const { return m_track->album(); }
     // The mini player's line: the title ("未知音频" when empty), then " - " and the artist when
     // there is one.
-    QString titleLine() const;
-    const std::optional<QUrl> &coverURL() const { return m_coverURL; }
-    QUrl coverURLValue() const { return m_coverURL.value_or(QUrl()); }
-    const QString &fileFormat() const { return m_fileFormat; }
-    const QString &fileSizeText() const { return m_fileSizeText; }
-    bool isStarred() const { return m_isStarred; }
-    const QList<czk::LyricLine> &lyricLines() const { return m_lyricLines; }
-    QStringList lyricTexts() const;
-    int speedIndex() const { return m_speedIndex; }
-    QString speedText() const;
-    bool skipSilence() const { return m_skipSilence; }
-    bool skipIntroSilence() const { return m_skipIntroSilence; }
-    bool rememberPosition() const { return m_rememberPosition; }
-    const std::optional<qint64> &sleepRemaining() const { return m_sleepRemaining; }
-    int sleepRemainingSeconds() const;
-    int sleepMinutes() const { return int(m_sleepMinutes); }
-    bool eqEnabled() const { return m_eqEnabled; }
-    const std::vector<float> &eqGains() const { return m_eqGains; }
-    QVariantList eqGainsList() const;
-    const QString &eqPresetName() const { return m_eqPresetName; }
+    QString titleLine() const { return m_track->titleLine(); }
+    const std::optional<QUrl> &coverURL() const { return m_track->coverURL(); }
+    QUrl coverURLValue() const { return m_track->coverURL().value_or(QUrl()); }
+    const QString &fileFormat() const { return m_track->fileFormat(); }
+    const QString &fileSizeText() const { return m_track->fileSizeText(); }
+    bool isStarred() const { return m_track->isStarred(); }
+    const QList<czk::LyricLine> &lyricLines() const { return m_track->lyricLines(); }
+    QStringList lyricTexts() const { return m_track->lyricTexts(); }
+    int speedIndex() const { return m_sound->speedIndex(); }
+    QString speedText() const { return m_sound->speedText(); }
+    bool skipSilence() const { return m_silence->skipSilence(); }
+    bool skipIntroSilence() const { return m_silence->skipIntroSilence(); }
+    bool rememberPosition() const { return m_history->rememberPosition(); }
+    const std::optional<qint64> &sleepRemaining() const { return m_sleep->remaining(); }
+    int sleepRemainingSeconds() const { return m_sleep->remainingSeconds(); }
+    int sleepMinutes() const { return m_sleep->minutes(); }
+    bool eqEnabled() const { return m_sound->eqEnabled(); }
+    const std::vector<float> &eqGains() const { return m_sound->eqGains(); }
+    QVariantList eqGainsList() const { return m_sound->eqGainsList(); }
+    const QString &eqPresetName() const { return m_sound->eqPresetName(); }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     // The toast on show, in the interface language of this moment.
@@ -209,7 +229,7 @@ public:
     QString toastText() const { return m_toast.text().value_or(QString()); }
     bool hasToast() const { return m_toast.shown(); }
     bool needsVIP() const { return m_needsVIP; }
-    const QList<czk::SilenceSegment> &silenceSegments() const { return m_silenceSegments; }
+    const QList<czk::SilenceSegment> &silenceSegments() const { return m_track->silenceSegments(); }
     double resumedAt() const { return m_resumedAt; }
     bool isUserPaused() const { return m_isUserPaused; }
     const QString &currentPickCode() const { return m_currentPickCode; }
@@ -266,24 +286,18 @@ private:
                                   platform::CancelToken token);
     static QCoro::Task<Source> discSource(QPointer<AudioPlayerModel> self, QString pickCode, platform::CancelToken token);
     void loadFailed(const std::exception_ptr &error);
-    void applyMetadata(const std::optional<czk::MusicMetadata> &metadata);
     void startEngine(const QUrl &url, const QMap<QString, QString> &cookies, const QString &ext, qint64 generation,
                      double startAt);
+    void makeParts(QList<czk::FileItem> playlist, qsizetype startIndex);
     void requestPlay();
-    void applyOutputVolume();
+    void pauseForSleep();
     bool live(qint64 generation) const;
-    bool reportCondition() const;
-    QCoro::Task<void> sendHistory(QString pickCode, qint64 seconds);
-    platform::UserDefaults *defaults() const;
     czk::FamilyShareService &shareService();
 
     void setEngineState(const czk::EngineState &state);
     void setDuration(double seconds);
     void setErrorMessage(std::optional<QString> message);
     void setNeedsVIP(bool needs);
-    void setSleepRemaining(std::optional<qint64> seconds);
-    void setSleepMinutes(qint64 minutes);
-    void setIsStarred(bool starred);
 
     std::optional<ScreenServices> m_services;
     std::shared_ptr<platform::Clock> m_waitClock;
@@ -291,39 +305,20 @@ private:
     std::shared_ptr<czk::MusicService> m_musicService;
     std::shared_ptr<czk::VideoPlayService> m_videoPlayService;
     std::shared_ptr<czk::MusicInfoService> m_musicInfoService;
-    std::shared_ptr<czk::PlayHistoryService> m_historyService;
     std::shared_ptr<czk::FileService> m_fileService;
     std::shared_ptr<czk::FamilyShareService> m_shareService;
 
     PlaybackClock *m_clock = nullptr;
+    std::unique_ptr<AudioQueue> m_queue;
+    std::unique_ptr<AudioTrackInfo> m_track;
+    std::unique_ptr<AudioSound> m_sound;
+    std::unique_ptr<AudioSilenceSkipping> m_silence;
+    std::unique_ptr<AudioSleepTimer> m_sleep;
+    std::unique_ptr<AudioPlayHistory> m_history;
     czk::EngineState m_engineState;
     double m_duration = 0;
     std::optional<double> m_pendingSeekTarget;
     std::optional<std::chrono::nanoseconds> m_pendingSeekDeadline;
-    float m_rate = 1;
-    bool m_muted = false;
-    float m_volume = 1;
-    QList<czk::FileItem> m_playlist;
-    qsizetype m_currentIndex = 0;
-    czk::AudioPlayMode m_playMode = czk::AudioPlayMode::listLoop;
-    QString m_title;
-    QString m_artist;
-    QString m_album;
-    std::optional<QUrl> m_coverURL;
-    QString m_fileFormat;
-    QString m_fileSizeText;
-    bool m_isStarred = false;
-    QList<czk::LyricLine> m_lyricLines;
-    int m_speedIndex = 2;
-    bool m_skipSilence = false;
-    bool m_skipIntroSilence = false;
-    bool m_rememberPosition = true;
-    std::optional<qint64> m_sleepRemaining;
-    qint64 m_sleepMinutes = 0;
-    bool m_eqEnabled = false;
-    std::vector<float> m_eqGains;
-    QString m_eqPresetName;
-    float m_eqPreamp = 0;
     std::optional<QString> m_errorMessage;
     PlayerToast m_toast{this, kToastSeconds, [this] { emit toastChanged(); }};
     bool m_needsVIP = false;
@@ -335,7 +330,6 @@ private:
     czk::PlayerEngine *m_currentEngine = nullptr;
     qint64 m_loadGeneration = 0;
     QString m_currentPickCode;
-    QList<czk::SilenceSegment> m_silenceSegments;
     std::optional<QUrl> m_currentURL;
     QMap<QString, QString> m_currentCDNCookies;
     QString m_currentExt;
@@ -343,8 +337,6 @@ private:
     bool m_isUserPaused = false;
     bool m_stopped = false;
     platform::CancelToken m_openToken;
-    platform::CancelToken m_reportToken;
-    platform::CancelToken m_sleepToken;
 };
 
 } // namespace quorvel
