@@ -12,6 +12,11 @@
 
 namespace quorvel {
 
+PhotoInfo::PhotoInfo(PhotoViewerModel &viewer, czk::APIClient &api) : QObject(&viewer), m_viewer(viewer), m_api(api)
+{
+    connect(&viewer, &PhotoViewerModel::infoChanged, this, &PhotoInfo::changed);
+}
+
 QString PhotoInfo::place() const
 {
     if (m_exifInfo && m_exifInfo->location && !m_exifInfo->location->isEmpty())

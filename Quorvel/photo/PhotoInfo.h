@@ -6,8 +6,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqml.h>
 
 #include <optional>
 
@@ -21,10 +23,20 @@ class PhotoViewerModel;
 
 // The information card's facts of the shown photo: its EXIF (fetched once a photo, kept for the
 // viewer's life), the place, time and size it shows, and the folders it sits in. Announced as
-// the viewer's exifChanged. Main thread.
-class PhotoInfo {
+// the viewer's exifChanged; what the card shows changes with the viewer's infoChanged, which
+// `changed` follows. Main thread.
+class PhotoInfo : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("part of the photo viewer's model")
+    Q_PROPERTY(QString place READ place NOTIFY changed FINAL)
+    Q_PROPERTY(QString time READ time NOTIFY changed FINAL)
+    Q_PROPERTY(QString size READ size NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsExifBlock READ showsExifBlock NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList exifRows READ exifRows NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList folderLinks READ folderLinks NOTIFY changed FINAL)
 public:
-    PhotoInfo(PhotoViewerModel &viewer, czk::APIClient &api) : m_viewer(viewer), m_api(api) {}
+    PhotoInfo(PhotoViewerModel &viewer, czk::APIClient &api);
 
     const std::optional<czk::PhotoExifInfo> &exifInfo() const { return m_exifInfo; }
     const QList<czk::PathNode> &pathNodes() const { return m_pathNodes; }
@@ -41,6 +53,9 @@ public:
     void load();
     // Another photo is shown: its EXIF is not known yet.
     void forget();
+
+signals:
+    void changed();
 
 private:
     PhotoViewerModel &m_viewer;

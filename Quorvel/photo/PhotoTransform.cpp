@@ -9,6 +9,11 @@
 
 namespace quorvel {
 
+PhotoTransform::PhotoTransform(PhotoViewerModel &viewer) : QObject(&viewer), m_viewer(viewer)
+{
+    connect(&viewer, &PhotoViewerModel::transformChanged, this, &PhotoTransform::changed);
+}
+
 QString PhotoTransform::zoomPercentText() const
 {
     return QString::number(photoviewer::zoomPercentShown(m_scale)) + QLatin1Char('%');

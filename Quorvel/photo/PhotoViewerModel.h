@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
-#include "CoreZarnKit/fileops/ImagePreviewInfo.h"
 #include "CoreZarnKit/fileops/PhotoExifInfo.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/components/ImageDecoding.h"
@@ -11,6 +10,7 @@
 #include "Quorvel/photo/PhotoLivePhoto.h"
 #include "Quorvel/photo/PhotoPictureCache.h"
 #include "Quorvel/photo/PhotoPictureList.h"
+#include "Quorvel/photo/PhotoPictureLoad.h"
 #include "Quorvel/photo/PhotoSlideshow.h"
 #include "Quorvel/photo/PhotoThumbnails.h"
 #include "Quorvel/photo/PhotoTransform.h"
@@ -57,6 +57,9 @@ class PhotoViewerModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the photo viewer window")
+    // The view transform and the information card, each a part of its own.
+    Q_PROPERTY(quorvel::PhotoTransform *transform READ transform CONSTANT FINAL)
+    Q_PROPERTY(quorvel::PhotoInfo *info READ info CONSTANT FINAL)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
     Q_PROPERTY(QString currentName READ currentName NOTIFY indexChanged)
@@ -69,12 +72,6 @@ class PhotoViewerModel : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
     Q_PROPERTY(bool isLoadingOriginal READ isLoadingOriginal NOTIFY loadingChanged)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
-    Q_PROPERTY(double scale READ scale NOTIFY transformChanged)
-    Q_PROPERTY(int rotation READ rotation NOTIFY transformChanged)
-    Q_PROPERTY(QPointF offset READ offset NOTIFY transformChanged)
-    // A Fitting.
-    Q_PROPERTY(int viewMode READ viewModeRaw NOTIFY transformChanged)
-    Q_PROPERTY(bool canPan READ canPan NOTIFY transformChanged)
     Q_PROPERTY(bool isSlideshow READ isSlideshow NOTIFY slideshowChanged)
     Q_PROPERTY(bool isLivePhoto READ isLivePhoto NOTIFY indexChanged)
     Q_PROPERTY(bool isPreparingLive READ isPreparingLive NOTIFY liveChanged)
@@ -88,16 +85,7 @@ class PhotoViewerModel : public QObject {
     Q_PROPERTY(QString positionText READ positionText NOTIFY positionChanged)
     Q_PROPERTY(bool hasPrevious READ hasPrevious NOTIFY positionChanged)
     Q_PROPERTY(bool hasNext READ hasNext NOTIFY positionChanged)
-    Q_PROPERTY(QString zoomPercentText READ zoomPercentText NOTIFY transformChanged)
-    Q_PROPERTY(QString hintText READ hintText NOTIFY transformChanged)
-    Q_PROPERTY(QString modeText READ modeText NOTIFY transformChanged)
     Q_PROPERTY(QString liveHintText READ liveHintText NOTIFY liveChanged)
-    Q_PROPERTY(QString infoPlace READ infoPlace NOTIFY infoChanged)
-    Q_PROPERTY(QString infoTime READ infoTime NOTIFY infoChanged)
-    Q_PROPERTY(QString infoSize READ infoSize NOTIFY infoChanged)
-    Q_PROPERTY(bool showsExifBlock READ showsExifBlock NOTIFY infoChanged)
-    Q_PROPERTY(QVariantList exifRows READ exifRows NOTIFY infoChanged)
-    Q_PROPERTY(QVariantList folderLinks READ folderLinks NOTIFY infoChanged)
     Q_PROPERTY(double stripContentWidth READ stripContentWidth NOTIFY itemsChanged)
 public:
     // The view mode as the stage and toolbar compare it.
@@ -106,7 +94,6 @@ public:
     using ViewMode = PhotoTransform::ViewMode;
 
     static constexpr int kLoadMoreMargin = 30;
-    static inline const QList<int> kPreloadOffsets{1, 2, -1};
 
     PhotoViewerModel(PhotoViewerServices services, PhotoPane *pane, QList<czk::FileItem> items, qsizetype index,
                      std::optional<QString> shareId, QObject *parent = nullptr);
@@ -116,14 +103,18 @@ public:
     const ScreenServices &screenServices() const { return m_services.screen; }
 
     // ---- parts
+    PhotoTransform *transform() const { return m_transform.get(); }
+    PhotoInfo *info() const { return m_info.get(); }
     PhotoPictureList &pictures() { return m_pictures; }
     const PhotoPictureList &pictures() const { return m_pictures; }
+    PhotoPictureCache &cache() { return m_cache; }
+    const PhotoThumbnails &thumbnails() const { return m_thumbnails; }
     // The file pane while it lives, else none.
     PhotoPane *pane() const { return m_paneObject ? m_pane : nullptr; }
     // Cancelled by teardown: the original downloads and the live photo's fetch.
     const platform::CancelToken &workToken() const { return m_workToken; }
     // Shows a failure: a key of the tables, or the service's message as it came.
-    void showFailure(QString message) { setErrorMessage(std::move(message)); }
+    void showFailure(QString message) { m_load.setErrorMessage(std::move(message)); }
 
     // ---- state
     const QList<czk::FileItem> &items() const { return m_pictures.items(); }
@@ -133,70 +124,70 @@ public:
     QString currentName() const;
     QString currentId() const { return m_pictures.currentId(); }
     bool isStarred() const;
-    const std::optional<DecodedImage> &image() const { return m_image; }
-    bool hasImage() const { return m_image.has_value(); }
-    int imageSerial() const { return m_imageSerial; }
-    bool isAnimated() const { return m_image && m_image->frameCount > 1; }
-    QSize imageSize() const { return m_image ? m_image->image.size() : QSize(); }
-    bool isLoading() const { return m_isLoading; }
-    bool isLoadingOriginal() const { return m_isLoadingOriginal; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    const std::optional<DecodedImage> &image() const { return m_load.image(); }
+    bool hasImage() const { return image().has_value(); }
+    int imageSerial() const { return m_load.imageSerial(); }
+    bool isAnimated() const { return image() && image()->frameCount > 1; }
+    QSize imageSize() const { return image() ? image()->image.size() : QSize(); }
+    bool isLoading() const { return m_load.isLoading(); }
+    bool isLoadingOriginal() const { return m_load.isLoadingOriginal(); }
+    const std::optional<QString> &errorMessage() const { return m_load.errorMessage(); }
     // A message of ours is a key of the tables, one of the service's is shown as it came.
     QString errorMessageText() const
     {
-        return m_errorMessage ? czk::AppLanguageBundle::localized(*m_errorMessage) : QString();
+        return errorMessage() ? czk::AppLanguageBundle::localized(*errorMessage()) : QString();
     }
-    double scale() const { return m_transform.scale(); }
-    int rotation() const { return m_transform.rotation(); }
-    QPointF offset() const { return m_transform.offset(); }
-    ViewMode viewMode() const { return m_transform.viewMode(); }
-    int viewModeRaw() const { return int(m_transform.viewMode()); }
-    bool canPan() const { return m_transform.canPan(); }
+    double scale() const { return m_transform->scale(); }
+    int rotation() const { return m_transform->rotation(); }
+    QPointF offset() const { return m_transform->offset(); }
+    ViewMode viewMode() const { return m_transform->viewMode(); }
+    int viewModeRaw() const { return int(m_transform->viewMode()); }
+    bool canPan() const { return m_transform->canPan(); }
     bool isSlideshow() const { return m_slideshow.isRunning(); }
-    const std::optional<czk::PhotoExifInfo> &exifInfo() const { return m_info.exifInfo(); }
-    const QList<czk::PathNode> &pathNodes() const { return m_info.pathNodes(); }
+    const std::optional<czk::PhotoExifInfo> &exifInfo() const { return m_info->exifInfo(); }
+    const QList<czk::PathNode> &pathNodes() const { return m_info->pathNodes(); }
     const std::optional<QString> &shareId() const { return m_shareId; }
     bool isSharedMode() const { return m_shareId.has_value(); }
 
     // ---- what the views show
     // The name of this viewer's pictures at the image provider.
     const QString &viewerKey() const { return m_viewerKey; }
-    QString imageSource() const;
-    QByteArray animatedBytes() const { return isAnimated() ? m_image->animatedBytes : QByteArray(); }
+    QString imageSource() const { return m_load.imageSource(); }
+    QByteArray animatedBytes() const { return isAnimated() ? image()->animatedBytes : QByteArray(); }
     int thumbSerial() const { return m_thumbnails.serial(); }
     Q_INVOKABLE QString thumbnailSource(int row) const;
     Q_INVOKABLE QString itemName(int row) const;
     QString positionText() const;
     bool hasPrevious() const { return m_pictures.hasPrevious(); }
     bool hasNext() const { return m_pictures.hasNext(); }
-    QString zoomPercentText() const { return m_transform.zoomPercentText(); }
-    QString hintText() const { return m_transform.hintText(); }
-    QString modeText() const { return m_transform.modeText(); }
+    QString zoomPercentText() const { return m_transform->zoomPercentText(); }
+    QString hintText() const { return m_transform->hintText(); }
+    QString modeText() const { return m_transform->modeText(); }
     QString liveHintText() const { return m_live.hintText(); }
-    QString infoPlace() const { return m_info.place(); }
-    QString infoTime() const { return m_info.time(); }
-    QString infoSize() const { return m_info.size(); }
-    bool showsExifBlock() const { return m_info.showsExifBlock(); }
-    QVariantList exifRows() const { return m_info.exifRows(); }
-    QVariantList folderLinks() const { return m_info.folderLinks(); }
+    QString infoPlace() const { return m_info->place(); }
+    QString infoTime() const { return m_info->time(); }
+    QString infoSize() const { return m_info->size(); }
+    bool showsExifBlock() const { return m_info->showsExifBlock(); }
+    QVariantList exifRows() const { return m_info->exifRows(); }
+    QVariantList folderLinks() const { return m_info->folderLinks(); }
     Q_INVOKABLE int stripSlots(double width) const;
     double stripContentWidth() const;
 
     // ---- loading (the shown photo, progressively)
     Q_INVOKABLE void loadCurrent();
-    Q_INVOKABLE void resetTransform() { m_transform.reset(); }
+    Q_INVOKABLE void resetTransform() { m_transform->reset(); }
 
     // ---- caches and preloads
     bool hasCachedImage(const QString &id) const { return m_cache.hasImage(id); }
     const QStringList &imageCacheOrder() const { return m_cache.imageOrder(); }
     const QStringList &originalDataOrder() const { return m_cache.originalDataOrder(); }
     qint64 originalDataBytes() const { return m_cache.originalDataBytes(); }
-    QStringList preloadingIds() const { return m_preloadTokens.keys(); }
+    QStringList preloadingIds() const { return m_load.preloadingIds(); }
     void cacheImage(const DecodedImage &image, const QString &id) { m_cache.cacheImage(image, id); }
     void storeOriginalData(const QByteArray &bytes, const QString &id) { m_cache.storeOriginalData(bytes, id); }
     void setOriginalDataByteCapForTesting(qint64 cap) { m_cache.setOriginalDataByteCap(cap); }
-    void preloadNeighbours();
-    void cancelPreloads();
+    void preloadNeighbours() { m_load.preloadNeighbours(); }
+    void cancelPreloads() { m_load.cancelPreloads(); }
 
     // ---- thumbnails of the strip and the grid
     Q_INVOKABLE void requestThumbnail(int row);
@@ -211,14 +202,14 @@ public:
     Q_INVOKABLE void showNext();
     // Near the end of the photos, asks the pane for its next page (scroll mode only).
     Q_INVOKABLE void requestMoreIfNeeded(int position);
-    Q_INVOKABLE void zoomIn() { m_transform.zoomIn(); }
-    Q_INVOKABLE void zoomOut() { m_transform.zoomOut(); }
-    Q_INVOKABLE void setScale(double scale) { m_transform.setScale(scale); }
-    Q_INVOKABLE void setZoomPercent(int percent) { m_transform.setZoomPercent(percent); }
-    Q_INVOKABLE void toggleViewMode() { m_transform.toggleViewMode(); }
+    Q_INVOKABLE void zoomIn() { m_transform->zoomIn(); }
+    Q_INVOKABLE void zoomOut() { m_transform->zoomOut(); }
+    Q_INVOKABLE void setScale(double scale) { m_transform->setScale(scale); }
+    Q_INVOKABLE void setZoomPercent(int percent) { m_transform->setZoomPercent(percent); }
+    Q_INVOKABLE void toggleViewMode() { m_transform->toggleViewMode(); }
     // Turns the picture a quarter clockwise (no wrap: four turns make 360).
-    Q_INVOKABLE void rotateRight() { m_transform.rotateRight(); }
-    Q_INVOKABLE void setOffset(QPointF offset) { m_transform.setOffset(offset); }
+    Q_INVOKABLE void rotateRight() { m_transform->rotateRight(); }
+    Q_INVOKABLE void setOffset(QPointF offset) { m_transform->setOffset(offset); }
     Q_INVOKABLE void startSlideshow() { m_slideshow.start(); }
     Q_INVOKABLE void stopSlideshow() { m_slideshow.stop(); }
 
@@ -237,7 +228,7 @@ public:
     static std::optional<QString> liveVideoPath(const QString &fileId) { return PhotoLivePhoto::videoPath(fileId); }
 
     // ---- operations
-    Q_INVOKABLE void loadExif() { m_info.load(); }
+    Q_INVOKABLE void loadExif() { m_info->load(); }
     Q_INVOKABLE void toggleStar() { m_actions.toggleStar(); }
     // Deletes the shown photo through the file pane; `onEmpty` runs when none is left. The
     // photo leaves the viewer only when the pane took the delete (none without a pane, or while
@@ -268,29 +259,9 @@ signals:
 
 private:
     void appendNewImageItems(const QList<czk::FileItem> &list);
-    void setImage(std::optional<DecodedImage> image);
-    void setLoading(bool loading, bool loadingOriginal);
-    void setErrorMessage(std::optional<QString> message);
     void showIndex(qsizetype index);
     // The slideshow's step: the next photo, the first after the last.
     void advanceSlideshow();
-
-    QCoro::Task<void> runLoad(czk::FileItem item, QString pickCode, quint64 generation, bool hasThumbnail,
-                              platform::CancelToken token);
-    QCoro::Task<void> runSharedLoad(czk::FileItem item, QString pickCode, quint64 generation, bool hasThumbnail,
-                                    platform::CancelToken token);
-    bool isStale(quint64 generation, const platform::CancelToken &token) const
-    {
-        return generation != m_loadGeneration || token.isCancelled();
-    }
-    // Decodes an original's bytes (if any came) and shows the picture; false when the load
-    // went stale meanwhile.
-    QCoro::Task<bool> showOriginal(std::optional<QByteArray> bytes, QString id, quint64 generation, platform::CancelToken token);
-    // Ends a load that ran to its end.
-    void finishLoad(quint64 generation, const platform::CancelToken &token);
-    QCoro::Task<std::optional<DecodedImage>> preloadImage(czk::FileItem item, QString pickCode, platform::CancelToken token);
-    QCoro::Task<std::optional<QByteArray>> originalData(QString id, QUrl url, platform::CancelToken token);
-    QCoro::Task<std::optional<QByteArray>> shareOriginalData(QString id, QString pickCode, platform::CancelToken token);
 
     PhotoViewerServices m_services;
     QString m_viewerKey;
@@ -298,27 +269,18 @@ private:
     QPointer<QObject> m_paneObject;
     std::optional<QString> m_shareId;
 
-    std::optional<DecodedImage> m_image;
-    int m_imageSerial = 0;
-    bool m_isLoading = false;
-    bool m_isLoadingOriginal = false;
-    std::optional<QString> m_errorMessage;
-
-    QHash<QString, czk::ImagePreviewInfo> m_infoCache;
-    platform::CancelToken m_loadToken;
     // Cancelled by teardown: the original downloads.
     platform::CancelToken m_workToken;
-    quint64 m_loadGeneration = 0;
-    QHash<QString, platform::CancelToken> m_preloadTokens;
 
     PhotoPictureList m_pictures;
-    PhotoTransform m_transform{*this};
+    std::unique_ptr<PhotoTransform> m_transform = std::make_unique<PhotoTransform>(*this);
     PhotoSlideshow m_slideshow;
     PhotoLivePhoto m_live{*this, m_services};
-    PhotoInfo m_info{*this, m_services.screen.api};
+    std::unique_ptr<PhotoInfo> m_info = std::make_unique<PhotoInfo>(*this, m_services.screen.api);
     PhotoPictureCache m_cache{*this};
     PhotoThumbnails m_thumbnails{*this, m_viewerKey};
     PhotoFileActions m_actions{*this, m_services};
+    PhotoPictureLoad m_load{*this, m_services};
 };
 
 } // namespace quorvel
