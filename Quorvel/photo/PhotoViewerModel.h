@@ -141,7 +141,6 @@ public:
     int rotation() const { return m_transform->rotation(); }
     QPointF offset() const { return m_transform->offset(); }
     ViewMode viewMode() const { return m_transform->viewMode(); }
-    int viewModeRaw() const { return int(m_transform->viewMode()); }
     bool canPan() const { return m_transform->canPan(); }
     bool isSlideshow() const { return m_slideshow.isRunning(); }
     const std::optional<czk::PhotoExifInfo> &exifInfo() const { return m_info->exifInfo(); }
@@ -160,16 +159,8 @@ public:
     QString positionText() const;
     bool hasPrevious() const { return m_pictures.hasPrevious(); }
     bool hasNext() const { return m_pictures.hasNext(); }
-    QString zoomPercentText() const { return m_transform->zoomPercentText(); }
-    QString hintText() const { return m_transform->hintText(); }
-    QString modeText() const { return m_transform->modeText(); }
     QString liveHintText() const { return m_live.hintText(); }
-    QString infoPlace() const { return m_info->place(); }
-    QString infoTime() const { return m_info->time(); }
-    QString infoSize() const { return m_info->size(); }
     bool showsExifBlock() const { return m_info->showsExifBlock(); }
-    QVariantList exifRows() const { return m_info->exifRows(); }
-    QVariantList folderLinks() const { return m_info->folderLinks(); }
     Q_INVOKABLE int stripSlots(double width) const;
     double stripContentWidth() const;
 
