@@ -40,7 +40,7 @@ Item {
         }
         Repeater {
             id: exifLabelMeasure
-            model: root.model.exifRows
+            model: root.model.info.exifRows
             Text {
                 required property var modelData
                 text: modelData.label
@@ -197,7 +197,7 @@ Item {
                         spacing: 4
 
                         Repeater {
-                            model: root.model.folderLinks
+                            model: root.model.info.folderLinks
 
                             Row {
                                 id: step
@@ -243,24 +243,24 @@ Item {
                 InfoRow {
                     label: qsTr("地理位置：")
                     content: Value {
-                        text: root.model.infoPlace
+                        text: root.model.info.place
                     }
                 }
                 InfoRow {
                     label: qsTr("创建时间：")
                     content: Value {
-                        text: root.model.infoTime
+                        text: root.model.info.time
                     }
                 }
                 InfoRow {
                     label: qsTr("大小：")
                     content: Value {
                         objectName: "photoInfoSize"
-                        text: root.model.infoSize
+                        text: root.model.info.size
                     }
                 }
                 Rectangle {
-                    visible: root.model.showsExifBlock
+                    visible: root.model.info.showsExifBlock
                     width: parent.width
                     height: 5
                     color: "transparent"
@@ -273,7 +273,7 @@ Item {
                     }
                 }
                 Repeater {
-                    model: root.model.exifRows
+                    model: root.model.info.exifRows
 
                     Row {
                         id: exifRow

@@ -11,7 +11,7 @@ Item {
     required property PhotoViewerModel model
     required property PhotoViewerViewState viewState
 
-    readonly property bool fitMode: root.model.viewMode === PhotoViewerModel.FitToScreen
+    readonly property bool fitMode: root.model.transform.viewMode === PhotoViewerModel.FitToScreen
     readonly property real pictureWidth: root.model.imageSize.width
     readonly property real pictureHeight: root.model.imageSize.height
     readonly property string placeholder: root.model.hasImage ? "" : root.model.thumbSerial >= 0
@@ -26,12 +26,12 @@ Item {
 
         objectName: "photoPicture"
         visible: root.model.hasImage
-        width: root.fitMode ? root.fittedWidth : root.pictureWidth * root.model.scale
-        height: root.fitMode ? root.fittedWidth / root.aspect : root.pictureHeight * root.model.scale
-        x: (root.width - width) / 2 + (root.model.canPan ? root.model.offset.x : root.viewState.switchDragOffset)
-        y: (root.height - height) / 2 + (root.model.canPan ? root.model.offset.y : 0)
-        scale: root.fitMode ? root.model.scale : 1
-        rotation: root.model.rotation
+        width: root.fitMode ? root.fittedWidth : root.pictureWidth * root.model.transform.scale
+        height: root.fitMode ? root.fittedWidth / root.aspect : root.pictureHeight * root.model.transform.scale
+        x: (root.width - width) / 2 + (root.model.transform.canPan ? root.model.transform.offset.x : root.viewState.switchDragOffset)
+        y: (root.height - height) / 2 + (root.model.transform.canPan ? root.model.transform.offset.y : 0)
+        scale: root.fitMode ? root.model.transform.scale : 1
+        rotation: root.model.transform.rotation
         Accessible.role: Accessible.Graphic
         Accessible.name: root.model.currentName
 

@@ -79,10 +79,10 @@ Rectangle {
             objectName: "photoViewMode"
             showsCaption: !root.compact
             anchors.verticalCenter: parent.verticalCenter
-            asset: root.model.viewMode === PhotoViewerModel.OriginalSize ? "" : "client_orginal_image"
+            asset: root.model.transform.viewMode === PhotoViewerModel.OriginalSize ? "" : "client_orginal_image"
             systemIcon: "arrow.down.right.and.arrow.up.left"
-            caption: root.model.viewMode === PhotoViewerModel.OriginalSize ? qsTr("适应") : qsTr("原图")
-            help: root.model.viewMode === PhotoViewerModel.OriginalSize ? qsTr("适应屏幕") : qsTr("查看原图")
+            caption: root.model.transform.viewMode === PhotoViewerModel.OriginalSize ? qsTr("适应") : qsTr("原图")
+            help: root.model.transform.viewMode === PhotoViewerModel.OriginalSize ? qsTr("适应屏幕") : qsTr("查看原图")
             onClicked: root.model.toggleViewMode()
         }
         Divider {}
@@ -111,14 +111,14 @@ Rectangle {
                 implicitWidth: contentItem.implicitWidth + 8
                 implicitHeight: contentItem.implicitHeight + 14
                 Accessible.role: Accessible.Button
-                Accessible.name: root.model.zoomPercentText
+                Accessible.name: root.model.transform.zoomPercentText
                 onClicked: {
                     root.viewState.beginZoomEditing();
                     zoomField.forceActiveFocus();
                 }
 
                 contentItem: Text {
-                    text: root.model.zoomPercentText
+                    text: root.model.transform.zoomPercentText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     color: PhotoViewerColors.white

@@ -155,7 +155,7 @@ Item {
             Text {
                 objectName: "photoHintText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.model.hintText
+                text: root.model.transform.hintText
                 color: PhotoViewerColors.white
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
@@ -164,7 +164,7 @@ Item {
             Text {
                 objectName: "photoModeText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.model.modeText
+                text: root.model.transform.modeText
                 color: PhotoViewerColors.yellow
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
