@@ -16,7 +16,7 @@
 #include "Quorvel/reader/EbookReaderWindowController.h"
 #include "Quorvel/rename/BatchRenameViewModel.h"
 #include "Quorvel/security/AppLockManager.h"
-#include "Quorvel/security/ForgotLockPasswordModel.h"
+#include "Quorvel/security/AppLockPasswordChange.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
@@ -226,14 +226,15 @@ void AppDestinations::flyToTransfers(const QString &fileExtension)
     m_env.transferFly().launch(fileExtension);
 }
 
-std::unique_ptr<QObject> AppDestinations::forgotLockPasswordModel(AppLock &lock)
+QCoro::Task<bool> AppDestinations::changeLockPassword(SheetPresenter present, AppLock &lock, bool enabling)
 {
     auto *manager = qobject_cast<AppLockManager *>(&lock);
     if (!manager)
-        return nullptr;
-    return std::make_unique<ForgotLockPasswordModel>(
+        co_return false;
+    AppLockPasswordChange change(
         ForgotLockPasswordServices{m_env.screenServices(), m_env.savedLoginStore(), m_env.authService()}, *manager,
-        ForgotLockPasswordModel::Purpose::disable);
+        std::move(present));
+    co_return co_await change.run(enabling);
 }
 
 QCoro::Task<void> AppDestinations::previewArchive(QQuickWindow *window, czk::FileItem archive)

@@ -64,7 +64,7 @@ public:
     bool asksDownloadFolder() override;
     void flyToTransfers(const QString &fileExtension) override;
 
-    std::unique_ptr<QObject> forgotLockPasswordModel(AppLock &lock) override;
+    QCoro::Task<bool> changeLockPassword(SheetPresenter present, AppLock &lock, bool enabling) override;
 
     QCoro::Task<void> previewArchive(QQuickWindow *window, czk::FileItem archive) override;
     QCoro::Task<void> showBackgroundExtract(QQuickWindow *window) override;

@@ -119,37 +119,17 @@ void SettingsNotifySecurity::requestAppLock(bool on)
 QCoro::Task<void> SettingsNotifySecurity::runLockSheet(bool enabling)
 {
     QPointer<SettingsNotifySecurity> self = this;
-    const std::optional<QVariant> answer = co_await m_host.sheet(
-        QUrl(QStringLiteral("qrc:/Quorvel/settings/SettingsLockSheet.qml")),
-        {{QStringLiteral("lock"), QVariant::fromValue(m_host.dependencies().lock)}, {QStringLiteral("enabling"), enabling},
-         {QStringLiteral("settings"), QVariant::fromValue(this)}});
+    SettingsHost &host = m_host;
+    const bool changed = co_await m_host.services().screen.destinations.changeLockPassword(
+        [&host](QUrl url, QVariantMap properties, SheetHost::Over over) {
+            return host.sheet(std::move(url), std::move(properties), over);
+        },
+        *m_host.dependencies().lock, enabling);
     // Only the sheet's success changes the switch: it stored or removed the password.
-    if (!self || !answer || !answer->toBool())
+    if (!self || !changed)
         co_return;
     defaults().set(AppLock::kEnabledKey, enabling);
     m_host.dependencies().lock->restartIdleMonitor();
-}
-
-void SettingsNotifySecurity::forgotLockPassword(QObject *sheet)
-{
-    runForgotSheet(sheet);
-}
-
-QCoro::Task<void> SettingsNotifySecurity::runForgotSheet(QPointer<QObject> over)
-{
-    if (!m_host.dependencies().lock)
-        co_return;
-    QPointer<SettingsNotifySecurity> self = this;
-    std::unique_ptr<QObject> model =
-        m_host.services().screen.destinations.forgotLockPasswordModel(*m_host.dependencies().lock);
-    if (!model)
-        co_return;
-    const std::optional<QVariant> answer =
-        co_await m_host.sheet(QUrl(QStringLiteral("qrc:/Quorvel/settings/SettingsForgotLockSheet.qml")),
-                              {{QStringLiteral("model"), QVariant::fromValue(model.get())}}, SheetHost::Over(over.data()));
-    // The forgotten-password flow removed the password: the sheet below reports success.
-    if (self && over && answer && answer->toBool())
-        QMetaObject::invokeMethod(over.data(), "succeed");
 }
 
 QString SettingsNotifySecurity::autoLock() const

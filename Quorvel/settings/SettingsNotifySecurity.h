@@ -46,8 +46,6 @@ public:
     const QString &notificationSettingsGuideMessage() const { return m_notificationGuideMessage; }
     // "打开系统设置".
     void openNotificationSettings();
-    // The sheet that asks for the current lock password hands its forgotten-password request here.
-    Q_INVOKABLE void forgotLockPassword(QObject *sheet);
 
 signals:
     void preferencesChanged();
@@ -57,7 +55,6 @@ private:
     void checkNotificationSettings(bool soundTest);
     QCoro::Task<void> showNotificationGuide(QString messageKey);
     QCoro::Task<void> runLockSheet(bool enabling);
-    QCoro::Task<void> runForgotSheet(QPointer<QObject> sheet);
 
     SettingsHost &m_host;
     bool m_showNotificationGuide = false;

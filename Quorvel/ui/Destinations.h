@@ -18,6 +18,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <qcoro/qcorotask.h>
 
@@ -133,11 +134,15 @@ public:
     // file's extension ("" for a folder).
     virtual void flyToTransfers(const QString &fileExtension) = 0;
 
-    // ---- the app lock's forgotten password
-    // The model of the forgotten-password sheet that removes `lock`'s password once the user has
-    // proven the account with its service password (the settings show it over their disable
-    // sheet); nothing for a lock that is not the program's kind.
-    virtual std::unique_ptr<QObject> forgotLockPasswordModel(AppLock &lock) = 0;
+    // ---- the app lock's password
+    // How a screen shows a sheet over its view: the view's address, its initial properties and
+    // where it is asked from; the sheet's answer, or nothing when it was dismissed.
+    using SheetPresenter = std::function<QCoro::Task<std::optional<QVariant>>(QUrl, QVariantMap, SheetHost::Over)>;
+    // The lock's sheet that sets a new password (`enabling`) or removes it with the current one,
+    // through `present`; the forgotten-password sheet of the removing one comes over it the same
+    // way. Whether the password was stored or removed: false when dismissed, failed, or for a
+    // lock that is not the program's kind.
+    virtual QCoro::Task<bool> changeLockPassword(SheetPresenter present, AppLock &lock, bool enabling) = 0;
 
     // ---- the file list's sheets and viewers of other parts
     // The archive's preview sheet (its entries, extraction and passwords) as a sheet of the

@@ -4,6 +4,7 @@
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "Quorvel/security/AppLockManager.h"
+#include "Quorvel/security/AppLockPasswordChange.h"
 #include "Quorvel/security/ForgotLockPasswordModel.h"
 #include "platform/keychain/KeychainQueue.h"
 #include "tests/app/harness/ScreenHarness.h"
@@ -144,6 +145,36 @@ TEST_F(ForgotLockPasswordModelTest, SignedOutWithASavedLoginOnlyThatAccountPasse
     EXPECT_EQ(model->error(), QStringLiteral("该账号与当前登录账号不一致"));
     EXPECT_EQ(done.count(), 0);
     EXPECT_TRUE(m_lock->hasPassword());
+}
+
+// The lock's removing sheet as another screen asks for it: "忘记密码？" opens the forgotten-password
+// sheet over it, and that sheet's success is the removing sheet's answer.
+TEST_F(ForgotLockPasswordModelTest, TheRemovingSheetSucceedsWhenItsForgottenPasswordSheetDoes)
+{
+    const QObject *over = nullptr;
+    std::optional<Purpose> purpose;
+    AppLockPasswordChange change(
+        ForgotLockPasswordServices{env().screenServices(), env().savedLoginStore(), env().authService()}, *m_lock,
+        [&](QUrl url, QVariantMap properties, SheetHost::Over asked) -> QCoro::Task<std::optional<QVariant>> {
+            EXPECT_EQ(url, QUrl(QStringLiteral("qrc:/Quorvel/security/AppLockForgotPasswordSheet.qml")));
+            if (auto *model = properties.value(QStringLiteral("model")).value<ForgotLockPasswordModel *>())
+                purpose = model->purpose();
+            over = asked.from();
+            co_return QVariant(true);
+        });
+    ScreenHarness h;
+    QQuickItem *sheet = h.load(QUrl(QStringLiteral("qrc:/Quorvel/security/AppLockPasswordChangeSheet.qml")),
+                               {{QStringLiteral("lock"), QVariant::fromValue(m_lock.get())},
+                                {QStringLiteral("enabling"), false},
+                                {QStringLiteral("change"), QVariant::fromValue(&change)}});
+    ASSERT_TRUE(sheet);
+    h.settle();
+    QSignalSpy answered(sheet, SIGNAL(answered(QVariant)));
+    h.click(h.require(QStringLiteral("disableLockForgot")));
+    ASSERT_TRUE(waitUntil([&] { return !answered.isEmpty(); }));
+    EXPECT_TRUE(answered.at(0).at(0).toBool());
+    EXPECT_EQ(purpose, Purpose::disable);
+    EXPECT_EQ(over, sheet);
 }
 
 TEST_F(ForgotLockPasswordModelTest, TheSheetSignedOutSignedInAndAtItsNewPassword)

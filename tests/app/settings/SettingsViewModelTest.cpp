@@ -10,6 +10,7 @@
 #include "Quorvel/components/UploadFilterPatterns.h"
 #include "Quorvel/components/filelist/FileListPreferences.h"
 #include "Quorvel/security/AppLockManager.h"
+#include "Quorvel/security/AppLockPasswordChange.h"
 #include "Quorvel/security/ForgotLockPasswordModel.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/ShutdownScheduler.h"
@@ -368,7 +369,7 @@ TEST_F(SettingsTest, TheLockSwitchGoesThroughItsSheets)
     std::deque<bool> answers{false, true, false, true};
     QList<bool> enabling;
     d.presentSheet = [&](QUrl url, QVariantMap properties, SheetHost::Over) -> QCoro::Task<std::optional<QVariant>> {
-        EXPECT_EQ(url, QUrl(QStringLiteral("qrc:/Quorvel/settings/SettingsLockSheet.qml")));
+        EXPECT_EQ(url, QUrl(QStringLiteral("qrc:/Quorvel/security/AppLockPasswordChangeSheet.qml")));
         enabling << properties.value(QStringLiteral("enabling")).toBool();
         const bool answer = answers.front();
         answers.pop_front();
@@ -406,7 +407,8 @@ TEST_F(SettingsTest, TheLockSwitchGoesThroughItsSheets)
 }
 
 // Asked from the disable sheet, the forgotten password opens its own sheet over that one, with the
-// model that removes the lock's password once the account is proven.
+// model that removes the lock's password once the account is proven; only its success turns the
+// switch off.
 TEST_F(SettingsTest, AForgottenLockPasswordOpensItsSheetOverTheDisableSheet)
 {
     makeSettingsEnvironment();
@@ -416,22 +418,43 @@ TEST_F(SettingsTest, AForgottenLockPasswordOpensItsSheetOverTheDisableSheet)
     d.localization = m_localization.get();
     d.loginItem = m_loginItem;
     d.lock = &lock;
+    std::optional<QVariant> forgotAnswer;
     std::optional<ForgotLockPasswordModel::Purpose> purpose;
     const QObject *over = nullptr;
+    QObject disableSheet;
     d.presentSheet = [&](QUrl url, QVariantMap properties, SheetHost::Over asked) -> QCoro::Task<std::optional<QVariant>> {
-        EXPECT_EQ(url, QUrl(QStringLiteral("qrc:/Quorvel/settings/SettingsForgotLockSheet.qml")));
+        if (url == QUrl(QStringLiteral("qrc:/Quorvel/security/AppLockPasswordChangeSheet.qml"))) {
+            // The disable sheet shows and its user asks for the forgotten-password sheet; the sheet
+            // succeeds when the change reports the password removed.
+            EXPECT_FALSE(properties.value(QStringLiteral("enabling")).toBool());
+            auto *change = properties.value(QStringLiteral("change")).value<AppLockPasswordChange *>();
+            EXPECT_NE(change, nullptr);
+            if (!change)
+                co_return std::nullopt;
+            QSignalSpy removed(change, &AppLockPasswordChange::removedByForgottenPassword);
+            change->forgotPassword(&disableSheet);
+            co_return removed.isEmpty() ? std::nullopt : std::optional<QVariant>(true);
+        }
+        EXPECT_EQ(url, QUrl(QStringLiteral("qrc:/Quorvel/security/AppLockForgotPasswordSheet.qml")));
         if (auto *model = qobject_cast<ForgotLockPasswordModel *>(properties.value(QStringLiteral("model")).value<QObject *>()))
             purpose = model->purpose();
         over = asked.from();
-        co_return std::nullopt;
+        co_return forgotAnswer;
     };
     SettingsViewModel settings(settingsServices(env()), std::move(d));
+    m_defaults->set(AppLock::kEnabledKey, true);
 
-    QObject disableSheet;
-    settings.notifySecurity()->forgotLockPassword(&disableSheet);
+    // The forgotten-password sheet dismissed: the lock stays on.
+    settings.notifySecurity()->requestAppLock(false);
     ASSERT_TRUE(waitUntil([&] { return settings.isIdle(); }));
     EXPECT_EQ(purpose, ForgotLockPasswordModel::Purpose::disable);
     EXPECT_EQ(over, &disableSheet);
+    EXPECT_TRUE(settings.notifySecurity()->appLock());
+
+    forgotAnswer = QVariant(true);
+    settings.notifySecurity()->requestAppLock(false);
+    ASSERT_TRUE(waitUntil([&] { return settings.isIdle(); }));
+    EXPECT_FALSE(settings.notifySecurity()->appLock());
 }
 
 TEST_F(SettingsTest, TheHiddenSectionAndTheEnvironmentSwitches)

@@ -1,7 +1,7 @@
 import QtQuick
 import Quorvel
 
-// The forgotten-password sheet over the settings' removing sheet: answers whether the password
+// The forgotten-password sheet over the lock's removing sheet: answers whether the password
 // was removed.
 Item {
     id: root

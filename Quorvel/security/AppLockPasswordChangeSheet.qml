@@ -1,16 +1,15 @@
 import QtQuick
 import Quorvel
 
-// The lock's password sheets as the settings show them: setting a new password (`enabling`) or
-// removing it with the current one. Answers whether the sheet succeeded; the forgotten-password
-// request of the removing sheet goes to the settings, whose sheet reports back through
-// `succeed()`.
+// The lock's password sheets as another screen asks for them: setting a new password
+// (`enabling`) or removing it with the current one. Answers whether the sheet succeeded; the
+// forgotten-password request of the removing sheet goes to the change, which reports its success.
 Item {
     id: root
 
     required property AppLockManager lock
     required property bool enabling
-    required property SettingsNotifySecurity settings
+    required property AppLockPasswordChange change
 
     signal answered(var answer)
     signal cancelled()
@@ -18,9 +17,12 @@ Item {
     implicitWidth: sheet.implicitWidth
     implicitHeight: sheet.implicitHeight
 
-    // The forgotten-password flow removed the password.
-    function succeed() {
-        root.answered(true)
+    Connections {
+        target: root.change
+        // The forgotten-password flow removed the password.
+        function onRemovedByForgottenPassword() {
+            root.answered(true)
+        }
     }
 
     Loader {
@@ -42,7 +44,7 @@ Item {
         DisableAppLockSheet {
             lock: root.lock
             onDone: (succeeded) => root.answered(succeeded)
-            onForgotRequested: root.settings.forgotLockPassword(root)
+            onForgotRequested: root.change.forgotPassword(root)
         }
     }
     // qmllint enable unqualified
