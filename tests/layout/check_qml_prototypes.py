@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Every registered C++ type that derives from a base QML must know (quorvel::ScreenModel by
-default) has that base as its prototype in the generated .qmltypes. moc records a base as it is
-written, and the type registrar of another library than the base's does not find an unqualified
-`public ScreenModel`: the type is then registered without its base, and qmllint does not see the
-base's properties on it. Reads the build's metatypes (Quorvel/meta_types/*.json, the classes and
-their bases as written) and the .qmltypes under Quorvel/; fails, naming the header, on a subclass
-whose prototype is not the base's qualified name."""
+"""Every registered C++ type whose base is a registered type of ours (quorvel::ScreenModel and
+its screens' models, a key filter and its kinds) has that base as its prototype in the generated
+.qmltypes. moc records a base as it is written, and the type registrar looks it up by its
+qualified name: an unqualified `public ScreenModel` is not found, the type is registered without
+its base, and qmllint does not see the base's properties on it. Reads the build's metatypes
+(Quorvel/meta_types/*.json, the classes and their bases as written) and the .qmltypes under
+Quorvel/; fails, naming the header, on a subclass whose prototype is not its base's qualified
+name, and when no subclass of the base that must be there (--base) is found."""
 import argparse, glob, json, os, re, sys
 
 COMPONENT = re.compile(r'Component\s*\{(.*?)\n    \}', re.S)
@@ -55,7 +56,7 @@ def check(build, base):
     classes = read_metatypes(build)
     prototypes = read_prototypes(build)
     if base not in prototypes:
-        return [f'{base} is not registered in any .qmltypes under {build}/Quorvel (is the build there?)'], 0
+        return [f'{base} is not registered in any .qmltypes under {build}/Quorvel (is the build there?)'], 0, 0
     parents = {}
     for name, (_, bases) in classes.items():
         if bases:
@@ -71,18 +72,19 @@ def check(build, base):
         return False
 
     problems = []
-    checked = 0
+    checked = total = 0
     for name in sorted(classes):
-        if not derives(name) or name not in prototypes:
+        if name not in prototypes or name not in parents or parents[name] not in prototypes:
             continue
-        checked += 1
+        checked += derives(name)
+        total += 1
         expected = parents[name]
         written = classes[name][1][0]
         if prototypes[name] != expected:
             problems.append(f'{classes[name][0]}: {name} is registered with the prototype '
                             f'"{prototypes[name]}", not "{expected}": name its base qualified '
                             f'(public {expected}, where it is written "{written}")')
-    return problems, checked
+    return problems, checked, total
 
 
 def main():
@@ -90,10 +92,11 @@ def main():
     parser.add_argument('--build', required=True)
     parser.add_argument('--base', default='quorvel::ScreenModel')
     args = parser.parse_args()
-    problems, checked = check(args.build, args.base)
+    problems, checked, total = check(args.build, args.base)
     for problem in problems:
         print(problem)
-    print(f'qml prototypes: {checked} registered subclass(es) of {args.base}, {len(problems)} problem(s)')
+    print(f'qml prototypes: {total} registered subclass(es) of our types, {checked} of {args.base}, '
+          f'{len(problems)} problem(s)')
     return 1 if problems or not checked else 0
 
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """check_qml_prototypes.py over a small build tree (metatypes as moc writes them, .qmltypes as
-the registrar does): a subclass registered without its base, or with the base's unqualified
-name, fails naming its header; one registered with the qualified base passes, and so does a
-subclass of a subclass."""
+the registrar does): a subclass of ScreenModel (or of another registered type of ours) registered
+without its base, or with the base's unqualified name, fails naming its header; one registered
+with the qualified base passes, and so does a subclass of a subclass."""
 import json, os, subprocess, sys, tempfile, unittest
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'check_qml_prototypes.py')
@@ -50,7 +50,7 @@ class QmlPrototypesTest(unittest.TestCase):
         code, out = run([('Good', 'quorvel::ScreenModel', 'quorvel::ScreenModel'),
                          ('Deeper', 'Good', 'quorvel::Good')])
         self.assertEqual(code, 0, out)
-        self.assertIn('2 registered subclass(es)', out)
+        self.assertIn('2 of quorvel::ScreenModel', out)
 
     def test_base_dropped_or_unqualified_fails(self):
         for prototype in (None, 'ScreenModel'):
@@ -65,7 +65,14 @@ class QmlPrototypesTest(unittest.TestCase):
     def test_nothing_to_check_fails(self):
         code, out = run([])
         self.assertEqual(code, 1, out)
-        self.assertIn('0 registered subclass(es)', out)
+        self.assertIn('0 of quorvel::ScreenModel', out)
+
+    def test_any_base_of_ours_counts(self):
+        # A subclass of another registered type of ours (Other) is held to the same rule.
+        code, out = run([('Good', 'quorvel::ScreenModel', 'quorvel::ScreenModel'),
+                         ('OtherKind', 'Other', None)])
+        self.assertEqual(code, 1, out)
+        self.assertIn('OtherKind.h: quorvel::OtherKind is registered with the prototype "", not "quorvel::Other"', out)
 
 
 if __name__ == '__main__':
