@@ -54,7 +54,7 @@ using CloudTaskCounts = czk::CloudTaskCounts;
 //
 // Loads may overlap (a tab switch during a timer refresh): only the latest started load
 // applies its answer, so a late answer for another tab never shows under the current one.
-class CloudDownloadViewModel : public CloudDownloadTasks {
+class CloudDownloadViewModel : public quorvel::CloudDownloadTasks {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")

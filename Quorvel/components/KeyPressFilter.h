@@ -45,7 +45,7 @@ private:
 
 // `onKeyPressAny`: every key press reaches `handler` (a view model that is a KeyPressHandler)
 // as a KeyPressInput.   KeyPressAny { handler: root.model }
-class KeyPressAny : public KeyPressFilter {
+class KeyPressAny : public quorvel::KeyPressFilter {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject *handler READ handler WRITE setHandler NOTIFY handlerChanged FINAL)
@@ -66,7 +66,7 @@ private:
 
 // `onKeyPressKey`: one key, any modifiers; every press runs `pressed` and counts as used.
 //     KeyPressKey { key: Qt.Key_Escape; onPressed: root.model.close() }
-class KeyPressKey : public KeyPressFilter {
+class KeyPressKey : public quorvel::KeyPressFilter {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int key READ key WRITE setKey NOTIFY keyChanged FINAL)

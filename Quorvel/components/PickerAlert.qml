@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // The pickers' failure alert: "提示", the message and the one button "好". It shows while
 // `message` is not empty; the button, Esc and every other way of closing it report `dismissed`
 // (the owner clears the message).
@@ -32,7 +29,7 @@ Popup {
         border.width: 1
         border.color: Colors.outline
     }
-    contentItem: Column {
+    contentItem: Column { // qmllint disable deferred-property-id
         spacing: 12
 
         Text {

@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates, inline components and the body made on opening read this file's ids, which the
-// linter does not follow.
-// qmllint disable unqualified
-
 // The pickers' path: "全部文件", then each step below the root behind a chevron; the current
 // step is disabled in the primary text colour, the others navigate in the accent colour.
 Flickable {
@@ -50,6 +46,7 @@ Flickable {
         }
         Repeater {
             model: root.steps
+            // qmllint disable unqualified
             delegate: Row {
                 id: step
                 required property var modelData
@@ -64,6 +61,7 @@ Flickable {
                     onClicked: root.opened_(step.modelData.id)
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates, inline components and the body made on opening read this file's ids, which the
-// linter does not follow.
-// qmllint disable unqualified
-
 // The pickers' list/grid switch: two 44 × 26 segments in one outlined capsule.
 Rectangle {
     id: root
@@ -25,6 +21,7 @@ Rectangle {
         id: segments
         Repeater {
             model: [{symbol: "list.bullet", grid: false, name: "列表"}, {symbol: "square.grid.2x2", grid: true, name: "网格"}]
+            // qmllint disable unqualified
             delegate: Row {
                 id: segment
                 required property var modelData
@@ -56,6 +53,7 @@ Rectangle {
                     onClicked: root.chosen(segment.modelData.grid)
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // A pop-up picker of a rule form over one of the model's option tables ([{value, label}],
 // labels are string-table keys): shows the entry of `value` and reports the chosen value.
 ComboBox {
@@ -49,7 +46,7 @@ ComboBox {
     // The box's own right padding already makes room for the indicator. A label the box
     // cannot hold even on several lines ends in an ellipsis and shows whole as the box's help
     // tooltip.
-    contentItem: Text {
+    contentItem: Text { // qmllint disable deferred-property-id
         id: label
         leftPadding: 8
         text: root.displayText

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // `SFPill`: the selectable pill of every sort and filter grid. `label` is a string-table key
 // (a text without an entry, such as a suffix, shows as it is); `iconName` names a bundle SVG
 // (the Part's `icon`; Qt's buttons have an `icon` of their own).
@@ -48,7 +45,7 @@ AbstractButton {
         border.color: root.visualFocus ? Colors.accentMuted : Colors.border
     }
 
-    contentItem: Row {
+    contentItem: Row { // qmllint disable deferred-property-id
         spacing: 6
 
         BundleImage {

@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates reach the screen through `root`.
-// qmllint disable unqualified
-
 // `FamilyShareListView`: the list of shared folders: the header (create menu, type tabs,
 // search, list and grid, refresh), the column titles in list mode, the rows or cells of the
 // page (or the first load's progress, or the empty state), and the pager bar. It loads each
@@ -26,6 +23,7 @@ Item {
     ShareTypeTag { id: mineTagSample; visible: false; isCreator: true; Accessible.ignored: true }
     ShareTypeTag { id: joinedTagSample; visible: false; Accessible.ignored: true }
 
+    // qmllint disable unqualified
     component TypeTab: PlainTabButton {
         id: tab
         required property string raw
@@ -64,6 +62,7 @@ Item {
             FontScaled.size: 13
         }
     }
+    // qmllint enable unqualified
 
     ColumnLayout {
         anchors.fill: parent
@@ -89,13 +88,13 @@ Item {
                         objectName: "createSharedFolder"
                         iconName: "client_add_folder"
                         title: "新建共享文件夹"
-                        onClicked: { createMenu.close(); root.screen.chooseCreate("newFolder") }
+                        onClicked: { createMenu.close(); root.screen.chooseCreate("newFolder") } // qmllint disable unqualified
                     }
                     ShareMenuRow {
                         objectName: "shareExistingFolder"
                         iconName: "client_select"
                         title: "选择现有文件来共享"
-                        onClicked: { createMenu.close(); root.screen.chooseCreate("pickExisting") }
+                        onClicked: { createMenu.close(); root.screen.chooseCreate("pickExisting") } // qmllint disable unqualified
                     }
                 }
             }
@@ -277,6 +276,7 @@ Item {
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 Accessible.role: Accessible.List
                 Accessible.name: qsTr("共享文件夹")
+                // qmllint disable unqualified
                 delegate: FamilyShareRow {
                     width: ListView.view.width
                     keyword: root.model.search
@@ -288,6 +288,7 @@ Item {
                     onCancelled: root.screen.cancelShare(shareId)
                     onQuitted: root.screen.quitShare(shareId)
                 }
+                // qmllint enable unqualified
             }
             GridView {
                 id: grid
@@ -306,6 +307,7 @@ Item {
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 Accessible.role: Accessible.List
                 Accessible.name: qsTr("共享文件夹")
+                // qmllint disable unqualified
                 delegate: Item {
                     required property string shareId
                     required property string name
@@ -328,6 +330,7 @@ Item {
                         onQuitted: root.screen.quitShare(shareId)
                     }
                 }
+                // qmllint enable unqualified
             }
         }
         SharePagerBar {

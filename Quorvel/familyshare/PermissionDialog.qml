@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Rows read the sheet through `root`.
-// qmllint disable unqualified
-
 // `PermissionDialog`, over the manage sheet: the member edited and one row per privilege the
 // sheet offers ("上传", "下载", "转存"), each flipped by one click anywhere in it. "确定" saves
 // the rows as they stand (also unchanged) and closes; "取消", the glyph and Esc close without
@@ -51,6 +48,7 @@ DialogFrame {
         columnSpacing: 8
         Repeater {
             model: root.sheet.permissionRows
+            // qmllint disable unqualified
             delegate: PlainCheckRow {
                 id: row
                 required property var modelData
@@ -88,6 +86,7 @@ DialogFrame {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Rows read the sheet through `root`.
-// qmllint disable unqualified
-
 // The manage sheet's activity: a progress while the first load runs with nothing to show, the
 // entries (at most the first 100) with the server's total under them, or "暂无动态记录".
 Column {
@@ -34,6 +31,7 @@ Column {
         Repeater {
             objectName: "activityRows"
             model: root.sheet.activityRows
+            // qmllint disable unqualified
             delegate: Item {
                 id: row
                 required property var modelData
@@ -89,6 +87,7 @@ Column {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
         Text {
             objectName: "activityFooter"

@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Rows, cells and the panel read the picker through `root`.
-// qmllint disable unqualified
-
 // `ShareAddFilesPicker`, a 560 × 560 sheet: the title (with the count once something is ticked)
 // and the close glyph, the search box and "更多" (its dot while a sort or filter other than the
 // first is in force), the breadcrumb while the box is empty, the folder or the hits as a list
@@ -221,6 +218,7 @@ Rectangle {
                 spacing: 4
                 Repeater {
                     model: root.picker.crumbs
+                    // qmllint disable unqualified
                     delegate: Row {
                         id: crumb
                         required property var modelData
@@ -248,6 +246,7 @@ Rectangle {
                             }
                         }
                     }
+                    // qmllint enable unqualified
                 }
             }
         }
@@ -269,6 +268,7 @@ Rectangle {
                 Accessible.role: Accessible.List
                 Accessible.name: qsTr(root.title)
                 footer: pickerFooter
+                // qmllint disable unqualified
                 delegate: FocusScope {
                     id: row
                     required property string fid
@@ -344,6 +344,7 @@ Rectangle {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
             GridView {
                 id: grid
@@ -361,6 +362,7 @@ Rectangle {
                 Accessible.role: Accessible.List
                 Accessible.name: qsTr(root.title)
                 footer: pickerFooter
+                // qmllint disable unqualified
                 delegate: FocusScope {
                     id: cell
                     required property string fid
@@ -426,6 +428,7 @@ Rectangle {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
             BusyIndicator {
                 objectName: "pickerSpinner"
@@ -471,6 +474,7 @@ Rectangle {
     }
 
     // Under the list: the further hits' progress, and the state of an empty list.
+    // qmllint disable unqualified
     Component {
         id: pickerFooter
         Column {
@@ -527,4 +531,5 @@ Rectangle {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates reach the container through `root`.
-// qmllint disable unqualified
-
 // `ShareDetailView`: the contents of an opened shared folder in five rows: the toolbar (back,
 // the upload menu, the members' avatars, "管理"), covered by the selection bar while entries
 // are selected; the crumbs with the view controls; the column titles in list mode; the page's
@@ -56,6 +53,7 @@ Item {
 
     // Over the list or the grid (`view`): a click beside the entries clears the selection; a
     // drag of 10 points or more draws the rubber band, in the content's coordinates.
+    // qmllint disable unqualified
     component MarqueeBand: Item {
         id: band
         required property Flickable view
@@ -108,6 +106,7 @@ Item {
             Accessible.ignored: true
         }
     }
+    // qmllint enable unqualified
 
     ColumnLayout {
         anchors.fill: parent
@@ -162,19 +161,19 @@ Item {
                             objectName: "uploadFiles"
                             iconName: "doc.badge.plus"
                             title: "上传文件"
-                            onClicked: { uploadMenu.close(); root.container.chooseUpload("uploadFiles") }
+                            onClicked: { uploadMenu.close(); root.container.chooseUpload("uploadFiles") } // qmllint disable unqualified
                         }
                         ShareMenuRow {
                             objectName: "uploadNewFolder"
                             iconName: "folder.badge.plus"
                             title: "新建文件夹"
-                            onClicked: { uploadMenu.close(); root.container.chooseUpload("newFolder") }
+                            onClicked: { uploadMenu.close(); root.container.chooseUpload("newFolder") } // qmllint disable unqualified
                         }
                         ShareMenuRow {
                             objectName: "uploadAddFiles"
                             iconName: "plus.circle"
                             title: "添加现有文件"
-                            onClicked: { uploadMenu.close(); root.container.chooseUpload("addFiles") }
+                            onClicked: { uploadMenu.close(); root.container.chooseUpload("addFiles") } // qmllint disable unqualified
                         }
                     }
                     AppHelp { text: qsTr(root.container.uploadHelp) }
@@ -350,6 +349,7 @@ Item {
                 spacing: 0
                 Repeater {
                     model: root.container.crumbs
+                    // qmllint disable unqualified
                     delegate: Row {
                         id: crumb
                         required property var modelData
@@ -395,6 +395,7 @@ Item {
                             }
                         }
                     }
+                    // qmllint enable unqualified
                 }
             }
             Row {
@@ -528,6 +529,7 @@ Item {
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 Accessible.role: Accessible.List
                 Accessible.name: root.container.title
+                // qmllint disable unqualified
                 delegate: ShareFileRow {
                     required property var modelData
                     width: ListView.view.width
@@ -537,6 +539,7 @@ Item {
                     onEntryTapped: (timestamp) => root.container.entryTapped(modelData.fid, timestamp)
                     onActed: (action) => root.container.act(action, modelData.fid)
                 }
+                // qmllint enable unqualified
             }
             MarqueeBand {
                 view: list
@@ -558,6 +561,7 @@ Item {
                 Repeater {
                     id: cells
                     model: grid.visible ? root.container.entries : []
+                    // qmllint disable unqualified
                     delegate: ShareFileGridCell {
                         required property var modelData
                         required property int index
@@ -571,6 +575,7 @@ Item {
                         onEntryTapped: (timestamp) => root.container.entryTapped(modelData.fid, timestamp)
                         onActed: (action) => root.container.act(action, modelData.fid)
                     }
+                    // qmllint enable unqualified
                 }
             }
             MarqueeBand {

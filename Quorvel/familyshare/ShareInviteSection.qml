@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Channel buttons read the sheet through `root`.
-// qmllint disable unqualified
-
 // The manage sheet's invitations, for every member: "共享邀请" and the five channels as a
 // centred row (fellows, WeChat, Weibo, QQ Zone, copying the link).
 Column {
@@ -37,6 +34,7 @@ Column {
         spacing: 18
         Repeater {
             model: root.sheet.channelList
+            // qmllint disable unqualified
             delegate: AbstractButton {
                 id: channel
                 required property var modelData
@@ -66,6 +64,7 @@ Column {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

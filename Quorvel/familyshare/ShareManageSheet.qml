@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Rows and the card read the sheet through `root`.
-// qmllint disable unqualified
-
 // `ShareManageSheet`, 540 × 620: the folder's title with the close glyph, the members and
 // activity tabs (the notice switch beside the activity), the members with the creator's
 // buttons and the invitation channels, or the activity; the model's toast at the bottom and
@@ -25,6 +22,7 @@ Rectangle {
     color: Colors.surface
     clip: true
 
+    // qmllint disable unqualified
     component TabButton_: PlainTabButton {
         id: tab
         required property string raw
@@ -62,6 +60,7 @@ Rectangle {
             FontScaled.size: 14
         }
     }
+    // qmllint enable unqualified
 
     ColumnLayout {
         anchors.fill: parent
@@ -177,6 +176,7 @@ Rectangle {
         }
     }
 
+    // qmllint disable unqualified
     Component {
         id: membersTab
         Column {
@@ -230,6 +230,7 @@ Rectangle {
             sheet: root.sheet
         }
     }
+    // qmllint enable unqualified
 
     ShareToast {
         anchors.horizontalCenter: parent.horizontalCenter

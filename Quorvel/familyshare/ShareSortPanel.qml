@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Pills read the panel through `root`.
-// qmllint disable unqualified
-
 // The sort and filter popover of the shared-folder screens: list or grid, the six orders and,
 // unless `showsFilters` is off, the eight type filters, in the tables the owner gives
 // ([{label, icon}]). It reports what is chosen (a pill also when it is the current one) and
@@ -44,6 +41,7 @@ Popup {
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
+    // qmllint disable unqualified
     component ModeButton: AbstractButton {
         id: mode
         required property bool grid
@@ -70,6 +68,7 @@ Popup {
             }
         }
     }
+    // qmllint enable unqualified
     component Divider: Item {
         width: parent.width
         height: 12 + 1 + 12
@@ -109,6 +108,7 @@ Popup {
             rowSpacing: 8
             Repeater {
                 model: root.sortOptions
+                // qmllint disable unqualified
                 delegate: SFPill {
                     required property var modelData
                     required property int index
@@ -118,6 +118,7 @@ Popup {
                     active: root.sortIndex === index
                     onClicked: root.sortChosen(index)
                 }
+                // qmllint enable unqualified
             }
         }
         Divider { visible: root.showsFilters }
@@ -133,6 +134,7 @@ Popup {
             rowSpacing: 8
             Repeater {
                 model: root.filterOptions
+                // qmllint disable unqualified
                 delegate: SFPill {
                     required property var modelData
                     required property int index
@@ -142,6 +144,7 @@ Popup {
                     active: root.filterIndex === index
                     onClicked: root.filterChosen(index)
                 }
+                // qmllint enable unqualified
             }
         }
     }

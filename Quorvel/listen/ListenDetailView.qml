@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Controls whose parts have ids, and inline components reading this file's ids.
-// qmllint disable deferred-property-id unqualified
-
 // `ListenDetailView`: the page of one entry of the audio library over the Listen home: the top
 // bar (back, title, loading, "更多"), the header (the cover that plays everything, the title,
 // meta rows, types, description, people, ratings, extra information), the tabs with the files
@@ -99,6 +96,7 @@ Item {
         AppHelp { text: iconButton.tip }
     }
 
+    // qmllint disable unqualified
     component FileMenu: Menu {
         id: fileMenu
         property var row: ({})
@@ -110,6 +108,7 @@ Item {
         MenuSeparator {}
         MenuItem { text: qsTr("移出听单"); onTriggered: page_.confirmRemoveFile(fileMenu.row.index) }
     }
+    // qmllint enable unqualified
     FileMenu { id: fileMenu }
 
     ColumnLayout {
@@ -324,6 +323,7 @@ Item {
                             spacing: 22
                             Repeater {
                                 model: page_.metaRows
+                                // qmllint disable unqualified
                                 delegate: Row {
                                     required property var modelData
                                     spacing: 6
@@ -332,6 +332,7 @@ Item {
                                     Text { text: modelData.label; color: Colors.textTertiaryReadable; FontScaled.size: 12 }
                                     Text { text: modelData.value; textFormat: Text.PlainText; color: Colors.textPrimary; FontScaled.size: 13 }
                                 }
+                                // qmllint enable unqualified
                             }
                         }
                         Flow {
@@ -375,6 +376,7 @@ Item {
                             spacing: 30
                             Repeater {
                                 model: page_.ratingColumns
+                                // qmllint disable unqualified
                                 delegate: Column {
                                     required property var modelData
                                     spacing: 3
@@ -383,6 +385,7 @@ Item {
                                     Text { text: modelData.label; textFormat: Text.PlainText; color: Colors.textSecondaryReadable; FontScaled.size: 12 }
                                     Text { text: modelData.score; color: Colors.orange; font.weight: Font.Bold; FontScaled.size: 22 }
                                 }
+                                // qmllint enable unqualified
                             }
                         }
                         Row {
@@ -413,6 +416,7 @@ Item {
                         spacing: 16
                         Repeater {
                             model: root.model.childCount > 0 ? ["files", "related"] : ["files"]
+                            // qmllint disable unqualified
                             delegate: PlainTabButton {
                                 id: tab
                                 required property string modelData
@@ -436,6 +440,7 @@ Item {
                                     Rectangle { visible: tab.current; anchors.bottom: parent.bottom; width: parent.width; height: 2; color: Colors.accent }
                                 }
                             }
+                            // qmllint enable unqualified
                         }
                         Item { Layout.fillWidth: true }
                         Row {
@@ -463,6 +468,7 @@ Item {
                                 objectName: "listenDetailSortMenu"
                                 Repeater {
                                     model: page_.sortOptions
+                                    // qmllint disable unqualified
                                     delegate: MenuItem {
                                         required property var modelData
                                         required property int index
@@ -471,6 +477,7 @@ Item {
                                         checked: modelData.checked
                                         onTriggered: page_.chooseSort(index)
                                     }
+                                    // qmllint enable unqualified
                                 }
                             }
                         }
@@ -505,6 +512,7 @@ Item {
                             width: parent.width
                             Repeater {
                                 model: parent.parent.visible ? page_.pageRows : []
+                                // qmllint disable unqualified
                                 delegate: AbstractButton {
                                     id: fileRow
                                     required property var modelData
@@ -550,6 +558,7 @@ Item {
                                         }
                                     }
                                 }
+                                // qmllint enable unqualified
                             }
                         }
                     }
@@ -565,6 +574,7 @@ Item {
                         onVisibleChanged: if (visible) page_.gridWidth = width
                         Repeater {
                             model: fileGrid.visible ? page_.pageRows : []
+                            // qmllint disable unqualified
                             delegate: AbstractButton {
                                 id: cell
                                 required property var modelData
@@ -589,6 +599,7 @@ Item {
                                     Text { width: page_.gridCellWidth; text: cell.modelData.sizeText; elide: Text.ElideRight; color: Colors.textSecondaryReadable; FontScaled.size: 11 }
                                 }
                             }
+                            // qmllint enable unqualified
                         }
                     }
                     Flow {
@@ -598,6 +609,7 @@ Item {
                         spacing: 8
                         Repeater {
                             model: parent.visible ? page_.pageRows : []
+                            // qmllint disable unqualified
                             delegate: AbstractButton {
                                 id: pill
                                 required property var modelData
@@ -623,6 +635,7 @@ Item {
                                 }
                                 AppHelp { text: pill.modelData.name }
                             }
+                            // qmllint enable unqualified
                         }
                     }
                     // related entries
@@ -633,6 +646,7 @@ Item {
                         spacing: 16
                         Repeater {
                             model: page_.detailTab === "related" ? root.model.childRows : []
+                            // qmllint disable unqualified
                             delegate: Column {
                                 id: child
                                 required property var modelData
@@ -665,6 +679,7 @@ Item {
                                     contentItem: Text { text: qsTr("移除关联"); color: Colors.dangerText; FontScaled.size: 11 }
                                 }
                             }
+                            // qmllint enable unqualified
                         }
                     }
                 }

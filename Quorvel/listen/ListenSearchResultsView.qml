@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // `ListenSearchResultsView`: the entries matching one keyword as a grid of cards, the keyword
 // marked in each title, paged as the last card comes into view. Its first search starts when it
 // shows.
@@ -109,6 +106,7 @@ Item {
             reuseItems: true
             ScrollBar.vertical: ScrollBar {}
             footer: Item {
+                // qmllint disable unqualified
                 width: grid.width - 40
                 height: root.model.loadingMore ? 44 : 0
                 BusyIndicator { anchors.centerIn: parent; visible: root.model.loadingMore; running: visible; width: 20; height: 20 }
@@ -132,6 +130,7 @@ Item {
                 Component.onCompleted: root.model.loadMoreIfNeeded(cell.index)
                 GridView.onReused: root.model.loadMoreIfNeeded(cell.index)
             }
+                // qmllint enable unqualified
         }
     }
 }

@@ -1,9 +1,6 @@
 import QtQuick
 import Quorvel
 
-// The library's pages read this file's ids, which the linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // `ListenShelfView`: the audio library's home (我听) over the shared home (see MediaShelfView):
 // its pages and its words. What shows and every rule are ListenShelfScreen's.
 MediaShelfView {
@@ -22,6 +19,7 @@ MediaShelfView {
     emptyTitle: qsTr("还没有音频")
     emptyLine: qsTr("把网盘里的音频加入「我听」即可在此收听")
 
+    // qmllint disable unqualified
     detailPage: ListenDetailView {
         required property ListenDetailViewModel modelData
         objectName: "listenDetailScreen"
@@ -58,4 +56,5 @@ MediaShelfView {
         showCover: screen_.homeShowCover
         onOpenDetail: (index) => screen_.openFilterResult(index)
     }
+    // qmllint enable unqualified
 }

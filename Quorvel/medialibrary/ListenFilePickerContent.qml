@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // The file picker's folder or hits as a grid (columns of at least 104) or a list (rows of 52),
 // the paging row under the hits, and the searching, empty and first-load states. With several
 // files every row and cell carries its selection toggle, folders too; otherwise a chosen file
@@ -16,6 +13,7 @@ Item {
     required property ListenFilePickerState pickerState
     property bool marking: false
 
+    // qmllint disable unqualified
     component PagingRow: Item {
         width: parent ? parent.width : 0
         height: root.model.loadingMoreSearch ? 48 : 0
@@ -48,6 +46,7 @@ Item {
             color: toggle.on ? Colors.accent : Colors.borderStrong
         }
     }
+    // qmllint enable unqualified
 
     GridView {
         id: grid
@@ -63,6 +62,7 @@ Item {
         reuseItems: true
         ScrollBar.vertical: ScrollBar {}
         footer: PagingRow {}
+        // qmllint disable unqualified
         delegate: Item {
             id: cell
             required property string itemId
@@ -141,6 +141,7 @@ Item {
                 FontScaled.size: 11
             }
         }
+        // qmllint enable unqualified
     }
 
     ListView {
@@ -154,6 +155,7 @@ Item {
         model: root.pickerState.grid ? null : root.model.rows
         ScrollBar.vertical: ScrollBar {}
         footer: PagingRow {}
+        // qmllint disable deferred-property-id unqualified
         delegate: AbstractButton {
             id: row
             required property string itemId
@@ -227,6 +229,7 @@ Item {
                 }
             }
         }
+        // qmllint enable deferred-property-id unqualified
     }
 
     Column {

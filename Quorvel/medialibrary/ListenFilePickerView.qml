@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates and the sort panel read this file's ids, which the linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // `ListenFilePickerView`: the cloud-file picker, shown as a sheet by its opener over a model it
 // made for the mode (several audio files, one image, one subtitle file). Header with the title
 // and the count, the search field and "更多" (view mode and sort), the path, the folder or the
@@ -140,6 +137,7 @@ Rectangle {
                         rowSpacing: 8
                         Repeater {
                             model: root.sortOptions
+                            // qmllint disable unqualified
                             delegate: SFPill {
                                 required property var modelData
                                 required property int index
@@ -150,6 +148,7 @@ Rectangle {
                                 active: root.model.sortIndex === index
                                 onClicked: root.model.sortIndex = index
                             }
+                            // qmllint enable unqualified
                         }
                     }
                 }

@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Inline components read this file's ids, which the linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // A library's choice sheet: after files were picked, whether they become one detail page or one
 // each, and "确定", which adds them (with a spinner until the shelves have reloaded). The
 // screen closes it: it answers once the screen's choice sheet is no longer shown. While the
@@ -38,6 +35,7 @@ Rectangle {
         }
     }
 
+    // qmllint disable unqualified
     component Choice: PlainRadioRow {
         id: choice
         required property string title
@@ -73,6 +71,7 @@ Rectangle {
             }
         }
     }
+    // qmllint enable unqualified
 
     ColumnLayout {
         id: column

@@ -1,9 +1,6 @@
 import QtQuick
 import Quorvel
 
-// The play picture made on hovering reads this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // An entry's portrait cover (3:4) with its collection badge ("听单" in the audio library, "合集"
 // in the video library), its duration badge and, while the pointer is over it, the play button's
 // picture. Without a cover address, or until the picture is there (or when it fails), the
@@ -80,6 +77,7 @@ Item {
     Loader {
         anchors.fill: parent
         active: root.hovering
+        // qmllint disable unqualified
         sourceComponent: Item {
             objectName: root.library + "HoverPlay"
             Rectangle { anchors.fill: parent; radius: 8; color: Qt.rgba(0, 0, 0, 0.4) }
@@ -97,5 +95,6 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

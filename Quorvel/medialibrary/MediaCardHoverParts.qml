@@ -1,10 +1,6 @@
 import QtQuick
 import Quorvel
 
-// The face's places (cover height, title top and height) are read from the parent, which the
-// linter knows only as an Item.
-// qmllint disable type
-
 // While the pointer is over a MediaGridCard: the play button's picture on the cover and the
 // title's tooltip, over the card's face (its parent), made by the card while it is hovered.
 Item {
@@ -17,7 +13,7 @@ Item {
     Item {
         objectName: root.card.library + "HoverPlay"
         width: root.width
-        height: root.parent ? root.parent.coverHeight : 0
+        height: root.parent ? root.parent.coverHeight : 0 // qmllint disable type
         Rectangle { anchors.fill: parent; radius: 8; color: Qt.rgba(0, 0, 0, 0.4) }
         Rectangle {
             anchors.centerIn: parent
@@ -34,9 +30,11 @@ Item {
         }
     }
     Item {
+        // qmllint disable type
         y: root.parent ? root.parent.titleTop : 0
         width: root.width
         height: root.parent ? root.parent.titleHeight : 0
+        // qmllint enable type
         AppHelp { text: root.card.heading }
     }
 }

@@ -1,17 +1,13 @@
 import QtQuick
 import Quorvel
 
-// The face's places (cover height, title top and height) are read from the parent, which the
-// linter knows only as an Item.
-// qmllint disable type
-
 // The title of a MediaGridCard with a highlighted keyword: rich text in the title's place over
 // the card's face (its parent), made by the card when it is first given one.
 Text {
     required property MediaGridCard card
 
     objectName: card.library + "CardTitle"
-    y: parent ? parent.titleTop : 0
+    y: parent ? parent.titleTop : 0 // qmllint disable type
     width: parent ? parent.width : 0
     visible: card.headingHtml.length > 0
     text: card.headingHtml

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // One shelf's cards in a row that scrolls sideways, with the paging arrows while the pointer is
 // over a row wider than its place. An arrow brings the card `perPage` away to the leading edge
 // (the shelves' paging rule), animated over 0.25 s; scrolling by hand leaves the arrows' place,
@@ -42,6 +39,7 @@ Item {
 
     HoverHandler { id: hover }
 
+    // qmllint disable unqualified
     component Arrow: AbstractButton {
         id: arrow
         required property string symbol
@@ -54,6 +52,7 @@ Item {
         }
         background: Rectangle { color: "transparent"; border.width: arrow.visualFocus ? 1 : 0; border.color: Colors.accentMuted }
     }
+    // qmllint enable unqualified
     Arrow {
         id: back
         // Before the cards in the keyboard's order, as it stands before them; drawn over them.
@@ -78,6 +77,7 @@ Item {
         interactive: true
         boundsBehavior: Flickable.StopAtBounds
         model: root.rows
+        // qmllint disable unqualified
         delegate: MediaGridCard {
             required property int index
             required property string cardId
@@ -102,6 +102,7 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
         NumberAnimation on contentX {
             id: scroll
             running: false

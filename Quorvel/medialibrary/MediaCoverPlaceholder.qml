@@ -1,9 +1,6 @@
 import QtQuick
 import Quorvel
 
-// The fallback made on showing reads this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // The placeholder of a cover: the library's artwork of that name filling the cover, or the
 // "music.note" symbol when the program carries no such artwork. Shared by the libraries' covers.
 Item {
@@ -27,6 +24,6 @@ Item {
     Loader {
         anchors.centerIn: parent
         active: !root.hasArtwork
-        sourceComponent: SystemSymbol { name: "music.note"; size: root.symbolSize; color: Colors.textSecondary }
+        sourceComponent: SystemSymbol { name: "music.note"; size: root.symbolSize; color: Colors.textSecondary } // qmllint disable unqualified
     }
 }

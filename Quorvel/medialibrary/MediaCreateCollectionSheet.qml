@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Controls whose parts have ids, and inline components reading this file's ids.
-// qmllint disable deferred-property-id unqualified
-
 // `MediaCreateCollectionSheet`: the sheet that creates a library's collection, shared by the
 // libraries: its cover from the drive (the image picker opens over the sheet), its name
 // (required, 20 characters) and description (200), any failure under the form, and "取消"
@@ -108,7 +105,7 @@ Rectangle {
                         Accessible.name: qsTr("从网盘选择封面")
                         onClicked: root.model.pickCover(coverButton)
                         background: null
-                        contentItem: Item {
+                        contentItem: Item { // qmllint disable deferred-property-id
                             Item {
                                 anchors.centerIn: parent
                                 width: 150

@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Controls whose parts have ids, and inline components reading this file's ids.
-// qmllint disable deferred-property-id unqualified
-
 // `MediaDatePickerPanel`: the release-date panel (500 wide) over its MediaDatePanelModel: the
 // header that pages months, years or year pages and switches the grids, the days of six weeks
 // from Sunday, the twelve months or twenty years, and the footer with the quick picks, "取消"
@@ -84,6 +81,7 @@ Rectangle {
             }
         }
     }
+    // qmllint disable deferred-property-id unqualified
     component Cell: AbstractButton {
         id: cell
         required property string title
@@ -132,6 +130,7 @@ Rectangle {
             FontScaled.size: 12
         }
     }
+    // qmllint enable deferred-property-id unqualified
 
     ColumnLayout {
         id: column

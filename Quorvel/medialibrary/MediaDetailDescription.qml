@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // An entry's description on its detail page: five lines until expanded, and a toggle while the
 // five lines cut the text (or while it is expanded). The text is measured by its own `truncated`,
 // so nothing is laid out twice; the height follows a change in 0.15 s.

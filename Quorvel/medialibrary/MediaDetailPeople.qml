@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Controls whose parts have ids, and inline components reading this file's ids.
-// qmllint disable deferred-property-id unqualified
-
 // An entry's people on its detail page: their chips in rows, cut at three rows of chips (three
 // measured chip heights and two gaps of 10; 122 before a chip is there) until expanded, with a
 // toggle while they need more. The Listen page puts the toggle under the chips; the Watch page
@@ -39,6 +36,7 @@ ColumnLayout {
 
     spacing: 6
 
+    // qmllint disable unqualified
     component Toggle: AbstractButton {
         id: toggle
         objectName: root.toggleName
@@ -61,6 +59,7 @@ ColumnLayout {
             }
         }
     }
+    // qmllint enable unqualified
 
     RowLayout {
         Layout.fillWidth: true
@@ -90,6 +89,7 @@ ColumnLayout {
             Repeater {
                 id: repeater
                 model: root.people
+                // qmllint disable unqualified
                 delegate: Rectangle {
                     required property var modelData
                     // A chip below the cut is not shown (nor told to screen readers) until the
@@ -118,6 +118,7 @@ ColumnLayout {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }

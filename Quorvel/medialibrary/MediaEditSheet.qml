@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Controls whose parts have ids, and inline components reading this file's ids.
-// qmllint disable deferred-property-id unqualified
-
 // `MediaEditSheet`: the sheet (760 × 660) that edits one entry of a media library over its
 // MediaEditSheetState (the library's own) and form model: the header, the card "基本信息" (cover, name, types,
 // country or region, release date with its panel, language with its suggestions, people,
@@ -278,7 +275,7 @@ Rectangle {
                                     Accessible.role: Accessible.Button
                                     Accessible.name: qsTr("从网盘选择封面")
                                     onClicked: root.sheet.pickCover()
-                                    background: Rectangle {
+                                    background: Rectangle { // qmllint disable deferred-property-id
                                         radius: 12
                                         clip: true
                                         gradient: Gradient {
@@ -392,11 +389,13 @@ Rectangle {
                                         SelectButton { objectName: "mediaEditPickTypes"; title: qsTr("选择类型标签"); onClicked: root.sheet.pickTypes() }
                                         Repeater {
                                             model: root.sheet.typeChips
+                                            // qmllint disable unqualified
                                             TagChip {
                                                 required property var modelData
                                                 title: modelData.name
                                                 onRemoved: root.sheet.removeTypeTag(modelData.id)
                                             }
+                                            // qmllint enable unqualified
                                         }
                                     }
                                 }
@@ -492,6 +491,7 @@ Rectangle {
                                                             active: root.sheet.datePanel !== null
                                                             // A Loader is a focus scope: without focus Return would not reach the panel as it opens.
                                                             focus: true
+                                                            // qmllint disable unqualified
                                                             sourceComponent: MediaDatePickerPanel {
                                                                 objectName: "mediaEditDatePanel"
                                                                 // On the popover's rounded face, which keeps its edge in sight.
@@ -500,6 +500,7 @@ Rectangle {
                                                                 onConfirmed: root.sheet.closeDatePanel()
                                                                 onCancelledPanel: root.sheet.closeDatePanel()
                                                             }
+                                                            // qmllint enable unqualified
                                                         }
                                                     }
                                                 }
@@ -559,9 +560,10 @@ Rectangle {
                                                 closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                                                 onClosed: root.sheet.showLangSuggest = false
                                                 background: Rectangle { color: Colors.surface; radius: 8; border.width: 1; border.color: Colors.border }
-                                                contentItem: Column {
+                                                contentItem: Column { // qmllint disable deferred-property-id
                                                     Repeater {
                                                         model: root.sheet.languageSuggestions
+                                                        // qmllint disable unqualified
                                                         AbstractButton {
                                                             id: suggestion
                                                             required property var modelData
@@ -577,6 +579,7 @@ Rectangle {
                                                             background: Rectangle { color: suggestion.hovered || suggestion.visualFocus ? Colors.hoverFill : "transparent" }
                                                             contentItem: Text { text: suggestion.modelData.name; color: Colors.textPrimary; FontScaled.size: 13 }
                                                         }
+                                                        // qmllint enable unqualified
                                                     }
                                                 }
                                             }
@@ -595,11 +598,13 @@ Rectangle {
                                         SelectButton { objectName: "mediaEditPickPeople"; title: qsTr("选择相关人"); onClicked: root.sheet.pickPeople() }
                                         Repeater {
                                             model: root.sheet.personChips
+                                            // qmllint disable unqualified
                                             TagChip {
                                                 required property var modelData
                                                 title: modelData.text
                                                 onRemoved: root.sheet.removePerson(modelData.uid)
                                             }
+                                            // qmllint enable unqualified
                                         }
                                     }
                                 }
@@ -631,6 +636,7 @@ Rectangle {
                                         Repeater {
                                             id: ratingRepeater
                                             model: root.sheet.ratingCount
+                                            // qmllint disable unqualified
                                             RowLayout {
                                                 id: ratingCell
                                                 required property int index
@@ -732,6 +738,7 @@ Rectangle {
                                                     }
                                                 }
                                             }
+                                            // qmllint enable unqualified
                                         }
                                     }
                                 }
@@ -741,6 +748,7 @@ Rectangle {
                                     spacing: 14
                                     Repeater {
                                         model: root.sheet.extraCount
+                                        // qmllint disable unqualified
                                         ColumnLayout {
                                             id: extraField
                                             required property int index
@@ -821,6 +829,7 @@ Rectangle {
                                                 }
                                             }
                                         }
+                                        // qmllint enable unqualified
                                     }
                                 }
                             }

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids, and delegates reading this file's ids.
-// qmllint disable deferred-property-id unqualified
-
 // The pages of a detail page's file list: one chip per page of 50, labelled by the files it
 // holds ("001–050"), the shown page filled with the accent. A chip asks for its page.
 Flow {
@@ -21,6 +18,7 @@ Flow {
 
     Repeater {
         model: root.labels
+        // qmllint disable unqualified
         delegate: AbstractButton {
             id: chip
             required property string modelData
@@ -47,5 +45,6 @@ Flow {
                 FontScaled.size: 12
             }
         }
+        // qmllint enable unqualified
     }
 }

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // A browse page of a media library: the filter bars of its kind (type and sub type; region,
 // role, gender and the people index; content and year) over the matching entries as a grid of
 // cards, which scroll together. Its page state (gender, letter, how many people chips) is
@@ -53,12 +50,12 @@ Item {
         onOriginYChanged: if (grid.pinnedTop) grid.contentY = grid.originY
         // The grid's margins hold the cards; the bars and the divider span its whole width.
         header: Item {
-            width: grid.width - 40
+            width: grid.width - 40 // qmllint disable unqualified
             height: bars.implicitHeight
             Column {
                 id: bars
                 x: -20
-                width: grid.width
+                width: grid.width // qmllint disable unqualified
 
                 Column {
                     width: parent.width
@@ -66,6 +63,7 @@ Item {
 
                     // ---- by style
                     ListenFilterBar {
+                        // qmllint disable unqualified
                         visible: root.filter.kind === "style"
                         title: root.styleTitle
                         ListenChip { title: "全部"; selected: root.filter.selectedStyle === undefined || root.filter.selectedStyle === null; onClicked: root.filter.chooseStyle(null) }
@@ -78,9 +76,11 @@ Item {
                                 selected: root.filter.selectedStyle === modelData.id
                                 onClicked: root.filter.chooseStyle(modelData.id)
                             }
+                        // qmllint enable unqualified
                         }
                     }
                     ListenFilterBar {
+                        // qmllint disable unqualified
                         visible: root.filter.kind === "style"
                         title: "分类"
                         ListenChip { title: "全部"; selected: root.filter.selectedSubType === undefined || root.filter.selectedSubType === null; onClicked: root.filter.chooseSubType(null) }
@@ -92,11 +92,13 @@ Item {
                                 selected: root.filter.selectedSubType === modelData.id
                                 onClicked: root.filter.chooseSubType(modelData.id)
                             }
+                        // qmllint enable unqualified
                         }
                     }
 
                     // ---- by person
                     ListenFilterBar {
+                        // qmllint disable unqualified
                         visible: root.filter.kind === "artist"
                         title: "地区"
                         ListenChip { title: "全部"; selected: root.filter.selectedCountry === undefined || root.filter.selectedCountry === null; onClicked: root.filter.chooseCountry(null) }
@@ -109,9 +111,11 @@ Item {
                                 selected: root.filter.selectedCountry === modelData
                                 onClicked: root.filter.chooseCountry(modelData)
                             }
+                        // qmllint enable unqualified
                         }
                     }
                     ListenFilterBar {
+                        // qmllint disable unqualified
                         visible: root.filter.kind === "artist" && root.filter.categoryChips.length > 0
                         title: "角色"
                         ListenChip { title: "全部"; selected: root.filter.selectedCategoryId === undefined || root.filter.selectedCategoryId === null; onClicked: root.filter.chooseCategory(null) }
@@ -123,9 +127,11 @@ Item {
                                 selected: root.filter.selectedCategoryId === modelData.id
                                 onClicked: root.filter.chooseCategory(modelData.id)
                             }
+                        // qmllint enable unqualified
                         }
                     }
                     ListenFilterBar {
+                        // qmllint disable unqualified
                         visible: root.filter.kind === "artist"
                         title: "类型"
                         ListenChip { title: "全部"; selected: root.page.selectedGender === undefined || root.page.selectedGender === null; onClicked: root.page.chooseGender(null) }
@@ -137,11 +143,14 @@ Item {
                                 selected: root.page.selectedGender === modelData
                                 onClicked: root.page.chooseGender(modelData)
                             }
+                        // qmllint enable unqualified
                         }
                     }
                     Column {
+                        // qmllint disable unqualified
                         objectName: root.library + "PeopleSection"
                         visible: root.filter.kind === "artist"
+                        // qmllint enable unqualified
                         x: 20
                         width: parent.width - 40
                         topPadding: 10
@@ -155,12 +164,15 @@ Item {
                             ListenLetterButton {
                                 title: qsTr("全部")
                                 minimumWidth: 30
+                                // qmllint disable unqualified
                                 selected: root.page.selectedLetter === undefined || root.page.selectedLetter === null
                                 selectedColor: Colors.listenAllLetter
                                 onClicked: root.page.toggleLetter("", true)
+                                // qmllint enable unqualified
                             }
                             Text { text: "|"; color: Colors.borderStrong; FontScaled.size: 12 }
                             Repeater {
+                                // qmllint disable unqualified
                                 model: root.page.letters
                                 ListenLetterButton {
                                     required property string modelData
@@ -171,19 +183,23 @@ Item {
                                     selectedColor: Colors.accent
                                     onClicked: root.page.toggleLetter(modelData, false)
                                 }
+                                // qmllint enable unqualified
                             }
                         }
                         FlowRow {
-                            objectName: root.library + "PeopleChips"
+                            objectName: root.library + "PeopleChips" // qmllint disable unqualified
                             width: parent.width
                             spacing: 10
                             rowSpacing: 10
                             ListenChip {
                                 title: "全部"
+                                // qmllint disable unqualified
                                 selected: root.filter.selectedName === undefined || root.filter.selectedName === null
                                 onClicked: root.filter.chooseName(null)
+                                // qmllint enable unqualified
                             }
                             Repeater {
+                                // qmllint disable unqualified
                                 model: root.filter.kind === "artist" ? root.page.personChips : []
                                 ListenChip {
                                     required property var modelData
@@ -194,28 +210,34 @@ Item {
                                     selected: root.filter.selectedName === modelData.name
                                     onClicked: root.filter.chooseName(modelData.name)
                                 }
+                                // qmllint enable unqualified
                             }
                             ListenChip {
+                                // qmllint disable unqualified
                                 objectName: root.library + "MorePeople"
                                 visible: root.page.showsMorePeople
                                 title: "更多"
                                 onClicked: root.page.showMorePeople()
+                                // qmllint enable unqualified
                             }
                         }
                     }
 
                     // ---- by date
                     ListenFilterBar {
+                        // qmllint disable unqualified
                         visible: root.filter.kind === "date"
                         title: "内容"
                         ListenChip { title: "全部"; selected: root.filter.selectedCollection === undefined || root.filter.selectedCollection === null; onClicked: root.filter.chooseCollection(null) }
                         ListenChip { title: "属性"; selected: root.filter.selectedCollection === 0; onClicked: root.filter.chooseCollection(0) }
                         ListenChip { title: "合集"; selected: root.filter.selectedCollection === 1; onClicked: root.filter.chooseCollection(1) }
+                        // qmllint enable unqualified
                     }
                     ListenFilterBar {
-                        visible: root.filter.kind === "date"
+                        visible: root.filter.kind === "date" // qmllint disable unqualified
                         title: "日期"
                         Repeater {
+                            // qmllint disable unqualified
                             model: root.filter.kind === "date" ? root.page.dateOptions : []
                             ListenChip {
                                 required property string modelData
@@ -226,6 +248,7 @@ Item {
                                 selected: root.page.dateOptions.length > 0 && root.page.isYearChosen(modelData)
                                 onClicked: root.page.chooseYear(modelData)
                             }
+                            // qmllint enable unqualified
                         }
                     }
                 }
@@ -234,33 +257,39 @@ Item {
                 // The results' count and states above the cards.
                 Item {
                     width: parent.width
-                    height: root.rows.count > 0 ? countText.implicitHeight + 10 + 20 : Math.max(root.placeholderHeight, 120)
+                    height: root.rows.count > 0 ? countText.implicitHeight + 10 + 20 : Math.max(root.placeholderHeight, 120) // qmllint disable unqualified
                     Text {
                         id: countText
-                        objectName: root.library + "FilterCount"
+                        objectName: root.library + "FilterCount" // qmllint disable unqualified
                         x: 20
                         y: 10
+                        // qmllint disable unqualified
                         visible: root.rows.count > 0
                         text: root.filter.countText
+                        // qmllint enable unqualified
                         color: Colors.textSecondaryReadable
                         FontScaled.size: 12
                     }
                     ListenErrorState {
+                        // qmllint disable unqualified
                         objectName: root.library + "FilterError"
                         anchors.fill: parent
                         visible: root.filter.hasError && root.rows.count === 0
                         message: root.filter.errorMessage
+                        // qmllint enable unqualified
                     }
                     BusyIndicator {
                         anchors.centerIn: parent
-                        visible: !root.filter.hasError && root.filter.isLoading && root.rows.count === 0
+                        visible: !root.filter.hasError && root.filter.isLoading && root.rows.count === 0 // qmllint disable unqualified
                         running: visible
                     }
                     Text {
+                        // qmllint disable unqualified
                         objectName: root.library + "FilterEmpty"
                         anchors.centerIn: parent
                         visible: !root.filter.hasError && !root.filter.isLoading && root.rows.count === 0
                         text: qsTr(root.emptyText)
+                        // qmllint enable unqualified
                         color: Colors.textSecondaryReadable
                         FontScaled.size: 13
                         Accessible.role: Accessible.StaticText
@@ -270,6 +299,7 @@ Item {
             }
         }
         footer: Item {
+            // qmllint disable unqualified
             width: grid.width - 40
             height: root.filter.loadingMore ? 44 : 20
             BusyIndicator { anchors.centerIn: parent; visible: root.filter.loadingMore; running: visible; width: 20; height: 20 }
@@ -292,5 +322,6 @@ Item {
             Component.onCompleted: root.filter.loadMoreIfNeeded(cell.index)
             GridView.onReused: root.filter.loadMoreIfNeeded(cell.index)
         }
+            // qmllint enable unqualified
     }
 }

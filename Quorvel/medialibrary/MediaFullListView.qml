@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // Every entry of one home section of a media library, as a grid of cards or a list of rows,
 // loaded page by page as the last one comes into view; the header holds the section's control
 // (clearing the recent list, a new collection, the order of the added list). In the recent list
@@ -202,6 +199,7 @@ Item {
             reuseItems: true
             ScrollBar.vertical: ScrollBar {}
             footer: Item {
+                // qmllint disable unqualified
                 width: grid.width - 40
                 height: root.list.loadingMore ? 44 : 0
                 BusyIndicator { anchors.centerIn: parent; visible: root.list.loadingMore; running: visible; width: 20; height: 20 }
@@ -226,6 +224,7 @@ Item {
                 Component.onCompleted: root.list.loadMoreIfNeeded(cell.index)
                 GridView.onReused: root.list.loadMoreIfNeeded(cell.index)
             }
+                // qmllint enable unqualified
         }
 
         ListView {
@@ -240,6 +239,7 @@ Item {
             model: root.isGrid ? null : root.rows
             ScrollBar.vertical: ScrollBar {}
             footer: Item {
+                // qmllint disable deferred-property-id unqualified
                 width: listView.width - 24
                 height: root.list.loadingMore ? 44 : 0
                 BusyIndicator { anchors.centerIn: parent; visible: root.list.loadingMore; running: visible; width: 20; height: 20 }
@@ -352,6 +352,7 @@ Item {
                     }
                 }
             }
+                // qmllint enable deferred-property-id unqualified
         }
     }
 }

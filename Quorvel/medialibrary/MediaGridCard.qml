@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id unqualified
-
 // One entry of a library grid or shelf: the portrait cover over the title (two lines at most,
 // the full title as tooltip) and, when there is one, the second line. The whole card takes
 // clicks; the menu key and a right click ask for the entry's menu. The cover, its badges, the
@@ -54,7 +51,7 @@ AbstractButton {
     Accessible.name: root.heading
     Keys.onMenuPressed: root.menuRequested()
 
-    contentItem: MediaCardFace {
+    contentItem: MediaCardFace { // qmllint disable deferred-property-id
         id: face
         objectName: root.library + "CardImage"
         implicitWidth: root.cardWidth

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // `MediaNumberPill`: the numbered button of one file in an entry's numbered view, 46 × 32,
 // showing its number with at least two digits ("07", "123"). The video library fills it with the
 // accent and writes the number white under the pointer; the audio library tints it lightly and

@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // The person picker of both media libraries (ListenPersonPicker and WatchPersonPicker are its
 // names there): the sheet in which the related people of an entry are chosen, by role.
 // The header, the chosen people, the search, the recents, the roles on the left, the people of
@@ -108,6 +105,7 @@ Rectangle {
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                     model: pickerState.roleRows
+                    // qmllint disable unqualified
                     delegate: MediaPickerColumnRow {
                         id: roleRow
                         required property var modelData
@@ -121,6 +119,7 @@ Rectangle {
                         onMenuTriggered: (entry) => entry === 0 ? pickerState.openRenameRole(modelData.role, modelData.name)
                                                                 : pickerState.requestDeleteRole(modelData.role, modelData.name)
                     }
+                    // qmllint enable unqualified
                 }
             }
             Rectangle { Layout.fillHeight: true; implicitWidth: 1; color: Colors.divider }
@@ -153,6 +152,7 @@ Rectangle {
                         spacing: 12
                         Repeater {
                             model: root.genders
+                            // qmllint disable deferred-property-id unqualified
                             delegate: PlainRadioRow {
                                 id: genderChip
                                 required property string modelData
@@ -177,6 +177,7 @@ Rectangle {
                                 }
                                 onClicked: pickerState.chooseGender(genderChip.modelData)
                             }
+                            // qmllint enable deferred-property-id unqualified
                         }
                     }
                     MediaPickerAddButton {
@@ -198,7 +199,7 @@ Rectangle {
                             border.width: order.visualFocus ? 2 : 1
                             border.color: order.visualFocus ? Colors.accentMuted : Colors.border
                         }
-                        contentItem: Item {
+                        contentItem: Item { // qmllint disable deferred-property-id
                             Row {
                                 id: orderRow
                                 anchors.centerIn: parent
@@ -228,6 +229,7 @@ Rectangle {
                         objectName: "personGrid"
                         anchors.fill: parent
                         model: pickerState.visiblePersons
+                        // qmllint disable unqualified
                         delegate: MediaPickerGridChip {
                             id: personChip
                             required property var modelData
@@ -241,6 +243,7 @@ Rectangle {
                                 ? pickerState.openRenamePerson(modelData.categoryId, modelData.name)
                                 : pickerState.requestDeletePerson(modelData.key, modelData.categoryId, modelData.name)
                         }
+                        // qmllint enable unqualified
                     }
                     Text {
                         objectName: "personEmpty"
@@ -274,6 +277,7 @@ Rectangle {
                     spacing: 2
                     Repeater {
                         model: pickerState.letters
+                        // qmllint disable unqualified
                         delegate: PlainRadioRow {
                             id: letterButton
                             required property string modelData
@@ -301,6 +305,7 @@ Rectangle {
                             }
                             onClicked: pickerState.chooseLetter(letterButton.modelData)
                         }
+                        // qmllint enable unqualified
                     }
                 }
             }

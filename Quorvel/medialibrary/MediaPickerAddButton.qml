@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // The add buttons of the pickers' column headers: "plus.circle.fill" beside the title, in the
 // accent colour. `title` is a string-table key.
 AbstractButton {
@@ -18,7 +15,7 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: qsTr(root.title)
     background: Rectangle { color: "transparent"; radius: 4; border.width: root.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         Row {
             id: row
             anchors.centerIn: parent

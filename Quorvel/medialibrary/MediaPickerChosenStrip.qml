@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates read the strip's id, which the linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // The strip of what a picker has chosen: "已选：", then a chip per entry of `chips` ({key, name})
 // with its remove button, or "暂未选择". `empty` says nothing is chosen at all (a chosen key the
 // picker cannot name gets no chip but still counts).
@@ -55,6 +52,7 @@ Rectangle {
             rowSpacing: 8
             Repeater {
                 model: root.chips
+                // qmllint disable deferred-property-id unqualified
                 delegate: Rectangle {
                     id: chip
                     required property var modelData
@@ -97,6 +95,7 @@ Rectangle {
                         }
                     }
                 }
+                // qmllint enable deferred-property-id unqualified
             }
         }
         Item { Layout.fillWidth: root.empty }

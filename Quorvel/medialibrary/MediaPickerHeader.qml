@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // The title row of the person and type pickers: the title and the close button.
 RowLayout {
     id: root
@@ -35,7 +32,7 @@ RowLayout {
         implicitHeight: closeSymbol.size + 8
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("关闭")
-        contentItem: Item {
+        contentItem: Item { // qmllint disable deferred-property-id
             SystemSymbol {
                 id: closeSymbol
                 anchors.centerIn: parent

@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Controls whose parts have ids, and the shadow's delegates reading the card's.
-// qmllint disable unqualified deferred-property-id
-
 // The input dialog of the person and type pickers, drawn over the whole picker while `open`: a
 // dimmed backdrop (a click on it cancels) and the card with the title, the field with its clear
 // button, "取消" and the confirm button (Return; disabled while `confirmEnabled` is false).
@@ -47,6 +44,7 @@ Item {
     // The shadow under the card: stacked translucent rectangles, offset 6 down.
     Repeater {
         model: 4
+        // qmllint disable unqualified
         delegate: Rectangle {
             required property int index
             x: card.x - (index + 1) * 3
@@ -56,6 +54,7 @@ Item {
             radius: 12 + (index + 1) * 3
             color: Qt.rgba(0, 0, 0, 0.05)
         }
+        // qmllint enable unqualified
     }
 
     Rectangle {
@@ -123,7 +122,7 @@ Item {
                         implicitHeight: clearSymbol.size + 4
                         Accessible.role: Accessible.Button
                         Accessible.name: qsTr("清除")
-                        contentItem: Item {
+                        contentItem: Item { // qmllint disable deferred-property-id
                             SystemSymbol {
                                 id: clearSymbol
                                 anchors.centerIn: parent

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates read the menu's id, which the linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // The context menu of a picker's row or chip: `entries` ({title, destructive}) in a column; the
 // chosen one is `triggered` by its index. Opened at a point of its parent with `openAt`.
 Popup {
@@ -26,9 +23,10 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle { radius: 8; color: Colors.surface; border.width: 1; border.color: Colors.border }
-    contentItem: Column {
+    contentItem: Column { // qmllint disable deferred-property-id
         Repeater {
             model: root.entries
+            // qmllint disable unqualified
             delegate: PlainMenuItem {
                 id: entry
                 required property var modelData
@@ -59,6 +57,7 @@ Popup {
                     root.triggered(entry.index)
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

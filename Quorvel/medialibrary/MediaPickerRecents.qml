@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates read the section's id, which the linter does not follow.
-// qmllint disable unqualified
-
 // "最近使用" and a chip per entry of `chips` ({key, name, chosen}), filled in the accent colour
 // while chosen; a click toggles the entry. Absent without chips.
 ColumnLayout {
@@ -35,6 +32,7 @@ ColumnLayout {
         rowSpacing: 8
         Repeater {
             model: root.chips
+            // qmllint disable unqualified
             delegate: PlainCheckRow {
                 id: chip
                 required property var modelData
@@ -61,6 +59,7 @@ ColumnLayout {
                 }
                 onClicked: root.toggled(chip.modelData.key)
             }
+            // qmllint enable unqualified
         }
     }
 }

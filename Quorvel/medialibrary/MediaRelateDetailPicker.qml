@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // `MediaRelateDetailPicker`: the sheet in which other entries of a library are ticked to be
 // related to the open one. Header with the count ticked, the search field (Return and the clear
 // button search), the entries 40 at a time, and "取消" beside "确认关联", which answers the
@@ -135,6 +132,7 @@ Rectangle {
                 keyNavigationEnabled: true
                 ScrollBar.vertical: ScrollBar {}
                 footer: Item {
+                    // qmllint disable unqualified
                     width: list.width
                     height: root.model.loadingMore ? 48 : 0
                     BusyIndicator { anchors.centerIn: parent; width: 20; height: 20; visible: root.model.loadingMore; running: visible }
@@ -199,6 +197,7 @@ Rectangle {
                         Item { implicitWidth: 10 }
                     }
                 }
+                    // qmllint enable unqualified
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Colors.divider }

@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // `MediaShareConfirmSheet`: before a library entry is shared with friends, whether the next
 // level of related entries goes along. Made anew for every opening, so the box starts unticked.
 // It sends nothing: it answers the choice ("确定", Return); cancel and Esc answer nothing. The

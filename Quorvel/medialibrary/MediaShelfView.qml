@@ -3,10 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates, inline components and the screens made on showing read this file's ids, which the
-// linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // A media library's home, shared by both libraries. One of four screens shows in its place: a
 // detail page, a section's full list, the search results or the home proper, whose header bar
 // (the add button and its menu, the tabs, the search field, refresh and the cover switch) stands
@@ -131,6 +127,7 @@ Item {
             }
             Repeater {
                 model: root.screen.tabs
+                // qmllint disable unqualified
                 delegate: PlainTabButton {
                     id: tabButton
                     required property string modelData
@@ -165,6 +162,7 @@ Item {
                         FontScaled.size: 14
                     }
                 }
+                // qmllint enable unqualified
             }
             Item { Layout.fillWidth: true }
             Rectangle {

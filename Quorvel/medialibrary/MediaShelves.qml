@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // A library's home tab: a spinner during a first load, the error with "重试" when a first load
 // failed, otherwise the four shelves that have entries in their fixed order and, when none has,
 // the empty state in the library's words.
@@ -65,6 +62,7 @@ Item {
 
             Repeater {
                 model: root.screen.shownSections
+                // qmllint disable unqualified
                 delegate: Column {
                     id: block
                     required property string modelData
@@ -121,6 +119,7 @@ Item {
                         onTapped: (index) => root.screen.cardTapped(block.modelData, index)
                     }
                 }
+                // qmllint enable unqualified
             }
             Column {
                 objectName: root.library + "EmptyState"

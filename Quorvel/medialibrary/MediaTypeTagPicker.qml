@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // The type tag picker of both media libraries (ListenTypeTagPicker and WatchTypeTagPicker are its
 // names there): the sheet in which an entry's type tags are chosen from the library's
 // two-level tree. The header, the chosen tags, the category search, the recents, the types on
@@ -107,6 +104,7 @@ Rectangle {
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                     model: pickerState.typeRows
+                    // qmllint disable unqualified
                     delegate: MediaPickerColumnRow {
                         required property var modelData
                         required property int index
@@ -118,10 +116,11 @@ Rectangle {
                         onMenuTriggered: (entry) => entry === 0 ? pickerState.startRename(modelData.id, modelData.name)
                                                                 : pickerState.requestDeleteRoot(modelData.id, modelData.name)
                     }
+                    // qmllint enable unqualified
                     footer: Text {
                         objectName: "typeNoTypes"
                         width: ListView.view ? ListView.view.width : 200
-                        visible: pickerState.showsNoTypes
+                        visible: pickerState.showsNoTypes // qmllint disable unqualified
                         height: visible ? implicitHeight + 32 : 0
                         leftPadding: 16
                         rightPadding: 16
@@ -185,6 +184,7 @@ Rectangle {
                         anchors.fill: parent
                         visible: pickerState.hasActiveType
                         model: pickerState.gridCells
+                        // qmllint disable unqualified
                         delegate: MediaPickerGridChip {
                             required property var modelData
                             required property int index
@@ -199,6 +199,7 @@ Rectangle {
                                 ? pickerState.startRename(modelData.id, modelData.caption)
                                 : pickerState.requestDeleteCategory(modelData.id, modelData.caption)
                         }
+                        // qmllint enable unqualified
                     }
                 }
             }

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates reach the model through `root`.
-// qmllint disable unqualified
-
 // The grid over the whole window: a lazy sheet of the photos' thumbnails, the shown one
 // framed; a click shows that photo and closes the grid, as do the close button and Esc.
 Rectangle {
@@ -35,6 +32,7 @@ Rectangle {
         Accessible.role: Accessible.List
         Accessible.name: qsTr("网格")
 
+        // qmllint disable unqualified
         delegate: Item {
             id: cell
 
@@ -102,6 +100,7 @@ Rectangle {
                 onTapped: cell.choose()
             }
         }
+        // qmllint enable unqualified
     }
 
     AbstractButton {

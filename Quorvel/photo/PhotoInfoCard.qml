@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates reach the model through `root`.
-// qmllint disable unqualified
-
 // The photo's properties ("照片属性"): name, folder path (each step a link that closes the
 // viewer and opens that folder), place, time, size and, for a camera photo, its EXIF summary.
 // A click on the dim layer, the close button or Esc closes it.
@@ -49,6 +46,7 @@ Item {
         }
     }
 
+    // qmllint disable unqualified
     component InfoRow: Row {
         id: row
 
@@ -76,6 +74,7 @@ Item {
             height: childrenRect.height
         }
     }
+    // qmllint enable unqualified
     component Value: Text {
         width: parent ? parent.width : 0
         wrapMode: Text.Wrap
@@ -199,6 +198,7 @@ Item {
                         Repeater {
                             model: root.model.info.folderLinks
 
+                            // qmllint disable unqualified
                             Row {
                                 id: step
 
@@ -237,6 +237,7 @@ Item {
                                     }
                                 }
                             }
+                            // qmllint enable unqualified
                         }
                     }
                 }
@@ -275,6 +276,7 @@ Item {
                 Repeater {
                     model: root.model.info.exifRows
 
+                    // qmllint disable unqualified
                     Row {
                         id: exifRow
 
@@ -302,6 +304,7 @@ Item {
                             Accessible.name: text
                         }
                     }
+                    // qmllint enable unqualified
                 }
             }
         }

@@ -1,9 +1,6 @@
 import QtQuick
 import Quorvel
 
-// Delegates reach the model through `root`.
-// qmllint disable unqualified
-
 // The thumbnail strip under the toolbar: a lazy row of square thumbnails, the shown one
 // marked, raised and kept centred; a click shows that photo. At most `slotCount` cells wide.
 Rectangle {
@@ -45,6 +42,7 @@ Rectangle {
             }
         }
 
+        // qmllint disable unqualified
         delegate: Item {
             id: cell
 
@@ -126,5 +124,6 @@ Rectangle {
                 onTapped: root.model.select(cell.index)
             }
         }
+        // qmllint enable unqualified
     }
 }

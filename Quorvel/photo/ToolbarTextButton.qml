@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // `ToolbarTextButton`: an icon with an optional caption in the photo viewer's toolbar. Active
 // shows black on white; hovering shows black on white, or white on red for a destructive one.
 AbstractButton {
@@ -43,7 +40,7 @@ AbstractButton {
         border.width: root.visualFocus ? 1 : 0
         border.color: PhotoViewerColors.accent
     }
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: children[0].implicitWidth
         implicitHeight: children[0].implicitHeight
 

@@ -52,4 +52,5 @@ ListView {
         text: line
         activeFocusOnTab: false
     }
+    // qmllint enable unqualified
 }

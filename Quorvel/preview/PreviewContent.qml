@@ -139,4 +139,5 @@ Item {
             source: root.textSource
         }
     }
+    // qmllint enable unqualified
 }

@@ -42,4 +42,5 @@ ListView {
         document: root.document
         page: index
     }
+    // qmllint enable unqualified
 }

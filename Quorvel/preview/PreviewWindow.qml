@@ -81,5 +81,6 @@ Window {
                 onClosed: root.model.vipGuideClose()
             }
         }
+        // qmllint enable unqualified
     }
 }

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// The rows' labels name their pieces (the amount and its unit share a baseline).
-// qmllint disable deferred-property-id
-
 // `CouponPickerSheet`: the coupons that apply to what is bought, one row each (amount, title,
 // "最划算" on the first, minimum spend, description, end date, the tick). A row ticks its coupon;
 // only "确定使用" writes it into the order, "取消" and the close mark change nothing.
@@ -102,6 +99,7 @@ Rectangle {
                     Repeater {
                         model: root.picker.rows
                         // qmllint disable unqualified
+                        // qmllint disable deferred-property-id
                         delegate: PlainRadioRow {
                             id: row
                             required property var modelData
@@ -213,6 +211,7 @@ Rectangle {
                                 }
                             }
                         }
+                        // qmllint enable deferred-property-id
                         // qmllint enable unqualified
                     }
                 }

@@ -25,8 +25,7 @@ Popup {
         color: Colors.windowBackground
     }
     // The content's ids make the assignment immediate, which a sheet made once per reader can take.
-    // qmllint disable deferred-property-id
-    contentItem: Column {
+    contentItem: Column { // qmllint disable deferred-property-id
         Accessible.role: Accessible.Dialog
         Accessible.name: root.view.bookInfoTitle
 

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // One action of the selection pop-up: its icon (tinted, else white) above its title.
 AbstractButton {
     id: root
@@ -25,7 +22,7 @@ AbstractButton {
         border.width: root.visualFocus ? 1 : 0
         border.color: Colors.white
     }
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         FontMetrics {
             id: labelMetrics
 

@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates and inline components read this file's ids, and the chips' labels are named in their
-// content items, which the linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // The reading settings: a title bar with the close button over a scrolling column of sections
 // (text size, font, script, line spacing, margins, theme, columns, page mode, brightness, a
 // preview) and the reset button. Every control shows a setting of the panel model and writes it
@@ -64,6 +60,7 @@ Item {
         Repeater {
             model: chipRow.options
 
+            // qmllint disable deferred-property-id unqualified
             PlainRadioRow {
                 id: chip
 
@@ -117,6 +114,7 @@ Item {
                 }
                 onClicked: root.panel.choose(chipRow.setting, modelData.value)
             }
+            // qmllint enable deferred-property-id unqualified
         }
     }
 
@@ -277,6 +275,7 @@ Item {
                     Repeater {
                         model: root.panel.fontFamilies
 
+                        // qmllint disable deferred-property-id unqualified
                         PlainRadioRow {
                             id: tile
 
@@ -324,6 +323,7 @@ Item {
                             }
                             onClicked: root.panel.choose("fontFamily", modelData.value)
                         }
+                        // qmllint enable deferred-property-id unqualified
                     }
                 }
             }
@@ -374,6 +374,7 @@ Item {
                     Repeater {
                         model: root.panel.themes
 
+                        // qmllint disable deferred-property-id unqualified
                         PlainRadioRow {
                             id: swatch
 
@@ -438,6 +439,7 @@ Item {
                             }
                             onClicked: root.panel.choose("theme", modelData.value)
                         }
+                        // qmllint enable deferred-property-id unqualified
                     }
                 }
             }
@@ -557,7 +559,7 @@ Item {
                         border.width: reset.visualFocus ? 2 : 0
                         border.color: Colors.accent
                     }
-                    contentItem: Text {
+                    contentItem: Text { // qmllint disable deferred-property-id
                         id: resetText
 
                         text: qsTr("恢复默认设置")

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // The reader's side panel: the tabs the book offers and a close button over the chosen tab's
 // content: the table of contents with its order toggle, or the in-book search with its history
 // chips and hits. The bookmark, highlight and note tabs show the annotation list.
@@ -51,6 +48,7 @@ Item {
                 model: root.panel.tabs
 
                 // qmllint disable unqualified
+                // qmllint disable deferred-property-id
                 PlainTabButton {
                     id: tab
 
@@ -92,6 +90,7 @@ Item {
                         }
                     }
                 }
+                // qmllint enable deferred-property-id
                 // qmllint enable unqualified
             }
         }

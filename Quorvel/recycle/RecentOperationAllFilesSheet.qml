@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates reach the sheet through `root`.
-// qmllint disable unqualified
-// qmllint disable deferred-property-id
-
 // The all-files sheet of a recent operation, 480 by 560 (RecentOperationsPageModel::runAllFiles):
 // the operation's title, "共 N 个" and the close button, then its files — a spinner while the
 // first load runs. A file answers {action: "open", position}; its properties button answers
@@ -111,6 +107,7 @@ Rectangle {
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AlwaysOn
         }
+        // qmllint disable deferred-property-id unqualified
         delegate: Item {
             id: entry
 
@@ -202,5 +199,6 @@ Rectangle {
                 opacity: 0.4
             }
         }
+        // qmllint enable deferred-property-id unqualified
     }
 }

@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Parts made per layout reach the row through `root`.
-// qmllint disable unqualified
-// qmllint disable deferred-property-id
-
 // `RecentOperationGroupRow`: one operation of the log: the group's checkbox, its label and time,
 // and its files in one of four layouts — none ("文件信息不可用"), one file with its details, a
 // strip of up to six image thumbnails with "+N", or a box of up to five file lines with
@@ -70,6 +66,7 @@ Rectangle {
             text: plain.help
         }
     }
+    // qmllint disable deferred-property-id unqualified
     component InfoButton: PlainButton {
         required property int position
 
@@ -144,6 +141,7 @@ Rectangle {
             }
         }
     }
+    // qmllint enable deferred-property-id unqualified
 
     Row {
         x: 16
@@ -161,7 +159,7 @@ Rectangle {
             Accessible.checkable: true
             Accessible.checked: root.selected
             onClicked: root.page.toggleGroup(root.groupIndex)
-            contentItem: FileOperationIcon {
+            contentItem: FileOperationIcon { // qmllint disable deferred-property-id
                 id: checkIcon
 
                 name: root.selected ? "checkmark.square.fill" : "square"
@@ -199,6 +197,7 @@ Rectangle {
             }
         }
     }
+    // qmllint disable unqualified
     Component {
         id: layoutB
 
@@ -403,4 +402,5 @@ Rectangle {
             }
         }
     }
+    // qmllint enable unqualified
 }

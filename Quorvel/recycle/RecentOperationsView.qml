@@ -3,10 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates reach the page through `root`.
-// qmllint disable unqualified
-// qmllint disable deferred-property-id
-
 // `RecentOperationsView`: the recent-operations page over its page model: the header with the
 // tabs, show/hide, refresh and the more menu; the toolbar with the count or the selection's
 // actions; the list of day headers and group rows (or the loading view, or one of three
@@ -24,6 +20,7 @@ Rectangle {
     Component.onCompleted: root.page.shown = true
     Component.onDestruction: root.page.shown = false
 
+    // qmllint disable deferred-property-id
     component Placeholder: Column {
         id: placeholder
 
@@ -90,6 +87,7 @@ Rectangle {
             }
         }
     }
+    // qmllint enable deferred-property-id
     component TextButton: AbstractButton {
         id: textButton
 
@@ -109,6 +107,7 @@ Rectangle {
             FontScaled.size: 12
         }
     }
+    // qmllint disable deferred-property-id
     component MenuRow: PlainMenuItem {
         id: menuRow
 
@@ -147,6 +146,7 @@ Rectangle {
             }
         }
     }
+    // qmllint enable deferred-property-id
 
     ColumnLayout {
         anchors.fill: parent
@@ -165,6 +165,7 @@ Rectangle {
                 spacing: 6
                 Repeater {
                     model: root.page.tabs
+                    // qmllint disable deferred-property-id unqualified
                     delegate: PlainTabButton {
                         id: chip
 
@@ -194,6 +195,7 @@ Rectangle {
                             FontScaled.size: 13
                         }
                     }
+                    // qmllint enable deferred-property-id unqualified
                 }
             }
             Item {
@@ -426,6 +428,7 @@ Rectangle {
                     width: ListView.view.width
                     sourceComponent: line.isHeader ? dayHeader : groupRow
 
+                    // qmllint disable deferred-property-id unqualified
                     Component {
                         id: dayHeader
 
@@ -512,6 +515,7 @@ Rectangle {
                             }
                         }
                     }
+                    // qmllint enable deferred-property-id unqualified
                 }
             }
         }

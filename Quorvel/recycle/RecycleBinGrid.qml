@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates reach the page through `root`.
-// qmllint disable unqualified
-
 // The recycle bin's grid: cells 168 points high and 108 to 140 wide, 8 apart, each with its type
 // icon, name and size, the hover actions over the cell, selected on a tinted rounded square; the
 // band selects the cells it overlaps (after 10 points of drag; Ctrl adds to the selection).
@@ -68,6 +65,7 @@ Item {
             }
         }
 
+        // qmllint disable unqualified
         delegate: Rectangle {
             id: cell
 
@@ -177,6 +175,7 @@ Item {
                 shown: cell.current
             }
         }
+        // qmllint enable unqualified
         // One handler for every cell's context menu.
         TapHandler {
             acceptedButtons: Qt.RightButton

@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates reach the page through `root`.
-// qmllint disable unqualified
-
 // The recycle bin's list: the column header (name, size and deletion time sort; the original
 // location does not), then one 48-point row per shown entry with its hover actions, and the
 // band selection over the rows (it starts after 10 points of drag; Ctrl adds to the selection).
@@ -44,6 +41,7 @@ Item {
         root.overLink = root.hoveredId.length > 0 && x >= list.width - 16 - root.locColW && x < list.width - 16;
     }
 
+    // qmllint disable unqualified
     component SortHeader: AbstractButton {
         id: header
 
@@ -77,6 +75,7 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 
     RowLayout {
         id: columns
@@ -214,10 +213,10 @@ Item {
         }
         footer: Item {
             width: ListView.view.width
-            height: root.page.model.isLoadingMore ? 40 : 0
+            height: root.page.model.isLoadingMore ? 40 : 0 // qmllint disable unqualified
             BusyIndicator {
                 anchors.centerIn: parent
-                visible: root.page.model.isLoadingMore
+                visible: root.page.model.isLoadingMore // qmllint disable unqualified
                 running: visible
                 implicitWidth: 18
                 implicitHeight: 18
@@ -241,7 +240,7 @@ Item {
         required property url iconSource
 
         objectName: "recycleRow-" + row.name
-        width: list.width
+        width: list.width // qmllint disable unqualified
         height: 48
         Accessible.role: Accessible.ListItem
         Accessible.name: row.name
@@ -249,10 +248,12 @@ Item {
         Accessible.selected: row.selected
         Accessible.focusable: true
         Accessible.focused: row.current
+        // qmllint disable unqualified
         readonly property bool current: list.activeFocus && row.index === root.page.currentIndex
         // Only the last row asks the model for more.
         Component.onCompleted: if (row.index === list.count - 1) root.page.model.loadMoreIfNeeded(row.index)
         ListView.onReused: if (row.index === list.count - 1) root.page.model.loadMoreIfNeeded(row.index)
+        // qmllint enable unqualified
         TapHandler {
             // A tap on the location link is the link's alone.
             onTapped: (point) => {
@@ -268,14 +269,14 @@ Item {
         // while the list scrolls.
         RowCanvas {
             anchors.fill: parent
-            fill: row.selected ? Colors.accentTint : root.rowFill
+            fill: row.selected ? Colors.accentTint : root.rowFill // qmllint disable unqualified
 
             // Plain positions rather than layouts: rows are made and reused while scrolling.
             Item {
                 id: nameCell
 
                 x: 16
-                width: Math.max(0, row.width - 2 * 16 - root.sizeColW - root.timeColW - root.locColW)
+                width: Math.max(0, row.width - 2 * 16 - root.sizeColW - root.timeColW - root.locColW) // qmllint disable unqualified
                 height: row.height
 
                 // The type icons are few: one cached picture each, shared by every row.
@@ -302,6 +303,7 @@ Item {
                     Loader {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
+                        // qmllint disable unqualified
                         active: root.hoveredId === row.itemId
                         sourceComponent: Row {
                             objectName: "rowActions"
@@ -322,19 +324,22 @@ Item {
                                 onClicked: root.page.askToDeleteEntry(row.itemId)
                             }
                         }
+                        // qmllint enable unqualified
                     }
             }
             RowText {
                 x: nameCell.x + nameCell.width
-                width: root.sizeColW
+                width: root.sizeColW // qmllint disable unqualified
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.sizeText
                 color: Colors.textSecondaryReadable
                 FontScaled.size: 12
             }
             RowText {
+                // qmllint disable unqualified
                 x: nameCell.x + nameCell.width + root.sizeColW
                 width: root.timeColW
+                // qmllint enable unqualified
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.timeText
                 color: Colors.textSecondaryReadable
@@ -345,25 +350,29 @@ Item {
                 id: link
 
                 objectName: "locateRow"
+                // qmllint disable unqualified
                 x: nameCell.x + nameCell.width + root.sizeColW + root.timeColW
                 width: root.locColW
+                // qmllint enable unqualified
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.location
                 elide: Text.ElideRight
                 color: Colors.accentText
-                font.underline: (root.overLink && root.hoveredId === row.itemId) || link.activeFocus
+                font.underline: (root.overLink && root.hoveredId === row.itemId) || link.activeFocus // qmllint disable unqualified
                 activeFocusOnTab: true
                 FontScaled.size: 12
                 Accessible.role: Accessible.Link
                 Accessible.name: row.location
+                // qmllint disable unqualified
                 Accessible.onPressAction: root.page.locate(row.parentId)
                 Keys.onSpacePressed: root.page.locate(row.parentId)
                 Keys.onReturnPressed: root.page.locate(row.parentId)
 
                 Keys.onEnterPressed: root.page.locate(row.parentId)
+                // qmllint enable unqualified
 
                 TapHandler {
-                    onTapped: root.page.locate(row.parentId)
+                    onTapped: root.page.locate(row.parentId) // qmllint disable unqualified
                 }
                 FocusFrame {
                     anchors.margins: -2

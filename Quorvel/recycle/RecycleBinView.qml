@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates reach the page through `root`.
-// qmllint disable unqualified
-
 // `RecycleBinView`: the recycle-bin page over the page model (RecycleBinPageModel) and the bin's
 // model: the header bar (select-all, title, count, clear, search, list or grid, refresh), the
 // selection bar over it, the list's column header and rows (or the grid, the loading view or
@@ -345,14 +342,16 @@ Item {
                 spacing: 10
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    // qmllint disable unqualified
                     visible: root.bin.selectionCount > 0
                     text: root.page.selectedText
+                    // qmllint enable unqualified
                     color: Colors.textSecondaryReadable
                     FontScaled.size: 11
                 }
                 BusyIndicator {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: root.bin.isLoading
+                    visible: root.bin.isLoading // qmllint disable unqualified
                     running: visible
                     implicitWidth: 14
                     implicitHeight: 14

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates reach the page through `root`.
-// qmllint disable unqualified
-
 // `RecycleSortFilterPanel`: the content of the recycle-bin page's more popover, 392 points
 // wide: "文件排序" with the six sort pills, a divider, "文件筛选" with the eight type pills and the
 // suffix pill, three to a row, 8 apart. It never closes itself.
@@ -40,6 +37,7 @@ Item {
             columnSpacing: 8
             Repeater {
                 model: root.page.sortOptions
+                // qmllint disable unqualified
                 SFPill {
                     required property var modelData
                     required property int index
@@ -49,6 +47,7 @@ Item {
                     active: root.page.activeSortIndex === index
                     onClicked: root.page.chooseSort(index)
                 }
+                // qmllint enable unqualified
             }
         }
         Rectangle {
@@ -65,6 +64,7 @@ Item {
             columnSpacing: 8
             Repeater {
                 model: root.page.typeOptions
+                // qmllint disable unqualified
                 SFPill {
                     required property var modelData
                     required property int index
@@ -74,6 +74,7 @@ Item {
                     active: root.page.activeTypeIndex === index
                     onClicked: root.page.chooseType(index)
                 }
+                // qmllint enable unqualified
             }
             SFPill {
                 id: suffixPill

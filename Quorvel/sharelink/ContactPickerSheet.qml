@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // `ContactPickerSheet`: picking friends (老乡), 880 × 600: the header, the safety notice, the
 // categories (recent, all, the groups), the category's contacts with a search field, the
 // selection in the order made, and the footer (select all, the maximum, "取消", the confirm
@@ -160,6 +157,7 @@ Rectangle {
                     ScrollBar.vertical: ScrollBar {}
 
                     // qmllint disable unqualified
+                    // qmllint disable deferred-property-id
                     delegate: AbstractButton {
                         id: category
                         required property var modelData
@@ -204,6 +202,7 @@ Rectangle {
                             }
                         }
                     }
+                    // qmllint enable deferred-property-id
                     // qmllint enable unqualified
                 }
             }

@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates reach the page through `root`.
-// qmllint disable unqualified
-
 // `TagsView`: the page of the route "tags". The labels as cards under a header ("新建标签", the
 // number of labels, the sort menu), or, while a label is open, that label's files under a back
 // bar. Over either: the label editor, the delete confirmation and the last failure ("提示").
@@ -123,6 +120,7 @@ Item {
                     Repeater {
                         model: root.tags.sortedLabels
 
+                        // qmllint disable unqualified
                         TagCard {
                             required property var modelData
                             label: modelData
@@ -131,6 +129,7 @@ Item {
                             onEdit: root.page.editLabel(modelData.id)
                             onRemove: root.page.askDelete(modelData.id)
                         }
+                        // qmllint enable unqualified
                     }
                 }
             }

@@ -47,7 +47,7 @@ struct TransferServices {
 // coalesced refresh; the counts, speeds and badge numbers; and the user's actions on the engine
 // of the current tab. Engine notices only arm one delayed refresh, whose delay grows with the
 // work queued. Main thread.
-class TransferViewModel : public ScreenModel {
+class TransferViewModel : public quorvel::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")

@@ -22,7 +22,7 @@ class FileChooser;
 // The upload test page's state: one chosen or dropped file goes straight through the upload
 // protocol's whole-file upload (no engine, no queue), and each step is written to a log with
 // its local time. At most one upload runs at a time; there is no cancelling it. Main thread.
-class UploadTestViewModel : public ScreenModel {
+class UploadTestViewModel : public quorvel::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")

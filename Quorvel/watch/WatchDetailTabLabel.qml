@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // One tab of a video entry's page: its title and "(count)", the title semibold and primary when
 // selected. The title's place is always as wide as its semibold form (measured, not drawn), so
 // the tabs do not move when the selection does. The selected tab has a 2-point accent bar 6
@@ -47,7 +44,7 @@ PlainTabButton {
             color: Colors.accent
         }
     }
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         Row {
             id: row
             anchors.verticalCenter: parent.verticalCenter

@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Controls whose parts have ids, and inline components reading this file's ids.
-// qmllint disable deferred-property-id unqualified
-
 // `WatchDetailView`: the page of one entry of the video library in the home's place: the header
 // (back, title, loading, "更多" with its panel), the entry's information (the 3:4 cover that
 // plays everything, title, facts, types, description, people, ratings, extra information), the
@@ -77,11 +74,13 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 active: action.image.length === 0 && action.asset.length > 0
                 visible: active
+                // qmllint disable unqualified
                 sourceComponent: ClientIcon {
                     asset: action.asset
                     size: AppFontScale.scaledSize(14, AppFontScale.level)
                     color: action.tint
                 }
+                // qmllint enable unqualified
             }
             Text { anchors.verticalCenter: parent.verticalCenter; text: action.title; color: Colors.readableText(action.tint, Colors.scheme); FontScaled.size: 13 }
         }
@@ -119,6 +118,7 @@ Item {
         AppHelp { text: iconButton.tip }
     }
 
+    // qmllint disable unqualified
     component FileMenu: Menu {
         id: fileMenu
         objectName: "watchDetailFileMenu"
@@ -135,12 +135,14 @@ Item {
             contentItem: Text { text: qsTr("移出合集"); color: Colors.dangerText; FontScaled.size: 13 }
         }
     }
+    // qmllint enable unqualified
     FileMenu { id: fileMenu }
     function openFileMenu(row) {
         fileMenu.row = row
         fileMenu.popup()
     }
 
+    // qmllint disable unqualified
     component ChildMenu: Menu {
         id: childMenu
         objectName: "watchDetailChildMenu"
@@ -152,6 +154,7 @@ Item {
             contentItem: Text { text: qsTr("移除关联"); color: Colors.dangerText; FontScaled.size: 13 }
         }
     }
+    // qmllint enable unqualified
     ChildMenu { id: childMenu }
 
     ColumnLayout {
@@ -245,7 +248,7 @@ Item {
                     onShownChanged: shown ? open() : close()
                     onClosed: root.showMorePanel = false
                     background: Rectangle { radius: 10; color: Colors.surface; border.width: 1; border.color: Colors.border }
-                    contentItem: Column {
+                    contentItem: Column { // qmllint disable deferred-property-id
                         WatchMoreMenuRow {
                             asset: "client_refresh"; title: qsTr("刷新")
                             onClicked: { root.showMorePanel = false; page_.reload(true) }
@@ -343,7 +346,7 @@ Item {
                             border.width: coverButton.visualFocus ? 2 : 0
                             border.color: Colors.accent
                         }
-                        contentItem: Item {
+                        contentItem: Item { // qmllint disable deferred-property-id
                             CoverBackdrop {
                                 anchors.fill: parent
                                 radius: 12
@@ -397,6 +400,7 @@ Item {
                             spacing: 22
                             Repeater {
                                 model: page_.metaRows
+                                // qmllint disable unqualified
                                 delegate: Row {
                                     required property var modelData
                                     spacing: 6
@@ -405,6 +409,7 @@ Item {
                                     Text { text: modelData.label + qsTr("："); color: Colors.textTertiaryReadable; FontScaled.size: 13 }
                                     Text { text: modelData.value; textFormat: Text.PlainText; color: Colors.textPrimary; FontScaled.size: 13 }
                                 }
+                                // qmllint enable unqualified
                             }
                         }
                         Flow {
@@ -467,6 +472,7 @@ Item {
                                 spacing: 30
                                 Repeater {
                                     model: page_.ratingColumns
+                                    // qmllint disable unqualified
                                     delegate: Column {
                                         required property var modelData
                                         spacing: 3
@@ -475,6 +481,7 @@ Item {
                                         Text { text: modelData.label; textFormat: Text.PlainText; color: Colors.textSecondaryReadable; FontScaled.size: 12 }
                                         Text { text: modelData.score; color: Colors.orange; font.weight: Font.Bold; FontScaled.size: 22 }
                                     }
+                                    // qmllint enable unqualified
                                 }
                             }
                         }
@@ -558,6 +565,7 @@ Item {
                                 objectName: "watchDetailSortMenu"
                                 Repeater {
                                     model: page_.sortOptions
+                                    // qmllint disable unqualified
                                     delegate: MenuItem {
                                         required property var modelData
                                         required property int index
@@ -566,6 +574,7 @@ Item {
                                         checked: modelData.checked
                                         onTriggered: page_.chooseSort(index)
                                     }
+                                    // qmllint enable unqualified
                                 }
                             }
                         }
@@ -614,6 +623,7 @@ Item {
                             width: parent.width
                             Repeater {
                                 model: fileList.visible ? page_.pageRows : []
+                                // qmllint disable unqualified
                                 delegate: AbstractButton {
                                     id: fileRow
                                     required property var modelData
@@ -662,6 +672,7 @@ Item {
                                         }
                                     }
                                 }
+                                // qmllint enable unqualified
                             }
                         }
                     }
@@ -677,6 +688,7 @@ Item {
                         onVisibleChanged: if (visible) page_.gridWidth = width
                         Repeater {
                             model: fileGrid.visible ? page_.pageRows : []
+                            // qmllint disable unqualified
                             delegate: AbstractButton {
                                 id: cell
                                 required property var modelData
@@ -701,6 +713,7 @@ Item {
                                     Text { width: page_.gridCellWidth; text: cell.modelData.sizeText; elide: Text.ElideRight; maximumLineCount: 1; color: Colors.textSecondaryReadable; FontScaled.size: 11 }
                                 }
                             }
+                            // qmllint enable unqualified
                         }
                     }
                     Flow {
@@ -711,6 +724,7 @@ Item {
                         spacing: 8
                         Repeater {
                             model: fileNumbers.visible ? page_.pageRows : []
+                            // qmllint disable unqualified
                             delegate: MediaNumberPill {
                                 required property var modelData
                                 library: "watch"
@@ -719,6 +733,7 @@ Item {
                                 onClicked: page_.play(modelData.index)
                                 onMenuRequested: root.openFileMenu(modelData)
                             }
+                            // qmllint enable unqualified
                         }
                     }
                     // related entries
@@ -738,6 +753,7 @@ Item {
                         leftPadding: slack / 2
                         Repeater {
                             model: relatedGrid.visible ? page_.childRows : []
+                            // qmllint disable deferred-property-id unqualified
                             delegate: Item {
                                 id: child
                                 required property var modelData
@@ -786,6 +802,7 @@ Item {
                                     AppHelp { text: child.modelData.title }
                                 }
                             }
+                            // qmllint enable deferred-property-id unqualified
                         }
                     }
                 }

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// The hover layer made on demand reads this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // `WatchFileGridCover`: the 3:4 cover of one file in an entry's file grid: the file's picture
 // (still, never animated) over a grey rounded ground with the 3:4 placeholder artwork ("music.note"
 // without it), the play length at the bottom-right and, while the pointer is over it, a dark veil
@@ -65,6 +62,7 @@ Item {
     Loader {
         anchors.fill: parent
         active: root.hovering
+        // qmllint disable unqualified
         sourceComponent: Item {
             objectName: "watchFileGridHover"
             Rectangle { anchors.fill: parent; radius: 8; color: Qt.rgba(0, 0, 0, 0.4) }
@@ -112,5 +110,6 @@ Item {
                 AppHelp { text: qsTr("删除") }
             }
         }
+        // qmllint enable unqualified
     }
 }

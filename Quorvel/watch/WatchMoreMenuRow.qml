@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // `WatchMoreMenuRow`: one row of the "更多" panel of an entry's page: its icon in an 18-point
 // frame and its title, both in `tint`, over the whole width of the panel, lightly grey under the
 // pointer. The whole row is the click target.

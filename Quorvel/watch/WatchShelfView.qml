@@ -1,9 +1,6 @@
 import QtQuick
 import Quorvel
 
-// The library's pages read this file's ids, which the linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // `WatchShelfView`: the video library's home (我看) over the shared home (see MediaShelfView):
 // its pages, its words and the create-collection sheet. What shows and every rule are
 // WatchShelfScreen's.
@@ -23,6 +20,7 @@ MediaShelfView {
     emptyTitle: qsTr("还没有视频")
     emptyLine: qsTr("把网盘里的视频加入「我看」即可在此观看")
 
+    // qmllint disable unqualified
     detailPage: WatchDetailView {
         required property WatchDetailViewModel modelData
         objectName: "watchDetailScreen"
@@ -59,6 +57,7 @@ MediaShelfView {
         showCover: screen_.homeShowCover
         onOpenDetail: (index) => screen_.openFilterResult(index)
     }
+    // qmllint enable unqualified
 
     // "新建合集" from the add menu or the collections' list: the create sheet over the window.
     WatchCreateCollectionFlow {

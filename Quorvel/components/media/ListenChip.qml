@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // A chip of a browse page's filter bar: its title (a key of the string tables) and, for a
 // person, the roles after it; filled in the accent colour while selected.
 AbstractButton {

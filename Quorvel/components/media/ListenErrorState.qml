@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // A Listen list's failure in its place: the orange triangle, the message and, where the list
 // offers it, "重试".
 Item {

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // A letter of the people index: its title, semibold in `selectedColor` while chosen.
 AbstractButton {
     id: root
@@ -21,7 +18,7 @@ AbstractButton {
     Accessible.checkable: true
     Accessible.checked: root.selected
     background: Rectangle { color: "transparent"; radius: 3; border.width: root.visualFocus ? 1 : 0; border.color: Colors.accentMuted }
-    contentItem: Text {
+    contentItem: Text { // qmllint disable deferred-property-id
         id: label
         text: root.title
         horizontalAlignment: Text.AlignHCenter

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // A popover of the Listen home below its button, open while `shown`; a press outside, Esc or the
 // keyboard's focus going on past it and its button (Tab to a control it would cover) asks its
 // owner to close it (`dismissed`). Its rows stand in a column, 6 points inside top and bottom.
@@ -40,5 +37,5 @@ Popup {
         }
     }
     background: Rectangle { radius: 10; color: Colors.surface; border.width: 1; border.color: Colors.border }
-    contentItem: Column { id: column }
+    contentItem: Column { id: column } // qmllint disable deferred-property-id
 }

@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // One row of a Listen popover: its icon in an 18-point frame and its title.
 PlainMenuItem {
     id: root

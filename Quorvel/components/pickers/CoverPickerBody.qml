@@ -3,10 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates, inline components and the body made on opening read this file's ids, which the
-// linter does not follow.
-// qmllint disable unqualified
-
 // The cover picker's content: header, toolbar with the sort panel, path bar, images and folders
 // as a grid (four columns of 123) or a list, and the footer, over a model of its own.
 Item {
@@ -142,6 +138,7 @@ Item {
                         rowSpacing: 8
                         Repeater {
                             model: root.sortOptions
+                            // qmllint disable unqualified
                             delegate: SFPill {
                                 required property var modelData
                                 required property int index
@@ -151,6 +148,7 @@ Item {
                                 active: model_.sortIndex === index
                                 onClicked: model_.sortIndex = index
                             }
+                            // qmllint enable unqualified
                         }
                     }
                 }

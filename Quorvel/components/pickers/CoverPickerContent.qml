@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates, inline components and the body made on opening read this file's ids, which the
-// linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // The cover picker's images and folders as a grid or a list, the paging row under the hits, and
 // the searching, empty and loading states. Cells and rows exist only near the viewport; one being
 // made is "in view" (the search pages on from there).
@@ -20,6 +16,7 @@ Item {
 
     signal activated(var entry)
 
+    // qmllint disable unqualified
     component PagingRow: Item {
         width: parent ? parent.width : 0
         height: root.picker.loadingMoreSearch ? 48 : 0
@@ -31,6 +28,7 @@ Item {
             Text { objectName: "coverPickerPaging"; anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondaryReadable; FontScaled.size: 12 }
         }
     }
+    // qmllint enable unqualified
     component Check: SystemSymbol {
         name: "checkmark.circle.fill"
         color: Colors.accent
@@ -86,6 +84,7 @@ Item {
         // The cell draws a plain cover (from the thumbnail cache) and its name itself; a tap
         // reaches it through the grid's handler, Space through the grid's keys, and the rarer
         // parts come in its overlay.
+        // qmllint disable unqualified
         delegate: CoverGridCell {
             id: cell
             required property string itemId
@@ -113,12 +112,14 @@ Item {
             Component.onCompleted: root.picker.rowDidAppear(cell.itemId)
             GridView.onReused: root.picker.rowDidAppear(cell.itemId)
         }
+        // qmllint enable unqualified
     }
 
     // A grid cell's rarer parts: a badged thumbnail, a cover still loading, the selection, the
     // focus ring, a marked name. Made by a cell only while it shows one of them.
     Component {
         id: cellOverlay
+        // qmllint disable unqualified
         Item {
             id: overlay
             required property var cell
@@ -179,6 +180,7 @@ Item {
                 FontScaled.size: 11
             }
         }
+        // qmllint enable unqualified
     }
 
     ListView {
@@ -193,6 +195,7 @@ Item {
         keyNavigationEnabled: true
         ScrollBar.vertical: ScrollBar {}
         footer: PagingRow {}
+        // qmllint disable deferred-property-id unqualified
         delegate: AbstractButton {
             id: row
             required property string itemId
@@ -242,6 +245,7 @@ Item {
             }
             onClicked: root.activated({id: row.itemId, name: row.name, isFolder: row.isFolder})
         }
+        // qmllint enable deferred-property-id unqualified
     }
 
     Column {

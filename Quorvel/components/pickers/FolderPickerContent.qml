@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates, inline components and the body made on opening read this file's ids, which the
-// linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // The folder picker's folders: a list or a grid of the folder shown (or of the search results),
 // the new-folder entry first while it is open, the paging row under the results, and the empty,
 // searching and loading states. Rows and cells exist only near the viewport; one being made is
@@ -57,6 +53,7 @@ Item {
 
     // Marked up only while a keyword is marked.
     readonly property bool marking: root.picker.search.trim().length > 0
+    // qmllint disable unqualified
     component NameText: Text {
         required property string name
         required property string plainName
@@ -90,6 +87,7 @@ Item {
             Text { objectName: "folderPickerPaging"; anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondaryReadable; FontScaled.size: 12 }
         }
     }
+    // qmllint enable unqualified
 
     ListView {
         id: list
@@ -119,25 +117,25 @@ Item {
             readonly property bool hovered: rowMouse.containsMouse
             // Kept aside for reuse: the entry's field goes with its row.
             property bool pooled: false
-            function activate() { root.picker.enter(row.itemId, row.name) }
+            function activate() { root.picker.enter(row.itemId, row.name) } // qmllint disable unqualified
 
             objectName: row.isEntry ? "" : "folderPickerRow"
             width: ListView.view.width
             height: row.isEntry ? 52 : 48
             enabled: row.isEntry || !row.blocked
-            color: row.hovered || row.activeFocus ? Colors.hoverFill : root.rowFill
+            color: row.hovered || row.activeFocus ? Colors.hoverFill : root.rowFill // qmllint disable unqualified
             activeFocusOnTab: !row.isEntry
             Accessible.role: Accessible.Button
             Accessible.name: row.isEntry ? "" : row.name
             Accessible.ignored: row.isEntry
             Accessible.onPressAction: row.activate()
             Keys.onSpacePressed: row.activate()
-            Component.onCompleted: if (!row.isEntry) root.picker.searchRowDidAppear(row.itemId)
+            Component.onCompleted: if (!row.isEntry) root.picker.searchRowDidAppear(row.itemId) // qmllint disable unqualified
             ListView.onPooled: row.pooled = true
             ListView.onReused: {
                 row.pooled = false
                 if (!row.isEntry)
-                    root.picker.searchRowDidAppear(row.itemId)
+                    root.picker.searchRowDidAppear(row.itemId) // qmllint disable unqualified
             }
 
             MouseArea {
@@ -171,7 +169,7 @@ Item {
                 Loader {
                     anchors.fill: parent
                     active: rowThumb.thumb !== null && !rowThumb.plain
-                    sourceComponent: FileThumbIcon { thumb: rowThumb.thumb }
+                    sourceComponent: FileThumbIcon { thumb: rowThumb.thumb } // qmllint disable unqualified
                 }
             }
             NameText {
@@ -199,6 +197,7 @@ Item {
                 Loader {
                     id: badge
                     active: row.blocked
+                    // qmllint disable unqualified
                     sourceComponent: Rectangle {
                         implicitWidth: badgeText.implicitWidth + 16
                         implicitHeight: badgeText.implicitHeight + 6
@@ -206,6 +205,7 @@ Item {
                         color: Colors.cardBackground
                         Text { id: badgeText; anchors.centerIn: parent; text: root.badge; color: Colors.textTertiaryReadable; FontScaled.size: 11 }
                     }
+                    // qmllint enable unqualified
                 }
                 ClientIcon { visible: !row.blocked; anchors.centerIn: parent; asset: "client_arrow_right"; size: 11; color: Colors.borderStrong }
             }
@@ -215,6 +215,7 @@ Item {
                 sourceComponent: newFolderRow
             }
 
+            // qmllint disable unqualified
             Component {
                 id: newFolderRow
                 Rectangle {
@@ -266,6 +267,7 @@ Item {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 
@@ -283,6 +285,7 @@ Item {
         keyNavigationEnabled: true
         ScrollBar.vertical: ScrollBar {}
         footer: PagingRow {}
+        // qmllint disable deferred-property-id unqualified
         delegate: Loader {
             id: cellLoader
             required property string itemId
@@ -367,6 +370,7 @@ Item {
                 }
             }
         }
+        // qmllint enable deferred-property-id unqualified
     }
 
     // The empty and searching states.

@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Controls whose parts have ids.
-// qmllint disable deferred-property-id
-
 // The folder picker's path row: the crumbs from "全部文件" to the folder shown (the current one
 // disabled), the time column with its menu, and the sort direction.
 Item {
@@ -63,7 +60,7 @@ Item {
             Accessible.name: root.picker.sortAscending ? qsTr("升序（点击改降序）") : qsTr("降序（点击改升序）")
             ToolTip.visible: hovered
             ToolTip.text: Accessible.name
-            contentItem: Item {
+            contentItem: Item { // qmllint disable deferred-property-id
                 implicitWidth: arrows.implicitWidth
                 SortArrows {
                     id: arrows

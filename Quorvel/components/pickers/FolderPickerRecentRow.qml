@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates, inline components and the body made on opening read this file's ids, which the
-// linter does not follow.
-// qmllint disable unqualified
-
 // The row of recently chosen folders: a chip enters its folder (a folder being moved is greyed
 // and disabled); right click or the menu key offers to take it off the list.
 Item {
@@ -42,6 +38,7 @@ Item {
             }
             Repeater {
                 model: root.picker.recentRows
+                // qmllint disable unqualified
                 delegate: AbstractButton {
                     id: chip
                     required property var modelData
@@ -93,6 +90,7 @@ Item {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }

@@ -3,10 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates, inline components and the body made on opening read this file's ids, which the
-// linter does not follow.
-// qmllint disable unqualified
-
 // The folder picker's toolbar: the search field and "更多", whose panel sets the view mode,
 // the sort and the filter.
 Item {
@@ -37,6 +33,7 @@ Item {
         rowSpacing: 8
         Repeater {
             model: pills.options
+            // qmllint disable unqualified
             delegate: SFPill {
                 required property var modelData
                 required property int index
@@ -46,6 +43,7 @@ Item {
                 active: pills.activeIndex === index
                 onClicked: pills.chosen(index)
             }
+            // qmllint enable unqualified
         }
     }
 

@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates, inline components and the body made on opening read this file's ids, which the
-// linter does not follow.
-// qmllint disable unqualified deferred-property-id
-
 // `MoveConflictSheet`: the names that already exist in the target folder, with one choice for
 // the same-name files and one for the same-name folders (both start at keeping both); items
 // that clash with an entry of the other type are renamed by the service. "继续移动" hands the
@@ -41,12 +37,12 @@ Popup {
     background: Rectangle { radius: 12; color: Colors.surface; border.width: 1; border.color: Colors.outline }
 
     // New choices for every prompt.
-    contentItem: Loader {
+    contentItem: Loader { // qmllint disable deferred-property-id
         active: root.visible
         sourceComponent: Column {
             id: body
             objectName: "moveConflictBody"
-            readonly property MoveConflictChoices choices: MoveConflictChoices { pane: root.pane }
+            readonly property MoveConflictChoices choices: MoveConflictChoices { pane: root.pane } // qmllint disable unqualified
             width: 440
             bottomPadding: 18
 
@@ -100,7 +96,7 @@ Popup {
                     Accessible.name: qsTr("关闭")
                     contentItem: Item { SystemSymbol { anchors.centerIn: parent; name: "xmark"; size: 12; color: Colors.textSecondary } }
                     background: Rectangle { color: "transparent"; radius: 4; border.width: closeButton.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
-                    onClicked: root.view.cancelMoveConflict()
+                    onClicked: root.view.cancelMoveConflict() // qmllint disable unqualified
                 }
             }
             Text {
@@ -223,13 +219,13 @@ Popup {
                 PCModalButton {
                     objectName: "moveConflictCancel"
                     title: "取消"
-                    onClicked: root.view.cancelMoveConflict()
+                    onClicked: root.view.cancelMoveConflict() // qmllint disable unqualified
                 }
                 PCModalButton {
                     objectName: "moveConflictConfirm"
                     title: "继续移动"
                     primary: true
-                    onClicked: root.view.confirmMoveConflict(body.choices.resolutionMap())
+                    onClicked: root.view.confirmMoveConflict(body.choices.resolutionMap()) // qmllint disable unqualified
                 }
             }
         }

@@ -3,10 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates, inline components and the body made on opening read this file's ids, which the
-// linter does not follow.
-// qmllint disable unqualified
-
 // `CoverPickerView`: the sheet in which the user chooses an image of the drive as an item's
 // cover. It owns a CoverPickerViewModel from presentation to dismissal; "设为封面" hands the
 // selected image to the screen (`pickCover`), every other way out hands over nothing.
@@ -43,11 +39,13 @@ Popup {
 
     contentItem: Loader {
         active: root.visible
+        // qmllint disable unqualified
         sourceComponent: CoverPickerBody {
             targetName: root.view.sheetItemNames
             pane: root.pane
             onPicked: (id) => root.view.pickCover(id)
             onCancelled: root.close()
         }
+        // qmllint enable unqualified
     }
 }

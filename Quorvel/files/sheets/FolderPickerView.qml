@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates, inline components and the body made on opening read this file's ids, which the
-// linter does not follow.
-// qmllint disable unqualified
-
 // `FolderPickerView`: the sheet in which the user chooses a folder of the drive for a move or a
 // copy. It owns a FolderPickerViewModel from presentation to dismissal; confirming hands the
 // folder shown to the screen (`pickFolder`), the close and cancel buttons hand over nothing.
@@ -48,6 +44,7 @@ Popup {
     // One model per presentation: the body is made when the sheet opens and dropped when it closes.
     contentItem: Loader {
         active: root.visible
+        // qmllint disable unqualified
         sourceComponent: FolderPickerBody {
             mode: root.view.folderPickerMode
             itemCount: root.view.folderPickerItemCount
@@ -56,5 +53,6 @@ Popup {
             onPicked: (id) => root.view.pickFolder(id)
             onCancelled: root.close()
         }
+        // qmllint enable unqualified
     }
 }

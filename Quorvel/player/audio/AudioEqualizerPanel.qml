@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates and parts reach the window through its ids.
-// qmllint disable unqualified deferred-property-id
-
 // The ten-band equaliser: on and off, a preset menu, a gain slider per band and a reset. Off,
 // the bands are dimmed and take no input.
 AudioModalCard {
@@ -95,6 +92,7 @@ AudioModalCard {
                     y: presetButton.height
                     Repeater {
                         model: root.presetNames
+                        // qmllint disable unqualified
                         MenuItem {
                             id: presetItem
                             required property string modelData
@@ -111,6 +109,7 @@ AudioModalCard {
                             }
                             onTriggered: root.model.selectEqualizerPreset(presetItem.modelData)
                         }
+                        // qmllint enable unqualified
                     }
                 }
             }
@@ -130,6 +129,7 @@ AudioModalCard {
             }
             Repeater {
                 model: 10
+                // qmllint disable unqualified
                 Column {
                     id: band
 
@@ -192,6 +192,7 @@ AudioModalCard {
                     }
                     Text { anchors.horizontalCenter: parent.horizontalCenter; text: root.bandLabels[band.index]; color: Qt.rgba(1, 1, 1, 0.6); FontScaled.size: 12 }
                 }
+                // qmllint enable unqualified
             }
         }
     }

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates and parts reach the window through its ids.
-// qmllint disable unqualified deferred-property-id
-
 // The file card: title, artist and album, format, size and duration of the playing file.
 AudioModalCard {
     id: root
@@ -53,6 +50,7 @@ AudioModalCard {
 
             Repeater {
                 model: root.sections
+                // qmllint disable unqualified
                 Rectangle {
                     id: section
 
@@ -96,6 +94,7 @@ AudioModalCard {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates and parts reach the window through its ids.
-// qmllint disable unqualified deferred-property-id
-
 // The lyrics on the right of the full player: the sung line highlighted and kept in the middle;
 // a click on a line plays from it. Without lyrics, a note that there are none.
 Rectangle {
@@ -79,6 +76,7 @@ Rectangle {
         Accessible.name: qsTr("音词")
         Keys.onReturnPressed: root.viewState.lyricClicked(lyricsList.currentIndex)
 
+        // qmllint disable unqualified
         delegate: Text {
             id: line
 
@@ -100,6 +98,7 @@ Rectangle {
             Accessible.name: text
             MouseArea { anchors.fill: parent; onClicked: root.viewState.lyricClicked(line.index) }
         }
+        // qmllint enable unqualified
     }
     // The list's keyboard mark, over the lines without scrolling with them.
     Item {

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates and parts reach the window through its ids.
-// qmllint disable unqualified deferred-property-id
-
 // The more drawer: the three switches (remember position, skip all silence, skip leading
 // silence) and the rows that open the equaliser, the sleep picker and the file card.
 AudioDrawer {
@@ -18,6 +15,7 @@ AudioDrawer {
     title: qsTr("更多")
     onCloseRequested: root.viewState.showMore = false
 
+    // qmllint disable deferred-property-id
     component MoreRow: Button {
         id: moreRow
 
@@ -85,6 +83,7 @@ AudioDrawer {
             }
         }
     }
+    // qmllint enable deferred-property-id
 
     Column {
         anchors.fill: parent

@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Quorvel
 
-// Delegates and parts reach the window through its ids.
-// qmllint disable unqualified deferred-property-id
-
 // `AudioPlayerWindow`: the full audio player inside the main window. The turning cover, the
 // bars, the track, the seek and transport rows in the centre, the lyrics on the right, and the
 // drawers, cards and prompts that open over it. Its state (what is open, the keys) lives in a
@@ -344,20 +341,23 @@ FocusScope {
     Loader {
         anchors.fill: parent
         active: viewState.showFileProps
-        sourceComponent: AudioFilePropertiesCard { model: root.model; viewState: root.state }
+        sourceComponent: AudioFilePropertiesCard { model: root.model; viewState: root.state } // qmllint disable unqualified
     }
     Loader {
         anchors.fill: parent
         active: viewState.showEqualizer
+        // qmllint disable unqualified
         sourceComponent: AudioEqualizerPanel {
             model: root.model
             viewState: root.state
             onClosed: root.state.showEqualizer = false
         }
+        // qmllint enable unqualified
     }
     Loader {
         anchors.fill: parent
         active: root.model.needsVIP
+        // qmllint disable unqualified
         sourceComponent: VIPRequiredOverlay {
             objectName: "audioVIPPrompt"
             title: root.state.vipTitle
@@ -366,11 +366,12 @@ FocusScope {
             onBuy: root.state.buyVIP()
             onClosed: root.state.closeVIPPrompt()
         }
+        // qmllint enable unqualified
     }
     Loader {
         anchors.fill: parent
         active: viewState.showSleepSelect
-        sourceComponent: AudioSleepPicker { model: root.model; viewState: root.state }
+        sourceComponent: AudioSleepPicker { model: root.model; viewState: root.state } // qmllint disable unqualified
     }
 
     // 10. Toast above the error banner: the topmost layer, above the popovers too (the speed's
@@ -379,6 +380,7 @@ FocusScope {
     // its bounds, and the controls around the capsules (the transport row under the error) stay
     // within reach. Both capsules: the text at 13, white, 18 points of padding across and 10
     // down, each floating 120 points above what lies under it.
+    // qmllint disable unqualified
     component BannerLayer: Popup {
         required property bool shown
         required property real bottom
@@ -392,6 +394,7 @@ FocusScope {
         visible: root.visible && shown
         background: null
     }
+    // qmllint enable unqualified
     BannerLayer {
         id: errorLayer
 
@@ -399,7 +402,7 @@ FocusScope {
         shown: root.model.errorMessage.length > 0
         bottom: root.height - 120
 
-        contentItem: Rectangle {
+        contentItem: Rectangle { // qmllint disable deferred-property-id
             id: errorCapsule
 
             objectName: "audioErrorBanner"
@@ -417,7 +420,7 @@ FocusScope {
         shown: root.model.hasToast
         bottom: errorLayer.shown ? errorLayer.y - 8 - 120 : root.height - 120
 
-        contentItem: Rectangle {
+        contentItem: Rectangle { // qmllint disable deferred-property-id
             id: toastCapsule
 
             objectName: "audioToast"

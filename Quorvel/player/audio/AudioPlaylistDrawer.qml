@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates and parts reach the window through its ids.
-// qmllint disable unqualified deferred-property-id
-
 // The play list drawer: every item with its type and size, the playing one marked and kept in
 // the middle; a click plays the item and closes the drawer.
 AudioDrawer {
@@ -54,6 +51,7 @@ AudioDrawer {
             function onCurrentIndexChanged() { if (root.open) list.centreCurrent() }
         }
 
+        // qmllint disable unqualified
         delegate: Rectangle {
             id: row
 
@@ -105,5 +103,6 @@ AudioDrawer {
             }
             MouseArea { anchors.fill: parent; onClicked: root.viewState.choosePlaylistItem(row.index) }
         }
+        // qmllint enable unqualified
     }
 }

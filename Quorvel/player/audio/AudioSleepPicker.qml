@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates and parts reach the window through its ids.
-// qmllint disable unqualified deferred-property-id
-
 // The sleep-timer picker: off, 15, 30, 45, 60 or 90 minutes, or a number typed in.
 AudioModalCard {
     id: root
@@ -32,6 +29,7 @@ AudioModalCard {
         }
         Repeater {
             model: [0, 15, 30, 45, 60, 90]
+            // qmllint disable deferred-property-id unqualified
             Button {
                 id: choice
 
@@ -65,6 +63,7 @@ AudioModalCard {
                     }
                 }
             }
+            // qmllint enable deferred-property-id unqualified
         }
         Item {
             width: parent.width

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates and parts reach the window through its ids.
-// qmllint disable unqualified deferred-property-id
-
 // One labelled round button of the transport row.
 Column {
     id: root
@@ -45,7 +42,7 @@ Column {
                 FontScaled.size: 13
             }
         }
-        background: Rectangle {
+        background: Rectangle { // qmllint disable deferred-property-id
             radius: width / 2
             color: root.accent ? "transparent" : Qt.rgba(1, 1, 1, 0.08)
             gradient: root.accent ? accentGradient : null

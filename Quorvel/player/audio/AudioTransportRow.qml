@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates and parts reach the window through its ids.
-// qmllint disable unqualified deferred-property-id
-
 // The transport row: list, play mode, lyrics, previous, back 15 s, play/pause, forward 15 s,
 // next, star, speed with its popover, more.
 Row {
@@ -114,6 +111,7 @@ Row {
 
                     model: 9
                     // A choice of one speed: a radio button checked on the speed in force.
+                    // qmllint disable unqualified
                     PlainRadioRow {
                         id: rateRow
 
@@ -157,6 +155,7 @@ Row {
                             border.color: "white"
                         }
                     }
+                    // qmllint enable unqualified
                 }
             }
         }

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // `DefinitionMenu`: the picture-quality card over a scrim: the file as uploaded (gold, locked
 // without its address) beside the transcoded definitions, highest first. A locked origin tile
 // raises the members-only prompt over the menu; buying from it hides the prompt only. The locked
@@ -135,6 +132,7 @@ Item {
                     spacing: 12
                     Repeater {
                         model: root.tiles
+                        // qmllint disable unqualified
                         AbstractButton {
                             id: tile
                             required property var modelData
@@ -161,6 +159,7 @@ Item {
                                 FontScaled.size: 16
                             }
                         }
+                        // qmllint enable unqualified
                     }
                 }
             }
@@ -171,6 +170,7 @@ Item {
         objectName: "definitionVIPPrompt"
         anchors.fill: parent
         active: root.showUpgradeGuide
+        // qmllint disable unqualified
         sourceComponent: VIPRequiredOverlay {
             title: root.vipTitle
             desc: root.vipDesc
@@ -178,5 +178,6 @@ Item {
             onBuy: { root.showUpgradeGuide = false; root.buyVIP() }
             onClosed: root.showUpgradeGuide = false
         }
+        // qmllint enable unqualified
     }
 }

@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-// qmllint disable deferred-property-id
-
 // `PlayerControlsView`: the video player's control bar over the picture: the title strip along
 // the top, the progress row and the buttons along the bottom (two lines below 760 points), and
 // the chapter, audio-track and rate popovers at their buttons. The window owns the popover and
@@ -36,6 +32,7 @@ Item {
         model: root.model
     }
 
+    // qmllint disable deferred-property-id
     component TextButton: AbstractButton {
         id: button
         required property string title
@@ -61,6 +58,7 @@ Item {
         }
         AppHelp { text: qsTr(button.title) }
     }
+    // qmllint enable deferred-property-id
 
     // The bar's scrim: black at 80 % behind every text of the strip and the bottom block, fading
     // to clear only in the padding away from them, so that the texts read whatever the frame
@@ -233,7 +231,7 @@ Item {
                             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
                             onClosed: root.chapterPopupPresented = false
                             background: PlayerPopoverBackground {}
-                            contentItem: ListView {
+                            contentItem: ListView { // qmllint disable deferred-property-id
                                 objectName: "chapterList"
                                 implicitWidth: 320
                                 implicitHeight: Math.min(360, contentHeight + 8)
@@ -241,6 +239,7 @@ Item {
                                 clip: true
                                 model: controls.chapterRows
                                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                                // qmllint disable unqualified
                                 delegate: AbstractButton {
                                     id: chapterRow
                                     required property var modelData
@@ -274,6 +273,7 @@ Item {
                                         }
                                     }
                                 }
+                                // qmllint enable unqualified
                             }
                         }
                     }
@@ -301,9 +301,10 @@ Item {
                             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
                             onClosed: root.audioPopupPresented = false
                             background: PlayerPopoverBackground {}
-                            contentItem: Column {
+                            contentItem: Column { // qmllint disable deferred-property-id
                                 Repeater {
                                     model: controls.audioRows
+                                    // qmllint disable unqualified
                                     delegate: AbstractButton {
                                         id: audioRow
                                         required property string modelData
@@ -325,6 +326,7 @@ Item {
                                             FontScaled.size: 14
                                         }
                                     }
+                                    // qmllint enable unqualified
                                 }
                             }
                         }
@@ -373,7 +375,7 @@ Item {
                             border.width: rateButton.visualFocus ? 1 : 0
                             border.color: Colors.white
                         }
-                        contentItem: Text {
+                        contentItem: Text { // qmllint disable deferred-property-id
                             id: rateLabel
                             objectName: "rateText"
                             text: qsTr(controls.rateButtonText)
@@ -428,12 +430,13 @@ Item {
                                 root.ratePopupPresented = false
                             }
                             background: PlayerPopoverBackground { arrowX: rateButton.width / 2 - ratePopover.x }
-                            contentItem: Row {
+                            contentItem: Row { // qmllint disable deferred-property-id
                                 spacing: 2
                                 Repeater {
                                     id: rateCells
                                     model: controls.rateCells
                                     // A choice of one rate: a radio button checked on the rate in force.
+                                    // qmllint disable unqualified
                                     delegate: PlainRadioRow {
                                         id: rateCell
                                         required property var modelData
@@ -466,6 +469,7 @@ Item {
                                             FontScaled.size: 13
                                         }
                                     }
+                                    // qmllint enable unqualified
                                 }
                             }
                         }

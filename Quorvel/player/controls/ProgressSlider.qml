@@ -1,9 +1,6 @@
 import QtQuick
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // `ProgressSlider`: the player's seek bar without a model: the track, the cached parts of the
 // stream, chapter marks, the played part and the knob. A press counts as a drag: while it
 // lasts the knob follows the pointer (`scrubbed`), the release seeks (`seeked`); hover
@@ -47,6 +44,7 @@ Item {
     }
     Repeater {
         model: root.cachedRanges
+        // qmllint disable unqualified
         delegate: Rectangle {
             required property var modelData
             anchors.verticalCenter: parent.verticalCenter
@@ -54,6 +52,7 @@ Item {
             width: Math.max(0, root.width * (modelData.end - modelData.start)); height: 4; radius: 2
             color: Qt.rgba(1, 1, 1, 0.45)
         }
+        // qmllint enable unqualified
     }
     Repeater {
         objectName: "chapterMarks"

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // The friends to send the video-library entry to, with check boxes; it answers once confirmed
 // (the picker model keeps the choice); cancel and Esc answer nothing.
 Rectangle {
@@ -44,6 +41,7 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: heading.bottom; bottom: buttons.top; margins: 20 }
         clip: true
         model: root.picker.rows
+        // qmllint disable unqualified
         delegate: CheckBox {
             required property var modelData
             required property int index
@@ -54,6 +52,7 @@ Rectangle {
             Accessible.name: modelData.name
             onToggled: root.picker.toggle(index)
         }
+        // qmllint enable unqualified
     }
     Row {
         id: buttons

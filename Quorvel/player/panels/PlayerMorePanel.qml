@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates and tabs read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-// qmllint disable deferred-property-id
-
 // `PlayerMorePanel`: the more panel beside the picture, 360 points wide: the header with the
 // keyboard-help button, the playing file's actions and rows (while a file plays), and the
 // picture and sound tabs. Its sheets (labels, remark, share) are light whatever the player's
@@ -30,6 +26,7 @@ Item {
     Component.onCompleted: panel.appeared()
 
     component Divider: Rectangle { height: 1; color: Qt.rgba(1, 1, 1, 0.1) }
+    // qmllint disable deferred-property-id
     component OptionChip: AbstractButton {
         id: chipButton
         required property string title
@@ -83,6 +80,7 @@ Item {
             }
         }
     }
+    // qmllint enable deferred-property-id
     component ChipRow: Grid {
         id: chipRow
         required property var chips
@@ -104,6 +102,7 @@ Item {
                 return widest
             }
             model: chipRow.count
+            // qmllint disable unqualified
             delegate: OptionChip {
                 required property int index
                 readonly property var chip: chipRow.chips[chipRow.first + index]
@@ -113,6 +112,7 @@ Item {
                 selected: chip.selected
                 onClicked: chipRow.chosen(chipRow.first + index)
             }
+            // qmllint enable unqualified
         }
     }
     component OptionLabel: Text { color: Qt.rgba(1, 1, 1, 0.55); FontScaled.size: 12 }
@@ -132,6 +132,7 @@ Item {
             FontScaled.size: 11
         }
     }
+    // qmllint disable deferred-property-id
     component InfoRow: AbstractButton {
         id: info
         required property string label
@@ -162,6 +163,7 @@ Item {
             ClientIcon { id: infoArrow; visible: info.arrow; anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; asset: "client_arrow_right"; size: 10; color: Qt.rgba(1, 1, 1, 0.35) }
         }
     }
+    // qmllint enable deferred-property-id
 
     Flickable {
         anchors.fill: parent
@@ -220,6 +222,7 @@ Item {
                     rowSpacing: 6
                     Repeater {
                         model: panel.cells
+                        // qmllint disable deferred-property-id unqualified
                         delegate: AbstractButton {
                             id: cellButton
                             required property var modelData
@@ -265,6 +268,7 @@ Item {
                               }
                             }
                         }
+                        // qmllint enable deferred-property-id unqualified
                     }
                 }
                 Item { width: 1; height: 14 }
@@ -318,6 +322,7 @@ Item {
                 topPadding: 4
                 Repeater {
                     model: [{ key: "video", title: qsTr("画面") }, { key: "audio", title: qsTr("声音") }]
+                    // qmllint disable unqualified
                     delegate: PlainTabButton {
                         id: tabButton
                         required property var modelData
@@ -342,6 +347,7 @@ Item {
                             Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 24; height: 2; color: tabButton.selected ? Colors.accent : "transparent" }
                         }
                     }
+                    // qmllint enable unqualified
                 }
             }
 
@@ -426,6 +432,7 @@ Item {
                 }
                 Repeater {
                     model: panel.colorRows
+                    // qmllint disable unqualified
                     delegate: Row {
                         id: colorRow
                         required property var modelData
@@ -451,6 +458,7 @@ Item {
                             onClicked: panel.setColorValue(colorRow.index, 0)
                         }
                     }
+                    // qmllint enable unqualified
                 }
                 Item { width: 1; height: 4 }
                 Divider { width: parent.width }
@@ -466,6 +474,7 @@ Item {
                 Repeater {
                     model: [{ outro: false, label: qsTr("跳过片头:"), value: root.model.skips.skipIntroSeconds },
                             { outro: true, label: qsTr("跳过片尾:"), value: root.model.skips.skipOutroSeconds }]
+                    // qmllint disable unqualified
                     delegate: Row {
                         id: skipRow
                         required property var modelData
@@ -512,6 +521,7 @@ Item {
                             contentItem: SystemSymbol { name: "plus.circle"; size: AppFontScale.scaledSize(15, AppFontScale.level); color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, skipRow.modelData.value < 600 ? 1 : 0.35) }
                         }
                     }
+                    // qmllint enable unqualified
                 }
             }
 
@@ -594,6 +604,7 @@ Item {
                         Repeater {
                             id: presetRepeater
                             model: panel.quickPresets
+                            // qmllint disable unqualified
                             delegate: OptionChip {
                                 required property var modelData
                                 objectName: "preset_" + modelData.raw
@@ -603,6 +614,7 @@ Item {
                                 selected: modelData.selected
                                 onClicked: panel.choosePreset(modelData.raw)
                             }
+                            // qmllint enable unqualified
                         }
                         OptionChip {
                             id: moreChip
@@ -621,6 +633,7 @@ Item {
                                     model: panel.menuPresets
                                     onObjectAdded: (index, object) => presetMenu.insertItem(index, object)
                                 onObjectRemoved: (index, object) => presetMenu.removeItem(object)
+                                // qmllint disable unqualified
                                 delegate: MenuItem {
                                         required property var modelData
                                         text: modelData.title
@@ -629,6 +642,7 @@ Item {
                                         onTriggered: panel.choosePreset(modelData.raw)
                                     }
                                 }
+                                // qmllint enable unqualified
                             }
                         }
                     }
@@ -652,6 +666,7 @@ Item {
                                 height: 14
                                 Repeater {
                                     model: root.model.sound.eqGains
+                                    // qmllint disable unqualified
                                     delegate: Text {
                                         required property real modelData
                                         required property int index
@@ -666,6 +681,7 @@ Item {
                                         minimumPointSize: 5
                                         FontScaled.size: 10
                                     }
+                                    // qmllint enable unqualified
                                 }
                             }
                             Item {
@@ -683,6 +699,7 @@ Item {
                                     anchors.fill: parent
                                     Repeater {
                                         model: root.model.sound.eqGains
+                                        // qmllint disable unqualified
                                         delegate: Item {
                                             id: band
                                             required property real modelData
@@ -722,12 +739,14 @@ Item {
                                                 onCanceled: band.dragging = false
                                             }
                                         }
+                                        // qmllint enable unqualified
                                     }
                                 }
                             }
                             Row {
                                 Repeater {
                                     model: panel.bandFrequencies
+                                    // qmllint disable unqualified
                                     delegate: Text {
                                         required property string modelData
                                         width: bandColumn.width / 10
@@ -737,6 +756,7 @@ Item {
                                         font.family: "monospace"
                                         FontScaled.size: 10
                                     }
+                                    // qmllint enable unqualified
                                 }
                             }
                         }
@@ -788,7 +808,7 @@ Item {
         onOpened: { remarkText.text = panel.remarkInitialText; remarkText.forceActiveFocus() }
         onClosed: panel.closeRemarkEditor()
         background: Rectangle { radius: 12; color: Colors.surface; border.width: 1; border.color: Colors.outline }
-        contentItem: Column {
+        contentItem: Column { // qmllint disable deferred-property-id
             spacing: 12
             padding: 20
             Text { text: "编辑备注"; color: Colors.textPrimary; font.weight: Font.DemiBold; FontScaled.size: 16; Accessible.role: Accessible.Heading; Accessible.name: text }

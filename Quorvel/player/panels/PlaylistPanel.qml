@@ -3,10 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Window
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-// qmllint disable deferred-property-id
-
 // `PlaylistPanel`: the media list of the playing file's folder beside the picture, 360 points
 // wide: cover with running time and watched bar, name, size and share watched per entry; the
 // playing entry marked and scrolled to the middle when the panel comes on screen; a click plays
@@ -209,6 +205,7 @@ Item {
             onHeightChanged: list.placeCurrent()
             // Each row is one painted face made from its data (name, texts, cover and marks); the
             // cover's placeholder lies above it while the picture is missing.
+            // qmllint disable unqualified
             delegate: PlaylistRowFace {
                 id: row
                 required property int index
@@ -240,6 +237,7 @@ Item {
                     sourceComponent: row.loading ? coverSpinner : coverIcon
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

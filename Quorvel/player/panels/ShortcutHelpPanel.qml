@@ -3,9 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // `ShortcutHelpPanel`: the player's keyboard shortcuts over a dimmed window: a 700-point card
 // with the title and a close button, five groups of key caps and descriptions two to a row,
 // and the hint. A click beside the card or on the close button dismisses it.
@@ -97,6 +94,7 @@ Item {
 
                 Repeater {
                     model: root.sections
+                    // qmllint disable unqualified
                     Column {
                         id: section
                         required property var modelData
@@ -183,6 +181,7 @@ Item {
                             }
                         }
                     }
+                    // qmllint enable unqualified
                 }
 
                 Text {

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // `ListenFilePickerView` in its subtitle form: the sheet "添加字幕" that browses the drive's
 // folders and offers their subtitle files, one to choose. It answers true with a file chosen;
 // cancel and Esc answer nothing.
@@ -40,6 +37,7 @@ Rectangle {
         spacing: 4
         Repeater {
             model: root.picker.crumbs
+            // qmllint disable unqualified
             Row {
                 id: crumb
                 required property var modelData
@@ -65,6 +63,7 @@ Rectangle {
                     background: Item {}
                 }
             }
+            // qmllint enable unqualified
         }
     }
 
@@ -75,6 +74,7 @@ Rectangle {
                   leftMargin: 12; rightMargin: 12; topMargin: 10; bottomMargin: 10 }
         clip: true
         model: root.picker.rows
+        // qmllint disable unqualified
         delegate: AbstractButton {
             id: row
             required property var modelData
@@ -108,6 +108,7 @@ Rectangle {
                 }
             }
         }
+        // qmllint enable unqualified
         Text {
             anchors.centerIn: parent
             visible: !root.picker.loading && list.count === 0

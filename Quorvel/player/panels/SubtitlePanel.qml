@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates and pages read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-// qmllint disable deferred-property-id
-
 // `SubtitlePanel`: the subtitle side panel, 360 points wide: the track selection page (tiles,
 // the two lists, the style row), the page adding a file of the drive or the computer, the sync
 // page and the style page. Picking or adding a subtitle closes the panel; moving between pages
@@ -27,6 +23,7 @@ Item {
         host: root
     }
 
+    // qmllint disable deferred-property-id
     component Tile: AbstractButton {
         id: tile
         required property string asset
@@ -80,6 +77,7 @@ Item {
           }
         }
     }
+    // qmllint enable deferred-property-id
     component BackButton: AbstractButton {
         id: back
         implicitWidth: 24; implicitHeight: 24
@@ -214,6 +212,7 @@ Item {
             bottomPadding: 8
             Repeater {
                 model: [{ external: false, text: panel.builtinFilterText }, { external: true, text: panel.externalFilterText }]
+                // qmllint disable unqualified
                 delegate: AbstractButton {
                     id: filterButton
                     required property var modelData
@@ -234,6 +233,7 @@ Item {
                         FontScaled.size: 12
                     }
                 }
+                // qmllint enable unqualified
             }
         }
         ListView {
@@ -250,17 +250,20 @@ Item {
                 objectName: "subtitleEmpty"
                 // Sized by the list it stands for, not by its own visibility: that follows the
                 // page's and the panel's as the window lays them out and shows them.
+                // qmllint disable unqualified
                 visible: panel.rows.length === 0
                 width: tracks.width - 24
                 height: panel.rows.length === 0 ? implicitHeight : 0
+                // qmllint enable unqualified
                 topPadding: 24; bottomPadding: 24
                 horizontalAlignment: Text.AlignHCenter
-                text: panel.emptyText
+                text: panel.emptyText // qmllint disable unqualified
                 color: Qt.rgba(1, 1, 1, 0.5)
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
+            // qmllint disable deferred-property-id unqualified
             delegate: Rectangle {
                 id: trackRow
                 required property var modelData
@@ -343,6 +346,7 @@ Item {
                     AppHelp { text: qsTr("下载字幕文件") }
                 }
             }
+            // qmllint enable deferred-property-id unqualified
         }
         Item { width: 1; height: 8 }
         Rectangle { width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.12) }
@@ -356,7 +360,7 @@ Item {
             Accessible.name: qsTr("字幕样式")
             onClicked: panel.showPage("style")
             background: Rectangle { color: "transparent"; border.width: styleRow.visualFocus ? 1 : 0; border.color: Colors.white }
-            contentItem: Item {
+            contentItem: Item { // qmllint disable deferred-property-id
                 implicitHeight: styleTitle.implicitHeight
                 Text { id: styleTitle; text: qsTr("字幕样式"); color: Qt.rgba(1, 1, 1, 0.9); FontScaled.size: 13 }
                 Row {
@@ -396,6 +400,7 @@ Item {
         Repeater {
             model: [{ key: "drive", asset: "client_storage_disk", title: qsTr("网盘字幕"), subtitle: qsTr("从网盘选择字幕文件") },
                     { key: "computer", asset: "client_device", title: qsTr("电脑本地字幕"), subtitle: qsTr("从电脑里选择字幕文件，不占网盘空间") }]
+            // qmllint disable deferred-property-id unqualified
             delegate: AbstractButton {
                 id: sourceRow
                 required property var modelData
@@ -426,6 +431,7 @@ Item {
                     SystemSymbol { id: chevron; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron.right"; size: AppFontScale.scaledSize(13, AppFontScale.level); color: Qt.rgba(1, 1, 1, 0.65) }
                 }
             }
+            // qmllint enable deferred-property-id unqualified
         }
     }
 
@@ -605,6 +611,7 @@ Item {
                         Repeater {
                             model: [SubtitleDisplaySettings.PlaceBottom, SubtitleDisplaySettings.PlaceMiddle,
                                     SubtitleDisplaySettings.PlaceTop]
+                            // qmllint disable unqualified
                             delegate: Chip {
                                 required property int modelData
                                 objectName: "positionChip" + modelData
@@ -612,6 +619,7 @@ Item {
                                 selected: root.settings !== null && root.settings.position === modelData
                                 onClicked: root.settings.position = modelData
                             }
+                            // qmllint enable unqualified
                         }
                     }
                 }
@@ -628,6 +636,7 @@ Item {
                         Repeater {
                             model: [SubtitleDisplaySettings.EdgeNone, SubtitleDisplaySettings.EdgeOutline,
                                     SubtitleDisplaySettings.EdgeShadow, SubtitleDisplaySettings.EdgeBox]
+                            // qmllint disable unqualified
                             delegate: Chip {
                                 required property int modelData
                                 objectName: "effectChip" + modelData
@@ -635,6 +644,7 @@ Item {
                                 selected: root.settings !== null && root.settings.effectStyle === modelData
                                 onClicked: root.settings.effectStyle = modelData
                             }
+                            // qmllint enable unqualified
                         }
                     }
                 }
@@ -663,6 +673,7 @@ Item {
                                 model: PlayerViewRules.encodingEntries()
                                 onObjectAdded: (index, object) => encodingMenu.insertItem(index, object)
                                 onObjectRemoved: (index, object) => encodingMenu.removeItem(object)
+                                // qmllint disable unqualified
                                 delegate: MenuItem {
                                     required property var modelData
                                     text: qsTr(modelData.label)
@@ -671,6 +682,7 @@ Item {
                                     checked: root.settings !== null && root.settings.encoding === modelData.value
                                     onTriggered: root.settings.chooseEncoding(modelData.value, root.model)
                                 }
+                                // qmllint enable unqualified
                             }
                         }
                     }
@@ -686,6 +698,7 @@ Item {
                         spacing: 14
                         Repeater {
                             model: PlayerViewRules.swatches()
+                            // qmllint disable unqualified
                             delegate: AbstractButton {
                                 id: swatch
                                 required property int modelData
@@ -704,6 +717,7 @@ Item {
                                     border.color: swatch.selected ? Colors.accent : Qt.rgba(1, 1, 1, 0.2)
                                 }
                             }
+                            // qmllint enable unqualified
                         }
                     }
                 }

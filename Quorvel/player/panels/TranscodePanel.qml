@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates and loaded components read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // `TranscodePanel`: the card over the picture while the video cannot play yet: the membership
 // prompt, a failed transcode, the first query, the queue (with the membership speed-up), the
 // transcoding and its end (`card`). The backdrop takes no clicks; the texts are given.
@@ -35,6 +32,7 @@ Item {
         onDismissed: root.dismissUpgrade()
     }
 
+    // qmllint disable unqualified
     component OriginButton: AbstractButton {
         id: origin
         objectName: "playOriginDirect"
@@ -60,6 +58,7 @@ Item {
             border.color: Qt.rgba(1, 1, 1, origin.visualFocus ? 0.8 : 0.2)
         }
     }
+    // qmllint enable unqualified
     // A line of the card: centred, wrapping at words within the card's width.
     component Line: Text {
         width: parent.width

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates and loaded components read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // `VideoSidePanelHost`: the side panel along the trailing edge over a scrim: 380 points wide,
 // on a dark backdrop (black at 60 % under the tint; there is no blur to be had here) with a
 // shadow towards the picture, holding the subtitle, playlist or more panel. A click on the
@@ -72,19 +69,23 @@ Item {
             objectName: "subtitlePanelSlot"
             active: root.panel === "subtitle"
             anchors { top: parent.top; bottom: parent.bottom; topMargin: 40; bottomMargin: 8; horizontalCenter: parent.horizontalCenter }
+            // qmllint disable unqualified
             sourceComponent: SubtitlePanel {
                 objectName: "subtitlePanel"
                 model: root.model
             }
+            // qmllint enable unqualified
         }
         Loader {
             objectName: "playlistPanelSlot"
             active: root.panel === "playlist"
             anchors { top: parent.top; bottom: parent.bottom; topMargin: 40; bottomMargin: 8; horizontalCenter: parent.horizontalCenter }
+            // qmllint disable unqualified
             sourceComponent: PlaylistPanel {
                 objectName: "playlistPanel"
                 model: root.model
             }
+            // qmllint enable unqualified
         }
         ScrollView {
             id: moreScroll
@@ -97,11 +98,13 @@ Item {
                 active: root.panel === "more"
                 x: (moreScroll.availableWidth - width) / 2
                 y: Math.max(0, (moreScroll.availableHeight - height) / 2)
+                // qmllint disable unqualified
                 sourceComponent: PlayerMorePanel {
                     objectName: "morePanel"
                     model: root.model
                     onCloseWindow: root.viewState.requestClose()
                 }
+                // qmllint enable unqualified
             }
         }
     }

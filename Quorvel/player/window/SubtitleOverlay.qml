@@ -1,9 +1,6 @@
 import QtQuick
 import Quorvel
 
-// Delegates and loaded components read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // `SubtitleOverlay`: the text subtitle now due (with the sync offset) over the picture, at the
 // bottom, in the middle or at the top, in the stored size, colour and edge effect; a bottom cue
 // rises over the controls while they show. It takes no clicks; its sizes ignore the text-size
@@ -62,6 +59,7 @@ Item {
         // The outline: four copies a point off in the outline colour.
         Repeater {
             model: root.effect === SubtitleDisplaySettings.EdgeOutline ? [[1, 1], [-1, -1], [1, -1], [-1, 1]] : []
+            // qmllint disable unqualified
             Text {
                 required property var modelData
                 x: cueLabel.x + modelData[0]
@@ -78,6 +76,7 @@ Item {
                 FontScaled.size: root.fontSize
                 FontScaled.scaled: false
             }
+            // qmllint enable unqualified
         }
         // The shadow: an offset copy.
         Text {

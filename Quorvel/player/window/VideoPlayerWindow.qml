@@ -1,9 +1,6 @@
 import QtQuick
 import Quorvel
 
-// Delegates and loaded components read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // `VideoPlayerWindow`: the root view of the video player window, one stack over the whole
 // window: black, the picture in its aspect box (with the external subtitle picture), the text
 // subtitles, the mouse surface, the status hints, the transcode panel, the controls, the
@@ -127,6 +124,7 @@ Item {
         objectName: "transcodeLayer"
         anchors.fill: parent
         active: !root.mini && root.revision >= 0 && root.viewState.showsTranscodePanel()
+        // qmllint disable unqualified
         sourceComponent: TranscodePanel {
             card: root.revision >= 0 ? root.viewState.transcodeCard() : ""
             queueText: root.revision >= 0 ? root.viewState.queueText() : ""
@@ -139,6 +137,7 @@ Item {
             onAccelerate: root.viewState.accelerateTranscode()
             onDismissUpgrade: root.viewState.dismissUpgrade()
         }
+        // qmllint enable unqualified
     }
 
     // 7: the controls.
@@ -153,6 +152,7 @@ Item {
         Loader {
             anchors.fill: parent
             active: !root.mini
+            // qmllint disable unqualified
             sourceComponent: PlayerControlsView {
                 id: bar
                 objectName: "controlBar"
@@ -171,10 +171,12 @@ Item {
                 Binding { target: bar; property: "chapterPopupPresented"; value: root.viewState.chapterPopupPresented }
                 Binding { target: bar; property: "audioPopupPresented"; value: root.viewState.audioPopupPresented }
             }
+            // qmllint enable unqualified
         }
         Loader {
             anchors.fill: parent
             active: root.mini
+            // qmllint disable unqualified
             sourceComponent: MiniVideoPlayerControls {
                 id: miniControls
                 objectName: "miniControls"
@@ -185,6 +187,7 @@ Item {
                 onUserInteraction: root.viewState.showControls()
                 onProgressBarHoveringChanged: root.viewState.progressBarHovering = miniControls.progressBarHovering
             }
+            // qmllint enable unqualified
         }
     }
 
@@ -253,6 +256,7 @@ Item {
         objectName: "definitionMenuLayer"
         anchors.fill: parent
         active: root.viewState.definitionMenuPresented && !root.mini
+        // qmllint disable unqualified
         sourceComponent: DefinitionMenu {
             tiles: root.revision >= 0 ? root.viewState.definitionTiles() : []
             originSelected: root.revision >= 0 && root.viewState.originSelected()
@@ -265,6 +269,7 @@ Item {
             onDismissed: root.viewState.closeDefinitionMenu()
             onBuyVIP: root.viewState.openVIPPurchase()
         }
+        // qmllint enable unqualified
     }
 
     // 13: the side panel over a scrim.
@@ -272,10 +277,12 @@ Item {
         objectName: "sidePanelLayer"
         anchors.fill: parent
         active: root.panelOpen && !root.mini
+        // qmllint disable unqualified
         sourceComponent: VideoSidePanelHost {
             model: root.model
             viewState: root.viewState
         }
+        // qmllint enable unqualified
     }
 
     // 14: the keyboard help.
@@ -283,9 +290,11 @@ Item {
         objectName: "shortcutHelpLayer"
         anchors.fill: parent
         active: root.model.panels.showShortcutHelp && !root.mini
+        // qmllint disable unqualified
         sourceComponent: ShortcutHelpPanel {
             onDismissed: root.model.panels.showShortcutHelp = false
         }
+        // qmllint enable unqualified
     }
 
     // The title-bar row, above everything as the desktop's title bar is: load speed and the

@@ -2,9 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Delegates and loaded components read this file's ids, which the linter does not follow.
-// qmllint disable unqualified
-
 // `VideoTitlebarButtons`: the row at the top trailing corner of the regular player window: the
 // stream's load speed and the toggles of the three side panels. It shows and fades with the
 // controls, and stays while a panel is open; hidden, it takes no clicks.
@@ -50,6 +47,7 @@ Item {
                 { panel: "playlist", asset: "client_video_play_list", size: 13, help: "选集" },
                 { panel: "more", asset: "client_more", size: 15, help: "更多" }
             ]
+            // qmllint disable unqualified
             AbstractButton {
                 id: toggle
                 required property var modelData
@@ -79,6 +77,7 @@ Item {
                 }
                 AppHelp { text: qsTr(toggle.modelData.help) }
             }
+            // qmllint enable unqualified
         }
     }
 }
