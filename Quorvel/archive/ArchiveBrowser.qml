@@ -184,8 +184,11 @@ ColumnLayout {
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             // qmllint disable unqualified deferred-property-id
             delegate: ArchiveEntryRow {
+                id: entryRow
                 sheet: root.sheet
                 width: ListView.view.width
+                ListView.onPooled: entryRow.visible = false
+                ListView.onReused: entryRow.visible = true
             }
             footer: AbstractButton {
                 id: loadMoreRow

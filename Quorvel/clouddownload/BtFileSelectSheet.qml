@@ -397,6 +397,8 @@ Rectangle {
                             Accessible.role: Accessible.CheckBox
                             Accessible.name: row.path
                             Accessible.checked: row.selected
+                            ListView.onPooled: row.visible = false
+                            ListView.onReused: row.visible = true
                         }
                         // qmllint enable unqualified
                     }

@@ -61,7 +61,10 @@ Rectangle {
         model: root.rows
         // qmllint disable unqualified
         delegate: CloudTaskRow {
+            id: taskRow
             width: ListView.view.width
+            ListView.onPooled: taskRow.visible = false
+            ListView.onReused: taskRow.visible = true
             rows: root.rows
             actionsWidth: root.actionsWidth
             onDeleteRequested: (hash) => root.deleteRequested([hash])

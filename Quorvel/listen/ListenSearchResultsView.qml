@@ -128,7 +128,8 @@ Item {
                 caption: cell.artistHint
                 onClicked: root.openDetail(cell.index)
                 Component.onCompleted: root.model.loadMoreIfNeeded(cell.index)
-                GridView.onReused: root.model.loadMoreIfNeeded(cell.index)
+                GridView.onPooled: cell.visible = false
+                GridView.onReused: { cell.visible = true; root.model.loadMoreIfNeeded(cell.index) }
             }
                 // qmllint enable unqualified
         }

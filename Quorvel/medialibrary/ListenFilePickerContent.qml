@@ -80,7 +80,8 @@ Item {
             Accessible.onPressAction: root.pickerState.handleTap(cell.itemId)
             Keys.onSpacePressed: root.pickerState.handleTap(cell.itemId)
             Component.onCompleted: root.model.rowDidAppear(cell.itemId)
-            GridView.onReused: root.model.rowDidAppear(cell.itemId)
+            GridView.onPooled: cell.visible = false
+            GridView.onReused: { cell.visible = true; root.model.rowDidAppear(cell.itemId) }
 
             MouseArea { anchors.fill: parent; onClicked: root.pickerState.handleTap(cell.itemId) }
             Rectangle {

@@ -320,7 +320,8 @@ Item {
             caption: cell.artistHint
             onClicked: root.openDetail(cell.index)
             Component.onCompleted: root.filter.loadMoreIfNeeded(cell.index)
-            GridView.onReused: root.filter.loadMoreIfNeeded(cell.index)
+            GridView.onPooled: cell.visible = false
+            GridView.onReused: { cell.visible = true; root.filter.loadMoreIfNeeded(cell.index) }
         }
             // qmllint enable unqualified
     }

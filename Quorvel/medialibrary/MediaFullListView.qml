@@ -222,7 +222,8 @@ Item {
                 onClicked: root.activate(cell.index)
                 onMenuRequested: root.showMenu(cell, cell.index)
                 Component.onCompleted: root.list.loadMoreIfNeeded(cell.index)
-                GridView.onReused: root.list.loadMoreIfNeeded(cell.index)
+                GridView.onPooled: cell.visible = false
+                GridView.onReused: { cell.visible = true; root.list.loadMoreIfNeeded(cell.index) }
             }
                 // qmllint enable unqualified
         }

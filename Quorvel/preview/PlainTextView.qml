@@ -35,7 +35,11 @@ ListView {
     // unqualified; they resolve, and the screen tests fail on any that does not.
     // qmllint disable unqualified
     delegate: TextEdit {
+        id: lineEdit
         required property string line
+
+        ListView.onPooled: lineEdit.visible = false
+        ListView.onReused: lineEdit.visible = true
 
         x: 12
         width: root.width - 24

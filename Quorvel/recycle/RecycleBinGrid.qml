@@ -90,7 +90,8 @@ Item {
             Accessible.focused: cell.current
             readonly property bool current: grid.activeFocus && cell.index === root.page.currentIndex
             Component.onCompleted: root.page.model.loadMoreIfNeeded(cell.index)
-            GridView.onReused: root.page.model.loadMoreIfNeeded(cell.index)
+            GridView.onPooled: cell.visible = false
+            GridView.onReused: { cell.visible = true; root.page.model.loadMoreIfNeeded(cell.index) }
 
             HoverHandler {
                 onHoveredChanged: {

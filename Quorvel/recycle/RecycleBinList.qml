@@ -252,7 +252,12 @@ Item {
         readonly property bool current: list.activeFocus && row.index === root.page.currentIndex
         // Only the last row asks the model for more.
         Component.onCompleted: if (row.index === list.count - 1) root.page.model.loadMoreIfNeeded(row.index)
-        ListView.onReused: if (row.index === list.count - 1) root.page.model.loadMoreIfNeeded(row.index)
+        ListView.onPooled: row.visible = false
+        ListView.onReused: {
+            row.visible = true
+            if (row.index === list.count - 1)
+                root.page.model.loadMoreIfNeeded(row.index)
+        }
         // qmllint enable unqualified
         TapHandler {
             // A tap on the location link is the link's alone.

@@ -235,6 +235,7 @@ Rectangle {
                         model: root.model.rowsModel
                         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                         delegate: PreviewRowView {
+                            id: previewRow
                             required property string fileId
                             required property string editText
                             required property string editSuffix
@@ -244,6 +245,8 @@ Rectangle {
                                                    : (root.hoveredRowId === fileId ? "" : root.hoveredRowId)
                             onToggleIgnore: root.model.toggleIgnored(fileId)
                             onEdit: root.editingRow = { fileId: fileId, editText: editText, editSuffix: editSuffix }
+                            ListView.onPooled: previewRow.visible = false
+                            ListView.onReused: previewRow.visible = true
                         }
                     }
                 }

@@ -320,6 +320,8 @@ Rectangle {
                             checked: cell.selected
                             Accessible.checked: cell.selected
                             onClicked: root.model.toggleRow(cell.index)
+                            GridView.onPooled: cell.visible = false
+                            GridView.onReused: cell.visible = true
                             background: Rectangle {
                                 radius: 8
                                 color: cell.selected ? Colors.accentTint : "transparent"

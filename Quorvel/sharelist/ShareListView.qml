@@ -278,13 +278,20 @@ Rectangle {
 
             // qmllint disable unqualified
             delegate: ShareLinkRow {
+                id: linkRow
                 width: ListView.view.width
                 screen: shareScreen
                 showCheckbox: shareScreen.showListCheckboxes
                 onContextMenuRequested: (code, scenePos) => rowMenu.openFor(code, scenePos)
-                ListView.onPooled: rowMenu.closeFor(shareCode)
+                ListView.onPooled: {
+                    linkRow.visible = false
+                    rowMenu.closeFor(linkRow.shareCode)
+                }
                 Component.onCompleted: shareScreen.model.rowAppeared(shareCode)
-                ListView.onReused: shareScreen.model.rowAppeared(shareCode)
+                ListView.onReused: {
+                    linkRow.visible = true
+                    shareScreen.model.rowAppeared(linkRow.shareCode)
+                }
             }
             // The rows loading below the last, in scroll mode.
             footer: Item {

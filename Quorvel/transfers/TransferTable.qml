@@ -234,6 +234,10 @@ FocusScope {
             Accessible.role: Accessible.Row
             Accessible.name: fileName
             Accessible.selected: selected
+            // A row kept aside for reuse still holds the transfer it last showed: hidden, it is
+            // gone for the screen reader too until it shows another.
+            ListView.onPooled: rowItem.visible = false
+            ListView.onReused: rowItem.visible = true
 
             // The row the arrows and Return act on, while the list holds the focus.
             FocusFrame {

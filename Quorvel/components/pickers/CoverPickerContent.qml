@@ -110,7 +110,8 @@ Item {
             Accessible.checked: cell.selected
             Accessible.onPressAction: cell.activate()
             Component.onCompleted: root.picker.rowDidAppear(cell.itemId)
-            GridView.onReused: root.picker.rowDidAppear(cell.itemId)
+            GridView.onPooled: cell.visible = false
+            GridView.onReused: { cell.visible = true; root.picker.rowDidAppear(cell.itemId) }
         }
         // qmllint enable unqualified
     }

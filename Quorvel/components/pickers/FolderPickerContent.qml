@@ -131,9 +131,10 @@ Item {
             Accessible.onPressAction: row.activate()
             Keys.onSpacePressed: row.activate()
             Component.onCompleted: if (!row.isEntry) root.picker.searchRowDidAppear(row.itemId) // qmllint disable unqualified
-            ListView.onPooled: row.pooled = true
+            ListView.onPooled: { row.pooled = true; row.visible = false }
             ListView.onReused: {
                 row.pooled = false
+                row.visible = true
                 if (!row.isEntry)
                     root.picker.searchRowDidAppear(row.itemId) // qmllint disable unqualified
             }

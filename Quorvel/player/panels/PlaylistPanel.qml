@@ -225,6 +225,8 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: row.name
                 Accessible.onPressAction: playlist.play(row.index)
+                ListView.onPooled: row.visible = false
+                ListView.onReused: row.visible = true
                 FocusFrame { anchors.margins: 2 }
                 // The placeholder is made only while there is no picture: a spinner once the
                 // cover has been loading for a moment (a cover that comes at once makes none),

@@ -133,6 +133,42 @@ TEST_F(TransferViewScreenTest, TabsSearchAndEmptyStates)
     EXPECT_EQ(m_model->emptyTitle(), QStringLiteral("暂无下载任务，在文件上右键选择「下载」"));
 }
 
+// The table reuses its rows: one taken off the list waits aside, still holding the transfer it
+// showed, and must not stay shown (for a screen reader it would still be listed, its buttons
+// pressable) whether the list emptied or another row took its place in the same change.
+TEST_F(TransferViewScreenTest, ARowTakenOffTheListIsNoLongerShown)
+{
+    loadSample();
+    show();
+    const auto shownRows = [this] {
+        QStringList names;
+        ScreenHarness::findItem(m_harness->window(), [&names](QQuickItem *item) {
+            if (item->objectName().startsWith(QLatin1String("row-")) && item->isVisible())
+                names << item->objectName();
+            return false;
+        });
+        names.sort();
+        return names;
+    };
+    ASSERT_EQ(shownRows(), (QStringList{QStringLiteral("row-movie"), QStringLiteral("row-report-2024")}));
+
+    m_model->setSearch(QStringLiteral("movie"));
+    m_harness->settle();
+    EXPECT_EQ(shownRows(), QStringList{QStringLiteral("row-movie")}) << "a row left the list";
+
+    m_model->setSearch(QStringLiteral("report"));
+    m_harness->settle();
+    EXPECT_EQ(shownRows(), QStringList{QStringLiteral("row-report-2024")}) << "one row left as another came";
+
+    m_model->setSearch(QStringLiteral("zz"));
+    m_harness->settle();
+    EXPECT_EQ(shownRows(), QStringList()) << "the list emptied";
+
+    m_model->setSearch(QString());
+    m_harness->settle();
+    EXPECT_EQ(shownRows(), (QStringList{QStringLiteral("row-movie"), QStringLiteral("row-report-2024")}));
+}
+
 TEST_F(TransferViewScreenTest, TheTablesHandDrawnControlsShowTheKeyboardsFocusAndTakeReturn)
 {
     loadSample();
@@ -152,7 +188,11 @@ TEST_F(TransferViewScreenTest, TheTablesHandDrawnControlsShowTheKeyboardsFocusAn
     EXPECT_NE(m_model->sortAscending(), ascending) << "Enter turns the order";
 
     m_harness->click(m_harness->require(QStringLiteral("groupTab1")));
-    QQuickItem *remove = m_harness->require(QStringLiteral("action-delete"));
+    // The failed row's own button: rows of the other tab wait aside, hidden, for reuse.
+    QQuickItem *remove = ScreenHarness::findItem(m_harness->window(), [](QQuickItem *item) {
+        return item->objectName() == QLatin1String("action-delete") && item->isVisible();
+    });
+    ASSERT_NE(remove, nullptr);
     remove->forceActiveFocus(Qt::TabFocusReason);
     m_harness->settle();
     EXPECT_TRUE(remove->findChild<QQuickItem *>(QStringLiteral("focusFrame"))->isVisible());
