@@ -13,10 +13,8 @@
 #include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqml.h>
 

@@ -10,7 +10,6 @@
 #include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
-#include <QHash>
 #include <QQuickItem>
 #include <QPointer>
 #include <QSet>

@@ -6,7 +6,6 @@
 #include "Quorvel/player/window/VideoWindowKeys.h"
 #include "Quorvel/player/window/VideoWindowSubtitlePicker.h"
 #include "Quorvel/player/window/VideoWindowTexts.h"
-#include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 
 #include <QObject>
