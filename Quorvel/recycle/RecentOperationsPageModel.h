@@ -2,17 +2,19 @@
 
 #include "CoreZarnKit/fileops/RecentOperationGroup.h"
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/recycle/RecentOperationAllFiles.h"
+#include "Quorvel/recycle/RecentOperationConfirmations.h"
+#include "Quorvel/recycle/RecentOperationGroupFiles.h"
+#include "Quorvel/recycle/RecentOperationOpening.h"
+#include "Quorvel/recycle/RecentOperationRows.h"
+#include "Quorvel/recycle/RecentOperationsLayout.h"
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
-#include <QAbstractListModel>
-#include <QDate>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
@@ -42,127 +44,10 @@ struct RecentOperationsPageServices {
     BackgroundExtraction &extraction;
 };
 
-// One line of the recent-operations list: a day's header or an operation group. Lines are
-// known by position ("g:" and the group's index), so a row's own state stays with its place.
-struct RecentOperationRow {
-    bool isHeader = false;
-    QString date;
-    // A header's records: over every loaded group of that date, the larger of its total and its
-    // delivered files.
-    qint64 count = 0;
-    // A group's index in the model's groups.
-    int index = -1;
-
-    QString id() const { return isHeader ? QStringLiteral("h:") + date : QStringLiteral("g:") + QString::number(index); }
-    bool operator==(const RecentOperationRow &) const = default;
-};
-
-// How the log is drawn, apart from any window.
-namespace RecentOperationsLayout {
-
-// No files ("文件信息不可用"), one file, a strip of image thumbnails, a box of file lines.
-enum class Layout { noItems, single, imageStrip, fileList };
-Layout layoutOf(const czk::RecentOperationGroup &group);
-// Files a layout shows before its overflow: 0, 1, 6, 5.
-int shownFiles(Layout layout);
-// The overflow after the shown files, from the service's total: "+4" on the strip, "+1个文件" in
-// the box; empty when none.
-QString overflowText(const czk::RecentOperationGroup &group);
-// A header before each run of one date, then the run's groups.
-QList<RecentOperationRow> buildRows(const QList<czk::RecentOperationGroup> &groups);
-// "今天 · 11月17日 周五", "昨天 · …", else "11月15日 周三"; a date not "yyyy-MM-dd" unchanged.
-QString sectionTitle(const QString &date, const QDate &today);
-// For video and audio with a duration: "时长 02:00", "已播放 25% · 02:00", "已看完 · 02:00".
-std::optional<QString> playProgressText(const czk::FileItem &file);
-
-} // namespace RecentOperationsLayout
-
-// What opening a file of the log does, decided apart from the viewers: the folder located, the
-// viewer of its kind over the matching files of the group, the members-only prompt, or the
-// properties sheet.
-struct RecentOperationOpening {
-    enum class Action { none, locate, photos, video, audio, ebook, document, archive, properties, preview, prompt };
-    enum class Prompt { none, videoPlayback, ebookReader, cloudExtraction };
-    Action action = Action::none;
-    Prompt prompt = Prompt::none;
-    // The viewer's list and where it starts (photos, audio, preview).
-    QList<czk::FileItem> files;
-    qsizetype index = 0;
-    // The online document's page (document).
-    QUrl url;
-
-    struct Membership {
-        bool vip = false;
-        bool monthlyOrAbove = false;
-    };
-    static RecentOperationOpening decide(const czk::FileItem &item, const czk::RecentOperationGroup &group,
-                                         Membership membership, const QString &mainSite);
-};
-
-// The log's lines with their texts ready to draw; follows the model's groups and selection.
-class RecentOperationRows : public QAbstractListModel {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the recent-operations page")
-public:
-    enum Role { RowIdRole = Qt::UserRole + 1, IsHeaderRole, DateRole, TitleRole, CountTextRole, DayStateRole,
-                GroupIndexRole, LayoutRole, LabelRole, TimeTextRole, FilesRole, OverflowRole, SelectedRole };
-    // A day header's dayState: how many of the day's lines are selected.
-    enum DayState { DayNoneSelected, DaySomeSelected, DayAllSelected };
-    Q_ENUM(DayState)
-
-    RecentOperationRows(RecentOperationsViewModel &model, std::shared_ptr<platform::Clock> clock,
-                        QObject *parent = nullptr);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-    const QList<RecentOperationRow> &lines() const { return m_rows; }
-    // A file as the rows draw it: name, size, thumbnail, old name, progress, parent.
-    static QVariantMap fileEntry(const czk::RecentOperationItem &item, int position, double thumbSide);
-
-private:
-    void rebuild();
-
-    QPointer<RecentOperationsViewModel> m_model;
-    std::shared_ptr<platform::Clock> m_clock;
-    QList<RecentOperationRow> m_rows;
-    QDate m_today;
-};
-
-// The all-files sheet of one group: its title, count and files, loading the missing ones.
-class RecentOperationAllFiles : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the recent-operations page")
-    // Looked up as they are read: they follow a change of language while the sheet is open.
-    Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
-    Q_PROPERTY(QString totalText READ totalText NOTIFY changed FINAL)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed FINAL)
-    Q_PROPERTY(QVariantList files READ files NOTIFY changed FINAL)
-public:
-    RecentOperationAllFiles(UiText title, UiText totalText, QList<czk::RecentOperationItem> items,
-                            QObject *parent = nullptr);
-    QString title() const { return m_title.text(); }
-    QString totalText() const { return m_totalText.text(); }
-    bool loading() const { return m_loading; }
-    void setLoading(bool on);
-    QVariantList files() const;
-    const QList<czk::RecentOperationItem> &items() const { return m_items; }
-    void setItems(QList<czk::RecentOperationItem> items);
-
-signals:
-    void changed();
-
-private:
-    UiText m_title;
-    UiText m_totalText;
-    bool m_loading = false;
-    QList<czk::RecentOperationItem> m_items;
-};
-
 // The recent-operations page's own state over the log's model: which body shows, the toolbar
-// and tab texts, the confirmations, the all-files sheet, the properties and archive sheets,
-// opening files, and the toast's 2.2 s. The main window keeps one. Main thread.
+// and tab texts, the properties and archive sheets, opening files, and the toast's 2.2 s; the
+// confirmations (RecentOperationConfirmations) and the all-files sheet with the files it loaded
+// (RecentOperationGroupFiles) are parts it holds. The main window keeps one. Main thread.
 class RecentOperationsPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -185,7 +70,7 @@ class RecentOperationsPageModel : public QObject {
     // background extraction open its sheet here.
     Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged FINAL)
 public:
-    enum class Pending { none, clearAll, deleteSelected, deleteGroup, toggleRecording };
+    using Pending = RecentOperationConfirmations::Pending;
     // A toast stays this long after its own text arrived.
     static constexpr double kToastSeconds = 2.2;
 
@@ -210,12 +95,12 @@ public:
     bool recordingKnown() const;
     bool recordingOn() const;
 
-    Pending pending() const { return m_pending; }
-    bool hasPending() const { return m_pending != Pending::none; }
-    QString confirmationTitle() const;
-    QString confirmationMessage() const;
-    QString confirmationButton() const;
-    bool confirmationDestructive() const;
+    Pending pending() const { return m_confirmations.pending(); }
+    bool hasPending() const { return pending() != Pending::none; }
+    QString confirmationTitle() const { return m_confirmations.title(); }
+    QString confirmationMessage() const { return m_confirmations.message(); }
+    QString confirmationButton() const { return m_confirmations.button(); }
+    bool confirmationDestructive() const { return m_confirmations.destructive(); }
     const std::optional<czk::FileItem> &propertiesItem() const { return m_propertiesItem; }
     const std::optional<czk::FileItem> &archivePreview() const { return m_archivePreview; }
     QString propertiesName() const { return m_propertiesItem ? m_propertiesItem->name : QString(); }
@@ -256,7 +141,13 @@ public:
     QCoro::Task<void> runAllFiles(int groupIndex, QQuickItem *from);
     // The sheet's files: those loaded for the row, else those delivered with the group; a
     // load when the group holds fewer than its total (none when it has no date or kind).
-    QCoro::Task<QList<czk::RecentOperationItem>> allItems(int groupIndex);
+    QCoro::Task<QList<czk::RecentOperationItem>> allItems(int groupIndex) { return m_groupFiles.allItems(groupIndex); }
+    // A group of the log by its position; none outside them.
+    const czk::RecentOperationGroup *group(int index) const;
+    // The properties sheet of a file, or none.
+    void setProperties(std::optional<czk::FileItem> item);
+    // Cancelled when the page goes.
+    const platform::CancelToken &lifetime() const { return m_lifetime; }
 
 signals:
     void changed();
@@ -264,28 +155,22 @@ signals:
     void shownChanged();
 
 private:
-    void setPending(Pending pending, std::optional<czk::RecentOperationGroup> group = std::nullopt);
-    void ask(QQuickItem *from, Pending pending, std::optional<czk::RecentOperationGroup> group = std::nullopt);
     void toastDidChange();
     // Takes the archive the background extraction hands back while the page shows.
     void pendingArchiveReopenDidChange();
     void performOpening(const RecentOperationOpening &opening, const czk::FileItem &item);
-    const czk::RecentOperationGroup *group(int index) const;
-    void setProperties(std::optional<czk::FileItem> item);
 
     QPointer<RecentOperationsViewModel> m_model;
     RecentOperationsPageServices m_services;
     RecentOperationRows *m_rows = nullptr;
     platform::CancelToken m_lifetime;
-    Pending m_pending = Pending::none;
-    std::optional<czk::RecentOperationGroup> m_pendingGroup;
+    RecentOperationConfirmations m_confirmations{*this};
     std::optional<czk::FileItem> m_propertiesItem;
     std::optional<czk::FileItem> m_archivePreview;
     // Whether the archive sheet shows (one at a time); shared with the sheet's wait.
     std::shared_ptr<bool> m_archiveSheetShown = std::make_shared<bool>(false);
     bool m_shown = false;
-    // Files loaded for a row's sheet, by row position.
-    QHash<int, QList<czk::RecentOperationItem>> m_loadedItems;
+    RecentOperationGroupFiles m_groupFiles{*this};
     quint64 m_toastTimerSerial = 0;
     platform::CancelToken m_toastTimer;
 };

@@ -1,14 +1,11 @@
 #include "Quorvel/transfers/TransferViewModel.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
-#include "CoreZarnKit/files/FileItemOrdering.h"
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/membership/AccountState.h"
-#include "Quorvel/transfers/DriveDownloads.h"
-#include "Quorvel/transfers/TransferDetail.h"
 #include "Quorvel/transfers/TransferDetailModel.h"
+#include "Quorvel/transfers/TransferTexts.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/DownloadAutoOpen.h"
@@ -22,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace quorvel {
 
@@ -33,31 +29,6 @@ static_assert(int(TransferGroup::active) == TransferViewModel::ActiveTab
                   && int(TransferGroup::failed) == TransferViewModel::FailedTab
                   && int(TransferGroup::completed) == TransferViewModel::CompletedTab,
               "the page names the groups as they are");
-
-using UpStatus = czk::UploadTaskState::Status;
-using DownStatus = czk::DownloadTaskState::Status;
-
-namespace {
-
-constexpr TransferGroup kGroups[] = {TransferGroup::active, TransferGroup::failed, TransferGroup::completed};
-
-int compareBy(const TransferViewModel::SortKey &key, const TransferItem &a, const TransferItem &b)
-{
-    using Field = TransferViewModel::SortKey::Field;
-    switch (key.field) {
-    case Field::fileName:
-        return czk::naturalCompare(a.fileName, b.fileName);
-    case Field::addedAt:
-        return a.addedAt.seconds < b.addedAt.seconds ? -1 : (a.addedAt.seconds > b.addedAt.seconds ? 1 : 0);
-    case Field::statusLabel:
-        return czk::naturalCompare(a.statusLabel, b.statusLabel);
-    case Field::totalBytes:
-        break;
-    }
-    return a.totalBytes < b.totalBytes ? -1 : (a.totalBytes > b.totalBytes ? 1 : 0);
-}
-
-} // namespace
 
 TransferViewModel::TransferViewModel(std::shared_ptr<platform::Clock> clock, QObject *parent)
     : ScreenModel(QStringLiteral("传输管理"), std::move(clock), parent),
@@ -75,13 +46,15 @@ TransferViewModel::TransferViewModel(TransferServices services, std::shared_ptr<
     : TransferViewModel(std::move(clock), parent)
 {
     m_services.emplace(std::move(services));
+    m_source = std::make_unique<TransferRowSource>(m_services->uploads, m_services->downloads, this->clock());
+    m_actions = std::make_unique<TransferActions>(*m_services, *m_source);
     // Every notice of either engine comes before its published values change.
     for (auto signal : {&czk::UploadEngine::changed, &czk::UploadEngine::speedsChanged,
                         &czk::UploadEngine::totalSpeedChanged})
-        connect(&uploads(), signal, this, &TransferViewModel::scheduleRefresh);
+        connect(&m_services->uploads, signal, this, &TransferViewModel::scheduleRefresh);
     for (auto signal : {&czk::DownloadEngine::changed, &czk::DownloadEngine::speedsChanged,
                         &czk::DownloadEngine::totalSpeedChanged})
-        connect(&downloads(), signal, this, &TransferViewModel::scheduleRefresh);
+        connect(&m_services->downloads, signal, this, &TransferViewModel::scheduleRefresh);
     connect(&m_services->screen.account, &AccountState::userInfoChanged, this, &TransferViewModel::stateChanged);
     setUnfinishedCounts(int(activeCount(false)), int(activeCount(true)));
 }
@@ -89,16 +62,6 @@ TransferViewModel::TransferViewModel(TransferServices services, std::shared_ptr<
 TransferViewModel::~TransferViewModel()
 {
     m_lifetime.cancel();
-}
-
-czk::UploadEngine &TransferViewModel::uploads() const
-{
-    return m_services->uploads;
-}
-
-czk::DownloadEngine &TransferViewModel::downloads() const
-{
-    return m_services->downloads;
 }
 
 void TransferViewModel::setUnfinishedCounts(int uploads, int downloads)
@@ -163,11 +126,6 @@ void TransferViewModel::setHoveredTaskId(const std::optional<QString> &id)
 {
     if (setIfChanged(m_hoveredTaskId, id))
         dropVisible();
-}
-
-TransferViewModel::SortOrder TransferViewModel::defaultSortOrder(TransferGroup group)
-{
-    return {SortKey{SortKey::Field::addedAt, group == TransferGroup::active}};
 }
 
 // ---- the page's calls
@@ -283,72 +241,27 @@ bool TransferViewModel::openFinishedRow(const QString &id)
 
 QString TransferViewModel::groupTitle(int groupIndex) const
 {
-    const bool download = isDownloadTab();
-    switch (groupIndex) {
-    case 0:
-        return download ? QStringLiteral("正在下载") : QStringLiteral("正在上传");
-    case 1:
-        return download ? QStringLiteral("下载失败") : QStringLiteral("上传失败");
-    case 2:
-        return QStringLiteral("已完成");
-    default:
-        return QString();
-    }
+    return TransferTexts::groupTitle(isDownloadTab(), groupIndex);
 }
 
 QString TransferViewModel::emptyTitle() const
 {
-    using czk::AppLanguageBundle;
-    if (!m_search.isEmpty())
-        return AppLanguageBundle::localized(QStringLiteral("没有匹配「")) + m_search +
-               AppLanguageBundle::localized(QStringLiteral("」的任务"));
-    if (m_group == TransferGroup::failed)
-        return AppLanguageBundle::localized(QStringLiteral("没有失败的任务"));
-    if (m_group == TransferGroup::completed)
-        return AppLanguageBundle::localized(QStringLiteral("暂无完成记录"));
-    if (isDownloadTab())
-        return AppLanguageBundle::localized(QStringLiteral("暂无下载任务，在文件上右键选择「下载」"));
-    return AppLanguageBundle::localized(QStringLiteral("暂无上传任务，在文件页点击「上传」或拖入文件"));
+    return TransferTexts::emptyTitle(isDownloadTab(), m_group, m_search);
 }
 
 QString TransferViewModel::deleteTitle(const QStringList &ids) const
 {
-    const bool records = !ids.isEmpty() && allCompleted(ids);
-    return czk::AppLanguageBundle::localized(records ? QStringLiteral("删除记录") : QStringLiteral("删除任务"));
+    return TransferTexts::deleteTitle(!ids.isEmpty() && allCompleted(ids));
 }
 
 QString TransferViewModel::deleteMessage(const QStringList &ids) const
 {
-    using czk::AppLanguageBundle;
-    const qint64 n = ids.size();
-    const bool records = n >= 1 && allCompleted(ids);
-    if (!records && !isDownloadTab()) {
-        return n == 1 ? AppLanguageBundle::localized(
-                            QStringLiteral("确定删除该任务吗？进行中的任务会停止，未上传完的文件不会保存到云端。"))
-                      : AppLanguageBundle::localizedFormat(
-                            QStringLiteral("确定删除选中的 %lld 个传输任务吗？进行中的任务会停止，未上传完的文件不会保存到云端。"), n);
-    }
-    if (!records) {
-        return n == 1 ? AppLanguageBundle::localized(
-                            QStringLiteral("确定删除该任务吗？进行中的任务会停止，未下载完的临时文件将被清除。"))
-                      : AppLanguageBundle::localizedFormat(
-                            QStringLiteral("确定删除选中的 %lld 个传输任务吗？进行中的任务会停止，未下载完的临时文件将被清除。"), n);
-    }
-    if (!isDownloadTab()) {
-        return n == 1 ? AppLanguageBundle::localized(QStringLiteral("确定删除该记录吗？仅从列表移除。"))
-                      : AppLanguageBundle::localizedFormat(QStringLiteral("确定删除选中的 %lld 条记录吗？仅从列表移除。"), n);
-    }
-    return n == 1 ? AppLanguageBundle::localized(
-                        QStringLiteral("确定删除该记录吗？仅从列表移除，不会删除已下载到本地的文件。"))
-                  : AppLanguageBundle::localizedFormat(
-                        QStringLiteral("确定删除选中的 %lld 条记录吗？仅从列表移除，不会删除已下载到本地的文件。"), n);
+    return TransferTexts::deleteMessage(isDownloadTab(), ids.size(), !ids.isEmpty() && allCompleted(ids));
 }
 
 QString TransferViewModel::clearCompletedMessage() const
 {
-    return czk::AppLanguageBundle::localized(
-        isDownloadTab() ? QStringLiteral("确定清空全部已完成记录吗？仅从列表移除，不会删除已下载到本地的文件。")
-                        : QStringLiteral("确定清空全部已完成记录吗？仅从列表移除，不会影响已上传到云端的文件。"));
+    return TransferTexts::clearCompletedMessage(isDownloadTab());
 }
 
 void TransferViewModel::confirm(QQuickItem *from, const UiText &title, const UiText &message, const UiText &action,
@@ -415,7 +328,7 @@ void TransferViewModel::scheduleRefresh()
     if (m_refreshScheduled || !m_services)
         return;
     m_refreshScheduled = true;
-    const qint64 pending = uploads().pendingTotal() + downloads().pendingTotal();
+    const qint64 pending = m_source->uploads().pendingTotal() + m_source->downloads().pendingTotal();
     runRefresh(this, clock(), refreshDelay(pending), m_lifetime);
 }
 
@@ -436,10 +349,7 @@ QCoro::Task<void> TransferViewModel::runRefresh(QPointer<TransferViewModel> self
 void TransferViewModel::applyRefresh()
 {
     m_refreshScheduled = false;
-    m_cachedUploadItems.clear();
-    m_cachedDownloadItems.clear();
-    m_cachedUploadCounts.reset();
-    m_cachedDownloadCounts.reset();
+    m_source->drop();
     m_cachedItems.reset();
     setUnfinishedCounts(int(activeCount(false)), int(activeCount(true)));
     emit itemsChanged();
@@ -450,70 +360,12 @@ void TransferViewModel::applyRefresh()
 
 QString TransferViewModel::directory(const QString &path)
 {
-    auto it = m_fileDirectoryCache.constFind(path);
-    if (it != m_fileDirectoryCache.constEnd())
-        return *it;
-    const QString parent = stripLastPathComponents(path, 1);
-    m_fileDirectoryCache.insert(path, parent);
-    return parent;
-}
-
-QList<TransferItem> TransferViewModel::uploadItems(TransferGroup group)
-{
-    QList<TransferItem> rows;
-    const czk::UploadEngine &engine = uploads();
-    const czk::ReferenceDate now(clock()->now());
-    for (const auto &[id, stats] : engine.groupStats()) {
-        if (transferGroupOf(stats) == group)
-            rows.append(uploadGroupItem(id, stats, engine.speeds().value(id, 0), now));
-    }
-    for (UpStatus status : uploadStatuses(group)) {
-        // Read in place, as the download rows are: every refresh reads every task's state.
-        const czk::UploadTaskList &tasks = engine.tasks();
-        for (const QString &id : engine.ids(status)) {
-            const std::optional<qsizetype> index = engine.indexOfTask(id);
-            if (!index)
-                continue;
-            const czk::UploadTaskState &task = tasks[*index];
-            rows.append(uploadTaskItem(task, engine.speeds().value(id, 0), directory(task.sourcePath)));
-        }
-    }
-    return rows;
-}
-
-QList<TransferItem> TransferViewModel::downloadItems(TransferGroup group)
-{
-    QList<TransferItem> rows;
-    czk::DownloadEngine &engine = downloads();
-    const czk::ReferenceDate now(clock()->now());
-    for (const auto &[id, stats] : engine.groupStats()) {
-        if (transferGroupOf(stats) != group)
-            continue;
-        std::optional<double> floor = progressFloor(id);
-        rows.append(downloadGroupItem(id, stats, engine.groupSpeeds().value(id, 0), now, floor));
-        if (floor)
-            m_downloadFolderProgressFloors[id] = *floor;
-    }
-    const QMap<QString, qint64> speeds = engine.speeds();
-    // The single tasks (those of no folder) of each status in turn, read in place in the
-    // engine's order: a task's state is large, every refresh reads all of them, and going through
-    // the list beats looking each id up. The engine holds each id once (its store included).
-    const QList<czk::DownloadTaskState> &tasks = engine.taskList();
-    for (DownStatus status : downloadStatuses(group)) {
-        for (const czk::DownloadTaskState &task : tasks) {
-            if (task.status == status && !task.groupId)
-                rows.append(downloadTaskItem(task, speeds.value(task.id, 0), directory(task.destinationPath)));
-        }
-    }
-    return rows;
+    return m_source ? m_source->directory(path) : stripLastPathComponents(path, 1);
 }
 
 std::optional<double> TransferViewModel::progressFloor(const QString &groupId) const
 {
-    auto it = m_downloadFolderProgressFloors.find(groupId);
-    if (it == m_downloadFolderProgressFloors.end())
-        return std::nullopt;
-    return it->second;
+    return m_source ? m_source->progressFloor(groupId) : std::nullopt;
 }
 
 const QList<TransferItem> &TransferViewModel::items()
@@ -525,145 +377,24 @@ const QList<TransferItem> &TransferViewModel::items()
 
 QList<TransferItem> TransferViewModel::computeItems()
 {
-    if (!m_services)
+    if (!m_source)
         return {};
-    const QList<TransferItem> *all = nullptr;
-    if (isDownloadTab()) {
-        auto it = m_cachedDownloadItems.find(m_group);
-        if (it == m_cachedDownloadItems.end())
-            it = m_cachedDownloadItems.emplace(m_group, downloadItems(m_group)).first;
-        all = &it->second;
-    } else {
-        auto it = m_cachedUploadItems.find(m_group);
-        if (it == m_cachedUploadItems.end())
-            it = m_cachedUploadItems.emplace(m_group, uploadItems(m_group)).first;
-        all = &it->second;
-    }
-    // Positions are filtered and sorted rather than the rows themselves: a row is large, and a
-    // list of ten thousand would be copied and moved around many times over. A numeric first key
-    // (the date, the size) is read once into the entry beside its position, so that most
-    // comparisons never reach the rows.
-    const QList<TransferItem> &source = *all;
-    struct Entry {
-        double key;
-        qsizetype position;
-    };
-    // The keys read once: the comparisons run some hundred thousand times.
-    const SortOrder keys = m_sortOrder;
-    const bool numericFirst = !keys.isEmpty() && (keys.first().field == SortKey::Field::addedAt ||
-                                                  keys.first().field == SortKey::Field::totalBytes);
-    const bool byDate = numericFirst && keys.first().field == SortKey::Field::addedAt;
-    const bool firstAscending = !keys.isEmpty() && keys.first().ascending;
-    std::vector<Entry> order;
-    order.reserve(size_t(source.size()));
-    for (qsizetype i = 0; i < source.size(); ++i) {
-        if (m_search.isEmpty() || source[i].fileName.contains(m_search, Qt::CaseInsensitive))
-            order.push_back(
-                {numericFirst ? (byDate ? source[i].addedAt.seconds : double(source[i].totalBytes)) : 0, i});
-    }
-    const auto before = [&keys, &source, numericFirst, firstAscending](const Entry &a, const Entry &b) {
-        qsizetype first = 0;
-        if (numericFirst) {
-            if (a.key != b.key)
-                return firstAscending ? a.key < b.key : a.key > b.key;
-            first = 1;
-        }
-        for (qsizetype k = first; k < keys.size(); ++k) {
-            const SortKey &key = keys.at(k);
-            const int c = compareBy(key, source[a.position], source[b.position]);
-            if (c != 0)
-                return key.ascending ? c < 0 : c > 0;
-        }
-        return false;
-    };
-    std::stable_sort(order.begin(), order.end(), before);
-    QList<TransferItem> rows;
-    rows.reserve(qsizetype(order.size()));
-    for (const Entry &entry : order)
-        rows.append(source[entry.position]);
-    if (m_hoveredTaskId) {
-        auto hovered = std::find_if(rows.begin(), rows.end(),
-                                    [this](const TransferItem &row) { return row.id == *m_hoveredTaskId; });
-        if (hovered != rows.end())
-            hovered->isHovered = true;
-    }
-    return rows;
+    return visibleTransferRows(m_source->rows(m_kind, m_group), m_search, m_sortOrder, m_hoveredTaskId);
 }
 
 std::optional<TransferItem> TransferViewModel::item(const QString &id, TransferKind kind)
 {
-    if (!m_services)
-        return std::nullopt;
-    const czk::ReferenceDate now(clock()->now());
-    if (kind == TransferKind::upload) {
-        const czk::UploadEngine &engine = uploads();
-        auto stats = engine.groupStats().find(id);
-        if (stats != engine.groupStats().end())
-            return uploadGroupItem(id, stats->second, engine.speeds().value(id, 0), now);
-        const std::optional<czk::UploadTaskState> task = engine.task(id);
-        if (!task)
-            return std::nullopt;
-        TransferItem row = uploadTaskItem(*task, engine.speeds().value(id, 0), directory(task->sourcePath));
-        row.blocks = uploadPartBlocks(*task, row.speed);
-        return row;
-    }
-    czk::DownloadEngine &engine = downloads();
-    auto stats = engine.groupStats().find(id);
-    if (stats != engine.groupStats().end()) {
-        std::optional<double> floor = progressFloor(id);
-        TransferItem row = downloadGroupItem(id, stats->second, engine.groupSpeeds().value(id, 0), now, floor);
-        if (floor)
-            m_downloadFolderProgressFloors[id] = *floor;
-        return row;
-    }
-    const std::optional<czk::DownloadTaskState> task = engine.task(id);
-    if (!task)
-        return std::nullopt;
-    const QMap<QString, qint64> speeds = engine.speeds();
-    TransferItem row = downloadTaskItem(*task, speeds.value(id, 0), directory(task->destinationPath));
-    row.blocks = downloadSegmentBlocks(*task, engine.activeSegments(id), speeds);
-    return row;
+    return m_source ? m_source->item(id, kind) : std::nullopt;
 }
 
 QList<TransferBlock> TransferViewModel::detailBlocks(const QString &id, TransferKind kind, qint64 limit)
 {
-    if (!m_services)
-        return {};
-    if (kind == TransferKind::upload) {
-        const czk::UploadEngine &engine = uploads();
-        QList<czk::UploadTaskState> members;
-        for (const czk::UploadTaskState &t : engine.tasks()) {
-            if (t.groupId == id)
-                members.append(t);
-        }
-        if (!members.isEmpty()) {
-            members = runningFirst(members, [](const auto &t) { return t.status == UpStatus::running; }, limit);
-            return uploadMemberBlocks(members, engine.speeds());
-        }
-        const std::optional<czk::UploadTaskState> task = engine.task(id);
-        return task ? uploadPartBlocks(*task, engine.speeds().value(id, 0)) : QList<TransferBlock>();
-    }
-    czk::DownloadEngine &engine = downloads();
-    auto isMember = [&id](const czk::DownloadTaskState &t) {
-        return t.groupId == id &&
-               !(t.id.startsWith(czk::DownloadTaskState::kFolderPlaceholderPrefix) && !t.relativePath);
-    };
-    QList<czk::DownloadTaskState> members;
-    for (const czk::DownloadTaskState &t : engine.taskList()) {
-        if (isMember(t))
-            members.append(t);
-    }
-    if (!members.isEmpty()) {
-        members = runningFirst(members, [](const auto &t) { return t.status == DownStatus::running; }, limit);
-        return downloadMemberBlocks(members, engine.speeds());
-    }
-    const std::optional<czk::DownloadTaskState> task = engine.task(id);
-    return task ? downloadSegmentBlocks(*task, engine.activeSegments(id), engine.speeds()) : QList<TransferBlock>();
+    return m_source ? m_source->detailBlocks(id, kind, limit) : QList<TransferBlock>();
 }
 
 qint64 TransferViewModel::activeRequestCount(const QString &taskId) const
 {
-    return m_services ? downloads().activeRequestCount(taskId) : 0;
+    return m_source ? m_source->downloads().activeRequestCount(taskId) : 0;
 }
 
 bool TransferViewModel::isVIP() const
@@ -701,77 +432,21 @@ void TransferViewModel::showDetail(QQuickItem *from, const QString &id)
 
 // ---- counts
 
-const std::map<TransferGroup, qint64> &TransferViewModel::uploadCounts()
-{
-    if (!m_cachedUploadCounts) {
-        std::map<TransferGroup, qint64> counts;
-        const czk::UploadEngine &engine = uploads();
-        for (const auto &[id, stats] : engine.groupStats())
-            ++counts[transferGroupOf(stats)];
-        for (TransferGroup g : kGroups) {
-            for (UpStatus status : uploadStatuses(g))
-                counts[g] += engine.ids(status).size();
-        }
-        m_cachedUploadCounts = std::move(counts);
-    }
-    return *m_cachedUploadCounts;
-}
-
-const std::map<TransferGroup, qint64> &TransferViewModel::downloadCounts()
-{
-    if (!m_cachedDownloadCounts) {
-        std::map<TransferGroup, qint64> counts;
-        const czk::DownloadEngine &engine = downloads();
-        for (const auto &[id, stats] : engine.groupStats())
-            ++counts[transferGroupOf(stats)];
-        for (TransferGroup g : kGroups) {
-            for (DownStatus status : downloadStatuses(g))
-                counts[g] += engine.ids(status).size();
-        }
-        m_cachedDownloadCounts = std::move(counts);
-    }
-    return *m_cachedDownloadCounts;
-}
-
 qint64 TransferViewModel::count(TransferGroup group)
 {
-    if (!m_services)
-        return 0;
-    const auto &counts = isDownloadTab() ? downloadCounts() : uploadCounts();
-    auto it = counts.find(group);
-    return it == counts.end() ? 0 : it->second;
+    return m_source ? m_source->count(m_kind, group) : 0;
 }
 
 qint64 TransferViewModel::activeCount(bool isDownload) const
 {
-    if (!m_services)
-        return 0;
-    qint64 remaining = 0;
-    qint64 activeGroups = 0;
-    const auto tally = [&](const auto &stats, qint64 unfinished) {
-        remaining -= stats.memberCount - stats.completedCount - stats.failedCount;
-        if (stats.memberCount > 0 && stats.memberCount == stats.completedCount)
-            return;
-        if (stats.failedCount <= 0 || unfinished > 0)
-            ++activeGroups;
-    };
-    if (isDownload) {
-        remaining = downloads().pendingTotal();
-        for (const auto &[id, s] : downloads().groupStats())
-            tally(s, s.preparingCount + s.waitingCount + s.runningCount + s.pausedCount);
-    } else {
-        remaining = uploads().pendingTotal();
-        for (const auto &[id, s] : uploads().groupStats())
-            tally(s, s.waitingCount + s.hashingCount + s.runningCount + s.pausedCount);
-    }
-    return remaining > 0 ? activeGroups + remaining : activeGroups;
+    return m_source ? m_source->activeCount(isDownload) : 0;
 }
 
 qint64 TransferViewModel::currentTotalSpeed() const
 {
-    if (!m_services)
+    if (!m_source)
         return 0;
-    return isDownloadTab() ? downloads().totalSpeed() : uploads().totalSpeed();
+    return isDownloadTab() ? m_source->downloads().totalSpeed() : m_source->uploads().totalSpeed();
 }
 
 QStringList TransferViewModel::selectedVisibleIds()
@@ -786,22 +461,7 @@ QStringList TransferViewModel::selectedVisibleIds()
 
 std::optional<TransferGroup> TransferViewModel::group(const QString &id, bool isDownload) const
 {
-    if (!m_services)
-        return std::nullopt;
-    if (isDownload) {
-        auto stats = downloads().groupStats().find(id);
-        if (stats != downloads().groupStats().end())
-            return transferGroupOf(stats->second);
-        if (auto task = downloads().task(id))
-            return transferGroupOf(task->status);
-        return std::nullopt;
-    }
-    auto stats = uploads().groupStats().find(id);
-    if (stats != uploads().groupStats().end())
-        return transferGroupOf(stats->second);
-    if (auto task = uploads().task(id))
-        return transferGroupOf(task->status);
-    return std::nullopt;
+    return m_source ? m_source->group(id, isDownload) : std::nullopt;
 }
 
 bool TransferViewModel::allCompleted(const QStringList &ids) const
@@ -812,79 +472,23 @@ bool TransferViewModel::allCompleted(const QStringList &ids) const
 
 // ---- actions
 
-QStringList TransferViewModel::uploadTaskIds(const QStringList &ids) const
-{
-    QStringList result;
-    for (const QString &id : ids) {
-        const qsizetype before = result.size();
-        for (const czk::UploadTaskState &task : uploads().tasks()) {
-            if (task.groupId == id)
-                result << task.id;
-        }
-        if (result.size() == before)
-            result << id;
-    }
-    return result;
-}
-
-QStringList TransferViewModel::downloadTaskIds(const QStringList &ids) const
-{
-    QStringList result;
-    for (const QString &id : ids) {
-        const qsizetype before = result.size();
-        for (const czk::DownloadTaskState &task : downloads().taskList()) {
-            if (task.groupId == id)
-                result << task.id;
-        }
-        if (result.size() == before)
-            result << id;
-    }
-    return result;
-}
-
 void TransferViewModel::pause(const QStringList &ids)
 {
-    if (ids.isEmpty() || !m_services)
-        return;
-    if (isDownloadTab()) {
-        for (const QString &id : ids)
-            m_services->driveDownloads.cancelFolderEnumeration(id, true);
-        downloads().pause(downloadTaskIds(ids));
-    } else {
-        for (const QString &id : ids)
-            m_services->suspendedUploadFolders.insert(id);
-        uploads().pause(uploadTaskIds(ids));
-    }
+    if (m_actions)
+        m_actions->pause(m_kind, ids);
 }
 
 void TransferViewModel::resume(const QStringList &ids)
 {
-    if (ids.isEmpty() || !m_services)
-        return;
-    if (isDownloadTab()) {
-        downloads().resume(downloadTaskIds(ids));
-        for (const QString &id : ids)
-            m_services->driveDownloads.resumeFolderEnumeration(id);
-    } else {
-        for (const QString &id : ids)
-            m_services->suspendedUploadFolders.remove(id);
-        uploads().resume(uploadTaskIds(ids));
-    }
+    if (m_actions)
+        m_actions->resume(m_kind, ids);
 }
 
 void TransferViewModel::remove(const QStringList &ids)
 {
-    if (ids.isEmpty() || !m_services)
+    if (ids.isEmpty() || !m_actions)
         return;
-    if (isDownloadTab()) {
-        for (const QString &id : ids)
-            m_services->driveDownloads.cancelFolderEnumeration(id, false);
-        downloads().remove(downloadTaskIds(ids));
-        for (const QString &id : ids)
-            m_downloadFolderProgressFloors.erase(id);
-    } else {
-        uploads().remove(uploadTaskIds(ids));
-    }
+    m_actions->remove(m_kind, ids);
     for (const QString &id : ids)
         m_selection.remove(id);
     emit stateChanged();
@@ -892,55 +496,20 @@ void TransferViewModel::remove(const QStringList &ids)
 
 void TransferViewModel::pauseAll()
 {
-    if (!m_services)
-        return;
-    if (isDownloadTab()) {
-        m_services->driveDownloads.cancelFolderEnumerations();
-        QStringList ids;
-        for (const czk::DownloadTaskState &task : downloads().taskList()) {
-            if (task.status == DownStatus::waiting || task.status == DownStatus::running)
-                ids << task.id;
-        }
-        downloads().pause(ids);
-    } else {
-        for (const auto &[id, stats] : uploads().groupStats())
-            m_services->suspendedUploadFolders.insert(id);
-        uploads().pauseAll();
-    }
+    if (m_actions)
+        m_actions->pauseAll(m_kind);
 }
 
 void TransferViewModel::resumeAll()
 {
-    if (!m_services)
-        return;
-    if (isDownloadTab()) {
-        QStringList ids;
-        for (const czk::DownloadTaskState &task : downloads().taskList()) {
-            if (task.status == DownStatus::paused || task.status == DownStatus::failed)
-                ids << task.id;
-        }
-        downloads().resume(ids);
-        QStringList folders;
-        for (const auto &[id, record] : m_services->driveDownloads.folderEnumerations())
-            folders << id;
-        for (const QString &id : folders)
-            m_services->driveDownloads.resumeFolderEnumeration(id);
-    } else {
-        m_services->suspendedUploadFolders.clear();
-        uploads().resumeAll();
-    }
+    if (m_actions)
+        m_actions->resumeAll(m_kind);
 }
 
 void TransferViewModel::clearCompleted()
 {
-    if (!m_services)
-        return;
-    if (isDownloadTab()) {
-        downloads().clearCompleted();
-        m_downloadFolderProgressFloors.clear();
-    } else {
-        uploads().clearCompleted();
-    }
+    if (m_actions)
+        m_actions->clearCompleted(m_kind);
 }
 
 } // namespace quorvel

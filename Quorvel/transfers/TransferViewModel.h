@@ -1,13 +1,15 @@
 #pragma once
 
 #include "Quorvel/ui/ScreenModel.h"
+#include "Quorvel/transfers/TransferActions.h"
 #include "Quorvel/transfers/TransferListModel.h"
+#include "Quorvel/transfers/TransferRowOrder.h"
+#include "Quorvel/transfers/TransferRowSource.h"
 #include "Quorvel/transfers/TransferRows.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/UiText.h"
 #include "platform/async/CancelToken.h"
 
-#include <QHash>
 #include <QQuickItem>
 #include <QPointer>
 #include <QSet>
@@ -43,10 +45,11 @@ struct TransferServices {
 };
 
 // The transfer manager's model: which tab, sub-list, search, selection, hovered row and sort
-// order the page shows; the rows of both engines, built lazily and cached until the next
-// coalesced refresh; the counts, speeds and badge numbers; and the user's actions on the engine
-// of the current tab. Engine notices only arm one delayed refresh, whose delay grows with the
-// work queued. Main thread.
+// order the page shows, and the visible rows cut from its parts: the rows of both engines, built
+// lazily and cached until the next coalesced refresh (TransferRowSource), their order
+// (TransferRowOrder), the user's actions on the engine of the current tab (TransferActions) and
+// the texts that follow the tab (TransferTexts). Engine notices only arm one delayed refresh,
+// whose delay grows with the work queued. Main thread.
 class TransferViewModel : public quorvel::ScreenModel {
     Q_OBJECT
     QML_ELEMENT
@@ -79,14 +82,8 @@ public:
     enum GroupTab { ActiveTab, FailedTab, CompletedTab };
     Q_ENUM(GroupTab)
 
-    // One comparator of the sort order: a row field and its direction.
-    struct SortKey {
-        enum class Field { fileName, addedAt, statusLabel, totalBytes };
-        Field field = Field::addedAt;
-        bool ascending = true;
-        bool operator==(const SortKey &) const = default;
-    };
-    using SortOrder = QList<SortKey>;
+    using SortKey = TransferSortKey;
+    using SortOrder = TransferSortOrder;
 
     // Without services (screens tested alone) the model has no rows and its badge numbers
     // are whatever setUnfinishedCounts publishes.
@@ -114,7 +111,7 @@ public:
     void setSortOrder(const SortOrder &order);
     const std::optional<QString> &hoveredTaskId() const { return m_hoveredTaskId; }
     void setHoveredTaskId(const std::optional<QString> &id);
-    static SortOrder defaultSortOrder(TransferGroup group);
+    static SortOrder defaultSortOrder(TransferGroup group) { return defaultTransferSortOrder(group); }
 
     // ---- derived values
     // The visible rows: current tab and sub-list, searched, sorted, the hovered one marked.
@@ -228,15 +225,7 @@ private:
                                         double delay, platform::CancelToken lifetime);
     void applyRefresh();
     void dropVisible();
-    czk::UploadEngine &uploads() const;
-    czk::DownloadEngine &downloads() const;
-    QList<TransferItem> uploadItems(TransferGroup group);
-    QList<TransferItem> downloadItems(TransferGroup group);
     QList<TransferItem> computeItems();
-    const std::map<TransferGroup, qint64> &uploadCounts();
-    const std::map<TransferGroup, qint64> &downloadCounts();
-    QStringList uploadTaskIds(const QStringList &ids) const;
-    QStringList downloadTaskIds(const QStringList &ids) const;
     bool isDownloadTab() const { return m_kind == TransferKind::download; }
     // Brings the rows in step at the next turn, once however many changes come.
     void scheduleRowSync();
@@ -244,6 +233,9 @@ private:
                  std::function<void()> confirmed);
 
     std::optional<TransferServices> m_services;
+    // Both made with the services; none without them.
+    std::unique_ptr<TransferRowSource> m_source;
+    std::unique_ptr<TransferActions> m_actions;
     int m_uploads = 0;
     int m_downloads = 0;
 
@@ -255,13 +247,7 @@ private:
     SortOrder m_sortOrder = defaultSortOrder(TransferGroup::active);
     std::map<TransferGroup, SortOrder> m_sortOrders;
 
-    std::map<QString, double> m_downloadFolderProgressFloors;
-    std::map<TransferGroup, QList<TransferItem>> m_cachedUploadItems;
-    std::map<TransferGroup, QList<TransferItem>> m_cachedDownloadItems;
-    std::optional<std::map<TransferGroup, qint64>> m_cachedUploadCounts;
-    std::optional<std::map<TransferGroup, qint64>> m_cachedDownloadCounts;
     std::optional<QList<TransferItem>> m_cachedItems;
-    QHash<QString, QString> m_fileDirectoryCache;
     bool m_refreshScheduled = false;
     // Cancelled when the model goes: ends a refresh's wait.
     platform::CancelToken m_lifetime;

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "Quorvel/components/KeyPressInput.h"
-#include "platform/async/CancelToken.h"
+#include "Quorvel/player/window/VideoWindowClicks.h"
+#include "Quorvel/player/window/VideoWindowControls.h"
+#include "Quorvel/player/window/VideoWindowKeys.h"
+#include "Quorvel/player/window/VideoWindowSubtitlePicker.h"
+#include "Quorvel/player/window/VideoWindowTexts.h"
 #include "platform/async/Clock.h"
 
 #include <QObject>
@@ -16,22 +20,21 @@
 #include <qcoro/qcorotask.h>
 
 #include <array>
-#include <chrono>
-#include <optional>
 #include <memory>
 
 namespace quorvel {
 
 class VideoPlayerModel;
 
-// The video player window's own state, beside the model: whether the controls show and their
-// hiding after three seconds of playback, the pointer hidden with them, the popup and hover
-// flags of the control bar, the volume kept by a mute, the host window and its full screen,
-// the keys of both roads (the focused root view, and an application filter for every press to
-// the player window), the clicks on the picture and the mini picture, and the texts the status
-// layers, the transcode panel and the overlay show. Its actions on the window go out as
-// signals, which the window controller connects. Main thread; its waits run on the
-// services' clock.
+// The video player window's own state, beside the model, as a coordinator over its parts: the
+// controls' showing and hiding with the popup and hover flags (VideoWindowControls), the keys
+// of both roads (VideoWindowKeys; the application filter for every press to the player window
+// is installed here while active), the clicks on the picture and the mini picture
+// (VideoWindowClicks), the drive's subtitle picker (VideoWindowSubtitlePicker) and the texts
+// the status layers, the transcode panel and the overlay show (VideoWindowTexts). It keeps the
+// host window and its full screen, the volume kept by a mute and the revision the texts follow.
+// Its actions on the window go out as signals, which the window controller connects. Main
+// thread; its waits run on the services' clock.
 class VideoPlayerWindowState : public QObject, public KeyPressHandler {
     Q_OBJECT
     QML_ELEMENT
@@ -78,25 +81,25 @@ public:
     bool active() const { return m_active; }
     void setActive(bool active);
 
-    bool controlsVisible() const { return m_controlsVisible; }
+    bool controlsVisible() const { return m_controls.visible(); }
     bool fullScreen() const;
-    bool definitionMenuPresented() const { return m_definitionMenu; }
-    void setDefinitionMenuPresented(bool on) { setFlag(m_definitionMenu, on); }
-    bool ratePopupPresented() const { return m_ratePopup; }
-    void setRatePopupPresented(bool on) { setFlag(m_ratePopup, on); }
-    bool chapterPopupPresented() const { return m_chapterPopup; }
-    void setChapterPopupPresented(bool on) { setFlag(m_chapterPopup, on); }
-    bool audioPopupPresented() const { return m_audioPopup; }
-    void setAudioPopupPresented(bool on) { setFlag(m_audioPopup, on); }
-    bool subtitlePopupPresented() const { return m_subtitlePopup; }
-    void setSubtitlePopupPresented(bool on) { setFlag(m_subtitlePopup, on); }
-    bool progressBarHovering() const { return m_progressHover; }
-    void setProgressBarHovering(bool on) { setFlag(m_progressHover, on); }
+    bool definitionMenuPresented() const { return m_controls.definitionMenu(); }
+    void setDefinitionMenuPresented(bool on) { m_controls.setDefinitionMenu(on); }
+    bool ratePopupPresented() const { return m_controls.ratePopup(); }
+    void setRatePopupPresented(bool on) { m_controls.setRatePopup(on); }
+    bool chapterPopupPresented() const { return m_controls.chapterPopup(); }
+    void setChapterPopupPresented(bool on) { m_controls.setChapterPopup(on); }
+    bool audioPopupPresented() const { return m_controls.audioPopup(); }
+    void setAudioPopupPresented(bool on) { m_controls.setAudioPopup(on); }
+    bool subtitlePopupPresented() const { return m_controls.subtitlePopup(); }
+    void setSubtitlePopupPresented(bool on) { m_controls.setSubtitlePopup(on); }
+    bool progressBarHovering() const { return m_controls.progressHover(); }
+    void setProgressBarHovering(bool on) { m_controls.setProgressHover(on); }
     bool bottomProgressOn() const;
     int revision() const { return m_revision; }
     float volumeBeforeMute() const { return m_volumeBeforeMute; }
     // The pointer is hidden over the picture (a blank override cursor) until it moves.
-    bool pointerHidden() const { return m_pointerHidden; }
+    bool pointerHidden() const { return m_controls.pointerHidden(); }
     // The clock of the waits: the services', else the system's.
     std::shared_ptr<platform::Clock> clock() const;
 
@@ -118,11 +121,11 @@ public:
     Q_INVOKABLE void closeDefinitionMenu();
     // The picture surface: a single press acts once the desktop's double-click interval has
     // passed without a second one; a double click toggles full screen alone.
-    Q_INVOKABLE void pictureClicked();
-    Q_INVOKABLE void pictureDoubleClicked();
+    Q_INVOKABLE void pictureClicked() { m_clicks.pictureClicked(); }
+    Q_INVOKABLE void pictureDoubleClicked() { m_clicks.pictureDoubleClicked(); }
     // The mini picture: every press shows the controls; the second press within the desktop's
     // double-click interval restores the regular window, any other starts moving the window.
-    Q_INVOKABLE void miniPressed();
+    Q_INVOKABLE void miniPressed() { m_clicks.miniPressed(); }
     // The controls' ways back, to the mini player and out of the window.
     Q_INVOKABLE void toggleMiniPlayer() { emit toggleMiniPlayerRequested(); }
     Q_INVOKABLE void requestClose() { emit closeRequested(); }
@@ -140,9 +143,12 @@ public:
     Q_INVOKABLE void openVIPPurchase();
 
     // The keys. Route 1 (the focused root view) and route 2 (the filter) share handleKey.
-    bool handleKeyPress(const KeyPressInput &input) override;
-    bool handleKey(const KeyPressInput &input);
-    void stepRate(int steps);
+    bool handleKeyPress(const KeyPressInput &input) override { return m_keys.handleKeyPress(input); }
+    bool handleKey(const KeyPressInput &input) { return m_keys.handleKey(input); }
+    void stepRate(int steps) { m_keys.stepRate(steps); }
+    // A press the user gave pauses and reports the position at once.
+    void pauseFromUser();
+    VideoWindowControls &controls() { return m_controls; }
 
     // Texts and choices of the layers, read with `revision`.
     Q_INVOKABLE QString centreStatus() const;
@@ -169,7 +175,7 @@ public:
     // The control bar shows (no side panel over it).
     Q_INVOKABLE bool controlsShowing() const;
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_keys.filterEvent(watched, event); }
 
 signals:
     void modelChanged();
@@ -189,27 +195,10 @@ signals:
 
 private:
     Q_SLOT void bumpRevision();
-    void setFlag(bool &flag, bool on);
-    void setControlsVisible(bool visible);
-    void hidePointer();
-    void restorePointer();
-    void pauseFromUser();
-    void seekBy(double seconds);
-    void changeVolume(float delta);
-    bool anyPopupOpen() const;
-    // A text field or a web view has the window's focus.
-    bool textInputFocused() const;
-    // Whether the window's focus item is the key root or lies inside it.
-    bool focusWithinPopup() const;
-    bool focusWithinKeyRoot() const;
-    void onEngineStateChanged();
     void onMiniPlayerChanged();
     void onResumeToastChanged();
     void requestFocus();
     void setFilterInstalled(bool installed);
-    // The drive's subtitle picker, shown while the model asks for it.
-    void onSubtitlePickerChanged();
-    static QCoro::Task<void> runSubtitlePicker(QPointer<VideoPlayerWindowState> self, platform::CancelToken token);
 
     QPointer<VideoPlayerModel> m_model;
     QList<QMetaObject::Connection> m_modelConnections;
@@ -218,26 +207,12 @@ private:
     QPointer<QQuickItem> m_keyRoot;
     bool m_active = false;
     bool m_filterInstalled = false;
-    bool m_controlsVisible = true;
-    bool m_definitionMenu = false;
-    bool m_ratePopup = false;
-    bool m_chapterPopup = false;
-    bool m_audioPopup = false;
-    bool m_subtitlePopup = false;
-    bool m_progressHover = false;
-    bool m_pointerHidden = false;
     float m_volumeBeforeMute = 1;
     int m_revision = 0;
-    platform::CancelToken m_hideToken;
-    platform::CancelToken m_clickToken;
-    platform::CancelToken m_pickerToken;
-    // When the mini picture was last pressed (none after a double press).
-    std::optional<std::chrono::nanoseconds> m_lastMiniPress;
-    std::optional<QPointF> m_pointer;
-    bool m_pickerShown = false;
-    // What the root view decided for the press under way, until the window hears it or the key
-    // comes up.
-    std::optional<bool> m_rootDecision;
+    VideoWindowControls m_controls{*this};
+    VideoWindowKeys m_keys{*this};
+    VideoWindowClicks m_clicks{*this};
+    VideoWindowSubtitlePicker m_subtitlePicker{*this};
 };
 
 } // namespace quorvel
