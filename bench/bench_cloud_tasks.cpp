@@ -56,8 +56,8 @@ struct CloudDownloadViewModelBenchAccess {
         czk::CloudTaskPage page;
         page.totalCount = tasks.size();
         page.pageCount = 1;
-        model.applyPageAnswer(page, false);
-        model.setTasks(std::move(tasks));
+        model.taskList().applyPageAnswer(page, false);
+        model.taskList().setTasks(std::move(tasks));
     }
 };
 

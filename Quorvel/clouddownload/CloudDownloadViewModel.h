@@ -5,6 +5,11 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/clouddownload/CloudPrompts.h"
 #include "Quorvel/clouddownload/CloudTab.h"
+#include "Quorvel/clouddownload/model/CloudQuota.h"
+#include "Quorvel/clouddownload/model/CloudSaveFolders.h"
+#include "Quorvel/clouddownload/model/CloudTaskAdding.h"
+#include "Quorvel/clouddownload/model/CloudTaskList.h"
+#include "Quorvel/clouddownload/model/CloudTaskSelection.h"
 #include "Quorvel/components/ToastMessage.h"
 #include "Quorvel/ui/CloudDownloadTasks.h"
 #include "Quorvel/ui/ScreenServices.h"
@@ -52,6 +57,10 @@ using CloudTaskCounts = czk::CloudTaskCounts;
 // save folders, and adding links and torrents with the prompts their refusals raise. One per
 // main window; the screen, its table and its sheets all use it. Main thread.
 //
+// A coordinator over parts that own their state (model/): the task list with its paging, loads
+// and refreshes, the selection, the quota, the save folders and the add flow. The model keeps
+// the task actions, the error and the toast, and publishes what the parts change.
+//
 // Loads may overlap (a tab switch during a timer refresh): only the latest started load
 // applies its answer, so a late answer for another tab never shows under the current one.
 class CloudDownloadViewModel : public quorvel::CloudDownloadTasks {
@@ -93,82 +102,94 @@ public:
     explicit CloudDownloadViewModel(CloudDownloadServices services, QObject *parent = nullptr);
     ~CloudDownloadViewModel() override;
 
+    // ---- the parts, and what they share
+    CloudTaskList &taskList() { return m_list; }
+    const CloudTaskList &taskList() const { return m_list; }
+    CloudTaskSelection &taskSelection() { return m_selection; }
+    CloudQuota &quota() { return m_quota; }
+    CloudSaveFolders &saveFolders() { return m_saveFolders; }
+    CloudTaskAdding &adding() { return m_adding; }
+    const CloudDownloadServices &services() const { return m_services; }
+    const std::shared_ptr<czk::CloudDownloadService> &service() const { return m_service; }
+    // Cancelled when the model goes; every request and timer of the screen ends with it.
+    const platform::CancelToken &lifetime() const { return m_lifetime; }
+
     // ---- the list
-    CloudTab tab() const { return m_tab; }
-    const QList<czk::CloudTask> &tasks() const { return m_tasks; }
+    CloudTab tab() const { return m_list.tab(); }
+    const QList<czk::CloudTask> &tasks() const { return m_list.tasks(); }
     // The tasks in the order to show.
-    QList<czk::CloudTask> sortedTasks() const;
-    const CloudTaskCounts &counts() const { return m_counts; }
-    qint64 count(CloudTab tab) const;
+    QList<czk::CloudTask> sortedTasks() const { return m_list.sortedTasks(); }
+    const CloudTaskCounts &counts() const { return m_list.counts(); }
+    qint64 count(CloudTab tab) const { return m_list.count(tab); }
     // Publishes counts (the count refresh and loads do).
-    void setCounts(const CloudTaskCounts &counts);
-    qint64 totalCount() const { return m_totalCount; }
-    qint64 pageCount() const { return m_pageCount; }
-    qint64 page() const { return m_page; }
-    qint64 pageSize() const { return m_pageSize; }
-    qint64 quotaRemaining() const { return m_quotaRemaining; }
-    qint64 quotaTotal() const { return m_quotaTotal; }
-    qint64 loadedScrollPages() const { return m_loadedScrollPages; }
-    bool isLoading() const { return m_isLoading; }
-    bool isLoadingMore() const { return m_isLoadingMore; }
-    const czk::CloudTaskSort &sort() const { return m_sort; }
-    const QSet<QString> &selection() const { return m_selection; }
+    void setCounts(const CloudTaskCounts &counts) { m_list.setCounts(counts); }
+    qint64 totalCount() const { return m_list.totalCount(); }
+    qint64 pageCount() const { return m_list.pageCount(); }
+    qint64 page() const { return m_list.page(); }
+    qint64 pageSize() const { return m_list.pageSize(); }
+    qint64 quotaRemaining() const { return m_quota.remaining(); }
+    qint64 quotaTotal() const { return m_quota.total(); }
+    qint64 loadedScrollPages() const { return m_list.loadedScrollPages(); }
+    bool isLoading() const { return m_list.isLoading(); }
+    bool isLoadingMore() const { return m_list.isLoadingMore(); }
+    const czk::CloudTaskSort &sort() const { return m_list.sort(); }
+    const QSet<QString> &selection() const { return m_selection.hashes(); }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     const std::optional<ToastMessage> &toast() const;
-    const std::optional<czk::CloudQuotaInfo> &quotaDetail() const { return m_quotaDetail; }
-    const QList<czk::CloudSavePath> &savePaths() const { return m_savePaths; }
-    const QString &selectedPathId() const { return m_selectedPathId; }
-    const QString &selectedPathName() const { return m_selectedPathName; }
-    const CloudDownloadServices &services() const { return m_services; }
+    const std::optional<czk::CloudQuotaInfo> &quotaDetail() const { return m_quota.detail(); }
+    const QList<czk::CloudSavePath> &savePaths() const { return m_saveFolders.paths(); }
+    const QString &selectedPathId() const { return m_saveFolders.selectedId(); }
+    const QString &selectedPathName() const { return m_saveFolders.selectedName(); }
 
     // ---- the table's header and bar
-    QString sortFieldName() const;
-    bool sortAscending() const { return m_sort.ascending; }
-    bool isPaged() const { return m_appliedPagingMode; }
-    int pageForView() const { return int(m_page); }
-    int pageCountForView() const { return int(std::min<qint64>(m_pageCount, INT_MAX)); }
-    QVariantList pageItems() const;
-    QString pageSizeTitle() const;
-    QString totalText() const;
-    int selectedCount() const { return int(m_selection.size()); }
-    QString selectionTitle() const;
-    Q_INVOKABLE static QVariantList pageSizeOptions();
+    QString sortFieldName() const { return m_list.sortFieldName(); }
+    bool sortAscending() const { return m_list.sort().ascending; }
+    bool isPaged() const { return m_list.isPaged(); }
+    int pageForView() const { return int(m_list.page()); }
+    int pageCountForView() const { return m_list.pageCountForView(); }
+    QVariantList pageItems() const { return m_list.pageItems(); }
+    QString pageSizeTitle() const { return m_list.pageSizeTitle(); }
+    QString totalText() const { return m_list.totalText(); }
+    int selectedCount() const { return int(m_selection.hashes().size()); }
+    QString selectionTitle() const { return m_selection.title(); }
+    Q_INVOKABLE static QVariantList pageSizeOptions() { return CloudTaskList::pageSizeOptions(); }
     // A typed page clamped into 1…max(1, pageCount); 0 (no page) for a text that is no number.
-    Q_INVOKABLE int jumpTarget(const QString &text) const;
+    Q_INVOKABLE int jumpTarget(const QString &text) const { return m_list.jumpTarget(text); }
     // "name", "size", "addTime", "percent".
-    Q_INVOKABLE void toggleSortNamed(const QString &field);
+    Q_INVOKABLE void toggleSortNamed(const QString &field) { m_list.toggleSortNamed(field); }
     Q_INVOKABLE void goTo(int page) { goToPage(page); }
     Q_INVOKABLE void applyPageSize(int size) { setPageSize(size); }
     Q_INVOKABLE void selectAllTasks() { selectAll(); }
     Q_INVOKABLE void invertTaskSelection() { invertSelection(); }
-    Q_INVOKABLE void clearSelection() { setSelection({}); }
-    Q_INVOKABLE QStringList selectedHashes() const { return QStringList(m_selection.begin(), m_selection.end()); }
+    Q_INVOKABLE void clearSelection() { m_selection.clear(); }
+    Q_INVOKABLE QStringList selectedHashes() const { return QStringList(selection().begin(), selection().end()); }
     // The injected clock's time, for the rows' relative times.
     QDateTime now() const;
 
     // Reloads the current tab's list and, alongside, the counts.
-    QCoro::Task<void> load();
-    void selectTab(CloudTab tab);
+    QCoro::Task<void> load() { return m_list.load(); }
+    void selectTab(CloudTab tab) { m_list.selectTab(tab); }
     // Paged lists: shows page n (nothing for a page out of range or the current one).
-    void goToPage(qint64 page);
+    void goToPage(qint64 page) { m_list.goToPage(page); }
     // Paged lists: a size among the file lists' options is stored for every list and announced.
-    void setPageSize(qint64 size);
+    void setPageSize(qint64 size) { m_list.setPageSize(size); }
     // Scroll lists: loads the next page when `infoHash` is the last row shown and more exist.
-    void loadMoreIfNeeded(const QString &infoHash);
-    void toggleSort(czk::CloudSortField field);
-    void toggleSelected(const QString &infoHash);
-    void selectAll();
-    void invertSelection();
+    void loadMoreIfNeeded(const QString &infoHash) { m_list.loadMoreIfNeeded(infoHash); }
+    void toggleSort(czk::CloudSortField field) { m_list.toggleSort(field); }
+    void toggleSelected(const QString &infoHash) { m_selection.toggle(infoHash); }
+    void selectAll() { m_selection.selectAll(m_list.tasks()); }
+    void invertSelection() { m_selection.invert(m_list.tasks()); }
+    void setErrorMessage(std::optional<QString> message);
     void clearErrorMessage();
 
     // The screen's refresh of running tasks under "正在下载", while it is shown.
-    void startRefreshTimer();
-    void stopRefreshTimer();
-    bool isRefreshTimerRunning() const { return m_refreshTimer.has_value(); }
+    void startRefreshTimer() { m_list.startRefreshTimer(); }
+    void stopRefreshTimer() { m_list.stopRefreshTimer(); }
+    bool isRefreshTimerRunning() const { return m_list.isRefreshTimerRunning(); }
     // Fetches the counts now and again every kCountInterval seconds while tasks run. Returns at once.
-    void startCountTimer();
+    void startCountTimer() { m_list.startCountTimer(); }
     // One count refresh: a finished count above the last one seen posts Quorvel.spaceUsageDidChange.
-    QCoro::Task<void> refreshCounts();
+    QCoro::Task<void> refreshCounts() { return m_list.refreshCounts(); }
 
     // ---- task actions; each reloads after success
     QCoro::Task<void> pause(czk::CloudTask task);
@@ -181,9 +202,9 @@ public:
     // clipboard watch does not offer it back; toast "链接已复制". Nothing for a task without link.
     void copySourceLink(const czk::CloudTask &task);
 
-    QCoro::Task<void> loadQuotaDetail();
-    QCoro::Task<void> loadSavePaths();
-    void selectSavePath(const QString &id, const QString &name);
+    QCoro::Task<void> loadQuotaDetail() { return m_quota.loadDetail(); }
+    QCoro::Task<void> loadSavePaths() { return m_saveFolders.load(); }
+    void selectSavePath(const QString &id, const QString &name) { m_saveFolders.select(id, name); }
 
     void showToast(UiText text, bool isError);
     // Login expired: signs out and shows nothing; otherwise the error's text in errorMessage.
@@ -194,46 +215,49 @@ public:
 
     // ---- adding
     // The links of a text: its lines trimmed, blank ones dropped, in order, duplicates kept.
-    static QStringList linksIn(const QString &text);
+    static QStringList linksIn(const QString &text) { return CloudTaskAdding::linksIn(text); }
     // Adds the text's links. Answers the add sheet's inline error, or none when it may close.
-    QCoro::Task<std::optional<QString>> addTasks(QString text);
+    QCoro::Task<std::optional<QString>> addTasks(QString text) { return m_adding.addTasks(std::move(text)); }
     // A torrent file of the computer (or handed to the program): hashed off the main thread,
     // parsed by the service (uploaded to the drive's root first when the service lacks it).
-    QCoro::Task<void> importTorrent(QUrl url);
+    QCoro::Task<void> importTorrent(QUrl url) { return m_adding.importTorrent(std::move(url)); }
     // A torrent file stored in the drive: parsed by its SHA-1 and pick code in a task of its own.
-    void prepareTorrentTask(const czk::FileItem &torrent) override;
+    void prepareTorrentTask(const czk::FileItem &torrent) override { m_adding.prepareTorrentTask(torrent); }
     // The add sheet shown for another screen (a file list's), over this model (CloudTaskAddSheet.cpp).
     QCoro::Task<bool> presentAddSheet(QQuickWindow *window, QString text, std::function<void(const QString &)> textChanged,
                                       platform::CancelToken token) override;
     // Adds the BT task of the parsed torrent with the chosen files (ascending positions).
-    QCoro::Task<void> submitBtTask(BtSelectState state, QList<qint64> fileIndices, std::optional<QString> folderName);
+    QCoro::Task<void> submitBtTask(BtSelectState state, QList<qint64> fileIndices, std::optional<QString> folderName)
+    {
+        return m_adding.submitBtTask(std::move(state), std::move(fileIndices), std::move(folderName));
+    }
     // Readies quota and save folders for an add sheet opened elsewhere.
-    QCoro::Task<void> prepareForAdding();
+    QCoro::Task<void> prepareForAdding() { return m_adding.prepareForAdding(); }
     // Links handed over from outside, one per line: appended to the add sheet's prefill.
-    void enqueueAutoAdd(const QString &text);
+    void enqueueAutoAdd(const QString &text) { m_adding.appendAutoAddPrefill(text); }
     // Raises the prompt a refused add's code calls for; answers whether it did.
-    bool applyUpsell(qint64 code);
-    void reportAddProgress(qint64 done, qint64 total);
+    bool applyUpsell(qint64 code) { return m_adding.applyUpsell(code); }
+    void reportAddProgress(qint64 done, qint64 total) { m_adding.reportAddProgress(done, total); }
     // After a successful add: the downloading tab's first page, and the counts.
-    void refreshAfterAdd();
+    void refreshAfterAdd() { m_adding.refreshAfterAdd(); }
 
-    const std::optional<QList<czk::CloudTaskAddResult>> &addResults() const { return m_addResults; }
-    void clearAddResults();
-    const std::optional<CloudAddProgress> &addProgress() const { return m_addProgress; }
-    const std::optional<BtSelectState> &btSelect() const { return m_btSelect; }
-    void clearBtSelect();
-    bool isParsingTorrent() const { return m_isParsingTorrent; }
-    const std::optional<CloudUpsellPrompt> &upsell() const { return m_upsell; }
-    void clearUpsell();
+    const std::optional<QList<czk::CloudTaskAddResult>> &addResults() const { return m_adding.addResults(); }
+    void clearAddResults() { m_adding.clearAddResults(); }
+    const std::optional<CloudAddProgress> &addProgress() const { return m_adding.addProgress(); }
+    const std::optional<BtSelectState> &btSelect() const { return m_adding.btSelect(); }
+    void clearBtSelect() { m_adding.clearBtSelect(); }
+    bool isParsingTorrent() const { return m_adding.isParsingTorrent(); }
+    const std::optional<CloudUpsellPrompt> &upsell() const { return m_adding.upsell(); }
+    void clearUpsell() { m_adding.clearUpsell(); }
 
-    const std::optional<QString> &autoAddPrefill() const { return m_autoAddPrefill; }
-    QString autoAddPrefillText() const { return m_autoAddPrefill.value_or(QString()); }
-    void setAutoAddPrefill(std::optional<QString> text);
+    const std::optional<QString> &autoAddPrefill() const { return m_adding.autoAddPrefill(); }
+    QString autoAddPrefillText() const { return autoAddPrefill().value_or(QString()); }
+    void setAutoAddPrefill(std::optional<QString> text) { m_adding.setAutoAddPrefill(std::move(text)); }
     // Ignores an empty text; appends it after a line feed when the prefill holds text.
-    void appendAutoAddPrefill(const QString &text);
+    void appendAutoAddPrefill(const QString &text) { m_adding.appendAutoAddPrefill(text); }
 
-    qint64 downloadingCount() const { return m_counts.downloading; }
-    int downloadingCountForView() const { return int(std::clamp<qint64>(m_counts.downloading, 0, 99999)); }
+    qint64 downloadingCount() const { return counts().downloading; }
+    int downloadingCountForView() const { return int(std::clamp<qint64>(counts().downloading, 0, 99999)); }
 
 signals:
     void tabChanged();
@@ -252,66 +276,20 @@ signals:
     void autoAddPrefillChanged();
 
 private:
-    friend struct CloudDownloadViewModelBenchAccess;
-    // Whether the load started with `generation` is still the latest.
-    bool isCurrentLoad(quint64 generation) const { return generation == m_loadGeneration; }
-    void applyPagingSettings();
-    void setLoading(bool loading);
-    void setLoadingMore(bool loading);
-    void setSelection(QSet<QString> selection);
-    void setErrorMessage(std::optional<QString> message);
-    void setTasks(QList<czk::CloudTask> tasks);
-    void applyPageAnswer(const czk::CloudTaskPage &page, bool withQuota);
-    void setAddProgress(std::optional<CloudAddProgress> progress);
-    void setParsingTorrent(bool parsing);
-    void setBtSelect(std::optional<BtSelectState> state);
-    void startLoad();
     QCoro::Task<void> runAction(std::function<QCoro::Task<void>()> call, QString doneText,
                                 std::function<void()> onSuccess = {});
-    QCoro::Task<void> loadNextScrollPage(quint64 generation);
-    QCoro::Task<void> parseDriveTorrent(czk::FileItem torrent);
-    std::optional<QString> addFailure(const std::exception_ptr &error);
-    static QCoro::Task<void> runCounts(QPointer<CloudDownloadViewModel> self, platform::CancelToken token);
-    static QCoro::Task<void> runRefresh(QPointer<CloudDownloadViewModel> self, platform::CancelToken token);
 
     CloudDownloadServices m_services;
     std::shared_ptr<czk::CloudDownloadService> m_service;
     platform::CancelToken m_lifetime;
     FilesToast *m_toast = nullptr;
-
-    CloudTab m_tab = CloudTab::downloading;
-    QList<czk::CloudTask> m_tasks;
-    CloudTaskCounts m_counts;
-    qint64 m_totalCount = 0;
-    qint64 m_pageCount = 1;
-    qint64 m_page = 1;
-    qint64 m_pageSize = 200;
-    qint64 m_quotaRemaining = 0;
-    qint64 m_quotaTotal = 0;
-    std::optional<czk::CloudQuotaInfo> m_quotaDetail;
-    QList<czk::CloudSavePath> m_savePaths;
-    QString m_selectedPathId = kDefaultPathId;
-    QString m_selectedPathName = kDefaultPathName;
-    czk::CloudTaskSort m_sort;
-    QSet<QString> m_selection;
-    bool m_isLoading = false;
-    bool m_isLoadingMore = false;
     std::optional<QString> m_errorMessage;
-    std::optional<CloudUpsellPrompt> m_upsell;
-    std::optional<QList<czk::CloudTaskAddResult>> m_addResults;
-    std::optional<CloudAddProgress> m_addProgress;
-    std::optional<BtSelectState> m_btSelect;
-    bool m_isParsingTorrent = false;
-    std::optional<QString> m_autoAddPrefill;
-
-    bool m_appliedPagingMode = true;
-    qint64 m_loadedScrollPages = 1;
-    quint64 m_loadGeneration = 0;
-    platform::CancelToken m_loadToken;
+    CloudTaskList m_list;
+    CloudTaskSelection m_selection;
+    CloudQuota m_quota;
+    CloudSaveFolders m_saveFolders;
+    CloudTaskAdding m_adding;
     platform::NotificationCenter::Observation m_pagingObserver;
-    std::optional<platform::CancelToken> m_refreshTimer;
-    std::optional<platform::CancelToken> m_countTimer;
-    std::optional<qint64> m_lastFinishedCount;
 };
 
 } // namespace quorvel

@@ -390,8 +390,8 @@ void MainWindowModel::setShareReceiveContext(std::optional<ShareReceiveContext> 
         m_shareReceiveModel = model;
         // The first successful save schedules the close, once.
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(model, &ShareReceiveViewModel::transferChanged, this, [this, model, connection] {
-            if (!model->transferSucceeded())
+        *connection = connect(model->saving(), &ShareReceiveSaving::transferChanged, this, [this, model, connection] {
+            if (!model->saving()->transferSucceeded())
                 return;
             disconnect(*connection);
             auto task = closeShareReceiveLater(QPointer<MainWindowModel>(this), QPointer<ShareReceiveViewModel>(model),

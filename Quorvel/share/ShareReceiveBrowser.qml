@@ -301,7 +301,7 @@ Item {
                 model_: root.model_
                 onSelect: root.model_.toggle(modelData.fid)
                 onOpen: root.model_.openEntry(modelData.fid)
-                onReport: root.model_.beginReport(modelData.fid)
+                onReport: root.model_.reporting.beginReport(modelData.fid)
             }
             // qmllint enable unqualified
         }
@@ -333,7 +333,7 @@ Item {
                     model_: root.model_
                     onSelect: root.model_.toggle(cell.modelData.fid)
                     onOpen: root.model_.openEntry(cell.modelData.fid)
-                    onReport: root.model_.beginReport(cell.modelData.fid)
+                    onReport: root.model_.reporting.beginReport(cell.modelData.fid)
                 }
             }
             // qmllint enable unqualified
@@ -358,251 +358,19 @@ Item {
     }
 
     // The recent destinations.
-    Flickable {
+    ShareRecentTargets {
         id: recent
         objectName: "recentTargets"
         anchors.bottom: bottomBar.top
         width: parent.width
-        height: visible ? 36 : 0
-        visible: root.model_.recentTargets.length > 0
-        contentWidth: recentRow.implicitWidth
-        flickableDirection: Flickable.HorizontalFlick
-        clip: true
-
-        Row {
-            id: recentRow
-            leftPadding: 16
-            rightPadding: 16
-            topPadding: 10
-            spacing: 8
-
-            Text {
-                anchors.verticalCenter: chips.verticalCenter
-                text: qsTr("最近转存")
-                color: Colors.textSecondaryReadable
-                FontScaled.size: 12
-            }
-            Row {
-                id: chips
-                spacing: 8
-
-                // qmllint disable unqualified
-                Repeater {
-                    model: root.model_.recentTargets
-
-                    AbstractButton {
-                        id: chip
-                        required property var modelData
-
-                        objectName: "recent_" + chip.modelData.id
-                        height: 26
-                        implicitWidth: implicitContentWidth + 20
-                        Accessible.role: Accessible.Button
-                        Accessible.name: chip.modelData.name
-                        Accessible.checkable: true
-                        Accessible.checked: chip.modelData.current
-                        onClicked: root.model_.setTarget(chip.modelData.id, chip.modelData.name)
-                        background: Rectangle {
-                            radius: 13
-                            color: Colors.cardBackground
-                            border.width: chip.visualFocus ? 2 : 1
-                            border.color: chip.visualFocus ? Colors.accentMuted
-                                                           : (chip.modelData.current ? Colors.accent : "transparent")
-                        }
-                        contentItem: Item {
-                            implicitWidth: children[0].implicitWidth
-                            implicitHeight: children[0].implicitHeight
-
-                            Row {
-                                anchors.centerIn: parent
-                                spacing: 5
-
-                                FileTypeIcon {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    assetName: "folder"
-                                    size: 14
-                                }
-                                Text {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: chip.modelData.name
-                                    maximumLineCount: 1
-                                    color: chip.modelData.current ? Colors.accentText : Colors.textPrimary
-                                    FontScaled.size: 12
-                                }
-                            }
-                        }
-                        AppHelp {
-                            text: qsTr("转存到「%@」").replace("%@", () => chip.modelData.name)
-                        }
-                        TapHandler {
-                            acceptedButtons: Qt.RightButton
-                            onTapped: chipMenu.popup()
-                        }
-                        Keys.onMenuPressed: chipMenu.popup()
-                        Menu {
-                            id: chipMenu
-
-                            MenuItem {
-                                objectName: "removeRecent"
-                                text: qsTr("从最近转存中移除")
-                                Accessible.name: text
-                                onTriggered: root.model_.removeRecentTarget(chip.modelData.id)
-                            }
-                        }
-                    }
-                }
-                // qmllint enable unqualified
-            }
-        }
+        model_: root.model_
     }
 
-    // The bottom bar.
-    Item {
+    ShareReceiveBottomBar {
         id: bottomBar
         anchors.bottom: parent.bottom
         width: parent.width
-        height: 56
-
-        Text {
-            objectName: "bottomText"
-            anchors.left: parent.left
-            anchors.leftMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
-            text: root.model_.bottomText
-            color: Colors.textSecondaryReadable
-            FontScaled.size: 12
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
-        Row {
-            anchors.right: parent.right
-            anchors.rightMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
-
-            Button {
-                id: report
-                objectName: "reportSelection"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.model_.selectedCount > 0
-                padding: 2
-                Accessible.name: qsTr("举报")
-                onClicked: root.model_.beginReport("selection")
-                background: Rectangle {
-                    radius: 4
-                    color: "transparent"
-                    border.width: report.visualFocus ? 2 : 0
-                    border.color: Colors.accentMuted
-                }
-                contentItem: Row {
-                    spacing: 4
-
-                    SystemSymbol {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "flag"
-                        size: AppFontScale.scaledSize(11, AppFontScale.level)
-                        color: Colors.textSecondary
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("举报")
-                        color: Colors.textSecondaryReadable
-                        FontScaled.size: 12
-                    }
-                }
-            }
-            Button {
-                id: target
-                objectName: "targetMenu"
-                anchors.verticalCenter: parent.verticalCenter
-                padding: 2
-                Accessible.name: root.model_.targetLabel
-                onClicked: targetMenu.popup(target, 0, target.height)
-                background: Rectangle {
-                    radius: 4
-                    color: "transparent"
-                    border.width: target.visualFocus ? 2 : 0
-                    border.color: Colors.accentMuted
-                }
-                contentItem: Row {
-                    spacing: 4
-
-                    SystemSymbol {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "folder"
-                        size: AppFontScale.scaledSize(11, AppFontScale.level)
-                        color: Colors.textSecondary
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: root.model_.targetLabel
-                        color: Colors.textSecondaryReadable
-                        FontScaled.size: 12
-                    }
-                    ClientIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        asset: "client_arrow_down"
-                        size: 10
-                        color: Colors.textSecondary
-                    }
-                }
-                Menu {
-                    id: targetMenu
-                    objectName: "targetMenuItems"
-
-                    MenuItem {
-                        objectName: "targetDefault"
-                        text: qsTr("最近接收")
-                        Accessible.name: text
-                        onTriggered: root.model_.clearTarget()
-                    }
-                    MenuSeparator {}
-                    MenuItem {
-                        objectName: "targetOther"
-                        text: qsTr("选择其他文件夹…")
-                        Accessible.name: text
-                        onTriggered: root.pickTarget()
-                    }
-                }
-            }
-            Button {
-                id: save
-                objectName: "saveButton"
-                anchors.verticalCenter: parent.verticalCenter
-                enabled: root.model_.selectedCount > 0 && !root.model_.isTransferring
-                implicitWidth: Math.max(72, implicitContentWidth + 24)
-                implicitHeight: 32
-                Accessible.name: qsTr("转存")
-                onClicked: root.model_.transferSelected()
-                background: Rectangle {
-                    radius: 6
-                    color: Colors.accentFill
-                    opacity: save.enabled ? (save.down ? 0.85 : 1) : 0.4
-                    border.width: save.visualFocus ? 2 : 0
-                    border.color: Colors.accentMuted
-                }
-                contentItem: Item {
-                    implicitWidth: children[0].implicitWidth
-                    implicitHeight: children[0].implicitHeight
-
-                    Row {
-                        anchors.centerIn: parent
-                        spacing: 6
-
-                        SmallSpinner {
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: root.model_.isTransferring
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: qsTr("转存")
-                            color: Colors.white
-                            font.weight: Font.DemiBold
-                            FontScaled.size: 13
-                        }
-                    }
-                }
-            }
-        }
+        model_: root.model_
+        onPickTarget: root.pickTarget()
     }
 }

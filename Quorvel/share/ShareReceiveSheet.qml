@@ -47,7 +47,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape
     onClosed: root.closeRequested()
     Component.onCompleted: {
-        root.model_.reloadRecentTargets();
+        root.model_.saving.reloadRecentTargets();
         root.model_.start();
     }
 
@@ -378,7 +378,7 @@ Popup {
                         id: saveWhole
                         objectName: "saveWholeButton"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        enabled: !root.model_.isTransferring
+                        enabled: !root.model_.saving.isTransferring
                         implicitWidth: Math.max(120, implicitContentWidth + 32)
                         implicitHeight: 36
                         Accessible.name: qsTr("转存文件")
@@ -400,7 +400,7 @@ Popup {
 
                                 SmallSpinner {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    visible: root.model_.isTransferring
+                                    visible: root.model_.saving.isTransferring
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
@@ -418,7 +418,7 @@ Popup {
                         anchors.horizontalCenter: parent.horizontalCenter
                         padding: 2
                         Accessible.name: qsTr("举报")
-                        onClicked: root.model_.beginReport("whole")
+                        onClicked: root.model_.reporting.beginReport("whole")
                         background: Rectangle {
                             radius: 4
                             color: "transparent"
@@ -457,9 +457,9 @@ Popup {
             pane: root.pane
             Component.onCompleted: open()
             onPicked: (id, name) => {
-                root.model_.setTarget(id, name);
+                root.model_.saving.setTarget(id, name);
                 if (root.pickThenTransferWhole)
-                    root.model_.transferAll();
+                    root.model_.saving.transferAll();
             }
             onDismissed: {
                 root.pickThenTransferWhole = false;
@@ -469,7 +469,7 @@ Popup {
     }
     Loader {
         objectName: "reportDialogLoader"
-        active: root.model_.reportOpen && root.model_.reportDialog !== null
+        active: root.model_.reporting.reportOpen && root.model_.reporting.reportDialog !== null
         sourceComponent: Popup {
             objectName: "reportPopup"
             parent: root.contentItem
@@ -481,11 +481,11 @@ Popup {
             closePolicy: Popup.CloseOnEscape
             background: null
             Component.onCompleted: open()
-            onClosed: root.model_.closeReport()
+            onClosed: root.model_.reporting.closeReport()
             ReportDialog {
-                model: root.model_.reportDialog
-                onAnswered: root.model_.closeReport()
-                onCancelled: root.model_.closeReport()
+                model: root.model_.reporting.reportDialog
+                onAnswered: root.model_.reporting.closeReport()
+                onCancelled: root.model_.reporting.closeReport()
             }
         }
     }

@@ -27,8 +27,8 @@ TEST_F(MainWindowTest, ReceiveSheetClosesAfterItsOwnSaveOnly)
     model = w.shareReceiveModel();
 
     run(model->load(true));
-    model->transferSelected();
-    ASSERT_TRUE(waitUntil([&] { return model->transferSucceeded(); }));
+    model->saving()->transferSelected();
+    ASSERT_TRUE(waitUntil([&] { return model->saving()->transferSucceeded(); }));
     advance(1.0);
     EXPECT_TRUE(w.showShareReceive());
     advance(0.2);
@@ -38,8 +38,8 @@ TEST_F(MainWindowTest, ReceiveSheetClosesAfterItsOwnSaveOnly)
     w.setShareReceiveContext(first);
     model = w.shareReceiveModel();
     run(model->load(true));
-    model->transferSelected();
-    ASSERT_TRUE(waitUntil([&] { return model->transferSucceeded(); }));
+    model->saving()->transferSelected();
+    ASSERT_TRUE(waitUntil([&] { return model->saving()->transferSucceeded(); }));
     w.closeShareReceive(model);
     w.setShareReceiveContext(ShareReceiveContext{QStringLiteral("swfree01"), std::nullopt});
     advance(1.5);
@@ -110,8 +110,8 @@ TEST_F(MainWindowTest, TheWindowShowsTheSheetOfItsContext)
     }));
     h.click(h.require(QStringLiteral("targetPickerConfirm")));
     h.settle();
-    EXPECT_EQ(w.shareReceiveModel()->targetName(), QStringLiteral("文档"));
-    EXPECT_EQ(w.shareReceiveModel()->targetCid().value_or(QString()), QStringLiteral("9007199254740993"));
+    EXPECT_EQ(w.shareReceiveModel()->saving()->targetName(), QStringLiteral("文档"));
+    EXPECT_EQ(w.shareReceiveModel()->saving()->targetCid().value_or(QString()), QStringLiteral("9007199254740993"));
     EXPECT_EQ(requestsTo(QStringLiteral("/share/receive")).size(), saves);
 
     h.click(h.require(QStringLiteral("sheetClose")));

@@ -185,7 +185,7 @@ TEST_F(ShareReceiveSheetScreenTest, BrowsesListAndGrid)
     m_model->setSearchText(QStringLiteral("旅行"));
     h.click(h.require("recent_9007199254740994"));
     h.settle();
-    EXPECT_EQ(m_model->targetCid().value_or(QString()), QStringLiteral("9007199254740994"));
+    EXPECT_EQ(m_model->saving()->targetCid().value_or(QString()), QStringLiteral("9007199254740994"));
     EXPECT_EQ(text("bottomText"), QStringLiteral("已选 2 项"));
     EXPECT_TRUE(shown("searchClear"));
     writeVariants(QStringLiteral("share-list"));
@@ -365,7 +365,7 @@ TEST_F(ShareReceiveSheetScreenTest, PanelsAndOverlays)
     h.settle();
     EXPECT_FALSE(shown("qrCard"));
 
-    m_model->beginReport(QStringLiteral("selection"));
+    m_model->reporting()->beginReport(QStringLiteral("selection"));
     h.settle();
     ASSERT_TRUE(opened("reportPopup"));
     EXPECT_FALSE(h.require("reportSubmit")->isEnabled());
@@ -377,7 +377,7 @@ TEST_F(ShareReceiveSheetScreenTest, PanelsAndOverlays)
     writeVariants(QStringLiteral("share-report"));
     h.click(h.require("reportSubmit"));
     h.settle();
-    EXPECT_FALSE(m_model->reportOpen());
+    EXPECT_FALSE(m_model->reporting()->reportOpen());
     ASSERT_TRUE(waitUntil([&] { return !requestsTo(QStringLiteral("/files/report_push")).empty(); }));
     EXPECT_EQ(requestsTo(QStringLiteral("/files/report_push")).back().formItems().value("report_type"), QStringLiteral("ad"));
 }
@@ -388,10 +388,10 @@ TEST_F(ShareReceiveSheetScreenTest, SavingShowsItsProgress)
     service().holdAnswers(QStringLiteral("/share/receive"), std::chrono::milliseconds(1500));
     h.click(h.require("saveButton"));
     h.settle();
-    EXPECT_TRUE(m_model->isTransferring());
+    EXPECT_TRUE(m_model->saving()->isTransferring());
     EXPECT_FALSE(h.require("saveButton")->isEnabled());
     writeVariants(QStringLiteral("share-saving"));
-    ASSERT_TRUE(waitUntil([&] { return m_model->transferSucceeded(); }));
+    ASSERT_TRUE(waitUntil([&] { return m_model->saving()->transferSucceeded(); }));
     h.settle();
     EXPECT_EQ(text("bottomText"), m_model->summaryText());
 }

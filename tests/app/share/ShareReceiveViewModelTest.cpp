@@ -75,7 +75,7 @@ protected:
     }
     void waitForTransfer()
     {
-        ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_model->isTransferring(); }));
+        ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_model->saving()->isTransferring(); }));
     }
     QString toast() const { return m_model->toast() ? m_model->toast()->text() : QString(); }
 
@@ -296,18 +296,18 @@ TEST_F(ShareReceiveViewModelTest, SavesSelectionIntoTheDrive)
     model.toggle(kTravel);
     model.toggle(QStringLiteral("7000002"));
     model.toggle(QStringLiteral("7000003"));
-    model.transferSelected();
+    model.saving()->transferSelected();
     EXPECT_EQ(toast(), QStringLiteral("请先选择要转存的文件"));
-    EXPECT_FALSE(model.isTransferring());
+    EXPECT_FALSE(model.saving()->isTransferring());
     EXPECT_TRUE(requestsTo(QStringLiteral("/share/receive")).empty());
 
     // Into the default folder: no cid, nothing remembered, no folder in the notification.
     model.toggle(QStringLiteral("7000003"));
-    model.transferSelected();
-    EXPECT_TRUE(model.isTransferring());
+    model.saving()->transferSelected();
+    EXPECT_TRUE(model.saving()->isTransferring());
     waitForTransfer();
     EXPECT_EQ(toast(), QStringLiteral("已转存 1 个文件至「最近接收」"));
-    EXPECT_TRUE(model.transferSucceeded());
+    EXPECT_TRUE(model.saving()->transferSucceeded());
     EXPECT_TRUE(model.selected().isEmpty());
     ASSERT_EQ(posted.size(), 1);
     EXPECT_FALSE(posted.first().contains(quorvel::AppNotification::kDirIdKey));
@@ -321,9 +321,9 @@ TEST_F(ShareReceiveViewModelTest, SavesSelectionIntoTheDrive)
         RecentTargetFolders::remember(env().defaults(), QString::number(100 + i), QStringLiteral("f%1").arg(i),
                                       RecentTargetFolders::Scope::transfer, kDemoUserId);
     const QString docs = QStringLiteral("9007199254740993");
-    model.setTarget(docs, QStringLiteral("文档"));
+    model.saving()->setTarget(docs, QStringLiteral("文档"));
     model.toggle(kTravel);
-    model.transferSelected();
+    model.saving()->transferSelected();
     waitForTransfer();
     EXPECT_EQ(toast(), QStringLiteral("已转存 5 个文件至「文档」"));
     ASSERT_EQ(posted.size(), 2);
@@ -340,17 +340,17 @@ TEST_F(ShareReceiveViewModelTest, RecentDestinationsAreChosenAndRemoved)
         RecentTargetFolders::remember(env().defaults(), QString::fromLatin1(id), QStringLiteral("f") + QString::fromLatin1(id),
                                       RecentTargetFolders::Scope::transfer, kDemoUserId);
     ShareReceiveViewModel model(ShareReceiveServices{env().screenServices(), env().sessionStore()}, kLocked, QStringLiteral("ab12"));
-    model.reloadRecentTargets();
-    ASSERT_EQ(model.recentTargets().size(), 2);
-    model.setTarget(QStringLiteral("201"), QStringLiteral("f201"));
-    EXPECT_EQ(model.targetLabel(), QStringLiteral("转存到：f201"));
+    model.saving()->reloadRecentTargets();
+    ASSERT_EQ(model.saving()->recentTargets().size(), 2);
+    model.saving()->setTarget(QStringLiteral("201"), QStringLiteral("f201"));
+    EXPECT_EQ(model.saving()->targetLabel(), QStringLiteral("转存到：f201"));
     // Removing another chip keeps the destination; removing the chosen one goes back to the default.
-    model.removeRecentTarget(QStringLiteral("202"));
-    EXPECT_EQ(model.targetCid().value_or(QString()), QStringLiteral("201"));
-    model.removeRecentTarget(QStringLiteral("201"));
-    EXPECT_FALSE(model.targetCid().has_value());
-    EXPECT_EQ(model.targetLabel(), QStringLiteral("转存到：最近接收"));
-    EXPECT_TRUE(model.recentTargets().isEmpty());
+    model.saving()->removeRecentTarget(QStringLiteral("202"));
+    EXPECT_EQ(model.saving()->targetCid().value_or(QString()), QStringLiteral("201"));
+    model.saving()->removeRecentTarget(QStringLiteral("201"));
+    EXPECT_FALSE(model.saving()->targetCid().has_value());
+    EXPECT_EQ(model.saving()->targetLabel(), QStringLiteral("转存到：最近接收"));
+    EXPECT_TRUE(model.saving()->recentTargets().isEmpty());
     EXPECT_TRUE(RecentTargetFolders::load(env().defaults(), RecentTargetFolders::Scope::transfer, kDemoUserId).isEmpty());
 }
 
@@ -361,7 +361,7 @@ TEST_F(ShareReceiveViewModelTest, SaveFailures)
 
     // A receive limit shows the membership prompt with the server's words, and no toast.
     script(receive, R"({"state":false,"code":4100024,"message":"接收文件数量超出上限"})");
-    model.transferAll();
+    model.saving()->transferAll();
     waitForTransfer();
     ASSERT_TRUE(env().membershipGuide().has_value());
     EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("转存数量超出上限"));
@@ -371,18 +371,18 @@ TEST_F(ShareReceiveViewModelTest, SaveFailures)
 
     // Other refusals toast their text; a logged-out save only toasts.
     script(receive, R"({"state":false,"code":20009,"message":"目标目录不存在"})");
-    model.transferAll();
+    model.saving()->transferAll();
     waitForTransfer();
     EXPECT_EQ(toast(), QStringLiteral("目标目录不存在"));
     script(receive, R"({"state":false,"code":990009,"message":""})");
-    model.transferAll();
+    model.saving()->transferAll();
     waitForTransfer();
     EXPECT_EQ(toast(), QStringLiteral("登录已过期，请重新登录"));
     EXPECT_TRUE(env().hasSession());
-    EXPECT_FALSE(model.transferSucceeded());
+    EXPECT_FALSE(model.saving()->transferSucceeded());
 
     // The whole share into the default folder.
-    model.transferAll();
+    model.saving()->transferAll();
     waitForTransfer();
     EXPECT_EQ(toast(), QStringLiteral("已转存 7 个文件至「最近接收」，处理完成后将自动存入网盘"));
     EXPECT_FALSE(requestsTo(receive).back().formItems().contains("file_id"));
@@ -401,9 +401,9 @@ TEST_F(ShareReceiveViewModelTest, SaveFailures)
 TEST_F(ShareReceiveViewModelTest, ReportsEntriesAndTheWholeShare)
 {
     auto &model = open(kLocked, QStringLiteral("ab12"));
-    model.beginReport(QStringLiteral("7000003"));
-    EXPECT_EQ(model.reportNames(), QStringList{"说明.txt"});
-    quorvel::ReportDialogModel *dialog = model.reportDialog();
+    model.reporting()->beginReport(QStringLiteral("7000003"));
+    EXPECT_EQ(model.reporting()->reportNames(), QStringList{"说明.txt"});
+    quorvel::ReportDialogModel *dialog = model.reporting()->reportDialog();
     ASSERT_NE(dialog, nullptr);
     // The screenshot goes up as it is added; the dialog hands its token over.
     QTemporaryDir folder;
@@ -417,7 +417,7 @@ TEST_F(ShareReceiveViewModelTest, ReportsEntriesAndTheWholeShare)
     dialog->choose(QStringLiteral("porn"));
     dialog->setReason(QStringLiteral("  理由  "));
     dialog->submit();
-    EXPECT_FALSE(model.reportOpen());
+    EXPECT_FALSE(model.reporting()->reportOpen());
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return toast() == QStringLiteral("举报已提交，我们会尽快处理"); }));
     EXPECT_TRUE(model.selected().isEmpty());
     const auto form = requestsTo(QStringLiteral("/files/report_push")).back().formItems();
@@ -428,15 +428,15 @@ TEST_F(ShareReceiveViewModelTest, ReportsEntriesAndTheWholeShare)
     EXPECT_EQ(form.value("be_report_uid"), QStringLiteral("400000001"));
     EXPECT_EQ(form.value("op_type"), QStringLiteral("6"));
 
-    const ShareDetailFile whole = model.wholeShareReportItem();
+    const ShareDetailFile whole = model.reporting()->wholeShareReportItem();
     EXPECT_EQ(whole.name, QStringLiteral("旅行照片 等"));
     EXPECT_TRUE(whole.fid.isEmpty());
     EXPECT_EQ(whole.uploaderUid, QStringLiteral("400000001"));
 
     // Before the summary is known nothing is sent.
     ShareReceiveViewModel early(ShareReceiveServices{env().screenServices(), env().sessionStore()}, kLocked, std::nullopt);
-    early.beginReport(QStringLiteral("whole"));
-    early.submitReport(QStringLiteral("ad"), {}, {});
+    early.reporting()->beginReport(QStringLiteral("whole"));
+    early.reporting()->submitReport(QStringLiteral("ad"), {}, {});
     ASSERT_TRUE(early.toast());
     EXPECT_EQ(early.toast()->text(), QStringLiteral("无法举报：分享信息缺失"));
 }
