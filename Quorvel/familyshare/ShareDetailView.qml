@@ -16,41 +16,6 @@ Item {
 
     Component.onCompleted: root.container.host = root
 
-    // A batch action of the selection bar: icon and title in the accent colour (or the danger one).
-    component BatchButton: AbstractButton {
-        id: batch
-        required property string iconName
-        required property string title
-        property bool danger: false
-        implicitHeight: 28
-        leftPadding: 9
-        rightPadding: 9
-        focusPolicy: Qt.StrongFocus
-        Accessible.role: Accessible.Button
-        Accessible.name: qsTr(batch.title)
-        background: Rectangle {
-            radius: 6
-            color: batch.hovered ? Colors.selectionBarHoverFill : "transparent"
-            border.width: batch.visualFocus ? 2 : 0
-            border.color: Colors.accentMuted
-        }
-        contentItem: Row {
-            spacing: 5
-            FileOperationIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: batch.iconName
-                size: 13
-                color: batch.danger ? Colors.danger : Colors.accent
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr(batch.title)
-                color: batch.danger ? Colors.dangerText : Colors.accentText
-                FontScaled.size: 12
-            }
-        }
-    }
-
     // Over the list or the grid (`view`): a click beside the entries clears the selection; a
     // drag of 10 points or more draws the rubber band, in the content's coordinates.
     // qmllint disable unqualified
@@ -281,21 +246,21 @@ Item {
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
-                    BatchButton {
+                    ShareDetailBatchButton {
                         objectName: "batchDownload"
                         visible: root.container.offersDownload
                         iconName: "client_download"
                         title: "下载"
                         onClicked: root.container.downloadSelected()
                     }
-                    BatchButton {
+                    ShareDetailBatchButton {
                         objectName: "batchTransfer"
                         visible: root.container.offersTransfer
                         iconName: "client_move_to"
                         title: "转存"
                         onClicked: root.container.transferSelected()
                     }
-                    BatchButton {
+                    ShareDetailBatchButton {
                         objectName: "batchReport"
                         iconName: "client_report"
                         title: "举报"
@@ -309,7 +274,7 @@ Item {
                         implicitHeight: 18
                         color: Colors.accentMuted
                     }
-                    BatchButton {
+                    ShareDetailBatchButton {
                         objectName: "batchDelete"
                         visible: root.container.offersDelete
                         iconName: "client_delete"

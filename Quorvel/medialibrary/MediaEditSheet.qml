@@ -37,148 +37,6 @@ Rectangle {
         function onSaved() { root.answered(true) }
     }
 
-    component FieldLabel: Row {
-        id: fieldLabel
-        required property string title
-        property bool required_: false
-        spacing: 2
-        Text { text: qsTr(fieldLabel.title); color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.role: Accessible.StaticText; Accessible.name: text }
-        Text { visible: fieldLabel.required_; text: "*"; color: Colors.dangerText; FontScaled.size: 12; Accessible.ignored: true }
-    }
-    component FieldBox: Rectangle {
-        radius: 8
-        color: Colors.cardBackground
-        border.width: 1
-        border.color: Colors.border
-        implicitHeight: 38
-    }
-    component AccentIcon: SystemSymbol {
-        property real baseSize: 14
-        size: AppFontScale.scaledSize(baseSize, AppFontScale.level)
-        color: Colors.accent
-    }
-    component IconButton: AbstractButton {
-        id: iconButton
-        required property string symbol
-        required property string tip
-        implicitWidth: 28
-        implicitHeight: 28
-        Accessible.role: Accessible.Button
-        Accessible.name: iconButton.tip
-        background: Rectangle { radius: 6; color: "transparent"; border.width: iconButton.visualFocus ? 2 : 0; border.color: Colors.accent }
-        contentItem: Item { AccentIcon { anchors.centerIn: parent; name: iconButton.symbol } }
-        AppHelp { text: iconButton.tip }
-    }
-    component SelectButton: AbstractButton {
-        id: selectButton
-        required property string title
-        leftPadding: 10
-        rightPadding: 10
-        topPadding: 5
-        bottomPadding: 5
-        Accessible.role: Accessible.Button
-        Accessible.name: selectButton.title
-        background: Rectangle {
-            radius: 6
-            color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.1)
-            border.width: selectButton.visualFocus ? 2 : 0
-            border.color: Colors.accent
-        }
-        contentItem: Row {
-            spacing: 4
-            AccentIcon { anchors.verticalCenter: parent.verticalCenter; name: "plus"; baseSize: 12 }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: selectButton.title; color: Colors.accentText; font.weight: Font.Medium; FontScaled.size: 12 }
-        }
-    }
-    component TagChip: Rectangle {
-        id: tagChip
-        required property string title
-        signal removed()
-        radius: 6
-        color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.1)
-        implicitWidth: chipRow.implicitWidth + 20
-        implicitHeight: chipRow.implicitHeight + 10
-        Row {
-            id: chipRow
-            anchors.centerIn: parent
-            spacing: 4
-            Text { anchors.verticalCenter: parent.verticalCenter; text: tagChip.title; color: Colors.accentText; FontScaled.size: 12; Accessible.role: Accessible.StaticText; Accessible.name: text }
-            AbstractButton {
-                id: chipRemove
-                anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: 14
-                implicitHeight: 14
-                Accessible.role: Accessible.Button
-                Accessible.name: qsTr("移除「%1」").arg(tagChip.title)
-                onClicked: tagChip.removed()
-                background: Rectangle { radius: 7; color: "transparent"; border.width: chipRemove.visualFocus ? 1 : 0; border.color: Colors.accent }
-                contentItem: Item { AccentIcon { anchors.centerIn: parent; name: "xmark"; baseSize: 9 } }
-            }
-        }
-    }
-    component OptionChip: AbstractButton {
-        id: optionChip
-        required property string title
-        required property bool chosen
-        leftPadding: 12
-        rightPadding: 12
-        topPadding: 7
-        bottomPadding: 7
-        Accessible.role: Accessible.Button
-        Accessible.name: optionChip.title
-        Accessible.checkable: true
-        Accessible.checked: optionChip.chosen
-        background: Rectangle {
-            radius: 6
-            color: optionChip.chosen ? Colors.accentFill : Colors.hoverFill
-            border.width: optionChip.visualFocus ? 2 : 0
-            border.color: Colors.accentMuted
-        }
-        contentItem: Text {
-            text: optionChip.title
-            color: optionChip.chosen ? Colors.white : Colors.textPrimary
-            font.weight: optionChip.chosen ? Font.Medium : Font.Normal
-            horizontalAlignment: Text.AlignHCenter
-            FontScaled.size: 13
-        }
-    }
-    component CardHeader: Row {
-        id: cardHeader
-        required property string symbol
-        required property string title
-        spacing: 8
-        Rectangle {
-            width: 22
-            height: 22
-            radius: 6
-            color: Colors.accent
-            SystemSymbol { anchors.centerIn: parent; name: cardHeader.symbol; size: AppFontScale.scaledSize(12, AppFontScale.level); color: Colors.white }
-        }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: qsTr(cardHeader.title)
-            color: Colors.textPrimary
-            font.weight: Font.DemiBold
-            FontScaled.size: 15
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
-        }
-    }
-    component Card: Rectangle {
-        default property alias content: cardColumn.data
-        radius: 12
-        color: Colors.surface
-        border.width: 1
-        border.color: Colors.borderSubtle
-        implicitHeight: cardColumn.implicitHeight + 36
-        ColumnLayout {
-            id: cardColumn
-            anchors.fill: parent
-            anchors.margins: 18
-            spacing: 14
-        }
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -255,9 +113,9 @@ Rectangle {
                     width: scroller.width - 40
                     spacing: 16
 
-                    Card {
+                    MediaEditCard {
                         Layout.fillWidth: true
-                        CardHeader { symbol: "square.grid.2x2.fill"; title: "基本信息" }
+                        MediaEditCardHeader { symbol: "square.grid.2x2.fill"; title: "基本信息" }
                         RowLayout {
                             Layout.fillWidth: true
                             spacing: 20
@@ -357,8 +215,8 @@ Rectangle {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 6
-                                    FieldLabel { title: "名称"; required_: true }
-                                    FieldBox {
+                                    MediaEditFieldLabel { title: "名称"; required_: true }
+                                    MediaEditFieldBox {
                                         Layout.fillWidth: true
                                         TextField {
                                             id: titleField
@@ -381,16 +239,16 @@ Rectangle {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 6
-                                    FieldLabel { title: "类型"; required_: true }
+                                    MediaEditFieldLabel { title: "类型"; required_: true }
                                     Flow {
                                         objectName: "mediaEditTypes"
                                         Layout.fillWidth: true
                                         spacing: 8
-                                        SelectButton { objectName: "mediaEditPickTypes"; title: qsTr("选择类型标签"); onClicked: root.sheet.pickTypes() }
+                                        MediaEditSelectButton { objectName: "mediaEditPickTypes"; title: qsTr("选择类型标签"); onClicked: root.sheet.pickTypes() }
                                         Repeater {
                                             model: root.sheet.typeChips
                                             // qmllint disable unqualified
-                                            TagChip {
+                                            MediaEditTagChip {
                                                 required property var modelData
                                                 title: modelData.name
                                                 onRemoved: root.sheet.removeTypeTag(modelData.id)
@@ -400,206 +258,21 @@ Rectangle {
                                     }
                                 }
 
-                                RowLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 14
-
-                                    ColumnLayout {
-                                        Layout.fillWidth: true
-                                        Layout.preferredWidth: 1
-                                        Layout.alignment: Qt.AlignTop
-                                        spacing: 6
-                                        FieldLabel { title: "国家/地区" }
-                                        AbstractButton {
-                                            id: countryBox
-                                            objectName: "mediaEditCountry"
-                                            Layout.fillWidth: true
-                                            implicitHeight: 38
-                                            Accessible.role: Accessible.Button
-                                            Accessible.name: qsTr("国家/地区") + " " + (root.sheet.countryLabel.length > 0 ? root.sheet.countryLabel : qsTr("选择国家/地区"))
-                                            onClicked: root.sheet.pickCountry()
-                                            background: FieldBox { border.color: countryBox.visualFocus ? Colors.accent : Colors.border }
-                                            contentItem: RowLayout {
-                                                spacing: 6
-                                                Text {
-                                                    Layout.fillWidth: true
-                                                    Layout.leftMargin: 10
-                                                    text: root.sheet.countryLabel.length > 0 ? root.sheet.countryLabel : qsTr("选择国家/地区")
-                                                    color: root.sheet.countryLabel.length > 0 ? Colors.textPrimary : Colors.textTertiaryReadable
-                                                    elide: Text.ElideRight
-                                                    FontScaled.size: 14
-                                                }
-                                                AccentIcon { Layout.rightMargin: 10; name: "globe.asia.australia" }
-                                            }
-                                        }
-                                    }
-
-                                    ColumnLayout {
-                                        Layout.fillWidth: true
-                                        Layout.preferredWidth: 1
-                                        Layout.alignment: Qt.AlignTop
-                                        spacing: 6
-                                        FieldLabel { title: "发行日期" }
-                                        FieldBox {
-                                            Layout.fillWidth: true
-                                            RowLayout {
-                                                anchors.fill: parent
-                                                anchors.leftMargin: 10
-                                                anchors.rightMargin: 4
-                                                spacing: 6
-                                                TextField {
-                                                    objectName: "mediaEditReleaseDate"
-                                                    Layout.fillWidth: true
-                                                    padding: 0
-                                                    text: root.model.releaseDate
-                                                    placeholderText: "YYYY-MM-DD"
-                                                    placeholderTextColor: Colors.textTertiaryReadable
-                                                    color: Colors.textPrimary
-                                                    background: Item {}
-                                                    FontScaled.size: 14
-                                                    Accessible.name: qsTr("发行日期")
-                                                    onTextEdited: root.model.releaseDate = text
-                                                }
-                                                IconButton {
-                                                    id: calendarButton
-                                                    objectName: "mediaEditCalendar"
-                                                    symbol: "calendar"
-                                                    tip: qsTr("选择日期")
-                                                    onClicked: root.sheet.toggleDatePanel()
-
-                                                    Popup {
-                                                        objectName: "mediaEditDatePopup"
-                                                        y: calendarButton.height + 6
-                                                        x: calendarButton.width - width
-                                                        padding: 0
-                                                        visible: root.sheet.datePanel !== null
-                                                        margins: 8
-                                                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-                                                        focus: true
-                                                        onClosed: root.sheet.closeDatePanel()
-                                                        // Its own edge and shadow set it off from the sheet, which has the same
-                                                        // surface colour (in dark above all).
-                                                        background: Rectangle {
-                                                            color: Colors.surface
-                                                            radius: 10
-                                                            border.width: 1
-                                                            border.color: Colors.border
-                                                            Rectangle { z: -1; anchors.fill: parent; anchors.margins: -1; anchors.topMargin: 1; anchors.bottomMargin: -3; radius: 11; color: Qt.rgba(0, 0, 0, 0.10) }
-                                                            Rectangle { z: -2; anchors.fill: parent; anchors.margins: -3; anchors.topMargin: 0; anchors.bottomMargin: -6; radius: 13; color: Qt.rgba(0, 0, 0, 0.06) }
-                                                        }
-                                                        contentItem: Loader {
-                                                            active: root.sheet.datePanel !== null
-                                                            // A Loader is a focus scope: without focus Return would not reach the panel as it opens.
-                                                            focus: true
-                                                            // qmllint disable unqualified
-                                                            sourceComponent: MediaDatePickerPanel {
-                                                                objectName: "mediaEditDatePanel"
-                                                                // On the popover's rounded face, which keeps its edge in sight.
-                                                                color: "transparent"
-                                                                panel: root.sheet.datePanel
-                                                                onConfirmed: root.sheet.closeDatePanel()
-                                                                onCancelledPanel: root.sheet.closeDatePanel()
-                                                            }
-                                                            // qmllint enable unqualified
-                                                        }
-                                                    }
-                                                }
-                                            }
-                                        }
-                                    }
-
-                                    ColumnLayout {
-                                        Layout.fillWidth: true
-                                        Layout.preferredWidth: 1
-                                        Layout.alignment: Qt.AlignTop
-                                        spacing: 6
-                                        FieldLabel { title: "语言" }
-                                        FieldBox {
-                                            id: languageBox
-                                            Layout.fillWidth: true
-                                            RowLayout {
-                                                anchors.fill: parent
-                                                anchors.leftMargin: 10
-                                                anchors.rightMargin: 4
-                                                spacing: 6
-                                                TextField {
-                                                    objectName: "mediaEditLanguage"
-                                                    Layout.fillWidth: true
-                                                    padding: 0
-                                                    text: root.sheet.languageLabel
-                                                    placeholderText: qsTr("如 国语")
-                                                    placeholderTextColor: Colors.textTertiaryReadable
-                                                    color: Colors.textPrimary
-                                                    background: Item {}
-                                                    FontScaled.size: 14
-                                                    Accessible.name: qsTr("语言")
-                                                    onTextEdited: root.sheet.setLanguageTyped(text)
-                                                    // The suggestions leave the focus here; Esc closes them before the sheet.
-                                                    Keys.onEscapePressed: (event) => {
-                                                        event.accepted = root.sheet.showLangSuggest
-                                                        root.sheet.showLangSuggest = false
-                                                    }
-                                                }
-                                                IconButton {
-                                                    objectName: "mediaEditPickLanguage"
-                                                    symbol: "globe"
-                                                    tip: qsTr("选择语言")
-                                                    onClicked: root.sheet.pickLanguage()
-                                                }
-                                            }
-                                            Popup {
-                                                objectName: "mediaEditLanguageSuggestions"
-                                                y: languageBox.height + 6
-                                                width: 200
-                                                topPadding: 4
-                                                bottomPadding: 4
-                                                leftPadding: 0
-                                                rightPadding: 0
-                                                visible: root.sheet.showLangSuggest
-                                                margins: 8
-                                                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-                                                onClosed: root.sheet.showLangSuggest = false
-                                                background: Rectangle { color: Colors.surface; radius: 8; border.width: 1; border.color: Colors.border }
-                                                contentItem: Column { // qmllint disable deferred-property-id
-                                                    Repeater {
-                                                        model: root.sheet.languageSuggestions
-                                                        // qmllint disable unqualified
-                                                        AbstractButton {
-                                                            id: suggestion
-                                                            required property var modelData
-                                                            width: 200
-                                                            leftPadding: 12
-                                                            rightPadding: 12
-                                                            topPadding: 8
-                                                            bottomPadding: 8
-                                                            hoverEnabled: true
-                                                            Accessible.role: Accessible.Button
-                                                            Accessible.name: modelData.name
-                                                            onClicked: root.sheet.chooseLanguageSuggestion(modelData.id)
-                                                            background: Rectangle { color: suggestion.hovered || suggestion.visualFocus ? Colors.hoverFill : "transparent" }
-                                                            contentItem: Text { text: suggestion.modelData.name; color: Colors.textPrimary; FontScaled.size: 13 }
-                                                        }
-                                                        // qmllint enable unqualified
-                                                    }
-                                                }
-                                            }
-                                        }
-                                    }
-                                }
+                                MediaEditOriginFields { sheet: root.sheet }
 
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 6
-                                    FieldLabel { title: "相关人" }
+                                    MediaEditFieldLabel { title: "相关人" }
                                     Flow {
                                         objectName: "mediaEditPeople"
                                         Layout.fillWidth: true
                                         spacing: 8
-                                        SelectButton { objectName: "mediaEditPickPeople"; title: qsTr("选择相关人"); onClicked: root.sheet.pickPeople() }
+                                        MediaEditSelectButton { objectName: "mediaEditPickPeople"; title: qsTr("选择相关人"); onClicked: root.sheet.pickPeople() }
                                         Repeater {
                                             model: root.sheet.personChips
                                             // qmllint disable unqualified
-                                            TagChip {
+                                            MediaEditTagChip {
                                                 required property var modelData
                                                 title: modelData.text
                                                 onRemoved: root.sheet.removePerson(modelData.uid)
@@ -609,241 +282,21 @@ Rectangle {
                                     }
                                 }
 
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 6
-                                    FieldLabel { title: "评分" }
-                                    GridLayout {
-                                        id: ratingGrid
-                                        // Three to a row, or two when the longest platform name
-                                        // (English, a larger text size) would leave its field too
-                                        // narrow for a score.
-                                        readonly property real widestLabel: {
-                                            let w = 0;
-                                            for (let i = 0; i < ratingRepeater.count; ++i) {
-                                                const cell = ratingRepeater.itemAt(i);
-                                                if (cell)
-                                                    w = Math.max(w, cell.labelWidth);
-                                            }
-                                            return w;
-                                        }
-                                        objectName: "mediaEditRatings"
-                                        Layout.fillWidth: true
-                                        columns: 3 * (widestLabel + 6 + 84) + 2 * columnSpacing <= width ? 3 : 2
-                                        columnSpacing: 12
-                                        rowSpacing: 12
-                                        // One lasting cell per platform, so a field keeps its focus while typed in.
-                                        Repeater {
-                                            id: ratingRepeater
-                                            model: root.sheet.ratingCount
-                                            // qmllint disable unqualified
-                                            RowLayout {
-                                                id: ratingCell
-                                                required property int index
-                                                readonly property var cell: root.sheet.ratingCells[index]
-                                                readonly property real labelWidth: ratingLabel.implicitWidth
-                                                Layout.fillWidth: true
-                                                Layout.preferredWidth: 1
-                                                spacing: 6
-                                                Text { id: ratingLabel; text: ratingCell.cell.label; color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.ignored: true }
-                                                FieldBox {
-                                                    id: ratingBox
-                                                    Layout.fillWidth: true
-                                                    implicitHeight: 30
-                                                    RowLayout {
-                                                        anchors.fill: parent
-                                                        spacing: 0
-                                                        TextField {
-                                                            objectName: "mediaEditRating-" + ratingCell.cell.platform
-                                                            Layout.fillWidth: true
-                                                            leftPadding: 8
-                                                            rightPadding: 0
-                                                            topPadding: 0
-                                                            bottomPadding: 0
-                                                            text: ratingCell.cell.text
-                                                            placeholderText: qsTr("分")
-                                                            placeholderTextColor: Colors.textTertiaryReadable
-                                                            color: Colors.textPrimary
-                                                            background: Item {}
-                                                            FontScaled.size: 13
-                                                            Accessible.name: ratingCell.cell.label
-                                                            onTextEdited: root.sheet.setRatingText(ratingCell.cell.platform, text)
-                                                        }
-                                                        AbstractButton {
-                                                            id: ratingChevron
-                                                            objectName: "mediaEditRatingMenu-" + ratingCell.cell.platform
-                                                            implicitWidth: 22
-                                                            implicitHeight: 30
-                                                            Accessible.role: Accessible.Button
-                                                            Accessible.name: qsTr("%1评分").arg(ratingCell.cell.label)
-                                                            onClicked: root.sheet.toggleRatingPopover(ratingCell.cell.platform)
-                                                            background: Rectangle { color: "transparent"; radius: 4; border.width: ratingChevron.visualFocus ? 2 : 0; border.color: Colors.accent }
-                                                            contentItem: Item {
-                                                                ClientIcon {
-                                                                    anchors.centerIn: parent
-                                                                    asset: "client_arrow_down"
-                                                                    size: 14
-                                                                    color: Colors.textTertiary
-                                                                    rotation: root.sheet.openRating === ratingCell.cell.platform ? 180 : 0
-                                                                }
-                                                            }
-                                                        }
-                                                    }
-                                                    Popup {
-                                                        objectName: "mediaEditRatingPopup-" + ratingCell.cell.platform
-                                                        y: ratingBox.height + 6
-                                                        width: 300
-                                                        padding: 14
-                                                        visible: root.sheet.openRating === ratingCell.cell.platform
-                                                        margins: 8
-                                                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-                                                        focus: true
-                                                        onClosed: if (root.sheet.openRating === ratingCell.cell.platform) root.sheet.openRating = -1
-                                                        // Its own edge and shadow set it off from the sheet, which has the same
-                                                        // surface colour (in dark above all).
-                                                        background: Rectangle {
-                                                            color: Colors.surface
-                                                            radius: 10
-                                                            border.width: 1
-                                                            border.color: Colors.border
-                                                            Rectangle { z: -1; anchors.fill: parent; anchors.margins: -1; anchors.topMargin: 1; anchors.bottomMargin: -3; radius: 11; color: Qt.rgba(0, 0, 0, 0.10) }
-                                                            Rectangle { z: -2; anchors.fill: parent; anchors.margins: -3; anchors.topMargin: 0; anchors.bottomMargin: -6; radius: 13; color: Qt.rgba(0, 0, 0, 0.06) }
-                                                        }
-                                                        contentItem: ColumnLayout {
-                                                            objectName: "mediaEditRatingList-" + ratingCell.cell.platform
-                                                            spacing: 10
-                                                            Text { text: qsTr("%1评分").arg(ratingCell.cell.label); color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
-                                                            GridLayout {
-                                                                Layout.fillWidth: true
-                                                                columns: 6
-                                                                columnSpacing: 6
-                                                                rowSpacing: 6
-                                                                Repeater {
-                                                                    model: root.sheet.ratingOptions
-                                                                    OptionChip {
-                                                                        required property string modelData
-                                                                        Layout.fillWidth: true
-                                                                        Layout.preferredWidth: 1
-                                                                        leftPadding: 0
-                                                                        rightPadding: 0
-                                                                        topPadding: 6
-                                                                        bottomPadding: 6
-                                                                        title: modelData
-                                                                        chosen: ratingCell.cell.text === modelData
-                                                                        onClicked: root.sheet.chooseRating(modelData, ratingCell.cell.platform)
-                                                                    }
-                                                                }
-                                                            }
-                                                        }
-                                                    }
-                                                }
-                                            }
-                                            // qmllint enable unqualified
-                                        }
-                                    }
-                                }
+                                MediaEditRatings { sheet: root.sheet }
 
-                                RowLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 14
-                                    Repeater {
-                                        model: root.sheet.extraCount
-                                        // qmllint disable unqualified
-                                        ColumnLayout {
-                                            id: extraField
-                                            required property int index
-                                            readonly property var cell: root.sheet.extraFields[index]
-                                            property bool showList: false
-                                            Layout.fillWidth: true
-                                            Layout.preferredWidth: 1
-                                            Layout.alignment: Qt.AlignTop
-                                            spacing: 6
-                                            FieldLabel { title: extraField.cell.label }
-                                            FieldBox {
-                                                id: extraBox
-                                                Layout.fillWidth: true
-                                                RowLayout {
-                                                    anchors.fill: parent
-                                                    anchors.leftMargin: 10
-                                                    spacing: 0
-                                                    TextField {
-                                                        objectName: "mediaEditExtra-" + extraField.cell.kind
-                                                        Layout.fillWidth: true
-                                                        padding: 0
-                                                        text: extraField.cell.value
-                                                        placeholderText: qsTr(extraField.cell.placeholder)
-                                                        placeholderTextColor: Colors.textTertiaryReadable
-                                                        color: Colors.textPrimary
-                                                        background: Item {}
-                                                        FontScaled.size: 14
-                                                        Accessible.name: qsTr(extraField.cell.label)
-                                                        onTextEdited: root.sheet.setExtraTyped(extraField.cell.kind, text)
-                                                    }
-                                                    AbstractButton {
-                                                        id: extraChevron
-                                                        objectName: "mediaEditExtraMenu-" + extraField.cell.kind
-                                                        implicitWidth: 28
-                                                        implicitHeight: 38
-                                                        Accessible.role: Accessible.Button
-                                                        Accessible.name: qsTr("%1常用值").arg(qsTr(extraField.cell.label))
-                                                        onClicked: extraField.showList = !extraField.showList
-                                                        background: Rectangle { color: "transparent"; radius: 4; border.width: extraChevron.visualFocus ? 2 : 0; border.color: Colors.accent }
-                                                        contentItem: Item {
-                                                            ClientIcon { anchors.centerIn: parent; asset: "client_arrow_down"; size: 14; color: Colors.textTertiary; rotation: extraField.showList ? 180 : 0 }
-                                                        }
-                                                        AppHelp { text: qsTr("常用值") }
-                                                    }
-                                                }
-                                                Popup {
-                                                    objectName: "mediaEditExtraPopup-" + extraField.cell.kind
-                                                    y: extraBox.height + 6
-                                                    width: 340
-                                                    padding: 14
-                                                    visible: extraField.showList
-                                                    margins: 8
-                                                    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-                                                    focus: true
-                                                    onClosed: extraField.showList = false
-                                                    background: Rectangle { color: Colors.surface; radius: 10; border.width: 1; border.color: Colors.border }
-                                                    contentItem: ColumnLayout {
-                                                        objectName: "mediaEditExtraList-" + extraField.cell.kind
-                                                        spacing: 10
-                                                        Text { text: qsTr("%1常用值").arg(qsTr(extraField.cell.label)); color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
-                                                        Flow {
-                                                            Layout.fillWidth: true
-                                                            spacing: 8
-                                                            Repeater {
-                                                                model: extraField.cell.options
-                                                                OptionChip {
-                                                                    required property var modelData
-                                                                    title: modelData.name
-                                                                    chosen: extraField.cell.key === modelData.id
-                                                                    onClicked: {
-                                                                        extraField.showList = false
-                                                                        root.sheet.chooseCommonValue(extraField.cell.kind, modelData.id)
-                                                                    }
-                                                                }
-                                                            }
-                                                        }
-                                                    }
-                                                }
-                                            }
-                                        }
-                                        // qmllint enable unqualified
-                                    }
-                                }
+                                MediaEditExtraFields { sheet: root.sheet }
                             }
                         }
                     }
 
-                    Card {
+                    MediaEditCard {
                         Layout.fillWidth: true
-                        CardHeader { symbol: "doc.text.fill"; title: "内容详情" }
+                        MediaEditCardHeader { symbol: "doc.text.fill"; title: "内容详情" }
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 6
-                            FieldLabel { title: "简介"; required_: true }
-                            FieldBox {
+                            MediaEditFieldLabel { title: "简介"; required_: true }
+                            MediaEditFieldBox {
                                 Layout.fillWidth: true
                                 implicitHeight: descEditor.wantedHeight
                                 AutoGrowTextEditor {

@@ -22,32 +22,6 @@ Rectangle {
     implicitHeight: 780
     color: root.colors.surface
 
-    // A row's label, 76 wide: a longer one (English, a larger text size) goes on to a second line.
-    component RowLabel: Text {
-        width: 76
-        topPadding: 4
-        horizontalAlignment: Text.AlignRight
-        wrapMode: Text.Wrap
-        color: PurchaseStyle.colors(Colors.Light).textSecondary
-        FontScaled.size: 13
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
-    }
-    component LinkButton: AbstractButton {
-        id: link
-        property real textSize: 11
-        Accessible.role: Accessible.Link
-        Accessible.name: link.text
-        focusPolicy: Qt.StrongFocus
-        background: FocusFrame {}
-        contentItem: Text {
-            text: link.text
-            color: PurchaseStyle.colors(Colors.Light).link
-            font.underline: link.activeFocus || link.hovered
-            FontScaled.size: link.textSize
-        }
-    }
-
     Keys.onEscapePressed: root.model.cancelConfirm()
     Keys.onReturnPressed: root.sheet.pay()
     Keys.onEnterPressed: root.sheet.pay()
@@ -153,73 +127,14 @@ Rectangle {
                 }
 
                 // 2. The chosen benefit.
-                Column {
-                    width: sections.width
-                    spacing: 8
-                    Row {
-                        spacing: 8
-                        Text {
-                            anchors.baseline: benefit.baseline
-                            text: qsTr("已选权益：")
-                            color: root.colors.textSecondary
-                            FontScaled.size: 13
-                        }
-                        Text {
-                            id: benefit
-                            objectName: "confirmBenefit"
-                            text: root.sheet.benefitText
-                            textFormat: Text.PlainText
-                            color: root.colors.link
-                            font.weight: Font.DemiBold
-                            FontScaled.size: 15
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                        }
-                    }
-                    Rectangle {
-                        objectName: "confirmProductBox"
-                        visible: root.sheet.hasProduct
-                        width: sections.width
-                        height: productBox.implicitHeight + 24
-                        radius: 8
-                        color: root.colors.panelFill
-                        Column {
-                            id: productBox
-                            x: 12
-                            y: 12
-                            width: parent.width - 24
-                            spacing: 6
-                            Text {
-                                visible: text.length > 0
-                                width: parent.width
-                                text: root.sheet.productDesc
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                color: root.colors.textSecondary
-                                FontScaled.size: 12
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: text
-                            }
-                            Text {
-                                objectName: "confirmLimitNote"
-                                width: parent.width
-                                text: qsTr(root.sheet.limitNote)
-                                wrapMode: Text.Wrap
-                                color: root.colors.error
-                                FontScaled.size: 12
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: text
-                            }
-                        }
-                    }
-                }
+                PurchaseConfirmBenefit { sheet: root.sheet }
 
                 // 3. The account to buy for.
                 Row {
                     objectName: "confirmAccountRow"
                     visible: root.sheet.showsAccount
                     spacing: 12
-                    RowLabel { text: root.sheet.accountLabel }
+                    PurchaseConfirmRowLabel { text: root.sheet.accountLabel }
                     TargetAccountField {
                         width: sections.width - 88
                         sheet: root.sheet
@@ -232,7 +147,7 @@ Rectangle {
                     objectName: "confirmCountRow"
                     visible: root.sheet.showsCount
                     spacing: 12
-                    RowLabel { text: qsTr("购买份数") }
+                    PurchaseConfirmRowLabel { text: qsTr("购买份数") }
                     CountStepper {
                         count: root.model.count
                         max: Math.max(root.sheet.countMax, 1)
@@ -245,7 +160,7 @@ Rectangle {
                 // 5. The payment method.
                 Row {
                     spacing: 12
-                    RowLabel { text: qsTr("支付方式") }
+                    PurchaseConfirmRowLabel { text: qsTr("支付方式") }
                     Column {
                     spacing: 10
                     Row {
@@ -310,72 +225,14 @@ Rectangle {
                 }
 
                 // 6. The space gift.
-                Column {
-                    objectName: "purchase.giveSpace"
-                    visible: root.sheet.showsGiveSpace
-                    width: sections.width
-                    spacing: 8
-                    Row {
-                        spacing: 12
-                        RowLabel { topPadding: 0; text: qsTr("赠送空间：") }
-                        Row {
-                            spacing: 8
-                            Repeater {
-                                model: root.sheet.giveSpaceTexts
-                                // qmllint disable unqualified
-                                delegate: Text {
-                                    required property string modelData
-                                    text: modelData
-                                    textFormat: Text.StyledText
-                                    color: root.colors.textPrimary
-                                    FontScaled.size: 13
-                                    Accessible.role: Accessible.StaticText
-                                    Accessible.name: text.replace(/<[^>]*>/g, "")
-                                }
-                                // qmllint enable unqualified
-                            }
-                        }
-                    }
-                    Rectangle {
-                        objectName: "confirmGiveSpaceBox"
-                        visible: root.sheet.showsGiveSpaceBox
-                        x: 88
-                        width: sections.width - 88
-                        height: giftColumn.implicitHeight + 24
-                        radius: 8
-                        color: root.colors.panelFill
-                        Column {
-                            id: giftColumn
-                            x: 12
-                            y: 12
-                            width: parent.width - 24
-                            spacing: 4
-                            Repeater {
-                                model: root.sheet.giveSpaceParagraphs
-                                // qmllint disable unqualified
-                                delegate: Text {
-                                    required property string modelData
-                                    width: giftColumn.width
-                                    text: modelData
-                                    textFormat: Text.StyledText
-                                    wrapMode: Text.Wrap
-                                    color: root.colors.textSecondary
-                                    FontScaled.size: 12
-                                    Accessible.role: Accessible.StaticText
-                                    Accessible.name: text.replace(/<[^>]*>/g, "")
-                                }
-                                // qmllint enable unqualified
-                            }
-                        }
-                    }
-                }
+                PurchaseConfirmSpaceGift { sheet: root.sheet }
 
                 // 7. Coupon.
                 Row {
                     objectName: "confirmCouponRow"
                     visible: root.sheet.showsCoupon
                     spacing: 12
-                    RowLabel { text: qsTr("优惠") }
+                    PurchaseConfirmRowLabel { text: qsTr("优惠") }
                     Row {
                         spacing: 10
                         PurchaseCheckBox {
@@ -447,7 +304,7 @@ Rectangle {
                     objectName: "confirmBalanceRow"
                     visible: root.sheet.showsBalance
                     spacing: 12
-                    RowLabel { text: qsTr("余额支付") }
+                    PurchaseConfirmRowLabel { text: qsTr("余额支付") }
                     Column {
                         spacing: 6
                         Row {
@@ -488,7 +345,7 @@ Rectangle {
                 // 9. Amount due.
                 Row {
                     spacing: 12
-                    RowLabel { text: qsTr("实付") }
+                    PurchaseConfirmRowLabel { text: qsTr("实付") }
                     Row {
                         spacing: 8
                         Text {
@@ -539,7 +396,7 @@ Rectangle {
                             color: root.colors.textSecondary
                             FontScaled.size: 12
                         }
-                        LinkButton {
+                        PurchaseConfirmLinkButton {
                             objectName: "confirmAgreement"
                             textSize: 12
                             text: root.sheet.agreementTitle
@@ -551,7 +408,7 @@ Rectangle {
                             color: root.colors.textSecondary
                             FontScaled.size: 12
                         }
-                        LinkButton {
+                        PurchaseConfirmLinkButton {
                             objectName: "confirmAutoRenewAgreement"
                             visible: root.sheet.showsAutoRenewLink
                             textSize: 12
@@ -625,82 +482,9 @@ Rectangle {
 
         Rectangle { width: parent.width; height: 1; color: root.colors.divider }
 
-        Column {
+        PurchaseConfirmFooter {
             id: footer
-            objectName: "confirmFooter"
-            x: 20
-            width: parent.width - 40
-            topPadding: 14
-            bottomPadding: 14
-            spacing: 10
-
-            Text {
-                objectName: "confirmHint"
-                visible: text.length > 0
-                width: footer.width
-                text: root.sheet.checkoutHint
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: root.colors.error
-                FontScaled.size: 12
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            Column {
-                spacing: 4
-                LinkButton {
-                    objectName: "purchase.confirm.refund"
-                    text: qsTr("此为虚拟服务，购买后不支持7天无理由退货或退款")
-                    onClicked: root.sheet.openRefundNotice()
-                }
-                Row {
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("如有疑惑或需要帮助，可进入「")
-                        color: root.colors.textTertiary
-                        FontScaled.size: 11
-                    }
-                    LinkButton {
-                        objectName: "purchase.confirm.help"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("Quorvel帮助中心")
-                        onClicked: root.model.openHelpCenter()
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("」咨询客服。")
-                        color: root.colors.textTertiary
-                        FontScaled.size: 11
-                    }
-                }
-            }
-            Rectangle {
-                width: footer.width
-                height: notice.implicitHeight + 20
-                radius: 6
-                color: root.colors.noticeBackground
-                Row {
-                    id: notice
-                    x: 10
-                    y: 10
-                    spacing: 6
-                    SystemSymbol {
-                        name: "exclamationmark.triangle.fill"
-                        size: 12
-                        color: "#FF9800"
-                    }
-                    Text {
-                        width: footer.width - 20 - 18
-                        text: root.sheet.usageNotice
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: root.colors.warning
-                        FontScaled.size: 11
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
-                }
-            }
+            sheet: root.sheet
         }
     }
 

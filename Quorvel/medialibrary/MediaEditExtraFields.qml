@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// The edit sheet's extra-information fields, each typed or chosen from its common values.
+RowLayout {
+    id: root
+
+    required property MediaEditSheetState sheet
+
+    Layout.fillWidth: true
+    spacing: 14
+    Repeater {
+        model: root.sheet.extraCount
+        // qmllint disable unqualified
+        ColumnLayout {
+            id: extraField
+            required property int index
+            readonly property var cell: root.sheet.extraFields[index]
+            property bool showList: false
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.alignment: Qt.AlignTop
+            spacing: 6
+            MediaEditFieldLabel { title: extraField.cell.label }
+            MediaEditFieldBox {
+                id: extraBox
+                Layout.fillWidth: true
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 10
+                    spacing: 0
+                    TextField {
+                        objectName: "mediaEditExtra-" + extraField.cell.kind
+                        Layout.fillWidth: true
+                        padding: 0
+                        text: extraField.cell.value
+                        placeholderText: qsTr(extraField.cell.placeholder)
+                        placeholderTextColor: Colors.textTertiaryReadable
+                        color: Colors.textPrimary
+                        background: Item {}
+                        FontScaled.size: 14
+                        Accessible.name: qsTr(extraField.cell.label)
+                        onTextEdited: root.sheet.setExtraTyped(extraField.cell.kind, text)
+                    }
+                    AbstractButton {
+                        id: extraChevron
+                        objectName: "mediaEditExtraMenu-" + extraField.cell.kind
+                        implicitWidth: 28
+                        implicitHeight: 38
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr("%1常用值").arg(qsTr(extraField.cell.label))
+                        onClicked: extraField.showList = !extraField.showList
+                        background: Rectangle { color: "transparent"; radius: 4; border.width: extraChevron.visualFocus ? 2 : 0; border.color: Colors.accent }
+                        contentItem: Item {
+                            ClientIcon { anchors.centerIn: parent; asset: "client_arrow_down"; size: 14; color: Colors.textTertiary; rotation: extraField.showList ? 180 : 0 }
+                        }
+                        AppHelp { text: qsTr("常用值") }
+                    }
+                }
+                Popup {
+                    objectName: "mediaEditExtraPopup-" + extraField.cell.kind
+                    y: extraBox.height + 6
+                    width: 340
+                    padding: 14
+                    visible: extraField.showList
+                    margins: 8
+                    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                    focus: true
+                    onClosed: extraField.showList = false
+                    background: Rectangle { color: Colors.surface; radius: 10; border.width: 1; border.color: Colors.border }
+                    contentItem: ColumnLayout {
+                        objectName: "mediaEditExtraList-" + extraField.cell.kind
+                        spacing: 10
+                        Text { text: qsTr("%1常用值").arg(qsTr(extraField.cell.label)); color: Colors.textSecondaryReadable; FontScaled.size: 12; Accessible.role: Accessible.Heading; Accessible.name: text }
+                        Flow {
+                            Layout.fillWidth: true
+                            spacing: 8
+                            Repeater {
+                                model: extraField.cell.options
+                                MediaEditOptionChip {
+                                    required property var modelData
+                                    title: modelData.name
+                                    chosen: extraField.cell.key === modelData.id
+                                    onClicked: {
+                                        extraField.showList = false
+                                        root.sheet.chooseCommonValue(extraField.cell.kind, modelData.id)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        // qmllint enable unqualified
+    }
+}
