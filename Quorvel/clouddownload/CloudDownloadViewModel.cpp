@@ -80,7 +80,7 @@ QCoro::Task<std::optional<CloudTaskCounts>> quietCounts(std::shared_ptr<czk::Clo
     try {
         co_return co_await service->fetchCounts(token);
     } catch (...) {
-        platform::logCaught("CloudDownloadViewModel: fetching the counts");
+        platform::logCaught("CloudDownloadViewModel：读取任务数");
         co_return std::nullopt;
     }
 }
@@ -534,7 +534,7 @@ QCoro::Task<void> CloudDownloadViewModel::runRefresh(QPointer<CloudDownloadViewM
         try {
             co_await clock->sleep(kRefreshInterval, token);
         } catch (...) {
-            platform::logCaught("CloudDownloadViewModel: waiting for the next refresh");
+            platform::logCaught("CloudDownloadViewModel：等待下次刷新");
             co_return;
         }
         if (!self || token.isCancelled())
@@ -563,7 +563,7 @@ QCoro::Task<void> CloudDownloadViewModel::runCounts(QPointer<CloudDownloadViewMo
         try {
             co_await clock->sleep(kCountInterval, token);
         } catch (...) {
-            platform::logCaught("CloudDownloadViewModel: waiting for the next count");
+            platform::logCaught("CloudDownloadViewModel：等待下次读取任务数");
             co_return;
         }
         if (!self || token.isCancelled())

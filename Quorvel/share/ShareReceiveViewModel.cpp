@@ -553,7 +553,7 @@ QCoro::Task<void> ShareReceiveViewModel::runTransfer(QStringList ids, bool whole
         setTransferring(false);
         co_return;
     } catch (...) {
-        platform::logCaught("ShareReceiveViewModel: receiving the files");
+        platform::logCaught("ShareReceiveViewModel：接收文件");
         if (self)
             setTransferring(false);
         co_return;
@@ -624,7 +624,7 @@ QCoro::Task<void> ShareReceiveViewModel::report(QString snapId, QString userId, 
             self->showToast(UiText::verbatim(api->userMessage()), true);
         co_return;
     } catch (...) {
-        platform::logCaught("ShareReceiveViewModel: reporting the share");
+        platform::logCaught("ShareReceiveViewModel：举报分享");
         co_return;
     }
     if (!self)

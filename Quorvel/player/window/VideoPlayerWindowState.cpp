@@ -306,7 +306,7 @@ void VideoPlayerWindowState::scheduleControlsHide()
         try {
             co_await clock->sleep(kHideDelay, token);
         } catch (...) {
-            platform::logCaught("VideoPlayerWindowState: waiting to hide the controls");
+            platform::logCaught("VideoPlayerWindowState：等待隐藏控制栏");
         }
         if (!self || token.isCancelled())
             co_return;
@@ -381,7 +381,7 @@ void VideoPlayerWindowState::pictureClicked()
         try {
             co_await clock->sleep(wait, token);
         } catch (...) {
-            platform::logCaught("VideoPlayerWindowState: waiting for a second click");
+            platform::logCaught("VideoPlayerWindowState：等待第二次点击");
         }
         if (self && !token.isCancelled())
             self->togglePlaybackFromClick();
@@ -726,7 +726,7 @@ void VideoPlayerWindowState::onResumeToastChanged()
         try {
             co_await clock->sleep(kResumeToastSeconds);
         } catch (...) {
-            platform::logCaught("VideoPlayerWindowState: waiting to clear the resume toast");
+            platform::logCaught("VideoPlayerWindowState：等待清除续播提示");
         }
         if (model)
             model->clearResumeToast();
