@@ -19,7 +19,7 @@ struct AppLog {
     static inline const QString kAuthCategory = QStringLiteral("auth");
     // The main window's close interceptor.
     static inline const QString kCloseCategory = QStringLiteral("close");
-    // Keeping the display awake during transfers.
+    // Keeping the display awake.
     static inline const QString kDisplayCategory = QStringLiteral("display");
     // The e-book reader: search, annotations, reading progress, its windows.
     static inline const QString kEbookReaderCategory = QStringLiteral("ebook-reader");
@@ -35,7 +35,7 @@ struct AppLog {
     static inline const QString kMigrationCategory = QStringLiteral("migration");
     // The video player model and its parts.
     static inline const QString kPlayerCategory = QStringLiteral("player");
-    // The purchase centre, its payment and the cashier window.
+    // The purchase centre's catalogue and payment.
     static inline const QString kPurchaseCategory = QStringLiteral("purchase");
     // The Qt Quick layer: icons, key filters, colours, sheets, file choosers used wrongly.
     static inline const QString kQuickCategory = QStringLiteral("quick");
