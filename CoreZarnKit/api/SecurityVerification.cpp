@@ -108,7 +108,7 @@ QCoro::Task<void> SecurityVerificationGate::forgetWhenFinished(platform::SharedT
     try {
         co_await run;
     } catch (...) {
-        platform::logCaught("SecurityVerificationGate: a verification run");
+        platform::logCaught("SecurityVerificationGate：一次安全验证");
     }
     // The first awaiter of a run is this one, so nothing has replaced the run in the slot yet.
     if (auto running = slot.lock())

@@ -28,7 +28,7 @@ std::optional<QByteArray> EbookImageBook::pageData(qint64 index) const
         ZipArchive::Budget budget(EbookParsing::expansionBudget(m_archive.size()));
         bytes = m_archive.data(m_names[index], &budget);
     } catch (...) {
-        platform::logCaught("EbookImageBook: reading a page");
+        platform::logCaught("EbookImageBook：读取一页");
         return std::nullopt;
     }
     if (bytes.isEmpty())

@@ -35,7 +35,7 @@ QCoro::Task<void> watchLoop(std::shared_ptr<platform::Clock> clock, platform::Ca
         try {
             co_await clock->sleep(FFmpegPlayerEngine::kWatchSeconds, token);
         } catch (...) {
-            platform::logCaught("FFmpegPlayerEngine: waiting for the next watch");
+            platform::logCaught("FFmpegPlayerEngine：等待下次巡检");
             co_return; // stopped: the engine may be gone, touch nothing
         }
         if (token.isCancelled())

@@ -2,9 +2,9 @@
 
 #include "CoreZarnKit/clouddownload/DownloadLinkScheme.h"
 #include "CoreZarnKit/playback/StreamCacheMaintenance.h"
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "Quorvel/app/ApplicationActivation.h"
 #include "Quorvel/app/DefaultHandlers.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/DesktopEntry.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/app/StatusItem.h"
@@ -33,18 +33,6 @@ QPointer<AppDelegate> &sharedDelegate()
 {
     static QPointer<AppDelegate> delegate;
     return delegate;
-}
-
-const platform::Logger &closeLog()
-{
-    static const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("close"));
-    return log;
-}
-
-const platform::Logger &urlSchemeLog()
-{
-    static const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("urlscheme"));
-    return log;
 }
 
 QString schemeMimeType(const QString &scheme)
@@ -140,7 +128,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The desktop entry names this executable; a failure changes nothing else.
     if (!m_applicationsDirectory.isEmpty() && !m_executable.isEmpty()
         && !DesktopEntry::install(m_applicationsDirectory, m_executable))
-        urlSchemeLog().error(QStringLiteral("桌面入口写入失败：%{public}s"), m_applicationsDirectory);
+        AppLog::urlScheme().error(QStringLiteral("桌面入口写入失败：%{public}s"), m_applicationsDirectory);
     // 3, 4: torrent files and download links.
     if (m_defaults->boolValue(kAssociateTorrentFilesKey))
         claimTorrentType();
@@ -223,7 +211,7 @@ void AppDelegate::ensureMainWindow()
     }
     if (createMainWindow && createMainWindow())
         return;
-    closeLog().error(QStringLiteral("找不到「新建窗口」菜单项，无法为外部唤起补开主窗"));
+    AppLog::close().error(QStringLiteral("找不到「新建窗口」菜单项，无法为外部唤起补开主窗"));
 }
 
 void AppDelegate::attachToMainWindow()
@@ -268,7 +256,7 @@ void AppDelegate::claimLinkSchemes()
     for (const QString &scheme : czk::DownloadLinkScheme::schemes()) {
         const int status = m_defaultHandlers->setDefaultHandler(schemeMimeType(scheme), DesktopEntry::kDesktopId);
         if (status != 0)
-            urlSchemeLog().error(QStringLiteral("接管 %{public}s 失败：OSStatus=%d"), scheme, status);
+            AppLog::urlScheme().error(QStringLiteral("接管 %{public}s 失败：OSStatus=%d"), scheme, status);
     }
 }
 
@@ -319,7 +307,7 @@ void AppDelegate::installCloseInterceptor(QWindow *window)
     };
     interceptor->closeActionIsTray = [self] { return !self || self->closeActionIsTray(); };
     m_interceptor = interceptor;
-    closeLog().info(QStringLiteral("关闭拦截器已安装到窗口：%{public}s"), window->title());
+    AppLog::close().info(QStringLiteral("关闭拦截器已安装到窗口：%{public}s"), window->title());
 }
 
 void AppDelegate::hideToTray(QWindow *window)

@@ -5,8 +5,8 @@
 #include "CoreZarnKit/clouddownload/DownloadLinkScheme.h"
 #include "CoreZarnKit/files/RawEntry.h"
 #include "CoreZarnKit/support/Graphemes.h"
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "Quorvel/app/QuickUploadHandOff.h"
+#include "Quorvel/log/AppLog.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
 #include "platform/notify/NotificationCenter.h"
@@ -15,12 +15,6 @@
 namespace quorvel {
 
 namespace {
-
-const platform::Logger &urlSchemeLog()
-{
-    static const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("urlscheme"));
-    return log;
-}
 
 // The link is logged by its first characters only.
 constexpr qsizetype kLoggedLinkPrefix = 8;
@@ -49,8 +43,8 @@ void AppDelegate::handleIncomingURL(const std::optional<QString> &text)
 
 void AppDelegate::enqueueWebDownloadRequest(const czk::WebDownloadScheme::Request &request)
 {
-    urlSchemeLog().info(QStringLiteral("收到网页下载请求：文件=%ld 文件夹=%ld"), qint64(request.files.size()),
-                        qint64(request.folders.size()));
+    AppLog::urlScheme().info(QStringLiteral("收到网页下载请求：文件=%ld 文件夹=%ld"), qint64(request.files.size()),
+                             qint64(request.folders.size()));
     pendingWebDownloads.append(request);
     keepNewest(pendingWebDownloads, kMaxPendingWebDownloads);
     showMainWindow();
@@ -59,9 +53,9 @@ void AppDelegate::enqueueWebDownloadRequest(const czk::WebDownloadScheme::Reques
 
 void AppDelegate::enqueueDownloadLink(const QString &link)
 {
-    urlSchemeLog().info(QStringLiteral("收到云下载链接：%{public}s… 长度=%ld"),
-                        link.left(czk::graphemePrefixLength(link, kLoggedLinkPrefix)),
-                        qint64(czk::graphemeCount(link)));
+    AppLog::urlScheme().info(QStringLiteral("收到云下载链接：%{public}s… 长度=%ld"),
+                             link.left(czk::graphemePrefixLength(link, kLoggedLinkPrefix)),
+                             qint64(czk::graphemeCount(link)));
     pendingDownloadLinks.append(link);
     keepNewest(pendingDownloadLinks, kMaxPendingDownloadLinks);
     showMainWindow();

@@ -20,7 +20,6 @@
 #include "CoreZarnKit/push/PushConnection.h"
 #include "CoreZarnKit/push/PushService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/transfercontrol/TransferPreferences.h"
 #include "CoreZarnKit/update/UpdateService.h"
@@ -31,6 +30,7 @@
 #include "Quorvel/app/APIClientHooks.h"
 #include "Quorvel/app/AppDestinations.h"
 #include "Quorvel/familyshare/FamilyShareServices.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/membership/InsufficientSpaceError.h"
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/ApplicationActivation.h"
@@ -118,7 +118,7 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
       m_workspace(std::move(dependencies.workspace)),
       m_applicationSupportDirectory(std::move(dependencies.applicationSupportDirectory)),
       m_downloadsDirectory(std::move(dependencies.downloadsDirectory)),
-      m_authLog(czk::KitLog::kSubsystem, QStringLiteral("auth"))
+      m_authLog(AppLog::auth())
 {
     platform::UserDefaults &defaults = *m_defaults;
     // 1 to 4: the clipboard is empty; the saved login; provisional auto-login state; the
@@ -387,7 +387,7 @@ void AppEnvironment::installWebLoginHandlers()
 
 void AppEnvironment::runCipherSelfTest(const QString &version)
 {
-    const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("eczarn"));
+    const platform::Logger &log = AppLog::eczarn();
     try {
         const QString token = m_ecZarn->uploadToken(1, 1, 1, QStringLiteral("A"), QString(), version);
         log.info(QStringLiteral("eczarn 自检 OK：dylib 已加载，token 长度=%{public}ld"), qint64(token.size()));

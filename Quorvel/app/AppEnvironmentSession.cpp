@@ -161,7 +161,7 @@ QCoro::Task<void> AppEnvironment::renewSession()
     try {
         co_await m_authService->renewSession(m_lifetime);
     } catch (...) {
-        platform::logCaught("AppEnvironment: renewing the session");
+        platform::logCaught("AppEnvironment：续期会话");
         // The next tick tries again.
     }
 }
@@ -186,7 +186,7 @@ QCoro::Task<void> AppEnvironment::recheckLogin()
         self->m_sessionKickedMessage = status.message;
         self->setSessionKicked(true);
     } catch (...) {
-        platform::logCaught("AppEnvironment: checking the login");
+        platform::logCaught("AppEnvironment：检查登录状态");
         // The next push event asks again.
     }
 }

@@ -1,21 +1,11 @@
 #include "Quorvel/app/AppTermination.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/player/audio/AudioPlayerModel.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "platform/log/LogCaught.h"
 
 namespace quorvel {
-
-namespace {
-
-const platform::Logger &quitLog()
-{
-    static const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("quit"));
-    return log;
-}
-
-} // namespace
 
 void runAfterDelay(std::shared_ptr<platform::Clock> clock, platform::CancelToken token, double seconds,
                    std::function<void()> action)
@@ -25,7 +15,7 @@ void runAfterDelay(std::shared_ptr<platform::Clock> clock, platform::CancelToken
         try {
             co_await clock->sleep(seconds, token);
         } catch (...) {
-            platform::logCaught("AppTermination: waiting to run a delayed step");
+            platform::logCaught("AppTermination：等待执行延后的步骤");
             co_return;
         }
         action();
@@ -79,14 +69,13 @@ QCoro::Task<void> AppTermination::run(QPointer<AppTermination> self, Flush flush
                 // Said so that a quit held by its limit shows in the log (the end-to-end runs
                 // check that a quit with nothing to save never waits for it).
                 if (!t.m_flushEnded)
-                    quitLog().notice(QStringLiteral("quit: the transfer lists were not saved within the time limit; "
-                                                    "quitting without waiting any longer"));
+                    AppLog::quit().notice(QStringLiteral("退出：传输列表未在时限内保存完毕，不再等待，直接退出"));
                 t.flushDidEnd(savePlayers);
             });
         try {
             co_await flush();
         } catch (...) {
-            platform::logCaught("AppTermination: flushing the transfers");
+            platform::logCaught("AppTermination：保存传输列表");
             // The engines saved what they could; quitting goes on.
         }
     }
@@ -123,14 +112,14 @@ QCoro::Task<void> AppTermination::reportPlayHistory(QPointer<AppTermination> sel
         try {
             co_await video->reportPlayHistory();
         } catch (...) {
-            platform::logCaught("AppTermination: reporting the video's play history");
+            platform::logCaught("AppTermination：上报视频播放记录");
         }
     }
     if (QPointer<AudioPlayerModel> audio = open().audio) {
         try {
             co_await audio->reportPlayHistory();
         } catch (...) {
-            platform::logCaught("AppTermination: reporting the audio's play history");
+            platform::logCaught("AppTermination：上报音频播放记录");
         }
     }
     if (self)

@@ -1,10 +1,9 @@
 #include "Quorvel/app/Application.h"
 
 #include "Quorvel/app/QuorvelApp.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "platform/net/NetworkAccess.h"
-
-#include <QDebug>
 
 namespace quorvel {
 
@@ -20,7 +19,7 @@ bool Application::start(QuorvelApp &app)
     if (!m_prepared) {
         m_prepared = true;
         if (!platform::applyNetworkEnvironment())
-            qWarning() << "Quorvel: ignoring an unusable QUORVEL_SERVICE_BASE or QUORVEL_TEST_CA";
+            AppLog::startup().warning(QStringLiteral("忽略不可用的 QUORVEL_SERVICE_BASE 或 QUORVEL_TEST_CA"));
         QuickUi::setUpEngine(m_engine);
     }
     m_engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});

@@ -1,6 +1,6 @@
 #include "Quorvel/app/SingleInstance.h"
 
-#include "CoreZarnKit/support/KitDefaults.h"
+#include "Quorvel/log/AppLog.h"
 #include "platform/log/Logger.h"
 
 #include <QDeadlineTimer>
@@ -26,12 +26,6 @@ constexpr qsizetype kHeaderBytes = 4;
 constexpr int kLockPollMs = 100;
 // Bytes held for one connection: the header, the largest message and nothing more.
 constexpr qint64 kReadBufferBytes = kHeaderBytes + LaunchMessage::kMaxBytes;
-
-const platform::Logger &log()
-{
-    static const platform::Logger logger(czk::KitLog::kSubsystem, QStringLiteral("urlscheme"));
-    return logger;
-}
 
 // The user on the other end of a connected local socket.
 std::optional<uid_t> peerUser(const QLocalSocket *socket)
@@ -118,7 +112,7 @@ SingleInstance::Role SingleInstance::claim(const LaunchMessage &message)
 {
     // Without a private folder there is no safe place to meet: this start runs on its own.
     if (!prepareFolder()) {
-        log().error(QStringLiteral("单实例目录不可用：%{public}s"), m_folder);
+        AppLog::urlScheme().error(QStringLiteral("单实例目录不可用：%{public}s"), m_folder);
         return Role::primary;
     }
     if (send(socketPath(), message))
@@ -131,7 +125,7 @@ SingleInstance::Role SingleInstance::claim(const LaunchMessage &message)
         if (send(socketPath(), message))
             return Role::forwarded;
         if (deadline.hasExpired()) {
-            log().error(QStringLiteral("已有实例运行但未应答：%{public}s"), socketPath());
+            AppLog::urlScheme().error(QStringLiteral("已有实例运行但未应答：%{public}s"), socketPath());
             return Role::failed;
         }
     }
@@ -144,7 +138,7 @@ SingleInstance::Role SingleInstance::claim(const LaunchMessage &message)
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(socketPath())) {
-        log().error(QStringLiteral("单实例监听失败：%{public}s"), m_server->errorString());
+        AppLog::urlScheme().error(QStringLiteral("单实例监听失败：%{public}s"), m_server->errorString());
         m_server.reset();
         return Role::primary;
     }
@@ -159,7 +153,7 @@ void SingleInstance::accept()
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         const auto user = peerUser(socket);
         if (!user || *user != m_peerUserId) {
-            log().error(QStringLiteral("丢弃其他用户的启动消息：uid=%{public}ld"), qint64(user ? *user : -1));
+            AppLog::urlScheme().error(QStringLiteral("丢弃其他用户的启动消息：uid=%{public}ld"), qint64(user ? *user : -1));
             socket->abort();
             continue;
         }
@@ -168,13 +162,13 @@ void SingleInstance::accept()
         connect(socket, &QLocalSocket::readChannelFinished, this, [socket] {
             if (socket->property("answered").toBool())
                 return;
-            log().error(QStringLiteral("丢弃不完整的启动消息：%{public}ld 字节"), qint64(socket->bytesAvailable()));
+            AppLog::urlScheme().error(QStringLiteral("丢弃不完整的启动消息：%{public}ld 字节"), qint64(socket->bytesAvailable()));
             socket->abort();
         });
         QTimer::singleShot(kReadTimeoutMs, socket, [socket] {
             if (socket->property("answered").toBool())
                 return;
-            log().error(QStringLiteral("丢弃超时的启动消息"));
+            AppLog::urlScheme().error(QStringLiteral("丢弃超时的启动消息"));
             socket->abort();
         });
         read(socket);
@@ -188,7 +182,7 @@ void SingleInstance::read(QLocalSocket *socket)
     const QByteArray header = socket->peek(kHeaderBytes);
     const quint32 length = qFromBigEndian<quint32>(header.constData());
     if (length > quint32(LaunchMessage::kMaxBytes)) {
-        log().error(QStringLiteral("丢弃过大的启动消息：%{public}ld 字节"), qint64(length));
+        AppLog::urlScheme().error(QStringLiteral("丢弃过大的启动消息：%{public}ld 字节"), qint64(length));
         socket->abort();
         return;
     }
@@ -199,7 +193,7 @@ void SingleInstance::read(QLocalSocket *socket)
     socket->setProperty("answered", true);
     const auto message = LaunchMessage::decode(payload);
     if (!message) {
-        log().error(QStringLiteral("丢弃格式错误的启动消息：%{public}ld 字节"), qint64(payload.size()));
+        AppLog::urlScheme().error(QStringLiteral("丢弃格式错误的启动消息：%{public}ld 字节"), qint64(payload.size()));
         socket->abort();
         return;
     }

@@ -1,8 +1,8 @@
 #include "Quorvel/app/StartupMigrations.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "CoreZarnKit/ebook/XmlDocument.h"
 #include "CoreZarnKit/support/StrictJson.h"
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
 
@@ -30,11 +30,6 @@ const QString kOldPreferences = QStringLiteral("Library/Preferences/com.zarn.quo
 const QStringList kForeignKeyPrefixes = {QStringLiteral("NS"), QStringLiteral("Apple"), QStringLiteral("com.apple.")};
 // The nesting depth of property-list values that is read; deeper values are left out.
 constexpr int kMaxPlistDepth = 64;
-
-platform::Logger migrationLog()
-{
-    return platform::Logger(czk::KitLog::kSubsystem, QStringLiteral("migration"));
-}
 
 std::filesystem::path fsPath(const QString &path)
 {
@@ -164,7 +159,7 @@ int migrateSandboxContainer(std::optional<QString> sourceContainer, std::optiona
         return 0;
     const QString home = homeDirectory.value_or(QDir::homePath());
     const QString container = sourceContainer.value_or(QDir(home).filePath(kSandboxContainerDataPath));
-    const platform::Logger log = migrationLog();
+    const platform::Logger log = AppLog::migration();
     if (!itemExists(container)) {
         defaults.set(kSandboxContainerMigratedKey, true);
         return 0;

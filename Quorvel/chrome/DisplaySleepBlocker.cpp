@@ -1,5 +1,6 @@
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "platform/log/Logger.h"
 
 #include <QDBusConnection>
@@ -14,12 +15,6 @@ namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
-
-const platform::Logger &logger()
-{
-    static const platform::Logger instance(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("display"));
-    return instance;
-}
 
 } // namespace
 
@@ -40,7 +35,7 @@ void FreedesktopScreenSaver::inhibit(const QString &reason, std::function<void(s
                          QDBusPendingReply<quint32> reply = *finished;
                          finished->deleteLater();
                          if (reply.isError()) {
-                             logger().info(QStringLiteral("the display cannot be kept awake: %@"), reply.error().message());
+                             AppLog::display().info(QStringLiteral("无法保持显示器常亮：%@"), reply.error().message());
                              answered(std::nullopt);
                              return;
                          }

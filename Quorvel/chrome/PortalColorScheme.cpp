@@ -1,5 +1,6 @@
 #include "Quorvel/chrome/PortalColorScheme.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/SetIfChanged.h"
 
 #include <QDBusError>
@@ -42,7 +43,7 @@ PortalColorScheme::PortalColorScheme(QDBusConnection bus, QObject *parent) : QOb
     qRegisterMetaType<QDBusVariant>();
     if (!m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
                        SLOT(settingChanged(QString,QString,QDBusVariant))))
-        qWarning("Quorvel: the system's appearance is not followed: %s", qUtf8Printable(m_bus.lastError().message()));
+        AppLog::appearance().warning(QStringLiteral("无法跟随系统外观：%{public}s"), m_bus.lastError().message());
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kNamespace << kKey;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(read), this);

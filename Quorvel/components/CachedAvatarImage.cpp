@@ -111,7 +111,7 @@ QCoro::Task<void> CachedAvatarImage::fetch(QPointer<CachedAvatarImage> self, QUr
     try {
         body = (co_await czk::InsecureRedirectUpgrade::load(url, token)).body;
     } catch (...) {
-        platform::logCaught("CachedAvatarImage: fetching the avatar");
+        platform::logCaught("CachedAvatarImage：下载头像");
         co_return;
     }
     // The status is not looked at: an error page does not decode.

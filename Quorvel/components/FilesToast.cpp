@@ -37,7 +37,7 @@ void FilesToast::show(UiText text, bool isError)
         try {
             co_await clock->sleep(duration, token);
         } catch (...) {
-            platform::logCaught("FilesToast: waiting to hide the toast");
+            platform::logCaught("FilesToast：等待隐藏提示");
             co_return;
         }
         if (self && !token.isCancelled())

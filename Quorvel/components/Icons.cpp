@@ -1,5 +1,6 @@
 #include "Quorvel/components/Icons.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/ClientIconAsset.h"
 #include "Quorvel/ui/IconImageProvider.h"
 #include "Quorvel/ui/IconRenderer.h"
@@ -124,7 +125,7 @@ const QStringList &Icons::systemSymbols()
 QUrl Icons::clientIcon(const QString &asset, const QColor &tint)
 {
     if (!clientIconAssetFromRaw(asset)) {
-        qWarning("ClientIcon: no asset named \"%s\"", qUtf8Printable(asset));
+        AppLog::quick().warning(QStringLiteral("ClientIcon：没有名为「%{public}s」的图标"), asset);
         return {};
     }
     return address(QStringLiteral("icon/") + asset, tint);
@@ -133,7 +134,7 @@ QUrl Icons::clientIcon(const QString &asset, const QColor &tint)
 QUrl Icons::systemSymbol(const QString &name, const QColor &tint)
 {
     if (!systemSymbols().contains(name)) {
-        qWarning("SystemSymbol: no symbol named \"%s\"", qUtf8Printable(name));
+        AppLog::quick().warning(QStringLiteral("SystemSymbol：没有名为「%{public}s」的符号"), name);
         return {};
     }
     return address(QStringLiteral("icon/symbol.") + name, tint);

@@ -1,6 +1,7 @@
 #include "Quorvel/components/KeyPressFilter.h"
 
 #include "Quorvel/components/KeyPressInput.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/SetIfChanged.h"
 
 #include <QKeyEvent>
@@ -12,7 +13,7 @@ void KeyPressFilter::componentComplete()
 {
     m_target = qobject_cast<QQuickItem *>(parent());
     if (!m_target) {
-        qWarning("%s is declared inside the item whose keys it hears", metaObject()->className());
+        AppLog::quick().warning(QStringLiteral("%{public}s 声明在它所监听按键的项目之内"), metaObject()->className());
         return;
     }
     m_target->installEventFilter(this);
@@ -53,7 +54,8 @@ void KeyPressAny::setHandler(QObject *handler)
     if (handler == m_handler)
         return;
     if (handler && !dynamic_cast<KeyPressHandler *>(handler))
-        qWarning("KeyPressAny: %s takes no key presses (it is no KeyPressHandler)", handler->metaObject()->className());
+        AppLog::quick().warning(QStringLiteral("KeyPressAny：%{public}s 不接收按键（它不是 KeyPressHandler）"),
+                                handler->metaObject()->className());
     m_handler = handler;
     emit handlerChanged();
 }

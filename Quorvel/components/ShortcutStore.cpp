@@ -34,7 +34,7 @@ QCoro::Task<void> ShortcutStore::load()
     try {
         entries = co_await service->listShortcuts();
     } catch (...) {
-        platform::logCaught("ShortcutStore: listing the shortcuts");
+        platform::logCaught("ShortcutStore：列出快捷方式");
         co_return;
     }
     if (!self)
@@ -93,7 +93,7 @@ QCoro::Task<void> ShortcutStore::send(QString id, bool add)
     try {
         co_await service->setShortcut(id, add);
     } catch (...) {
-        platform::logCaught("ShortcutStore: setting a shortcut");
+        platform::logCaught("ShortcutStore：设置快捷方式");
         failed = true;
     }
     if (!self)

@@ -214,7 +214,7 @@ QCoro::Task<void> FamilyShareDetailViewModel::loadHeaderMembers()
             emit self->membersChanged();
         }
     } catch (...) {
-        platform::logCaught("FamilyShareDetailViewModel: fetching the members");
+        platform::logCaught("FamilyShareDetailViewModel：读取成员");
         // The header keeps what it showed.
     }
 }
@@ -232,7 +232,7 @@ QCoro::Task<void> FamilyShareDetailViewModel::loadPrivileges()
     try {
         info = co_await service->fetchMemberInfo(m_share.shareId);
     } catch (...) {
-        platform::logCaught("FamilyShareDetailViewModel: fetching the user's rights");
+        platform::logCaught("FamilyShareDetailViewModel：读取用户权益");
         // The rights stay as they were.
     }
     if (!self || !info)

@@ -77,7 +77,7 @@ QCoro::Task<void> FamilyShareViewModel::loadSelfInfo(czk::FamilyShareItem item)
     try {
         info = co_await service->fetchMemberInfo(item.shareId);
     } catch (...) {
-        platform::logCaught("FamilyShareViewModel: fetching the user's standing");
+        platform::logCaught("FamilyShareViewModel：读取用户身份");
         // Without the standing the sheet keeps its switch; a folder of another owner is then
         // not managed by the user.
     }

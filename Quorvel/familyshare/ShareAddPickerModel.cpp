@@ -443,7 +443,7 @@ void ShareAddPickerModel::loadMoreIfNeeded()
         try {
             answer = co_await self->listPage(folderId, offset);
         } catch (...) {
-            platform::logCaught("ShareAddPickerModel: listing a page");
+            platform::logCaught("ShareAddPickerModel：列出一页");
             // The next trigger asks for the same offset again.
         }
         if (!self || !answer)
@@ -528,7 +528,7 @@ QCoro::Task<void> ShareAddPickerModel::debounce(QPointer<ShareAddPickerModel> se
     try {
         co_await clock->sleep(kSearchDebounce, token);
     } catch (...) {
-        platform::logCaught("ShareAddPickerModel: waiting out the search pause");
+        platform::logCaught("ShareAddPickerModel：等待搜索停顿结束");
         co_return;
     }
     if (self && !token.isCancelled())

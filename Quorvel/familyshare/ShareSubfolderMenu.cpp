@@ -54,7 +54,7 @@ QCoro::Task<void> ShareSubfolderMenu::run(QPointer<ShareSubfolderMenu> self, QPo
     try {
         folders = co_await model->subfolders(parentCid);
     } catch (...) {
-        platform::logCaught("ShareSubfolderMenu: fetching the subfolders");
+        platform::logCaught("ShareSubfolderMenu：读取子文件夹");
         failed = true;
     }
     if (!self || self->m_generation != generation)

@@ -1,5 +1,6 @@
 #include "Quorvel/login/CaptchaSheetModel.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/login/CaptchaBridge.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/webwindow/PageMessages.h"
@@ -93,7 +94,7 @@ void CaptchaSheetModel::setWeb(QObject *web)
     // Main frame only: the page calls window.webkit.
     if (!pagemessages::installScripts(web, QStringLiteral("captchaBridge"), bridgeScript(),
                                       QStringLiteral("captchaLayout"), pageScript(), false))
-        qWarning("CaptchaSheetModel: the web view has no user scripts");
+        AppLog::web().warning(QStringLiteral("验证码页：网页视图没有用户脚本"));
 }
 
 QString CaptchaSheetModel::bridgeScript() const

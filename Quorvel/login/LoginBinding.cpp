@@ -94,7 +94,7 @@ QCoro::Task<void> LoginBinding::sendBindCode()
         try {
             registered = co_await m_host.services().auth.accountExists(m_bindMobileNumber, m_host.country().ios2, m_host.lifetime());
         } catch (...) {
-            platform::logCaught("LoginBinding: checking the account exists");
+            platform::logCaught("LoginBinding：检查账号是否存在");
             // A failed check counts as not registered; the captcha is asked as usual.
         }
         if (!self)

@@ -45,7 +45,7 @@ void detachLoginFlow(QCoro::Task<void> task)
         try {
             co_await std::move(running);
         } catch (...) {
-            platform::logCaught("detachLoginFlow: a login flow");
+            platform::logCaught("detachLoginFlow：登录流程");
         }
     }(std::move(task));
 }

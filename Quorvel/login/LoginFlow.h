@@ -134,7 +134,7 @@ QCoro::Task<void> runCountdown(QPointer<Owner> self, int Owner::*counter, void (
         try {
             co_await clock->sleep(1, token);
         } catch (...) {
-            platform::logCaught("runCountdown: waiting a second");
+            platform::logCaught("runCountdown：等待一秒");
             // An interrupted second is no error; the checks below decide.
         }
         if (token.isCancelled() || !self)

@@ -123,7 +123,7 @@ QCoro::Task<void> LoginQR::runQRLogin(QPointer<LoginQR> self, platform::CancelTo
         try {
             co_await clock->sleep(kQRRetryPause, token);
         } catch (...) {
-            platform::logCaught("LoginQR: waiting to retry");
+            platform::logCaught("LoginQR：等待重试");
         }
         co_return !gone();
     };

@@ -5,6 +5,7 @@
 #include "CoreZarnKit/auth/AuthService.h"
 #include "CoreZarnKit/auth/SavedLoginStore.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/login/CountryPickerSheetModel.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/SetIfChanged.h"
@@ -12,15 +13,8 @@
 
 namespace quorvel {
 
-namespace {
-
-const QString kLogSubsystem = QStringLiteral("com.zarn.quorvel.mac");
-const QString kLogCategory = QStringLiteral("login");
-
-} // namespace
-
 LoginViewModel::LoginViewModel(LoginServices services, std::shared_ptr<platform::Clock> clock, QObject *parent)
-    : QObject(parent), m_log(kLogSubsystem, kLogCategory), m_services(std::move(services)), m_clock(std::move(clock))
+    : QObject(parent), m_log(AppLog::login()), m_services(std::move(services)), m_clock(std::move(clock))
 {
     LoginFlowHost &host = *this;
     m_consent = std::make_unique<LoginConsent>();

@@ -185,7 +185,7 @@ void LoginWindowModel::detach(QCoro::Task<void> task)
         try {
             co_await std::move(running);
         } catch (...) {
-            platform::logCaught("LoginWindowModel: a detached task");
+            platform::logCaught("LoginWindowModel：后台任务");
         }
     }(std::move(task));
 }

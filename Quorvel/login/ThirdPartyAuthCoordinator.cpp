@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/auth/ThirdPartyOAuth.h"
-#include "CoreZarnKit/support/KitDefaults.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/WebProfile.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
@@ -13,7 +13,7 @@
 namespace quorvel {
 
 ThirdPartyAuthCoordinator::ThirdPartyAuthCoordinator(QObject *parent)
-    : QObject(parent), m_log(czk::KitLog::kSubsystem, kLogCategory)
+    : QObject(parent), m_log(AppLog::thirdPartyAuth())
 {
     // No storage name: off the record, in memory only, and this sheet's alone.
     WebEngineBackend *engine = weblink::backend();
@@ -58,7 +58,7 @@ void ThirdPartyAuthCoordinator::setWeb(QObject *web)
     if (!weblink::watch(web, this,
                         {.loading = [this](const WebLoading &info) { loadingChanged(info); },
                          .navigation = [this](const WebNavigation &request) { navigationRequested(request); }}))
-        qWarning("Quorvel: ThirdPartyAuthCoordinator needs a WebEngineView");
+        m_log.warning(QStringLiteral("ThirdPartyAuthCoordinator 需要一个 WebEngineView"));
     emit webChanged();
     scheduleStart();
 }
@@ -128,7 +128,7 @@ void ThirdPartyAuthCoordinator::start()
     m_cookieWait = new QTimer(this);
     m_cookieWait->setSingleShot(true);
     connect(m_cookieWait, &QTimer::timeout, this, [this] {
-        qWarning("Quorvel: the authorisation sheet's cookie store did not report the grey cookie; loading without waiting");
+        AppLog::thirdPartyAuth().warning(QStringLiteral("授权页的 Cookie 存储未报告灰度 Cookie，不再等待，直接加载"));
         load();
     });
     m_cookieWait->start(kCookieWaitMs);

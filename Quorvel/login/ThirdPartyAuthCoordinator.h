@@ -48,7 +48,6 @@ class ThirdPartyAuthCoordinator : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool finished READ finished NOTIFY finishedChanged FINAL)
 
 public:
-    static inline const QString kLogCategory = QStringLiteral("third-party-auth");
     static inline const QString kGrayCookieName = QStringLiteral("PLANKTORUS");
     // How long the page waits for the store to report the grey cookie before it loads anyway.
     static constexpr int kCookieWaitMs = 3000;

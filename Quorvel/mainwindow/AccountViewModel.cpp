@@ -85,7 +85,7 @@ QCoro::Task<void> AccountViewModel::runDebouncedSpace(QPointer<AccountViewModel>
     try {
         co_await clock->sleep(kSpaceDebounce, token);
     } catch (...) {
-        platform::logCaught("AccountViewModel: waiting to refresh the space");
+        platform::logCaught("AccountViewModel：等待刷新空间");
         co_return;
     }
     // A later notification restarted the wait.
@@ -106,7 +106,7 @@ QCoro::Task<void> AccountViewModel::refresh()
         try {
             co_return co_await service.fetchUserInfo(token);
         } catch (...) {
-            platform::logCaught("AccountViewModel: fetching the user's info");
+            platform::logCaught("AccountViewModel：读取用户信息");
             co_return std::nullopt;
         }
     };
@@ -116,7 +116,7 @@ QCoro::Task<void> AccountViewModel::refresh()
         try {
             co_return co_await service.fetchSpaceInfo(token);
         } catch (...) {
-            platform::logCaught("AccountViewModel: fetching the space info");
+            platform::logCaught("AccountViewModel：读取空间信息");
             co_return std::nullopt;
         }
     };
@@ -144,7 +144,7 @@ QCoro::Task<void> AccountViewModel::refreshSpace()
         self->setSpace(space);
         self->m_env.setSpaceInfo(space);
     } catch (...) {
-        platform::logCaught("AccountViewModel: refreshing the space info");
+        platform::logCaught("AccountViewModel：刷新空间信息");
     }
 }
 
@@ -159,7 +159,7 @@ QCoro::Task<void> AccountViewModel::refreshUser()
             co_return;
         self->setUser(user);
     } catch (...) {
-        platform::logCaught("AccountViewModel: refreshing the user's info");
+        platform::logCaught("AccountViewModel：刷新用户信息");
     }
     if (self && !token.isCancelled())
         co_await self->refreshSpace();

@@ -17,6 +17,7 @@
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/workspace/SecondaryFilesPaneStore.h"
 #include "Quorvel/listen/ListenShelfViewModel.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/player/audio/AudioPlayerCoordinator.h"
 #include "Quorvel/player/video/VideoPlayerCoordinator.h"
@@ -52,12 +53,6 @@
 namespace quorvel {
 
 namespace {
-
-const platform::Logger &urlSchemeLog()
-{
-    static const platform::Logger log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("urlscheme"));
-    return log;
-}
 
 std::optional<QString> pasteboardPlainText()
 {
@@ -409,7 +404,7 @@ QCoro::Task<void> MainWindowModel::closeShareReceiveLater(QPointer<MainWindowMod
     try {
         co_await clock->sleep(kShareReceiveCloseDelay);
     } catch (...) {
-        platform::logCaught("MainWindowModel: waiting to close the share receipt");
+        platform::logCaught("MainWindowModel：等待关闭分享接收");
         co_return;
     }
     // A context opened meanwhile (another link from the clipboard) is not the one that saved.
@@ -735,7 +730,7 @@ QCoro::Task<void> MainWindowModel::runTimer(QPointer<MainWindowModel> self, std:
         try {
             co_await clock->sleep(interval, token);
         } catch (...) {
-            platform::logCaught("MainWindowModel: waiting for the next tick");
+            platform::logCaught("MainWindowModel：等待下次计时");
             co_return;
         }
         if (!self || token.isCancelled())
@@ -992,7 +987,7 @@ void MainWindowModel::deliverPendingDownloadLinks()
     const QStringList links = delegate ? std::exchange(delegate->pendingDownloadLinks, {}) : QStringList();
     if (links.isEmpty())
         return;
-    urlSchemeLog().info(QStringLiteral("云下载链接交付界面：%1 条").arg(links.size()));
+    AppLog::urlScheme().info(QStringLiteral("云下载链接交付界面：%1 条").arg(links.size()));
     m_deps.bringAppToFront();
     setRoute(SidebarRoute::cloudDownload);
     m_cloudModel->enqueueAutoAdd(links.join(QLatin1Char('\n')));
@@ -1010,7 +1005,7 @@ QCoro::Task<void> MainWindowModel::runAutomaticUpdateCheck()
     try {
         latest = co_await m_deps.checkForUpdate();
     } catch (...) {
-        platform::logCaught("MainWindowModel: checking for an update");
+        platform::logCaught("MainWindowModel：检查更新");
         co_return;
     }
     if (!self || !latest)

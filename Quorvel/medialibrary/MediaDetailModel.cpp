@@ -35,7 +35,7 @@ QCoro::Task<QList<czk::ListenRelatedCategory>> categoriesOrNone(qint64 channelId
         co_return co_await overLibrary<QList<czk::ListenRelatedCategory>>(
             channelId, client, [token](auto &service) { return service.fetchRelatedCategories(token); });
     } catch (...) {
-        platform::logCaught("MediaDetailModel: fetching the related categories");
+        platform::logCaught("MediaDetailModel：读取相关分类");
     }
     co_return QList<czk::ListenRelatedCategory>();
 }
@@ -463,7 +463,7 @@ QCoro::Task<void> MediaDetailModel::reloadAfterCoverRequest()
     try {
         co_await clock->sleep(3.0, m_lifetime.child());
     } catch (...) {
-        platform::logCaught("MediaDetailModel: waiting to reload after the cover request");
+        platform::logCaught("MediaDetailModel：封面请求后等待重新加载");
         co_return;
     }
     if (self)

@@ -191,7 +191,7 @@ protected:
         try {
             items = (co_await service.fetchChildren(m_multimediaId, 0, false, 0, 0, std::move(token))).items;
         } catch (...) {
-            platform::logCaught("MediaDetailModel: fetching the children");
+            platform::logCaught("MediaDetailModel：读取子项");
         }
         co_return [&children, items = std::move(items)]() mutable { children = std::move(items); };
     }

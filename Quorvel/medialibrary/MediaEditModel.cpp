@@ -37,7 +37,7 @@ QCoro::Task<std::optional<T>> orNothing(QCoro::Task<T> task)
     try {
         co_return co_await std::move(task);
     } catch (...) {
-        platform::logCaught("MediaEditModel: a lookup for the editor");
+        platform::logCaught("MediaEditModel：为编辑器查询");
     }
     co_return std::nullopt;
 }

@@ -174,7 +174,7 @@ QCoro::Task<void> MediaFilterModel::loadFacets()
         try {
             types = co_await source.types(client, token);
         } catch (...) {
-            platform::logCaught("MediaFilterModel: fetching the types");
+            platform::logCaught("MediaFilterModel：读取类型");
         }
         if (!self)
             co_return;
@@ -189,12 +189,12 @@ QCoro::Task<void> MediaFilterModel::loadFacets()
         try {
             categories = co_await categoriesTask;
         } catch (...) {
-            platform::logCaught("MediaFilterModel: fetching the categories");
+            platform::logCaught("MediaFilterModel：读取分类");
         }
         try {
             types = co_await typesTask;
         } catch (...) {
-            platform::logCaught("MediaFilterModel: fetching the types");
+            platform::logCaught("MediaFilterModel：读取类型");
         }
         if (!self)
             co_return;
@@ -207,7 +207,7 @@ QCoro::Task<void> MediaFilterModel::loadFacets()
         try {
             years = co_await source.dates(client, token);
         } catch (...) {
-            platform::logCaught("MediaFilterModel: fetching the years");
+            platform::logCaught("MediaFilterModel：读取年份");
         }
         if (!self)
             co_return;
@@ -275,7 +275,7 @@ QCoro::Task<void> MediaFilterModel::loadPeople()
     try {
         pairs = co_await m_source->allPeople(m_services.api, m_lifetime.child());
     } catch (...) {
-        platform::logCaught("MediaFilterModel: fetching the people");
+        platform::logCaught("MediaFilterModel：读取人物");
         failed = true;
     }
     if (!self)
@@ -323,7 +323,7 @@ void MediaFilterModel::selectCategory(std::optional<qint64> id)
         try {
             names = co_await self->m_source->people(self->m_services.api, id, self->m_lifetime.child());
         } catch (...) {
-            platform::logCaught("MediaFilterModel: fetching the category's people");
+            platform::logCaught("MediaFilterModel：读取分类下的人物");
         }
         if (!self)
             co_return;

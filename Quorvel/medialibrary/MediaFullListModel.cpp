@@ -138,7 +138,7 @@ void MediaFullListModel::markPlayed(const MediaFullListKey &key)
         try {
             co_await clock->sleep(1.0, self->m_lifetime);
         } catch (...) {
-            platform::logCaught("MediaFullListModel: waiting to move the played entry");
+            platform::logCaught("MediaFullListModel：等待移动已播放条目");
         }
         if (self && self->m_source->moveToFront(fileId))
             self->publish();

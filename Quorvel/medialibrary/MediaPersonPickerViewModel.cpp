@@ -139,7 +139,7 @@ QCoro::Task<void> MediaPersonPickerViewModel::load()
     try {
         categories = co_await service->fetchRelatedCategories(token);
     } catch (...) {
-        platform::logCaught("MediaPersonPickerViewModel: fetching the categories");
+        platform::logCaught("MediaPersonPickerViewModel：读取分类");
     }
     if (!self)
         co_return;
@@ -152,7 +152,7 @@ QCoro::Task<void> MediaPersonPickerViewModel::load()
         try {
             names = co_await service->fetchRelatedPeople(category.id, token);
         } catch (...) {
-            platform::logCaught("MediaPersonPickerViewModel: fetching a category's people");
+            platform::logCaught("MediaPersonPickerViewModel：读取分类下的人物");
         }
         if (!self)
             co_return;

@@ -13,7 +13,7 @@ void sendPlayedMark(czk::APIClient &client, qint64 multimediaId, QString fileId,
         try {
             co_await service.markFilesVisited(multimediaId, {fileId}, token);
         } catch (...) {
-            platform::logCaught("sendPlayedMark: marking the file visited");
+            platform::logCaught("sendPlayedMark：标记文件已访问");
         }
     }(client, multimediaId, std::move(fileId), std::move(token));
 }

@@ -89,7 +89,7 @@ void MediaShelfModel::moveToFrontLater(const QString &fileId)
         try {
             co_await clock->sleep(1.0, self->m_lifetime);
         } catch (...) {
-            platform::logCaught("MediaShelfModel: waiting to move the played entry");
+            platform::logCaught("MediaShelfModel：等待移动已播放条目");
         }
         if (self && self->moveRecentToFront(fileId))
             emit self->sectionsChanged();
@@ -136,7 +136,7 @@ MediaShelfPages<Library, Section>::fetch(czk::APIClient &client, qint64 limit, p
             try {
                 co_await *tasks[i];
             } catch (...) {
-                platform::logCaught("MediaShelfModel: finishing a cancelled page");
+                platform::logCaught("MediaShelfModel：结束已取消的分页");
             }
         }
         std::rethrow_exception(failure);

@@ -130,7 +130,7 @@ QCoro::Task<void> MediaTypePickerViewModel::load()
     try {
         tree = co_await service->fetchTypes(m_lifetime.child());
     } catch (...) {
-        platform::logCaught("MediaTypePickerViewModel: fetching the types");
+        platform::logCaught("MediaTypePickerViewModel：读取类型");
     }
     if (!self || generation != m_loadGeneration)
         co_return;

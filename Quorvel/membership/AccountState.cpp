@@ -69,7 +69,7 @@ QCoro::Task<void> AccountState::refreshUserInfo()
         if (self && self->m_session && self->m_session->userId == userId)
             self->setUserInfo(info);
     } catch (...) {
-        platform::logCaught("AccountState: fetching the user's info");
+        platform::logCaught("AccountState：读取用户信息");
         // A failed fetch keeps what was known.
     }
 }

@@ -41,7 +41,7 @@ QCoro::Task<std::optional<MembershipGuideConfig>> MembershipPrompts::spaceGuide(
             co_return std::nullopt;
         self->m_account.setSpaceInfo(space);
     } catch (...) {
-        platform::logCaught("MembershipPrompts: fetching the space info");
+        platform::logCaught("MembershipPrompts：读取空间信息");
         if (!self)
             co_return std::nullopt;
     }

@@ -27,7 +27,7 @@ QCoro::Task<std::optional<QByteArray>> downloadBytes(platform::HttpRequest reque
         if (response.status >= 200 && response.status <= 299)
             co_return response.body;
     } catch (...) {
-        platform::logCaught("PhotoViewerModel: downloading the image");
+        platform::logCaught("PhotoViewerModel：下载图片");
     }
     co_return std::nullopt;
 }
@@ -40,7 +40,7 @@ QCoro::Task<std::optional<QByteArray>> downloadSharedBytes(czk::APIClient *api, 
         czk::FamilyShareService share(*api);
         address = co_await share.downloadURL(pickCode, shareId, token);
     } catch (...) {
-        platform::logCaught("PhotoViewerModel: fetching the shared image's address");
+        platform::logCaught("PhotoViewerModel：获取分享图片的地址");
         co_return std::nullopt;
     }
     czk::URLRequest headers;
@@ -56,7 +56,7 @@ QCoro::Task<std::optional<DecodedImage>> decodeBytes(QByteArray bytes)
     try {
         co_return co_await czk::runOnThreadPool([bytes = std::move(bytes)] { return decodeImage(bytes); });
     } catch (...) {
-        platform::logCaught("PhotoViewerModel: decoding the image");
+        platform::logCaught("PhotoViewerModel：解码图片");
         co_return std::nullopt;
     }
 }
@@ -69,7 +69,7 @@ QCoro::Task<std::optional<DecodedImage>> fetchImage(QUrl url, platform::CancelTo
     try {
         co_return co_await czk::runOnThreadPool([data = std::move(*bytes)] { return decodeImage(data); });
     } catch (...) {
-        platform::logCaught("PhotoViewerModel: decoding the fetched image");
+        platform::logCaught("PhotoViewerModel：解码下载的图片");
         co_return std::nullopt;
     }
 }

@@ -84,7 +84,7 @@ void PhotoInfo::load()
             czk::FileService service(*client);
             info = co_await service.photoExif(item.id, item.sha1);
         } catch (...) {
-            platform::logCaught("PhotoViewerModel: fetching the photo's EXIF");
+            platform::logCaught("PhotoViewerModel：读取照片 EXIF");
             co_return;
         }
         if (!viewer)

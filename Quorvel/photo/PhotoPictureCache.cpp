@@ -93,7 +93,7 @@ QCoro::Task<std::optional<QByteArray>> PhotoPictureCache::awaitOriginal(QString 
     try {
         co_return co_await task.result(token);
     } catch (...) {
-        platform::logCaught("PhotoViewerModel: waiting for the original");
+        platform::logCaught("PhotoViewerModel：等待原图");
         co_return std::nullopt;
     }
 }

@@ -272,7 +272,7 @@ QCoro::Task<std::optional<DecodedImage>> PhotoPictureLoad::preloadImage(czk::Fil
             czk::FileService service(m_services.screen.api);
             info = co_await service.imagePreview(pickCode);
         } catch (...) {
-            platform::logCaught("PhotoViewerModel: fetching the preview info");
+            platform::logCaught("PhotoViewerModel：读取预览信息");
             co_return std::nullopt;
         }
         if (!self)

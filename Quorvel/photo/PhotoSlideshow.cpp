@@ -36,7 +36,7 @@ void PhotoSlideshow::start()
                 self->m_advance();
             }
         } catch (...) {
-            platform::logCaught("PhotoViewerModel: running the slideshow");
+            platform::logCaught("PhotoViewerModel：播放幻灯片");
         }
     }(QPointer<PhotoViewerModel>(&m_viewer), this, m_clock, m_token);
 }

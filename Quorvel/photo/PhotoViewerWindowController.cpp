@@ -1,6 +1,7 @@
 #include "Quorvel/photo/PhotoViewerWindowController.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/photo/PhotoViewerImageProvider.h"
 #include "Quorvel/photo/PhotoViewerModel.h"
 #include "Quorvel/photo/PhotoViewerViewState.h"
@@ -130,7 +131,7 @@ void PhotoViewerWindowController::show(QWindow *from)
                                                               {QStringLiteral("title"), title}});
     m_window = qobject_cast<QQuickWindow *>(object);
     if (!m_window) {
-        qWarning("Quorvel: the photo viewer window cannot be made: %s", qUtf8Printable(component.errorString()));
+        AppLog::window().warning(QStringLiteral("照片查看器窗口无法创建：%{public}s"), component.errorString());
         delete object;
         return;
     }

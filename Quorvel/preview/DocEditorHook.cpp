@@ -1,5 +1,6 @@
 #include "Quorvel/preview/DocEditorHook.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/webwindow/PageBridge.h"
 #include "Quorvel/webwindow/PageMessages.h"
@@ -49,7 +50,7 @@ void DocEditorHook::setWeb(QObject *web)
     emit webChanged();
     if (!pagemessages::installScripts(web, QStringLiteral("docBridge"), bridgeScript(), QStringLiteral("docClickHook"),
                                       clickScript(), true))
-        qWarning("DocEditorHook: the web view has no user scripts");
+        AppLog::web().warning(QStringLiteral("文档编辑页：网页视图没有用户脚本"));
 }
 
 QString DocEditorHook::bridgeScript() const

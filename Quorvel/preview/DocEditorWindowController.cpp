@@ -3,6 +3,7 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/webwindow/AppWebWindowController.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/preview/DocEditorHook.h"
 #include "Quorvel/ui/Destinations.h"
@@ -65,7 +66,7 @@ void showHTML(const QString &title, const QString &html)
         {{QStringLiteral("title"), title}, {QStringLiteral("html"), html}});
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
-        qWarning("Quorvel: the document window cannot be made: %s", qUtf8Printable(component.errorString()));
+        AppLog::window().warning(QStringLiteral("文档窗口无法创建：%{public}s"), component.errorString());
         delete object;
         return;
     }
@@ -161,7 +162,7 @@ bool DocEditorWindowController::makeWindow(const QString &title)
         {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("pageUrl"), m_pageURL}});
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
-        qWarning("Quorvel: the editor window cannot be made: %s", qUtf8Printable(component.errorString()));
+        AppLog::window().warning(QStringLiteral("编辑器窗口无法创建：%{public}s"), component.errorString());
         delete object;
         return false;
     }

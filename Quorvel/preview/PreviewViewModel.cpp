@@ -80,7 +80,7 @@ PreviewViewModel::Services PreviewViewModel::servicesOf(czk::APIClient &api, czk
             try {
                 co_await reports.reportBehavior(code);
             } catch (...) {
-                platform::logCaught("PreviewViewModel: reporting the opening");
+                platform::logCaught("PreviewViewModel：上报打开");
             }
         }(client, std::move(pickCode));
     };

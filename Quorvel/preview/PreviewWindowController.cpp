@@ -1,5 +1,6 @@
 #include "Quorvel/preview/PreviewWindowController.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/ui/Destinations.h"
@@ -83,7 +84,7 @@ void PreviewWindowController::show(QWindow *from)
         {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
     m_window = qobject_cast<QQuickWindow *>(object);
     if (!m_window) {
-        qWarning("Quorvel: the preview window cannot be made: %s", qUtf8Printable(component.errorString()));
+        AppLog::window().warning(QStringLiteral("预览窗口无法创建：%{public}s"), component.errorString());
         delete object;
         return;
     }

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/purchase/PaymentService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/WebProfile.h"
@@ -93,7 +94,7 @@ bool CashierWebWindow::makeWindow(const QString &title, QSize size)
     QObject *object = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(this)}});
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
-        qWarning("Quorvel: the cashier window cannot be made: %s", qUtf8Printable(component.errorString()));
+        AppLog::window().warning(QStringLiteral("收银台窗口无法创建：%{public}s"), component.errorString());
         delete object;
         return false;
     }
@@ -429,7 +430,7 @@ void CashierWebWindow::newWindowRequested(QObject *request)
     };
     m_popups.append(popup);
     if (!webpopup::open(request, popup->m_window, popup->m_webView, webpopup::centred(*size, screenArea()), popup)) {
-        qWarning("Quorvel: a cashier pop-up could not take its page");
+        AppLog::web().warning(QStringLiteral("收银台的弹出窗口未能接收它的页面"));
         popup->close();
     }
 }

@@ -1,5 +1,6 @@
 #include "Quorvel/purchase/PurchaseCatalogue.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/ui/ErrorText.h"
@@ -13,7 +14,7 @@ namespace quorvel {
 PurchaseCatalogue::PurchaseCatalogue(PurchaseCenterModel &center, std::shared_ptr<czk::PurchaseService> shop,
                                      czk::PurchaseTab tab)
     : QObject(&center), m_center(center), m_shop(std::move(shop)),
-      m_log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("purchase")), m_activeTab(tab)
+      m_log(AppLog::purchase()), m_activeTab(tab)
 {
 }
 

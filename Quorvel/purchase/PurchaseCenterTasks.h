@@ -28,7 +28,7 @@ QCoro::Task<std::optional<T>> optionally(QCoro::Task<T> task)
         T value = co_await std::move(task);
         co_return std::optional<T>(std::move(value));
     } catch (...) {
-        platform::logCaught("PurchaseCenterModel: an optional lookup");
+        platform::logCaught("PurchaseCenterModel：可选查询");
         co_return std::nullopt;
     }
 }

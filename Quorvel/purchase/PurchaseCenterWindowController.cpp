@@ -1,6 +1,7 @@
 #include "Quorvel/purchase/PurchaseCenterWindowController.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchaseCenterPage.h"
 #include "Quorvel/ui/AppNotifications.h"
@@ -106,7 +107,7 @@ bool PurchaseCenterWindowController::makeWindow()
          {QStringLiteral("title"), czk::AppLanguageBundle::localized(QStringLiteral("购买VIP"))}});
     m_window = qobject_cast<QQuickWindow *>(object);
     if (!m_window) {
-        qWarning("Quorvel: the purchase centre window cannot be made: %s", qUtf8Printable(component.errorString()));
+        AppLog::window().warning(QStringLiteral("购买中心窗口无法创建：%{public}s"), component.errorString());
         delete object;
         return false;
     }

@@ -167,7 +167,7 @@ QCoro::Task<void> PurchaseCoupons::runDiscount(QPointer<PurchaseCoupons> self, p
         answer = co_await shop->fetchCashDiscount(cash, money, token);
         answered = true;
     } catch (...) {
-        platform::logCaught("PurchaseCenterModel: fetching the cash discount");
+        platform::logCaught("PurchaseCenterModel：读取现金优惠");
     }
     if (!self || token.isCancelled())
         co_return;

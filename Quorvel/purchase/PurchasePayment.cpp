@@ -2,6 +2,7 @@
 // deductions guarded by the security key, the safe-payment form of Korrin payments, the start
 // of an auto-renew signing and the failure texts of that road. The typed key lives only in the
 // tasks that submit and verify it: it is never published, stored or logged.
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/purchase/PurchasePayment.h"
 
 #include "CoreZarnKit/api/APIError.h"
@@ -51,7 +52,7 @@ private:
 PurchasePayment::PurchasePayment(PurchaseCenterModel &center, PurchaseServices services,
                                  std::shared_ptr<czk::RenewalService> renewal)
     : QObject(&center), m_center(center), m_services(services),
-      m_log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("purchase")),
+      m_log(AppLog::purchase()),
       m_paymentService(std::make_shared<czk::PaymentService>(m_services.screen.api)),
       m_cashKeyService(std::make_shared<czk::CashKeyService>(m_services.screen.api)),
       m_safepayService(std::make_shared<czk::SafepayService>(m_services.screen.api)), m_renewalService(std::move(renewal))
@@ -414,7 +415,7 @@ QCoro::Task<void> PurchasePayment::runKeyVerification(QPointer<PurchasePayment> 
         } catch (const czk::APIError &error) {
             failure = error.userMessage();
         } catch (...) {
-            platform::logCaught("PurchasePayment: verifying the security key");
+            platform::logCaught("PurchasePayment：验证安全密钥");
             failure = AppLanguageBundle::localized(QStringLiteral("安全密钥验证失败"));
         }
         if (!self)

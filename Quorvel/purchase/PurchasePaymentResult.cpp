@@ -162,7 +162,7 @@ QCoro::Task<void> PurchasePayment::runQRRefresh(QPointer<PurchasePayment> self, 
         }
         self->setQRRefreshing(false);
     } catch (...) {
-        platform::logCaught("PurchasePayment: refreshing the QR code");
+        platform::logCaught("PurchasePayment：刷新二维码");
         if (self)
             self->setQRRefreshing(false);
     }

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/ebook/BookReaderService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/reader/EbookFailureText.h"
 #include "Quorvel/reader/EbookHighlightColors.h"
 #include "Quorvel/reader/EbookReaderModel.h"
@@ -30,12 +31,6 @@ QList<czk::BookAnnotation> listFrom(const czk::AnnotationPage &page)
 std::optional<QString> nextCursorOf(const czk::AnnotationPage &page)
 {
     return page.hasMore ? page.nextCursor : std::nullopt;
-}
-
-const platform::Logger &readerLog()
-{
-    static const platform::Logger log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("ebook-reader"));
-    return log;
 }
 
 QString localized(const char *key)
@@ -278,7 +273,7 @@ QCoro::Task<void> EbookAnnotationStore::queryPositions(QPointer<EbookAnnotationS
     try {
         co_await clock->sleep(kPositionDelaySeconds, token);
     } catch (...) {
-        platform::logCaught(readerLog(), "EbookAnnotationStore: waiting to query the positions");
+        platform::logCaught(AppLog::ebookReader(), "EbookAnnotationStore：等待查询位置");
     }
     if (!self || token.isCancelled() || !self->m_model || !self->m_model->readerService())
         co_return;
@@ -318,7 +313,7 @@ QCoro::Task<void> EbookAnnotationStore::queryPositions(QPointer<EbookAnnotationS
         } catch (...) {
         }
         if (!cancelled && self)
-            readerLog().error(QStringLiteral("%{public}s"), QStringLiteral("查询当前位置标注失败：") + text);
+            AppLog::ebookReader().error(QStringLiteral("%{public}s"), QStringLiteral("查询当前位置标注失败：") + text);
     }
 }
 

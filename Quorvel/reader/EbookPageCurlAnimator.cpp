@@ -1,5 +1,6 @@
 #include "Quorvel/reader/EbookPageCurlAnimator.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/reader/EbookCurlTexture.h"
 
 #include <QPainter>
@@ -119,7 +120,7 @@ bool EbookPageCurlAnimator::start(QQuickItem *host, const QImage &from, const QI
     QObject *made = component.beginCreate(qmlContext(host) ? qmlContext(host) : engine->rootContext());
     auto *overlay = qobject_cast<QQuickItem *>(made);
     if (!overlay) {
-        qWarning("Quorvel: the page curl cannot be made: %s", qUtf8Printable(component.errorString()));
+        AppLog::ebookReader().warning(QStringLiteral("翻页动画无法创建：%{public}s"), component.errorString());
         delete made;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/ebook/BookReaderService.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/reader/EbookFailureText.h"
 #include "platform/log/Logger.h"
 
@@ -11,12 +12,6 @@
 namespace quorvel {
 
 namespace {
-
-const platform::Logger &readerLog()
-{
-    static const platform::Logger log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("ebook-reader"));
-    return log;
-}
 
 // The reason shown for a failed reading-assets call.
 void cancel(std::optional<platform::CancelToken> &task)
@@ -140,7 +135,7 @@ QCoro::Task<void> EbookProgressReporter::saveProgress(platform::CancelToken toke
     } catch (const std::exception &error) {
         if (platform::isCancellation(error))
             co_return;
-        readerLog().error(QStringLiteral("%{public}s"), QStringLiteral("保存阅读进度失败：") + readerFailureText(error));
+        AppLog::ebookReader().error(QStringLiteral("%{public}s"), QStringLiteral("保存阅读进度失败：") + readerFailureText(error));
     }
 }
 

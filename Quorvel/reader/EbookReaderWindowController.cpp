@@ -1,5 +1,6 @@
 #include "Quorvel/reader/EbookReaderWindowController.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/reader/EbookAnnotationStore.h"
 
 #include "CoreZarnKit/download/DownloadService.h"
@@ -93,7 +94,7 @@ void EbookReaderWindowController::show(QWindow *from)
     QObject *object = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(this)}});
     m_window = qobject_cast<QQuickWindow *>(object);
     if (!m_window) {
-        qWarning("Quorvel: the reader window cannot be made: %s", qUtf8Printable(component.errorString()));
+        AppLog::window().warning(QStringLiteral("阅读器窗口无法创建：%{public}s"), component.errorString());
         delete object;
         return;
     }

@@ -168,7 +168,7 @@ QCoro::Task<void> EbookSelectionController::previewLater(QPointer<EbookSelection
     try {
         co_await clock->sleep(kNotePreviewDelaySeconds, token);
     } catch (...) {
-        platform::logCaught("EbookSelectionController: waiting to preview the note");
+        platform::logCaught("EbookSelectionController：等待预览笔记");
         co_return;
     }
     if (!self || token.isCancelled())

@@ -217,7 +217,7 @@ void RecentOperationsPageModel::toastDidChange()
         try {
             co_await clock->sleep(kToastSeconds, token);
         } catch (...) {
-            platform::logCaught("RecentOperationsPageModel: waiting to hide the toast");
+            platform::logCaught("RecentOperationsPageModel：等待隐藏提示");
             co_return;
         }
         if (!self || !self->m_model || token.isCancelled())

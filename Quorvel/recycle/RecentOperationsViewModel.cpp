@@ -89,7 +89,7 @@ QCoro::Task<void> RecentOperationsViewModel::loadInitial()
                 emit stateChanged();
             }
         } catch (...) {
-            platform::logCaught("RecentOperationsViewModel: fetching the recording option");
+            platform::logCaught("RecentOperationsViewModel：读取记录开关");
         }
         if (!self)
             co_return;

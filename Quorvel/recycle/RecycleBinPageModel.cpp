@@ -593,7 +593,7 @@ void RecycleBinPageModel::confirmPendingAction()
         try {
             co_await clock->sleep(kSheetDelay, token);
         } catch (...) {
-            platform::logCaught("RecycleBinPageModel: waiting to open the sheet");
+            platform::logCaught("RecycleBinPageModel：等待打开面板");
             co_return;
         }
         if (self)

@@ -5,6 +5,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/upload/UploadService.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/rename/BatchRenameHistoryModel.h"
 #include "Quorvel/rename/BatchRenameRowsModel.h"
 #include "Quorvel/rename/BatchRenameRulesModel.h"
@@ -58,12 +59,6 @@ QCoro::Task<void> previewAfterPause(std::weak_ptr<BatchRenameViewModel> weak, st
 }
 
 } // namespace
-
-const platform::Logger &BatchRenameViewModel::logger()
-{
-    static const platform::Logger log(QStringLiteral("com.zarn.quorvel"), QStringLiteral("batch-rename"));
-    return log;
-}
 
 std::shared_ptr<BatchRenameViewModel> BatchRenameViewModel::create(BatchRenameServices services, QList<czk::FileItem> items)
 {
@@ -182,7 +177,7 @@ QCoro::Task<void> BatchRenameViewModel::openSession(bool quiet)
         else
             m_reqId = id;
     } catch (const std::exception &error) {
-        logger().error(QStringLiteral("[br] openSession 失败 quiet=%{bool}d: %{public}s"), quiet, errorText(error));
+        AppLog::batchRename().error(QStringLiteral("[br] openSession 失败 quiet=%{bool}d: %{public}s"), quiet, errorText(error));
         if (!quiet)
             setErrorAlert(userMessage(error).value_or(text("打开批量重命名失败")));
     }
@@ -216,7 +211,7 @@ QCoro::Task<void> BatchRenameViewModel::refreshPreview(qint64 generation)
             co_return;
         co_await openSession(true);
         if (!m_reqId) {
-            logger().error(QStringLiteral("[br] refreshPreview 放弃：reqId 仍为 nil（自愈失败）"));
+            AppLog::batchRename().error(QStringLiteral("[br] refreshPreview 放弃：reqId 仍为 nil（自愈失败）"));
             co_return;
         }
     }
@@ -225,7 +220,7 @@ QCoro::Task<void> BatchRenameViewModel::refreshPreview(qint64 generation)
     try {
         result = co_await m_fileService.previewRenames(*m_reqId, m_rules);
     } catch (const std::exception &error) {
-        logger().error(QStringLiteral("[br] resetNames 抛错: %{public}s"), errorText(error));
+        AppLog::batchRename().error(QStringLiteral("[br] resetNames 抛错: %{public}s"), errorText(error));
         setPreviewing(false);
         co_return;
     }
@@ -235,8 +230,8 @@ QCoro::Task<void> BatchRenameViewModel::refreshPreview(qint64 generation)
         QStringList firstNames;
         for (const auto &name : result.names.mid(0, 5))
             firstNames << name.newName;
-        logger().debug(QStringLiteral("[br-csv] reset_names 返回 errno=%ld names=%{public}s"), result.errnoCode,
-                       firstNames.join(u'|'));
+        AppLog::batchRename().debug(QStringLiteral("[br-csv] reset_names 返回 errno=%ld names=%{public}s"), result.errnoCode,
+                                    firstNames.join(u'|'));
     }
     if (m_previewGeneration != generation) {
         setPreviewing(false);
@@ -463,12 +458,12 @@ QCoro::Task<void> BatchRenameViewModel::uploadCSV(qint64 ruleIndex, QString file
         const czk::UploadOutcome outcome = co_await m_uploader(filePath, fileName, kCSVTargetFolder);
         pickCode = outcome.pickCode;
     } catch (const std::exception &error) {
-        logger().error(QStringLiteral("[br-csv] 上传失败: %{public}s"), errorText(error));
+        AppLog::batchRename().error(QStringLiteral("[br-csv] 上传失败: %{public}s"), errorText(error));
         setErrorAlert(userMessage(error).value_or(text("CSV 上传失败，请重试")));
         assign(m_isCSVUploading, false, &BatchRenameViewModel::isCSVUploadingChanged);
         co_return;
     }
-    logger().debug(QStringLiteral("[br-csv] 上传完成 pickCode=%{public}s"), pickCode);
+    AppLog::batchRename().debug(QStringLiteral("[br-csv] 上传完成 pickCode=%{public}s"), pickCode);
     if (pickCode.isEmpty()) {
         setErrorAlert(text("CSV 上传失败，请重试"));
     } else if (ruleIndex >= 0 && ruleIndex < m_rules.size() && m_rules[ruleIndex].type == czk::RenameRuleType::csv) {

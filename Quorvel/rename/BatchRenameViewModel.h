@@ -279,8 +279,6 @@ public:
     // Saves and closes the overlay; a blank name, or a failure, keeps it open.
     Q_INVOKABLE void saveCommonRuleNamed(const QString &name);
 
-    static const platform::Logger &logger();
-
 signals:
     void rowsChanged();
     void rulesChanged();

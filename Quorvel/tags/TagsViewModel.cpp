@@ -174,7 +174,7 @@ QCoro::Task<void> TagsViewModel::createLabel(QString name, QString color)
         try {
             co_await m_fileService.editLabel(id, std::nullopt, color);
         } catch (...) {
-            platform::logCaught("TagsViewModel: colouring the new label");
+            platform::logCaught("TagsViewModel：为新标签设置颜色");
             // The label keeps the colour the service gave it.
         }
         if (!self)

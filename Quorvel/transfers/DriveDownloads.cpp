@@ -5,8 +5,8 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/support/ThreadPoolRun.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/support/LocalFileNames.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/FolderChooser.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
 #include "Quorvel/ui/ErrorText.h"
@@ -41,7 +41,7 @@ void createDownloadFolders(const QStringList &relativePaths, const QString &root
 
 DriveDownloads::DriveDownloads(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_deps(std::move(dependencies)),
-      m_log(czk::KitLog::kSubsystem, QStringLiteral("folder-download"))
+      m_log(AppLog::folderDownload())
 {
     const StoredDirectory stored = loadDirectory();
     m_directory = stored.directory;

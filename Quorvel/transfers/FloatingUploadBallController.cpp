@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/chrome/AppearancePinnedWindowRoot.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/transfers/FloatingUploadDropRequest.h"
 #include "Quorvel/ui/ApplicationHost.h"
 #include "Quorvel/ui/Colors.h"
@@ -407,7 +408,7 @@ QQuickWindow *FloatingUploadBallController::makePanel()
         {{QStringLiteral("model"), QVariant::fromValue(&m_model)}, {QStringLiteral("controller"), QVariant::fromValue(this)}});
     auto *view = qobject_cast<QQuickItem *>(object);
     if (!view) {
-        qWarning().noquote() << component.errorString();
+        AppLog::window().warning(QStringLiteral("悬浮上传球无法创建：%{public}s"), component.errorString());
         delete object;
         delete window;
         return nullptr;

@@ -1,6 +1,7 @@
 #include "Quorvel/transfers/ShutdownCountdownPanel.h"
 
 #include "Quorvel/chrome/AppearancePinnedWindowRoot.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/DesktopWindows.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "platform/async/CancelToken.h"
@@ -147,7 +148,7 @@ QQuickWindow *ShutdownCountdownPanel::makeWindow(ShutdownCountdownModel *model)
     QObject *object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}});
     auto *view = qobject_cast<QQuickItem *>(object);
     if (!view) {
-        qWarning().noquote() << component.errorString();
+        AppLog::window().warning(QStringLiteral("关机倒计时面板无法创建：%{public}s"), component.errorString());
         delete object;
         delete window;
         return nullptr;

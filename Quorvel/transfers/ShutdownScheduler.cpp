@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/ApplicationHost.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/defaults/UserDefaults.h"
@@ -16,12 +17,6 @@ namespace quorvel {
 namespace {
 
 using Arming = czk::ShutdownAfterTransferArming;
-
-const platform::Logger &logger()
-{
-    static const platform::Logger instance(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("shutdown"));
-    return instance;
-}
 
 // The answers that say logind is not there (or cannot power this machine off) rather than that
 // it refused.
@@ -171,7 +166,7 @@ QCoro::Task<void> ShutdownScheduler::recheckLater(platform::CancelToken token)
 
 void ShutdownScheduler::presentCountdown()
 {
-    logger().info(QStringLiteral("传输已静止，弹出关机倒计时"));
+    AppLog::shutdown().info(QStringLiteral("传输已静止，弹出关机倒计时"));
     QPointer<ShutdownScheduler> self(this);
     m_panel.present(
         kCountdownSeconds, int(leftoverCount()),
@@ -195,7 +190,7 @@ void ShutdownScheduler::shutDown()
             self->finishCountdown();
             return;
         }
-        logger().error(QStringLiteral("关机请求被拒，复位开关并说明原因"));
+        AppLog::shutdown().error(QStringLiteral("关机请求被拒，复位开关并说明原因"));
         self->handleShutdownRefused();
         self->showRefusalAlert(outcome);
     });
@@ -250,13 +245,13 @@ void ShutdownScheduler::runSystemRequest(SystemRequest request, const QString &d
 {
     auto finish = [description, answered = std::move(answered)](const SystemRequestOutcome &outcome) {
         if (!outcome.made) {
-            logger().error(QStringLiteral("%{public}s：无法向登录管理器发出请求（%{public}s）"), description, outcome.errorText);
+            AppLog::shutdown().error(QStringLiteral("%{public}s：无法向登录管理器发出请求（%{public}s）"), description, outcome.errorText);
         } else if (outcome.ok) {
-            logger().info(QStringLiteral("%{public}s成功"), description);
+            AppLog::shutdown().info(QStringLiteral("%{public}s成功"), description);
         } else {
-            logger().error(QStringLiteral("%{public}s失败，errorNumber=%{public}ld"), description, outcome.errorNumber);
+            AppLog::shutdown().error(QStringLiteral("%{public}s失败，errorNumber=%{public}ld"), description, outcome.errorNumber);
             if (!outcome.errorText.isEmpty())
-                logger().error(QStringLiteral("%{public}s: %{public}s"), description, outcome.errorText);
+                AppLog::shutdown().error(QStringLiteral("%{public}s: %{public}s"), description, outcome.errorText);
         }
         answered(outcome);
     };

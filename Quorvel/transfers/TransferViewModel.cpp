@@ -339,7 +339,7 @@ QCoro::Task<void> TransferViewModel::runRefresh(QPointer<TransferViewModel> self
     try {
         co_await clock->sleep(delay, lifetime);
     } catch (...) {
-        platform::logCaught("TransferViewModel: waiting to refresh");
+        platform::logCaught("TransferViewModel：等待刷新");
         // A cancelled sleep refreshes all the same, while the model lives.
     }
     if (self)

@@ -94,7 +94,7 @@ QCoro::Task<void> BackgroundExtraction::sendCancel(QPointer<BackgroundExtraction
         czk::ExtractService extract(self->m_api);
         co_await extract.cancelExtract(extractId, self->m_lifetime);
     } catch (...) {
-        platform::logCaught("BackgroundExtraction: cancelling the extraction");
+        platform::logCaught("BackgroundExtraction：取消解压");
     }
 }
 

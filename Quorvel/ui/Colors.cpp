@@ -1,5 +1,6 @@
 #include "Quorvel/ui/Colors.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/SetIfChanged.h"
 
 #include <QQuickItem>
@@ -118,7 +119,7 @@ Colors::Scheme Colors::scheme() const
 void Colors::setScheme(Scheme scheme)
 {
     if (!m_isWindow) {
-        qWarning("Colors.scheme is set on a window; an item follows the scheme of its window");
+        AppLog::quick().warning(QStringLiteral("Colors.scheme 只设在窗口上，项目跟随所在窗口的配色"));
         return;
     }
     if (!setIfChanged(m_scheme, scheme))

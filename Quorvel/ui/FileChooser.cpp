@@ -1,5 +1,6 @@
 #include "Quorvel/ui/FileChooser.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/Answer.h"
 #include "Quorvel/ui/DialogNames.h"
 #include "Quorvel/ui/QuickUi.h"
@@ -185,7 +186,7 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::choose(FileChooserRequ
                                                 : QStringLiteral("qrc:/Quorvel/ui/FilesChooser.qml")));
     QObject *dialog = component.createWithInitialProperties(properties, engine->rootContext());
     if (!dialog) {
-        qWarning("QuickFileChooser: %s", qUtf8Printable(component.errorString()));
+        AppLog::quick().warning(QStringLiteral("文件选择框无法创建：%{public}s"), component.errorString());
         co_return std::nullopt;
     }
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);

@@ -31,7 +31,7 @@ QCoro::Task<void> guarded(Body body)
     try {
         co_await body();
     } catch (...) {
-        platform::logCaught("LabelDialogModel: a host call");
+        platform::logCaught("LabelDialogModel：宿主调用");
         // The host reports its own failures.
     }
 }
@@ -67,7 +67,7 @@ LabelDialogModel::LabelDialogModel(LabelDialogHost *host, QList<czk::FileItem> t
             if (self && self->hostAlive())
                 co_await self->m_host->reloadLabels();
         } catch (...) {
-            platform::logCaught("LabelDialogModel: reading the labels");
+            platform::logCaught("LabelDialogModel：读取标签");
             // The labels read before stay.
         }
     }(self);

@@ -1,5 +1,6 @@
 #include "Quorvel/ui/ServicePageGuard.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/WebProfile.h"
 
 namespace quorvel {
@@ -12,7 +13,7 @@ void ServicePageGuard::setWeb(QObject *web)
         disconnect(m_web, nullptr, this, nullptr);
     m_web = web;
     if (!weblink::watch(web, this, {.navigation = navigationRequested, .certificateError = certificateError}))
-        qWarning("Quorvel: ServicePageGuard needs a WebEngineView");
+        AppLog::web().warning(QStringLiteral("ServicePageGuard 需要一个 WebEngineView"));
     emit webChanged();
 }
 

@@ -1,5 +1,6 @@
 #include "Quorvel/ui/SheetHost.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/Answer.h"
 #include "Quorvel/ui/Colors.h"
 #include "Quorvel/ui/QuickUi.h"
@@ -174,7 +175,7 @@ bool SheetHost::show(const std::shared_ptr<Request> &request)
 {
     QQmlEngine *engine = QuickUi::engineOf(m_window);
     if (!engine) {
-        qWarning("SheetHost: the window has no QML engine to make %s with", qUtf8Printable(request->view.toString()));
+        AppLog::quick().warning(QStringLiteral("SheetHost：窗口没有 QML 引擎，无法创建 %{public}s"), request->view.toString());
         finish(request, std::nullopt);
         return false;
     }
@@ -203,8 +204,8 @@ bool SheetHost::show(const std::shared_ptr<Request> &request)
                                             : QVariantMap{{QStringLiteral("parent"), QVariant::fromValue(content)}};
     QObject *frame = item ? frameComponent.createWithInitialProperties(frameProperties, engine->rootContext()) : nullptr;
     if (!frame || !item) {
-        qWarning("SheetHost: cannot show %s: %s", qUtf8Printable(request->view.toString()),
-                 qUtf8Printable(viewComponent.errorString() + frameComponent.errorString()));
+        AppLog::quick().warning(QStringLiteral("SheetHost：无法显示 %{public}s：%{public}s"), request->view.toString(),
+                                viewComponent.errorString() + frameComponent.errorString());
         delete made;
         delete frame;
         finish(request, std::nullopt);

@@ -1,6 +1,7 @@
 #include "Quorvel/ui/WebProfile.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/webwindow/WebEngineLink.h"
 #include "platform/net/CertificateTrust.h"
@@ -234,7 +235,7 @@ void WebProfile::placeSessionCookies(const std::map<QString, QString> &cookies, 
     connect(pending->timer, &QTimer::timeout, this, [this, raw] {
         if (raw->keys.isEmpty())
             return finish(raw);
-        qWarning("Quorvel: the web views' cookie store did not report the session's cookies; loading without waiting");
+        AppLog::web().warning(QStringLiteral("网页视图的 Cookie 存储未报告会话 Cookie，不再等待，直接加载"));
         finish(raw);
     });
     m_pending.push_back(std::move(pending));

@@ -1,6 +1,6 @@
 #include "Quorvel/ui/WindowCloseInterceptor.h"
 
-#include "CoreZarnKit/support/KitDefaults.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/LocalFileUris.h"
 #include "platform/log/Logger.h"
 
@@ -14,12 +14,6 @@
 namespace quorvel {
 
 namespace {
-
-const platform::Logger &dropLog()
-{
-    static const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("finderdrop"));
-    return log;
-}
 
 // A point as the drop log writes it: "{x, y}".
 QString pointText(const QPointF &point)
@@ -125,9 +119,9 @@ bool WindowCloseInterceptor::eventFilter(QObject *watched, QEvent *event)
 bool WindowCloseInterceptor::dragMoved(const QMimeData *data, const QPointF &position, bool entered)
 {
     if (entered) {
-        dropLog().info(QStringLiteral("[FinderDrop] window draggingEntered types=%@ location=%@ zones=%ld"),
-                       data ? data->formats().join(QLatin1Char(',')) : QString(), pointText(position),
-                       qint64(m_finderDropZones.size()));
+        AppLog::finderDrop().info(QStringLiteral("[FinderDrop] window draggingEntered types=%@ location=%@ zones=%ld"),
+                                  data ? data->formats().join(QLatin1Char(',')) : QString(), pointText(position),
+                                  qint64(m_finderDropZones.size()));
     }
     const auto zone = finderDropZone(position);
     if (!fileURLs(data).isEmpty() && zone) {
@@ -142,8 +136,8 @@ bool WindowCloseInterceptor::dropped(const QMimeData *data, const QPointF &posit
 {
     const QList<QUrl> urls = fileURLs(data);
     const auto zone = finderDropZone(position);
-    dropLog().info(QStringLiteral("[FinderDrop] window performDragOperation urls=%ld target=%@ location=%@"),
-                   qint64(urls.size()), zone ? QStringLiteral("found") : QStringLiteral("nil"), pointText(position));
+    AppLog::finderDrop().info(QStringLiteral("[FinderDrop] window performDragOperation urls=%ld target=%@ location=%@"),
+                              qint64(urls.size()), zone ? QStringLiteral("found") : QStringLiteral("nil"), pointText(position));
     setActiveFinderDropZone(std::nullopt);
     if (urls.isEmpty() || !zone || !zone->second.performDrop)
         return false;

@@ -184,7 +184,7 @@ QCoro::Task<void> UpdateCheckModel::openVerified(QString path, QUrl url, platfor
     try {
         signature = co_await m_downloader.fetchSignature(url, token);
     } catch (...) {
-        platform::logCaught("UpdateCheckModel: fetching the signature");
+        platform::logCaught("UpdateCheckModel：下载签名");
         // No signature to be had counts as a bad one.
     }
     if (!self || token.isCancelled())

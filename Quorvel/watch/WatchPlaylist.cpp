@@ -24,7 +24,7 @@ QCoro::Task<std::optional<QList<czk::MediaListItem>>> fetchWatchPlaylist(ScreenS
         try {
             page = co_await service.fetchFiles(multimediaId, czk::WatchFileSort::custom, false, offset, kPlaylistPage);
         } catch (...) {
-            platform::logCaught("fetchWatchPlaylist: fetching a page");
+            platform::logCaught("fetchWatchPlaylist：读取一页");
             break;
         }
         gathered += page.files;

@@ -1,7 +1,7 @@
 #include "Quorvel/webbridge/WebDownloadReceiver.h"
 
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/ui/ApplicationHost.h"
 #include "Quorvel/ui/Destinations.h"
@@ -17,15 +17,6 @@
 
 namespace quorvel {
 
-namespace {
-
-const platform::Logger &urlSchemeLog()
-{
-    static const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("urlscheme"));
-    return log;
-}
-
-} // namespace
 
 WebDownloadReceiver::WebDownloadReceiver(WebDownloadServices services, Dependencies dependencies, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_deps(std::move(dependencies)),
@@ -74,12 +65,12 @@ void WebDownloadReceiver::deliverRequests()
         if (request.uid == userId)
             matching << request;
     }
-    urlSchemeLog().info(QStringLiteral("网页下载请求交付界面：%ld 批，账号匹配 %ld 批"), qint64(requests.size()),
-                        qint64(matching.size()));
+    AppLog::urlScheme().info(QStringLiteral("网页下载请求交付界面：%ld 批，账号匹配 %ld 批"), qint64(requests.size()),
+                             qint64(matching.size()));
     if (matching.isEmpty()) {
         if (m_context && !m_context->uidMismatch && m_context->hasEntries()) {
-            urlSchemeLog().info(QStringLiteral("忽略账号不匹配批次：%ld 批（弹层正展示待确认清单）"),
-                                qint64(requests.size()));
+            AppLog::urlScheme().info(QStringLiteral("忽略账号不匹配批次：%ld 批（弹层正展示待确认清单）"),
+                                     qint64(requests.size()));
             return;
         }
         setContext(WebDownloadConfirmContext{.uidMismatch = true, .id = QUuid::createUuid()});

@@ -1,6 +1,6 @@
 #include "Quorvel/webbridge/WebLoginAuthBridge.h"
 
-#include "CoreZarnKit/support/KitDefaults.h"
+#include "Quorvel/log/AppLog.h"
 #include "platform/log/LogCaught.h"
 
 #include <QHostAddress>
@@ -36,7 +36,7 @@ QCoro::Task<void> abortWhenIdle(std::shared_ptr<platform::Clock> clock, QPointer
         co_await clock->sleep(WebLoginAuthBridge::kIdleTimeoutSeconds - WebLoginAuthBridge::kHeaderDeadlineSeconds,
                               gone);
     } catch (...) {
-        platform::logCaught("WebLoginAuthBridge: waiting for an idle socket");
+        platform::logCaught("WebLoginAuthBridge：等待空闲连接");
         co_return;
     }
     if (socket && !socket->property(kAnsweredProperty).toBool())
@@ -58,7 +58,7 @@ WebLoginAuthBridge::WebLoginAuthBridge(std::vector<quint16> candidatePorts, std:
       onAuthorize([](const QString &, qint64, const QString &, const std::optional<QString> &) {
           return AuthorizeOutcome::busy;
       }),
-      onCancel([](const QString &) {}), log(czk::KitLog::kSubsystem, QStringLiteral("webloginbridge")),
+      onCancel([](const QString &) {}), log(AppLog::webLoginBridge()),
       m_candidatePorts(std::move(candidatePorts)), m_clock(std::move(clock)), m_hosts(std::move(hosts))
 {
 }

@@ -2,10 +2,10 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "CoreZarnKit/auth/WebAuthService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/ui/SetIfChanged.h"
 
@@ -37,7 +37,7 @@ void sendDetached(QCoro::Task<void> call, std::function<void(const QString &)> o
 } // namespace
 
 WebLoginAuthorization::WebLoginAuthorization(Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_deps(std::move(dependencies)), m_log(czk::KitLog::kSubsystem, QStringLiteral("weblogin")),
+    : QObject(parent), m_deps(std::move(dependencies)), m_log(AppLog::webLogin()),
       m_bridge(std::make_unique<WebLoginAuthBridge>(
           m_deps.ports.empty() ? WebLoginAuthBridge::defaultCandidatePorts() : m_deps.ports, m_deps.clock,
           m_deps.hosts))

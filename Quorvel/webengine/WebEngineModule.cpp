@@ -38,10 +38,8 @@ bool connectByName(QObject *sender, const char *signal, QObject *receiver, const
 {
     const int signalIndex = sender->metaObject()->indexOfSignal(signal);
     const int slotIndex = receiver->metaObject()->indexOfSlot(slot);
-    if (signalIndex < 0 || slotIndex < 0) {
-        qWarning("Quorvel: the web view has no signal %s", signal);
+    if (signalIndex < 0 || slotIndex < 0)
         return false;
-    }
     return bool(QMetaObject::connect(sender, signalIndex, receiver, slotIndex));
 }
 

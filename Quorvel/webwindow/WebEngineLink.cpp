@@ -1,5 +1,6 @@
 #include "Quorvel/webwindow/WebEngineLink.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QCoreApplication>
@@ -118,7 +119,7 @@ WebEngineBackend *backend()
         return s.backend;
     s.tried = true;
     if (pagesCannotOpen()) {
-        qWarning("Quorvel: web pages cannot open: Chromium's sandbox refuses to run as root");
+        AppLog::web().warning(QStringLiteral("网页无法打开：Chromium 的沙盒拒绝以 root 身份运行"));
         tellPagesCannotOpen();
         return nullptr;
     }
@@ -137,8 +138,8 @@ WebEngineBackend *backend()
         break;
     }
     if (!s.backend) {
-        qWarning("Quorvel: the web engine library cannot be opened (%s)",
-                 qUtf8Printable(errors.isEmpty() ? QStringLiteral("not found") : errors.join(QStringLiteral("; "))));
+        AppLog::web().warning(QStringLiteral("网页引擎库无法打开（%{public}s）"),
+                              errors.isEmpty() ? QStringLiteral("未找到") : errors.join(QStringLiteral("; ")));
         return nullptr;
     }
     // The library made Qt WebEngine's context, which added its clean-up: a routine added now
@@ -161,8 +162,10 @@ bool watch(QObject *view, QObject *receiver, const WebViewHandlers &handlers)
     if (!engine)
         return false;
     QObject *relay = engine->watchView(view, receiver, handlers);
-    if (!relay)
+    if (!relay) {
+        AppLog::web().warning(QStringLiteral("%{public}s 缺少要连接的信号"), view->metaObject()->className());
         return false;
+    }
     relay->setObjectName(QLatin1String(kRelayName));
     return true;
 }

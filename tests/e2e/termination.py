@@ -19,7 +19,7 @@ TIME_FACTOR = float(os.environ.get("QUORVEL_TEST_TIME_FACTOR", "1"))
 HANG_LIMIT = 120.0
 
 # What the program writes when the quit stopped waiting for the transfer lists to be saved.
-FLUSH_LIMIT_LINE = "quit: the transfer lists were not saved within the time limit"
+FLUSH_LIMIT_LINE = "退出：传输列表未在时限内保存完毕"
 
 
 def _processor_seconds(pid):

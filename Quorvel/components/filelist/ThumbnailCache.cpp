@@ -186,7 +186,7 @@ QCoro::Task<std::optional<Fetched>> fetch(QUrl url, platform::CancelToken token)
             request.url = target;
         }
     } catch (...) {
-        platform::logCaught("ThumbnailCache: fetching a thumbnail");
+        platform::logCaught("ThumbnailCache：下载缩略图");
         co_return std::nullopt;
     }
     if (response.status < 200 || response.status > 299)
@@ -201,7 +201,7 @@ QCoro::Task<std::optional<Fetched>> fetch(QUrl url, platform::CancelToken token)
     try {
         fetched.decoded = co_await czk::runOnThreadPool([bytes = response.body] { return decode(bytes); });
     } catch (...) {
-        platform::logCaught("ThumbnailCache: decoding a thumbnail");
+        platform::logCaught("ThumbnailCache：解码缩略图");
         co_return std::nullopt;
     }
     if (fetched.decoded.image.isNull())

@@ -237,7 +237,7 @@ QCoro::Task<void> FolderPickerViewModel::start()
         for (const auto &entry : entries)
             shortcuts.insert(entry.fileId);
     } catch (...) {
-        platform::logCaught("FolderPickerViewModel: listing the shortcuts");
+        platform::logCaught("FolderPickerViewModel：列出快捷方式");
         // Without shortcuts the shortcut filter shows nothing; no message.
         shortcuts.clear();
     }

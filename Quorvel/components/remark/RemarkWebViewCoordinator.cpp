@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/webwindow/AppWebWindowController.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/webwindow/PageBridge.h"
 #include "Quorvel/webwindow/PageMessages.h"
@@ -129,7 +130,7 @@ void RemarkWebViewCoordinator::setWeb(QObject *web)
                     .newWindow = [this](const QUrl &url) { openLink(url.toString()); }});
     if (web) {
         if (!pagemessages::installBridge(web, QStringLiteral("remarkBridge"), bridgeScript()))
-            qWarning("RemarkWebViewCoordinator: the web view has no user scripts");
+            AppLog::web().warning(QStringLiteral("备注页：网页视图没有用户脚本"));
     }
     emit webChanged();
     if (m_complete)

@@ -1,5 +1,6 @@
 #include "Quorvel/components/webwindow/AppWebWindowController.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/LanguageForwardingBundle.h"
@@ -59,7 +60,7 @@ QWindow *referenceWindow()
 void AppWebWindowController::show(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies)
 {
     if (!WebProfile::allowsPageUrl(url) || url.toString() == QLatin1String("about:blank")) {
-        qWarning("Quorvel: the web window shows only http and https pages");
+        AppLog::web().warning(QStringLiteral("网页窗口只打开 http 和 https 页面"));
         return;
     }
     Registry &r = registry();
@@ -152,7 +153,7 @@ bool AppWebWindowController::makeWindow()
         {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("popup"), m_popup}});
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
-        qWarning("Quorvel: the web window cannot be made: %s", qUtf8Printable(component.errorString()));
+        AppLog::window().warning(QStringLiteral("网页窗口无法创建：%{public}s"), component.errorString());
         delete object;
         return false;
     }
@@ -224,7 +225,7 @@ void AppWebWindowController::newWindowRequested(QObject *request)
     popup->m_window->setTitle(QString());
     registry().popups.append(popup);
     if (!webpopup::open(request, popup->m_window, popup->m_webView, webpopup::centred(*size, reference), popup)) {
-        qWarning("Quorvel: a pop-up window could not take its page");
+        AppLog::web().warning(QStringLiteral("弹出窗口未能接收它的页面"));
         popup->close();
         return;
     }

@@ -1,7 +1,7 @@
 #include "Quorvel/files/drops/FilesPaneDropDelegate.h"
 
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "Quorvel/files/drops/FilesFolderRowDropDelegate.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/LocalFileUris.h"
 #include "platform/log/Logger.h"
 
@@ -25,12 +25,6 @@ CrumbDrag::DroppedItem itemOf(const QString &format, const QVariantMap &data)
 }
 
 } // namespace
-
-const platform::Logger &FilesPaneDropDelegate::log()
-{
-    static const platform::Logger logger(czk::KitLog::kSubsystem, QStringLiteral("finderdrop"));
-    return logger;
-}
 
 bool FilesPaneDropDelegate::isFinderDrop(const QStringList &formats, const QList<QUrl> &urls)
 {
@@ -69,8 +63,8 @@ void FilesPaneDropDelegate::dropEntered(const QStringList &formats, const QList<
     if (onDropSessionStarted)
         onDropSessionStarted();
     updateTargeting(formats, urls, fromThisProcess);
-    log().info(QStringLiteral("[FinderDrop] view-level FilesPaneDropDelegate dropEntered internal=%@ finder=%@"),
-                   yesNo(hasMoveItems(formats, fromThisProcess)), yesNo(isFinderDrop(formats, urls)));
+    AppLog::finderDrop().info(QStringLiteral("[FinderDrop] view-level FilesPaneDropDelegate dropEntered internal=%@ finder=%@"),
+                                  yesNo(hasMoveItems(formats, fromThisProcess)), yesNo(isFinderDrop(formats, urls)));
 }
 
 int FilesPaneDropDelegate::dropUpdated(const QStringList &formats, const QList<QUrl> &urls, bool fromThisProcess)
@@ -93,10 +87,10 @@ bool FilesPaneDropDelegate::drop(const QStringList &formats, const QList<QUrl> &
 {
     bool taken = false;
     if (isFinderDrop(formats, urls)) {
-        log().info(QStringLiteral("[FinderDrop] view-level FilesPaneDropDelegate performDrop routed to Finder URL"));
+        AppLog::finderDrop().info(QStringLiteral("[FinderDrop] view-level FilesPaneDropDelegate performDrop routed to Finder URL"));
         taken = performFinderDrop && performFinderDrop({itemOf(QString::fromLatin1(LocalFileUris::kMimeType), data)});
     } else if (accepts() && hasMoveItems(formats, fromThisProcess)) {
-        log().info(QStringLiteral("[FinderDrop] view-level FilesPaneDropDelegate performDrop routed to internal move"));
+        AppLog::finderDrop().info(QStringLiteral("[FinderDrop] view-level FilesPaneDropDelegate performDrop routed to internal move"));
         taken = performInternalMove && performInternalMove({itemOf(QString::fromLatin1(CrumbDrag::moveType), data)});
     }
     setTargets(false, false);

@@ -11,10 +11,6 @@
 
 #include <functional>
 
-namespace platform {
-class Logger;
-}
-
 namespace quorvel {
 
 // The drop handling of a pane's background (`FilesPaneDropDelegate`): files from the file
@@ -30,9 +26,6 @@ class FilesPaneDropDelegate : public QObject {
 
 public:
     using QObject::QObject;
-
-    // Where drop diagnostics go (lines starting "[FinderDrop]").
-    static const platform::Logger &log();
 
     std::function<bool()> acceptsInternalMove;
     std::function<void(bool)> finderTargeted;

@@ -60,7 +60,7 @@ QCoro::Task<bool> GroupWaiter::pauseFor(double seconds, platform::CancelToken to
     try {
         co_await clock->sleep(seconds, token);
     } catch (...) {
-        platform::logCaught("GroupWaiter: pausing the feed");
+        platform::logCaught("GroupWaiter：投递暂停期间等待");
         co_return false;
     }
     co_return bool(engine);

@@ -60,7 +60,7 @@ void UploadActivityObserver::scheduleRefresh()
         try {
             co_await clock->sleep(kRefreshDelay, lifetime);
         } catch (...) {
-            platform::logCaught("UploadActivityObserver: waiting to refresh");
+            platform::logCaught("UploadActivityObserver：等待刷新");
             // Cancelled: the owner or the program is going.
             co_return;
         }

@@ -62,7 +62,7 @@ QCoro::Task<void> FilesFolderNames::fetch(QSet<QString> ids)
         try {
             name = (co_await service->fetchProperties(id, true)).name;
         } catch (...) {
-            platform::logCaught("FilesFolderNames: fetching a folder's name");
+            platform::logCaught("FilesFolderNames：读取文件夹名称");
         }
         if (self && name && !name->isEmpty()) {
             self->m_names.insert(id, *name);

@@ -149,7 +149,7 @@ QCoro::Task<void> FilesHistoryLists::clear(bool deletingSourceFiles)
                     try {
                         co_await service->deleteFiles(it.value(), it.key(), false);
                     } catch (...) {
-                        platform::logCaught("FilesHistoryLists: deleting a folder's files");
+                        platform::logCaught("FilesHistoryLists：删除文件夹中的文件");
                         // The clearing goes on; the folder's pages are dropped all the same.
                     }
                     if (!self)

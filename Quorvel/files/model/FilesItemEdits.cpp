@@ -113,12 +113,12 @@ QCoro::Task<QString> FilesItemEdits::loadRemark(czk::FileItem item)
         const czk::FileProperties properties = co_await service->fetchProperties(item.id, item.isFolder);
         co_return properties.desc;
     } catch (...) {
-        platform::logCaught("FilesItemEdits: fetching the properties for the remark");
+        platform::logCaught("FilesItemEdits：读取备注所需的属性");
     }
     try {
         co_return co_await service->fetchDescription(item.id);
     } catch (...) {
-        platform::logCaught("FilesItemEdits: fetching the description");
+        platform::logCaught("FilesItemEdits：读取描述");
     }
     co_return QString();
 }
@@ -195,7 +195,7 @@ void FilesItemEdits::scheduleCoverRefresh()
             try {
                 co_await clock->sleep(wait, token);
             } catch (...) {
-                platform::logCaught("FilesItemEdits: waiting to re-read the covers");
+                platform::logCaught("FilesItemEdits：等待重新读取封面");
                 co_return;
             }
             if (token.isCancelled())

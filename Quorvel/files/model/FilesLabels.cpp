@@ -82,7 +82,7 @@ QCoro::Task<std::optional<QString>> FilesLabels::createLabel(QString name, QStri
         try {
             co_await service->editLabel(labelId, std::nullopt, color);
         } catch (...) {
-            platform::logCaught("FilesLabels: colouring the new label");
+            platform::logCaught("FilesLabels：为新标签设置颜色");
         }
     }
     try {
@@ -90,7 +90,7 @@ QCoro::Task<std::optional<QString>> FilesLabels::createLabel(QString name, QStri
         if (self)
             setAllLabels(std::move(labels));
     } catch (...) {
-        platform::logCaught("FilesLabels: listing the labels");
+        platform::logCaught("FilesLabels：列出标签");
     }
     if (!self)
         co_return labelId;

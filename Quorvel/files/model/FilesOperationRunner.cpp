@@ -107,7 +107,7 @@ QCoro::Task<void> FilesOperationRunner::moveWithConflictCheck(QStringList ids, Q
     try {
         check = co_await service->checkMoveConflict(ids, targetId);
     } catch (...) {
-        platform::logCaught("FilesOperationRunner: checking the move for conflicts");
+        platform::logCaught("FilesOperationRunner：检查移动冲突");
         // A failed check never blocks the move: the service decides.
     }
     if (!self)
@@ -193,7 +193,7 @@ QCoro::Task<void> FilesOperationRunner::pollMoveProgress(QString progressId, qin
     try {
         co_await timeSource->sleep(kMoveProgressInterval, token);
     } catch (...) {
-        platform::logCaught("FilesOperationRunner: waiting for the first progress");
+        platform::logCaught("FilesOperationRunner：等待首次进度");
     }
     for (;;) {
         if (token.isCancelled() || !self)
@@ -203,13 +203,13 @@ QCoro::Task<void> FilesOperationRunner::pollMoveProgress(QString progressId, qin
             if (self && !token.isCancelled())
                 setMovingProgress(MoveProgressState{count, percent});
         } catch (...) {
-            platform::logCaught("FilesOperationRunner: reading the move's progress");
+            platform::logCaught("FilesOperationRunner：读取移动进度");
             // The last progress stays.
         }
         try {
             co_await timeSource->sleep(kMoveProgressInterval, token);
         } catch (...) {
-            platform::logCaught("FilesOperationRunner: waiting for the next progress");
+            platform::logCaught("FilesOperationRunner：等待下次进度");
         }
     }
 }

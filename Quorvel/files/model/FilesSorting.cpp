@@ -213,7 +213,7 @@ void FilesSorting::rememberFolderSort()
         try {
             co_await service->setServerSort(folder, sort, pin);
         } catch (...) {
-            platform::logCaught("FilesSorting: sending the folder's sort");
+            platform::logCaught("FilesSorting：发送文件夹排序");
         }
     }(m_service, m_host.currentDirectoryId(), m_sort, m_folderPin);
     Q_UNUSED(task);

@@ -31,7 +31,7 @@ void FilesUploads::startCalibration()
             try {
                 co_await clock->sleep(interval, token);
             } catch (...) {
-                platform::logCaught("FilesUploads: waiting for the next calibration");
+                platform::logCaught("FilesUploads：等待下次校准");
             }
             if (token.isCancelled())
                 co_return;

@@ -694,7 +694,7 @@ void FilesViewModel::shareFolderWithFamily(const czk::FileItem &folder)
         try {
             existing = (co_await service.fetchShareInfo(std::nullopt, folder.id)).shareId;
         } catch (...) {
-            platform::logCaught("FilesViewModel: fetching the folder's share");
+            platform::logCaught("FilesViewModel：读取文件夹分享");
         }
         if (!self)
             co_return;

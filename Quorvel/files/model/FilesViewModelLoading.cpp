@@ -506,7 +506,7 @@ QCoro::Task<void> FilesViewModel::refreshInBackground()
         try {
             co_await performSearch(epoch, m_items.size(), false);
         } catch (...) {
-            platform::logCaught("FilesViewModel: refreshing the search in the background");
+            platform::logCaught("FilesViewModel：后台刷新搜索");
         }
         if (self)
             --m_revalidatingCount;
@@ -561,7 +561,7 @@ QCoro::Task<void> FilesViewModel::refreshInBackground()
     } catch (const DirectoryGoneError &gone) {
         goneDirectory = gone.directoryId;
     } catch (...) {
-        platform::logCaught("FilesViewModel: refreshing in the background");
+        platform::logCaught("FilesViewModel：后台刷新");
         // Background refreshes stay silent.
     }
     if (self && goneDirectory && m_reloadEpoch == epoch && *goneDirectory == m_currentDirectoryId)
@@ -616,7 +616,7 @@ void FilesViewModel::refreshFolderDurations()
             if (self)
                 self->publish(self->m_folderDurations, durations, &FilesViewModel::folderDurationsChanged);
         } catch (...) {
-            platform::logCaught("FilesViewModel: fetching the folders' play lengths");
+            platform::logCaught("FilesViewModel：读取各文件夹播放时长");
         }
     }(self, service, folders);
     Q_UNUSED(task);
@@ -632,7 +632,7 @@ QCoro::Task<std::optional<qint64>> FilesViewModel::fetchFolderPlayDuration(QStri
         if (durations.contains(folderId))
             co_return durations.value(folderId);
     } catch (...) {
-        platform::logCaught("FilesViewModel: fetching the folder's play length");
+        platform::logCaught("FilesViewModel：读取文件夹播放时长");
     }
     co_return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/model/FilesSharedState.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/LocalFileUris.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"
 #include "platform/log/Logger.h"
@@ -333,7 +334,7 @@ bool FilesDrops::handleFinderDrop(const QList<CrumbDrag::DroppedItem> &items)
     }
     if (entries.isEmpty())
         return false;
-    const platform::Logger &log = FilesPaneDropDelegate::log();
+    const platform::Logger &log = AppLog::finderDrop();
     log.info(QStringLiteral("[FinderDrop] loading %ld Finder provider(s)"), qint64(entries.size()));
     m_pane->showToast(receivedText(entries.size()), false);
     QList<QUrl> urls;

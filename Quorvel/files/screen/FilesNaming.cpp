@@ -406,7 +406,7 @@ void FilesNaming::loadHiddenModeState()
             if (pane)
                 pane->hiddenMode()->setShow(int(show));
         } catch (...) {
-            platform::logCaught("FilesNaming: reading the hidden mode");
+            platform::logCaught("FilesNaming：读取隐藏模式");
             // The pane keeps what it showed; nothing is reported.
         }
     };

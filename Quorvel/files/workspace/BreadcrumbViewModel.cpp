@@ -263,7 +263,7 @@ QCoro::Task<void> SubfolderListModel::load()
             co_return;
         m_folders = std::move(folders);
     } catch (...) {
-        platform::logCaught("SubfolderListModel: fetching the subfolders");
+        platform::logCaught("SubfolderListModel：读取子文件夹");
         if (!self || lifetime.isCancelled())
             co_return;
         m_loadFailed = true;

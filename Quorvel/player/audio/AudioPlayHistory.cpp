@@ -1,6 +1,6 @@
 #include "Quorvel/player/audio/AudioPlayHistory.h"
 
-#include "Quorvel/player/audio/AudioPlayerLog.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/player/audio/AudioPlayerModel.h"
 
 #include "CoreZarnKit/video/PlayHistoryService.h"
@@ -26,7 +26,7 @@ QCoro::Task<std::optional<qint64>> fetchPosition(std::shared_ptr<czk::PlayHistor
     try {
         co_return co_await service->fetch(pickCode, czk::PlayHistoryService::kAudioCategory, token);
     } catch (...) {
-        platform::logCaught(audioPlayerLog(), "AudioPlayerModel: fetching the saved position");
+        platform::logCaught(AppLog::audioPlayer(), "AudioPlayerModel：读取保存的播放位置");
         co_return std::nullopt;
     }
 }
@@ -69,7 +69,7 @@ QCoro::Task<void> AudioPlayHistory::send(QString pickCode, qint64 seconds)
     try {
         co_await service->update(pickCode, seconds, czk::PlayHistoryService::kAudioCategory);
     } catch (...) {
-        platform::logCaught(audioPlayerLog(), "AudioPlayerModel: sending the play history");
+        platform::logCaught(AppLog::audioPlayer(), "AudioPlayerModel：发送播放记录");
     }
 }
 
@@ -93,7 +93,7 @@ void AudioPlayHistory::flush()
         try {
             co_await service->update(pickCode, seconds, czk::PlayHistoryService::kAudioCategory);
         } catch (...) {
-            platform::logCaught(audioPlayerLog(), "AudioPlayerModel: flushing the play history");
+            platform::logCaught(AppLog::audioPlayer(), "AudioPlayerModel：保存播放记录");
         }
     }(m_service, m_player.currentPickCode(), qint64(m_player.clock()->currentTime()));
 }
@@ -107,7 +107,7 @@ void AudioPlayHistory::startReporting()
             try {
                 co_await clock->sleep(AudioPlayerModel::kReportSeconds, token);
             } catch (...) {
-                platform::logCaught(audioPlayerLog(), "AudioPlayerModel: waiting for the next history report");
+                platform::logCaught(AppLog::audioPlayer(), "AudioPlayerModel：等待下次上报播放记录");
                 co_return;
             }
             if (token.isCancelled())
@@ -128,7 +128,7 @@ void AudioPlayHistory::clearRememberedPosition(const QString &pickCode)
         try {
             co_await service->update(pickCode, 0, czk::PlayHistoryService::kAudioCategory);
         } catch (...) {
-            platform::logCaught(audioPlayerLog(), "AudioPlayerModel: clearing the remembered position");
+            platform::logCaught(AppLog::audioPlayer(), "AudioPlayerModel：清除记住的播放位置");
         }
     }(m_service, pickCode);
 }

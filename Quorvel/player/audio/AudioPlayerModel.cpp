@@ -1,7 +1,7 @@
 #include "Quorvel/player/audio/AudioPlayerModel.h"
 
 #include "Quorvel/chrome/AppLogs.h"
-#include "Quorvel/player/audio/AudioPlayerLog.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/player/video/EngineFailureText.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/SetIfChanged.h"
@@ -59,7 +59,7 @@ QCoro::Task<std::optional<czk::MusicMetadata>> fetchMetadata(std::shared_ptr<czk
     try {
         co_return co_await service->fetch(pickCode, shareId, true, token);
     } catch (...) {
-        platform::logCaught(audioPlayerLog(), "AudioPlayerModel: fetching the metadata");
+        platform::logCaught(AppLog::audioPlayer(), "AudioPlayerModel：读取元数据");
         co_return std::nullopt;
     }
 }
@@ -191,7 +191,7 @@ QCoro::Task<AudioPlayerModel::Source> AudioPlayerModel::discSource(QPointer<Audi
     const auto address = info.originFileURL ? info.originFileURL : info.downloadURL;
     if (!address)
         throw czk::APIError::decoding(QStringLiteral("服务端未返回可播放直链"));
-    audioPlayerLog().info(QStringLiteral("SACD ISO 取到播放直链 origin=%1 local=%2")
+    AppLog::audioPlayer().info(QStringLiteral("SACD ISO 取到播放直链 origin=%1 local=%2")
                         .arg(info.originFileURL ? 1 : 0)
                         .arg(info.downloadURL ? 1 : 0));
     co_return Source{*address, info.cdnCookies};
@@ -249,9 +249,9 @@ void AudioPlayerModel::loadFailed(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
-        audioPlayerLog().error(QStringLiteral("音频取流失败: ") + QString::fromUtf8(e.what()));
+        AppLog::audioPlayer().error(QStringLiteral("音频取流失败: ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        audioPlayerLog().error(QStringLiteral("音频取流失败"));
+        AppLog::audioPlayer().error(QStringLiteral("音频取流失败"));
     }
     setEngineState(czk::EngineState::idle());
     try {
@@ -365,7 +365,7 @@ void AudioPlayerModel::engineStateChanged(const czk::EngineState &state, qint64 
         trackFinished();
         break;
     case Kind::failed:
-        audioPlayerLog().error(QStringLiteral("音频引擎播放失败: ") + state.message);
+        AppLog::audioPlayer().error(QStringLiteral("音频引擎播放失败: ") + state.message);
         setErrorMessage(state.message.isEmpty() ? localText(u"播放失败") : engineFailureText(state.message));
         break;
     default:
@@ -454,7 +454,7 @@ void AudioPlayerModel::toggleStar()
         try {
             co_await service->setStarred({id}, star);
         } catch (...) {
-            platform::logCaught(audioPlayerLog(), "AudioPlayerModel: starring the file");
+            platform::logCaught(AppLog::audioPlayer(), "AudioPlayerModel：星标文件");
             ok = false;
         }
         if (!self)

@@ -1,6 +1,6 @@
 #include "Quorvel/player/audio/AudioSleepTimer.h"
 
-#include "Quorvel/player/audio/AudioPlayerLog.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/player/audio/AudioPlayerModel.h"
 #include "Quorvel/ui/SetIfChanged.h"
 
@@ -39,7 +39,7 @@ bool AudioSleepTimer::set(qint64 minutes)
             try {
                 co_await clock->sleep(1, token);
             } catch (...) {
-                platform::logCaught(audioPlayerLog(), "AudioPlayerModel: counting down the sleep timer");
+                platform::logCaught(AppLog::audioPlayer(), "AudioPlayerModel：睡眠定时倒计时");
                 co_return;
             }
             if (!self || token.isCancelled())

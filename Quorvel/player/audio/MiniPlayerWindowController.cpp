@@ -1,5 +1,6 @@
 #include "Quorvel/player/audio/MiniPlayerWindowController.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/player/audio/AudioPlayerModel.h"
 #include "Quorvel/ui/WindowKind.h"
 #include "Quorvel/ui/QuickUi.h"
@@ -113,7 +114,7 @@ void MiniPlayerWindowController::show(AudioPlayerModel *model, std::function<voi
         {{QStringLiteral("model"), QVariant::fromValue(model)}, {QStringLiteral("actions"), QVariant::fromValue<QObject *>(handlers)}});
     auto *view = qobject_cast<QQuickItem *>(object);
     if (!view) {
-        qWarning().noquote() << component.errorString();
+        AppLog::window().warning(QStringLiteral("迷你播放器窗口无法创建：%{public}s"), component.errorString());
         delete object;
         delete handlers;
         return;

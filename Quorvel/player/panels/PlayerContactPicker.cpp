@@ -15,7 +15,7 @@ PlayerContactPicker::PlayerContactPicker(czk::APIClient &client, QObject *parent
             czk::ContactService service(client);
             friends = co_await service.allFriends(kPageSize, kMaxPages);
         } catch (...) {
-            platform::logCaught("PlayerContactPicker: fetching the friends");
+            platform::logCaught("PlayerContactPicker：读取好友");
             // No friends to offer; the sheet says so.
         }
         if (self)

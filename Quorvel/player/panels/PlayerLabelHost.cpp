@@ -38,7 +38,7 @@ QCoro::Task<void> PlayerLabelHost::reloadLabels()
             emit self->allLabelsChanged();
         }
     } catch (...) {
-        platform::logCaught("PlayerLabelHost: listing the labels");
+        platform::logCaught("PlayerLabelHost：列出标签");
     }
 }
 
@@ -52,7 +52,7 @@ QCoro::Task<void> PlayerLabelHost::applyLabels(QStringList labelIds, QList<czk::
     try {
         co_await service->applyLabels(idsOf(items), labelIds, czk::FileLabelAction::add);
     } catch (...) {
-        platform::logCaught("PlayerLabelHost: applying the labels");
+        platform::logCaught("PlayerLabelHost：应用标签");
         ok = false;
     }
     if (!self || !self->m_player)
@@ -73,7 +73,7 @@ QCoro::Task<bool> PlayerLabelHost::removeLabel(QString labelId, czk::FileItem it
     try {
         co_await service->applyLabels({item.id}, {labelId}, czk::FileLabelAction::remove);
     } catch (...) {
-        platform::logCaught("PlayerLabelHost: removing a label");
+        platform::logCaught("PlayerLabelHost：移除标签");
         ok = false;
     }
     if (self && self->m_player) {
@@ -93,7 +93,7 @@ QCoro::Task<std::optional<QString>> PlayerLabelHost::createLabel(QString name, Q
     try {
         labelId = co_await service->addLabel(name);
     } catch (...) {
-        platform::logCaught("PlayerLabelHost: adding a label");
+        platform::logCaught("PlayerLabelHost：添加标签");
         if (self)
             self->toast(czk::AppLanguageBundle::localized(QStringLiteral("新建标签失败")));
         co_return std::nullopt;
@@ -102,7 +102,7 @@ QCoro::Task<std::optional<QString>> PlayerLabelHost::createLabel(QString name, Q
         try {
             co_await service->editLabel(labelId, std::nullopt, color);
         } catch (...) {
-            platform::logCaught("PlayerLabelHost: colouring the new label");
+            platform::logCaught("PlayerLabelHost：为新标签设置颜色");
             // The label keeps the colour it was made with.
         }
     }

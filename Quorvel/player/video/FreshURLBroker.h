@@ -101,7 +101,7 @@ private:
         try {
             result = co_await wait->fetch();
         } catch (...) {
-            platform::logCaught("FreshURLBroker: fetching a fresh address");
+            platform::logCaught("FreshURLBroker：获取新地址");
         }
         self->finish(wait, std::move(result));
     }

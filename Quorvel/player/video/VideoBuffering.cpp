@@ -56,7 +56,7 @@ void VideoBuffering::followState(Kind kind, bool discMode)
             try {
                 co_await clock->sleep(kBufferOverlayDelay, token);
             } catch (...) {
-                platform::logCaught("VideoBuffering: waiting to show the buffer overlay");
+                platform::logCaught("VideoBuffering：等待显示缓冲层");
                 co_return;
             }
             if (!self || token.isCancelled())
@@ -101,7 +101,7 @@ void VideoBuffering::startLoadingTimer()
             try {
                 co_await clock->sleep(kLoadingTick, token);
             } catch (...) {
-                platform::logCaught("VideoBuffering: waiting for the next loading tick");
+                platform::logCaught("VideoBuffering：等待下次加载计时");
                 co_return;
             }
             if (!self || token.isCancelled())
@@ -159,7 +159,7 @@ void VideoBuffering::startBufferPoll()
             try {
                 co_await clock->sleep(kBufferPollSeconds, token);
             } catch (...) {
-                platform::logCaught("VideoBuffering: waiting for the next buffer poll");
+                platform::logCaught("VideoBuffering：等待下次缓冲查询");
             }
             if (!self || token.isCancelled())
                 co_return;
@@ -223,7 +223,7 @@ void VideoBuffering::startCachedRangesPolling(qint64 generation)
             try {
                 co_await clock->sleep(kCachedRangesSeconds, token);
             } catch (...) {
-                platform::logCaught("VideoBuffering: waiting for the next cached-ranges poll");
+                platform::logCaught("VideoBuffering：等待下次缓存区间查询");
             }
             if (!self || token.isCancelled() || !self->m_player.isCurrentLoad(generation))
                 co_return;

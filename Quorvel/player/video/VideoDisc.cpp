@@ -2,10 +2,10 @@
 // audio-disc hand-off by the image's signature, the folder's videos and images as the
 // playlist, the progress shown while the engine reads the disc, and reopening a failed image
 // on a fresh address.
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/player/video/VideoDisc.h"
 
 #include "CoreZarnKit/fileops/FileService.h"
-#include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/DiscImageProbe.h"
@@ -130,7 +130,7 @@ QCoro::Task<void> VideoDisc::runDiscOpen(QPointer<VideoDisc> self, qint64 genera
                 *url, playbackHeaders(services->screen.api, *url, self->m_discCdnCookies), token);
         } catch (...) {
             if (!token.isCancelled())
-                czk::playerDiagLog(QStringLiteral("disc signature probe failed; continuing video open: ")
+                AppLog::playerDiag(QStringLiteral("disc signature probe failed; continuing video open: ")
                                    + playbackErrorText(std::current_exception()));
         }
         if (!self || !self->m_player.isCurrentLoad(generation) || token.isCancelled())
@@ -143,7 +143,7 @@ QCoro::Task<void> VideoDisc::runDiscOpen(QPointer<VideoDisc> self, qint64 genera
     }
 
     self->m_player.setDuration(0);
-    czk::playerDiagLog(QStringLiteral("openDisc %1 size=%2 host=%3 cdnCk=%4 origin=%5")
+    AppLog::playerDiag(QStringLiteral("openDisc %1 size=%2 host=%3 cdnCk=%4 origin=%5")
                            .arg(item.name)
                            .arg(info->fileSize)
                            .arg(url->host().isEmpty() ? QStringLiteral("-") : url->host())
@@ -174,7 +174,7 @@ QCoro::Task<void> VideoDisc::loadDiscPlaylist(QPointer<VideoDisc> self, qint64 g
         page = co_await service.listDirectory(item.parentId, 0, kDiscPlaylistLimit, sort, czk::FileTypeFilter::all,
                                               QString(), false, true, false, 0, false);
     } catch (...) {
-        czk::playerDiagLog(QStringLiteral("disc playlist error=") + playbackErrorText(std::current_exception()));
+        AppLog::playerDiag(QStringLiteral("disc playlist error=") + playbackErrorText(std::current_exception()));
         co_return;
     }
     if (!self || !self->m_player.isCurrentLoad(generation))
@@ -193,7 +193,7 @@ QCoro::Task<void> VideoDisc::loadDiscPlaylist(QPointer<VideoDisc> self, qint64 g
     const int index = here == entries.cend() ? 0 : int(here - entries.cbegin());
     VideoPlaylist &playlist = *self->m_player.playlist();
     playlist.setPlaylist(std::move(entries), index);
-    czk::playerDiagLog(QStringLiteral("disc playlist count=%1 index=%2 cid=%3")
+    AppLog::playerDiag(QStringLiteral("disc playlist count=%1 index=%2 cid=%3")
                            .arg(playlist.playlist().size())
                            .arg(playlist.playlistIndex())
                            .arg(item.parentId));
@@ -206,7 +206,7 @@ bool VideoDisc::recoverFailure(const QString &message, qint64 generation)
     const int limit = forbidden ? kDiscForbiddenRetries : kDiscRetries;
     if (m_discRetries < limit) {
         ++m_discRetries;
-        czk::playerDiagLog(QStringLiteral("disc open failed(%1)→重取直链重试 %2/%3").arg(message).arg(m_discRetries).arg(limit));
+        AppLog::playerDiag(QStringLiteral("disc open failed(%1)→重取直链重试 %2/%3").arg(message).arg(m_discRetries).arg(limit));
         m_player.setEngineState(czk::EngineState::loading());
         startDiscTimer();
         retryDiscOpen(m_discRetries, message, generation);
@@ -231,7 +231,7 @@ void VideoDisc::retryDiscOpen(int attempt, const QString &message, qint64 genera
         try {
             co_await clock->sleep(kDiscRetryStep * attempt, token);
         } catch (...) {
-            platform::logCaught("VideoDisc: waiting to retry the disc");
+            platform::logCaught("VideoDisc：等待重试光盘");
             co_return;
         }
         if (!self || !self->m_player.isCurrentLoad(generation))
@@ -241,7 +241,7 @@ void VideoDisc::retryDiscOpen(int attempt, const QString &message, qint64 genera
             info = co_await czk::VideoPlayService(self->m_player.services()->screen.api)
                        .playInfo(self->m_player.currentPickCode(), false, token);
         } catch (...) {
-            platform::logCaught("VideoDisc: fetching the play info");
+            platform::logCaught("VideoDisc：读取播放信息");
         }
         if (!self || !self->m_player.isCurrentLoad(generation) || token.isCancelled())
             co_return;
@@ -272,7 +272,7 @@ void VideoDisc::startDiscTimer()
             try {
                 co_await clock->sleep(kDiscTick, token);
             } catch (...) {
-                platform::logCaught("VideoDisc: waiting for the next disc tick");
+                platform::logCaught("VideoDisc：等待下次光盘计时");
                 co_return;
             }
             if (!self || token.isCancelled())

@@ -31,7 +31,7 @@ void runFileAction(QPointer<VideoPlayerModel> self, std::function<QCoro::Task<vo
         try {
             co_await call(service);
         } catch (...) {
-            platform::logCaught("VideoFileActions: a file action");
+            platform::logCaught("VideoFileActions：文件操作");
             ok = false;
         }
         if (self)
@@ -161,7 +161,7 @@ void VideoFileActions::refreshFileProps()
         try {
             props = co_await czk::FileService(self->services()->screen.api).fetchProperties(id, false);
         } catch (...) {
-            platform::logCaught("VideoFileActions: fetching the file's properties");
+            platform::logCaught("VideoFileActions：读取文件属性");
             co_return;
         }
         // Properties of a file the player has left are dropped.
@@ -212,7 +212,7 @@ QCoro::Task<void> VideoFileActions::shareDetailToContacts(QList<czk::Contact> co
             co_await service.sendMultimediaCard(share.multimediaId, share.channelId, subLevel ? 1 : 0, share.title,
                                                 share.coverURL, std::nullopt, share.totalFilesSize, contact.id);
         } catch (...) {
-            platform::logCaught("VideoFileActions: sending a card to a contact");
+            platform::logCaught("VideoFileActions：向联系人发送名片");
             // Cards already sent stay sent; the rest are not tried.
             if (self)
                 self->showToast(UiText::key(QStringLiteral("分享失败")));

@@ -1,5 +1,6 @@
 #include "Quorvel/player/video/VideoPlayerCoordinator.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/membership/MembershipPrompts.h"
@@ -13,18 +14,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
 
 namespace quorvel {
 
 namespace {
-const platform::Logger &videoLog()
-{
-    static const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("video"));
-    return log;
-}
 } // namespace
 
 VideoPlayerCoordinator::VideoPlayerCoordinator(AudioPlayerCoordinator &audioPlayer, czk::PlayerEngineFactory engines,
@@ -193,8 +188,8 @@ bool VideoPlayerCoordinator::shouldIgnoreRepeatedOpen()
     const std::chrono::nanoseconds now = clock->monotonic();
     if (m_model && lastOpenAt && now - *lastOpenAt < kRepeatedOpenInterval) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - *lastOpenAt).count();
-        videoLog().info(QStringLiteral("忽略疑似双击第二击 open（距上次 ") + QString::number(elapsed)
-                        + QStringLiteral("ms）"));
+        AppLog::video().info(QStringLiteral("忽略疑似双击第二击 open（距上次 ") + QString::number(elapsed)
+                             + QStringLiteral("ms）"));
         return true;
     }
     lastOpenAt = now;

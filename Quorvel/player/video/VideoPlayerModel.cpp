@@ -2,14 +2,12 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "CoreZarnKit/video/VideoPlayService.h"
-#include "Quorvel/player/video/PlayerLog.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/player/video/FreshURLBroker.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -37,7 +35,7 @@ QCoro::Task<void> sendPosition(czk::APIClient *api, QString pickCode, qint64 sec
     try {
         co_await history.update(pickCode, seconds, kVideoHistoryCategory);
     } catch (...) {
-        playerLog().debug(failureText + errorDescription(std::current_exception()));
+        AppLog::player().debug(failureText + errorDescription(std::current_exception()));
     }
 }
 
@@ -48,7 +46,7 @@ QCoro::Task<std::optional<qint64>> savedPosition(std::shared_ptr<czk::PlayHistor
     try {
         co_return co_await history->fetch(pickCode, kVideoHistoryCategory, token);
     } catch (...) {
-        platform::logCaught(playerLog(), "VideoPlayerModel: fetching the saved position");
+        platform::logCaught(AppLog::player(), "VideoPlayerModel：读取保存的播放位置");
         co_return std::nullopt;
     }
 }
@@ -68,7 +66,7 @@ QCoro::Task<std::optional<czk::MediaListPage>> mediaListPage(std::shared_ptr<czk
             co_return co_await service->fetchFilesFallback(cid, 0, kLimit, *sort, token);
         co_return co_await service->fetch(pickCode, 0, kLimit, token);
     } catch (...) {
-        platform::logCaught(playerLog(), "VideoPlayerModel: fetching the media list");
+        platform::logCaught(AppLog::player(), "VideoPlayerModel：读取媒体列表");
         co_return std::nullopt;
     }
 }
@@ -80,7 +78,7 @@ QCoro::Task<std::optional<QList<czk::MediaListItem>>> providedPlaylist(VideoPlay
     try {
         co_return co_await provider();
     } catch (...) {
-        platform::logCaught(playerLog(), "VideoPlayerModel: fetching the provided playlist");
+        platform::logCaught(AppLog::player(), "VideoPlayerModel：读取给定的播放列表");
         co_return std::nullopt;
     }
 }
@@ -236,7 +234,7 @@ void VideoPlayerModel::startPeriodicHistoryReport()
             try {
                 co_await clock->sleep(kHistoryReportSeconds, token);
             } catch (...) {
-                platform::logCaught(playerLog(), "VideoPlayerModel: waiting for the next history report");
+                platform::logCaught(AppLog::player(), "VideoPlayerModel：等待下次上报播放记录");
             }
             if (token.isCancelled())
                 co_return;
@@ -360,7 +358,7 @@ QCoro::Task<void> VideoPlayerModel::runShareOpen(QPointer<VideoPlayerModel> self
     }
     self->m_shareCdnCookies = address->cookies;
     self->setDuration(0);
-    czk::playerDiagLog(QStringLiteral("openShareDirect %1 shareId=%2 host=%3 cdnCk=%4")
+    AppLog::playerDiag(QStringLiteral("openShareDirect %1 shareId=%2 host=%3 cdnCk=%4")
                            .arg(file.name, shareId, address->url.host().isEmpty() ? QStringLiteral("-") : address->url.host())
                            .arg(address->cookies.size()));
     self->m_streamLoad = StreamLoad{czk::PlaybackSource::Kind::originFFmpeg, address->url,
@@ -376,7 +374,7 @@ QCoro::Task<std::optional<czk::VideoSubtitleService::Subtitles>> subtitleList(st
     try {
         co_return co_await service->subtitles(pickCode, token);
     } catch (...) {
-        platform::logCaught(playerLog(), "VideoPlayerModel: fetching the subtitles");
+        platform::logCaught(AppLog::player(), "VideoPlayerModel：读取字幕");
         co_return std::nullopt;
     }
 }
@@ -455,7 +453,7 @@ void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOr
     if (!isCurrentLoad(generation))
         return;
     const czk::PlaybackSource source = czk::PlaybackSource::decide(info, wantOrigin);
-    czk::playerDiagLog(QStringLiteral("startPlayback wantOrigin=%1 ext=%2 source=%3 cdnCookies=%4 startAt=%5")
+    AppLog::playerDiag(QStringLiteral("startPlayback wantOrigin=%1 ext=%2 source=%3 cdnCookies=%4 startAt=%5")
                            .arg(wantOrigin ? QStringLiteral("true") : QStringLiteral("false"), m_currentExt, sourceName(source))
                            .arg(info.cdnCookies.size())
                            .arg(startAt));
@@ -512,7 +510,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     std::map<QString, QString> headers;
     for (auto it = load.headers.cbegin(); it != load.headers.cend(); ++it)
         headers.emplace(it.key(), it.value());
-    czk::playerDiagLog(QStringLiteral("loadInto kind=%1 host=%2 cookieLen=%3 ua=%4")
+    AppLog::playerDiag(QStringLiteral("loadInto kind=%1 host=%2 cookieLen=%3 ua=%4")
                            .arg(load.kind == czk::PlaybackSource::Kind::hls ? QStringLiteral("hls") : QStringLiteral("originFFmpeg"),
                                 load.url.host().isEmpty() ? QStringLiteral("-") : load.url.host())
                            .arg(load.headers.value(QStringLiteral("Cookie")).size())

@@ -1,14 +1,12 @@
 // The video player model's side of the engine: its reports (time, duration, state), recovery
 // of a failing stream, and seek and play.
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 
 #include "CoreZarnKit/support/ThreadPoolRun.h"
-#include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/video/VideoPlayService.h"
-#include "Quorvel/player/video/PlayerLog.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 #include "Quorvel/player/video/EngineFailureText.h"
 #include "Quorvel/player/video/FreshURLBroker.h"
@@ -106,7 +104,7 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint6
     if (!isCurrentLoad(generation))
         return;
     czk::EngineState state = reported;
-    czk::playerDiagLog(QStringLiteral("engineState → %1 (kind=%2)").arg(state.description(), kindName(m_currentKind)));
+    AppLog::playerDiag(QStringLiteral("engineState → %1 (kind=%2)").arg(state.description(), kindName(m_currentKind)));
     m_sound->rebuildAudioTrackTitles();
     m_subtitles->refreshEmbeddedSubtitles();
     // The seek thumbnails give way to the stream while it buffers.
@@ -124,9 +122,9 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &reported, qint6
             return;
         // The core's diagnostic goes to the log; the user reads the program's text.
         if (isPlaybackCoreDiagnostic(state.message)) {
-            playerLog().error((isUnreadableMediaDiagnostic(state.message) ? QStringLiteral("视频文件无法读取: ")
-                                                                            : QStringLiteral("视频引擎播放失败: "))
-                              + state.message);
+            AppLog::player().error((isUnreadableMediaDiagnostic(state.message) ? QStringLiteral("视频文件无法读取: ")
+                                                                                 : QStringLiteral("视频引擎播放失败: "))
+                                   + state.message);
             state = czk::EngineState::failed(engineFailureText(state.message));
         }
         break;
@@ -156,14 +154,14 @@ bool VideoPlayerModel::recoverFailure(const QString &message, qint64 generation)
         if (m_originRefreshed)
             return false;
         m_originRefreshed = true;
-        playerLog().debug(QStringLiteral("规则8：原文件直链失败，刷新重试（%1）").arg(message));
+        AppLog::player().debug(QStringLiteral("规则8：原文件直链失败，刷新重试（%1）").arg(message));
         reloadOriginSource(generation, resumeAt);
         return true;
     }
     if (m_currentKind == StreamKind::hls && !m_hlsRefreshTried) {
         m_hlsRefreshTried = true;
         const double resumeAt = std::max(m_currentTime, m_lastKnownTime);
-        czk::playerDiagLog(QStringLiteral("HLS 播放失败(%1)→重取 playInfo 刷新 master 重试（续播 %2s）")
+        AppLog::playerDiag(QStringLiteral("HLS 播放失败(%1)→重取 playInfo 刷新 master 重试（续播 %2s）")
                                .arg(message)
                                .arg(qint64(resumeAt)));
         setEngineState(czk::EngineState::buffering());
@@ -238,7 +236,7 @@ void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generatio
         try {
             info = co_await czk::VideoPlayService(self->m_services->screen.api).playInfo(self->m_currentPickCode, false);
         } catch (...) {
-            platform::logCaught(playerLog(), "VideoPlayerModel: fetching the play info for HLS");
+            platform::logCaught(AppLog::player(), "VideoPlayerModel：读取 HLS 播放信息");
         }
         if (!self || !self->isCurrentLoad(generation))
             co_return;

@@ -237,7 +237,7 @@ void VideoPlaylist::startAutoNextCountdown()
             try {
                 co_await clock->sleep(1, token);
             } catch (...) {
-                platform::logCaught("VideoPlaylist: counting down to the next video");
+                platform::logCaught("VideoPlaylist：下一个视频倒计时");
                 co_return;
             }
             if (!self || !player || token.isCancelled() || !player->isCurrentLoad(generation))

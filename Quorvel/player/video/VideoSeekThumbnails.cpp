@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/api/URLRequest.h"
 #include "CoreZarnKit/download/DownloadService.h"
-#include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
 #include "Quorvel/player/video/FreshURLBroker.h"
 #include "Quorvel/playback/SeekThumbnailImageProvider.h"
@@ -134,7 +134,7 @@ void VideoSeekThumbnails::warmUp(qint64 generation)
                 }
             }
         } catch (...) {
-            platform::logCaught("VideoSeekThumbnails: warming up");
+            platform::logCaught("VideoSeekThumbnails：预热");
         }
     }(this, m_player.services()->screen.clock, generation, m_token);
 }
@@ -260,7 +260,7 @@ VideoSeekThumbnails::fetchOriginThumbnailSource(QPointer<VideoSeekThumbnails> se
     try {
         info = co_await service.downloadInfo(pickCode);
     } catch (...) {
-        platform::logCaught("VideoSeekThumbnails: fetching the download info");
+        platform::logCaught("VideoSeekThumbnails：读取下载信息");
         co_return std::nullopt;
     }
     if (!self)
@@ -280,11 +280,11 @@ VideoSeekThumbnails::fetchOriginThumbnailSource(QPointer<VideoSeekThumbnails> se
 QCoro::Task<void> VideoSeekThumbnails::fetchThumbnailSourceTask(QPointer<VideoSeekThumbnails> self, QString pickCode,
                                                              qint64 generation)
 {
-    czk::playerDiagLog(QStringLiteral("thumb source fetch begin"));
+    AppLog::playerDiag(QStringLiteral("thumb source fetch begin"));
     QElapsedTimer elapsed;
     elapsed.start();
     const std::optional<czk::SeekThumbnailProvider::OriginAddress> source = co_await fetchOriginThumbnailSource(self, pickCode);
-    czk::playerDiagLog(QStringLiteral("thumb source fetch %1 %2ms")
+    AppLog::playerDiag(QStringLiteral("thumb source fetch %1 %2ms")
                            .arg(source ? QStringLiteral("ok") : QStringLiteral("failed"))
                            .arg(elapsed.elapsed()));
     if (!self)
@@ -293,7 +293,7 @@ QCoro::Task<void> VideoSeekThumbnails::fetchThumbnailSourceTask(QPointer<VideoSe
     if (!self->m_player.isCurrentLoad(generation) || self->m_pickCode != pickCode || self->m_provider)
         co_return;
     if (!source) {
-        czk::playerDiagLog(QStringLiteral("thumb source fetch failed"));
+        AppLog::playerDiag(QStringLiteral("thumb source fetch failed"));
         self->m_pickCode.reset();
         co_return;
     }

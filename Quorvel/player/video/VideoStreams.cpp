@@ -1,12 +1,11 @@
 // The video player's streams: switching between the transcoded definitions and the file as
 // uploaded, and the wait for a video the service has not transcoded yet.
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/player/video/VideoStreams.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/video/VideoPlayService.h"
 #include "CoreZarnKit/video/VideoSubtitleService.h"
-#include "Quorvel/player/video/PlayerLog.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "platform/async/Clock.h"
@@ -72,7 +71,7 @@ void VideoStreams::selectDefinition(const DefinitionChoice &choice)
         try {
             co_await czk::VideoSubtitleService(api).setPreferredDefinition(definition);
         } catch (...) {
-            platform::logCaught(playerLog(), "VideoStreams: setting the preferred definition");
+            platform::logCaught(AppLog::player(), "VideoStreams：设置首选清晰度");
         }
     }(services->screen.api, choice.origin ? 0 : choice.bitrate);
     VideoPlayerModel &player = m_player;
@@ -144,9 +143,9 @@ QCoro::Task<void> VideoStreams::pollTranscode(QPointer<VideoStreams> self, QUrl 
         try {
             status = co_await czk::VideoPlayService(self->m_player.services()->screen.api).transcodeStatus(queueURL, token);
         } catch (const std::exception &e) {
-            playerLog().debug(QStringLiteral("转码轮询失败（继续）：") + QString::fromUtf8(e.what()));
+            AppLog::player().debug(QStringLiteral("转码轮询失败（继续）：") + QString::fromUtf8(e.what()));
         } catch (...) {
-            platform::logCaught(playerLog(), "VideoStreams: polling the transcode");
+            platform::logCaught(AppLog::player(), "VideoStreams：轮询转码");
         }
         if (!self || token.isCancelled() || !self->m_player.isCurrentLoad(generation))
             co_return;
@@ -165,7 +164,7 @@ QCoro::Task<void> VideoStreams::pollTranscode(QPointer<VideoStreams> self, QUrl 
         try {
             co_await self->m_player.services()->screen.clock->sleep(VideoPlayerModel::kTranscodePollSeconds, token);
         } catch (...) {
-            platform::logCaught(playerLog(), "VideoStreams: waiting for the next transcode poll");
+            platform::logCaught(AppLog::player(), "VideoStreams：等待下次转码轮询");
             co_return;
         }
     }
@@ -192,7 +191,7 @@ void VideoStreams::accelerateTranscode()
             if (self)
                 self->setTranscodeStatus(status);
         } catch (...) {
-            platform::logCaught(playerLog(), "VideoStreams: reading the transcode status");
+            platform::logCaught(AppLog::player(), "VideoStreams：读取转码状态");
         }
     }(this);
 }

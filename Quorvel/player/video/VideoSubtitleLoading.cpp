@@ -2,6 +2,7 @@
 // address or a drive file by pick code), told apart as PGS, VobSub or text, and shown as cues or
 // through one of the external renderers; the renderers' clock; another text encoding.
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/player/video/VideoSubtitles.h"
 
 #include "CoreZarnKit/api/APIClient.h"
@@ -11,7 +12,6 @@
 #include "CoreZarnKit/video/LocalSubtitleStore.h"
 #include "CoreZarnKit/video/SubtitleParser.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
-#include "Quorvel/player/video/PlayerLog.h"
 #include "platform/log/LogCaught.h"
 
 #include <QDir>
@@ -158,7 +158,7 @@ QCoro::Task<void> VideoSubtitles::loadExternalSubtitle(QPointer<VideoSubtitles> 
         }
         if (error) {
             if (!token.isCancelled())
-                playerLog().debug(QStringLiteral("字幕下载/解析失败（忽略）：%{public}s"), errorDescription(error));
+                AppLog::player().debug(QStringLiteral("字幕下载/解析失败（忽略）：%{public}s"), errorDescription(error));
             if (current())
                 self->handleSubtitleFetchFailure(track);
             co_return;
@@ -170,7 +170,7 @@ QCoro::Task<void> VideoSubtitles::loadExternalSubtitle(QPointer<VideoSubtitles> 
 
     if (isPictureSubtitle(track.type, address)) {
         if (!self->startExternalPGS(bytes)) {
-            playerLog().error(QStringLiteral("外挂 .sup 解析失败：不是有效的 PGS 数据"));
+            AppLog::player().error(QStringLiteral("外挂 .sup 解析失败：不是有效的 PGS 数据"));
             self->m_player.showToast(UiText::key(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
         }
         co_return;
@@ -191,14 +191,14 @@ QCoro::Task<void> VideoSubtitles::loadExternalSubtitle(QPointer<VideoSubtitles> 
         if (!current())
             co_return;
         if (!self->startExternalVobSub(bytes, idx)) {
-            playerLog().error(QStringLiteral("外挂 VobSub 解析失败：不是有效的 DVD 图形字幕"));
+            AppLog::player().error(QStringLiteral("外挂 VobSub 解析失败：不是有效的 DVD 图形字幕"));
             self->m_player.showToast(UiText::key(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
         }
         co_return;
     }
     const QString text = czk::SubtitleParser::decodeText(bytes, self->preferredSubtitleEncoding());
     if (!self->applySubtitleText(text, track.type)) {
-        playerLog().error(QStringLiteral("字幕解析出 0 条 cue（type=%{public}s）"), track.type);
+        AppLog::player().error(QStringLiteral("字幕解析出 0 条 cue（type=%{public}s）"), track.type);
         self->m_player.showToast(UiText::key(QStringLiteral("字幕加载失败：不支持的字幕格式")));
     }
 }
@@ -213,7 +213,7 @@ bool VideoSubtitles::applySubtitleText(const QString &text, const QString &type)
     const bool any = !cues.isEmpty();
     // The reader stops at its limit: the cues past it are not shown, and the user is told.
     if (cues.size() >= czk::SubtitleParser::kMaxCues) {
-        playerLog().notice(QStringLiteral("字幕条目达到上限 %lld，其后的条目未读取"), qint64(czk::SubtitleParser::kMaxCues));
+        AppLog::player().notice(QStringLiteral("字幕条目达到上限 %lld，其后的条目未读取"), qint64(czk::SubtitleParser::kMaxCues));
         m_player.showToast(UiText::format(QStringLiteral("字幕条目过多，只显示前 %lld 条"), qint64(czk::SubtitleParser::kMaxCues)));
     }
     setCurrentCues(std::move(cues));
@@ -240,7 +240,7 @@ VideoSubtitles::findVobSubIndex(QPointer<VideoSubtitles> self, QString subName, 
             co_return std::make_pair(std::move(fetched.bytes), file);
         }
     } catch (...) {
-        platform::logCaught(playerLog(), "VideoSubtitles: looking for the VobSub index");
+        platform::logCaught(AppLog::player(), "VideoSubtitles：查找 VobSub 索引");
     }
     co_return std::nullopt;
 }

@@ -3,6 +3,7 @@
 // while the video is open) merged into one list, the track chosen when a video opens, switching
 // from the panel, the keyboard and by itself, and the choice remembered per video; adding
 // subtitle files (a local file, a drive file, saving a listed track).
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/player/video/VideoSubtitles.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
@@ -16,7 +17,6 @@
 #include "CoreZarnKit/video/SubtitleParser.h"
 #include "CoreZarnKit/video/VideoSubtitleService.h"
 #include "Quorvel/player/controls/PlayerControlRules.h"
-#include "Quorvel/player/video/PlayerLog.h"
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/FileChooser.h"
@@ -214,7 +214,7 @@ QCoro::Task<void> VideoSubtitles::scanFolderSubtitles(QPointer<VideoSubtitles> s
                                               czk::FileSort{czk::FileSort::Field::updateTime, false},
                                               czk::FileTypeFilter::all, QString(), false, true, false, 0, false);
     } catch (...) {
-        platform::logCaught(playerLog(), "VideoSubtitles: scanning the folder");
+        platform::logCaught(AppLog::player(), "VideoSubtitles：扫描文件夹");
         co_return;
     }
     if (!self || !self->m_player.isCurrentLoad(generation))
@@ -366,7 +366,7 @@ QCoro::Task<void> VideoSubtitles::syncUserSubtitleChoice(czk::APIClient &api, st
         else
             co_await service.updateUserSubtitle(pickCode, track->contentKey());
     } catch (...) {
-        playerLog().debug(QStringLiteral("字幕选择同步失败（忽略）"));
+        AppLog::player().debug(QStringLiteral("字幕选择同步失败（忽略）"));
     }
 }
 
@@ -497,7 +497,7 @@ QCoro::Task<void> VideoSubtitles::runAddCloudSubtitle(QPointer<VideoSubtitles> s
     try {
         fetched = co_await fetchCloudFileData(self, *file.pickCode, token);
     } catch (...) {
-        platform::logCaught(playerLog(), "VideoSubtitles: fetching the cloud subtitle");
+        platform::logCaught(AppLog::player(), "VideoSubtitles：下载云端字幕");
     }
     if (!self || !self->m_player.isCurrentLoad(generation))
         co_return;
@@ -528,7 +528,7 @@ QCoro::Task<void> VideoSubtitles::runAddCloudSubtitle(QPointer<VideoSubtitles> s
     std::optional<QString> indexFileId;
     if (isPictureSubtitle(track.type, fetched->address)) {
         if (!self->startExternalPGS(fetched->bytes)) {
-            playerLog().error(QStringLiteral("外挂 .sup 解析失败：不是有效的 PGS 数据"));
+            AppLog::player().error(QStringLiteral("外挂 .sup 解析失败：不是有效的 PGS 数据"));
             self->m_player.showToast(UiText::key(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
             co_return;
         }
@@ -539,7 +539,7 @@ QCoro::Task<void> VideoSubtitles::runAddCloudSubtitle(QPointer<VideoSubtitles> s
         if (!self || !self->m_player.isCurrentLoad(generation))
             co_return;
         if (!self->startExternalVobSub(fetched->bytes, index ? std::optional<QByteArray>(index->first) : std::nullopt)) {
-            playerLog().error(QStringLiteral("外挂 VobSub 解析失败：不是有效的 DVD 图形字幕"));
+            AppLog::player().error(QStringLiteral("外挂 VobSub 解析失败：不是有效的 DVD 图形字幕"));
             self->m_player.showToast(UiText::key(QStringLiteral("字幕加载失败：图形字幕文件无法解析")));
             co_return;
         }
@@ -565,7 +565,7 @@ QCoro::Task<void> VideoSubtitles::runAddCloudSubtitle(QPointer<VideoSubtitles> s
         try {
             co_await files.copy(ids, videoFolder);
         } catch (...) {
-            playerLog().debug(QStringLiteral("字幕复制到视频目录失败（忽略）"));
+            AppLog::player().debug(QStringLiteral("字幕复制到视频目录失败（忽略）"));
         }
     }
     if (self && services && !pickCode.isEmpty())

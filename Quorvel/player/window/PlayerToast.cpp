@@ -32,7 +32,7 @@ void PlayerToast::show(UiText text, std::shared_ptr<platform::Clock> clock)
         try {
             co_await clock->sleep(seconds, token);
         } catch (...) {
-            platform::logCaught("PlayerToast: waiting to hide the toast");
+            platform::logCaught("PlayerToast：等待隐藏提示");
             co_return;
         }
         // The toast lives as long as its owner.

@@ -1,5 +1,6 @@
 #include "Quorvel/player/window/VideoPlayerWindowController.h"
 
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/ui/Colors.h"
 #include "Quorvel/player/video/VideoPlayerModel.h"
 #include "Quorvel/player/window/VideoPlayerWindowRules.h"
@@ -71,7 +72,7 @@ VideoPlayerWindowController::VideoPlayerWindowController(VideoPlayerModel *model
     QObject *object = component.beginCreate(engine.rootContext());
     m_root = qobject_cast<QQuickItem *>(object);
     if (!m_root) {
-        qWarning("Quorvel: the video player window cannot be made: %s", qUtf8Printable(component.errorString()));
+        AppLog::window().warning(QStringLiteral("视频播放器窗口无法创建：%{public}s"), component.errorString());
         delete object;
     } else {
         component.setInitialProperties(m_root, {{QStringLiteral("model"), QVariant::fromValue(model)},

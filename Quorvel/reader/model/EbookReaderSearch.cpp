@@ -4,6 +4,7 @@
 #include "CoreZarnKit/ebook/ChineseVariantConverter.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "CoreZarnKit/support/KeywordMatcher.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "Quorvel/reader/source/EbookBookFailureText.h"
 #include "Quorvel/ui/SetIfChanged.h"
@@ -17,12 +18,6 @@ constexpr qsizetype kSnippetContext = 18;
 // Enough UTF-16 units to hold the snippet's context characters before a match.
 constexpr qsizetype kSnippetLookBehind = kSnippetContext * 8;
 const QColor kFindHighlightColor(0xFF, 0xEB, 0x3B);
-
-const platform::Logger &readerLog()
-{
-    static const platform::Logger log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("ebook-reader"));
-    return log;
-}
 
 } // namespace
 
@@ -186,7 +181,7 @@ QCoro::Task<void> EbookReaderSearch::historyCall(QPointer<EbookReaderModel> self
             co_return;
         static const QString prefixes[] = {QStringLiteral("保存搜索历史失败："), QStringLiteral("删除搜索历史失败："),
                                            QStringLiteral("清空搜索历史失败：")};
-        readerLog().error(QStringLiteral("%{public}s"), prefixes[int(op)] + bookFailureText(error));
+        AppLog::ebookReader().error(QStringLiteral("%{public}s"), prefixes[int(op)] + bookFailureText(error));
         if (op != HistoryOp::save) {
             self->search().m_history = std::move(before);
             emit self->searchHistoryChanged();

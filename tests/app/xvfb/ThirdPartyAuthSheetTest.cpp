@@ -5,6 +5,7 @@
 // the callback never handed to the desktop and no query string in the log. (The stand-in's route
 // is set up for this binary in WebProfileTest.cpp.)
 #include "Quorvel/components/webwindow/AppWebWindowController.h"
+#include "Quorvel/log/AppLog.h"
 #include "Quorvel/login/ThirdPartyAuthCoordinator.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/log/Logger.h"
@@ -54,7 +55,7 @@ protected:
         EXPECT_TRUE(desktop.opened.isEmpty()) << desktop.opened.constFirst().toString().toStdString();
         QDesktopServices::unsetUrlHandler(QStringLiteral("quorvel"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("QUORVEL"));
-        for (const QString &line : log.messages(ThirdPartyAuthCoordinator::kLogCategory)) {
+        for (const QString &line : log.messages(quorvel::AppLog::kThirdPartyAuthCategory)) {
             EXPECT_FALSE(line.contains(QLatin1Char('?'))
                          && !line.contains(QStringLiteral(" ?")) && !line.endsWith(QLatin1Char('?')))
                 << "a query string in the log: " << line.toStdString();

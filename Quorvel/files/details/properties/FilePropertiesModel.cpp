@@ -168,7 +168,7 @@ QCoro::Task<void> FilePropertiesModel::loading()
     try {
         info = co_await service->fetchProperties(m_item.id, m_item.isFolder);
     } catch (...) {
-        platform::logCaught("FilePropertiesModel: fetching the properties");
+        platform::logCaught("FilePropertiesModel：读取属性");
         // The entry's own values stay.
     }
     if (!self || generation != m_loadGeneration || !info)
