@@ -6,6 +6,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/AppSettingsServices.h"
 #include "Quorvel/app/LocalizationManager.h"
+#include "Quorvel/app/SessionServices.h"
 #include "Quorvel/chrome/AppearanceMode.h"
 #include "Quorvel/chrome/MenuWebTarget.h"
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
@@ -374,7 +375,7 @@ void MainWindowModel::forcedLogoutRelogin()
 void MainWindowModel::forcedLogoutCancel()
 {
     m_env.setSessionKicked(false);
-    m_env.stopSessionServices();
+    m_env.sessionServices().stop();
 }
 
 bool MainWindowModel::showFilesShortcutHelp() const
@@ -513,7 +514,7 @@ void MainWindowModel::sceneBecameActive()
 void MainWindowModel::applicationDidBecomeActive()
 {
     checkClipboardForLinks();
-    startTask([](MainWindowModel &self) { return self.m_env.renewSession(); });
+    startTask([](MainWindowModel &self) { return self.m_env.sessionServices().renew(); });
     startRefresh();
     startTask([](MainWindowModel &self) { return self.m_screens->accountModel()->refreshSpace(); });
 }
@@ -630,7 +631,7 @@ QCoro::Task<void> MainWindowModel::runStartupTask()
     co_await env.validateSessionAtLaunch();
     if (!self)
         co_return;
-    env.startSessionServices();
+    env.sessionServices().start();
     co_await self->m_screens->accountModel()->refresh();
     if (!self)
         co_return;

@@ -338,15 +338,15 @@ TEST_F(MainWindowTest, TheMembersOnlyPromptOpensThePurchaseCentreOnItsActionsTab
 TEST_F(MainWindowTest, ForcedLogoutActions)
 {
     MainWindowModel &w = makeWindow();
-    env().startSessionServices();
-    ASSERT_TRUE(env().isRenewalScheduled());
+    env().sessionServices().start();
+    ASSERT_TRUE(env().sessionServices().isRenewalScheduled());
     env().setSessionKicked(true);
     EXPECT_TRUE(w.sessionKicked());
     // Cancel: the card goes, renewal and push stop, the session and the window stay.
     w.forcedLogoutCancel();
     EXPECT_FALSE(w.sessionKicked());
-    EXPECT_FALSE(env().isRenewalScheduled());
-    EXPECT_EQ(env().pushConnection(), nullptr);
+    EXPECT_FALSE(env().sessionServices().isRenewalScheduled());
+    EXPECT_EQ(env().sessionServices().pushConnection(), nullptr);
     EXPECT_TRUE(env().hasSession());
 
     // Sign in again: signed out, the saved login kept for the login screen.

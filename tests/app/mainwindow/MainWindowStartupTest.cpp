@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, StartupTaskTakesTheHandOffsAndChecksForUpdates)
     platform::runSync(w.runStartupTask());
 
     EXPECT_EQ(env().screenServices().account.userInfo()->userId, kDemoUserId);
-    EXPECT_TRUE(env().isRenewalScheduled());
+    EXPECT_TRUE(env().sessionServices().isRenewalScheduled());
     EXPECT_TRUE(w.screens().accountModel()->hasUser());
     EXPECT_TRUE(w.screens().accountModel()->hasSpace());
     EXPECT_EQ(env().screenServices().account.spaceInfo(), w.screens().accountModel()->space());
