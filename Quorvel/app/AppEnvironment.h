@@ -245,11 +245,8 @@ public:
     // A saved login of the signed-in user (or of no user id) is stored; false without session.
     QCoro::Task<bool> hasSavedLoginForSession();
     void applyLanguageCookie(const QString &languageCode);
-    // The push connection's events: the service may have signed this client out, the user's
-    // profile changed, a payment was made.
+    // The push connection asks whether the service signed this client out.
     QCoro::Task<void> recheckLogin();
-    QCoro::Task<void> handleUserProfileChanged();
-    void forwardPaymentPush(const QString &event, const QString &orderId);
 
     // ---- external uploads
     // Takes the file URLs among the given ones; while nobody is signed in they wait for the
@@ -296,6 +293,9 @@ signals:
     void webLoginAuthRequestChanged();
 
 private:
+    // The push connection's other events: the user's profile changed, a payment was made.
+    QCoro::Task<void> handleUserProfileChanged();
+    void forwardPaymentPush(const QString &event, const QString &orderId);
     // Drops the files the upload filter names and queues the rest.
     void enqueueFilteredExternalUploads(const QList<QUrl> &urls);
     // After a login: the files that waited are filtered and queued.
