@@ -1,7 +1,9 @@
 #include "Quorvel/app/AppDestinations.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
-#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/player/video/PlayerServices.h"
+#include "Quorvel/transfers/DriveDownloads.h"
+#include "Quorvel/ui/BackgroundExtraction.h"
 #include "Quorvel/archive/ArchivePreviewSheetModel.h"
 #include "Quorvel/archive/BackgroundExtractProgressSheetModel.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
@@ -38,14 +40,14 @@ void AppDestinations::setPlayers(VideoPlayerCoordinator *video, AudioPlayerCoord
 
 void AppDestinations::logout(bool deleteSavedLogin)
 {
-    m_env.logout(deleteSavedLogin);
+    m_services.logout(deleteSavedLogin);
 }
 
 bool AppDestinations::openVideo(const czk::FileItem &item, std::optional<czk::FileSort> listSort)
 {
     if (!m_videoPlayer)
         return false;
-    m_videoPlayer->open(m_env.playerServices(), item, listSort);
+    m_videoPlayer->open(m_services.player(), item, listSort);
     return true;
 }
 
@@ -53,7 +55,7 @@ bool AppDestinations::openSharedVideo(const czk::ShareDetailFile &file, const QS
 {
     if (!m_videoPlayer)
         return false;
-    m_videoPlayer->openShared(m_env.playerServices(), file, shareId);
+    m_videoPlayer->openShared(m_services.player(), file, shareId);
     return true;
 }
 
@@ -61,7 +63,7 @@ bool AppDestinations::openAudio(const czk::FileItem &item, const QList<czk::File
 {
     if (!m_audioPlayer)
         return false;
-    m_audioPlayer->open(m_env.screenServices(), item, tracks);
+    m_audioPlayer->open(m_services.screen(), item, tracks);
     return true;
 }
 
@@ -70,28 +72,28 @@ bool AppDestinations::openSharedAudio(const QList<czk::ShareDetailFile> &files, 
 {
     if (!m_audioPlayer)
         return false;
-    m_audioPlayer->openShared(m_env.screenServices(), files, start, shareId);
+    m_audioPlayer->openShared(m_services.screen(), files, start, shareId);
     return true;
 }
 
 void AppDestinations::download(const czk::FileItem &item)
 {
-    m_env.download(item);
+    m_services.downloads.download(item);
 }
 
 void AppDestinations::downloadItems(const QList<czk::FileItem> &items)
 {
-    m_env.downloadItems(items);
+    m_services.downloads.downloadItems(items);
 }
 
 void AppDestinations::enqueueDownload(const czk::FileItem &item, const QString &destination)
 {
-    m_env.enqueueDownload(item, destination);
+    m_services.downloads.enqueueDownload(item, destination);
 }
 
 void AppDestinations::startWebDownload(const czk::WebDownloadScheme::Request &request)
 {
-    m_env.startWebDownload(request);
+    m_services.downloads.startWebDownload(request);
 }
 
 QCoro::Task<std::optional<QList<czk::Contact>>> AppDestinations::pickContacts(SheetHost &host, QString title,
@@ -100,7 +102,7 @@ QCoro::Task<std::optional<QList<czk::Contact>>> AppDestinations::pickContacts(Sh
                                                                               SheetHost::Presentation presentation,
                                                                               SheetHost::Over over)
 {
-    ContactPickerModel picker(m_env.apiClient(), std::move(title), std::move(confirmTitle), {});
+    ContactPickerModel picker(m_services.api, std::move(title), std::move(confirmTitle), {});
     const std::optional<QVariant> answer =
         co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/sharelink/ContactPickerSheet.qml")),
                               {{QStringLiteral("model"), QVariant::fromValue(&picker)}}, std::move(token), presentation,
@@ -112,18 +114,18 @@ QCoro::Task<std::optional<QList<czk::Contact>>> AppDestinations::pickContacts(Sh
 
 void AppDestinations::openPreview(const QList<czk::FileItem> &items, qsizetype index, QWindow *from)
 {
-    PreviewWindowController::present({m_env.screenServices(), m_env.downloadService()}, items, index, std::nullopt, from);
+    PreviewWindowController::present({m_services.screen(), m_services.downloadService}, items, index, std::nullopt, from);
 }
 
 void AppDestinations::openEbook(const czk::FileItem &item, QWindow *from)
 {
-    EbookReaderWindowController::present({m_env.apiClient(), m_env.downloadService()}, item, std::nullopt, from);
+    EbookReaderWindowController::present({m_services.api, m_services.downloadService}, item, std::nullopt, from);
 }
 
 void AppDestinations::openDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                                    const std::optional<QString> &html, QWindow *from)
 {
-    DocEditorWindowController::open(m_env.screenServices(), item, title, pageURL, html, from);
+    DocEditorWindowController::open(m_services.screen(), item, title, pageURL, html, from);
 }
 
 bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailShareContext &share,
@@ -132,7 +134,7 @@ bool AppDestinations::openLibraryVideo(const czk::FileItem &item, const DetailSh
 {
     if (!m_videoPlayer)
         return false;
-    m_videoPlayer->open(m_env.playerServices(), item, std::nullopt, share, std::move(playlist), std::move(playlistProvider));
+    m_videoPlayer->open(m_services.player(), item, std::nullopt, share, std::move(playlist), std::move(playlistProvider));
     return true;
 }
 
@@ -152,29 +154,29 @@ void AppDestinations::openSharedImages(const QList<czk::FileItem> &images, qsize
 void AppDestinations::openSharedPreview(const QList<czk::FileItem> &items, qsizetype index, const QString &shareId,
                                         QWindow *from)
 {
-    PreviewWindowController::present({m_env.screenServices(), m_env.downloadService()}, items, index, shareId, from);
+    PreviewWindowController::present({m_services.screen(), m_services.downloadService}, items, index, shareId, from);
 }
 
 void AppDestinations::openSharedDocument(const czk::FileItem &item, const QString &title, const QUrl &pageURL,
                                          QWindow *from)
 {
-    DocEditorWindowController::open(m_env.screenServices(), item, title, pageURL, std::nullopt, from);
+    DocEditorWindowController::open(m_services.screen(), item, title, pageURL, std::nullopt, from);
 }
 
 QCoro::Task<void> AppDestinations::showShareDialog(QQuickWindow *window, ShareRequest request, ShareDialogExits exits,
                                                    platform::CancelToken token)
 {
-    co_await presentShareDialog(window, ShareDialogServices{m_env.screenServices(), m_env.keychainQueue()},
+    co_await presentShareDialog(window, ShareDialogServices{m_services.screen(), m_services.keychain},
                                 std::move(request), std::move(exits), std::move(token));
 }
 
 void AppDestinations::downloadSharedFile(std::function<QCoro::Task<czk::DownloadInfo>()> resolver,
                                          const czk::ShareDetailFile &file)
 {
-    m_env.downloadEngine().addResolvedFile(std::move(resolver), file.pickCode, file.name, file.size,
-                                           m_env.downloadDirectory(), std::nullopt, std::nullopt, std::nullopt,
+    m_services.downloadEngine.addResolvedFile(std::move(resolver), file.pickCode, file.name, file.size,
+                                           m_services.downloads.directory(), std::nullopt, std::nullopt, std::nullopt,
                                            file.sha1.isEmpty() ? std::nullopt : std::optional(file.sha1));
-    m_env.transferFly().launch(QFileInfo(file.name).suffix());
+    m_services.transferFly.launch(QFileInfo(file.name).suffix());
 }
 
 QCoro::Task<std::optional<QVariant>> AppDestinations::pickDriveFolder(SheetHost &host, platform::CancelToken token,
@@ -183,7 +185,7 @@ QCoro::Task<std::optional<QVariant>> AppDestinations::pickDriveFolder(SheetHost 
     // The select mode's own recent list (-1) is none.
     const int recentScope = recents == PickerRecents::none ? -1 : 0;
     // Not on this frame: the sheet's view may outlive the answer by a turn of the event loop.
-    auto *services = new ScreenServicesHandle(m_env.screenServices());
+    auto *services = new ScreenServicesHandle(m_services.screen());
     const std::optional<QVariant> answer =
         co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml")),
                               {{QStringLiteral("services"), QVariant::fromValue(services)},
@@ -201,29 +203,29 @@ void AppDestinations::openImages(const QList<czk::FileItem> &images, qsizetype i
 void AppDestinations::downloadResolved(std::function<QCoro::Task<czk::DownloadInfo>()> resolve, const QString &id,
                                        const QString &name, qint64 size, const std::optional<QString> &sha1)
 {
-    m_env.downloadEngine().addResolvedFile(std::move(resolve), id, name, size, m_env.downloadDirectory(), std::nullopt,
+    m_services.downloadEngine.addResolvedFile(std::move(resolve), id, name, size, m_services.downloads.directory(), std::nullopt,
                                            std::nullopt, std::nullopt, sha1);
-    m_env.transferFly().launch(QFileInfo(name).suffix());
+    m_services.transferFly.launch(QFileInfo(name).suffix());
 }
 
 PhotoViewerServices AppDestinations::photoViewerServices() const
 {
-    return {m_env.screenServices(), m_env.downloadService()};
+    return {m_services.screen(), m_services.downloadService};
 }
 
 QString AppDestinations::downloadFolder()
 {
-    return m_env.downloadDirectory();
+    return m_services.downloads.directory();
 }
 
 bool AppDestinations::asksDownloadFolder()
 {
-    return m_env.defaults().boolValue(AppEnvironment::kAskDownloadPathKey);
+    return m_services.defaults.boolValue(DriveDownloads::kAskPathKey);
 }
 
 void AppDestinations::flyToTransfers(const QString &fileExtension)
 {
-    m_env.transferFly().launch(fileExtension);
+    m_services.transferFly.launch(fileExtension);
 }
 
 QCoro::Task<bool> AppDestinations::changeLockPassword(SheetPresenter present, AppLock &lock, bool enabling)
@@ -232,28 +234,28 @@ QCoro::Task<bool> AppDestinations::changeLockPassword(SheetPresenter present, Ap
     if (!manager)
         co_return false;
     AppLockPasswordChange change(
-        ForgotLockPasswordServices{m_env.screenServices(), m_env.savedLoginStore(), m_env.authService()}, *manager,
+        ForgotLockPasswordServices{m_services.screen(), m_services.savedLogins, m_services.auth}, *manager,
         std::move(present));
     co_return co_await change.run(enabling);
 }
 
 QCoro::Task<void> AppDestinations::previewArchive(QQuickWindow *window, czk::FileItem archive)
 {
-    const ArchiveSheetServices services{m_env.screenServices(), m_env.extraction()};
+    const ArchiveSheetServices services{m_services.screen(), m_services.extraction};
     platform::CancelToken lifetime = services.screen.lifetime;
     co_await presentArchivePreviewSheet(window, services, std::move(archive), lifetime);
 }
 
 QCoro::Task<void> AppDestinations::showBackgroundExtract(QQuickWindow *window)
 {
-    co_await presentBackgroundExtractSheet(window, m_env.extraction(), m_env.lifetime());
+    co_await presentBackgroundExtractSheet(window, m_services.extraction, m_services.lifetime);
 }
 
 QCoro::Task<void> AppDestinations::renameInBatch(SheetHost &host, QQuickWindow *window, QList<czk::FileItem> items,
                                                  QSet<QString> folderNames, std::function<void(qint64)> finished,
                                                  std::function<void(qint64)> restored, platform::CancelToken token)
 {
-    auto model = BatchRenameViewModel::create({m_env.apiClient(), m_env.uploadService(), m_env.clock()}, items);
+    auto model = BatchRenameViewModel::create({m_services.api, m_services.uploadService, m_services.clock}, items);
     model->setFolderNames(std::move(folderNames));
     model->onFinished = std::move(finished);
     model->onRestored = std::move(restored);
@@ -267,7 +269,7 @@ QCoro::Task<void> AppDestinations::renameInBatch(SheetHost &host, QQuickWindow *
 QCoro::Task<void> AppDestinations::manageFamilyShare(QQuickWindow *window, QString shareId, QString fileName,
                                                      QString fileId, platform::CancelToken token)
 {
-    FamilyShareViewModel model(m_env.familyShareServices());
+    FamilyShareViewModel model(m_services.familyShare());
     ShareManageSheetModel sheet(model);
     model.openManage(shareId, fileName, fileId);
     co_await sheet.present(window, token);

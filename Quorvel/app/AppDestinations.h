@@ -1,21 +1,68 @@
 #pragma once
 
 #include "Quorvel/ui/Destinations.h"
+#include "Quorvel/ui/ScreenServices.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
 
 #include <QPointer>
 
+#include <functional>
+#include <memory>
+
+namespace platform {
+class KeychainQueue;
+class UserDefaults;
+} // namespace platform
+
+namespace czk {
+class APIClient;
+class AuthService;
+class DownloadEngine;
+class DownloadService;
+class SavedLoginStore;
+class UploadService;
+} // namespace czk
+
 namespace quorvel {
 
-class AppEnvironment;
 class AudioPlayerCoordinator;
+class BackgroundExtraction;
+class DriveDownloads;
+class TransferFlyCenter;
 class VideoPlayerCoordinator;
+struct FamilyShareServices;
 struct PhotoViewerServices;
+struct PlayerServices;
 
-// The program's hand-offs: the main window's players, the environment's downloads and logout.
-// Owned by the environment. Main thread.
+// What the hand-offs act with: the services of the screens, the players and the shared folders
+// (made anew for each hand-off, as the environment gives them), the downloads, the services
+// the sheets they present take, and logout.
+struct AppDestinationServices {
+    std::function<ScreenServices()> screen;
+    std::function<PlayerServices()> player;
+    std::function<FamilyShareServices()> familyShare;
+    std::function<void(bool deleteSavedLogin)> logout;
+    DriveDownloads &downloads;
+    czk::APIClient &api;
+    czk::DownloadService &downloadService;
+    czk::DownloadEngine &downloadEngine;
+    czk::UploadService &uploadService;
+    platform::KeychainQueue &keychain;
+    czk::SavedLoginStore &savedLogins;
+    czk::AuthService &auth;
+    BackgroundExtraction &extraction;
+    TransferFlyCenter &transferFly;
+    platform::UserDefaults &defaults;
+    std::shared_ptr<platform::Clock> clock;
+    platform::CancelToken lifetime;
+};
+
+// The program's hand-offs: the main window's players, the downloads and logout. Owned by the
+// environment. Main thread.
 class AppDestinations final : public Destinations {
 public:
-    explicit AppDestinations(AppEnvironment &env) : m_env(env) {}
+    explicit AppDestinations(AppDestinationServices services) : m_services(std::move(services)) {}
 
     // The main window's players, which media open in; until they are given (and after they
     // are gone) opening media answers false.
@@ -86,7 +133,7 @@ public:
 private:
     PhotoViewerServices photoViewerServices() const;
 
-    AppEnvironment &m_env;
+    AppDestinationServices m_services;
     QPointer<VideoPlayerCoordinator> m_videoPlayer;
     QPointer<AudioPlayerCoordinator> m_audioPlayer;
 };

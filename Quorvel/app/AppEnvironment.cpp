@@ -29,6 +29,7 @@
 #include "CoreZarnKit/upload/UploadService.h"
 #include "Quorvel/app/APIClientHooks.h"
 #include "Quorvel/app/AppDestinations.h"
+#include "Quorvel/app/SessionServices.h"
 #include "Quorvel/familyshare/FamilyShareServices.h"
 #include "Quorvel/log/AppLog.h"
 #include "Quorvel/membership/InsufficientSpaceError.h"
@@ -168,7 +169,6 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     // environment's too.
     m_account = std::make_unique<AccountState>(*m_apiClient, m_lifetime);
     m_membership = std::make_unique<MembershipPrompts>(*m_account, *m_apiClient, m_clock, m_lifetime);
-    m_destinations = std::make_unique<AppDestinations>(*this);
     connect(m_account.get(), &AccountState::sessionChanged, this, &AppEnvironment::sessionChanged);
     connect(m_account.get(), &AccountState::userInfoChanged, this, &AppEnvironment::userInfoChanged);
     connect(m_account.get(), &AccountState::spaceInfoChanged, this, &AppEnvironment::spaceInfoChanged);
@@ -208,10 +208,10 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     connect(m_webLogin.get(), &WebLoginAuthorization::requestChanged, this, &AppEnvironment::webLoginAuthRequestChanged);
     // 20 to 22: the per-user stores of the restored user, or the anonymous ones.
     const std::optional<qint64> userId = restored ? std::optional<qint64>(restored->userId) : std::nullopt;
-    m_transferStateRoot = QDir(m_applicationSupportDirectory).filePath(kApplicationFolder);
-    m_fileListCache = std::make_unique<czk::FileListCache>(QDir(m_transferStateRoot).filePath(QStringLiteral("FileListCache")));
+    const QString stateRoot = QDir(m_applicationSupportDirectory).filePath(kApplicationFolder);
+    m_fileListCache = std::make_unique<czk::FileListCache>(QDir(stateRoot).filePath(QStringLiteral("FileListCache")));
     m_fileListCache->load(userId);
-    const QString storeDirectory = transferStoreDirectory(m_transferStateRoot, userId);
+    const QString storeDirectory = SessionServices::storeDirectory(stateRoot, userId);
     // 23: logs.
     migrateLegacyLogFiles(m_applicationSupportDirectory, dependencies.temporaryDirectory);
     m_failureLogger = std::make_shared<czk::TransferFailureLogger>(appLogsDirectory(m_applicationSupportDirectory),
@@ -252,10 +252,49 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_updateService = std::make_unique<czk::UpdateService>(*m_apiClient, czk::AppVersion(version), kUpdateAppOS,
                                                            systemMajorMinorVersion(), kUpdatePlatformSegment,
                                                            [clock] { return clock->now(); });
+    // The hand-offs, once every service they act with is made.
+    {
+        QPointer<AppEnvironment> self = this;
+        m_destinations = std::make_unique<AppDestinations>(AppDestinationServices{
+            [this] { return screenServices(); },
+            [this] { return playerServices(); },
+            [this] { return familyShareServices(); },
+            [self](bool deleteSavedLogin) {
+                if (self)
+                    self->logout(deleteSavedLogin);
+            },
+            *m_downloads, *m_apiClient, *m_downloadService, *m_downloadEngine, *m_uploadService, *m_keychainQueue,
+            *m_savedLoginStore, *m_authService, *m_extraction, *m_transferFly, defaults, m_clock, m_lifetime});
+    }
+    {
+        QPointer<AppEnvironment> self = this;
+        m_sessionServices = std::make_unique<SessionServices>(SessionServices::Dependencies{
+            *m_account, *m_apiClient, *m_authService, *m_pushService, *m_fileListCache, *m_downloadEngine,
+            *m_uploadEngine, defaults, m_clock, m_lifetime, stateRoot,
+            [self] {
+                [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
+                    if (self)
+                        co_await self->recheckLogin();
+                }(self);
+            },
+            [self] {
+                [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
+                    if (self)
+                        co_await self->handleUserProfileChanged();
+                    else
+                        platform::NotificationCenter::defaultCenter().post(AppNotification::userProfileDidChange);
+                }(self);
+            },
+            [self](const QString &event, const QString &productId) {
+                if (self)
+                    self->forwardPaymentPush(event, productId);
+            }});
+    }
     m_account->setSession(restored);
     // 30: the login screen signs in by itself only with auto-login on, no session and a saved
     // login.
-    m_pendingAutoLogin = m_autoLoginEnabled && !m_account->session() && m_savedLoginStore->load().has_value();
+    m_sessionServices->setPendingAutoLogin(m_autoLoginEnabled && !m_account->session() &&
+                                           m_savedLoginStore->load().has_value());
     // What start-up read ahead and nobody took (a saved login not needed) is not kept.
     m_keychainQueue->dropPrefetched();
     // 31 to 33: cipher self-test, network, shutdown switches; last the web-login bridge's
@@ -347,12 +386,10 @@ void AppEnvironment::shutdown()
     m_downloadEngine->shutdown();
     m_uploadEngine->shutdown();
     m_lifetime.cancel();
-    if (m_renewalToken)
-        m_renewalToken->cancel();
     m_extraction->shutdown();
     m_downloads->shutdown();
-    if (m_pushConnection)
-        m_pushConnection->stop();
+    if (m_sessionServices)
+        m_sessionServices->shutdown();
     // Its wait for the end of an upload burst resumes in the quit's settling, not never.
     if (m_transferNotifier)
         m_transferNotifier->shutdown();
@@ -368,12 +405,6 @@ czk::APIClient::LanguageCookie AppEnvironment::languageCodeCookie(const QString 
     if (languageCode == QStringLiteral("zh-Hant"))
         return czk::APIClient::LanguageCookie::traditionalChinese;
     return czk::APIClient::LanguageCookie::simplifiedChinese;
-}
-
-QString AppEnvironment::transferStoreDirectory(const QString &root, std::optional<qint64> userId)
-{
-    const QString user = userId && *userId >= 1 ? QString::number(*userId) : QStringLiteral("anonymous");
-    return QDir(root).filePath(QStringLiteral("Transfers/") + user);
 }
 
 void AppEnvironment::installWebLoginHandlers()
@@ -397,13 +428,6 @@ void AppEnvironment::runCipherSelfTest(const QString &version)
 }
 
 // ---- published state
-
-bool AppEnvironment::takePendingAutoLogin()
-{
-    const bool pending = m_pendingAutoLogin;
-    m_pendingAutoLogin = false;
-    return pending;
-}
 
 void AppEnvironment::setSessionKicked(bool kicked)
 {
@@ -512,7 +536,7 @@ void AppEnvironment::enqueueExternalUploads(const QList<QUrl> &urls)
     if (files.isEmpty())
         return;
     if (!m_account->session()) {
-        m_pendingExternalUploads << files;
+        m_sessionServices->holdExternalUploads(files);
         return;
     }
     enqueueFilteredExternalUploads(files);
@@ -558,9 +582,9 @@ QCoro::Task<void> AppEnvironment::runExternalUploads(QPointer<AppEnvironment> se
 
 void AppEnvironment::flushPendingExternalUploads()
 {
-    if (!m_account->session() || m_pendingExternalUploads.isEmpty())
+    if (!m_account->session() || m_sessionServices->pendingExternalUploads().isEmpty())
         return;
-    const QList<QUrl> pending = std::exchange(m_pendingExternalUploads, {});
+    const QList<QUrl> pending = m_sessionServices->takePendingExternalUploads();
     enqueueFilteredExternalUploads(pending);
 }
 

@@ -7,7 +7,6 @@
 #include "CoreZarnKit/api/Session.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/net/NetworkPathSource.h"
-#include "CoreZarnKit/transfercontrol/TransferLaunchResumer.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/transfers/DriveDownloads.h"
 #include "Quorvel/ui/BackgroundExtraction.h"
@@ -58,7 +57,6 @@ class DownloadService;
 class FileListCache;
 class FolderUploadCoordinator;
 class NetworkReachabilityMonitor;
-class PushConnection;
 class PushService;
 class QRLoginService;
 class RealECZarn;
@@ -81,6 +79,7 @@ struct FamilyShareServices;
 class FloatingUploadBallController;
 class FolderChooser;
 class SecurityVerificationPanel;
+class SessionServices;
 class ShutdownScheduler;
 class SystemPower;
 class TransferFlyCenter;
@@ -115,8 +114,6 @@ public:
     static inline const QString kGrayEnvironmentKey = EnvironmentSwitchKeys::gray;
     static inline const QString kIntranetEnvironmentKey = EnvironmentSwitchKeys::intranet;
     static inline const QString kEczarnEnabledKey = EnvironmentSwitchKeys::eczarn;
-    // The renewal period of a signed-in session.
-    static constexpr double kRenewalInterval = 21'600;
 
     // Everything the environment takes from outside: the system's services in the program,
     // doubles in tests.
@@ -200,13 +197,14 @@ public:
     czk::UploadService &uploadService() const { return *m_uploadService; }
     czk::UploadEngine &uploadEngine() const { return *m_uploadEngine; }
     czk::UpdateService &updateService() const { return *m_updateService; }
-    const czk::TransferLaunchResumer &transferLaunchResumer() const { return m_transferLaunchResumer; }
     TransferNotifier &transferNotifier() const { return *m_transferNotifier; }
+    // The signed-in session's renewal and push, the per-user stores and what waits for the
+    // next sign-in.
+    SessionServices &sessionServices() const { return *m_sessionServices; }
     TransferFlyCenter &transferFly() const { return *m_transferFly; }
     SecurityVerificationPanel &securityVerificationPanel() const { return *m_securityVerificationPanel; }
     FloatingUploadBallController &floatingUploadBall() const { return *m_floatingUploadBall; }
     ShutdownScheduler &shutdownScheduler() const { return *m_shutdownScheduler; }
-    czk::PushConnection *pushConnection() const { return m_pushConnection.get(); }
     platform::UserDefaults &defaults() const { return *m_defaults; }
     // The desktop's handling of local files (none in tests that give none).
     const std::shared_ptr<Workspace> &workspace() const { return m_workspace; }
@@ -214,7 +212,6 @@ public:
     const std::shared_ptr<platform::DesktopNotifications> &notifications() const { return m_notifications; }
     // The time source of the environment and of the screens' models it serves.
     const std::shared_ptr<platform::Clock> &clock() const { return m_clock; }
-    const QString &transferStateRoot() const { return m_transferStateRoot; }
     // The user's application data folder the logs folder is in.
     const QString &applicationSupportDirectory() const { return m_applicationSupportDirectory; }
 
@@ -229,9 +226,6 @@ public:
     {
         m_membership->setMembershipGuide(std::move(guide));
     }
-    bool pendingAutoLogin() const { return m_pendingAutoLogin; }
-    // The login screen reads it once: answers it and resets it.
-    bool takePendingAutoLogin();
     bool autoLoginEnabled() const { return m_autoLoginEnabled; }
     void setAutoLoginEnabled(bool enabled);
     QString downloadDirectory() const { return m_downloads->directory(); }
@@ -242,28 +236,17 @@ public:
     QString sessionKickedMessage() const { return m_sessionKickedMessage; }
     bool showFilesShortcutHelp() const { return m_filesState->showShortcutHelp(); }
     void setShowFilesShortcutHelp(bool show) { m_filesState->setShowShortcutHelp(show); }
-    const QList<QUrl> &pendingExternalUploads() const { return m_pendingExternalUploads; }
 
-    // ---- login completion, session services and logout
+    // ---- login completion, the check at launch and logout
     void completeLogin(std::map<QString, QString> cookies, qint64 userId);
     QCoro::Task<void> validateSessionAtLaunch();
-    void startSessionServices();
-    // Stops the renewal timer and drops the push connection; the session stays.
-    void stopSessionServices();
-    void resumeTransfersAfterLogin();
     // Forgets the user's state; with deleteSavedLogin the remembered login goes too.
     Q_INVOKABLE void logout(bool deleteSavedLogin = false);
     // A saved login of the signed-in user (or of no user id) is stored; false without session.
     QCoro::Task<bool> hasSavedLoginForSession();
     void applyLanguageCookie(const QString &languageCode);
-    QCoro::Task<void> renewSession();
+    // The push connection asks whether the service signed this client out.
     QCoro::Task<void> recheckLogin();
-    QCoro::Task<void> handleUserProfileChanged();
-    void forwardPaymentPush(const QString &event, const QString &orderId);
-    std::optional<QString> currentCookieHeader() const;
-    bool isRenewalScheduled() const { return m_renewalToken.has_value(); }
-    // "Transfers/<user id>" in the state root, or "Transfers/anonymous" for ids below 1.
-    static QString transferStoreDirectory(const QString &root, std::optional<qint64> userId);
 
     // ---- external uploads
     // Takes the file URLs among the given ones; while nobody is signed in they wait for the
@@ -310,6 +293,9 @@ signals:
     void webLoginAuthRequestChanged();
 
 private:
+    // The push connection's other events: the user's profile changed, a payment was made.
+    QCoro::Task<void> handleUserProfileChanged();
+    void forwardPaymentPush(const QString &event, const QString &orderId);
     // Drops the files the upload filter names and queues the rest.
     void enqueueFilteredExternalUploads(const QList<QUrl> &urls);
     // After a login: the files that waited are filtered and queued.
@@ -320,13 +306,8 @@ private:
     void runCipherSelfTest(const QString &version);
     void clearUserState();
     static QCoro::Task<void> clearCredentialsAfterLogout(QPointer<AppEnvironment> self, bool deleteSavedLogin);
-    void switchStores(std::optional<qint64> userId);
     static czk::APIClient::LanguageCookie languageCodeCookie(const QString &languageCode);
     static QCoro::Task<void> runExternalUploads(QPointer<AppEnvironment> self, QList<QUrl> urls);
-
-    // Coroutine bodies; each holds the environment weakly and re-checks it after every wait.
-    static QCoro::Task<void> runRenewalLoop(QPointer<AppEnvironment> self, std::shared_ptr<platform::Clock> clock,
-                                            platform::CancelToken token);
 
     platform::UserDefaults *m_defaults;
     std::shared_ptr<platform::Clock> m_clock;
@@ -369,16 +350,11 @@ private:
     std::unique_ptr<SecurityVerificationPanel> m_securityVerificationPanel;
     std::unique_ptr<FloatingUploadBallController> m_floatingUploadBall;
     std::unique_ptr<ShutdownScheduler> m_shutdownScheduler;
-    std::unique_ptr<czk::PushConnection> m_pushConnection;
+    std::unique_ptr<SessionServices> m_sessionServices;
     std::unique_ptr<WebLoginAuthorization> m_webLogin;
-    czk::TransferLaunchResumer m_transferLaunchResumer;
 
-    QString m_transferStateRoot;
-    bool m_pendingAutoLogin = false;
     bool m_autoLoginEnabled = true;
-    QList<QUrl> m_pendingExternalUploads;
     QSet<QString> m_suspendedUploadFolders;
-    std::optional<platform::CancelToken> m_renewalToken;
     bool m_sessionKicked = false;
     QString m_sessionKickedMessage;
     bool m_transferFailureLogEnabled = false;

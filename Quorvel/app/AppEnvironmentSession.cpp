@@ -1,6 +1,7 @@
 // The signed-in user's life cycle: login completion, the check of a restored session, the
-// session services (renewal and push), the transfers' resumption and logout.
+// push events and logout; the session services themselves are SessionServices.
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/SessionServices.h"
 #include "Quorvel/ui/SetIfChanged.h"
 
 #include "CoreZarnKit/account/UserService.h"
@@ -9,12 +10,7 @@
 #include "CoreZarnKit/api/SessionStore.h"
 #include "CoreZarnKit/auth/AuthService.h"
 #include "CoreZarnKit/auth/SavedLoginStore.h"
-#include "CoreZarnKit/download/DownloadEngine.h"
-#include "CoreZarnKit/files/FileListCache.h"
-#include "CoreZarnKit/push/PushConnection.h"
 #include "CoreZarnKit/push/PushService.h"
-#include "CoreZarnKit/transfercontrol/TransferPreferences.h"
-#include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/components/CachedAvatarImage.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "platform/defaults/UserDefaults.h"
@@ -31,23 +27,15 @@ void AppEnvironment::completeLogin(std::map<QString, QString> cookies, qint64 us
     const czk::Session session{cookies, userId};
     m_sessionStore->setSession(session);
     m_account->setSession(session);
-    switchStores(userId);
-    resumeTransfersAfterLogin();
-    startSessionServices();
+    m_sessionServices->switchStores(userId);
+    m_sessionServices->resumeTransfers();
+    m_sessionServices->start();
     QPointer<AppEnvironment> self = this;
     [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
         if (self)
             co_await self->m_account->refreshUserInfo();
     }(self);
     flushPendingExternalUploads();
-}
-
-void AppEnvironment::switchStores(std::optional<qint64> userId)
-{
-    m_fileListCache->load(userId);
-    const QString directory = transferStoreDirectory(m_transferStateRoot, userId);
-    m_downloadEngine->switchStore(directory);
-    m_uploadEngine->switchStore(directory);
 }
 
 QCoro::Task<void> AppEnvironment::validateSessionAtLaunch()
@@ -67,7 +55,7 @@ QCoro::Task<void> AppEnvironment::validateSessionAtLaunch()
             co_return;
         self->m_account->setUserInfo(info);
         if (sameUser())
-            self->resumeTransfersAfterLogin();
+            self->m_sessionServices->resumeTransfers();
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -84,93 +72,7 @@ QCoro::Task<void> AppEnvironment::validateSessionAtLaunch()
     if (expired)
         self->logout(false);
     else
-        self->resumeTransfersAfterLogin();
-}
-
-void AppEnvironment::resumeTransfersAfterLogin()
-{
-    m_transferLaunchResumer.resumeIfNeeded(m_account->session().has_value(), czk::TransferPreferences::load(*m_defaults),
-                                           *m_downloadEngine, *m_uploadEngine);
-}
-
-void AppEnvironment::startSessionServices()
-{
-    if (!m_account->session())
-        return;
-    QPointer<AppEnvironment> self = this;
-    [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
-        if (self)
-            co_await self->renewSession();
-    }(self);
-    // A repeated start replaces the renewal timer.
-    if (m_renewalToken)
-        m_renewalToken->cancel();
-    m_renewalToken = m_lifetime.child();
-    runRenewalLoop(self, m_clock, *m_renewalToken);
-
-    if (m_pushConnection) {
-        m_pushConnection->start();
-        return;
-    }
-    m_pushConnection = std::make_unique<czk::PushConnection>(
-        *m_pushService, m_apiClient->clientInfo(),
-        [self]() -> std::optional<QString> { return self ? self->currentCookieHeader() : std::nullopt; }, m_clock);
-    m_pushConnection->onShouldRecheckLogin = [self] {
-        [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
-            if (self)
-                co_await self->recheckLogin();
-        }(self);
-    };
-    m_pushConnection->onUserProfileChanged = [self] {
-        [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
-            if (self)
-                co_await self->handleUserProfileChanged();
-            else
-                platform::NotificationCenter::defaultCenter().post(AppNotification::userProfileDidChange);
-        }(self);
-    };
-    m_pushConnection->onPurchaseQRCodeEvent = [self](const czk::PushPurchaseQREvent &event) {
-        if (self)
-            self->forwardPaymentPush(event.dataType, event.productId);
-    };
-    m_pushConnection->start();
-}
-
-QCoro::Task<void> AppEnvironment::runRenewalLoop(QPointer<AppEnvironment> self, std::shared_ptr<platform::Clock> clock,
-                                                 platform::CancelToken token)
-{
-    for (;;) {
-        try {
-            co_await clock->sleep(kRenewalInterval, token);
-        } catch (const platform::CancellationError &) {
-            co_return;
-        }
-        if (!self || token.isCancelled())
-            co_return;
-        [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
-            if (self)
-                co_await self->renewSession();
-        }(self);
-    }
-}
-
-QCoro::Task<void> AppEnvironment::renewSession()
-{
-    if (!m_account->session())
-        co_return;
-    try {
-        co_await m_authService->renewSession(m_lifetime);
-    } catch (...) {
-        platform::logCaught("AppEnvironment：续期会话");
-        // The next tick tries again.
-    }
-}
-
-std::optional<QString> AppEnvironment::currentCookieHeader() const
-{
-    if (!m_account->session())
-        return std::nullopt;
-    return czk::SessionStore::cookieHeader(*m_account->session());
+        self->m_sessionServices->resumeTransfers();
 }
 
 QCoro::Task<void> AppEnvironment::recheckLogin()
@@ -204,28 +106,16 @@ void AppEnvironment::forwardPaymentPush(const QString &event, const QString &ord
         {{AppNotification::paymentPushEventKey, event}, {AppNotification::paymentPushProductKey, orderId}});
 }
 
-void AppEnvironment::stopSessionServices()
-{
-    if (m_renewalToken) {
-        m_renewalToken->cancel();
-        m_renewalToken.reset();
-    }
-    if (m_pushConnection) {
-        m_pushConnection->stop();
-        m_pushConnection.reset();
-    }
-}
-
 void AppEnvironment::logout(bool deleteSavedLogin)
 {
     platform::NotificationCenter::defaultCenter().post(AppNotification::userDidLogout);
     // The pictures of the account and the people it met go with it.
     CachedAvatarImage::clearCache();
     m_filesState->setClipboard(std::nullopt, {});
-    stopSessionServices();
+    m_sessionServices->stop();
     // The web page of a pending authorisation is not told.
     m_webLogin->dropRequest();
-    switchStores(std::nullopt);
+    m_sessionServices->switchStores(std::nullopt);
     // The session goes in the next turns of the main loop, after whatever runs now.
     QPointer<AppEnvironment> self = this;
     QTimer::singleShot(0, this, [self] {

@@ -1,6 +1,7 @@
 #include "Quorvel/app/AppLoginServices.h"
 
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/SessionServices.h"
 
 namespace quorvel {
 
@@ -15,7 +16,7 @@ LoginServices loginServices(AppEnvironment &env)
         [program](std::map<QString, QString> cookies, qint64 userId) { program->completeLogin(std::move(cookies), userId); },
         [program] { return program->autoLoginEnabled(); },
         [program](bool enabled) { program->setAutoLoginEnabled(enabled); },
-        [program] { return program->takePendingAutoLogin(); },
+        [program] { return program->sessionServices().takePendingAutoLogin(); },
     };
 }
 

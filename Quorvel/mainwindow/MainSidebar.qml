@@ -148,8 +148,8 @@ Rectangle {
                                 title: row.modelData.title
                                 icon: row.modelData.icon
                                 bounces: row.isTransfers ? root.model.transferFly.landings : 0
-                                badge: row.modelData.route === "transfer" ? root.model.transferModel.badgeCount
-                                     : row.modelData.route === "cloudDownload" ? root.model.cloudModel.downloadingCount : 0
+                                badge: row.modelData.route === "transfer" ? root.model.screens.transferModel.badgeCount
+                                     : row.modelData.route === "cloudDownload" ? root.model.screens.cloudModel.downloadingCount : 0
                             }
                         }
                     }
@@ -175,7 +175,7 @@ Rectangle {
         }
         Text {
             objectName: "capacityLoading"
-            visible: !root.model.accountModel.hasSpace
+            visible: !root.model.screens.accountModel.hasSpace
             x: 12
             topPadding: 4
             text: qsTr("容量加载中…")
@@ -186,14 +186,14 @@ Rectangle {
         }
         SpaceBar {
             objectName: "capacityBar"
-            visible: root.model.accountModel.hasSpace
+            visible: root.model.screens.accountModel.hasSpace
             x: 12
             width: parent.width - 24
-            ratio: root.model.accountModel.spaceRatio
-            alarming: root.model.accountModel.spaceAlarming
+            ratio: root.model.screens.accountModel.spaceRatio
+            alarming: root.model.screens.accountModel.spaceAlarming
         }
         Item {
-            visible: root.model.accountModel.hasSpace
+            visible: root.model.screens.accountModel.hasSpace
             x: 12
             width: parent.width - 24
             implicitHeight: Math.max(usage.implicitHeight, expand.implicitHeight)
@@ -203,7 +203,7 @@ Rectangle {
                 objectName: "capacityText"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.model.accountModel.spaceText
+                text: root.model.screens.accountModel.spaceText
                 color: Colors.textSecondaryReadable
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText

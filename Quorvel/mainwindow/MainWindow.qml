@@ -17,8 +17,8 @@ Item {
     implicitHeight: 720
 
     Component.onCompleted: {
-        root.model.webLoginReceiver.view = root
-        root.model.webDownloadReceiver.view = root
+        root.model.screens.webLoginReceiver.view = root
+        root.model.screens.webDownloadReceiver.view = root
         root.model.windowShown()
     }
 
@@ -84,7 +84,7 @@ Item {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !root.model.isAudioPlayerExpanded
-                model: root.model.accountModel
+                model: root.model.screens.accountModel
                 onClicked: root.model.postToggleAccountMenu()
             }
             Rectangle {
@@ -136,7 +136,7 @@ Item {
             anchors.right: parent.right
             // qmllint disable unqualified
             sourceComponent: ListenShelfView {
-                model: root.model.listenModel
+                model: root.model.screens.listenModel
             }
             // qmllint enable unqualified
         }
@@ -151,7 +151,7 @@ Item {
             anchors.right: parent.right
             // qmllint disable unqualified
             sourceComponent: WatchShelfView {
-                model: root.model.watchModel
+                model: root.model.screens.watchModel
             }
             // qmllint enable unqualified
         }
@@ -165,7 +165,7 @@ Item {
             anchors.right: parent.right
             // qmllint disable unqualified
             sourceComponent: TransferView {
-                model: root.model.transferModel
+                model: root.model.screens.transferModel
             }
             // qmllint enable unqualified
         }
@@ -179,7 +179,7 @@ Item {
             anchors.right: parent.right
             // qmllint disable unqualified
             sourceComponent: UploadTestView {
-                model: root.model.uploadTestModel
+                model: root.model.screens.uploadTestModel
             }
             // qmllint enable unqualified
         }
@@ -194,7 +194,7 @@ Item {
             anchors.right: parent.right
             // qmllint disable unqualified
             sourceComponent: CloudDownloadView {
-                model: root.model.cloudModel
+                model: root.model.screens.cloudModel
             }
             // qmllint enable unqualified
         }
@@ -226,7 +226,7 @@ Item {
             anchors.right: parent.right
             sourceComponent: FilesView {
                 model: root.model.currentFileList
-                cloudModel: root.model.cloudModel
+                cloudModel: root.model.screens.cloudModel
                 allowsDuplicateLookup: false
                 handlesGlobalCommands: true
                 fullAudioPlayerShown: root.model.isAudioPlayerExpanded
@@ -244,7 +244,7 @@ Item {
             anchors.leftMargin: sidebar.visible ? 1 : 0
             anchors.right: parent.right
             sourceComponent: TagsPage {
-                page: root.model.tagsPage
+                page: root.model.screens.tagsPage
             }
         }
         // Made anew each time the route is chosen; the model keeps the links and loads them
@@ -258,7 +258,7 @@ Item {
             anchors.leftMargin: sidebar.visible ? 1 : 0
             anchors.right: parent.right
             sourceComponent: ShareListView {
-                model: root.model.shareModel
+                model: root.model.screens.shareModel
             }
         }
         Loader {
@@ -270,7 +270,7 @@ Item {
             anchors.leftMargin: sidebar.visible ? 1 : 0
             anchors.right: parent.right
             sourceComponent: FamilyShareView {
-                model: root.model.familyShareModel
+                model: root.model.screens.familyShareModel
             }
         }
         Loader {
@@ -282,7 +282,7 @@ Item {
             anchors.leftMargin: sidebar.visible ? 1 : 0
             anchors.right: parent.right
             sourceComponent: RecycleBinView {
-                page: root.model.recyclePage
+                page: root.model.screens.recyclePage
             }
         }
         Loader {
@@ -294,7 +294,7 @@ Item {
             anchors.leftMargin: sidebar.visible ? 1 : 0
             anchors.right: parent.right
             sourceComponent: RecentOperationsView {
-                page: root.model.recentPage
+                page: root.model.screens.recentPage
             }
         }
         // The all-files page: its panes, each a file list screen.
@@ -307,9 +307,9 @@ Item {
             anchors.leftMargin: sidebar.visible ? 1 : 0
             anchors.right: parent.right
             sourceComponent: FilesWorkspaceView {
-                model: root.model.filesWorkspace
+                model: root.model.screens.filesWorkspace
                 paneContent: FilesWorkspacePane {
-                    cloudModel: root.model.cloudModel
+                    cloudModel: root.model.screens.cloudModel
                     fullAudioPlayerShown: root.model.isAudioPlayerExpanded
                     onOpenCloudDownload: root.model.openCloudDownload()
                 }
@@ -321,15 +321,15 @@ Item {
         VIPRequiredOverlay {
             objectName: "membershipGuideLayer"
             anchors.fill: parent
-            visible: root.model.showMembershipGuide
-            title: root.model.membershipGuideTitle
-            desc: root.model.membershipGuideDesc
-            primary: root.model.membershipGuidePrimary
-            secondary: root.model.membershipGuideSecondary
-            guideIcon: root.model.membershipGuideIcon
-            showScrim: root.model.membershipGuideScrim
-            onBuy: primary => root.model.membershipGuideBuy(primary)
-            onClosed: root.model.membershipGuideClose()
+            visible: root.model.membershipGuide.shown
+            title: root.model.membershipGuide.title
+            desc: root.model.membershipGuide.desc
+            primary: root.model.membershipGuide.primary
+            secondary: root.model.membershipGuide.secondary
+            guideIcon: root.model.membershipGuide.icon
+            showScrim: root.model.membershipGuide.scrim
+            onBuy: primary => root.model.membershipGuide.buy(primary)
+            onClosed: root.model.membershipGuide.close()
         }
 
         ForceLogoutPresenter {
@@ -387,7 +387,7 @@ Item {
 
             AccountMenuView {
                 id: menu
-                model: root.model.accountModel
+                model: root.model.screens.accountModel
                 accountNumber: root.model.accountNumber
                 onOpenSettings: root.model.accountMenuOpenSettings()
                 onBuyVIP: (anchor) => root.model.accountMenuBuyVIP(anchor)
@@ -474,14 +474,14 @@ Item {
     // The update window: a model of its own for each presentation.
     Loader {
         anchors.fill: parent
-        active: root.model.showAutoUpdate && root.model.updateCheck !== null
+        active: root.model.autoUpdate.shown && root.model.autoUpdate.check !== null
         // qmllint disable unqualified
         sourceComponent: Item {
             UpdateCheckView {
                 id: updateView
                 anchors.centerIn: parent
-                model: root.model.updateCheck
-                onCloseRequested: root.model.showAutoUpdate = false
+                model: root.model.autoUpdate.check
+                onCloseRequested: root.model.autoUpdate.shown = false
             }
             // Opened once the view stands in the window.
             Timer {
@@ -498,27 +498,27 @@ Item {
         objectName: "shareReceiveLoader"
         anchors.fill: parent
         active: false
-        Component.onCompleted: shareReceiveLoader.active = root.model.shareReceiveModel !== null
+        Component.onCompleted: shareReceiveLoader.active = root.model.shareReceive.model !== null
 
         Connections {
-            target: root.model
-            function onShareReceiveContextChanged() {
+            target: root.model.shareReceive
+            function onContextChanged() {
                 shareReceiveLoader.active = false;
-                shareReceiveLoader.active = root.model.shareReceiveModel !== null;
+                shareReceiveLoader.active = root.model.shareReceive.model !== null;
             }
         }
         // qmllint disable unqualified
         sourceComponent: ShareReceiveSheet {
-            model_: root.model.shareReceiveModel
-            pane: root.model.filesModel
-            guideShown: root.model.showMembershipGuide
-            guideTitle: root.model.membershipGuideTitle
-            guideDesc: root.model.membershipGuideDesc
-            guidePrimary: root.model.membershipGuidePrimary
-            guideSecondary: root.model.membershipGuideSecondary
-            onGuideBought: primary => root.model.membershipGuideBuy(primary)
-            onGuideClosed: root.model.membershipGuideClose()
-            onCloseRequested: root.model.closeShareReceive(model_)
+            model_: root.model.shareReceive.model
+            pane: root.model.screens.filesModel
+            guideShown: root.model.membershipGuide.shown
+            guideTitle: root.model.membershipGuide.title
+            guideDesc: root.model.membershipGuide.desc
+            guidePrimary: root.model.membershipGuide.primary
+            guideSecondary: root.model.membershipGuide.secondary
+            onGuideBought: primary => root.model.membershipGuide.buy(primary)
+            onGuideClosed: root.model.membershipGuide.close()
+            onCloseRequested: root.model.shareReceive.close(model_)
         }
         // qmllint enable unqualified
     }

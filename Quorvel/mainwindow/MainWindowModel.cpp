@@ -1,43 +1,24 @@
 #include "Quorvel/mainwindow/MainWindowModel.h"
 
-
 #include "CoreZarnKit/api/ClientInfo.h"
-#include "CoreZarnKit/clouddownload/DownloadLinkScheme.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
-#include "CoreZarnKit/share/ShareLinkParser.h"
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/AppSettingsServices.h"
 #include "Quorvel/app/LocalizationManager.h"
+#include "Quorvel/app/SessionServices.h"
 #include "Quorvel/chrome/AppearanceMode.h"
 #include "Quorvel/chrome/MenuWebTarget.h"
-#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/familyshare/FamilyShareViewModel.h"
-#include "Quorvel/files/model/FilesLabelList.h"
-#include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/files/workspace/SecondaryFilesPaneStore.h"
-#include "Quorvel/listen/ListenShelfViewModel.h"
 #include "Quorvel/log/AppLog.h"
-#include "Quorvel/mainwindow/AccountViewModel.h"
-#include "Quorvel/player/audio/AudioPlayerCoordinator.h"
-#include "Quorvel/player/video/VideoPlayerCoordinator.h"
-#include "Quorvel/recycle/RecentOperationsPageModel.h"
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
 #include "Quorvel/security/AppLockManager.h"
-#include "Quorvel/settings/SettingsViewModel.h"
-#include "Quorvel/sharelist/ShareViewModel.h"
-#include "Quorvel/tags/TagsViewModel.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/FloatingUploadDropRequest.h"
-#include "Quorvel/transfers/TransferFlyCenter.h"
-#include "Quorvel/transfers/TransferViewModel.h"
-#include "Quorvel/transfers/UploadTestViewModel.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/PasteboardChangeCounter.h"
 #include "Quorvel/ui/SetIfChanged.h"
 #include "Quorvel/ui/Workspace.h"
-#include "Quorvel/watch/WatchShelfViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/LogCaught.h"
 #include "platform/log/Logger.h"
@@ -47,8 +28,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QWindow>
-
-#include <algorithm>
 
 namespace quorvel {
 
@@ -108,10 +87,25 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_systemAppearanceDark = m_deps.systemAppearanceDark;
 
     const std::shared_ptr<platform::Clock> &clock = m_deps.clock;
-    // The transfer model and the audio coordinator first, the video coordinator over the audio one.
-    m_transferModel = new TransferViewModel(m_env.transferServices(), clock, this);
-    connect(m_transferModel, &TransferViewModel::openUploadedDirectory, this, &MainWindowModel::openFolderInAllFiles);
-    // The players' engines: the system clock and PulseAudio.
+    QPointer<MainWindowModel> self = this;
+    const auto locked = [self] { return self && self->isLocked(); };
+    {
+        MainWindowScreens::Dependencies screens;
+        screens.clock = clock;
+        screens.center = &m_center;
+        screens.delegate = m_deps.delegate;
+        screens.bringAppToFront = m_deps.bringAppToFront;
+        screens.activePane = {[this] { return m_activeFilesPane; }, [this](int index) { setActiveFilesPane(index); }};
+        screens.openFolder = [self](const QString &folderId) {
+            if (self)
+                self->openFolderInAllFiles(folderId);
+        };
+        screens.panes = m_deps.panes;
+        m_screens = new MainWindowScreens(m_env, std::move(screens), this);
+        connect(this, &MainWindowModel::activeFilesPaneChanged, m_screens->filesWorkspace(),
+                &FilesWorkspaceModel::activePaneChanged);
+    }
+    // The players' engines: the system clock and PulseAudio; the video coordinator over the audio one.
     m_audioPlayer = new AudioPlayerCoordinator(czk::FFmpegPlayerEngine::factory(), this);
     m_audioPlayer->showMainWindow = [] {
         if (AppDelegate *delegate = AppDelegate::shared())
@@ -119,53 +113,41 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     };
     m_videoPlayer = new VideoPlayerCoordinator(*m_audioPlayer, czk::FFmpegPlayerEngine::factory(), this);
     m_env.setPlayers(m_videoPlayer, m_audioPlayer);
-    m_listenModel = new ListenShelfViewModel(m_env.screenServices(), this);
-    m_watchModel = new WatchShelfViewModel(m_env.screenServices(), this);
-    // Each pane lists through the environment's file service.
-    m_filesModel = new FilesViewModel(m_env.filesServices(), false, std::nullopt, true, true, this);
-    m_secondaryFilesStore = new SecondaryFilesPaneStore(m_env.filesServices(), this);
     {
-        const auto panes = allFilesPanes();
-        m_filesWorkspace = new FilesWorkspaceModel(
-            {panes.begin(), panes.end()},
-            {[this] { return m_activeFilesPane; }, [this](int index) { setActiveFilesPane(index); }}, defaults(), this);
-        connect(this, &MainWindowModel::activeFilesPaneChanged, m_filesWorkspace,
-                &FilesWorkspaceModel::activePaneChanged);
-    }
-    m_starredModel = new FilesViewModel(m_env.filesServices(), true, std::nullopt, false, false, this);
-    m_recentUploadModel = new FilesViewModel(m_env.filesServices(), false, FilesViewModel::HistoryKind::upload, false, false, this);
-    m_recentUploadModel->setIsHistoryList(true);
-    m_recentReceiveModel = new FilesViewModel(m_env.filesServices(), false, FilesViewModel::HistoryKind::receive, false, false, this);
-    m_recentReceiveModel->setIsHistoryList(true);
-    m_recentOperationModel = new RecentOperationsViewModel(m_env.screenServices(), this);
-    m_recentPage = new RecentOperationsPageModel(
-        *m_recentOperationModel, RecentOperationsPageServices{m_env.screenServices(), m_env.extraction()}, this);
-    m_tagsModel = new TagsViewModel(m_env.screenServices(), this);
-    m_tagFilesModel = new FilesViewModel(m_env.filesServices(), false, std::nullopt, false, false, this);
-    m_tagsPage = new TagsPageModel(*m_tagsModel, labelFilesList(*m_tagFilesModel), this);
-    m_accountModel = new AccountViewModel(m_env, clock, m_center, this);
-    m_recycleModel = new RecycleBinViewModel(m_env.screenServices(), this);
-    m_recyclePage = new RecycleBinPageModel(*m_recycleModel, clock, this);
-    {
-        QPointer<MainWindowModel> self = this;
-        m_recyclePage->onLocate = [self](const QString &folderId) {
-            if (self)
-                self->openFolderInAllFiles(folderId);
+        UpdateCheckModel::Dependencies update;
+        update.checker = &m_env.updateService();
+        update.currentVersion = czk::ClientInfo::applicationClientVersion();
+        update.defaults = &defaults();
+        std::weak_ptr<Workspace> workspace = m_env.workspace();
+        update.openPackage = [workspace](const QString &path) {
+            if (const auto desktop = workspace.lock())
+                desktop->open(path);
         };
-        m_recentPage->onLocate = m_recyclePage->onLocate;
-        m_recentPage->filesModel = [self]() -> PhotoPane * { return self ? self->allFilesPanes()[0] : nullptr; };
+        m_autoUpdate = new AutoUpdatePresenter(std::move(update), m_deps.checkForUpdate, locked, this);
     }
-    m_shareModel = new ShareViewModel(m_env.screenServices(), this);
-    m_familyShareModel = new FamilyShareViewModel(m_env.familyShareServices(), this);
-    m_cloudModel = new CloudDownloadViewModel({m_env.screenServices(), m_env.uploadService()}, this);
-    m_uploadTestModel = new UploadTestViewModel(m_env.uploadService(), clock, this);
-    m_webLoginReceiver = new WebLoginAuthReceiver({m_env.screenServices(), m_env.webLogin()}, clock, {}, this);
-    WebDownloadReceiver::Dependencies downloads;
-    downloads.delegate = m_deps.delegate;
-    downloads.center = &m_center;
-    downloads.bringAppToFront = m_deps.bringAppToFront;
-    m_webDownloadReceiver = new WebDownloadReceiver(
-        {m_env.screenServices(), [env = &m_env] { return env->downloadDirectory(); }}, std::move(downloads), this);
+    m_shareReceive = new ShareReceivePresenter(ShareReceiveServices{m_env.screenServices(), m_env.sessionStore()},
+                                               m_env.clock(), locked, this);
+    m_membershipGuide = new MembershipGuidePrompt(
+        m_env, [self](const std::optional<QString> &anchor) { if (self) self->openPurchaseCenter(anchor); }, this);
+    {
+        ClipboardLinkWatch::Dependencies clipboard;
+        clipboard.changeCount = m_deps.pasteboardChangeCount;
+        clipboard.text = m_deps.pasteboardText;
+        clipboard.hasSession = [env = &m_env] { return env->hasSession(); };
+        clipboard.isLocked = locked;
+        clipboard.defaults = &defaults();
+        clipboard.openDownloadLink = [this](const QString &link) {
+            m_deps.bringAppToFront();
+            m_screens->cloudModel()->setAutoAddPrefill(link);
+            setRoute(SidebarRoute::cloudDownload);
+        };
+        clipboard.acceptsShareLink = [this] { return !m_shareReceive->context(); };
+        clipboard.openShare = [this](const ShareReceiveContext &context) {
+            m_deps.bringAppToFront();
+            m_shareReceive->setContext(context);
+        };
+        m_clipboard = std::make_unique<ClipboardLinkWatch>(std::move(clipboard));
+    }
 
     connect(m_audioPlayer, &AudioPlayerCoordinator::stateChanged, this, [this] {
         const bool expanded = isAudioPlayerExpanded();
@@ -178,7 +160,6 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     });
     connect(&m_env, &AppEnvironment::sessionChanged, this, &MainWindowModel::hasSessionChanged);
     connect(&m_env, &AppEnvironment::sessionKickedChanged, this, &MainWindowModel::sessionKickedChanged);
-    connect(&m_env, &AppEnvironment::membershipGuideChanged, this, &MainWindowModel::membershipGuideChanged);
     connect(&m_env, &AppEnvironment::showFilesShortcutHelpChanged, this,
             &MainWindowModel::showFilesShortcutHelpChanged);
     connect(&defaults(), &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
@@ -187,7 +168,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     });
     if (m_deps.localization) {
         connect(m_deps.localization, &LocalizationManager::languageChanged, this,
-                [this] { startTask([](MainWindowModel &self) { return self.reloadAllContent(); }); });
+                [this] { startTask([](MainWindowModel &self) { return self.m_screens->reloadAllContent(); }); });
     }
     if (m_deps.lock) {
         connect(m_deps.lock, &AppLockManager::isLockedChanged, this, [this] {
@@ -211,13 +192,6 @@ platform::UserDefaults &MainWindowModel::defaults() const
     return m_env.defaults();
 }
 
-bool MainWindowModel::defaultOn(const QString &key) const
-{
-    // The switches default to on: only a stored false turns them off.
-    const QVariant value = defaults().object(key);
-    return !value.isValid() || defaults().boolValue(key);
-}
-
 AppDelegate *MainWindowModel::delegate() const
 {
     return m_deps.delegate();
@@ -229,6 +203,11 @@ void MainWindowModel::startTask(std::function<QCoro::Task<void>(MainWindowModel 
         if (self)
             co_await body(*self);
     }(this, std::move(body));
+}
+
+void MainWindowModel::startRefresh()
+{
+    startTask([](MainWindowModel &self) { return self.m_screens->refreshStaleContent(self.m_route); });
 }
 
 // ---- state
@@ -245,75 +224,14 @@ void MainWindowModel::selectRoute(const QString &raw)
         setRoute(*route);
 }
 
-QObject *MainWindowModel::currentScreen() const
-{
-    switch (m_route) {
-    case SidebarRoute::listen:
-        return m_listenModel;
-    case SidebarRoute::watch:
-        return m_watchModel;
-    case SidebarRoute::allFiles:
-        return m_filesModel;
-    case SidebarRoute::starred:
-    case SidebarRoute::recentUpload:
-    case SidebarRoute::recentReceive:
-        return currentPaneModel();
-    case SidebarRoute::recentOperation:
-        return m_recentOperationModel;
-    case SidebarRoute::tags:
-        return m_tagsModel;
-    case SidebarRoute::recycleBin:
-        return m_recycleModel;
-    case SidebarRoute::transfer:
-        return m_transferModel;
-    case SidebarRoute::cloudDownload:
-        return m_cloudModel;
-    case SidebarRoute::share:
-        return m_shareModel;
-    case SidebarRoute::familyShare:
-        return m_familyShareModel;
-    case SidebarRoute::uploadTest:
-        return m_uploadTestModel;
-    case SidebarRoute::settings:
-        return m_accountModel;
-    }
-    return nullptr;
-}
-
 QVariantList MainWindowModel::sidebarSections() const
 {
-    const auto rows = [](std::initializer_list<SidebarRoute> routes) {
-        QVariantList list;
-        for (SidebarRoute route : routes) {
-            list << QVariantMap{{QStringLiteral("route"), toRaw(route)},
-                                {QStringLiteral("title"), title(route)},
-                                {QStringLiteral("icon"), iconAsset(route)}};
-        }
-        return list;
-    };
-    using R = SidebarRoute;
-    return {
-        QVariantMap{{QStringLiteral("header"), QStringLiteral("网盘")},
-                    {QStringLiteral("rows"), rows({R::allFiles, R::recentUpload, R::recentReceive, R::recentOperation,
-                                                   R::listen, R::watch, R::starred, R::tags, R::recycleBin})}},
-        QVariantMap{{QStringLiteral("header"), QStringLiteral("传输")},
-                    {QStringLiteral("rows"), rows({R::transfer, R::cloudDownload})}},
-        QVariantMap{{QStringLiteral("header"), QStringLiteral("分享")},
-                    {QStringLiteral("rows"), rows({R::share, R::familyShare})}},
-        QVariantMap{{QStringLiteral("header"), QString()}, {QStringLiteral("rows"), rows({R::settings})}},
-    };
+    return quorvel::sidebarSections();
 }
 
 QString MainWindowModel::sidebarRouteBeside(const QString &route, int steps) const
 {
-    QStringList routes;
-    for (const QVariant &section : sidebarSections())
-        for (const QVariant &row : section.toMap().value(QStringLiteral("rows")).toList())
-            routes << row.toMap().value(QStringLiteral("route")).toString();
-    if (routes.isEmpty())
-        return {};
-    const qsizetype at = std::max<qsizetype>(0, routes.indexOf(route));
-    return routes.at(std::clamp<qsizetype>(at + steps, 0, routes.size() - 1));
+    return quorvel::sidebarRouteBeside(route, steps);
 }
 
 void MainWindowModel::setShowAccountMenu(bool show)
@@ -329,93 +247,9 @@ bool MainWindowModel::isLocked() const
 
 void MainWindowModel::lockDidOpen()
 {
-    if (std::exchange(m_autoUpdateHeld, false))
-        setShowAutoUpdate(true);
-    if (std::optional<ShareReceiveContext> held = std::exchange(m_heldShareReceiveContext, std::nullopt))
-        setShareReceiveContext(std::move(held));
-    if (std::exchange(m_clipboardCheckHeld, false))
-        checkClipboardForLinks();
-}
-
-void MainWindowModel::setShowAutoUpdate(bool show)
-{
-    // Under the lock the window would open unseen and take the keyboard from the lock field.
-    m_autoUpdateHeld = show && isLocked();
-    if (m_autoUpdateHeld)
-        return;
-    if (!setIfChanged(m_showAutoUpdate, show))
-        return;
-    m_updateCheck.reset();
-    if (show) {
-        // Each presentation checks again with a model of its own.
-        UpdateCheckModel::Dependencies deps;
-        deps.checker = &m_env.updateService();
-        deps.currentVersion = czk::ClientInfo::applicationClientVersion();
-        deps.defaults = &defaults();
-        std::weak_ptr<Workspace> workspace = m_env.workspace();
-        deps.openPackage = [workspace](const QString &path) {
-            if (const auto desktop = workspace.lock())
-                desktop->open(path);
-        };
-        m_updateCheck.reset(new UpdateCheckModel(std::move(deps)));
-    }
-    emit showAutoUpdateChanged();
-}
-
-void MainWindowModel::setShareReceiveContext(std::optional<ShareReceiveContext> context)
-{
-    // Its access-code field would take the keys typed into the lock field.
-    if (context && isLocked()) {
-        m_heldShareReceiveContext = std::move(context);
-        return;
-    }
-    m_heldShareReceiveContext.reset();
-    if (m_shareReceiveContext == context)
-        return;
-    m_shareReceiveContext = std::move(context);
-    // The sheet of the old model goes with the change; the model itself one change later, so
-    // that no binding of the leaving sheet reads a deleted object.
-    if (m_retiredShareReceiveModel)
-        m_retiredShareReceiveModel->deleteLater();
-    m_retiredShareReceiveModel = m_shareReceiveModel;
-    m_shareReceiveModel = nullptr;
-    if (m_shareReceiveContext) {
-        auto *model = new ShareReceiveViewModel(ShareReceiveServices{m_env.screenServices(), m_env.sessionStore()},
-                                                m_shareReceiveContext->shareCode, m_shareReceiveContext->receiveCode, this);
-        m_shareReceiveModel = model;
-        // The first successful save schedules the close, once.
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(model->saving(), &ShareReceiveSaving::transferChanged, this, [this, model, connection] {
-            if (!model->saving()->transferSucceeded())
-                return;
-            disconnect(*connection);
-            auto task = closeShareReceiveLater(QPointer<MainWindowModel>(this), QPointer<ShareReceiveViewModel>(model),
-                                               m_env.clock());
-            Q_UNUSED(task);
-        });
-    }
-    emit shareReceiveContextChanged();
-}
-
-QCoro::Task<void> MainWindowModel::closeShareReceiveLater(QPointer<MainWindowModel> self,
-                                                          QPointer<ShareReceiveViewModel> model,
-                                                          std::shared_ptr<platform::Clock> clock)
-{
-    try {
-        co_await clock->sleep(kShareReceiveCloseDelay);
-    } catch (...) {
-        platform::logCaught("MainWindowModel：等待关闭分享接收");
-        co_return;
-    }
-    // A context opened meanwhile (another link from the clipboard) is not the one that saved.
-    if (self && model)
-        self->closeShareReceive(model);
-}
-
-void MainWindowModel::closeShareReceive(ShareReceiveViewModel *model)
-{
-    if (model && model == m_shareReceiveModel)
-        setShareReceiveContext(std::nullopt);
+    m_autoUpdate->lockDidOpen();
+    m_shareReceive->lockDidOpen();
+    m_clipboard->lockDidOpen();
 }
 
 void MainWindowModel::setSidebarVisible(bool visible)
@@ -469,33 +303,13 @@ QString MainWindowModel::accountNumber() const
     return m_env.session() ? QString::number(m_env.session()->userId) : QString();
 }
 
-std::array<FilesViewModel *, 4> MainWindowModel::allFilesPanes() const
-{
-    const auto &secondary = m_secondaryFilesStore->models();
-    return {m_filesModel, secondary[0], secondary[1], secondary[2]};
-}
-
-FilesViewModel *MainWindowModel::currentPaneModel() const
-{
-    switch (m_route) {
-    case SidebarRoute::starred:
-        return m_starredModel;
-    case SidebarRoute::recentUpload:
-        return m_recentUploadModel;
-    case SidebarRoute::recentReceive:
-        return m_recentReceiveModel;
-    default:
-        return m_filesModel;
-    }
-}
-
 FilesViewModel *MainWindowModel::currentFileList() const
 {
     switch (m_route) {
     case SidebarRoute::starred:
     case SidebarRoute::recentUpload:
     case SidebarRoute::recentReceive:
-        return currentPaneModel();
+        return m_screens->paneFor(m_route);
     default:
         return nullptr;
     }
@@ -506,7 +320,7 @@ FilesViewModel *MainWindowModel::currentFileList() const
 void MainWindowModel::openFolderInAllFiles(const QString &folderId)
 {
     if (m_deps.panes.navigate)
-        m_deps.panes.navigate(*m_filesModel, folderId);
+        m_deps.panes.navigate(*m_screens->filesModel(), folderId);
     setRoute(SidebarRoute::allFiles);
 }
 
@@ -556,59 +370,7 @@ void MainWindowModel::forcedLogoutRelogin()
 void MainWindowModel::forcedLogoutCancel()
 {
     m_env.setSessionKicked(false);
-    m_env.stopSessionServices();
-}
-
-bool MainWindowModel::showMembershipGuide() const
-{
-    return m_env.membershipGuide().has_value();
-}
-
-QString MainWindowModel::membershipGuideTitle() const
-{
-    return m_env.membershipGuide() ? m_env.membershipGuide()->title : QString();
-}
-
-QString MainWindowModel::membershipGuideDesc() const
-{
-    return m_env.membershipGuide() ? m_env.membershipGuide()->desc : QString();
-}
-
-QString MainWindowModel::membershipGuideIcon() const
-{
-    return toRaw(m_env.membershipGuide() ? m_env.membershipGuide()->icon : MembershipGuideIcon::diamond);
-}
-
-bool MainWindowModel::membershipGuideScrim() const
-{
-    return !m_env.membershipGuide() || m_env.membershipGuide()->showScrim;
-}
-
-QString MainWindowModel::membershipGuidePrimary() const
-{
-    return m_env.membershipGuide() ? m_env.membershipGuide()->primary.title : QString();
-}
-
-QString MainWindowModel::membershipGuideSecondary() const
-{
-    const auto &guide = m_env.membershipGuide();
-    return guide && guide->secondary ? guide->secondary->title : QString();
-}
-
-void MainWindowModel::membershipGuideBuy(bool primary)
-{
-    const auto guide = m_env.membershipGuide();
-    if (!guide)
-        return;
-    const std::optional<QString> anchor =
-        primary || !guide->secondary ? guide->primary.anchor : guide->secondary->anchor;
-    m_env.setMembershipGuide(std::nullopt);
-    openPurchaseCenter(anchor);
-}
-
-void MainWindowModel::membershipGuideClose()
-{
-    m_env.setMembershipGuide(std::nullopt);
+    m_env.sessionServices().stop();
 }
 
 bool MainWindowModel::showFilesShortcutHelp() const
@@ -645,7 +407,7 @@ void MainWindowModel::observeNotifications()
     on(kToggleAccountMenu, [](MainWindowModel &self, const platform::Notification &) { self.toggleAccountMenu(); });
     on(kMenuOpenSettings,
        [](MainWindowModel &self, const platform::Notification &) { self.setRoute(SidebarRoute::settings); });
-    on(kMenuCheckForUpdate, [](MainWindowModel &self, const platform::Notification &) { self.setShowAutoUpdate(true); });
+    on(kMenuCheckForUpdate, [](MainWindowModel &self, const platform::Notification &) { self.m_autoUpdate->setShown(true); });
     on(kMenuOpenWeb, [](MainWindowModel &self, const platform::Notification &n) {
         const QVariant value = n.userInfo.value(kObjectKey);
         if (value.metaType() != QMetaType::fromType<MenuWebTarget>() || !self.m_deps.openWebWindow)
@@ -741,28 +503,28 @@ QCoro::Task<void> MainWindowModel::runTimer(QPointer<MainWindowModel> self, std:
 
 void MainWindowModel::sceneBecameActive()
 {
-    startTask([](MainWindowModel &self) { return self.refreshStaleContent(); });
+    startRefresh();
 }
 
 void MainWindowModel::applicationDidBecomeActive()
 {
     checkClipboardForLinks();
-    startTask([](MainWindowModel &self) { return self.m_env.renewSession(); });
-    startTask([](MainWindowModel &self) { return self.refreshStaleContent(); });
-    startTask([](MainWindowModel &self) { return self.m_accountModel->refreshSpace(); });
+    startTask([](MainWindowModel &self) { return self.m_env.sessionServices().renew(); });
+    startRefresh();
+    startTask([](MainWindowModel &self) { return self.m_screens->accountModel()->refreshSpace(); });
 }
 
 void MainWindowModel::systemDidWake()
 {
-    startTask([](MainWindowModel &self) { return self.refreshStaleContent(); });
+    startRefresh();
 }
 
 void MainWindowModel::refreshTimerFired()
 {
     if (!m_deps.isApplicationActive())
         return;
-    startTask([](MainWindowModel &self) { return self.refreshStaleContent(); });
-    startTask([](MainWindowModel &self) { return self.m_accountModel->refreshSpace(); });
+    startRefresh();
+    startTask([](MainWindowModel &self) { return self.m_screens->accountModel()->refreshSpace(); });
 }
 
 void MainWindowModel::routeDidChange()
@@ -773,7 +535,7 @@ void MainWindowModel::routeDidChange()
         SettingsViewModel::Dependencies settings;
         settings.lock = m_deps.lock;
         settings.localization = m_deps.localization ? m_deps.localization : &LocalizationManager::shared();
-        settings.account = m_accountModel;
+        settings.account = m_screens->accountModel();
         settings.associations = [associations = std::make_shared<DelegateFileAssociations>(m_deps.delegate)]()
             -> FileAssociations * { return associations->hasDelegate() ? associations.get() : nullptr; };
         settings.isReleaseBuild = AppDelegate::isDeveloperIDSigned();
@@ -782,7 +544,7 @@ void MainWindowModel::routeDidChange()
         QPointer<MainWindowModel> self = this;
         settings.checkForUpdate = [self] {
             if (self)
-                self->setShowAutoUpdate(true);
+                self->m_autoUpdate->setShown(true);
         };
         m_settingsModel = std::make_unique<SettingsViewModel>(settingsServices(m_env), std::move(settings));
     }
@@ -790,7 +552,7 @@ void MainWindowModel::routeDidChange()
     // The screen that showed the old model is gone after the change; the model goes next turn.
     if (leftSettings)
         leftSettings.release()->deleteLater();
-    startTask([](MainWindowModel &self) { return self.refreshStaleContent(); });
+    startRefresh();
     // The route's own loads; a newer route change cancels the running one.
     m_routeTask.cancel();
     m_routeTask = m_lifetime.child();
@@ -801,15 +563,15 @@ void MainWindowModel::routeDidChange()
         startTask([](MainWindowModel &self) { return self.reloadCurrentPane(); });
         break;
     case SidebarRoute::recentOperation:
-        startTask([](MainWindowModel &self) { return self.m_recentOperationModel->loadInitial(); });
+        startTask([](MainWindowModel &self) { return self.m_screens->recentOperationModel()->loadInitial(); });
         break;
     // The shared-folders screen loads its list each time it is shown.
     case SidebarRoute::recycleBin:
-        startTask([](MainWindowModel &self) { return self.m_recycleModel->reload(); });
+        startTask([](MainWindowModel &self) { return self.m_screens->recycleModel()->reload(); });
         break;
     case SidebarRoute::cloudDownload: {
         QPointer<MainWindowModel> self = this;
-        m_cloudModel->onViewFile = [self](const QString &folderId) {
+        m_screens->cloudModel()->onViewFile = [self](const QString &folderId) {
             if (self)
                 self->openFolderInAllFiles(folderId);
         };
@@ -827,7 +589,7 @@ void MainWindowModel::handleFloatingBallDrop(const std::shared_ptr<FloatingUploa
     request->isClaimed = true;
     if (request->urls.isEmpty())
         return;
-    const auto panes = allFilesPanes();
+    const auto panes = m_screens->allFilesPanes();
     FilesViewModel *pane = m_activeFilesPane >= 0 && m_activeFilesPane < int(panes.size()) ? panes[m_activeFilesPane]
                                                                                            : panes[0];
     QString folder = QStringLiteral("0");
@@ -838,110 +600,21 @@ void MainWindowModel::handleFloatingBallDrop(const std::shared_ptr<FloatingUploa
         ops.uploadLocalItems(*pane, request->urls, folder);
 }
 
-// ---- refreshes
-
-QCoro::Task<void> MainWindowModel::revalidatePane(FilesViewModel *pane)
-{
-    if (m_deps.panes.revalidateIfStale)
-        co_await m_deps.panes.revalidateIfStale(*pane);
-}
-
-QCoro::Task<void> MainWindowModel::reloadPane(FilesViewModel *pane)
-{
-    if (m_deps.panes.reload)
-        co_await m_deps.panes.reload(*pane, false);
-}
-
-QCoro::Task<void> MainWindowModel::refreshStaleContent()
-{
-    QPointer<MainWindowModel> self = this;
-    switch (m_route) {
-    case SidebarRoute::listen:
-        co_await m_listenModel->refreshStaleThumbnails();
-        break;
-    case SidebarRoute::watch:
-        co_await m_watchModel->refreshStaleThumbnails();
-        break;
-    case SidebarRoute::allFiles:
-        for (FilesViewModel *pane : allFilesPanes()) {
-            if (!self)
-                co_return;
-            co_await self->revalidatePane(pane);
-        }
-        break;
-    case SidebarRoute::starred:
-    case SidebarRoute::recentUpload:
-    case SidebarRoute::recentReceive:
-        co_await revalidatePane(currentPaneModel());
-        break;
-    case SidebarRoute::recentOperation:
-        co_await m_recentOperationModel->refreshStaleThumbnails();
-        break;
-    case SidebarRoute::tags:
-        co_await revalidatePane(m_tagFilesModel);
-        break;
-    default:
-        break;
-    }
-}
-
-QCoro::Task<void> MainWindowModel::reloadAllContent()
-{
-    QPointer<MainWindowModel> self = this;
-    std::vector<FilesViewModel *> panes;
-    for (FilesViewModel *pane : allFilesPanes())
-        panes.push_back(pane);
-    panes.insert(panes.end(), {m_starredModel, m_recentUploadModel, m_recentReceiveModel});
-    for (FilesViewModel *pane : panes) {
-        co_await reloadPane(pane);
-        if (!self)
-            co_return;
-    }
-    co_await m_recentOperationModel->reload();
-    if (!self)
-        co_return;
-    co_await m_tagsModel->reload();
-    if (!self)
-        co_return;
-    co_await reloadPane(m_tagFilesModel);
-    if (!self)
-        co_return;
-    co_await m_listenModel->load(true);
-    if (!self)
-        co_return;
-    co_await m_watchModel->load(true);
-    if (!self)
-        co_return;
-    co_await m_recycleModel->reload();
-    if (!self)
-        co_return;
-    co_await m_shareModel->load();
-    if (!self)
-        co_return;
-    co_await m_familyShareModel->load();
-    if (!self)
-        co_return;
-    co_await m_cloudModel->load();
-    if (!self)
-        co_return;
-    co_await m_accountModel->refresh();
-}
-
 QCoro::Task<void> MainWindowModel::reloadCurrentPane()
 {
     QPointer<MainWindowModel> self = this;
     const platform::CancelToken token = m_routeTask;
     const auto still = [&] { return self && !token.isCancelled(); };
     if (m_route == SidebarRoute::starred)
-        co_await reloadPane(m_starredModel);
+        co_await m_screens->reloadPane(m_screens->starredModel());
     if (!still())
         co_return;
     if (m_route == SidebarRoute::recentUpload)
-        co_await reloadPane(m_recentUploadModel);
+        co_await m_screens->reloadPane(m_screens->recentUploadModel());
     if (!still())
         co_return;
     if (m_route == SidebarRoute::recentReceive)
-        co_await reloadPane(m_recentReceiveModel);
+        co_await m_screens->reloadPane(m_screens->recentReceiveModel());
 }
 
 // ---- start-up and hand-offs
@@ -953,28 +626,28 @@ QCoro::Task<void> MainWindowModel::runStartupTask()
     co_await env.validateSessionAtLaunch();
     if (!self)
         co_return;
-    env.startSessionServices();
-    co_await self->m_accountModel->refresh();
+    env.sessionServices().start();
+    co_await self->m_screens->accountModel()->refresh();
     if (!self)
         co_return;
-    co_await self->reloadPane(self->m_filesModel);
+    co_await self->m_screens->reloadPane(self->m_screens->filesModel());
     if (!self)
         co_return;
-    self->m_cloudModel->startCountTimer();
+    self->m_screens->cloudModel()->startCountTimer();
     self->checkClipboardForLinks();
     if (AppDelegate *delegate = self->delegate()) {
         if (const std::optional<QUrl> torrent = std::exchange(delegate->pendingTorrentURL, std::nullopt))
             self->openTorrent(*torrent);
     }
     self->deliverPendingDownloadLinks();
-    co_await self->runAutomaticUpdateCheck();
+    co_await self->m_autoUpdate->runAutomaticCheck();
 }
 
 void MainWindowModel::openTorrent(const QUrl &url)
 {
     m_deps.bringAppToFront();
     setRoute(SidebarRoute::cloudDownload);
-    QPointer<CloudDownloadViewModel> cloud = m_cloudModel;
+    QPointer<CloudDownloadViewModel> cloud = m_screens->cloudModel();
     [](QPointer<CloudDownloadViewModel> cloud, QUrl url) -> QCoro::Task<void> {
         if (cloud)
             co_await cloud->importTorrent(url);
@@ -990,70 +663,13 @@ void MainWindowModel::deliverPendingDownloadLinks()
     AppLog::urlScheme().info(QStringLiteral("云下载链接交付界面：%1 条").arg(links.size()));
     m_deps.bringAppToFront();
     setRoute(SidebarRoute::cloudDownload);
-    m_cloudModel->enqueueAutoAdd(links.join(QLatin1Char('\n')));
+    m_screens->cloudModel()->enqueueAutoAdd(links.join(QLatin1Char('\n')));
 }
 
-QCoro::Task<void> MainWindowModel::runAutomaticUpdateCheck()
-{
-    const QVariant setting = defaults().object(kAutoCheckUpdateKey);
-    if (setting.typeId() == QMetaType::Bool && !setting.toBool())
-        co_return;
-    if (!m_deps.checkForUpdate)
-        co_return;
-    QPointer<MainWindowModel> self = this;
-    std::optional<QString> latest;
-    try {
-        latest = co_await m_deps.checkForUpdate();
-    } catch (...) {
-        platform::logCaught("MainWindowModel：检查更新");
-        co_return;
-    }
-    if (!self || !latest)
-        co_return;
-    if (UpdateCheckModel::isSkipped(self->defaults(), *latest))
-        co_return;
-    self->setShowAutoUpdate(true);
-}
-
-// ---- clipboard
 
 void MainWindowModel::checkClipboardForLinks()
 {
-    // Under the lock the change stays unread: the unlock reads it.
-    if (isLocked()) {
-        m_clipboardCheckHeld = m_env.hasSession();
-        return;
-    }
-    if (!m_env.hasSession())
-        return;
-    const qint64 count = m_deps.pasteboardChangeCount();
-    if (count == m_lastClipboardCount)
-        return;
-    // Stored before the content is looked at: each change is examined once.
-    m_lastClipboardCount = count;
-    if (count == ownPasteboardChangeCount())
-        return;
-    const std::optional<QString> text = m_deps.pasteboardText();
-    if (!text)
-        return;
-    const QString trimmed = text->trimmed();
-    if (trimmed.isEmpty())
-        return;
-    if (defaultOn(kAutoDetectMagnetKey)) {
-        if (const std::optional<QString> link = czk::DownloadLinkScheme::recognize(trimmed)) {
-            m_deps.bringAppToFront();
-            m_cloudModel->setAutoAddPrefill(*link);
-            setRoute(SidebarRoute::cloudDownload);
-            return;
-        }
-    }
-    if (defaultOn(kAutoDetectShareLinkKey) && !m_shareReceiveContext) {
-        const std::optional<czk::ShareLinkParser::ParsedShare> share = czk::ShareLinkParser::parse(trimmed);
-        if (!share)
-            return;
-        m_deps.bringAppToFront();
-        setShareReceiveContext(ShareReceiveContext{share->shareCode, share->receiveCode});
-    }
+    m_clipboard->check();
 }
 
 } // namespace quorvel

@@ -1,5 +1,11 @@
 #include "Quorvel/mainwindow/SidebarRoute.h"
 
+#include <QStringList>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <initializer_list>
+
 namespace quorvel {
 
 namespace {
@@ -66,6 +72,42 @@ QString pageName(SidebarRoute route)
 {
     const char *page = info(route).page;
     return page ? QString::fromLatin1(page) : kPlaceholderPage;
+}
+
+QVariantList sidebarSections()
+{
+    const auto rows = [](std::initializer_list<SidebarRoute> routes) {
+        QVariantList list;
+        for (SidebarRoute route : routes) {
+            list << QVariantMap{{QStringLiteral("route"), toRaw(route)},
+                                {QStringLiteral("title"), title(route)},
+                                {QStringLiteral("icon"), iconAsset(route)}};
+        }
+        return list;
+    };
+    using R = SidebarRoute;
+    return {
+        QVariantMap{{QStringLiteral("header"), QStringLiteral("网盘")},
+                    {QStringLiteral("rows"), rows({R::allFiles, R::recentUpload, R::recentReceive, R::recentOperation,
+                                                   R::listen, R::watch, R::starred, R::tags, R::recycleBin})}},
+        QVariantMap{{QStringLiteral("header"), QStringLiteral("传输")},
+                    {QStringLiteral("rows"), rows({R::transfer, R::cloudDownload})}},
+        QVariantMap{{QStringLiteral("header"), QStringLiteral("分享")},
+                    {QStringLiteral("rows"), rows({R::share, R::familyShare})}},
+        QVariantMap{{QStringLiteral("header"), QString()}, {QStringLiteral("rows"), rows({R::settings})}},
+    };
+}
+
+QString sidebarRouteBeside(const QString &route, int steps)
+{
+    QStringList routes;
+    for (const QVariant &section : sidebarSections())
+        for (const QVariant &row : section.toMap().value(QStringLiteral("rows")).toList())
+            routes << row.toMap().value(QStringLiteral("route")).toString();
+    if (routes.isEmpty())
+        return {};
+    const qsizetype at = std::max<qsizetype>(0, routes.indexOf(route));
+    return routes.at(std::clamp<qsizetype>(at + steps, 0, routes.size() - 1));
 }
 
 } // namespace quorvel

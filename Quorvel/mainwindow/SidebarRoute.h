@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <QStringView>
 
 #include <array>
@@ -33,5 +34,13 @@ QString iconAsset(SidebarRoute route);
 // routes may share one page (the file lists).
 QString pageName(SidebarRoute route);
 inline const QString kPlaceholderPage = QStringLiteral("detailScreen");
+
+// The sidebar's sections in its order: [{header, rows: [{route, title, icon}]}]; titles and
+// headers are keys of the string tables.
+QVariantList sidebarSections();
+// The raw route of the sidebar row `steps` rows after the one of `route` (before it when
+// negative), stopping at the first and the last row; a route with no row of its own counts as
+// the first row.
+QString sidebarRouteBeside(const QString &route, int steps);
 
 } // namespace quorvel

@@ -106,7 +106,7 @@ TEST_F(AppEnvironmentTest, AutomaticLoginIsPendingOnlyWithItOnNoSessionAndASaved
         if (c.savedLogin)
             storeSavedLogin();
         makeEnvironment();
-        EXPECT_EQ(env().pendingAutoLogin(), c.pending);
+        EXPECT_EQ(env().sessionServices().pendingAutoLogin(), c.pending);
         EXPECT_EQ(env().hasSession(), c.sessionRestored);
         EXPECT_EQ(env().autoLoginEnabled(), c.autoLogin.value_or(true));
         if (c.autoLogin == false)
@@ -119,7 +119,7 @@ TEST_F(AppEnvironmentTest, StoresFollowTheRestoredUserOrAreAnonymous)
 {
     makeEnvironment();
     const QString root = QDir(m_applicationSupport).filePath(QStringLiteral("Quorvel"));
-    EXPECT_EQ(env().transferStateRoot(), root);
+    EXPECT_EQ(env().sessionServices().stateRoot(), root);
     EXPECT_EQ(env().downloadEngine().storeDirectory(), root + QStringLiteral("/Transfers/anonymous"));
     EXPECT_EQ(env().uploadEngine().storeDirectory(), root + QStringLiteral("/Transfers/anonymous"));
     EXPECT_FALSE(env().filesServices().listCache.filePath()) << "without a session the cache lives in memory only";
@@ -131,7 +131,7 @@ TEST_F(AppEnvironmentTest, StoresFollowTheRestoredUserOrAreAnonymous)
     EXPECT_EQ(env().downloadEngine().storeDirectory(), root + QStringLiteral("/Transfers/305419896"));
     EXPECT_EQ(env().filesServices().listCache.filePath(),
               root + QStringLiteral("/FileListCache/") + czk::FileListCache::fileName(kDemoUserId));
-    EXPECT_EQ(AppEnvironment::transferStoreDirectory(root, 0), root + QStringLiteral("/Transfers/anonymous"));
+    EXPECT_EQ(SessionServices::storeDirectory(root, 0), root + QStringLiteral("/Transfers/anonymous"));
 }
 
 TEST_F(AppEnvironmentTest, AReleaseBuildIgnoresTheServiceEnvironmentSwitches)

@@ -11,6 +11,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/net/NetworkPathSource.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/SessionServices.h"
 #include "Quorvel/ui/FolderChooser.h"
 #include "Quorvel/ui/Workspace.h"
 #include "platform/async/Clock.h"
@@ -170,7 +171,7 @@ protected:
     void autoAdvanceTime()
     {
         if (m_env)
-            m_env->stopSessionServices();
+            m_env->sessionServices().stop();
         m_clock->setAutoAdvance(true);
     }
 

@@ -138,13 +138,13 @@ TEST_F(IntakeTest, FilesWaitForALoginAndTakeTheFilterOfThatMoment)
     makeQueueOnlyEnvironment();
     env().enqueueExternalUploads({file("a.txt"), file("b.log"), QUrl("https://example.com/c")});
     env().enqueueExternalUploads({file("a.txt")});
-    EXPECT_EQ(env().pendingExternalUploads().size(), 3) << "unfiltered, duplicates kept";
+    EXPECT_EQ(env().sessionServices().pendingExternalUploads().size(), 3) << "unfiltered, duplicates kept";
     settle();
     EXPECT_TRUE(tasks().isEmpty());
 
     m_defaults->set(QStringLiteral("uploadFilter"), QStringLiteral("*.log"));
     logIn();
-    EXPECT_TRUE(env().pendingExternalUploads().isEmpty());
+    EXPECT_TRUE(env().sessionServices().pendingExternalUploads().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return tasks().size() == 1; }));
     settle();
     EXPECT_EQ(queuedNames(), QStringList{"a.txt"}) << "the queue keeps one task per file and folder";

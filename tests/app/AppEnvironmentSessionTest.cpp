@@ -40,7 +40,7 @@ TEST_F(SessionTest, LoginCompletionAdoptsTheSessionInOrder)
     handedOver.write("12345");
     handedOver.close();
     env().enqueueExternalUploads({QUrl::fromLocalFile(handedOver.fileName()), QUrl(QStringLiteral("https://x.example/a"))});
-    EXPECT_EQ(env().pendingExternalUploads().size(), 1) << "signed out, the file waits; web addresses are dropped";
+    EXPECT_EQ(env().sessionServices().pendingExternalUploads().size(), 1) << "signed out, the file waits; web addresses are dropped";
 
     int sessionSignals = 0;
     QObject::connect(&env(), &AppEnvironment::sessionChanged, [&] { ++sessionSignals; });
@@ -54,21 +54,21 @@ TEST_F(SessionTest, LoginCompletionAdoptsTheSessionInOrder)
         << "the interface language wins over the login answer's";
     EXPECT_EQ(keychainSession(), env().session());
     EXPECT_EQ(env().filesServices().listCache.filePath(),
-              QDir(env().transferStateRoot()).filePath(QStringLiteral("FileListCache/"))
+              QDir(env().sessionServices().stateRoot()).filePath(QStringLiteral("FileListCache/"))
                   + czk::FileListCache::fileName(kDemoUserId));
     EXPECT_TRUE(env().downloadEngine().storeDirectory().endsWith(QStringLiteral("/Transfers/305419896")));
     EXPECT_TRUE(env().uploadEngine().storeDirectory().endsWith(QStringLiteral("/Transfers/305419896")));
-    EXPECT_TRUE(env().transferLaunchResumer().hasHandledLaunch);
-    EXPECT_TRUE(env().isRenewalScheduled());
-    ASSERT_NE(env().pushConnection(), nullptr);
-    EXPECT_TRUE(env().pushConnection()->isRunning());
+    EXPECT_TRUE(env().sessionServices().launchResumer().hasHandledLaunch);
+    EXPECT_TRUE(env().sessionServices().isRenewalScheduled());
+    ASSERT_NE(env().sessionServices().pushConnection(), nullptr);
+    EXPECT_TRUE(env().sessionServices().pushConnection()->isRunning());
     EXPECT_TRUE(waitUntil([&] { return env().screenServices().account.userInfo().has_value(); }));
     EXPECT_EQ(env().screenServices().account.userInfo()->userId, kDemoUserId);
     EXPECT_TRUE(waitUntil([&] { return env().uploadEngine().tasks().size() == 1; }))
         << "the waiting file is queued after the login";
     EXPECT_EQ(env().uploadEngine().tasks()[0].targetDirectoryId, QStringLiteral("0"));
     EXPECT_EQ(env().uploadEngine().tasks()[0].totalBytes, 5);
-    EXPECT_TRUE(env().pendingExternalUploads().isEmpty());
+    EXPECT_TRUE(env().sessionServices().pendingExternalUploads().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/login/renewal")).size() == 1; }))
         << "the session is renewed at once";
 }
@@ -82,7 +82,7 @@ TEST_F(SessionTest, TheSessionIsRenewedEverySixHoursUntilLogout)
     EXPECT_EQ(requestsTo(QStringLiteral("/login/renewal")).size(), 1u);
     advance(1);
     EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/login/renewal")).size() == 2; }));
-    env().startSessionServices();
+    env().sessionServices().start();
     EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/login/renewal")).size() == 3; }));
     advance(21'600);
     EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/login/renewal")).size() == 4; }))
@@ -91,8 +91,8 @@ TEST_F(SessionTest, TheSessionIsRenewedEverySixHoursUntilLogout)
     EXPECT_EQ(requestsTo(QStringLiteral("/login/renewal")).size(), 4u);
 
     env().logout(false);
-    EXPECT_FALSE(env().isRenewalScheduled());
-    EXPECT_EQ(env().pushConnection(), nullptr);
+    EXPECT_FALSE(env().sessionServices().isRenewalScheduled());
+    EXPECT_EQ(env().sessionServices().pushConnection(), nullptr);
     advance(21'600 * 2);
     EXPECT_EQ(requestsTo(QStringLiteral("/login/renewal")).size(), 4u);
 }
@@ -105,7 +105,7 @@ TEST_F(SessionTest, AnExpiredLoginAtStartSignsOutAndOtherFailuresResumeTransfers
     makeEnvironment();
     run(env().validateSessionAtLaunch());
     EXPECT_TRUE(env().hasSession()) << "the session goes in the next turn";
-    EXPECT_FALSE(env().transferLaunchResumer().hasHandledLaunch);
+    EXPECT_FALSE(env().sessionServices().launchResumer().hasHandledLaunch);
     settle();
     EXPECT_FALSE(env().hasSession());
     EXPECT_FALSE(keychainSession());
@@ -120,7 +120,7 @@ TEST_F(SessionTest, AnExpiredLoginAtStartSignsOutAndOtherFailuresResumeTransfers
     settle();
     EXPECT_TRUE(env().hasSession());
     EXPECT_FALSE(env().screenServices().account.userInfo());
-    EXPECT_TRUE(env().transferLaunchResumer().hasHandledLaunch);
+    EXPECT_TRUE(env().sessionServices().launchResumer().hasHandledLaunch);
 }
 
 TEST_F(SessionTest, AProfileAnswerAfterAnAccountSwitchIsDropped)

@@ -47,7 +47,7 @@ TEST_F(UploadsTest, EachUsersUploadsStayInThatUsersStore)
     settle();
     EXPECT_TRUE(engine.storeDirectory().endsWith(QStringLiteral("/Transfers/anonymous")));
     EXPECT_TRUE(engine.tasks().isEmpty());
-    const auto stored = czk::UploadStore(QDir(env().transferStateRoot()).filePath(
+    const auto stored = czk::UploadStore(QDir(env().sessionServices().stateRoot()).filePath(
                                              QStringLiteral("Transfers/") + QString::number(kDemoUserId)))
                             .load();
     ASSERT_EQ(stored.size(), 1);

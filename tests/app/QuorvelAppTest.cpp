@@ -444,7 +444,7 @@ TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
     EXPECT_EQ(app.loginWindowModel(), nullptr);
     EXPECT_TRUE(waitUntil([&] { return window->minimumWidth() >= 1000; }));
     ASSERT_NE(app.mainWindowModel(), nullptr);
-    EXPECT_TRUE(waitUntil([&] { return app.mainWindowModel()->accountModel()->hasUser(); }));
+    EXPECT_TRUE(waitUntil([&] { return app.mainWindowModel()->screens().accountModel()->hasUser(); }));
 
     app.environment().logout(false);
     ASSERT_TRUE(waitUntil([&] {
@@ -586,7 +586,7 @@ TEST_F(QuorvelAppTest, TheFilesWorkspaceInOneThreeAndFourPanes)
     ASSERT_NE(window, nullptr);
     signInAsDemo(app, window);
     ASSERT_NE(app.mainWindowModel(), nullptr);
-    FilesWorkspaceModel *workspace = app.mainWindowModel()->filesWorkspace();
+    FilesWorkspaceModel *workspace = app.mainWindowModel()->screens().filesWorkspace();
     const auto panesLoaded = [&] {
         for (int i = 0; i < workspace->paneCount(); ++i) {
             auto *pane = qobject_cast<FilesViewModel *>(workspace->paneModel(i));

@@ -40,7 +40,7 @@ QCoro::Task<std::optional<CloudTaskCounts>> quietCounts(std::shared_ptr<czk::Clo
     try {
         co_return co_await service->fetchCounts(token);
     } catch (...) {
-        platform::logCaught("CloudTaskList: fetching the counts");
+        platform::logCaught("CloudTaskList：读取任务数");
         co_return std::nullopt;
     }
 }
@@ -401,7 +401,7 @@ QCoro::Task<void> CloudTaskList::runRefresh(QPointer<CloudDownloadViewModel> mod
         try {
             co_await clock->sleep(CloudDownloadViewModel::kRefreshInterval, token);
         } catch (...) {
-            platform::logCaught("CloudTaskList: waiting for the next refresh");
+            platform::logCaught("CloudTaskList：等待下次刷新");
             co_return;
         }
         if (!model || token.isCancelled())
@@ -431,7 +431,7 @@ QCoro::Task<void> CloudTaskList::runCounts(QPointer<CloudDownloadViewModel> mode
         try {
             co_await clock->sleep(CloudDownloadViewModel::kCountInterval, token);
         } catch (...) {
-            platform::logCaught("CloudTaskList: waiting for the next count");
+            platform::logCaught("CloudTaskList：等待下次读取任务数");
             co_return;
         }
         if (!model || token.isCancelled())

@@ -307,7 +307,7 @@ void VideoPlayerWindowState::onResumeToastChanged()
         try {
             co_await clock->sleep(kResumeToastSeconds);
         } catch (...) {
-            platform::logCaught("VideoPlayerWindowState: waiting to clear the resume toast");
+            platform::logCaught("VideoPlayerWindowState：等待清除续播提示");
         }
         if (model)
             model->clearResumeToast();

@@ -18,7 +18,7 @@ void VideoWindowClicks::pictureClicked()
         try {
             co_await clock->sleep(wait, token);
         } catch (...) {
-            platform::logCaught("VideoPlayerWindowState: waiting for a second click");
+            platform::logCaught("VideoWindowClicks：等待第二次点击");
         }
         if (state && !token.isCancelled())
             state->togglePlaybackFromClick();

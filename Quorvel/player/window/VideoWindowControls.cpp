@@ -89,7 +89,7 @@ void VideoWindowControls::scheduleHide()
         try {
             co_await clock->sleep(VideoPlayerWindowState::kHideDelay, token);
         } catch (...) {
-            platform::logCaught("VideoPlayerWindowState: waiting to hide the controls");
+            platform::logCaught("VideoWindowControls：等待隐藏控制栏");
         }
         if (!self || token.isCancelled())
             co_return;

@@ -27,7 +27,7 @@ QCoro::Task<void> ShareReceiveReporting::report(QString snapId, QString userId, 
             self->m_receive.showToast(UiText::verbatim(api->userMessage()), true);
         co_return;
     } catch (...) {
-        platform::logCaught("ShareReceiveReporting: reporting the share");
+        platform::logCaught("ShareReceiveReporting：举报分享");
         co_return;
     }
     if (!self)

@@ -108,7 +108,7 @@ QCoro::Task<void> ShareReceiveSaving::runTransfer(QStringList ids, bool whole)
         setTransferring(false);
         co_return;
     } catch (...) {
-        platform::logCaught("ShareReceiveSaving: receiving the files");
+        platform::logCaught("ShareReceiveSaving：接收文件");
         if (self)
             setTransferring(false);
         co_return;

@@ -165,13 +165,13 @@ TEST_F(LoginWindowTest, AutomaticSignInRunsOncePerStart)
 {
     storeSavedLogin(kDemoUserId);
     makeEnvironment();
-    ASSERT_TRUE(env().pendingAutoLogin());
+    ASSERT_TRUE(env().sessionServices().pendingAutoLogin());
     show();
     wait([&] { return shell().tab() == LoginWindowModel::Tab::password; }, "the saved login read, the sign-in starts");
     EXPECT_TRUE(model().consent()->agreedToTerms()) << "no consent card";
     wait([&] { return env().hasSession(); }, "signed in with the saved login");
     EXPECT_FALSE(model().consent()->showAgreementPrompt());
-    EXPECT_FALSE(env().pendingAutoLogin());
+    EXPECT_FALSE(env().sessionServices().pendingAutoLogin());
 
     // After a sign-out the next login screen of the run stays on the QR tab.
     env().logout(false);

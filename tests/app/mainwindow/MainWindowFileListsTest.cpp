@@ -27,7 +27,7 @@ TEST_F(MainWindowTest, FileRoutesShowTheFileListScreen)
     ASSERT_NE(toolbar, nullptr);
     FilesView *allFiles = toolbar->property("view").value<FilesView *>();
     ASSERT_NE(allFiles, nullptr);
-    EXPECT_EQ(allFiles->paneModel(), w.filesModel());
+    EXPECT_EQ(allFiles->paneModel(), w.screens().filesModel());
     EXPECT_TRUE(allFiles->handlesGlobalCommands());
     EXPECT_TRUE(allFiles->commands()->hasMenuActionObserver());
 
@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, FileRoutesShowTheFileListScreen)
     auto *list = detail->property("item").value<QQuickItem *>();
     FilesView *screen = screenOf(list);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->paneModel(), w.starredModel());
+    EXPECT_EQ(screen->paneModel(), w.screens().starredModel());
     EXPECT_TRUE(screen->commands()->hasMenuActionObserver());
     EXPECT_FALSE(h.require(QStringLiteral("detailScreen"))->isVisible());
 
@@ -46,8 +46,8 @@ TEST_F(MainWindowTest, FileRoutesShowTheFileListScreen)
     w.setRoute(SidebarRoute::recentReceive);
     h.settle();
     EXPECT_EQ(screenOf(detail->property("item").value<QQuickItem *>()), screen);
-    EXPECT_EQ(screen->paneModel(), w.recentReceiveModel());
-    EXPECT_EQ(w.starredModel()->willNavigateDirectory, nullptr) << "the starred pane is unhooked";
+    EXPECT_EQ(screen->paneModel(), w.screens().recentReceiveModel());
+    EXPECT_EQ(w.screens().starredModel()->willNavigateDirectory, nullptr) << "the starred pane is unhooked";
 
     w.setRoute(SidebarRoute::recycleBin);
     h.settle();

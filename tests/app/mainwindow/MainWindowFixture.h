@@ -86,18 +86,18 @@ protected:
 
     QString paneName(const FilesViewModel &pane) const
     {
-        const auto panes = m_window->allFilesPanes();
+        const auto panes = m_window->screens().allFilesPanes();
         for (int i = 0; i < 4; ++i) {
             if (panes[i] == &pane)
                 return QStringLiteral("pane%1").arg(i);
         }
-        if (&pane == m_window->starredModel())
+        if (&pane == m_window->screens().starredModel())
             return QStringLiteral("starred");
-        if (&pane == m_window->recentUploadModel())
+        if (&pane == m_window->screens().recentUploadModel())
             return QStringLiteral("recentUpload");
-        if (&pane == m_window->recentReceiveModel())
+        if (&pane == m_window->screens().recentReceiveModel())
             return QStringLiteral("recentReceive");
-        if (&pane == m_window->tagFilesModel())
+        if (&pane == m_window->screens().tagFilesModel())
             return QStringLiteral("tagFiles");
         return QStringLiteral("?");
     }

@@ -49,7 +49,7 @@ TEST_F(MainWindowTest, KeepsEveryStateObjectAcrossRoutes)
     w.setRoute(SidebarRoute::allFiles);
     EXPECT_EQ(w.activeFilesPane(), 2);
     EXPECT_EQ(&w.videoPlayer()->audioPlayer(), w.audioPlayer());
-    EXPECT_EQ(w.secondaryFilesStore()->models().size(), 3u);
+    EXPECT_EQ(w.screens().secondaryFilesStore()->models().size(), 3u);
 }
 
 TEST_F(MainWindowTest, ColourSchemeFollowsTheChoiceTheDesktopAndTheAudioPlayer)
@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, RevalidatesContentOnlyWhenOlderThan2700Seconds)
     MainWindowModel &w = makeWindow();
     w.setRoute(SidebarRoute::listen);
     settle();
-    ListenShelfViewModel &listen = *w.listenModel();
+    ListenShelfViewModel &listen = *w.screens().listenModel();
     const auto shelfLoads = [&] { return requestsTo(QStringLiteral("/multimedia/recent_listen")).size(); };
     // Never loaded: left alone.
     EXPECT_EQ(shelfLoads(), 0u);
@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, TheRefreshTimerActsOnlyWhileTheApplicationIsActive)
     MainWindowModel &w = makeWindow();
     w.windowShown();
     // The start-up task's own requests first.
-    ASSERT_TRUE(waitUntil([&] { return w.accountModel()->hasSpace() && !paneCalls.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return w.screens().accountModel()->hasSpace() && !paneCalls.isEmpty(); }));
     settle();
     const size_t spaceRequests = requestsTo(QStringLiteral("/files/index_info")).size();
     paneCalls.clear();
@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, ALanguageChangeReloadsEveryListInOrder)
     MainWindowModel &w = makeWindow(true, &localization);
     paneCalls.clear();
     localization.setLanguage(QStringLiteral("en"));
-    EXPECT_TRUE(waitUntil([&] { return w.accountModel()->hasSpace(); }));
+    EXPECT_TRUE(waitUntil([&] { return w.screens().accountModel()->hasSpace(); }));
     EXPECT_EQ(paneCalls, QStringList({"reload pane0 refresh", "reload pane1 refresh", "reload pane2 refresh",
                                       "reload pane3 refresh", "reload starred refresh", "reload recentUpload refresh",
                                       "reload recentReceive refresh", "reload tagFiles refresh"}));
@@ -179,7 +179,7 @@ TEST_F(MainWindowTest, FloatingBallDropsLandInTheActivePaneOrTheRoot)
     auto first = drop(files);
     EXPECT_TRUE(first->isClaimed);
     // A pane that cannot take uploads here (a search result, the starred filter): the root.
-    refusesUploads << w.allFilesPanes()[2];
+    refusesUploads << w.screens().allFilesPanes()[2];
     drop(files);
     refusesUploads.clear();
     w.setRoute(SidebarRoute::tags);
@@ -214,7 +214,7 @@ TEST_F(MainWindowTest, ReactsToTheApplicationsNotifications)
     post(MainWindowModel::kNavigateToShareList);
     EXPECT_EQ(w.route(), SidebarRoute::share);
     post(MainWindowModel::kMenuCheckForUpdate);
-    EXPECT_TRUE(w.showAutoUpdate());
+    EXPECT_TRUE(w.autoUpdate().shown());
 
     paneCalls.clear();
     post(AppNotification::navigateToFolder, {{AppNotification::kDirIdKey, QString()}});
@@ -308,14 +308,14 @@ TEST_F(MainWindowTest, RouteChangesReloadTheStarredAndRecentPanesAndOpenTheLog)
     EXPECT_EQ(requestsTo(QStringLiteral("calendar/recent_operations_getoption")).size(), 1u);
     // The cloud-download page's view-file action shows the folder in all files.
     w.setRoute(SidebarRoute::cloudDownload);
-    ASSERT_TRUE(bool(w.cloudModel()->onViewFile));
-    w.cloudModel()->onViewFile(QStringLiteral("77"));
+    ASSERT_TRUE(bool(w.screens().cloudModel()->onViewFile));
+    w.screens().cloudModel()->onViewFile(QStringLiteral("77"));
     EXPECT_EQ(w.route(), SidebarRoute::allFiles);
     EXPECT_TRUE(paneCalls.contains("navigate pane0 77"));
     // So does the recycle bin's location link, and the route reloads the bin.
     w.setRoute(SidebarRoute::recycleBin);
     EXPECT_TRUE(waitUntil([&] { return !requestsTo(QStringLiteral("/rb")).empty(); }));
-    w.recyclePage()->locate(QStringLiteral("78"));
+    w.screens().recyclePage()->locate(QStringLiteral("78"));
     EXPECT_EQ(w.route(), SidebarRoute::allFiles);
     EXPECT_TRUE(paneCalls.contains("navigate pane0 78"));
 }
@@ -324,29 +324,29 @@ TEST_F(MainWindowTest, TheMembersOnlyPromptOpensThePurchaseCentreOnItsActionsTab
 {
     MainWindowModel &w = makeWindow();
     env().setMembershipGuide(MembershipGuideConfig::insufficientSpace(false));
-    ASSERT_TRUE(w.showMembershipGuide());
+    ASSERT_TRUE(w.membershipGuide().shown());
     const std::optional<QString> anchor = env().membershipGuide()->primary.anchor;
-    w.membershipGuideBuy(true);
+    w.membershipGuide().buy(true);
     EXPECT_FALSE(env().membershipGuide().has_value());
     EXPECT_EQ(purchaseTabs, std::vector{czk::purchaseTabForAnchor(anchor)});
     env().setMembershipGuide(MembershipGuideConfig::insufficientSpace(false));
-    w.membershipGuideClose();
-    EXPECT_FALSE(w.showMembershipGuide());
+    w.membershipGuide().close();
+    EXPECT_FALSE(w.membershipGuide().shown());
     EXPECT_EQ(purchaseTabs.size(), 1u);
 }
 
 TEST_F(MainWindowTest, ForcedLogoutActions)
 {
     MainWindowModel &w = makeWindow();
-    env().startSessionServices();
-    ASSERT_TRUE(env().isRenewalScheduled());
+    env().sessionServices().start();
+    ASSERT_TRUE(env().sessionServices().isRenewalScheduled());
     env().setSessionKicked(true);
     EXPECT_TRUE(w.sessionKicked());
     // Cancel: the card goes, renewal and push stop, the session and the window stay.
     w.forcedLogoutCancel();
     EXPECT_FALSE(w.sessionKicked());
-    EXPECT_FALSE(env().isRenewalScheduled());
-    EXPECT_EQ(env().pushConnection(), nullptr);
+    EXPECT_FALSE(env().sessionServices().isRenewalScheduled());
+    EXPECT_EQ(env().sessionServices().pushConnection(), nullptr);
     EXPECT_TRUE(env().hasSession());
 
     // Sign in again: signed out, the saved login kept for the login screen.

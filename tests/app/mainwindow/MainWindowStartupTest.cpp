@@ -19,7 +19,7 @@ TEST_F(MainWindowTest, ClipboardDownloadLinksOpenCloudDownloadOncePerChange)
     clipboardText = QStringLiteral("  magnet:?xt=urn:btih:abc \n");
     w.checkClipboardForLinks();
     EXPECT_EQ(w.route(), SidebarRoute::cloudDownload);
-    EXPECT_EQ(w.cloudModel()->autoAddPrefill(), QStringLiteral("magnet:?xt=urn:btih:abc"));
+    EXPECT_EQ(w.screens().cloudModel()->autoAddPrefill(), QStringLiteral("magnet:?xt=urn:btih:abc"));
     EXPECT_EQ(broughtToFront, 1);
 
     // The same change is examined once; the same link copied again is a new change.
@@ -30,7 +30,7 @@ TEST_F(MainWindowTest, ClipboardDownloadLinksOpenCloudDownloadOncePerChange)
     clipboardText = QStringLiteral("ED2K://|file|a.iso|1|0123|/");
     w.checkClipboardForLinks();
     EXPECT_EQ(w.route(), SidebarRoute::cloudDownload);
-    EXPECT_EQ(w.cloudModel()->autoAddPrefill(), *clipboardText);
+    EXPECT_EQ(w.screens().cloudModel()->autoAddPrefill(), *clipboardText);
 
     // Switched off, a download link is tried as a share link and, having none, ignored.
     m_defaults->set(MainWindowModel::kAutoDetectMagnetKey, false);
@@ -39,13 +39,13 @@ TEST_F(MainWindowTest, ClipboardDownloadLinksOpenCloudDownloadOncePerChange)
     clipboardText = QStringLiteral("magnet:?xt=urn:btih:def");
     w.checkClipboardForLinks();
     EXPECT_EQ(w.route(), SidebarRoute::allFiles);
-    EXPECT_FALSE(w.shareReceiveContext().has_value());
+    EXPECT_FALSE(w.shareReceive().context().has_value());
 
     // Files or pictures without text: nothing, but the change is recorded.
     clipboardCount = 4;
     clipboardText = std::nullopt;
     w.checkClipboardForLinks();
-    EXPECT_EQ(w.lastClipboardCount(), 4);
+    EXPECT_EQ(w.clipboard().lastChangeCount(), 4);
 }
 
 TEST_F(MainWindowTest, ClipboardShareLinksOpenTheReceiveSheet)
@@ -54,31 +54,31 @@ TEST_F(MainWindowTest, ClipboardShareLinksOpenTheReceiveSheet)
     clipboardCount = 10;
     clipboardText = QStringLiteral("https://zarn.example/s/sw3abc9?password=ab12");
     w.checkClipboardForLinks();
-    EXPECT_EQ(w.shareReceiveContext(), (ShareReceiveContext{QStringLiteral("sw3abc9"), QStringLiteral("ab12")}));
+    EXPECT_EQ(w.shareReceive().context(), (ShareReceiveContext{QStringLiteral("sw3abc9"), QStringLiteral("ab12")}));
 
     // Another share while the sheet is open: ignored, and not brought back when it closes.
     clipboardCount = 11;
     clipboardText = QStringLiteral("https://zarn.example/s/other12");
     w.checkClipboardForLinks();
-    EXPECT_EQ(w.shareReceiveCode(), QStringLiteral("sw3abc9"));
-    w.dismissShareReceive();
+    EXPECT_EQ(w.shareReceive().code(), QStringLiteral("sw3abc9"));
+    w.shareReceive().dismiss();
     w.checkClipboardForLinks();
-    EXPECT_FALSE(w.showShareReceive());
+    EXPECT_FALSE(w.shareReceive().shown());
 
     // The program's own copy is skipped.
     ownPasteboardChangeCount() = 12;
     clipboardCount = 12;
     w.checkClipboardForLinks();
     ownPasteboardChangeCount() = -1;
-    EXPECT_FALSE(w.showShareReceive());
+    EXPECT_FALSE(w.shareReceive().shown());
 
     // Both switches off: nothing reacts, the change is still recorded.
     m_defaults->set(MainWindowModel::kAutoDetectShareLinkKey, false);
     m_defaults->set(MainWindowModel::kAutoDetectMagnetKey, false);
     clipboardCount = 13;
     w.checkClipboardForLinks();
-    EXPECT_FALSE(w.showShareReceive());
-    EXPECT_EQ(w.lastClipboardCount(), 13);
+    EXPECT_FALSE(w.shareReceive().shown());
+    EXPECT_EQ(w.clipboard().lastChangeCount(), 13);
 }
 
 TEST_F(MainWindowTest, SignedOutTheClipboardIsNotExamined)
@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, SignedOutTheClipboardIsNotExamined)
     clipboardCount = 5;
     clipboardText = QStringLiteral("magnet:?xt=urn:btih:abc");
     w.checkClipboardForLinks();
-    EXPECT_EQ(w.lastClipboardCount(), -1);
+    EXPECT_EQ(w.clipboard().lastChangeCount(), -1);
     EXPECT_EQ(w.route(), SidebarRoute::allFiles);
     // After the login the link still on the clipboard is examined.
     logIn();
@@ -117,27 +117,27 @@ TEST_F(MainWindowTest, StartupTaskTakesTheHandOffsAndChecksForUpdates)
                                      QStringLiteral("thunder://x")};
     updateAnswer = QStringLiteral("9.0.0");
     MainWindowModel &w = makeWindow();
-    w.cloudModel()->setAutoAddPrefill(QStringLiteral("earlier"));
+    w.screens().cloudModel()->setAutoAddPrefill(QStringLiteral("earlier"));
     m_log.clear();
     platform::runSync(w.runStartupTask());
 
     EXPECT_EQ(env().screenServices().account.userInfo()->userId, kDemoUserId);
-    EXPECT_TRUE(env().isRenewalScheduled());
-    EXPECT_TRUE(w.accountModel()->hasUser());
-    EXPECT_TRUE(w.accountModel()->hasSpace());
-    EXPECT_EQ(env().screenServices().account.spaceInfo(), w.accountModel()->space());
+    EXPECT_TRUE(env().sessionServices().isRenewalScheduled());
+    EXPECT_TRUE(w.screens().accountModel()->hasUser());
+    EXPECT_TRUE(w.screens().accountModel()->hasSpace());
+    EXPECT_EQ(env().screenServices().account.spaceInfo(), w.screens().accountModel()->space());
     EXPECT_TRUE(paneCalls.contains("reload pane0 refresh"));
     settle();
     // The handed torrent was read (it does not exist, so the screen shows why).
-    EXPECT_TRUE(w.cloudModel()->errorMessage().value_or(QString()).contains(QStringLiteral("/tmp/a.torrent")));
+    EXPECT_TRUE(w.screens().cloudModel()->errorMessage().value_or(QString()).contains(QStringLiteral("/tmp/a.torrent")));
     EXPECT_FALSE(delegate.pendingTorrentURL.has_value());
     EXPECT_TRUE(delegate.pendingDownloadLinks.isEmpty());
     EXPECT_EQ(w.route(), SidebarRoute::cloudDownload);
-    EXPECT_EQ(w.cloudModel()->autoAddPrefill(),
+    EXPECT_EQ(w.screens().cloudModel()->autoAddPrefill(),
               QStringLiteral("earlier\nmagnet:?xt=1\ned2k://|file|b|\nthunder://x"));
     EXPECT_TRUE(m_log.contains(QStringLiteral("云下载链接交付界面：3 条")));
     EXPECT_EQ(updateChecks, 1);
-    EXPECT_TRUE(w.showAutoUpdate());
+    EXPECT_TRUE(w.autoUpdate().shown());
 
     // An empty batch does nothing.
     w.setRoute(SidebarRoute::allFiles);
@@ -159,29 +159,29 @@ TEST_F(MainWindowTest, UnderTheLockTheUpdateWindowAndACopiedShareWaitForTheUnloc
     platform::runSync(w.runStartupTask());
     settle();
     EXPECT_EQ(updateChecks, 1);
-    EXPECT_FALSE(w.showAutoUpdate());
-    EXPECT_EQ(w.updateCheck(), nullptr);
-    EXPECT_FALSE(w.showShareReceive());
-    EXPECT_EQ(w.shareReceiveModel(), nullptr);
+    EXPECT_FALSE(w.autoUpdate().shown());
+    EXPECT_EQ(w.autoUpdate().check(), nullptr);
+    EXPECT_FALSE(w.shareReceive().shown());
+    EXPECT_EQ(w.shareReceive().model(), nullptr);
     // The change is left unread, and the timer's ticks under the lock leave it so.
-    EXPECT_EQ(w.lastClipboardCount(), -1);
+    EXPECT_EQ(w.clipboard().lastChangeCount(), -1);
     w.checkClipboardForLinks();
     EXPECT_EQ(broughtToFront, 0);
 
     closed.unlock();
-    EXPECT_TRUE(w.showAutoUpdate());
-    EXPECT_NE(w.updateCheck(), nullptr);
-    EXPECT_EQ(w.shareReceiveContext(), (ShareReceiveContext{QStringLiteral("sw3abc9"), QStringLiteral("ab12")}));
-    EXPECT_EQ(w.lastClipboardCount(), 7);
+    EXPECT_TRUE(w.autoUpdate().shown());
+    EXPECT_NE(w.autoUpdate().check(), nullptr);
+    EXPECT_EQ(w.shareReceive().context(), (ShareReceiveContext{QStringLiteral("sw3abc9"), QStringLiteral("ab12")}));
+    EXPECT_EQ(w.clipboard().lastChangeCount(), 7);
 
     // A later ask under the lock (the menu's check) waits as well.
-    w.setShowAutoUpdate(false);
+    w.autoUpdate().setShown(false);
     closed.start();
     ASSERT_TRUE(closed.isLocked());
-    w.setShowAutoUpdate(true);
-    EXPECT_FALSE(w.showAutoUpdate());
+    w.autoUpdate().setShown(true);
+    EXPECT_FALSE(w.autoUpdate().shown());
     closed.unlock();
-    EXPECT_TRUE(w.showAutoUpdate());
+    EXPECT_TRUE(w.autoUpdate().shown());
 }
 
 TEST_F(MainWindowTest, AutomaticUpdateCheckCases)
@@ -209,9 +209,9 @@ TEST_F(MainWindowTest, AutomaticUpdateCheckCases)
         updateAnswer = c.offered;
         updateChecks = 0;
         MainWindowModel &w = makeWindow();
-        platform::runSync(w.runAutomaticUpdateCheck());
+        platform::runSync(w.autoUpdate().runAutomaticCheck());
         EXPECT_EQ(updateChecks, c.checks);
-        EXPECT_EQ(w.showAutoUpdate(), c.sheet);
+        EXPECT_EQ(w.autoUpdate().shown(), c.sheet);
     }
 }
 
@@ -227,16 +227,16 @@ TEST_F(MainWindowTest, SpaceNotificationsAreFoldedIntoOneRequestTwoSecondsAfterT
     advance(1.8);
     EXPECT_EQ(requestsTo(kSpacePath).size(), before);
     advance(0.2);
-    ASSERT_TRUE(waitUntil([&] { return w.accountModel()->hasSpace(); }));
+    ASSERT_TRUE(waitUntil([&] { return w.screens().accountModel()->hasSpace(); }));
     settle();
     EXPECT_EQ(requestsTo(kSpacePath).size(), before + 1);
-    EXPECT_EQ(env().screenServices().account.spaceInfo(), w.accountModel()->space());
+    EXPECT_EQ(env().screenServices().account.spaceInfo(), w.screens().accountModel()->space());
 }
 
 TEST_F(MainWindowTest, AccountRefreshesKeepOrClearValuesAsTheyFail)
 {
     MainWindowModel &w = makeWindow();
-    AccountViewModel &account = *w.accountModel();
+    AccountViewModel &account = *w.screens().accountModel();
     // The profile notification: the profile, then the space.
     platform::NotificationCenter::defaultCenter().post(AppNotification::userProfileDidChange);
     ASSERT_TRUE(waitUntil([&] { return account.hasUser() && account.hasSpace(); }));

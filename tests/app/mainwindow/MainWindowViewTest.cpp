@@ -63,7 +63,7 @@ TEST_F(MainWindowTest, SidebarShowsTheRoutesTheCapacityAndTheBadges)
     EXPECT_EQ(w.transferFly()->targetRect, h.sceneRect(h.require(QStringLiteral("sidebarRow-transfer"))));
 
     script(kSpacePath, spaceJson(1319413953331, 6597069766656, "1.2TB", "6TB"));
-    platform::runSync(w.accountModel()->refreshSpace());
+    platform::runSync(w.screens().accountModel()->refreshSpace());
     h.settle();
     EXPECT_FALSE(h.require(QStringLiteral("capacityLoading"))->isVisible());
     EXPECT_EQ(h.require(QStringLiteral("capacityText"))->property("text").toString(), QStringLiteral("1.2TB / 6TB"));
@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, SidebarShowsTheRoutesTheCapacityAndTheBadges)
     h.writeVariants(QStringLiteral("MainSidebar-normal"));
 
     script(kSpacePath, spaceJson(91, 100, "91B", "100B"));
-    platform::runSync(w.accountModel()->refreshSpace());
+    platform::runSync(w.screens().accountModel()->refreshSpace());
     h.settle();
     EXPECT_EQ(h.pixel(h.require(QStringLiteral("spaceBarFill")), QPointF(2, 2)).name(), QStringLiteral("#ff3b30"));
     h.writeVariants(QStringLiteral("MainSidebar-full"));
@@ -89,8 +89,8 @@ TEST_F(MainWindowTest, SidebarShowsTheRoutesTheCapacityAndTheBadges)
         });
     };
     EXPECT_FALSE(badgeOf(QStringLiteral("transfer"))->isVisible());
-    w.transferModel()->setUnfinishedCounts(2, 1);
-    w.cloudModel()->setCounts({.total = 9, .failed = 3, .finished = 4, .downloading = 2});
+    w.screens().transferModel()->setUnfinishedCounts(2, 1);
+    w.screens().cloudModel()->setCounts({.total = 9, .failed = 3, .finished = 4, .downloading = 2});
     h.settle();
     ASSERT_TRUE(badgeOf(QStringLiteral("transfer"))->isVisible());
     EXPECT_EQ(badgeOf(QStringLiteral("transfer"))->childItems().first()->property("text").toString(), QStringLiteral("3"));
@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, SidebarShowsTheRoutesTheCapacityAndTheBadges)
 TEST_F(MainWindowTest, AccountButtonAndMenuWithAndWithoutUserAndSession)
 {
     MainWindowModel &w = makeWindow();
-    AccountViewModel *account = w.accountModel();
+    AccountViewModel *account = w.screens().accountModel();
     ScreenHarness h;
     const QByteArray qml = R"(
         import QtQuick
@@ -375,7 +375,7 @@ TEST_F(MainWindowTest, TheWindowsLayersMenuAndPlayerFrame)
     auto *interceptor = new WindowCloseInterceptor(h.window());
     ASSERT_TRUE(waitUntil([&] {
         h.settle();
-        return w.accountModel()->hasSpace() && w.accountModel()->hasUser();
+        return w.screens().accountModel()->hasSpace() && w.screens().accountModel()->hasUser();
     }));
     h.writeVariants(QStringLiteral("MainWindow"));
 

@@ -31,7 +31,7 @@ TEST_F(SettingsRouteTest, EveryVisitStartsOnTheGeneralPage)
     EXPECT_EQ(window().settingsModel()->about()->logoTaps(), 0);
     // "检查更新" opens the main window's update window.
     window().settingsModel()->about()->checkForUpdate();
-    EXPECT_TRUE(window().showAutoUpdate());
+    EXPECT_TRUE(window().autoUpdate().shown());
 }
 
 TEST_F(SettingsRouteTest, TheLinkSwitchGivesUpOnlyWhatTheProgramHolds)

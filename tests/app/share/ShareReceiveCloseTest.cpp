@@ -16,53 +16,53 @@ TEST_F(MainWindowTest, ReceiveSheetClosesAfterItsOwnSaveOnly)
 {
     MainWindowModel &w = makeWindow();
     const ShareReceiveContext first{QStringLiteral("swqv3k8"), QStringLiteral("ab12")};
-    w.setShareReceiveContext(first);
-    QPointer<ShareReceiveViewModel> model = w.shareReceiveModel();
+    w.shareReceive().setContext(first);
+    QPointer<ShareReceiveViewModel> model = w.shareReceive().model();
     ASSERT_TRUE(model);
     EXPECT_EQ(model->receiveCode(), QStringLiteral("ab12"));
     // Another access code for the same share is another context, with a model of its own.
-    w.setShareReceiveContext(ShareReceiveContext{QStringLiteral("swqv3k8"), std::nullopt});
-    EXPECT_NE(w.shareReceiveModel(), model.data());
-    w.setShareReceiveContext(first);
-    model = w.shareReceiveModel();
+    w.shareReceive().setContext(ShareReceiveContext{QStringLiteral("swqv3k8"), std::nullopt});
+    EXPECT_NE(w.shareReceive().model(), model.data());
+    w.shareReceive().setContext(first);
+    model = w.shareReceive().model();
 
     run(model->load(true));
     model->saving()->transferSelected();
     ASSERT_TRUE(waitUntil([&] { return model->saving()->transferSucceeded(); }));
     advance(1.0);
-    EXPECT_TRUE(w.showShareReceive());
+    EXPECT_TRUE(w.shareReceive().shown());
     advance(0.2);
-    EXPECT_FALSE(w.showShareReceive());
+    EXPECT_FALSE(w.shareReceive().shown());
 
     // Saved, then closed by hand and another link opened: the late close leaves that one open.
-    w.setShareReceiveContext(first);
-    model = w.shareReceiveModel();
+    w.shareReceive().setContext(first);
+    model = w.shareReceive().model();
     run(model->load(true));
     model->saving()->transferSelected();
     ASSERT_TRUE(waitUntil([&] { return model->saving()->transferSucceeded(); }));
-    w.closeShareReceive(model);
-    w.setShareReceiveContext(ShareReceiveContext{QStringLiteral("swfree01"), std::nullopt});
+    w.shareReceive().close(model);
+    w.shareReceive().setContext(ShareReceiveContext{QStringLiteral("swfree01"), std::nullopt});
     advance(1.5);
-    EXPECT_EQ(w.shareReceiveCode(), QStringLiteral("swfree01"));
+    EXPECT_EQ(w.shareReceive().code(), QStringLiteral("swfree01"));
 }
 
 TEST_F(MainWindowTest, OwnCopiesOfAReceivedLinkAreNotOfferedAgain)
 {
     MainWindowModel &w = makeWindow();
-    w.setShareReceiveContext(ShareReceiveContext{QStringLiteral("swqv3k8"), QStringLiteral("ab12")});
-    ShareReceiveViewModel *model = w.shareReceiveModel();
+    w.shareReceive().setContext(ShareReceiveContext{QStringLiteral("swqv3k8"), QStringLiteral("ab12")});
+    ShareReceiveViewModel *model = w.shareReceive().model();
     model->copyLink();
-    w.dismissShareReceive();
+    w.shareReceive().dismiss();
     // The window's watch sees the program's own clipboard change, with the copied text.
     clipboardCount = PasteboardChangeCounter::general().changeCount();
     clipboardText = QGuiApplication::clipboard()->text();
     ASSERT_TRUE(clipboardText->contains(QStringLiteral("swqv3k8")));
     w.checkClipboardForLinks();
-    EXPECT_FALSE(w.showShareReceive());
+    EXPECT_FALSE(w.shareReceive().shown());
     // Someone else's copy of the same link is offered.
     clipboardCount += 1;
     w.checkClipboardForLinks();
-    EXPECT_TRUE(w.showShareReceive());
+    EXPECT_TRUE(w.shareReceive().shown());
 }
 
 TEST_F(MainWindowTest, TheWindowShowsTheSheetOfItsContext)
@@ -71,11 +71,11 @@ TEST_F(MainWindowTest, TheWindowShowsTheSheetOfItsContext)
     ScreenHarness h;
     ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
                        {.size = QSize(1280, 720)}));
-    w.setShareReceiveContext(ShareReceiveContext{QStringLiteral("swqv3k8"), QStringLiteral("ab12")});
+    w.shareReceive().setContext(ShareReceiveContext{QStringLiteral("swqv3k8"), QStringLiteral("ab12")});
     ASSERT_TRUE(waitUntil([&] {
         h.settle();
         QObject *sheet = h.object(QStringLiteral("shareReceiveSheet"));
-        return sheet && sheet->property("opened").toBool() && w.shareReceiveModel()->phaseName() == QStringLiteral("browsing");
+        return sheet && sheet->property("opened").toBool() && w.shareReceive().model()->phaseName() == QStringLiteral("browsing");
     }));
 
     // A save over the receive limit shows the members-only prompt over the sheet, which stays.
@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, TheWindowShowsTheSheetOfItsContext)
     h.click(h.require(QStringLiteral("sheetMembershipGuide"))->property("item").value<QQuickItem *>()->findChild<QQuickItem *>(
         QStringLiteral("membershipGuideClose")));
     EXPECT_FALSE(env().membershipGuide().has_value());
-    EXPECT_TRUE(w.showShareReceive());
+    EXPECT_TRUE(w.shareReceive().shown());
     for (const QString &warning : h.takeWarnings())
         EXPECT_TRUE(warning.contains(QStringLiteral("业务失败"))) << warning.toStdString();
 
@@ -110,13 +110,13 @@ TEST_F(MainWindowTest, TheWindowShowsTheSheetOfItsContext)
     }));
     h.click(h.require(QStringLiteral("targetPickerConfirm")));
     h.settle();
-    EXPECT_EQ(w.shareReceiveModel()->saving()->targetName(), QStringLiteral("文档"));
-    EXPECT_EQ(w.shareReceiveModel()->saving()->targetCid().value_or(QString()), QStringLiteral("9007199254740993"));
+    EXPECT_EQ(w.shareReceive().model()->saving()->targetName(), QStringLiteral("文档"));
+    EXPECT_EQ(w.shareReceive().model()->saving()->targetCid().value_or(QString()), QStringLiteral("9007199254740993"));
     EXPECT_EQ(requestsTo(QStringLiteral("/share/receive")).size(), saves);
 
     h.click(h.require(QStringLiteral("sheetClose")));
     h.settle();
-    EXPECT_FALSE(w.showShareReceive());
+    EXPECT_FALSE(w.shareReceive().shown());
 }
 
 } // namespace
