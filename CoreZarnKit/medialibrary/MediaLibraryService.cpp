@@ -401,6 +401,15 @@ QCoro::Task<void> relateFileChange(APIClient &client, QMap<QString, QString> for
                         std::move(token));
 }
 
+// One field of the entry's files changed ("op=update").
+QCoro::Task<void> updateRelatedFiles(APIClient &client, const char *field, QString value, qint64 multimediaId,
+                                     const QStringList &fileIds, platform::CancelToken token)
+{
+    co_await relateFileChange(client,
+                              {{QStringLiteral("op"), QStringLiteral("update")}, {QString::fromLatin1(field), value}},
+                              multimediaId, fileIds, std::move(token));
+}
+
 } // namespace
 
 template<typename Library>
@@ -486,30 +495,21 @@ template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::updateFilesSort(qint64 multimediaId, QStringList fileIds, qint64 sort,
                                                                 platform::CancelToken token)
 {
-    co_await relateFileChange(m_client,
-                              {{QStringLiteral("op"), QStringLiteral("update")},
-                               {QStringLiteral("sort"), number(sort < 2 ? 1 : sort)}},
-                              multimediaId, fileIds, std::move(token));
+    co_await updateRelatedFiles(m_client, "sort", number(sort < 2 ? 1 : sort), multimediaId, fileIds, std::move(token));
 }
 
 template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::markFilesVisited(qint64 multimediaId, QStringList fileIds,
                                                                  platform::CancelToken token)
 {
-    co_await relateFileChange(m_client,
-                              {{QStringLiteral("op"), QStringLiteral("update")},
-                               {QStringLiteral("visited"), QStringLiteral("1")}},
-                              multimediaId, fileIds, std::move(token));
+    co_await updateRelatedFiles(m_client, "visited", QStringLiteral("1"), multimediaId, fileIds, std::move(token));
 }
 
 template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::markFilesUnvisited(qint64 multimediaId, QStringList fileIds,
                                                                    platform::CancelToken token)
 {
-    co_await relateFileChange(m_client,
-                              {{QStringLiteral("op"), QStringLiteral("update")},
-                               {QStringLiteral("visited"), QStringLiteral("2")}},
-                              multimediaId, fileIds, std::move(token));
+    co_await updateRelatedFiles(m_client, "visited", QStringLiteral("2"), multimediaId, fileIds, std::move(token));
 }
 
 template<typename Library>

@@ -58,22 +58,6 @@ void MediaPersonPickerViewModel::setSelected(QStringList keys)
         emit changed();
 }
 
-void MediaPersonPickerViewModel::setActiveRole(std::optional<qint64> role)
-{
-    if (setIfChanged(m_activeRole, role))
-        emit changed();
-}
-
-QVariant MediaPersonPickerViewModel::activeRoleValue() const
-{
-    return pickerIdValue(m_activeRole);
-}
-
-void MediaPersonPickerViewModel::setActiveRoleValue(const QVariant &role)
-{
-    setActiveRole(pickerIdFrom(role));
-}
-
 void MediaPersonPickerViewModel::setAscending(bool ascending)
 {
     if (setIfChanged(m_ascending, ascending))
@@ -84,7 +68,7 @@ QList<MediaPersonPickerViewModel::Person> MediaPersonPickerViewModel::visiblePer
 {
     QList<Person> shown;
     for (const Person &person : m_persons) {
-        if (m_activeRole && person.categoryId != *m_activeRole)
+        if (activeRole() && person.categoryId != *activeRole())
             continue;
         if (!search().isEmpty() && !person.name.contains(search(), Qt::CaseInsensitive))
             continue;
@@ -157,9 +141,9 @@ void MediaPersonPickerViewModel::toggle(const QString &key)
 void MediaPersonPickerViewModel::addPerson(const QString &name)
 {
     const QString trimmed = czk::trimmedOfSpaces(name);
-    if (trimmed.isEmpty() || !m_activeRole)
+    if (trimmed.isEmpty() || !activeRole())
         return;
-    const Person person{*m_activeRole, trimmed};
+    const Person person{*activeRole(), trimmed};
     if (!m_persons.contains(person))
         m_persons << person;
     m_selected.add(person.id());
@@ -179,7 +163,7 @@ QCoro::Task<void> MediaPersonPickerViewModel::addRole(QString name)
     if (!agreed)
         co_return;
     m_categories << czk::ListenRelatedCategory{id, trimmed};
-    m_activeRole = id;
+    holdListed(id);
     emit changed();
 }
 
@@ -214,8 +198,8 @@ QCoro::Task<void> MediaPersonPickerViewModel::deleteRole(qint64 id)
     // "1|" leaves the keys of role 12 alone.
     const QString prefix = QString::number(id) + u'|';
     m_selected.removeIf([&](const QString &key) { return key.startsWith(prefix); });
-    if (m_activeRole == id)
-        m_activeRole.reset();
+    if (activeRole() == id)
+        holdListed(std::nullopt);
     emit changed();
 }
 

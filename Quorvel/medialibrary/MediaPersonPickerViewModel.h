@@ -61,10 +61,10 @@ public:
     void clearSelection() override { setSelected({}); }
     bool isSelected(const QString &key) const { return m_selected.contains(key); }
 
-    const std::optional<qint64> &activeRole() const { return m_activeRole; }
-    void setActiveRole(std::optional<qint64> role);
-    QVariant activeRoleValue() const;
-    void setActiveRoleValue(const QVariant &role);
+    const std::optional<qint64> &activeRole() const { return listed(); }
+    void setActiveRole(std::optional<qint64> role) { setListed(role); }
+    QVariant activeRoleValue() const { return listedValue(); }
+    void setActiveRoleValue(const QVariant &role) { setListedValue(role); }
     bool ascending() const { return m_ascending; }
     void setAscending(bool ascending);
 
@@ -99,7 +99,6 @@ private:
     QList<czk::ListenRelatedCategory> m_categories;
     QList<Person> m_persons;
     PickerChoice<QString> m_selected;
-    std::optional<qint64> m_activeRole;
     bool m_ascending = true;
 };
 

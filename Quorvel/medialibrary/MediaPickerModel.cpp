@@ -22,6 +22,12 @@ void MediaPickerModel::setSearch(const QString &search)
         emit changed();
 }
 
+void MediaPickerModel::setListed(std::optional<qint64> id)
+{
+    if (setIfChanged(m_listed, id))
+        emit changed();
+}
+
 void MediaPickerModel::startLoad()
 {
     auto task = load();

@@ -25,8 +25,8 @@ namespace quorvel {
 
 // What the media pickers' models share: the library and its service, the choice of keys (people
 // by "<role id>|<name>", type nodes by id) in the order it was made with no key twice, the
-// recently confirmed keys in the preferences under the library's key, the search text, the
-// loading and the last failure of a call. Made by the picker and living as long as it; answers
+// recently confirmed keys in the preferences under the library's key, the node whose entries are
+// listed (a role, a type), the search text, the loading and the last failure of a call. Made by the picker and living as long as it; answers
 // arriving after it are dropped. Main thread.
 class MediaPickerModel : public QObject {
     Q_OBJECT
@@ -72,6 +72,14 @@ protected:
     // The load of that number ends: loading stops when no newer one began.
     void endLoad(quint64 generation);
     bool isNewestLoad(quint64 generation) const { return generation == m_loadGeneration; }
+    // The node listed; none for none. Set, it says `changed` when that changed it; held, it
+    // says nothing.
+    const std::optional<qint64> &listed() const { return m_listed; }
+    void setListed(std::optional<qint64> id);
+    void holdListed(std::optional<qint64> id) { m_listed = id; }
+    // As QML holds it (undefined for none), and back (anything but a number is none).
+    QVariant listedValue() const { return pickerIdValue(m_listed); }
+    void setListedValue(const QVariant &id) { setListed(pickerIdFrom(id)); }
     // Records a failure that is no cancellation; true when there was none.
     bool succeeded(const std::exception_ptr &failure);
     // One change on the service (see attemptPickerCall): true when it worked and the model is
@@ -107,6 +115,7 @@ private:
     std::shared_ptr<MediaPickerService> m_service;
     platform::CancelToken m_lifetime;
     QString m_search;
+    std::optional<qint64> m_listed;
     bool m_isLoading = false;
     // Only the newest load ends the loading.
     quint64 m_loadGeneration = 0;

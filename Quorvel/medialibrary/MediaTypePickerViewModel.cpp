@@ -25,22 +25,6 @@ void MediaTypePickerViewModel::setSelected(QList<qint64> ids)
         emit changed();
 }
 
-void MediaTypePickerViewModel::setActiveRoot(std::optional<qint64> id)
-{
-    if (setIfChanged(m_activeRoot, id))
-        emit changed();
-}
-
-QVariant MediaTypePickerViewModel::activeRootValue() const
-{
-    return pickerIdValue(m_activeRoot);
-}
-
-void MediaTypePickerViewModel::setActiveRootValue(const QVariant &id)
-{
-    setActiveRoot(pickerIdFrom(id));
-}
-
 QList<czk::ListenType> MediaTypePickerViewModel::roots() const
 {
     QList<czk::ListenType> found;
@@ -111,8 +95,8 @@ QCoro::Task<void> MediaTypePickerViewModel::load()
     if (!self || !isNewestLoad(generation))
         co_return;
     m_allTypes = tree;
-    if (!m_activeRoot)
-        m_activeRoot = firstRoot();
+    if (!activeRoot())
+        holdListed(firstRoot());
     endLoad(generation);
 }
 
@@ -129,16 +113,16 @@ QCoro::Task<void> MediaTypePickerViewModel::addType(QString name)
     if (!agreed)
         co_return;
     m_allTypes << czk::ListenType{id, trimmed, 0};
-    m_activeRoot = id;
+    holdListed(id);
     emit changed();
 }
 
 QCoro::Task<void> MediaTypePickerViewModel::addCategory(QString name)
 {
     const QString trimmed = czk::trimmedOfSpaces(name);
-    if (trimmed.isEmpty() || !m_activeRoot)
+    if (trimmed.isEmpty() || !activeRoot())
         co_return;
-    const qint64 parentId = *m_activeRoot;
+    const qint64 parentId = *activeRoot();
     qint64 id = 0;
     const bool agreed = co_await changeOnService(
         [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
@@ -181,8 +165,8 @@ QCoro::Task<void> MediaTypePickerViewModel::remove(qint64 id)
         co_return;
     m_allTypes.removeIf([&](const auto &n) { return n.id == id; });
     m_selected.remove(id);
-    if (m_activeRoot == id)
-        m_activeRoot = firstRoot();
+    if (activeRoot() == id)
+        holdListed(firstRoot());
     emit changed();
 }
 

@@ -43,10 +43,10 @@ public:
     bool isSelected(qint64 id) const { return m_selected.contains(id); }
     void setSelected(QList<qint64> ids);
     void clearSelection() override { setSelected({}); }
-    const std::optional<qint64> &activeRoot() const { return m_activeRoot; }
-    void setActiveRoot(std::optional<qint64> id);
-    QVariant activeRootValue() const;
-    void setActiveRootValue(const QVariant &id);
+    const std::optional<qint64> &activeRoot() const { return listed(); }
+    void setActiveRoot(std::optional<qint64> id) { setListed(id); }
+    QVariant activeRootValue() const { return listedValue(); }
+    void setActiveRootValue(const QVariant &id) { setListedValue(id); }
 
     // The types, in tree order; never filtered.
     QList<czk::ListenType> roots() const;
@@ -88,7 +88,6 @@ private:
 
     QList<czk::ListenType> m_allTypes;
     PickerChoice<qint64> m_selected;
-    std::optional<qint64> m_activeRoot;
 };
 
 } // namespace quorvel
