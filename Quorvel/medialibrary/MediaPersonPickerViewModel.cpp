@@ -176,13 +176,8 @@ QCoro::Task<void> MediaPersonPickerViewModel::renameRole(qint64 id, QString name
         [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
             co_await service.saveRelatedCategory(trimmed, id, std::move(token));
         });
-    if (!agreed)
-        co_return;
-    const auto found = std::find_if(m_categories.begin(), m_categories.end(), [&](const auto &c) { return c.id == id; });
-    if (found == m_categories.end())
-        co_return;
-    found->name = trimmed;
-    emit changed();
+    if (agreed)
+        renameHeld(m_categories, id, trimmed);
 }
 
 QCoro::Task<void> MediaPersonPickerViewModel::deleteRole(qint64 id)

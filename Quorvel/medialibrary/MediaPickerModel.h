@@ -16,6 +16,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -90,6 +91,18 @@ protected:
         QPointer<MediaPickerModel> self(this);
         const PickerCallOutcome outcome = co_await attemptPickerCall(m_service, m_lifetime.child(), std::move(call));
         co_return self && self->succeeded(outcome.failure);
+    }
+
+    // The node of that id among `nodes`, looked up once the service agreed (other answers may
+    // have changed them meanwhile), takes the name; `changed` when there is one.
+    template<typename Node>
+    void renameHeld(QList<Node> &nodes, qint64 id, const QString &name)
+    {
+        const auto found = std::find_if(nodes.begin(), nodes.end(), [&](const Node &node) { return node.id == id; });
+        if (found == nodes.end())
+            return;
+        found->name = name;
+        emit changed();
     }
 
     // The recents stored under `key`, newest first; a stored value that is not a list of `Key`

@@ -145,14 +145,8 @@ QCoro::Task<void> MediaTypePickerViewModel::rename(qint64 id, QString name)
         [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
             co_await service.saveType(trimmed, parentId, id, std::move(token));
         });
-    if (!agreed)
-        co_return;
-    // Looked up again: other answers may have changed the tree meanwhile.
-    const auto found = std::find_if(m_allTypes.begin(), m_allTypes.end(), [&](const auto &n) { return n.id == id; });
-    if (found == m_allTypes.end())
-        co_return;
-    found->name = trimmed;
-    emit changed();
+    if (agreed)
+        renameHeld(m_allTypes, id, trimmed);
 }
 
 QCoro::Task<void> MediaTypePickerViewModel::remove(qint64 id)
