@@ -4,13 +4,11 @@
 // the browse page makes them, beside one reused ICU transliterator over their first characters.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_listen_grid.
 #include "bench/BenchEnvironment.h"
-#include "bench/BenchQuickFrames.h"
+#include "bench/BenchMediaGrid.h"
 #include "Quorvel/listen/ListenFilterViewModel.h"
 #include "Quorvel/listen/ListenFullListViewModel.h"
-#include "Quorvel/ui/QuickUi.h"
 
-#include <QGuiApplication>
-#include <QQmlEngine>
+#include <QElapsedTimer>
 #include <QStringListModel>
 
 #include <unicode/translit.h>
@@ -20,18 +18,6 @@
 #include <memory>
 #include <random>
 #include <vector>
-
-namespace quorvel {
-
-struct ListenFullListBenchAccess {
-    static void fill(ListenFullListViewModel &list, const QList<czk::ListenItem> &items)
-    {
-        static_cast<ListenFullListViewModel::Source &>(list.source()).items = items;
-        list.showHeld(items.size());
-    }
-};
-
-} // namespace quorvel
 
 namespace {
 
@@ -75,13 +61,7 @@ QStringList names()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    quorvel::QuickUi::prepareApplication();
-    QGuiApplication app(argc, argv);
-    quorvel::QuickUi::installApplication(app);
-    QQmlEngine engine;
-    quorvel::QuickUi::setUpEngine(engine);
+    bench::OffscreenQuick quick(argc, argv);
 
     bench::SignedInEnvironment signedIn;
     if (!signedIn.ready()) {
@@ -90,47 +70,21 @@ int main(int argc, char **argv)
     }
     quorvel::ListenFullListViewModel list(signedIn.env->screenServices(), czk::ListenSection::added);
     const QList<czk::ListenItem> items = entries();
-    quorvel::ListenFullListBenchAccess::fill(list, items);
-
-    bench::ShownView grid = bench::showView(engine, R"(
-import QtQuick
-import Quorvel
-Item {
-    id: host
-    required property ListenFullListViewModel list
-    ListenShelfScreen { id: screen }
-    ListenFullListView { anchors.fill: parent; model: host.list; screen: screen }
-}
-)", {{QStringLiteral("list"), QVariant::fromValue(&list)}}, "listenFullListGrid", kSize);
-    const double cellWidth = grid.flickable->property("cellWidth").toDouble();
-    const double cellHeight = grid.flickable->property("cellHeight").toDouble();
+    quorvel::MediaFullListBenchAccess::fill(list, items);
+    bench::ShownView grid = bench::showFullListGrid(quick.engine(), &list, "Listen", "listenFullListGrid", kSize);
 
     QStringList titles;
     for (const auto &item : items)
         titles << item.displayTitle();
     QStringListModel titleModel(titles);
-    bench::ShownView bare = bench::showView(engine, R"(
-import QtQuick
-Item {
-    id: host
-    required property var titles
-    required property real cellW
-    required property real cellH
-    GridView {
-        objectName: "bareGrid"
-        anchors.fill: parent
-        leftMargin: 20; rightMargin: 20; topMargin: 20; bottomMargin: 20
-        cellWidth: host.cellW
-        cellHeight: host.cellH
-        model: host.titles
-        delegate: Text { required property string display; width: host.cellW - 16; text: display; wrapMode: Text.Wrap; maximumLineCount: 2 }
-    }
-}
-)", {{QStringLiteral("titles"), QVariant::fromValue(&titleModel)}, {QStringLiteral("cellW"), cellWidth},
-     {QStringLiteral("cellH"), cellHeight}}, "bareGrid", kSize);
+    bench::ShownView bare = bench::showBareGrid(
+        quick.engine(), &titleModel,
+        "Text { required property string display; width: host.cellW - 16; text: display; wrapMode: Text.Wrap; "
+        "maximumLineCount: 2 }",
+        grid, kSize);
 
     // One row of cards per step, after the first 20 rows were drawn once.
-    const double step = cellHeight;
+    const double step = grid.flickable->property("cellHeight").toDouble();
     const bench::ScrollTimes times = bench::scrollRows(grid, bare, step, 20, kSteps);
     std::printf("grid of %d entries, %d scroll steps of one row (%.0f points; ms per frame)\n", kEntries, kSteps, step);
     bench::reportScroll("full list grid", times, 2.5);

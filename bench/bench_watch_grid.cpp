@@ -6,32 +6,17 @@
 // cache (it holds at most ThumbnailCache::kCountLimit).
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_watch_grid.
 #include "bench/BenchEnvironment.h"
-#include "bench/BenchQuickFrames.h"
+#include "bench/BenchMediaGrid.h"
 #include "Quorvel/components/filelist/ThumbnailCache.h"
-#include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/watch/WatchFullListViewModel.h"
 
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QQmlEngine>
 #include <QStringListModel>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <vector>
-
-namespace quorvel {
-
-struct WatchFullListBenchAccess {
-    static void fill(WatchFullListViewModel &list, const QList<czk::WatchItem> &items)
-    {
-        static_cast<WatchFullListViewModel::Source &>(list.source()).items = items;
-        list.showHeld(items.size());
-    }
-};
-
-} // namespace quorvel
 
 namespace {
 
@@ -83,13 +68,7 @@ QList<czk::WatchItem> entries(const QList<QUrl> &covers)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    quorvel::QuickUi::prepareApplication();
-    QGuiApplication app(argc, argv);
-    quorvel::QuickUi::installApplication(app);
-    QQmlEngine engine;
-    quorvel::QuickUi::setUpEngine(engine);
+    bench::OffscreenQuick quick(argc, argv);
 
     bench::SignedInEnvironment signedIn;
     if (!signedIn.ready()) {
@@ -104,40 +83,14 @@ int main(int argc, char **argv)
 
     quorvel::WatchFullListViewModel list(signedIn.env->screenServices(), czk::WatchSection::added);
     const QList<czk::WatchItem> items = entries(covers);
-    quorvel::WatchFullListBenchAccess::fill(list, items);
-
-    bench::ShownView grid = bench::showView(engine, R"(
-import QtQuick
-import Quorvel
-Item {
-    id: host
-    required property WatchFullListViewModel list
-    WatchShelfScreen { id: screen }
-    WatchFullListView { anchors.fill: parent; model: host.list; screen: screen }
-}
-)", {{QStringLiteral("list"), QVariant::fromValue(&list)}}, "watchFullListGrid", kSize);
-    const double cellWidth = grid.flickable->property("cellWidth").toDouble();
-    const double cellHeight = grid.flickable->property("cellHeight").toDouble();
+    quorvel::MediaFullListBenchAccess::fill(list, items);
+    bench::ShownView grid = bench::showFullListGrid(quick.engine(), &list, "Watch", "watchFullListGrid", kSize);
 
     QStringList sources;
     for (const auto &item : items)
         sources << item.coverURL->toString();
     QStringListModel sourceModel(sources);
-    bench::ShownView bare = bench::showView(engine, R"(
-import QtQuick
-Item {
-    id: host
-    required property var sources
-    required property real cellW
-    required property real cellH
-    GridView {
-        objectName: "bareGrid"
-        anchors.fill: parent
-        leftMargin: 20; rightMargin: 20; topMargin: 20; bottomMargin: 20
-        cellWidth: host.cellW
-        cellHeight: host.cellH
-        model: host.sources
-        delegate: Image {
+    bench::ShownView bare = bench::showBareGrid(quick.engine(), &sourceModel, R"(Image {
             required property string display
             width: host.cellW - 16
             height: width * 4 / 3
@@ -145,13 +98,9 @@ Item {
             sourceSize.width: width
             sourceSize.height: height
             fillMode: Image.PreserveAspectCrop
-        }
-    }
-}
-)", {{QStringLiteral("sources"), QVariant::fromValue(&sourceModel)}, {QStringLiteral("cellW"), cellWidth},
-     {QStringLiteral("cellH"), cellHeight}}, "bareGrid", kSize);
+        })", grid, kSize);
 
-    const double step = cellHeight;
+    const double step = grid.flickable->property("cellHeight").toDouble();
     const bench::ScrollTimes times = bench::scrollRows(grid, bare, step, kWarmRows, kSteps);
     std::printf("grid of %d entries with covers (%d picture files, cache warm), %d scroll steps of one row "
                 "(%.0f points; ms per frame)\n",

@@ -173,12 +173,7 @@ QString pathExtension(const QString &name)
 
 } // namespace medialibrary
 
-std::optional<FileItem> ListenItem::asFileItem() const
-{
-    return entryAsFileItem(*this);
-}
-
-std::optional<FileItem> WatchItem::asFileItem() const
+std::optional<FileItem> MediaEntry::asFileItem() const
 {
     return entryAsFileItem(*this);
 }

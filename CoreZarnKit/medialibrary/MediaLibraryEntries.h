@@ -59,8 +59,9 @@ QString pathExtension(const QString &name);
 
 } // namespace medialibrary
 
-// One entry of an audio library list. Identity is `id`; equality covers all fifteen fields.
-struct ListenItem {
+// What an entry of either library's lists holds but the time it was last played, and the texts
+// derived from it. The library's own entry adds that time under its own name.
+struct MediaEntry {
     qint64 id = 0;
     // The library entry the record stands for: the key of its detail page and operations.
     qint64 multimediaId = 0;
@@ -75,10 +76,9 @@ struct ListenItem {
     std::optional<QString> sha1;
     std::optional<qint64> fileSize;
     std::optional<QDateTime> createdTime;
-    std::optional<QDateTime> listenedTime;
     bool isMark = false;
 
-    bool operator==(const ListenItem &) const = default;
+    bool operator==(const MediaEntry &) const = default;
 
     QString displayTitle() const { return medialibrary::displayTitle(fileName, title); }
     std::optional<QString> artistHint() const { return medialibrary::artistHint(displayTitle()); }
@@ -87,31 +87,19 @@ struct ListenItem {
     std::optional<FileItem> asFileItem() const;
 };
 
+// One entry of an audio library list. Identity is `id`; equality covers all fifteen fields.
+struct ListenItem : MediaEntry {
+    std::optional<QDateTime> listenedTime;
+
+    bool operator==(const ListenItem &) const = default;
+};
+
 // One entry of a video library list: the audio entry with `watchedTime` in place of
 // `listenedTime`.
-struct WatchItem {
-    qint64 id = 0;
-    qint64 multimediaId = 0;
-    QString title;
-    std::optional<QString> fileName;
-    std::optional<QString> cover;
-    std::optional<QUrl> coverURL;
-    std::optional<qint64> duration;
-    std::optional<qint64> filesCount;
-    std::optional<QString> fileId;
-    std::optional<QString> pickCode;
-    std::optional<QString> sha1;
-    std::optional<qint64> fileSize;
-    std::optional<QDateTime> createdTime;
+struct WatchItem : MediaEntry {
     std::optional<QDateTime> watchedTime;
-    bool isMark = false;
 
     bool operator==(const WatchItem &) const = default;
-
-    QString displayTitle() const { return medialibrary::displayTitle(fileName, title); }
-    std::optional<QString> artistHint() const { return medialibrary::artistHint(displayTitle()); }
-    std::optional<QString> durationText() const { return medialibrary::clockText(duration); }
-    std::optional<FileItem> asFileItem() const;
 };
 
 // One page of a library list.

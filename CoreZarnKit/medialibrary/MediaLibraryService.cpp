@@ -181,14 +181,28 @@ QCoro::Task<void> postWithChannel(APIClient &client, const char *path, QMap<QStr
                         std::move(token));
 }
 
-// A save posted with the library's channel; its id as savedId gives it.
+// A save posted with the library's channel, naming the record it changes under `idKey` (none
+// makes a new one); its id as savedId gives it.
 template<typename Library>
 QCoro::Task<qint64> saveWithChannel(APIClient &client, const char *path, QMap<QString, QString> form,
-                                    std::optional<qint64> given, platform::CancelToken token)
+                                    const char *idKey, std::optional<qint64> given, platform::CancelToken token)
 {
+    if (given)
+        form.insert(QString::fromLatin1(idKey), number(*given));
     const auto envelope = co_await client.request<FlexibleInt>(
         Endpoint::post(url(client, path), {}, withChannel<Library>(std::move(form))), std::move(token));
     co_return savedId(given, envelope);
+}
+
+// A record that carries the library's channel deleted by its key (`type_id=…&is_delete=1`).
+template<typename Library>
+QCoro::Task<void> deleteWithChannel(APIClient &client, const char *path, const char *idKey, qint64 id,
+                                    platform::CancelToken token)
+{
+    co_await postWithChannel<Library>(client, path,
+                                      {{QString::fromLatin1(idKey), number(id)},
+                                       {QStringLiteral("is_delete"), QStringLiteral("1")}},
+                                      std::move(token));
 }
 
 // A listing page. The audio search keeps only its own channel's entries and lowers the total
@@ -387,6 +401,15 @@ QCoro::Task<void> relateFileChange(APIClient &client, QMap<QString, QString> for
                         std::move(token));
 }
 
+// One field of the entry's files changed ("op=update").
+QCoro::Task<void> updateRelatedFiles(APIClient &client, const char *field, QString value, qint64 multimediaId,
+                                     const QStringList &fileIds, platform::CancelToken token)
+{
+    co_await relateFileChange(client,
+                              {{QStringLiteral("op"), QStringLiteral("update")}, {QString::fromLatin1(field), value}},
+                              multimediaId, fileIds, std::move(token));
+}
+
 } // namespace
 
 template<typename Library>
@@ -472,39 +495,28 @@ template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::updateFilesSort(qint64 multimediaId, QStringList fileIds, qint64 sort,
                                                                 platform::CancelToken token)
 {
-    co_await relateFileChange(m_client,
-                              {{QStringLiteral("op"), QStringLiteral("update")},
-                               {QStringLiteral("sort"), number(sort < 2 ? 1 : sort)}},
-                              multimediaId, fileIds, std::move(token));
+    co_await updateRelatedFiles(m_client, "sort", number(sort < 2 ? 1 : sort), multimediaId, fileIds, std::move(token));
 }
 
 template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::markFilesVisited(qint64 multimediaId, QStringList fileIds,
                                                                  platform::CancelToken token)
 {
-    co_await relateFileChange(m_client,
-                              {{QStringLiteral("op"), QStringLiteral("update")},
-                               {QStringLiteral("visited"), QStringLiteral("1")}},
-                              multimediaId, fileIds, std::move(token));
+    co_await updateRelatedFiles(m_client, "visited", QStringLiteral("1"), multimediaId, fileIds, std::move(token));
 }
 
 template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::markFilesUnvisited(qint64 multimediaId, QStringList fileIds,
                                                                    platform::CancelToken token)
 {
-    co_await relateFileChange(m_client,
-                              {{QStringLiteral("op"), QStringLiteral("update")},
-                               {QStringLiteral("visited"), QStringLiteral("2")}},
-                              multimediaId, fileIds, std::move(token));
+    co_await updateRelatedFiles(m_client, "visited", QStringLiteral("2"), multimediaId, fileIds, std::move(token));
 }
 
 template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::deleteDetail(qint64 multimediaId, platform::CancelToken token)
 {
-    co_await postWithChannel<Library>(m_client, Library::entryPath,
-                                      {{QStringLiteral("multimedia_id"), number(multimediaId)},
-                                       {QStringLiteral("is_delete"), QStringLiteral("1")}},
-                                      std::move(token));
+    co_await deleteWithChannel<Library>(m_client, Library::entryPath, "multimedia_id", multimediaId,
+                                        std::move(token));
 }
 
 template<typename Library>
@@ -613,18 +625,14 @@ QCoro::Task<qint64> MediaLibraryService<Library>::saveType(QString name, qint64 
     QMap<QString, QString> form{{QStringLiteral("parent_id"), number(parentId)},
                                 {QStringLiteral("type_name"), name},
                                 {QStringLiteral("sort"), number(sort)}};
-    if (typeId)
-        form.insert(QStringLiteral("type_id"), number(*typeId));
-    co_return co_await saveWithChannel<Library>(m_client, "multimedia/type", std::move(form), typeId, std::move(token));
+    co_return co_await saveWithChannel<Library>(m_client, "multimedia/type", std::move(form), "type_id", typeId,
+                                                std::move(token));
 }
 
 template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::deleteType(qint64 id, platform::CancelToken token)
 {
-    co_await postWithChannel<Library>(m_client, "multimedia/type",
-                                      {{QStringLiteral("type_id"), number(id)},
-                                       {QStringLiteral("is_delete"), QStringLiteral("1")}},
-                                      std::move(token));
+    co_await deleteWithChannel<Library>(m_client, "multimedia/type", "type_id", id, std::move(token));
 }
 
 template<typename Library>
@@ -675,19 +683,14 @@ template<typename Library>
 QCoro::Task<qint64> MediaLibraryService<Library>::saveRelatedCategory(QString name, std::optional<qint64> id,
                                                                       platform::CancelToken token)
 {
-    QMap<QString, QString> form{{QStringLiteral("related_name"), name}};
-    if (id)
-        form.insert(QStringLiteral("related_id"), number(*id));
-    co_return co_await saveWithChannel<Library>(m_client, "multimedia/related", std::move(form), id, std::move(token));
+    co_return co_await saveWithChannel<Library>(m_client, "multimedia/related", {{QStringLiteral("related_name"), name}},
+                                                "related_id", id, std::move(token));
 }
 
 template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::deleteRelatedCategory(qint64 id, platform::CancelToken token)
 {
-    co_await postWithChannel<Library>(m_client, "multimedia/related",
-                                      {{QStringLiteral("related_id"), number(id)},
-                                       {QStringLiteral("is_delete"), QStringLiteral("1")}},
-                                      std::move(token));
+    co_await deleteWithChannel<Library>(m_client, "multimedia/related", "related_id", id, std::move(token));
 }
 
 template<typename Library>

@@ -21,6 +21,8 @@ namespace czk {
 // What sets the two libraries apart on the multimedia interface.
 struct ListenLibrary {
     using Item = ListenItem;
+    using Section = ListenSection;
+    static std::optional<Section> sectionFromRaw(const QString &raw) { return listenSectionFromRaw(raw); }
     static constexpr qint64 channelId = ListenChannel::id;
     static constexpr const char *recentPath = "multimedia/recent_listen";
     static constexpr const char *collectionPath = "multimedia/collection_listen";
@@ -37,6 +39,8 @@ struct ListenLibrary {
 
 struct WatchLibrary {
     using Item = WatchItem;
+    using Section = WatchSection;
+    static std::optional<Section> sectionFromRaw(const QString &raw) { return watchSectionFromRaw(raw); }
     static constexpr qint64 channelId = WatchChannel::id;
     static constexpr const char *recentPath = "multimedia/recent_watch";
     static constexpr const char *collectionPath = "multimedia/collection_watch";

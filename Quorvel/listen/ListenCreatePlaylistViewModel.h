@@ -14,13 +14,6 @@ class ListenCreatePlaylistViewModel : public quorvel::MediaCreateCollectionModel
     QML_UNCREATABLE("made by the Listen home")
 public:
     explicit ListenCreatePlaylistViewModel(ScreenServices services, QObject *parent = nullptr);
-
-protected:
-    QString nameRequiredText() const override;
-    QCoro::Task<qint64> saveEntry(czk::APIClient &client, czk::ListenDetailEdit edit,
-                                  platform::CancelToken token) override;
-    QCoro::Task<void> markCollection(czk::APIClient &client, qint64 multimediaId,
-                                     platform::CancelToken token) override;
 };
 
 } // namespace quorvel

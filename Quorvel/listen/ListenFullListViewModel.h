@@ -43,8 +43,6 @@ protected:
     void entriesChanged() override { m_rows->setItems(items()); }
 
 private:
-    friend struct ListenFullListBenchAccess;
-
     czk::ListenSection m_section;
     ListenItemRows *m_rows;
 };

@@ -4,6 +4,7 @@
 #include "Quorvel/listen/ListenCreatePlaylistViewModel.h"
 #include "Quorvel/listen/ListenItemRows.h"
 #include "Quorvel/medialibrary/MediaListRules.h"
+#include "Quorvel/medialibrary/MediaShelfKind.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -28,62 +29,14 @@ MediaShelfLibrary listenLibrary(const QString &styleTabTitle)
         .createdTitle = QStringLiteral("新听单"),
         .pickerView = QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/ListenFilePickerView.qml")),
         .addModeSheet = QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenAddModeSheet.qml")),
+        .kind = std::make_shared<MediaShelfKindOf<czk::ListenLibrary, ListenShelfViewModel, ListenDetailViewModel,
+                                                  ListenFullListViewModel, ListenSearchViewModel, ListenFilterViewModel>>(),
     };
 }
 
 } // namespace
 
 ListenShelfScreen::ListenShelfScreen(QObject *parent) : MediaShelfScreen(listenLibrary(kStyleTabTitle), parent) {}
-
-MediaItemRows *ListenShelfScreen::rowsFor(const QString &sectionRaw) const
-{
-    return model() ? model()->rowsFor(sectionRaw) : nullptr;
-}
-
-QString ListenShelfScreen::totalText(const QString &sectionRaw) const
-{
-    return model() ? model()->totalText(sectionRaw) : QString();
-}
-
-QString ListenShelfScreen::sectionTitle(const QString &sectionRaw) const
-{
-    return ListenShelfViewModel::sectionTitle(sectionRaw);
-}
-
-qsizetype ListenShelfScreen::entryCount(const QString &sectionRaw) const
-{
-    const auto section = czk::listenSectionFromRaw(sectionRaw);
-    return section && model() ? model()->items(*section).size() : 0;
-}
-
-QObject *ListenShelfScreen::makeDetail(qint64 multimediaId, const QString &title, const QUrl &cover, bool isCollection)
-{
-    const ScreenServices *services = this->services();
-    return services ? new ListenDetailViewModel(*services, multimediaId, title, cover, isCollection, this) : nullptr;
-}
-
-MediaFullListModel *ListenShelfScreen::makeFullList(ScreenServices services, const QString &sectionRaw)
-{
-    const auto section = czk::listenSectionFromRaw(sectionRaw);
-    return section ? new ListenFullListViewModel(services, *section, this) : nullptr;
-}
-
-MediaSearchModel *ListenShelfScreen::makeSearch(ScreenServices services, const QString &keyword)
-{
-    return new ListenSearchViewModel(services, keyword, this);
-}
-
-MediaFilterModel *ListenShelfScreen::makeFilter(ScreenServices services, MediaFilterModel::Kind kind)
-{
-    return new ListenFilterViewModel(services, kind, this);
-}
-
-QCoro::Task<void> ListenShelfScreen::relateFiles(czk::APIClient &client, QStringList ids, bool oneByOne,
-                                                 platform::CancelToken token)
-{
-    czk::ListenService service(client);
-    co_await service.relateFiles(std::move(ids), 0, oneByOne, std::move(token));
-}
 
 // ---- the create sheet
 
@@ -158,31 +111,6 @@ void ListenShelfScreen::activateInFullList(int index)
             list->didPlay(*item);
         });
     }
-}
-
-void ListenShelfScreen::openFromFullList(int index)
-{
-    if (ListenFullListViewModel *list = fullListModel())
-        openDetailAt(list->items(), index, list->sectionRaw());
-}
-
-void ListenShelfScreen::openChildOfDetail(int index)
-{
-    // Opening it drops the page that lists it: the entry is copied first.
-    if (detailModel())
-        openDetailAt(detailModel()->children(), index, czk::toRaw(czk::ListenSection::added));
-}
-
-void ListenShelfScreen::openSearchResult(int index)
-{
-    if (searchModel())
-        openDetailAt(searchModel()->results(), index, czk::toRaw(czk::ListenSection::added));
-}
-
-void ListenShelfScreen::openFilterResult(int index)
-{
-    if (filterModel())
-        openDetailAt(filterModel()->results(), index, czk::toRaw(czk::ListenSection::added));
 }
 
 // ---- shelf rows

@@ -7,7 +7,6 @@
 #include "Quorvel/listen/ListenFullListViewModel.h"
 #include "Quorvel/listen/ListenSearchViewModel.h"
 #include "Quorvel/listen/ListenShelfViewModel.h"
-#include "Quorvel/medialibrary/MediaFullListActions.h"
 #include "Quorvel/medialibrary/MediaShelfLayout.h"
 #include "Quorvel/medialibrary/MediaShelfScreen.h"
 #include "Quorvel/ui/ScreenServices.h"
@@ -28,11 +27,6 @@ class ListenShelfScreen : public quorvel::MediaShelfScreen {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(quorvel::ListenShelfViewModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
-    Q_PROPERTY(quorvel::ListenDetailViewModel *detailModel READ detailModel NOTIFY screenChanged FINAL)
-    Q_PROPERTY(quorvel::ListenFullListViewModel *fullListModel READ fullListModel NOTIFY screenChanged FINAL)
-    Q_PROPERTY(quorvel::ListenSearchViewModel *searchModel READ searchModel NOTIFY screenChanged FINAL)
-    // The browse page's model while a browse tab shows (a new one after each refresh).
-    Q_PROPERTY(quorvel::ListenFilterViewModel *filterModel READ filterModel NOTIFY screenChanged FINAL)
 public:
     explicit ListenShelfScreen(QObject *parent = nullptr);
 
@@ -46,29 +40,16 @@ public:
     // The tab of exactly this title.
     static std::optional<Tab> tabFromTitle(const QString &title) { return tabOfTitle(title, kStyleTabTitle); }
 
-    MediaItemRows *rowsFor(const QString &sectionRaw) const override;
-    QString totalText(const QString &sectionRaw) const override;
-    QString sectionTitle(const QString &sectionRaw) const override;
+    // A recent entry plays with the recent shelf's playable files as its list.
     void cardTapped(const QString &sectionRaw, int index) override;
+    // Plays a recent entry with the full list's playable files (a detail page for one without a
+    // playable file), opens the others.
+    void activateInFullList(int index) override;
 
     // ---- screens
     void openDetail(const czk::ListenItem &item, czk::ListenSection section) { openDetailOf(item, czk::toRaw(section)); }
-    // The open detail page's related entry at that index takes the page's place.
-    Q_INVOKABLE void openChildOfDetail(int index);
-    Q_INVOKABLE void openSearchResult(int index);
-    Q_INVOKABLE void openFilterResult(int index);
     // After a playlist was made: its detail page opens at once.
     Q_INVOKABLE void playlistCreated(qint64 multimediaId) { openCreated(multimediaId); }
-
-    // ---- the full list's entries
-    // Plays a recent entry (a detail page for one without a playable file), opens the others.
-    Q_INVOKABLE void activateInFullList(int index);
-    Q_INVOKABLE void openFromFullList(int index);
-    Q_INVOKABLE void removeFromRecent(int index) { MediaFullListActions::deleteRecordAt(fullListModel(), index); }
-    Q_INVOKABLE void removeFromCollection(int index)
-    {
-        MediaFullListActions::cancelCollectionAt(fullListModel(), index);
-    }
 
     // ---- shelf rows
     static int pageBackward(int firstIndex, int perPage) { return shelfPageBackward(firstIndex, perPage); }
@@ -87,13 +68,6 @@ public:
     std::function<void(const czk::FileItem &, const QList<czk::FileItem> &)> playAudio;
 
 protected:
-    QObject *makeDetail(qint64 multimediaId, const QString &title, const QUrl &cover, bool isCollection) override;
-    MediaFullListModel *makeFullList(ScreenServices services, const QString &sectionRaw) override;
-    MediaSearchModel *makeSearch(ScreenServices services, const QString &keyword) override;
-    MediaFilterModel *makeFilter(ScreenServices services, MediaFilterModel::Kind kind) override;
-    qsizetype entryCount(const QString &sectionRaw) const override;
-    QCoro::Task<void> relateFiles(czk::APIClient &client, QStringList ids, bool oneByOne,
-                                  platform::CancelToken token) override;
     void createShownChanged(bool shown) override;
 
 private:

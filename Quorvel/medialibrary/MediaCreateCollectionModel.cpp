@@ -1,5 +1,7 @@
 #include "Quorvel/medialibrary/MediaCreateCollectionModel.h"
 
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+
 #include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/components/PickerSearch.h"
@@ -28,8 +30,9 @@ QString counter(const QString &text, qsizetype limit)
 
 } // namespace
 
-MediaCreateCollectionModel::MediaCreateCollectionModel(ScreenServices services, QUrl pickerView, QObject *parent)
-    : QObject(parent), m_services(services), m_pickerView(std::move(pickerView))
+MediaCreateCollectionModel::MediaCreateCollectionModel(ScreenServices services, MediaCreateCollectionKind kind,
+                                                       QObject *parent)
+    : QObject(parent), m_services(services), m_kind(std::move(kind))
 {
 }
 
@@ -88,7 +91,7 @@ QCoro::Task<std::optional<qint64>> MediaCreateCollectionModel::create()
         co_return std::nullopt;
     const QString title = czk::trimmedBlanks(m_title).toString();
     if (title.isEmpty()) {
-        m_errorMessage = nameRequiredText();
+        m_errorMessage = czk::AppLanguageBundle::localized(m_kind.nameRequired);
         emit formChanged();
         co_return std::nullopt;
     }
@@ -108,12 +111,12 @@ QCoro::Task<std::optional<qint64>> MediaCreateCollectionModel::create()
     std::exception_ptr failure;
     try {
         if (!m_savedId) {
-            const qint64 saved = co_await saveEntry(client, edit, m_lifetime.child());
+            const qint64 saved = co_await m_kind.saveEntry(client, edit, m_lifetime.child());
             if (!self)
                 co_return std::nullopt;
             self->m_savedId = saved;
         }
-        co_await self->markCollection(client, *self->m_savedId, self->m_lifetime.child());
+        co_await self->m_kind.markCollection(client, *self->m_savedId, self->m_lifetime.child());
         if (!self)
             co_return std::nullopt;
         created = std::exchange(self->m_savedId, std::nullopt);
@@ -158,7 +161,7 @@ QCoro::Task<void> MediaCreateCollectionModel::runCoverPicker(QPointer<MediaCreat
     auto *picker = new ListenFilePickerViewModel(self->m_services, ListenFilePickerViewModel::Mode::imageSingle);
     // Over the create sheet, which this model is given to: it opens at once above it.
     const std::optional<QList<czk::FileItem>> picked = co_await host->ask<QList<czk::FileItem>>(
-        self->m_pickerView,
+        self->m_kind.pickerView,
         {{QStringLiteral("model"), QVariant::fromValue(picker)},
          {QStringLiteral("title"), QStringLiteral("从网盘选择封面")}},
         self->m_lifetime.child(), SheetHost::Presentation::automatic, self.data());

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryDetails.h"
+#include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
 
@@ -22,11 +23,45 @@ class APIClient;
 
 namespace quorvel {
 
+// What a library's create sheet says and calls: its drive picker (shown in image mode for the
+// cover), the error of a blank name (a key of the string tables), and its calls that save the
+// entry (its new id) and set the collection mark. The calls touch no model: it may be gone when
+// they answer. `of<Library>` makes them over the library's service.
+struct MediaCreateCollectionKind {
+    using SaveEntry = QCoro::Task<qint64> (*)(czk::APIClient &, czk::ListenDetailEdit, platform::CancelToken);
+    using MarkCollection = QCoro::Task<void> (*)(czk::APIClient &, qint64, platform::CancelToken);
+
+    QUrl pickerView;
+    QString nameRequired;
+    SaveEntry saveEntry = nullptr;
+    MarkCollection markCollection = nullptr;
+
+    template<typename Library>
+    static MediaCreateCollectionKind of(QUrl pickerView, QString nameRequired)
+    {
+        return {std::move(pickerView), std::move(nameRequired), &save<Library>, &mark<Library>};
+    }
+
+private:
+    template<typename Library>
+    static QCoro::Task<qint64> save(czk::APIClient &client, czk::ListenDetailEdit edit, platform::CancelToken token)
+    {
+        czk::MediaLibraryService<Library> service(client);
+        co_return co_await service.saveDetail(std::move(edit), std::move(token));
+    }
+    template<typename Library>
+    static QCoro::Task<void> mark(czk::APIClient &client, qint64 multimediaId, platform::CancelToken token)
+    {
+        czk::MediaLibraryService<Library> service(client);
+        co_await service.setCollected(true, multimediaId, std::move(token));
+    }
+};
+
 // The sheet that makes a library's collection: a name (20 characters), a description (200) and
 // a cover picked from the drive, saved as a new entry of the library and then given the
 // collection mark. Lengths are counted in characters as a reader sees them (grapheme clusters).
 // When the entry was saved but the mark failed, creating again only marks the saved entry, so
-// no second entry is made. Shared by the libraries; each one's model names its calls. Made for
+// no second entry is made. Shared by the libraries; each one's model gives its kind. Made for
 // one showing of the sheet. Main thread.
 class MediaCreateCollectionModel : public QObject {
     Q_OBJECT
@@ -89,24 +124,13 @@ signals:
     void created(qint64 multimediaId);
 
 protected:
-    // `pickerView`: the library's drive picker, shown in image mode for the cover.
-    MediaCreateCollectionModel(ScreenServices services, QUrl pickerView, QObject *parent);
-
-    // The error of a blank name, in the current language.
-    virtual QString nameRequiredText() const = 0;
-
-    // The library's calls: the entry saved (its new id) and the collection mark set. They touch
-    // no member of the model: it may be gone when they answer.
-    virtual QCoro::Task<qint64> saveEntry(czk::APIClient &client, czk::ListenDetailEdit edit,
-                                          platform::CancelToken token) = 0;
-    virtual QCoro::Task<void> markCollection(czk::APIClient &client, qint64 multimediaId,
-                                             platform::CancelToken token) = 0;
+    MediaCreateCollectionModel(ScreenServices services, MediaCreateCollectionKind kind, QObject *parent);
 
 private:
     static QCoro::Task<void> runCoverPicker(QPointer<MediaCreateCollectionModel> self, QQuickItem *from);
 
     ScreenServices m_services;
-    QUrl m_pickerView;
+    MediaCreateCollectionKind m_kind;
     QString m_title;
     QString m_description;
     std::optional<QString> m_coverPickCode;

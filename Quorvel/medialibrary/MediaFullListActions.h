@@ -16,23 +16,4 @@ void confirmClear(QQuickItem *view, MediaFullListModel *list, const QString &tit
 // forgets it.
 void reportActionError(QQuickItem *view, MediaFullListModel *list, platform::CancelToken token);
 
-// The entry at `index` of a library's full list (nothing out of range) taken out of the recent
-// records, or of the collections; the outcome arrives through the list.
-template<typename List>
-void deleteRecordAt(List *list, int index)
-{
-    if (list && index >= 0 && index < list->items().size()) {
-        auto task = list->deleteRecord(list->items()[index]);
-        Q_UNUSED(task);
-    }
-}
-template<typename List>
-void cancelCollectionAt(List *list, int index)
-{
-    if (list && index >= 0 && index < list->items().size()) {
-        auto task = list->cancelCollection(list->items()[index]);
-        Q_UNUSED(task);
-    }
-}
-
 } // namespace quorvel::MediaFullListActions

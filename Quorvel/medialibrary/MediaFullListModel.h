@@ -123,6 +123,9 @@ signals:
     void changed();
 
 protected:
+    // The grid benchmarks fill the list as if its pages had arrived.
+    friend struct MediaFullListBenchAccess;
+
     MediaFullListSource &source() const { return *m_source; }
     // After the entries changed (the rows follow them here).
     virtual void entriesChanged() {}

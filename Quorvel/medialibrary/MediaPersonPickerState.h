@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Quorvel/medialibrary/MediaPersonPickerViewModel.h"
-#include "Quorvel/medialibrary/MediaPickerSupport.h"
+#include "Quorvel/medialibrary/MediaPickerState.h"
 #include "Quorvel/ui/UiText.h"
-#include "platform/async/CancelToken.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,21 +16,15 @@
 
 namespace quorvel {
 
-// The person picker's own state over its model: the gender chip, the initial letter, the open
-// input dialog and its text, the deletions awaiting confirmation, and what the picker's rows
-// show (the chosen strip, the recents, the roles, the people under the letter, the empty text).
-// The view makes one, gives it the model and itself (`view`, whose window shows the delete
-// confirmations over the picker), and forwards every control here. Main thread.
-class MediaPersonPickerState : public QObject {
+// The person picker's own state over its model (see MediaPickerState): the gender chip, the
+// initial letter, the deletions awaiting confirmation, the input dialogs of roles and people, and
+// what the picker's rows show (the chosen people the model knows, the recents, the roles, the
+// people under the letter, the empty text). Main thread.
+// The base is named in full so that the QML tools find its properties.
+class MediaPersonPickerState : public quorvel::MediaPickerState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(quorvel::MediaPersonPickerViewModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
-    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY modelChanged FINAL)
-    Q_PROPERTY(QString title READ title NOTIFY languageChanged FINAL)
-    // [{key, name}] of the chosen people the model knows, in choice order.
-    Q_PROPERTY(QVariantList chosenChips READ chosenChips NOTIFY contentChanged FINAL)
-    // [{key, name, chosen}] of the stored recents the model knows, newest first.
-    Q_PROPERTY(QVariantList recentChips READ recentChips NOTIFY contentChanged FINAL)
     // [{role (undefined for "全部"), name, active}].
     Q_PROPERTY(QVariantList roleRows READ roleRows NOTIFY contentChanged FINAL)
     // [{key, name, categoryId, chosen}] of the grid.
@@ -45,25 +38,10 @@ class MediaPersonPickerState : public QObject {
     Q_PROPERTY(QString gender READ gender NOTIFY filtersChanged FINAL)
     Q_PROPERTY(QString orderTitle READ orderTitle NOTIFY contentChanged FINAL)
     Q_PROPERTY(bool canAddPerson READ canAddPerson NOTIFY contentChanged FINAL)
-    Q_PROPERTY(bool canClear READ canClear NOTIFY contentChanged FINAL)
-    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY contentChanged FINAL)
-    Q_PROPERTY(bool dialogOpen READ dialogOpen NOTIFY dialogChanged FINAL)
-    Q_PROPERTY(QString dialogTitle READ dialogTitle NOTIFY dialogChanged FINAL)
-    Q_PROPERTY(QString dialogPlaceholder READ dialogPlaceholder NOTIFY dialogChanged FINAL)
-    Q_PROPERTY(QString dialogConfirmTitle READ dialogConfirmTitle NOTIFY dialogChanged FINAL)
-    Q_PROPERTY(QString dialogText READ dialogText WRITE setDialogText NOTIFY dialogChanged FINAL)
-    Q_PROPERTY(bool dialogConfirmEnabled READ dialogConfirmEnabled NOTIFY dialogChanged FINAL)
 public:
-    // The open input dialog.
-    struct InputDialog {
-        enum class Kind { renameRole, renamePerson, addRole, addPerson };
-        Kind kind = Kind::addRole;
-        // The role renamed, or the renamed person's role.
-        qint64 id = 0;
-        // The person's current name.
-        QString name;
-        bool operator==(const InputDialog &) const = default;
-    };
+    // The input dialogs: their `id` is the role renamed or the renamed person's role, their
+    // `name` the person's current name.
+    enum class DialogKind { renameRole, renamePerson, addRole, addPerson };
     struct DeleteRole {
         qint64 id = 0;
         QString name;
@@ -76,13 +54,10 @@ public:
         bool operator==(const DeletePerson &) const = default;
     };
 
-    explicit MediaPersonPickerState(QObject *parent = nullptr);
-    ~MediaPersonPickerState() override;
+    explicit MediaPersonPickerState(QObject *parent = nullptr) : MediaPickerState(parent) {}
 
-    MediaPersonPickerViewModel *model() const { return m_model; }
-    void setModel(MediaPersonPickerViewModel *model);
-    QQuickItem *view() const { return m_view; }
-    void setView(QQuickItem *view);
+    MediaPersonPickerViewModel *model() const { return static_cast<MediaPersonPickerViewModel *>(pickerModel()); }
+    void setModel(MediaPersonPickerViewModel *model) { bindModel(model, false); }
 
     // The letter-bar entry of a name: the Latin initial of its first character, else "#".
     static QString initialLetter(const QString &name);
@@ -91,9 +66,7 @@ public:
     // The model's visible people under the chosen letter: the grid's.
     QList<MediaPersonPickerViewModel::Person> displayedPersons() const;
 
-    QString title() const;
-    QVariantList chosenChips() const;
-    QVariantList recentChips() const;
+    QString title() const override;
     QVariantList roleRows() const;
     QVariantList visiblePersons() const;
     QString emptyText() const;
@@ -101,17 +74,7 @@ public:
     QString gender() const { return m_gender.value_or(QString()); }
     QString orderTitle() const;
     bool canAddPerson() const;
-    bool canClear() const;
-    QString confirmTitle() const;
 
-    const std::optional<InputDialog> &dialog() const { return m_input.open(); }
-    bool dialogOpen() const { return m_input.open().has_value(); }
-    QString dialogTitle() const;
-    QString dialogPlaceholder() const;
-    QString dialogConfirmTitle() const;
-    const QString &dialogText() const { return m_input.text(); }
-    void setDialogText(const QString &text);
-    bool dialogConfirmEnabled() const;
     const std::optional<DeleteRole> &deleteRole() const { return m_deleteRole; }
     const std::optional<DeletePerson> &deletePersonTarget() const { return m_deletePerson; }
 
@@ -126,34 +89,34 @@ public:
     Q_INVOKABLE void openAddPerson();
     Q_INVOKABLE void openRenameRole(qint64 id, const QString &name);
     Q_INVOKABLE void openRenamePerson(qint64 categoryId, const QString &name);
-    Q_INVOKABLE void closeDialog();
-    Q_INVOKABLE void clearDialogText() { setDialogText(QString()); }
     // Starts the dialog's operation with the text as typed and closes the dialog at once.
     Q_INVOKABLE void confirmDialog();
     // Asks to confirm over the picker; the model deletes after "删除".
     Q_INVOKABLE void requestDeleteRole(qint64 id, const QString &name);
     Q_INVOKABLE void requestDeletePerson(const QString &key, qint64 categoryId, const QString &name);
-    // Stores the choice among the recents; the chosen people follow (as [{categoryId, name}]).
-    Q_INVOKABLE QVariantList confirmSelection();
 
 signals:
-    void modelChanged();
-    void languageChanged();
-    void contentChanged();
     void filtersChanged();
-    void dialogChanged();
+
+protected:
+    // As [{categoryId, name}].
+    QVariantList chosenEntries() const override;
+    DialogTexts dialogTexts(const Dialog &dialog) const override;
+    // People the model knows only.
+    QVariantList chosenKeys() const override;
+    QVariantList recentKeys() const override;
+    std::optional<QString> chipName(const QVariant &key, bool recent) const override;
+    bool isChosen(const QVariant &key) const override { return model()->isSelected(key.toString()); }
+    void deletionSettled() override;
 
 private:
-    void openDialog(InputDialog dialog, QString text);
-    static QCoro::Task<void> confirmDeletion(QPointer<MediaPersonPickerState> self, UiText title, UiText message,
-                                             std::function<QCoro::Task<void>(MediaPersonPickerViewModel &)> deletion);
+    void openDialog(DialogKind kind, qint64 id, QString name, QString text);
+    // Asks to delete over the picker; the model deletes after "删除".
+    void confirmDeletion(UiText title, UiText message,
+                         std::function<QCoro::Task<void>(MediaPersonPickerViewModel &)> deletion);
 
-    QPointer<MediaPersonPickerViewModel> m_model;
-    QPointer<QQuickItem> m_view;
-    platform::CancelToken m_lifetime;
     std::optional<QString> m_gender;
     std::optional<QString> m_letter;
-    PickerInputDialog<InputDialog> m_input;
     std::optional<DeleteRole> m_deleteRole;
     std::optional<DeletePerson> m_deletePerson;
 };

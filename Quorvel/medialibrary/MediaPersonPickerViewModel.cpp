@@ -36,18 +36,12 @@ QString MediaPersonPickerViewModel::key(qint64 categoryId, const QString &name)
 
 MediaPersonPickerViewModel::MediaPersonPickerViewModel(ScreenServices services, QList<Person> initial,
                                                          MediaPickerLibrary library, QObject *parent)
-    : QObject(parent), m_services(services), m_library(std::move(library)), m_defaults(&services.defaults),
-      m_service(m_library.makeService(services.api)), m_persons(std::move(initial))
+    : MediaPickerModel(services, std::move(library), parent), m_persons(std::move(initial))
 {
     QStringList keys;
     for (const Person &person : std::as_const(m_persons))
         keys << person.id();
-    m_selected = withoutRepeats(keys);
-}
-
-MediaPersonPickerViewModel::~MediaPersonPickerViewModel()
-{
-    m_lifetime.cancel();
+    m_selected.set(keys);
 }
 
 QVariantList MediaPersonPickerViewModel::categoryRows() const
@@ -60,32 +54,7 @@ QVariantList MediaPersonPickerViewModel::categoryRows() const
 
 void MediaPersonPickerViewModel::setSelected(QStringList keys)
 {
-    keys.removeDuplicates();
-    if (keys == m_selected)
-        return;
-    m_selected = std::move(keys);
-    emit changed();
-}
-
-void MediaPersonPickerViewModel::setActiveRole(std::optional<qint64> role)
-{
-    if (setIfChanged(m_activeRole, role))
-        emit changed();
-}
-
-QVariant MediaPersonPickerViewModel::activeRoleValue() const
-{
-    return pickerIdValue(m_activeRole);
-}
-
-void MediaPersonPickerViewModel::setActiveRoleValue(const QVariant &role)
-{
-    setActiveRole(pickerIdFrom(role));
-}
-
-void MediaPersonPickerViewModel::setSearch(const QString &search)
-{
-    if (setIfChanged(m_search, search))
+    if (m_selected.set(keys))
         emit changed();
 }
 
@@ -99,9 +68,9 @@ QList<MediaPersonPickerViewModel::Person> MediaPersonPickerViewModel::visiblePer
 {
     QList<Person> shown;
     for (const Person &person : m_persons) {
-        if (m_activeRole && person.categoryId != *m_activeRole)
+        if (activeRole() && person.categoryId != *activeRole())
             continue;
-        if (!m_search.isEmpty() && !person.name.contains(m_search, Qt::CaseInsensitive))
+        if (!search().isEmpty() && !person.name.contains(search(), Qt::CaseInsensitive))
             continue;
         shown << person;
     }
@@ -120,20 +89,12 @@ std::optional<MediaPersonPickerViewModel::Person> MediaPersonPickerViewModel::pe
     return std::nullopt;
 }
 
-void MediaPersonPickerViewModel::startLoad()
-{
-    auto task = load();
-    Q_UNUSED(task);
-}
-
 QCoro::Task<void> MediaPersonPickerViewModel::load()
 {
     QPointer<MediaPersonPickerViewModel> self(this);
-    const quint64 generation = ++m_loadGeneration;
-    const platform::CancelToken token = m_lifetime.child();
-    const std::shared_ptr<MediaPickerService> service = m_service;
-    m_isLoading = true;
-    emit changed();
+    const platform::CancelToken token = lifetime().child();
+    const std::shared_ptr<MediaPickerService> service = this->service();
+    const quint64 generation = beginLoad();
 
     QList<czk::ListenRelatedCategory> categories;
     try {
@@ -168,39 +129,25 @@ QCoro::Task<void> MediaPersonPickerViewModel::load()
             merged << person;
     }
     m_persons = merged;
-    if (generation == m_loadGeneration)
-        m_isLoading = false;
-    emit changed();
+    endLoad(generation);
 }
 
 void MediaPersonPickerViewModel::toggle(const QString &key)
 {
-    if (!m_selected.removeOne(key))
-        m_selected << key;
+    m_selected.toggle(key);
     emit changed();
 }
 
 void MediaPersonPickerViewModel::addPerson(const QString &name)
 {
     const QString trimmed = czk::trimmedOfSpaces(name);
-    if (trimmed.isEmpty() || !m_activeRole)
+    if (trimmed.isEmpty() || !activeRole())
         return;
-    const Person person{*m_activeRole, trimmed};
+    const Person person{*activeRole(), trimmed};
     if (!m_persons.contains(person))
         m_persons << person;
-    if (!m_selected.contains(person.id()))
-        m_selected << person.id();
+    m_selected.add(person.id());
     emit changed();
-}
-
-bool MediaPersonPickerViewModel::succeeded(const std::exception_ptr &failure)
-{
-    const std::optional<QString> before = m_errorMessage;
-    if (pickerCallSucceeded(failure, m_errorMessage))
-        return true;
-    if (m_errorMessage != before)
-        emit changed();
-    return false;
 }
 
 QCoro::Task<void> MediaPersonPickerViewModel::addRole(QString name)
@@ -208,15 +155,15 @@ QCoro::Task<void> MediaPersonPickerViewModel::addRole(QString name)
     const QString trimmed = czk::trimmedOfSpaces(name);
     if (trimmed.isEmpty())
         co_return;
-    QPointer<MediaPersonPickerViewModel> self(this);
     qint64 id = 0;
-    const std::exception_ptr saved = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
-        id = co_await service.saveRelatedCategory(trimmed, std::nullopt, std::move(token));
-    })).failure;
-    if (!self || !self->succeeded(saved))
+    const bool agreed = co_await changeOnService(
+        [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
+            id = co_await service.saveRelatedCategory(trimmed, std::nullopt, std::move(token));
+        });
+    if (!agreed)
         co_return;
     m_categories << czk::ListenRelatedCategory{id, trimmed};
-    m_activeRole = id;
+    holdListed(id);
     emit changed();
 }
 
@@ -225,34 +172,29 @@ QCoro::Task<void> MediaPersonPickerViewModel::renameRole(qint64 id, QString name
     const QString trimmed = czk::trimmedOfSpaces(name);
     if (trimmed.isEmpty())
         co_return;
-    QPointer<MediaPersonPickerViewModel> self(this);
-    const std::exception_ptr saved = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
-        co_await service.saveRelatedCategory(trimmed, id, std::move(token));
-    })).failure;
-    if (!self || !self->succeeded(saved))
-        co_return;
-    const auto found = std::find_if(m_categories.begin(), m_categories.end(), [&](const auto &c) { return c.id == id; });
-    if (found == m_categories.end())
-        co_return;
-    found->name = trimmed;
-    emit changed();
+    const bool agreed = co_await changeOnService(
+        [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
+            co_await service.saveRelatedCategory(trimmed, id, std::move(token));
+        });
+    if (agreed)
+        renameHeld(m_categories, id, trimmed);
 }
 
 QCoro::Task<void> MediaPersonPickerViewModel::deleteRole(qint64 id)
 {
-    QPointer<MediaPersonPickerViewModel> self(this);
-    const std::exception_ptr deleted = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
-        co_await service.deleteRelatedCategory(id, std::move(token));
-    })).failure;
-    if (!self || !self->succeeded(deleted))
+    const bool agreed = co_await changeOnService(
+        [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
+            co_await service.deleteRelatedCategory(id, std::move(token));
+        });
+    if (!agreed)
         co_return;
     m_categories.removeIf([&](const auto &c) { return c.id == id; });
     m_persons.removeIf([&](const Person &p) { return p.categoryId == id; });
     // "1|" leaves the keys of role 12 alone.
     const QString prefix = QString::number(id) + u'|';
     m_selected.removeIf([&](const QString &key) { return key.startsWith(prefix); });
-    if (m_activeRole == id)
-        m_activeRole.reset();
+    if (activeRole() == id)
+        holdListed(std::nullopt);
     emit changed();
 }
 
@@ -261,73 +203,52 @@ QCoro::Task<void> MediaPersonPickerViewModel::renamePerson(qint64 categoryId, QS
     const QString trimmed = czk::trimmedOfSpaces(to);
     if (trimmed.isEmpty() || trimmed == from)
         co_return;
-    QPointer<MediaPersonPickerViewModel> self(this);
-    const std::exception_ptr renamed = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
-        co_await service.renameRelatedValue(categoryId, from, trimmed, std::move(token));
-    })).failure;
-    if (!self || !self->succeeded(renamed))
+    const bool agreed = co_await changeOnService(
+        [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
+            co_await service.renameRelatedValue(categoryId, from, trimmed, std::move(token));
+        });
+    if (!agreed)
         co_return;
     const Person old{categoryId, from};
     const qsizetype at = m_persons.indexOf(old);
     if (at >= 0)
         m_persons[at].name = trimmed;
-    const qsizetype chosen = m_selected.indexOf(old.id());
-    if (chosen >= 0) {
-        m_selected.removeAt(chosen);
-        const QString renamedKey = key(categoryId, trimmed);
-        if (!m_selected.contains(renamedKey))
-            m_selected.insert(chosen, renamedKey);
-    }
+    m_selected.replace(old.id(), key(categoryId, trimmed));
     emit changed();
 }
 
 QCoro::Task<void> MediaPersonPickerViewModel::deletePerson(qint64 categoryId, QString name)
 {
-    QPointer<MediaPersonPickerViewModel> self(this);
-    const std::exception_ptr deleted = (co_await attemptPickerCall(m_service, m_lifetime.child(), [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
-        co_await service.deleteRelatedValue(categoryId, name, std::move(token));
-    })).failure;
-    if (!self || !self->succeeded(deleted))
+    const bool agreed = co_await changeOnService(
+        [&](MediaPickerService &service, platform::CancelToken token) -> QCoro::Task<void> {
+            co_await service.deleteRelatedValue(categoryId, name, std::move(token));
+        });
+    if (!agreed)
         co_return;
     const Person gone{categoryId, name};
     m_persons.removeAll(gone);
-    m_selected.removeAll(gone.id());
+    m_selected.remove(gone.id());
     emit changed();
 }
 
 QStringList MediaPersonPickerViewModel::recentKeys() const
 {
-    const std::optional<QVariantList> stored = m_defaults->array(m_library.personRecentsKey);
-    if (!stored)
-        return {};
-    QStringList keys;
-    for (const QVariant &value : *stored) {
-        if (value.typeId() != QMetaType::QString)
-            return {};
-        keys << value.toString();
-    }
-    return keys;
+    return storedKeys<QString>(library().personRecentsKey);
 }
 
 void MediaPersonPickerViewModel::saveRecents()
 {
-    m_defaults->set(m_library.personRecentsKey, QStringList(mergedRecents<QString>(recentKeys(), m_selected, kRecentsLimit)));
-    emit changed();
+    storeRecents(library().personRecentsKey, m_selected.keys());
 }
 
 QList<MediaPersonPickerViewModel::Person> MediaPersonPickerViewModel::selectedPersons() const
 {
     QList<Person> chosen;
-    for (const QString &key : m_selected) {
+    for (const QString &key : m_selected.keys()) {
         if (const std::optional<Person> found = person(key))
             chosen << *found;
     }
     return chosen;
-}
-
-QString MediaPersonPickerViewModel::errorText(const std::exception_ptr &error)
-{
-    return quorvel::errorText(error);
 }
 
 } // namespace quorvel

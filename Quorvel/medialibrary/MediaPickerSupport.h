@@ -3,10 +3,13 @@
 #include "CoreZarnKit/support/SpaceTrim.h"
 #include "Quorvel/medialibrary/MediaPickerService.h"
 #include "platform/async/CancelToken.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <qcoro/qcorotask.h>
 
@@ -56,6 +59,23 @@ QList<T> mergedRecents(QList<T> recents, const QList<T> &chosen, qsizetype limit
     if (recents.size() > limit)
         recents.resize(limit);
     return recents;
+}
+
+// The recents a picker stored under `key`, newest first; a stored value that is not a list of
+// `Key` (texts, integers) reads as none.
+template<typename Key>
+QList<Key> storedPickerRecents(const platform::UserDefaults &defaults, const QString &key)
+{
+    const std::optional<QVariantList> stored = defaults.array(key);
+    if (!stored)
+        return {};
+    QList<Key> keys;
+    for (const QVariant &value : *stored) {
+        if (value.metaType() != QMetaType::fromType<Key>())
+            return {};
+        keys << value.value<Key>();
+    }
+    return keys;
 }
 
 // The input dialog a picker draws over itself: the one open (one of the picker's own kinds), none
@@ -113,6 +133,58 @@ QList<T> withoutRepeats(const QList<T> &list)
     }
     return unique;
 }
+
+// A picker's choice: keys in the order they were chosen, none twice.
+template<typename Key>
+class PickerChoice {
+public:
+    PickerChoice() = default;
+    explicit PickerChoice(const QList<Key> &keys) : m_keys(withoutRepeats(keys)) {}
+
+    const QList<Key> &keys() const { return m_keys; }
+    int count() const { return int(m_keys.size()); }
+    bool contains(const Key &key) const { return m_keys.contains(key); }
+    // The keys without their repeats; true when that changed the choice.
+    bool set(const QList<Key> &keys)
+    {
+        QList<Key> unique = withoutRepeats(keys);
+        if (unique == m_keys)
+            return false;
+        m_keys = std::move(unique);
+        return true;
+    }
+    // Out when chosen, else in at the end.
+    void toggle(const Key &key)
+    {
+        if (!m_keys.removeOne(key))
+            m_keys << key;
+    }
+    // In at the end unless chosen.
+    void add(const Key &key)
+    {
+        if (!m_keys.contains(key))
+            m_keys << key;
+    }
+    template<typename Predicate>
+    void removeIf(Predicate predicate)
+    {
+        m_keys.removeIf(predicate);
+    }
+    void remove(const Key &key) { m_keys.removeAll(key); }
+    // The key takes `from`'s place, unless it is chosen already (then `from` only goes).
+    void replace(const Key &from, const Key &to)
+    {
+        const qsizetype at = m_keys.indexOf(from);
+        if (at < 0)
+            return;
+        m_keys.removeAt(at);
+        if (!m_keys.contains(to))
+            m_keys.insert(at, to);
+    }
+
+private:
+    QList<Key> m_keys;
+};
 
 // Keeps the text of a failure that is no cancellation in `message` (the service's user message,
 // else the error's own); true when there was no failure.

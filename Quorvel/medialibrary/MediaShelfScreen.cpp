@@ -145,7 +145,7 @@ void MediaShelfScreen::updateScreen()
             m_search->deleteLater();
         m_search = nullptr;
         if (wanted && services())
-            m_search = makeSearch(*services(), *wanted);
+            m_search = m_library.kind->makeSearch(*services(), *wanted, this);
         m_searchIdentity = wanted;
     }
     // The browse tab owns a model for its tab and refresh while it shows.
@@ -160,7 +160,7 @@ void MediaShelfScreen::updateScreen()
             const auto kind = m_tab == Tab::style    ? MediaFilterModel::Kind::style
                               : m_tab == Tab::artist ? MediaFilterModel::Kind::artist
                                                      : MediaFilterModel::Kind::date;
-            m_filter = makeFilter(*services(), kind);
+            m_filter = m_library.kind->makeFilter(*services(), kind, this);
         }
         m_filterIdentity = wantedFilter;
     }
@@ -228,7 +228,7 @@ QStringList MediaShelfScreen::shownSections() const
     if (!m_model)
         return shown;
     for (const QString &section : kSections) {
-        if (entryCount(section) > 0)
+        if (m_library.kind->entryCount(m_model, section) > 0)
             shown << section;
     }
     return shown;
@@ -252,6 +252,57 @@ void MediaShelfScreen::reloadShelves()
     forcedLoad();
 }
 
+// ---- the shelves
+
+MediaItemRows *MediaShelfScreen::rowsFor(const QString &sectionRaw) const
+{
+    return m_library.kind->rowsFor(m_model, sectionRaw);
+}
+
+QString MediaShelfScreen::totalText(const QString &sectionRaw) const
+{
+    return m_library.kind->totalText(m_model, sectionRaw);
+}
+
+QString MediaShelfScreen::sectionTitle(const QString &sectionRaw) const
+{
+    return m_library.kind->sectionTitle(sectionRaw);
+}
+
+QObject *MediaShelfScreen::makeDetail(qint64 multimediaId, const QString &title, const QUrl &cover, bool isCollection)
+{
+    const ScreenServices *services = this->services();
+    return services ? m_library.kind->makeDetail(*services, multimediaId, title, cover, isCollection, this) : nullptr;
+}
+
+void MediaShelfScreen::openDetailOf(const czk::MediaEntry &item, const QString &sectionRaw)
+{
+    replaceDetail(makeDetail(item.multimediaId, item.displayTitle(), item.coverURL.value_or(QUrl()),
+                             sectionRaw == QStringLiteral("collection")));
+}
+
+void MediaShelfScreen::openEntry(const std::optional<czk::MediaEntry> &entry)
+{
+    if (entry)
+        openDetailOf(*entry, QStringLiteral("added"));
+}
+
+void MediaShelfScreen::openChildOfDetail(int index)
+{
+    // Opening it drops the page that lists it: the entry is copied first.
+    openEntry(m_library.kind->childOfDetail(m_detail, index));
+}
+
+void MediaShelfScreen::openSearchResult(int index)
+{
+    openEntry(m_library.kind->searchResult(m_search, index));
+}
+
+void MediaShelfScreen::openFilterResult(int index)
+{
+    openEntry(m_library.kind->filterResult(m_filter, index));
+}
+
 void MediaShelfScreen::replaceDetail(QObject *detail)
 {
     if (!detail)
@@ -266,12 +317,13 @@ void MediaShelfScreen::openFullList(const QString &sectionRaw)
 {
     if (!services())
         return;
-    MediaFullListModel *list = makeFullList(*services(), sectionRaw);
+    MediaFullListModel *list = m_library.kind->makeFullList(*services(), sectionRaw, this);
     if (!list)
         return;
     if (m_fullList)
         m_fullList->deleteLater();
     m_fullList = list;
+    m_fullListSection = sectionRaw;
     connect(m_fullList, &MediaFullListModel::changed, this, &MediaShelfScreen::reportActionError);
     updateScreen();
 }
@@ -336,6 +388,28 @@ void MediaShelfScreen::openCreated(qint64 multimediaId)
 }
 
 // ---- the full list
+
+void MediaShelfScreen::openFromFullList(int index)
+{
+    if (const std::optional<czk::MediaEntry> entry = m_library.kind->fullListEntry(m_fullList, index))
+        openDetailOf(*entry, m_fullListSection);
+}
+
+void MediaShelfScreen::removeFromRecent(int index)
+{
+    if (const std::optional<czk::MediaEntry> entry = m_library.kind->fullListEntry(m_fullList, index)) {
+        auto task = m_fullList->deleteRecord(*entry);
+        Q_UNUSED(task);
+    }
+}
+
+void MediaShelfScreen::removeFromCollection(int index)
+{
+    if (const std::optional<czk::MediaEntry> entry = m_library.kind->fullListEntry(m_fullList, index)) {
+        auto task = m_fullList->cancelCollection(*entry);
+        Q_UNUSED(task);
+    }
+}
 
 void MediaShelfScreen::confirmClearRecent()
 {
@@ -442,9 +516,11 @@ QCoro::Task<void> MediaShelfScreen::addFiles(QStringList ids, bool oneByOne)
     const ScreenServices *services = this->services();
     if (!services)
         co_return;
+    // Held by the call: the screen may be gone when it answers.
+    const std::shared_ptr<const MediaShelfKind> kind = m_library.kind;
     std::exception_ptr failure;
     try {
-        co_await relateFiles(services->api, ids, oneByOne, m_lifetime.child());
+        co_await kind->relateFiles(services->api, ids, oneByOne, m_lifetime.child());
     } catch (...) {
         failure = std::current_exception();
     }

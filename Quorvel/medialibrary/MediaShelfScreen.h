@@ -6,6 +6,7 @@
 #include "Quorvel/medialibrary/MediaFullListModel.h"
 #include "Quorvel/medialibrary/MediaItemRows.h"
 #include "Quorvel/medialibrary/MediaSearchModel.h"
+#include "Quorvel/medialibrary/MediaShelfKind.h"
 #include "Quorvel/medialibrary/MediaShelfModel.h"
 #include "Quorvel/ui/ScreenServices.h"
 #include "platform/async/CancelToken.h"
@@ -19,6 +20,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -30,7 +32,7 @@ namespace quorvel {
 
 // What a library's home says and keeps in its own words: the settings key of its cover switch,
 // its second tab, the picker's title and mode, the full list's clearing question, the title of
-// a page just created, and the picker and choice sheet it presents.
+// a page just created, the picker and choice sheet it presents, and its types.
 struct MediaShelfLibrary {
     QString showCoverKey;
     QString styleTabTitle;
@@ -41,14 +43,15 @@ struct MediaShelfLibrary {
     QString createdTitle;
     QUrl pickerView;
     QUrl addModeSheet;
+    std::shared_ptr<const MediaShelfKind> kind;
 };
 
 // A media library's home, shared by both libraries: which screen shows (a detail page, a
 // section's full list, search results or the home with its tabs, first match wins), the header's
-// tabs, search field, refresh, panels and cover switch, the shelves' state, and the flow that
-// adds drive files to the library (the file picker, then the choice sheet, then the call). The
-// library's own class makes its models and pages and says what a card does; sheets and alerts go
-// through the view's window. Main thread.
+// tabs, search field, refresh, panels and cover switch, the shelves' state, what opens from a
+// page's list, and the flow that adds drive files to the library (the file picker, then the
+// choice sheet, then the call). The library's kind makes its models and pages; its own class says
+// what a card does; sheets and alerts go through the view's window. Main thread.
 class MediaShelfScreen : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -130,11 +133,11 @@ public:
     bool showsEmptyState() const;
 
     // ---- the shelves, by section raw value
-    Q_INVOKABLE virtual quorvel::MediaItemRows *rowsFor(const QString &sectionRaw) const = 0;
+    Q_INVOKABLE quorvel::MediaItemRows *rowsFor(const QString &sectionRaw) const;
     // "%lld" of the section's total, or empty when the section is not held.
-    Q_INVOKABLE virtual QString totalText(const QString &sectionRaw) const = 0;
+    Q_INVOKABLE QString totalText(const QString &sectionRaw) const;
     // The section's heading (a key of the string tables).
-    Q_INVOKABLE virtual QString sectionTitle(const QString &sectionRaw) const = 0;
+    Q_INVOKABLE QString sectionTitle(const QString &sectionRaw) const;
     // A card of a home shelf: a recent entry with a playable file plays, any other opens its page.
     Q_INVOKABLE virtual void cardTapped(const QString &sectionRaw, int index) = 0;
 
@@ -152,8 +155,18 @@ public:
     // After a page was created: its detail page opens at once, and the shelves reload.
     Q_INVOKABLE void openCreated(qint64 multimediaId);
     Q_INVOKABLE void reloadShelves();
+    // The open detail page's related entry at that index takes the page's place.
+    Q_INVOKABLE void openChildOfDetail(int index);
+    Q_INVOKABLE void openSearchResult(int index);
+    Q_INVOKABLE void openFilterResult(int index);
 
     // ---- the full list's entries
+    // A recent entry with a playable file plays as on the home (and is marked played in the
+    // list); any other opens its page.
+    Q_INVOKABLE virtual void activateInFullList(int index) = 0;
+    Q_INVOKABLE void openFromFullList(int index);
+    Q_INVOKABLE void removeFromRecent(int index);
+    Q_INVOKABLE void removeFromCollection(int index);
     // Asks the library's clearing question and clears on "清空".
     Q_INVOKABLE void confirmClearRecent();
 
@@ -187,43 +200,17 @@ protected:
     MediaSearchModel *search() const { return m_search; }
     const platform::CancelToken &lifetime() const { return m_lifetime; }
 
-    // The library's models and pages, parented to the screen: the detail page of an entry
-    // (nothing when it cannot be made), a section's full list (nothing for an unknown section),
-    // the results of a keyword, a browse tab.
-    virtual QObject *makeDetail(qint64 multimediaId, const QString &title, const QUrl &cover, bool isCollection) = 0;
-    virtual MediaFullListModel *makeFullList(ScreenServices services, const QString &sectionRaw) = 0;
-    virtual MediaSearchModel *makeSearch(ScreenServices services, const QString &keyword) = 0;
-    virtual MediaFilterModel *makeFilter(ScreenServices services, MediaFilterModel::Kind kind) = 0;
-    // The held section's number of entries.
-    virtual qsizetype entryCount(const QString &sectionRaw) const = 0;
-    // The library's call that makes new entries (multimedia id 0) of the files. Touches no member
-    // of the screen: the screen may be gone when it answers.
-    virtual QCoro::Task<void> relateFiles(czk::APIClient &client, QStringList ids, bool oneByOne,
-                                          platform::CancelToken token) = 0;
     // The create sheet was asked for or closed.
     virtual void createShownChanged(bool shown) { Q_UNUSED(shown); }
 
     // The entry's page over whatever shows (a page over a full list or results returns to them).
-    template<typename Item>
-    void openDetailOf(const Item &item, const QString &sectionRaw)
-    {
-        replaceDetail(makeDetail(item.multimediaId, item.displayTitle(), item.coverURL.value_or(QUrl()),
-                                 sectionRaw == QStringLiteral("collection")));
-    }
-    // The entry at the index, when there is one.
+    void openDetailOf(const czk::MediaEntry &item, const QString &sectionRaw);
+    // The entry at the index, when there is one (copied: opening a page may change what the list
+    // holds).
     template<typename Item>
     static std::optional<Item> entryAt(const QList<Item> &items, int index)
     {
-        if (index < 0 || index >= items.size())
-            return std::nullopt;
-        // Copied: opening a page may change what the list holds.
-        return items[index];
-    }
-    template<typename Item>
-    void openDetailAt(const QList<Item> &items, int index, const QString &sectionRaw)
-    {
-        if (const std::optional<Item> item = entryAt(items, index))
-            openDetailOf(*item, sectionRaw);
+        return MediaShelfKind::entryAt(items, index);
     }
     // Only a recent entry with a playable file plays (through `play` with its file); any other
     // opens its page.
@@ -249,6 +236,10 @@ private:
     void updateScreen();
     void forcedLoad();
     void setCreateMode(bool shown);
+    // The detail page of an entry; nothing before the model is set.
+    QObject *makeDetail(qint64 multimediaId, const QString &title, const QUrl &cover, bool isCollection);
+    // An entry of a page's list opens its page, as one of the added entries.
+    void openEntry(const std::optional<czk::MediaEntry> &entry);
 
     MediaShelfLibrary m_library;
     QPointer<MediaShelfModel> m_model;
@@ -256,6 +247,8 @@ private:
     Tab m_tab = Tab::home;
     QObject *m_detail = nullptr;
     MediaFullListModel *m_fullList = nullptr;
+    // The section the full list shows.
+    QString m_fullListSection;
     MediaSearchModel *m_search = nullptr;
     MediaFilterModel *m_filter = nullptr;
     // The browse tab's model was made for this tab and refresh.

@@ -14,16 +14,6 @@ class WatchCreateCollectionViewModel : public quorvel::MediaCreateCollectionMode
     QML_UNCREATABLE("made by the Watch home")
 public:
     explicit WatchCreateCollectionViewModel(ScreenServices services, QObject *parent = nullptr);
-
-    void setCover(const czk::FileItem &file) { applyCover(file); }
-    bool canSave() const { return canCreate(); }
-
-protected:
-    QString nameRequiredText() const override;
-    QCoro::Task<qint64> saveEntry(czk::APIClient &client, czk::WatchDetailEdit edit,
-                                  platform::CancelToken token) override;
-    QCoro::Task<void> markCollection(czk::APIClient &client, qint64 multimediaId,
-                                     platform::CancelToken token) override;
 };
 
 } // namespace quorvel

@@ -35,8 +35,6 @@ protected:
     void entriesChanged() override { m_rows->setItems(items()); }
 
 private:
-    friend struct WatchFullListBenchAccess;
-
     czk::WatchSection m_section;
     WatchFullListRows *m_rows;
 };

@@ -1,6 +1,7 @@
 #include "Quorvel/watch/WatchShelfScreen.h"
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
+#include "Quorvel/medialibrary/MediaShelfKind.h"
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/watch/WatchPlaylist.h"
 
@@ -20,62 +21,14 @@ MediaShelfLibrary watchLibrary()
         .createdTitle = QStringLiteral("新合集"),
         .pickerView = QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchFilePickerView.qml")),
         .addModeSheet = QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchAddModeSheet.qml")),
+        .kind = std::make_shared<MediaShelfKindOf<czk::WatchLibrary, WatchShelfViewModel, WatchDetailViewModel,
+                                                  WatchFullListViewModel, WatchSearchViewModel, WatchFilterViewModel>>(),
     };
 }
 
 } // namespace
 
 WatchShelfScreen::WatchShelfScreen(QObject *parent) : MediaShelfScreen(watchLibrary(), parent) {}
-
-MediaItemRows *WatchShelfScreen::rowsFor(const QString &sectionRaw) const
-{
-    return model() ? model()->rowsFor(sectionRaw) : nullptr;
-}
-
-QString WatchShelfScreen::totalText(const QString &sectionRaw) const
-{
-    return model() ? model()->totalText(sectionRaw) : QString();
-}
-
-QString WatchShelfScreen::sectionTitle(const QString &sectionRaw) const
-{
-    return WatchShelfViewModel::sectionTitle(sectionRaw);
-}
-
-qsizetype WatchShelfScreen::entryCount(const QString &sectionRaw) const
-{
-    const auto section = czk::watchSectionFromRaw(sectionRaw);
-    return section && model() ? model()->items(*section).size() : 0;
-}
-
-QObject *WatchShelfScreen::makeDetail(qint64 multimediaId, const QString &title, const QUrl &cover, bool isCollection)
-{
-    return model() ? new WatchDetailViewModel(model()->services(), multimediaId, title, cover, isCollection, this)
-                   : nullptr;
-}
-
-MediaFullListModel *WatchShelfScreen::makeFullList(ScreenServices services, const QString &sectionRaw)
-{
-    const auto section = czk::watchSectionFromRaw(sectionRaw);
-    return section ? new WatchFullListViewModel(services, *section, this) : nullptr;
-}
-
-MediaSearchModel *WatchShelfScreen::makeSearch(ScreenServices services, const QString &keyword)
-{
-    return new WatchSearchViewModel(services, keyword, this);
-}
-
-MediaFilterModel *WatchShelfScreen::makeFilter(ScreenServices services, MediaFilterModel::Kind kind)
-{
-    return new WatchFilterViewModel(services, kind, this);
-}
-
-QCoro::Task<void> WatchShelfScreen::relateFiles(czk::APIClient &client, QStringList ids, bool oneByOne,
-                                                platform::CancelToken token)
-{
-    czk::WatchService service(client);
-    co_await service.relateFiles(std::move(ids), 0, oneByOne, std::move(token));
-}
 
 // ---- what an entry does
 
@@ -109,31 +62,6 @@ void WatchShelfScreen::activateInFullList(int index)
             list->markPlayed(*item);
         });
     }
-}
-
-void WatchShelfScreen::openFromFullList(int index)
-{
-    if (WatchFullListViewModel *list = fullListModel())
-        openDetailAt(list->items(), index, list->sectionRaw());
-}
-
-void WatchShelfScreen::openChildOfDetail(int index)
-{
-    // Opening it drops the page that lists it: the entry is copied first.
-    if (detailModel())
-        openDetailAt(detailModel()->children(), index, czk::toRaw(czk::WatchSection::added));
-}
-
-void WatchShelfScreen::openSearchResult(int index)
-{
-    if (searchModel())
-        openDetailAt(searchModel()->results(), index, czk::toRaw(czk::WatchSection::added));
-}
-
-void WatchShelfScreen::openFilterResult(int index)
-{
-    if (filterModel())
-        openDetailAt(filterModel()->results(), index, czk::toRaw(czk::WatchSection::added));
 }
 
 void WatchShelfScreen::play(const czk::WatchItem &item, const czk::FileItem &file)

@@ -7,10 +7,8 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_watch
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \\
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/watch_home.py"""
 
-import json
-
-from harness import DEMO_USER_ID, standin_control, wait_for
-from listen_steps import scroll_to
+from harness import DEMO_USER_ID, standin_control
+from listen_steps import add_as_separate_entries, scroll_to, search_and_back
 
 VIDEOS = ["e2e 日出.mp4", "e2e 日落.mp4"]
 
@@ -23,28 +21,8 @@ def test_the_home_searches_adds_two_videos_and_plays_a_recent_one(session):
     session.find("push button", "我看").press()
     session.find("heading", "最近观看")
 
-    # A search and back.
-    session.find("text", "搜索视频").press()
-    # An ASCII keyword: typed CJK text can lose characters on the way through xdotool.
-    session.type("Travel")
-    session.key("Return")
-    session.find("heading", "搜索「Travel」")
-    session.find("push button", "返回").press()
-    session.find("heading", "最近观看")
-
-    # Two videos picked, one entry each.
-    session.find("push button", "添加文件").press()
-    for video in VIDEOS:
-        session.find("push button", video).press()
-    session.find("push button", "添加 (2)").press()
-    session.find(None, "为每个文件创建单独的详情页").press()
-    session.find("push button", "确定").press()
-    if not wait_for(lambda: not session.find_all("heading", "创建")):
-        session.fail("the choice sheet did not close")
-    library = json.loads(standin_control(session, "GET", "webapi.zarn.example", "/__test/multimedia/library?channel=5"))
-    titles = [entry["title"] for entry in library["entries"]]
-    if "e2e 日出" not in titles or "e2e 日落" not in titles:
-        session.fail("the library holds %s" % titles)
+    search_and_back(session, "搜索视频", "Travel", "最近观看")
+    add_as_separate_entries(session, VIDEOS, 5)
     scroll_to(session, "heading", "最近添加", page="我看")
     for video in VIDEOS:
         scroll_to(session, "push button", video, page="我看")

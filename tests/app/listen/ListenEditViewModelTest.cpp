@@ -1,7 +1,8 @@
-// The edit form's model over the stand-in's library: the form filled from a detail, the checks
-// in their order, the payload a save sends and what the entry reads back, failures, the option
-// lists and the names they give types and roles, and the rating texts.
-#include "tests/app/listen/ListenFixture.h"
+// The edit form's model over the stand-in's library: the form filled from a detail, the payload a
+// save sends and what the entry reads back, failures, the option lists and the names they give
+// types and roles, and the rating texts. The checks both libraries make alike are
+// MediaEditViewModelTest's.
+#include "tests/app/medialibrary/MediaEditFixture.h"
 
 #include "Quorvel/listen/ListenEditViewModel.h"
 
@@ -10,34 +11,7 @@ namespace {
 
 constexpr qint64 kSunny = 101;
 
-// The form pairs of a body in order, names and values decoded.
-QList<std::pair<QString, QString>> formPairs(const QByteArray &body)
-{
-    QList<std::pair<QString, QString>> pairs;
-    for (const QByteArray &piece : body.split('&')) {
-        const qsizetype equals = piece.indexOf('=');
-        pairs.append({QUrl::fromPercentEncoding(piece.left(equals)), QUrl::fromPercentEncoding(piece.mid(equals + 1))});
-    }
-    return pairs;
-}
-
-class ListenEditTest : public ListenTest {
-protected:
-    czk::ListenDetail detail(qint64 id)
-    {
-        czk::ListenService service(env().apiClient());
-        return run(service.fetchDetail(id));
-    }
-    std::vector<LoggedRequest> saves() const
-    {
-        std::vector<LoggedRequest> posts;
-        for (const auto &request : requestsTo(QStringLiteral("/multimedia/listen"))) {
-            if (request.method == "POST")
-                posts.push_back(request);
-        }
-        return posts;
-    }
-};
+class ListenEditTest : public MediaEditTest<ListenEditKind> {};
 
 TEST_F(ListenEditTest, TheFormStartsFromTheDetail)
 {
@@ -61,37 +35,6 @@ TEST_F(ListenEditTest, TheFormStartsFromTheDetail)
     EXPECT_EQ(m.ratings().value(4), QStringLiteral("0.0"));
     EXPECT_EQ(m.categoryName(3), QStringLiteral("分类3")) << "before the categories arrive";
     EXPECT_FALSE(m.hasCover());
-}
-
-TEST_F(ListenEditTest, TheFirstFailingCheckRefusesTheFormAndSendsNothing)
-{
-    struct Case {
-        const char *title;
-        bool withType;
-        const char *description;
-        const char *message;
-    };
-    const Case cases[] = {
-        {" \n\t ", true, "有内容", "名称不能为空"},
-        {"名称", false, "", "请至少选择一个类型"},
-        {"名称", true, "\n\n", "简介不能为空"},
-    };
-    for (const Case &c : cases) {
-        ListenEditViewModel m(env().screenServices(), detail(kSunny));
-        m.setTitle(QString::fromUtf8(c.title));
-        if (!c.withType)
-            m.setSelectedTypeIds({});
-        m.setDescription(QString::fromUtf8(c.description));
-        bool sawSaving = false;
-        QObject::connect(&m, &ListenEditViewModel::changed, [&] { sawSaving = sawSaving || m.isSaving(); });
-        int done = 0;
-        run(m.save([&] { ++done; }));
-        EXPECT_EQ(m.validationText(), QString::fromUtf8(c.message)) << c.title;
-        EXPECT_EQ(done, 0);
-        EXPECT_FALSE(sawSaving);
-        EXPECT_EQ(m.title(), QString::fromUtf8(c.title)) << "the form stays";
-    }
-    EXPECT_TRUE(saves().empty());
 }
 
 TEST_F(ListenEditTest, ASaveSendsTheTrimmedFormAndTheEntryReadsItBack)

@@ -2,7 +2,7 @@
 // 40 and their ends, a late answer of an older search, the ticked entries across searches, the
 // highlight, and the sheet raised from the detail page.
 #include "tests/app/harness/ScreenHarness.h"
-#include "tests/app/listen/ListenFixture.h"
+#include "tests/app/medialibrary/MediaRelatePickerFixture.h"
 
 #include "Quorvel/listen/ListenDetailViewModel.h"
 #include "Quorvel/listen/ListenRelateDetailPickerModel.h"
@@ -17,47 +17,18 @@ constexpr qint64 kEvening = 105;
 // No such entry: nothing is left out.
 constexpr qint64 kNoEntry = 999999;
 
-class ListenRelatePickerTest : public ListenTest {
+class ListenRelatePickerTest : public MediaRelatePickerTest<ListenRelateDetailPickerModel> {
 protected:
+    ListenRelatePickerTest() : MediaRelatePickerTest("/multimedia/listen") {}
     void TearDown() override
     {
+        // The view over the detail goes first.
         m_harness.reset();
         m_detail.reset();
-        m_picker.reset();
-        ListenTest::TearDown();
-    }
-    ListenRelateDetailPickerModel &picker(qint64 excluded)
-    {
-        m_picker = std::make_unique<ListenRelateDetailPickerModel>(env().screenServices(), excluded);
-        return *m_picker;
-    }
-    std::vector<QUrlQuery> listings() const { return queriesTo(QStringLiteral("/multimedia/listen")); }
-    QStringList titles() const
-    {
-        QStringList titles;
-        for (const auto &item : m_picker->results())
-            titles << item.title;
-        return titles;
-    }
-    qint64 idOf(const QString &title) const
-    {
-        for (const auto &item : m_picker->results()) {
-            if (item.title == title)
-                return item.id;
-        }
-        ADD_FAILURE() << "no " << title.toStdString();
-        return 0;
-    }
-    QQuickItem *named(const QString &text) const
-    {
-        return ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
-            return item->isVisible() && ScreenHarness::accessibleName(item) == text;
-        });
+        MediaRelatePickerTest::TearDown();
     }
 
-    std::unique_ptr<ListenRelateDetailPickerModel> m_picker;
     std::unique_ptr<ListenDetailViewModel> m_detail;
-    std::unique_ptr<ScreenHarness> m_harness;
 };
 
 TEST_F(ListenRelatePickerTest, TheQueryLeavesOutTheOpenEntryAndSendsTheKeywordAsTypedOnlyWhenThereIsOne)

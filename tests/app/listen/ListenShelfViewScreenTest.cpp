@@ -1,9 +1,9 @@
-// The Listen home offscreen over the stand-in's library: the shelves with their arrows, the
-// empty and failed homes, the add menu and the cover switch, each browse page, a full list as
-// grid and list, the search results, the adding of files through the picker and the choice
-// sheet, and the picker's own views; controls found by their accessible names.
+// The Listen home offscreen over the stand-in's library: the shelves with their arrows, the add
+// menu and the cover switch, each browse page, a full list as grid and list, the search results,
+// the adding of files through the picker and the choice sheet, and the picker's own views;
+// controls found by their accessible names. What both homes do alike is MediaShelfViewScreenTest's.
 #include "tests/app/harness/ScreenHarness.h"
-#include "tests/app/listen/ListenFixture.h"
+#include "tests/app/medialibrary/MediaShelfScreenFixture.h"
 
 #include "Quorvel/listen/ListenDetailViewModel.h"
 #include "Quorvel/medialibrary/ListenFilePickerState.h"
@@ -15,56 +15,7 @@
 namespace quorvel::test {
 namespace {
 
-class ListenShelfViewScreenTest : public ListenTest {
-protected:
-    void SetUp() override
-    {
-        ListenTest::SetUp();
-        autoAdvanceTime();
-    }
-    void TearDown() override
-    {
-        m_harness.reset();
-        m_model.reset();
-        ListenTest::TearDown();
-    }
-    QQuickItem *show(QSize size = {1060, 680})
-    {
-        m_model = std::make_unique<ListenShelfViewModel>(env().screenServices());
-        m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenShelfView.qml")),
-                                           {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
-                                           {.size = size});
-        EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading(); }));
-        m_harness->settle();
-        return root;
-    }
-    ListenShelfScreen &screen() const
-    {
-        return *m_harness->require("listenHome")->parentItem()->property("screen").value<ListenShelfScreen *>();
-    }
-    QQuickItem *named(const QString &text) const
-    {
-        return ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
-            return item->isVisible() && ScreenHarness::accessibleName(item) == text;
-        });
-    }
-    bool shown(const char *name) const
-    {
-        QQuickItem *item = m_harness->item(QString::fromUtf8(name));
-        return item && item->isVisible();
-    }
-    // A popup of that name is open.
-    bool opened(const char *name) const
-    {
-        QObject *popup = m_harness->object(QString::fromUtf8(name));
-        return popup && popup->property("opened").toBool();
-    }
-    void variants(const QString &name) { m_harness->writeVariants(name, {}, {QStringLiteral("zh-Hans")}); }
-
-    std::unique_ptr<ListenShelfViewModel> m_model;
-    std::unique_ptr<ScreenHarness> m_harness;
-};
+class ListenShelfViewScreenTest : public MediaShelfScreenTest<ListenShelfKind> {};
 
 TEST_F(ListenShelfViewScreenTest, ShelvesInTheirOrderWithArrowsOnlyWhenTheyOverflow)
 {
@@ -109,24 +60,6 @@ TEST_F(ListenShelfViewScreenTest, ShelvesInTheirOrderWithArrowsOnlyWhenTheyOverf
     EXPECT_TRUE(back->nextItemInFocusChain()->objectName().startsWith(QStringLiteral("listenCard_recent-0-")));
     EXPECT_TRUE(forward->nextItemInFocusChain(false)->objectName().startsWith(QStringLiteral("listenCard_recent-")));
     EXPECT_EQ(forward->nextItemInFocusChain(), m_harness->require("listenShelfMore_collection"));
-}
-
-TEST_F(ListenShelfViewScreenTest, AnEmptyLibraryAndAFailedFirstLoad)
-{
-    fill({{"clear", true}});
-    show();
-    EXPECT_TRUE(shown("listenEmptyState"));
-    EXPECT_TRUE(screen().shownSections().isEmpty());
-    variants(QStringLiteral("listen-home-empty"));
-    m_harness.reset();
-    script("/multimedia/recent_listen", R"({"state": false, "errno": 20002, "error": "服务繁忙"})");
-    show();
-    EXPECT_TRUE(shown("listenShelvesError"));
-    EXPECT_EQ(m_harness->require("listenErrorText")->property("text").toString(), QStringLiteral("服务繁忙"));
-    variants(QStringLiteral("listen-home-failed"));
-    m_harness->click(named(QStringLiteral("重试")));
-    EXPECT_TRUE(waitUntil([&] { return screen().shelvesState() == QStringLiteral("shelves"); }));
-    m_harness->takeWarnings(); // the client's log line of the refused call
 }
 
 TEST_F(ListenShelfViewScreenTest, TheAddMenuAndTheCoverSwitch)
@@ -319,27 +252,6 @@ TEST_F(ListenShelfViewScreenTest, AddingFilesThroughThePickerAndTheChoiceSheet)
     EXPECT_FALSE(screen().createOneByOne());
     screen().cancelCreateMode();
     EXPECT_EQ(requestsTo("/multimedia/relate_file").size(), 1u);
-}
-
-TEST_F(ListenShelfViewScreenTest, AFailedAddSaysSoOnceTheChoiceSheetHasGone)
-{
-    const QString folder = addToDrive("0", 1, "Adds", true)[0];
-    addToDrive(folder, 2, "a{n}.mp3");
-    show();
-    m_harness->click(named(QStringLiteral("添加文件")));
-    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("listenPickerCell_Adds")); }));
-    m_harness->click(m_harness->require(QStringLiteral("listenPickerCell_Adds")));
-    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("listenPickerCell_a1.mp3")); }));
-    m_harness->click(m_harness->require(QStringLiteral("listenPickerCell_a1.mp3")));
-    m_harness->click(m_harness->require("listenPickerConfirm"));
-    EXPECT_TRUE(waitUntil([&] { return shown("listenAddModeSheet"); }));
-    script("/multimedia/relate_file", R"({"state": false, "errno": 20001, "error": "文件不存在"})");
-    m_harness->click(named(QStringLiteral("确定")));
-    EXPECT_TRUE(waitUntil([&] { return named(QStringLiteral("操作失败")) != nullptr; }));
-    EXPECT_FALSE(shown("listenAddModeSheet"));
-    EXPECT_NE(named(QStringLiteral("文件不存在")), nullptr);
-    m_harness->key(Qt::Key_Return);
-    m_harness->takeWarnings(); // the client's log line of the refused call
 }
 
 // The choice sheet lies in the window's sheet layer, not in the shelf's view: the view (and its

@@ -14,24 +14,9 @@
 namespace quorvel::test {
 namespace {
 
-class ListenTypeTagPickerScreenTest : public MediaPickerScreenTest<ListenTypePickerViewModel, MediaTypeTagPickerState> {
+class ListenTypeTagPickerScreenTest : public MediaTypePickerScreenTest<ListenTypePickerViewModel> {
 protected:
-    QQuickItem *show(QList<qint64> selected = {})
-    {
-        QQuickItem *root = load(std::make_unique<ListenTypePickerViewModel>(env().screenServices(), std::move(selected)),
-                                "qrc:/Quorvel/listen/ListenTypeTagPicker.qml", "listenTypeTagPicker");
-        EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading() && !requestsTo("/multimedia/type").empty(); }));
-        m_harness->settle();
-        return root;
-    }
-    QStringList captions() const
-    {
-        QStringList found;
-        for (const QVariant &cell : state().gridCells())
-            found << cell.toMap().value("caption").toString();
-        return found;
-    }
-    size_t typeRequests() const { return requestsTo("/multimedia/type").size(); }
+    ListenTypeTagPickerScreenTest() : MediaTypePickerScreenTest("qrc:/Quorvel/listen/ListenTypeTagPicker.qml", "listenTypeTagPicker") {}
 };
 
 TEST_F(ListenTypeTagPickerScreenTest, TheColumnsTheGridAndTheStrip)
@@ -50,10 +35,7 @@ TEST_F(ListenTypeTagPickerScreenTest, TheColumnsTheGridAndTheStrip)
     click("typeChip_0"); // 不选分类: the type itself
     click("typeChip_1");
     EXPECT_EQ(m_model->selected(), (QList<qint64>{99, 1, 2}));
-    QStringList strip;
-    for (const QVariant &chip : state().chosenChips())
-        strip << chip.toMap().value("name").toString();
-    EXPECT_EQ(strip, (QStringList{"#99", "风格", "风格/流行"}));
+    EXPECT_EQ(stripNames(), (QStringList{"#99", "风格", "风格/流行"}));
     EXPECT_EQ(name("pickerConfirm"), "确定(3个)");
 
     click("typeRow_1");
@@ -132,20 +114,8 @@ TEST_F(ListenTypeTagPickerScreenTest, TheInputDialogAddsTrimmedAndRenamesByKind)
 TEST_F(ListenTypeTagPickerScreenTest, ATypeWithCategoriesCannotBeDeleted)
 {
     show();
-    state().requestDeleteRoot(1, QStringLiteral("风格"));
-    awaitAlert();
-    ASSERT_TRUE(state().deleteTarget().has_value());
-    EXPECT_TRUE(state().deleteTarget()->blocked);
-    EXPECT_EQ(text("alertTitle"), "无法删除");
-    EXPECT_EQ(text("alertMessage"), "请先删除该类型下的分类");
-    EXPECT_EQ(name("alertButton0"), "知道了");
-    EXPECT_FALSE(shown("alertButton1"));
-    m_harness->writeVariants(QStringLiteral("ListenTypeTagPicker-blocked"), {}, {QStringLiteral("zh-Hans")});
+    expectRefusedDelete(1, QStringLiteral("风格"), QStringLiteral("ListenTypeTagPicker-blocked"));
     const size_t sent = typeRequests();
-    click("alertButton0");
-    EXPECT_TRUE(waitUntil([&] { return !state().deleteTarget().has_value(); }));
-    EXPECT_EQ(typeRequests(), sent) << "no request";
-    EXPECT_EQ(m_model->roots().size(), 2);
 
     // A category asks, with the name captured, and goes when the service agrees.
     state().requestDeleteCategory(5, QStringLiteral("睡前"));

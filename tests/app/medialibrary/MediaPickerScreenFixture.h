@@ -6,6 +6,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/listen/ListenFixture.h"
 
+#include "Quorvel/medialibrary/MediaTypeTagPickerState.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
 
@@ -73,6 +74,62 @@ protected:
     QString m_rootName;
     std::unique_ptr<Pending<std::optional<int>>> m_belowWait;
     QQuickItem *m_below = nullptr;
+};
+
+// The type tag picker of a library (`Model`, its view at `view` with its root named `rootName`).
+template<typename Model>
+class MediaTypePickerScreenTest : public MediaPickerScreenTest<Model, MediaTypeTagPickerState> {
+protected:
+    MediaTypePickerScreenTest(const char *view, const char *rootName) : m_view(view), m_root(rootName) {}
+
+    // Shows the picker starting from these chosen ids, once the tree has loaded.
+    QQuickItem *show(QList<qint64> selected = {})
+    {
+        QQuickItem *root = this->load(std::make_unique<Model>(this->env().screenServices(), std::move(selected)),
+                                      m_view, m_root);
+        EXPECT_TRUE(this->waitUntil([&] { return !this->m_model->isLoading() && !this->requestsTo("/multimedia/type").empty(); }));
+        this->m_harness->settle();
+        return root;
+    }
+    // The grid's captions, and the names of the chosen strip's chips.
+    QStringList captions() const
+    {
+        QStringList found;
+        for (const QVariant &cell : this->state().gridCells())
+            found << cell.toMap().value("caption").toString();
+        return found;
+    }
+    QStringList stripNames() const
+    {
+        QStringList found;
+        for (const QVariant &chip : this->state().chosenChips())
+            found << chip.toMap().value("name").toString();
+        return found;
+    }
+    size_t typeRequests() const { return this->requestsTo("/multimedia/type").size(); }
+    // Deleting the type (which has categories) is refused over the picker, its screen written
+    // as `png`; the refusal sends nothing and keeps both types.
+    void expectRefusedDelete(qint64 id, const QString &typeName, const QString &png)
+    {
+        this->state().requestDeleteRoot(id, typeName);
+        this->awaitAlert();
+        ASSERT_TRUE(this->state().deleteTarget().has_value());
+        EXPECT_TRUE(this->state().deleteTarget()->blocked);
+        EXPECT_EQ(this->text("alertTitle"), "无法删除");
+        EXPECT_EQ(this->text("alertMessage"), "请先删除该类型下的分类");
+        EXPECT_EQ(this->name("alertButton0"), "知道了");
+        EXPECT_FALSE(this->shown("alertButton1"));
+        this->m_harness->writeVariants(png, {}, {QStringLiteral("zh-Hans")});
+        const size_t sent = typeRequests();
+        this->click("alertButton0");
+        EXPECT_TRUE(this->waitUntil([&] { return !this->state().deleteTarget().has_value(); }));
+        EXPECT_EQ(typeRequests(), sent) << "no request";
+        EXPECT_EQ(this->m_model->roots().size(), 2);
+    }
+
+private:
+    const char *m_view;
+    const char *m_root;
 };
 
 } // namespace quorvel::test

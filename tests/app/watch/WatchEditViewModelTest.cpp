@@ -1,8 +1,8 @@
 // The video library's edit form over the stand-in's library (channel 5): the form filled from a
-// detail, the checks in their order, the payload a save sends in its order and the entry read
-// back with every field, a failed save, the options of the video channel, and the names and
-// score labels the sheet shows.
-#include "tests/app/listen/ListenFixture.h"
+// detail, the payload a save sends in its order and the entry read back with every field, a
+// failed save, the options of the video channel, and the names and score labels the sheet shows.
+// The checks both libraries make alike are MediaEditViewModelTest's.
+#include "tests/app/medialibrary/MediaEditFixture.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "Quorvel/watch/WatchEditViewModel.h"
@@ -12,34 +12,8 @@ namespace {
 
 constexpr qint64 kTravel = 201;
 
-// The form pairs of a body in order, names and values decoded.
-QList<std::pair<QString, QString>> formPairs(const QByteArray &body)
-{
-    QList<std::pair<QString, QString>> pairs;
-    for (const QByteArray &piece : body.split('&')) {
-        const qsizetype equals = piece.indexOf('=');
-        pairs.append({QUrl::fromPercentEncoding(piece.left(equals).replace('+', ' ')),
-                      QUrl::fromPercentEncoding(piece.mid(equals + 1).replace('+', ' '))});
-    }
-    return pairs;
-}
-
-class WatchEditTest : public ListenTest {
+class WatchEditTest : public MediaEditTest<WatchEditKind> {
 protected:
-    czk::WatchDetail detail(qint64 id)
-    {
-        czk::WatchService service(env().apiClient());
-        return run(service.fetchDetail(id));
-    }
-    std::vector<LoggedRequest> saves() const
-    {
-        std::vector<LoggedRequest> posts;
-        for (const auto &request : requestsTo(QStringLiteral("/multimedia/watch"))) {
-            if (request.method == "POST")
-                posts.push_back(request);
-        }
-        return posts;
-    }
     // A form of the travel entry that passes the checks.
     std::unique_ptr<WatchEditViewModel> validForm()
     {
@@ -83,37 +57,6 @@ TEST_F(WatchEditTest, TheFormStartsFromTheDetail)
     EXPECT_EQ(MediaEditModel::errorText(std::make_exception_ptr(czk::APIError::server(20001, QStringLiteral("忙")))),
               czk::APIError::server(20001, QStringLiteral("忙")).userMessage());
     EXPECT_EQ(MediaEditModel::errorText(std::make_exception_ptr(std::runtime_error("磁盘已满"))), QStringLiteral("磁盘已满"));
-}
-
-TEST_F(WatchEditTest, TheFirstFailingCheckRefusesTheFormAndSendsNothing)
-{
-    struct Case {
-        const char *title;
-        bool withType;
-        const char *description;
-        const char *message;
-    };
-    const Case cases[] = {
-        {" \n\t ", false, "", "名称不能为空"},
-        {"\n", true, "有内容", "名称不能为空"},
-        {"名称", false, "", "请至少选择一个类型"},
-        {"名称", true, " \n ", "简介不能为空"},
-    };
-    for (const Case &c : cases) {
-        WatchEditViewModel m(env().screenServices(), detail(kTravel));
-        m.setTitle(QString::fromUtf8(c.title));
-        if (!c.withType)
-            m.setSelectedTypeIds({});
-        m.setDescription(QString::fromUtf8(c.description));
-        bool sawSaving = false;
-        QObject::connect(&m, &MediaEditModel::changed, [&] { sawSaving = sawSaving || m.isSaving(); });
-        int saved = 0;
-        run(m.save([&] { ++saved; }));
-        EXPECT_EQ(m.validationText(), QString::fromUtf8(c.message)) << c.title;
-        EXPECT_EQ(saved, 0);
-        EXPECT_FALSE(sawSaving) << "isSaving is not touched";
-    }
-    EXPECT_TRUE(saves().empty());
 }
 
 TEST_F(WatchEditTest, ASaveSendsTheFormInItsOrderAndTheEntryReadsEveryFieldBack)

@@ -3,7 +3,7 @@
 // across searches and the multimedia ids confirmed, late answers of older searches, and the
 // sheet itself.
 #include "tests/app/harness/ScreenHarness.h"
-#include "tests/app/listen/ListenFixture.h"
+#include "tests/app/medialibrary/MediaRelatePickerFixture.h"
 
 #include "Quorvel/watch/WatchRelateDetailPickerModel.h"
 
@@ -30,45 +30,9 @@ QByteArray listing(int first, int last, int count)
     return QByteArray::fromStdString(answer.dump());
 }
 
-class WatchRelatePickerTest : public ListenTest {
+class WatchRelatePickerTest : public MediaRelatePickerTest<WatchRelateDetailPickerModel> {
 protected:
-    void TearDown() override
-    {
-        m_harness.reset();
-        m_picker.reset();
-        ListenTest::TearDown();
-    }
-    WatchRelateDetailPickerModel &picker(qint64 excluded)
-    {
-        m_picker = std::make_unique<WatchRelateDetailPickerModel>(env().screenServices(), excluded);
-        return *m_picker;
-    }
-    std::vector<QUrlQuery> listings() const { return queriesTo(QStringLiteral("/multimedia/watch")); }
-    QStringList titles() const
-    {
-        QStringList titles;
-        for (const auto &item : m_picker->results())
-            titles << item.title;
-        return titles;
-    }
-    qint64 idOf(const QString &title) const
-    {
-        for (const auto &item : m_picker->results()) {
-            if (item.title == title)
-                return item.id;
-        }
-        ADD_FAILURE() << "no " << title.toStdString();
-        return 0;
-    }
-    QQuickItem *named(const QString &text) const
-    {
-        return ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
-            return item->isVisible() && ScreenHarness::accessibleName(item) == text;
-        });
-    }
-
-    std::unique_ptr<WatchRelateDetailPickerModel> m_picker;
-    std::unique_ptr<ScreenHarness> m_harness;
+    WatchRelatePickerTest() : MediaRelatePickerTest("/multimedia/watch") {}
 };
 
 TEST_F(WatchRelatePickerTest, EveryPageLeavesOutTheOpenEntryAndAShortPageEndsTheList)

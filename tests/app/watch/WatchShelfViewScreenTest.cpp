@@ -1,9 +1,10 @@
 // The video library home offscreen over the stand-in's library: the section rows with their
-// counts, badges and arrows, the empty and failed homes, the header's menus and cover switch,
-// the search results, the sections' full lists as grid and list (day headers, the rows' delete
-// buttons, clearing the history) and each browse tab; controls found by their accessible names.
+// counts, badges and arrows, the header's menus and cover switch, the search results, the
+// sections' full lists as grid and list (day headers, the rows' delete buttons, clearing the
+// history) and each browse tab; controls found by their accessible names. What both homes do
+// alike is MediaShelfViewScreenTest's.
 #include "tests/app/harness/ScreenHarness.h"
-#include "tests/app/listen/ListenFixture.h"
+#include "tests/app/medialibrary/MediaShelfScreenFixture.h"
 
 #include "Quorvel/watch/WatchShelfScreen.h"
 #include "Quorvel/watch/WatchShelfViewModel.h"
@@ -13,50 +14,8 @@
 namespace quorvel::test {
 namespace {
 
-class WatchShelfViewScreenTest : public ListenTest {
+class WatchShelfViewScreenTest : public MediaShelfScreenTest<WatchShelfKind> {
 protected:
-    void SetUp() override
-    {
-        ListenTest::SetUp();
-        autoAdvanceTime();
-    }
-    void TearDown() override
-    {
-        m_harness.reset();
-        m_model.reset();
-        ListenTest::TearDown();
-    }
-    QQuickItem *show(QSize size = {1060, 680})
-    {
-        m_model = std::make_unique<WatchShelfViewModel>(env().screenServices());
-        m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchShelfView.qml")),
-                                           {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
-                                           {.size = size});
-        EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading(); }));
-        m_harness->settle();
-        return root;
-    }
-    WatchShelfScreen &screen() const
-    {
-        return *m_harness->require("watchHome")->parentItem()->property("screen").value<WatchShelfScreen *>();
-    }
-    QQuickItem *named(const QString &text) const
-    {
-        return ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
-            return item->isVisible() && ScreenHarness::accessibleName(item) == text;
-        });
-    }
-    bool shown(const char *name) const
-    {
-        QQuickItem *item = m_harness->item(QString::fromUtf8(name));
-        return item && item->isVisible();
-    }
-    bool opened(const char *name) const
-    {
-        QObject *popup = m_harness->object(QString::fromUtf8(name));
-        return popup && popup->property("opened").toBool();
-    }
     // The sections whose rows show a collection badge.
     QStringList badgedRows() const
     {
@@ -74,7 +33,6 @@ protected:
         }
         return rows;
     }
-    void variants(const QString &name) { m_harness->writeVariants(name, {}, {QStringLiteral("zh-Hans")}); }
     // The visible items whose objectName starts with the prefix, in the window's tree.
     QList<QQuickItem *> shownWithPrefix(const QString &prefix) const
     {
@@ -123,9 +81,6 @@ protected:
         m_harness->settle();
         return screen().filterModel();
     }
-
-    std::unique_ptr<WatchShelfViewModel> m_model;
-    std::unique_ptr<ScreenHarness> m_harness;
 };
 
 TEST_F(WatchShelfViewScreenTest, SectionRowsWithCountsBadgesAndArrows)
@@ -177,23 +132,6 @@ TEST_F(WatchShelfViewScreenTest, ALivedInLibraryWithCoversHistoryAndALongEntry)
     }));
     m_harness->settle();
     variants(QStringLiteral("watch-home-covers"));
-}
-
-TEST_F(WatchShelfViewScreenTest, AnEmptyLibraryAndAFailedFirstLoad)
-{
-    fill({{"channel", 5}, {"clear", true}});
-    show();
-    EXPECT_TRUE(shown("watchEmptyState"));
-    variants(QStringLiteral("watch-home-empty"));
-    m_harness.reset();
-    script("/multimedia/recent_watch", R"({"state": false, "errno": 20002, "error": "服务繁忙"})");
-    show();
-    EXPECT_TRUE(shown("watchShelvesError"));
-    EXPECT_EQ(m_harness->require("listenErrorText")->property("text").toString(), QStringLiteral("服务繁忙"));
-    variants(QStringLiteral("watch-home-failed"));
-    m_harness->click(named(QStringLiteral("重试")));
-    EXPECT_TRUE(waitUntil([&] { return screen().shelvesState() == QStringLiteral("shelves"); }));
-    m_harness->takeWarnings(); // the client's log line of the refused call
 }
 
 TEST_F(WatchShelfViewScreenTest, TheAddMenuAndTheCoverSwitchThatOutlivesTheHome)
@@ -272,22 +210,6 @@ TEST_F(WatchShelfViewScreenTest, PickedVideosBecomeEntriesThroughTheChoiceSheet)
     variants(QStringLiteral("watch-add-mode"));
     EXPECT_TRUE(waitUntil([&] { return !shown("watchAddModeSheet"); }));
     EXPECT_EQ(m_model->totalCount(czk::WatchSection::added), 5) << "the sections reloaded before the sheet closed";
-
-    // A failed add says so once the choice sheet has gone.
-    screen().startAddFiles();
-    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("listenPickerCell_Clips")); }));
-    m_harness->click(m_harness->require(QStringLiteral("listenPickerCell_Clips")));
-    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("listenPickerCell_clip1.mp4")); }));
-    m_harness->click(m_harness->require(QStringLiteral("listenPickerCell_clip1.mp4")));
-    m_harness->click(m_harness->require("listenPickerConfirm"));
-    EXPECT_TRUE(waitUntil([&] { return shown("watchAddModeSheet"); }));
-    script("/multimedia/relate_file", R"({"state": false, "errno": 20001, "error": "文件不存在"})");
-    m_harness->click(named(QStringLiteral("确定")));
-    EXPECT_TRUE(waitUntil([&] { return named(QStringLiteral("操作失败")) != nullptr; }));
-    EXPECT_FALSE(shown("watchAddModeSheet"));
-    EXPECT_NE(named(QStringLiteral("文件不存在")), nullptr);
-    m_harness->key(Qt::Key_Return);
-    m_harness->takeWarnings(); // the client's log line of the refused call
 }
 
 TEST_F(WatchShelfViewScreenTest, TheRecentListOpensEachDayAndShowsOneRowsDeleteButton)

@@ -14,31 +14,9 @@
 namespace quorvel::test {
 namespace {
 
-class WatchTypePickerScreenTest : public MediaPickerScreenTest<WatchTypePickerViewModel, MediaTypeTagPickerState> {
+class WatchTypePickerScreenTest : public MediaTypePickerScreenTest<WatchTypePickerViewModel> {
 protected:
-    QQuickItem *show(QList<qint64> selected = {})
-    {
-        QQuickItem *root = load(std::make_unique<WatchTypePickerViewModel>(env().screenServices(), std::move(selected)),
-                                "qrc:/Quorvel/watch/WatchTypeTagPicker.qml", "watchTypeTagPicker");
-        EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading() && !requestsTo("/multimedia/type").empty(); }));
-        m_harness->settle();
-        return root;
-    }
-    QStringList captions() const
-    {
-        QStringList found;
-        for (const QVariant &cell : state().gridCells())
-            found << cell.toMap().value("caption").toString();
-        return found;
-    }
-    QStringList stripNames() const
-    {
-        QStringList found;
-        for (const QVariant &chip : state().chosenChips())
-            found << chip.toMap().value("name").toString();
-        return found;
-    }
-    size_t typeRequests() const { return requestsTo("/multimedia/type").size(); }
+    WatchTypePickerScreenTest() : MediaTypePickerScreenTest("qrc:/Quorvel/watch/WatchTypeTagPicker.qml", "watchTypeTagPicker") {}
 };
 
 TEST_F(WatchTypePickerScreenTest, TheGridOffersTheTypeItselfFirst)
@@ -78,20 +56,7 @@ TEST_F(WatchTypePickerScreenTest, AFailedLoadAsksForATypeFirst)
 TEST_F(WatchTypePickerScreenTest, ATypeWithCategoriesIsRefusedWithoutARequest)
 {
     show();
-    state().requestDeleteRoot(11, QStringLiteral("类型"));
-    awaitAlert();
-    ASSERT_TRUE(state().deleteTarget().has_value());
-    EXPECT_TRUE(state().deleteTarget()->blocked);
-    EXPECT_EQ(text("alertTitle"), "无法删除");
-    EXPECT_EQ(text("alertMessage"), "请先删除该类型下的分类");
-    EXPECT_EQ(name("alertButton0"), "知道了");
-    EXPECT_FALSE(shown("alertButton1"));
-    m_harness->writeVariants(QStringLiteral("WatchTypeTagPicker-refused"), {}, {QStringLiteral("zh-Hans")});
-    const size_t sent = typeRequests();
-    click("alertButton0");
-    EXPECT_TRUE(waitUntil([&] { return !state().deleteTarget().has_value(); }));
-    EXPECT_EQ(typeRequests(), sent);
-    EXPECT_EQ(m_model->roots().size(), 2);
+    expectRefusedDelete(11, QStringLiteral("类型"), QStringLiteral("WatchTypeTagPicker-refused"));
 }
 
 TEST_F(WatchTypePickerScreenTest, ACategoryAddedInTheDialogIsAskedAboutByName)
