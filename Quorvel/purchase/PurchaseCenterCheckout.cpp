@@ -80,7 +80,7 @@ bool PurchaseCenterModel::canUseBalance() const
         return false;
     const auto product = selectedProduct();
     return product && !product->isAutoRenew() && product->useUserCash && walletBalance()
-           && walletBalance()->canWithdraw > Money() && totalPrice() > Money() && !m_method.isKorrin();
+           && walletBalance()->canWithdraw > Money() && totalPrice() > Money() && !method().isKorrin();
 }
 
 bool PurchaseCenterModel::isStackableProductSelected() const
@@ -176,7 +176,7 @@ void PurchaseCenterModel::cancelConfirm()
 
 bool PurchaseCenterModel::showsGiveSpaceOption() const
 {
-    if (activeTab() == PurchaseTab::korrin || !giveSpaceInfo() || m_method.isKorrin() || !isBuyingForSelf())
+    if (activeTab() == PurchaseTab::korrin || !giveSpaceInfo() || method().isKorrin() || !isBuyingForSelf())
         return false;
     const auto product = selectedProduct();
     if (!product || !czk::PurchaseProduct::promoProductIDs.contains(product->id))
@@ -343,7 +343,7 @@ std::optional<QString> PurchaseCenterModel::payBlockReason() const
         if (canUseBalance() && m_useBalance && discountLoading())
             return text("数据加载中，请稍后...");
     }
-    if (m_method.isKorrin() && korrinBalance() && *korrinBalance() < korrinCost())
+    if (method().isKorrin() && korrinBalance() && *korrinBalance() < korrinCost())
         return AppLanguageBundle::localizedFormat(QStringLiteral("Korrin余额不足（当前 %lld 个）"), *korrinBalance());
     return std::nullopt;
 }

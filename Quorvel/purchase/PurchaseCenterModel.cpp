@@ -6,6 +6,7 @@
 #include "Quorvel/membership/AccountState.h"
 #include "Quorvel/purchase/PurchaseCenterTasks.h"
 #include "Quorvel/purchase/PurchasePayment.h"
+#include "Quorvel/purchase/PurchasePaymentMethod.h"
 #include "Quorvel/ui/AppNotifications.h"
 #include "Quorvel/ui/ErrorText.h"
 #include "Quorvel/ui/SetIfChanged.h"
@@ -43,6 +44,10 @@ PurchaseCenterModel::PurchaseCenterModel(PurchaseServices services, czk::Purchas
         m_hooks.openExternally = [](const QUrl &url) { AppWebWindowController::openExternally(url); };
     if (!m_hooks.makeCashierWindow)
         m_hooks.makeCashierWindow = &makeCashierWebWindow;
+    m_paymentMethod = new PurchasePaymentMethod(*this);
+    connect(m_paymentMethod, &PurchasePaymentMethod::methodChanged, this, &PurchaseCenterModel::methodChanged);
+    connect(m_paymentMethod, &PurchasePaymentMethod::bankKindChanged, this, &PurchaseCenterModel::bankKindChanged);
+    connect(m_paymentMethod, &PurchasePaymentMethod::selectedBankChanged, this, &PurchaseCenterModel::selectedBankChanged);
     m_catalogue = new PurchaseCatalogue(*this, m_purchaseService, tab);
     connect(m_catalogue, &PurchaseCatalogue::catalogChanged, this, &PurchaseCenterModel::catalogChanged);
     connect(m_catalogue, &PurchaseCatalogue::catalogErrorChanged, this, &PurchaseCenterModel::catalogErrorChanged);
@@ -103,75 +108,28 @@ void PurchaseCenterModel::shutdown()
 
 // ---- product and payment method
 
+const czk::PaymentMethod &PurchaseCenterModel::method() const { return m_paymentMethod->method(); }
+czk::BankKind PurchaseCenterModel::bankKind() const { return m_paymentMethod->bankKind(); }
+const std::optional<czk::Bank> &PurchaseCenterModel::selectedBank() const { return m_paymentMethod->selectedBank(); }
+
 QList<PurchaseCenterModel::PaymentMethodOption> PurchaseCenterModel::methodOptions() const
 {
-    using O = PaymentMethodOption;
-    if (activeTab() == czk::PurchaseTab::korrin)
-        return {O::wechat, O::alipay};
-    const auto product = selectedProduct();
-    if (!product)
-        return {};
-    if (product->isAutoRenew())
-        return {O::wechat, O::alipay};
-    return {O::wechat, O::alipay, O::korrin};
+    return m_paymentMethod->options();
 }
 
 void PurchaseCenterModel::selectMethodOption(PaymentMethodOption option)
 {
-    switch (option) {
-    case PaymentMethodOption::wechat:
-        return setMethod(czk::PaymentMethod::wechatQR());
-    case PaymentMethodOption::alipay:
-        return setMethod(czk::PaymentMethod::alipay());
-    case PaymentMethodOption::korrin:
-        return setMethod(czk::PaymentMethod::korrin());
-    case PaymentMethodOption::bank: {
-        std::optional<czk::Bank> bank = m_selectedBank;
-        if (!bank) {
-            const QList<czk::Bank> banks = czk::BankCatalog::banks(m_bankKind);
-            if (!banks.isEmpty())
-                bank = banks.first();
-        }
-        if (setIfChanged(m_selectedBank, bank))
-            emit selectedBankChanged();
-        const QString code = bank ? bank->code(m_bankKind).value_or(QString()) : QString();
-        return setMethod(czk::PaymentMethod::bank(code, m_bankKind));
-    }
-    }
+    m_paymentMethod->selectOption(option);
 }
 
 void PurchaseCenterModel::selectBank(const czk::Bank &bank, czk::BankKind kind)
 {
-    if (setIfChanged(m_bankKind, kind))
-        emit bankKindChanged();
-    if (setIfChanged(m_selectedBank, bank))
-        emit selectedBankChanged();
-    setMethod(czk::PaymentMethod::bank(bank.code(kind).value_or(QString()), kind));
+    m_paymentMethod->selectBank(bank, kind);
 }
 
 void PurchaseCenterModel::ensureMethodAllowed()
 {
-    using K = czk::PaymentMethod::Kind;
-    PaymentMethodOption own = PaymentMethodOption::wechat;
-    switch (m_method.kind) {
-    case K::wechatQR:
-    case K::balanceFull:
-        own = PaymentMethodOption::wechat;
-        break;
-    case K::alipay:
-        own = PaymentMethodOption::alipay;
-        break;
-    case K::korrin:
-        own = PaymentMethodOption::korrin;
-        break;
-    case K::bank:
-        own = PaymentMethodOption::bank;
-        break;
-    }
-    const QList<PaymentMethodOption> options = methodOptions();
-    if (m_method.kind != K::balanceFull && options.contains(own))
-        return;
-    selectMethodOption(options.isEmpty() ? PaymentMethodOption::wechat : options.first());
+    m_paymentMethod->ensureAllowed();
 }
 
 QString PurchaseCenterModel::userIdText() const
@@ -236,7 +194,6 @@ void PurchaseCenterModel::setKorrinAmount(int amount)
         emit signal();                                                                                                 \
     }
 
-QUORVEL_PURCHASE_SETTER(setMethod, m_method, czk::PaymentMethod, methodChanged)
 QUORVEL_PURCHASE_SETTER(setPhase, m_phase, PurchasePhase, phaseChanged)
 QUORVEL_PURCHASE_SETTER(setCheckoutError, m_checkoutError, std::optional<QString>, checkoutErrorChanged)
 
@@ -315,9 +272,7 @@ QVariantMap PurchaseCenterModel::toVariant(const czk::OrderPollState &state)
 
 QVariant PurchaseCenterModel::selectedBankValue() const
 {
-    if (!m_selectedBank)
-        return {};
-    return QVariantMap{{QStringLiteral("name"), m_selectedBank->name}, {QStringLiteral("logo"), m_selectedBank->logo}};
+    return m_paymentMethod->selectedBankValue();
 }
 
 QVariant PurchaseCenterModel::targetValue() const

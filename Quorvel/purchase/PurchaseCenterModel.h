@@ -40,6 +40,7 @@ class DesktopNotifications;
 namespace quorvel {
 
 class PurchasePayment;
+class PurchasePaymentMethod;
 
 // What the purchase centre uses: the screens' services (the signed-in account among them) and
 // the desktop notifications that tell of a paid order.
@@ -56,10 +57,11 @@ struct PurchaseServices {
 // the environment's clock. The model coordinates parts that own their state: the catalog and the
 // choice of tab, product and count (`catalogue`), the coupons and the cash discount
 // (`couponsPart`), the account's balances and standing (`membership`), the account bought for
-// and its lookup (`targetAccount`), and the pay action with what follows it (the order, the
-// security key, the QR code or web cashier, the polling, auto-renew signing: `payment`). It
-// keeps the payment method, the checkout's phase and rules, and publishes the parts' fields as
-// its own (the payment's for QML under `payment`). Main thread.
+// and its lookup (`targetAccount`), the payment method with the bank chosen (`paymentMethod`),
+// and the pay action with what follows it (the order, the security key, the QR code or web
+// cashier, the polling, auto-renew signing: `payment`). It keeps the checkout's phase and rules,
+// and publishes the parts' fields as its own (the payment's for QML under `payment`). Main
+// thread.
 class PurchaseCenterModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -153,9 +155,9 @@ public:
     czk::PurchaseTab activeTab() const { return m_catalogue->activeTab(); }
     const QMap<czk::PurchaseTab, QString> &selectionByTab() const { return m_catalogue->selectionByTab(); }
     int count() const { return m_catalogue->count(); }
-    const czk::PaymentMethod &method() const { return m_method; }
-    czk::BankKind bankKind() const { return m_bankKind; }
-    const std::optional<czk::Bank> &selectedBank() const { return m_selectedBank; }
+    const czk::PaymentMethod &method() const;
+    czk::BankKind bankKind() const;
+    const std::optional<czk::Bank> &selectedBank() const;
     const PurchasePhase &phase() const { return m_phase; }
     bool korrinGift() const { return m_korrinGift; }
     const QString &targetInput() const { return m_targetAccount->input(); }
@@ -198,6 +200,8 @@ public:
     CashierWindow *cashierWindow() const;
     PurchasePayment &payment() const { return *m_payment; }
     PurchasePayment *paymentPart() const { return m_payment; }
+    // The payment method and the bank chosen.
+    PurchasePaymentMethod &paymentMethod() const { return *m_paymentMethod; }
     // The account bought for.
     PurchaseTargetAccount &targetAccount() const { return *m_targetAccount; }
     // The agreement accepted and the service's pages.
@@ -370,8 +374,8 @@ private:
     int activeTabValue() const { return int(activeTab()); }
     QVariantMap selectionByTabValue() const { return m_catalogue->selectionByTabValue(); }
     int countValue() const { return count(); }
-    QVariantMap methodValue() const { return toVariant(m_method); }
-    QString bankKindValue() const { return czk::toRaw(m_bankKind); }
+    QVariantMap methodValue() const { return toVariant(method()); }
+    QString bankKindValue() const { return czk::toRaw(bankKind()); }
     QVariant selectedBankValue() const;
     Phase phaseKind() const { return m_phase.kind; }
     QVariant targetValue() const;
@@ -386,7 +390,6 @@ private:
     QVariant giveSpaceInfoValue() const { return m_membership->giveSpaceInfoValue(); }
 
     // Setters of the published fields: each announces a change only.
-    void setMethod(czk::PaymentMethod value);
     void setGiveSpaceInfo(std::optional<czk::VipGiveSpaceInfo> value) { m_membership->setGiveSpaceInfo(std::move(value)); }
 
     // Tasks; each holds the model weakly.
@@ -398,10 +401,7 @@ private:
     std::shared_ptr<czk::PurchaseService> m_purchaseService;
     std::shared_ptr<czk::CouponService> m_couponService;
     std::shared_ptr<czk::RenewalService> m_renewalService;
-    // The payment method, the phase and the checkout's own fields.
-    czk::PaymentMethod m_method = czk::PaymentMethod::wechatQR();
-    czk::BankKind m_bankKind = czk::BankKind::onlineBank;
-    std::optional<czk::Bank> m_selectedBank;
+    // The phase and the checkout's own fields.
     PurchasePhase m_phase;
     bool m_korrinGift = false;
     bool m_useBalance = false;
@@ -414,6 +414,7 @@ private:
     QPointer<QWindow> m_window;
     // The parts, children of the model, each with its fields.
     PurchasePayment *m_payment = nullptr;
+    PurchasePaymentMethod *m_paymentMethod = nullptr;
     PurchaseTargetAccount *m_targetAccount = nullptr;
     PurchaseMembership *m_membership = nullptr;
     PurchaseCatalogue *m_catalogue = nullptr;

@@ -41,7 +41,7 @@ AudioModalCard {
                 SwitchToggle {
                     objectName: "audioEqualizerSwitch"
                     anchors.verticalCenter: parent.verticalCenter
-                    on: root.model.eqEnabled
+                    on: root.model.sound.eqEnabled
                     tint: Qt.rgba(124 / 255, 92 / 255, 252 / 255, 1)
                     name: qsTr("音效：均衡器")
                     onFlipped: root.model.toggleEqualizer()
@@ -71,10 +71,10 @@ AudioModalCard {
                 // An "&" in a preset's name ("低音&高音") is a character of the name: a control's
                 // text would read it as the mark of a shortcut key, so the name is shown as it is
                 // and the control's text carries it doubled.
-                readonly property string name: qsTr(root.model.eqPresetName)
+                readonly property string name: qsTr(root.model.sound.eqPresetName)
 
                 objectName: "audioEqualizerPreset"
-                enabled: root.model.eqEnabled
+                enabled: root.model.sound.eqEnabled
                 opacity: enabled ? 1 : 0.5
                 text: presetButton.name.replace(/&/g, "&&")
                 Accessible.name: presetButton.name
@@ -117,8 +117,8 @@ AudioModalCard {
         Row {
             x: 28
             width: parent.width - 56
-            opacity: root.model.eqEnabled ? 1 : 0.45
-            enabled: root.model.eqEnabled
+            opacity: root.model.sound.eqEnabled ? 1 : 0.45
+            enabled: root.model.sound.eqEnabled
 
             Item {
                 width: 48

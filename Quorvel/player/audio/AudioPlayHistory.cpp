@@ -46,11 +46,8 @@ void AudioPlayHistory::restore(platform::UserDefaults &d)
 
 void AudioPlayHistory::toggleRememberPosition()
 {
-    m_rememberPosition = !m_rememberPosition;
-    emit m_player.rememberPositionChanged();
-    if (platform::UserDefaults *d = m_player.defaults())
-        d->set(kRememberPositionKey, m_rememberPosition);
-    m_player.showToast(localKey(m_rememberPosition ? u"已开启记住播放位置" : u"已关闭记住播放位置"));
+    m_player.flipStoredSwitch(m_rememberPosition, kRememberPositionKey, &AudioPlayerModel::rememberPositionChanged,
+                              localKey(u"已开启记住播放位置"), localKey(u"已关闭记住播放位置"));
 }
 
 QCoro::Task<std::optional<qint64>> AudioPlayHistory::rememberedPosition(QString pickCode, platform::CancelToken token) const

@@ -473,6 +473,16 @@ void AudioPlayerModel::showToast(UiText text)
     m_toast.show(std::move(text), m_waitClock);
 }
 
+void AudioPlayerModel::flipStoredSwitch(bool &value, const QString &key, void (AudioPlayerModel::*changed)(),
+                                        UiText onToast, UiText offToast)
+{
+    value = !value;
+    emit (this->*changed)();
+    if (platform::UserDefaults *d = defaults())
+        d->set(key, value);
+    showToast(value ? std::move(onToast) : std::move(offToast));
+}
+
 // ---- Play modes and succession
 
 void AudioPlayerModel::playItem(int index)

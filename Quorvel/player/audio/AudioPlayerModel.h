@@ -53,8 +53,8 @@ namespace quorvel {
 // and the engine's state, and the transport, over parts that own the rest: the list and play
 // mode (AudioQueue), what is shown of the track with its lyrics (AudioTrackInfo), speed, volume
 // and equaliser (AudioSound), silence skipping (AudioSilenceSkipping), the sleep timer
-// (AudioSleepTimer) and the play-history reports (AudioPlayHistory). The model publishes all of
-// it to the views. One per opened list; the coordinator makes it, calls loadCurrent() and stops
+// (AudioSleepTimer) and the play-history reports (AudioPlayHistory). The model publishes it to
+// the views, the speed and the equaliser as the part itself (`sound`). One per opened list; the coordinator makes it, calls loadCurrent() and stops
 // it before letting it go.
 //
 // Every task holds the model by QPointer and checks the load generation after each await, so
@@ -65,6 +65,8 @@ class AudioPlayerModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the audio player's coordinator")
     Q_PROPERTY(quorvel::PlaybackClock *clock READ clock CONSTANT FINAL)
+    // The speed and the equaliser.
+    Q_PROPERTY(quorvel::AudioSound *sound READ sound CONSTANT FINAL)
     Q_PROPERTY(bool playing READ isPlaying NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool loading READ isLoading NOTIFY stateChanged FINAL)
     Q_PROPERTY(double duration READ duration NOTIFY durationChanged FINAL)
@@ -82,16 +84,11 @@ class AudioPlayerModel : public QObject {
     Q_PROPERTY(QString fileSizeText READ fileSizeText NOTIFY fileSizeTextChanged FINAL)
     Q_PROPERTY(bool isStarred READ isStarred NOTIFY isStarredChanged FINAL)
     Q_PROPERTY(QStringList lyricTexts READ lyricTexts NOTIFY lyricLinesChanged FINAL)
-    Q_PROPERTY(int speedIndex READ speedIndex NOTIFY speedIndexChanged FINAL)
-    Q_PROPERTY(QString speedText READ speedText NOTIFY speedIndexChanged FINAL)
     Q_PROPERTY(bool skipSilence READ skipSilence NOTIFY skipSilenceChanged FINAL)
     Q_PROPERTY(bool skipIntroSilence READ skipIntroSilence NOTIFY skipIntroSilenceChanged FINAL)
     Q_PROPERTY(bool rememberPosition READ rememberPosition NOTIFY rememberPositionChanged FINAL)
     Q_PROPERTY(int sleepRemainingSeconds READ sleepRemainingSeconds NOTIFY sleepRemainingChanged FINAL)
     Q_PROPERTY(int sleepMinutes READ sleepMinutes NOTIFY sleepMinutesChanged FINAL)
-    Q_PROPERTY(bool eqEnabled READ eqEnabled NOTIFY eqEnabledChanged FINAL)
-    Q_PROPERTY(QVariantList eqGains READ eqGainsList NOTIFY eqGainsChanged FINAL)
-    Q_PROPERTY(QString eqPresetName READ eqPresetName NOTIFY eqPresetNameChanged FINAL)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged FINAL)
     Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged FINAL)
     Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastChanged FINAL)
@@ -133,6 +130,10 @@ public:
     // Takes the members-only prompt away (its buy and close actions).
     Q_INVOKABLE void dismissVIPPrompt() { setNeedsVIP(false); }
     void showToast(UiText text);
+    // Flips one of the stored switches: the change is published (`changed`), kept under `key`
+    // in the stored settings and told in a toast (`onToast` or `offToast`).
+    void flipStoredSwitch(bool &value, const QString &key, void (AudioPlayerModel::*changed)(), UiText onToast,
+                          UiText offToast);
 
     // Play modes and succession.
     Q_INVOKABLE void playItem(int index);
@@ -210,18 +211,12 @@ public:
     bool isStarred() const { return m_track->isStarred(); }
     const QList<czk::LyricLine> &lyricLines() const { return m_track->lyricLines(); }
     QStringList lyricTexts() const { return m_track->lyricTexts(); }
-    int speedIndex() const { return m_sound->speedIndex(); }
-    QString speedText() const { return m_sound->speedText(); }
     bool skipSilence() const { return m_silence->skipSilence(); }
     bool skipIntroSilence() const { return m_silence->skipIntroSilence(); }
     bool rememberPosition() const { return m_history->rememberPosition(); }
     const std::optional<qint64> &sleepRemaining() const { return m_sleep->remaining(); }
     int sleepRemainingSeconds() const { return m_sleep->remainingSeconds(); }
     int sleepMinutes() const { return m_sleep->minutes(); }
-    bool eqEnabled() const { return m_sound->eqEnabled(); }
-    const std::vector<float> &eqGains() const { return m_sound->eqGains(); }
-    QVariantList eqGainsList() const { return m_sound->eqGainsList(); }
-    const QString &eqPresetName() const { return m_sound->eqPresetName(); }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     // The toast on show, in the interface language of this moment.
@@ -262,15 +257,11 @@ signals:
     void fileSizeTextChanged();
     void isStarredChanged();
     void lyricLinesChanged();
-    void speedIndexChanged();
     void skipSilenceChanged();
     void skipIntroSilenceChanged();
     void rememberPositionChanged();
     void sleepRemainingChanged();
     void sleepMinutesChanged();
-    void eqEnabledChanged();
-    void eqGainsChanged();
-    void eqPresetNameChanged();
     void errorMessageChanged();
     void toastChanged();
     void needsVIPChanged();

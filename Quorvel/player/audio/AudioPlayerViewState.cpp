@@ -62,12 +62,15 @@ void AudioPlayerViewState::setModel(AudioPlayerModel *model)
     m_model = model;
     if (model) {
         m_modelConnections.append(connect(model, &AudioPlayerModel::needsVIPChanged, this, &AudioPlayerViewState::watchOverlay));
-        // Every published change of the model (not the clock's ticks) refreshes the texts.
+        // Every published change of the model and its sound (not the clock's ticks) refreshes
+        // the texts.
         const QMetaMethod bump = metaObject()->method(metaObject()->indexOfSlot("bumpRevision()"));
-        const QMetaObject *meta = model->metaObject();
-        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
-            if (meta->method(i).methodType() == QMetaMethod::Signal)
-                m_modelConnections.append(connect(model, meta->method(i), this, bump));
+        for (QObject *source : {static_cast<QObject *>(model), static_cast<QObject *>(model->sound())}) {
+            const QMetaObject *meta = source->metaObject();
+            for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+                if (meta->method(i).methodType() == QMetaMethod::Signal)
+                    m_modelConnections.append(connect(source, meta->method(i), this, bump));
+            }
         }
     }
     emit modelChanged();
@@ -389,7 +392,7 @@ double AudioPlayerViewState::volumeSliderValue() const
 
 QString AudioPlayerViewState::speedButtonText() const
 {
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%@x"), m_model ? m_model->speedText()
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%@x"), m_model ? m_model->sound()->speedText()
                                                                                   : czk::audioSpeedText(1.0));
 }
 
@@ -402,10 +405,10 @@ QString AudioPlayerViewState::speedRowText(int index)
 
 QString AudioPlayerViewState::equalizerSubtitle() const
 {
-    if (m_model && m_model->eqEnabled())
+    if (m_model && m_model->sound()->eqEnabled())
         // The preset's name is a key of the tables as well ("自定义", "流行").
         return czk::AppLanguageBundle::localizedFormat(QStringLiteral("已开启 · %@"),
-                                                       czk::AppLanguageBundle::localized(m_model->eqPresetName()));
+                                                       czk::AppLanguageBundle::localized(m_model->sound()->eqPresetName()));
     return czk::AppLanguageBundle::localized(QStringLiteral("音效与频段调节"));
 }
 
@@ -480,9 +483,9 @@ QString AudioPlayerViewState::playlistItemDetail(int index) const
 
 double AudioPlayerViewState::equalizerGain(int band) const
 {
-    if (!m_model || band < 0 || size_t(band) >= m_model->eqGains().size())
+    if (!m_model || band < 0 || size_t(band) >= m_model->sound()->eqGains().size())
         return 0;
-    return m_model->eqGains()[size_t(band)];
+    return m_model->sound()->eqGains()[size_t(band)];
 }
 
 double AudioPlayerViewState::volumeAtPointer(double p, double height)

@@ -34,20 +34,14 @@ void AudioSilenceSkipping::restore(platform::UserDefaults &d)
 
 void AudioSilenceSkipping::toggleSkipSilence()
 {
-    m_skipSilence = !m_skipSilence;
-    emit m_player.skipSilenceChanged();
-    if (platform::UserDefaults *d = m_player.defaults())
-        d->set(kSkipSilenceKey, m_skipSilence);
-    m_player.showToast(localKey(m_skipSilence ? u"已开启跳过所有静音" : u"已关闭跳过所有静音"));
+    m_player.flipStoredSwitch(m_skipSilence, kSkipSilenceKey, &AudioPlayerModel::skipSilenceChanged,
+                              localKey(u"已开启跳过所有静音"), localKey(u"已关闭跳过所有静音"));
 }
 
 void AudioSilenceSkipping::toggleSkipIntroSilence()
 {
-    m_skipIntroSilence = !m_skipIntroSilence;
-    emit m_player.skipIntroSilenceChanged();
-    if (platform::UserDefaults *d = m_player.defaults())
-        d->set(kSkipIntroSilenceKey, m_skipIntroSilence);
-    m_player.showToast(localKey(m_skipIntroSilence ? u"已开启跳过片头静音" : u"已关闭跳过片头静音"));
+    m_player.flipStoredSwitch(m_skipIntroSilence, kSkipIntroSilenceKey, &AudioPlayerModel::skipIntroSilenceChanged,
+                              localKey(u"已开启跳过片头静音"), localKey(u"已关闭跳过片头静音"));
 }
 
 void AudioSilenceSkipping::skipIfNeeded(double t)

@@ -1,5 +1,6 @@
 #include "Quorvel/player/audio/AudioSound.h"
 
+#include "Quorvel/player/StoredNumber.h"
 #include "Quorvel/player/audio/AudioPlayerModel.h"
 #include "Quorvel/ui/SetIfChanged.h"
 
@@ -25,21 +26,6 @@ UiText localKey(const char16_t *key)
     return UiText::key(QString::fromUtf16(key));
 }
 
-bool isStoredNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-    case QMetaType::UInt:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // 0...1; not a number counts as full volume.
 float clampedVolume(double value)
 {
@@ -57,13 +43,13 @@ AudioSound::AudioSound(AudioPlayerModel &player)
 
 void AudioSound::restore(platform::UserDefaults &d)
 {
-    if (const auto stored = d.object(kVolumeKey); isStoredNumber(stored))
-        setVolume(float(stored.toDouble()));
+    if (const auto stored = storedNumber(d.object(kVolumeKey)))
+        setVolume(float(*stored));
     m_eqEnabled = d.boolValue(kEqEnabledKey);
     if (const auto preset = d.object(kEqPresetKey); preset.typeId() == QMetaType::QString)
         m_eqPresetName = preset.toString();
     if (const auto gains = d.array(kEqGainsKey); gains && gains->size() == czk::kEqualizerBandCount
-        && std::all_of(gains->begin(), gains->end(), isStoredNumber)) {
+        && std::all_of(gains->begin(), gains->end(), [](const QVariant &g) { return storedNumber(g).has_value(); })) {
         std::vector<float> values;
         for (const QVariant &g : *gains)
             values.push_back(float(g.toDouble()));
@@ -82,7 +68,7 @@ void AudioSound::setSpeedIndex(int index)
     if (index < 0 || index >= int(czk::kAudioSpeedRates.size()))
         return;
     if (setIfChanged(m_speedIndex, index))
-        emit m_player.speedIndexChanged();
+        emit speedIndexChanged();
     applyRate();
     m_player.showToast(UiText::format(QStringLiteral("播放速度：%@x"), speedText()));
 }
@@ -152,7 +138,7 @@ void AudioSound::saveEqualizer()
 void AudioSound::toggleEqualizer()
 {
     m_eqEnabled = !m_eqEnabled;
-    emit m_player.eqEnabledChanged();
+    emit eqEnabledChanged();
     saveEqualizer();
     applyEqualizer();
     m_player.showToast(localKey(m_eqEnabled ? u"已开启均衡器" : u"已关闭均衡器"));
@@ -161,11 +147,11 @@ void AudioSound::toggleEqualizer()
 void AudioSound::selectEqualizerPreset(const QString &name)
 {
     if (setIfChanged(m_eqPresetName, name))
-        emit m_player.eqPresetNameChanged();
+        emit eqPresetNameChanged();
     if (name != QStringLiteral("自定义")) {
         if (auto gains = czk::equalizerGains(name)) {
             m_eqGains = std::move(*gains);
-            emit m_player.eqGainsChanged();
+            emit eqGainsChanged();
         }
     }
     applyEqualizer();
@@ -179,10 +165,10 @@ void AudioSound::setEqualizerGain(int index, float value)
     const float gain = std::clamp(value, -kMaxEqualizerGain, kMaxEqualizerGain);
     if (!setIfChanged(m_eqGains[size_t(index)], gain))
         return;
-    emit m_player.eqGainsChanged();
+    emit eqGainsChanged();
     if (m_eqPresetName != QStringLiteral("自定义")) {
         m_eqPresetName = QStringLiteral("自定义");
-        emit m_player.eqPresetNameChanged();
+        emit eqPresetNameChanged();
     }
     applyEqualizer();
     saveEqualizer();

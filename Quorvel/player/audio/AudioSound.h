@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqml.h>
 
 #include <vector>
 
@@ -15,9 +17,18 @@ class AudioPlayerModel;
 
 // The audio player's sound: volume and mute, the speed and the equaliser. Volume and equaliser
 // are kept in the user defaults; mute and speed belong to this player. Every change goes to the
-// player's engine at once; a load gives the engine all of them again. Changes are published
-// through the model's signals. Main thread.
-class AudioSound {
+// player's engine at once; a load gives the engine all of them again. The views read the speed
+// and the equaliser here (the model's `sound`); volume and mute are published through the
+// model's signals. Main thread.
+class AudioSound : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("part of the audio player's model")
+    Q_PROPERTY(int speedIndex READ speedIndex NOTIFY speedIndexChanged FINAL)
+    Q_PROPERTY(QString speedText READ speedText NOTIFY speedIndexChanged FINAL)
+    Q_PROPERTY(bool eqEnabled READ eqEnabled NOTIFY eqEnabledChanged FINAL)
+    Q_PROPERTY(QVariantList eqGains READ eqGainsList NOTIFY eqGainsChanged FINAL)
+    Q_PROPERTY(QString eqPresetName READ eqPresetName NOTIFY eqPresetNameChanged FINAL)
 public:
     explicit AudioSound(AudioPlayerModel &player);
 
@@ -47,6 +58,12 @@ public:
     // What the engine is given at a load: the speed's rate, and the volume (0 when muted).
     void applyRate();
     void applyOutputVolume();
+
+signals:
+    void speedIndexChanged();
+    void eqEnabledChanged();
+    void eqGainsChanged();
+    void eqPresetNameChanged();
 
 private:
     AudioPlayerModel &m_player;

@@ -93,7 +93,7 @@ Row {
             padding: 8
             focus: true
             // The list takes the keyboard on the speed in force; Up and Down move along it.
-            onOpened: speedRows.focusRow(root.model.speedIndex)
+            onOpened: speedRows.focusRow(root.model.sound.speedIndex)
             background: Rectangle { color: Qt.rgba(20 / 255, 20 / 255, 36 / 255, 0.96); radius: 10 }
 
             Column {
@@ -116,7 +116,7 @@ Row {
                         id: rateRow
 
                         required property int index
-                        readonly property bool selected: index === root.model.speedIndex
+                        readonly property bool selected: index === root.model.sound.speedIndex
 
                         objectName: "audioSpeedRow" + index
                         width: parent.width

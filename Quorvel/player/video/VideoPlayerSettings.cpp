@@ -1,5 +1,7 @@
 #include "Quorvel/player/video/VideoPlayerSettings.h"
 
+#include "Quorvel/player/StoredNumber.h"
+
 #include "platform/defaults/UserDefaults.h"
 
 #include <QJsonDocument>
@@ -75,26 +77,6 @@ constexpr std::array<AspectRow, 8> kAspects = {{
 }};
 
 constexpr std::array<const char *, 5> kColorKeys = {"brightness", "contrast", "saturation", "hue", "gamma"};
-
-// A stored finite number; booleans, texts and the like are no numbers here.
-std::optional<double> storedNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-    case QMetaType::UInt:
-        break;
-    default:
-        return std::nullopt;
-    }
-    const double number = value.toDouble();
-    if (std::isnan(number))
-        return std::nullopt;
-    return number;
-}
 
 // 0 or less gives 0, above `upper` gives `upper` (infinities included).
 float clampedFrom0(double value, double upper)

@@ -483,12 +483,12 @@ TEST_F(AudioPlayerModelTest, StoredSettingsOfTheWrongKindFallBack)
         {"audioPlayer.volume", std::nan(""), [](AudioPlayerModel &m) { EXPECT_EQ(m.volume(), 1.0f); }},
         {"audioPlayer.volume", "loud", [](AudioPlayerModel &m) { EXPECT_EQ(m.volume(), 1.0f); }},
         {"audioPlayer.rememberPosition", false, [](AudioPlayerModel &m) { EXPECT_FALSE(m.rememberPosition()); }},
-        {"audioPlayer.eqPreset", 3, [](AudioPlayerModel &m) { EXPECT_EQ(m.eqPresetName(), QStringLiteral("无")); }},
-        {"audioPlayer.eqGains", QVariantList{1, 2, 3}, [](AudioPlayerModel &m) { EXPECT_EQ(m.eqGains(), std::vector<float>(10, 0)); }},
+        {"audioPlayer.eqPreset", 3, [](AudioPlayerModel &m) { EXPECT_EQ(m.sound()->eqPresetName(), QStringLiteral("无")); }},
+        {"audioPlayer.eqGains", QVariantList{1, 2, 3}, [](AudioPlayerModel &m) { EXPECT_EQ(m.sound()->eqGains(), std::vector<float>(10, 0)); }},
         {"audioPlayer.eqGains", QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, "x"},
-         [](AudioPlayerModel &m) { EXPECT_EQ(m.eqGains(), std::vector<float>(10, 0)); }},
+         [](AudioPlayerModel &m) { EXPECT_EQ(m.sound()->eqGains(), std::vector<float>(10, 0)); }},
         {"audioPlayer.eqGains", QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 1.5},
-         [](AudioPlayerModel &m) { EXPECT_EQ(m.eqGains(), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 1.5})); }},
+         [](AudioPlayerModel &m) { EXPECT_EQ(m.sound()->eqGains(), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 1.5})); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.stored.toString().toStdString());
@@ -501,9 +501,9 @@ TEST_F(AudioPlayerModelTest, StoredSettingsOfTheWrongKindFallBack)
         m_defaults->remove(key);
     AudioPlayerModel &fresh = model({});
     EXPECT_TRUE(fresh.rememberPosition()) << "missing: on";
-    EXPECT_EQ(fresh.speedIndex(), 2);
+    EXPECT_EQ(fresh.sound()->speedIndex(), 2);
     EXPECT_EQ(fresh.playMode(), czk::AudioPlayMode::listLoop);
-    EXPECT_FALSE(fresh.skipSilence() || fresh.skipIntroSilence() || fresh.eqEnabled());
+    EXPECT_FALSE(fresh.skipSilence() || fresh.skipIntroSilence() || fresh.sound()->eqEnabled());
 }
 
 TEST_F(AudioPlayerModelTest, SpeedVolumeMuteAndEqualiser)
@@ -511,13 +511,13 @@ TEST_F(AudioPlayerModelTest, SpeedVolumeMuteAndEqualiser)
     AudioPlayerModel &m = model({});
     m.setSpeedIndex(9);
     m.setSpeedIndex(-1);
-    EXPECT_EQ(m.speedIndex(), 2);
+    EXPECT_EQ(m.sound()->speedIndex(), 2);
     EXPECT_EQ(m.toast(), std::nullopt) << "out-of-range indexes are ignored";
     m.setSpeedIndex(1);
-    EXPECT_EQ(m.speedText(), QStringLiteral("0.75"));
+    EXPECT_EQ(m.sound()->speedText(), QStringLiteral("0.75"));
     EXPECT_EQ(m.toast(), QStringLiteral("播放速度：0.75x"));
     m.setSpeedIndex(6);
-    EXPECT_EQ(m.speedText(), QStringLiteral("2.0"));
+    EXPECT_EQ(m.sound()->speedText(), QStringLiteral("2.0"));
 
     m.toggleMute();
     EXPECT_TRUE(m.muted());
@@ -530,18 +530,18 @@ TEST_F(AudioPlayerModelTest, SpeedVolumeMuteAndEqualiser)
 
     QSignalSpy writes(m_defaults.get(), &platform::UserDefaults::valueChanged);
     m.setEqualizerGain(3, 15);
-    EXPECT_EQ(m.eqGains()[3], 12) << "clamped to 12 dB";
-    EXPECT_EQ(m.eqPresetName(), QStringLiteral("自定义"));
+    EXPECT_EQ(m.sound()->eqGains()[3], 12) << "clamped to 12 dB";
+    EXPECT_EQ(m.sound()->eqPresetName(), QStringLiteral("自定义"));
     EXPECT_EQ(m_defaults->array(QStringLiteral("audioPlayer.eqGains"))->at(3).toDouble(), 12);
     const qsizetype afterFirst = writes.size();
     m.setEqualizerGain(3, 12);
     EXPECT_EQ(writes.size(), afterFirst) << "the same gain writes nothing";
     m.setEqualizerGain(10, 3);
     m.selectEqualizerPreset(QStringLiteral("摇滚"));
-    EXPECT_EQ(m.eqGains(), (std::vector<float>{5, 3, -1, -2, 1, 2, 3, 4, 4, 4}));
+    EXPECT_EQ(m.sound()->eqGains(), (std::vector<float>{5, 3, -1, -2, 1, 2, 3, 4, 4, 4}));
     EXPECT_EQ(m_defaults->string(QStringLiteral("audioPlayer.eqPreset")), QStringLiteral("摇滚"));
     m.selectEqualizerPreset(QStringLiteral("自定义"));
-    EXPECT_EQ(m.eqGains()[0], 5) << "custom keeps the gains";
+    EXPECT_EQ(m.sound()->eqGains()[0], 5) << "custom keeps the gains";
     m.toggleEqualizer();
     EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("audioPlayer.eqEnabled")));
     EXPECT_EQ(m.toast(), QStringLiteral("已开启均衡器"));

@@ -267,7 +267,7 @@ TEST_F(AudioPlayerViewStateTest, TextsFollowTheModel)
     // The preset's name is read in the language of the rest of the line.
     const std::pair<const char *, const char *> translated[] = {{"en", "On · Custom"}, {"zh-Hant", "已開啟 · 自訂"}};
     m.setEqualizerGain(0, 3);
-    ASSERT_EQ(m.eqPresetName(), QStringLiteral("自定义"));
+    ASSERT_EQ(m.sound()->eqPresetName(), QStringLiteral("自定义"));
     for (const auto &[language, line] : translated) {
         czk::AppLanguageBundle::setLanguage(QString::fromLatin1(language));
         EXPECT_EQ(state.equalizerSubtitle(), QString::fromUtf8(line)) << language;
@@ -296,9 +296,9 @@ TEST_F(AudioPlayerViewStateTest, TextsFollowTheModel)
     EXPECT_NE(state.equalizerGain(0), 0);
     m.showToast(UiText());
     state.resetEqualizer();
-    EXPECT_EQ(m.eqGains(), std::vector<float>(10, 0.f));
-    EXPECT_EQ(m.eqPresetName(), QStringLiteral("无"));
-    EXPECT_TRUE(m.eqEnabled());
+    EXPECT_EQ(m.sound()->eqGains(), std::vector<float>(10, 0.f));
+    EXPECT_EQ(m.sound()->eqPresetName(), QStringLiteral("无"));
+    EXPECT_TRUE(m.sound()->eqEnabled());
     EXPECT_EQ(m.toast().value_or(QString()), QString());
 }
 

@@ -420,7 +420,7 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
     EXPECT_EQ(ScreenHarness::accessibleName(item), both);
     h.writeVariants(QStringLiteral("AudioPlayerWindow-equalizer-presets"), {}, {QStringLiteral("zh-Hans")});
     h.click(item);
-    EXPECT_EQ(m.eqPresetName(), both);
+    EXPECT_EQ(m.sound()->eqPresetName(), both);
     EXPECT_EQ(h.require(QStringLiteral("audioEqualizerPresetName"))->property("text").toString(), both);
     EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("audioEqualizerPreset"))), both);
     EXPECT_EQ(state().equalizerSubtitle(), QStringLiteral("已开启 · ") + both);
@@ -429,16 +429,16 @@ TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
     // Screen readers read each band's gain and its range in dB.
     for (int i = 0; i < 10; ++i) {
         const AudioSliderReading read = audioSliderReading(h.require(QStringLiteral("audioEqualizerBand%1").arg(i)));
-        EXPECT_DOUBLE_EQ(read.current.toDouble(), m.eqGains()[i]) << "band " << i;
+        EXPECT_DOUBLE_EQ(read.current.toDouble(), m.sound()->eqGains()[i]) << "band " << i;
         EXPECT_DOUBLE_EQ(read.minimum.toDouble(), -12) << "band " << i;
         EXPECT_DOUBLE_EQ(read.maximum.toDouble(), 12) << "band " << i;
     }
-    ASSERT_NE(m.eqGains()[0], 0) << "the preset moves the first band";
+    ASSERT_NE(m.sound()->eqGains()[0], 0) << "the preset moves the first band";
     // A press at the top of the 1 kHz band gives +12 dB.
     QQuickItem *band = h.require(QStringLiteral("audioEqualizerBand5"));
     h.click(band, QPointF(band->width() / 2, 0));
-    EXPECT_EQ(m.eqGains()[5], 12);
-    EXPECT_EQ(m.eqPresetName(), QStringLiteral("自定义"));
+    EXPECT_EQ(m.sound()->eqGains()[5], 12);
+    EXPECT_EQ(m.sound()->eqPresetName(), QStringLiteral("自定义"));
 
 }
 
@@ -543,7 +543,7 @@ TEST_F(AudioPlayerWindowTest, TheSpeedListIsUsedByKeyboard)
     EXPECT_TRUE(h.require(QStringLiteral("audioSpeedRow4"))->hasActiveFocus());
     h.key(Qt::Key_Return);
     h.settle();
-    EXPECT_EQ(m.speedIndex(), 4);
+    EXPECT_EQ(m.sound()->speedIndex(), 4);
     EXPECT_FALSE(state().showSpeedMenu());
 }
 
@@ -582,7 +582,7 @@ TEST_F(AudioPlayerWindowTest, TheSpeedListIsNamedForScreenReaders)
         EXPECT_EQ(bool(accessible->state().checked), row == 3) << row;
     }
     h.click(h.require(QStringLiteral("audioSpeedRow5")));
-    EXPECT_EQ(m.speedIndex(), 5);
+    EXPECT_EQ(m.sound()->speedIndex(), 5);
 }
 
 TEST_F(AudioPlayerWindowTest, PopoversBannersAndThePrompt)
@@ -612,7 +612,7 @@ TEST_F(AudioPlayerWindowTest, PopoversBannersAndThePrompt)
                                               << under.name().toStdString();
     h.writeVariants(QStringLiteral("AudioPlayerWindow-speed-toast"), {}, {QStringLiteral("zh-Hans")});
     h.click(h.require(QStringLiteral("audioSpeedRow8")));
-    EXPECT_EQ(m.speedIndex(), 8);
+    EXPECT_EQ(m.sound()->speedIndex(), 8);
     EXPECT_FALSE(state().showSpeedMenu());
 
     h.click(h.require(QStringLiteral("audioVolumeButton")));
