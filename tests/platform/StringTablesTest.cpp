@@ -209,7 +209,9 @@ std::vector<SourceLiteral> sourceLiterals(const QString &text)
         QStringLiteral("fault"),    QStringLiteral("notice"),   QStringLiteral("qDebug"),    QStringLiteral("qInfo"),
         QStringLiteral("qWarning"), QStringLiteral("qCritical"), QStringLiteral("qCDebug"),  QStringLiteral("qCInfo"),
         QStringLiteral("qCWarning"), QStringLiteral("qCCritical"), QStringLiteral("playerDiagLog"),
-        QStringLiteral("writeDebug"),
+        QStringLiteral("playerDiag"), QStringLiteral("writeDebug"),
+        // a caught failure's label: where it was caught, for the log
+        QStringLiteral("logCaught"), QStringLiteral("logFailure"),
         // diagnostics of errors
         QStringLiteral("decoding"), QStringLiteral("corrupted"), QStringLiteral("unsupportedFormat"),
         QStringLiteral("malformed"), QStringLiteral("fieldMismatch"), QStringLiteral("mismatch"),
