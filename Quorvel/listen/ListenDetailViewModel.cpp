@@ -21,9 +21,4 @@ void ListenDetailViewModel::play(const czk::ListenFile &file)
     markVisited(file);
 }
 
-QCoro::Task<void> ListenDetailViewModel::removeChild(czk::ListenItem item)
-{
-    co_await unrelateChild(item.id, item.multimediaId);
-}
-
 } // namespace quorvel

@@ -29,14 +29,8 @@ public:
 
     // The audio page's names of the shared actions.
     void applySort(czk::ListenFileSort sort, bool ascending) { setSort(sort, ascending); }
-    Q_INVOKABLE void applySortRaw(const QString &sort, bool ascending) { setSortRaw(sort, ascending); }
-    Q_INVOKABLE void playFirst() { playAll(); }
     QCoro::Task<void> removeFile(czk::ListenFile file) { return unrelateFile(std::move(file)); }
-    Q_INVOKABLE void removeFileAt(int index) { unrelateFileAt(index); }
-    QCoro::Task<void> removeChild(czk::ListenItem item);
-    Q_INVOKABLE void removeChildAt(int index) { unrelateDetailAt(index); }
     QCoro::Task<void> toggleShowCover() { return toggleCoverDisplay(); }
-    Q_INVOKABLE void startToggleShowCover() { startToggleCoverDisplay(); }
     QCoro::Task<void> toggleCollection() { return toggleCollected(); }
 
 protected:
