@@ -7,14 +7,11 @@
 #include "CoreZarnKit/fileops/FileService.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/listen/ListenDetailViewModel.h"
+#include "bench/BenchDetailFiles.h"
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchTasks.h"
 
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSslConfiguration>
 #include <QUrlQuery>
 
 #include <nlohmann/json.hpp>
@@ -81,51 +78,10 @@ int main(int argc, char **argv)
     }
 
     // The bare loop: the same 50 pages with the session's cookies, one request after another.
-    QNetworkAccessManager network;
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-    QString cookies;
-    for (const auto &[name, value] : signedIn.service.signIn())
-        cookies += name + QLatin1Char('=') + value + QStringLiteral("; ");
-    std::vector<double> bare;
-    for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 received = 0;
-        for (int offset = 0; offset < kFiles; offset += 100) {
-            QUrl url(QStringLiteral("https://127.0.0.1:%1/multimedia/relate_file").arg(signedIn.service.httpsPort()));
-            QUrlQuery query;
-            query.addQueryItem("multimedia_id", QString::number(kEntry));
-            query.addQueryItem("offset", QString::number(offset));
-            query.addQueryItem("limit", "100");
-            query.addQueryItem("o", "custom_sort");
-            query.addQueryItem("asc", "0");
-            url.setQuery(query);
-            QNetworkRequest request(url);
-            request.setSslConfiguration(tls);
-            request.setRawHeader("Host", "webapi.zarn.example");
-            request.setRawHeader("Cookie", cookies.toUtf8());
-            QNetworkReply *reply = network.get(request);
-            QEventLoop loop;
-            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            if (!reply->isFinished())
-                loop.exec();
-            const auto body = nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false);
-            reply->deleteLater();
-            if (body.is_object() && body.contains("data"))
-                received += qint64(body.at("data").at("list").size());
-        }
-        if (received != kFiles) {
-            std::fprintf(stderr, "the bare loop received %lld files\n", qlonglong(received));
-            return 1;
-        }
-        bare.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    const double modelBest = *std::min_element(model.begin(), model.end());
-    const double bareBest = *std::min_element(bare.begin(), bare.end());
+    const std::optional<std::vector<double>> bare = bench::bareFilePages(signedIn, kEntry, kFiles / 100, kFiles, kRounds);
+    if (!bare)
+        return 1;
     std::printf("opening an entry of %d files (50 pages of 100), ms over %d rounds\n", kFiles, kRounds);
-    std::printf("  detail model   best %8.1f  median %8.1f\n", modelBest, median(model));
-    std::printf("  bare requests  best %8.1f  median %8.1f\n", bareBest, median(bare));
-    std::printf("  ratio of medians %.2f (aim: at most 1.30)\n", median(model) / median(bare));
+    bench::printDetailFigures(model, *bare);
     return 0;
 }

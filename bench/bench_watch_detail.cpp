@@ -5,17 +5,14 @@
 // bare QNetworkAccessManager over the same HTTPS port in the same run. Best and median of 5
 // rounds each.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_watch_detail.
+#include "bench/BenchDetailFiles.h"
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchTasks.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/watch/WatchDetailPage.h"
 #include "Quorvel/watch/WatchDetailViewModel.h"
 
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSslConfiguration>
 #include <QUrlQuery>
 
 #include <nlohmann/json.hpp>
@@ -89,53 +86,12 @@ int main(int argc, char **argv)
     }
 
     // The bare loop: the same 202 pages with the session's cookies, one request after another.
-    QNetworkAccessManager network;
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-    QString cookies;
-    for (const auto &[name, value] : signedIn.service.signIn())
-        cookies += name + QLatin1Char('=') + value + QStringLiteral("; ");
-    std::vector<double> bare;
-    for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        qint64 received = 0;
-        for (int page = 0; page < kPages; ++page) {
-            QUrl url(QStringLiteral("https://127.0.0.1:%1/multimedia/relate_file").arg(signedIn.service.httpsPort()));
-            QUrlQuery query;
-            query.addQueryItem("multimedia_id", QString::number(entry));
-            query.addQueryItem("offset", QString::number(page * 100));
-            query.addQueryItem("limit", "100");
-            query.addQueryItem("o", "custom_sort");
-            query.addQueryItem("asc", "0");
-            query.addQueryItem("cover_size", "480");
-            url.setQuery(query);
-            QNetworkRequest request(url);
-            request.setSslConfiguration(tls);
-            request.setRawHeader("Host", "webapi.zarn.example");
-            request.setRawHeader("Cookie", cookies.toUtf8());
-            QNetworkReply *reply = network.get(request);
-            QEventLoop loop;
-            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            if (!reply->isFinished())
-                loop.exec();
-            const auto body = nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false);
-            reply->deleteLater();
-            if (body.is_object() && body.contains("data"))
-                received += qint64(body.at("data").at("list").size());
-        }
-        if (received != kReadFiles) {
-            std::fprintf(stderr, "the bare loop received %lld files\n", qlonglong(received));
-            return 1;
-        }
-        bare.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    const double modelBest = *std::min_element(model.begin(), model.end());
-    const double bareBest = *std::min_element(bare.begin(), bare.end());
+    const std::optional<std::vector<double>> bare =
+        bench::bareFilePages(signedIn, entry, kPages, kReadFiles, kRounds, {{"cover_size", "480"}});
+    if (!bare)
+        return 1;
     std::printf("opening an entry of 20,500 files (%d pages of 100) until its first 50 rows show, ms over %d rounds\n",
                 kPages, kRounds);
-    std::printf("  detail model   best %8.1f  median %8.1f\n", modelBest, median(model));
-    std::printf("  bare requests  best %8.1f  median %8.1f\n", bareBest, median(bare));
-    std::printf("  ratio of medians %.2f (aim: at most 1.30)\n", median(model) / median(bare));
+    bench::printDetailFigures(model, *bare);
     return 0;
 }

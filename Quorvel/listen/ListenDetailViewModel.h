@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
+#include "Quorvel/medialibrary/MediaDetailChildren.h"
 #include "Quorvel/medialibrary/MediaDetailModel.h"
 #include "Quorvel/ui/ScreenServices.h"
 
@@ -20,31 +21,28 @@ public:
     ListenDetailViewModel(ScreenServices services, qint64 multimediaId, QString initialTitle, QUrl initialCoverURL,
                           bool isCollection, QObject *parent = nullptr);
 
-    const QList<czk::ListenItem> &children() const { return m_children; }
-    int childCount() const override { return int(m_children.size()); }
-    QVariantList childRows() const override;
+    const QList<czk::ListenItem> &children() const { return m_children.items; }
+    int childCount() const override { return m_children.count(); }
+    QVariantList childRows() const override { return m_children.rows(); }
 
     void play(const czk::ListenFile &file) override;
 
     // The audio page's names of the shared actions.
     void applySort(czk::ListenFileSort sort, bool ascending) { setSort(sort, ascending); }
-    Q_INVOKABLE void applySortRaw(const QString &sort, bool ascending) { setSortRaw(sort, ascending); }
-    Q_INVOKABLE void playFirst() { playAll(); }
     QCoro::Task<void> removeFile(czk::ListenFile file) { return unrelateFile(std::move(file)); }
-    Q_INVOKABLE void removeFileAt(int index) { unrelateFileAt(index); }
-    QCoro::Task<void> removeChild(czk::ListenItem item);
-    Q_INVOKABLE void removeChildAt(int index) { unrelateDetailAt(index); }
     QCoro::Task<void> toggleShowCover() { return toggleCoverDisplay(); }
-    Q_INVOKABLE void startToggleShowCover() { startToggleCoverDisplay(); }
     QCoro::Task<void> toggleCollection() { return toggleCollected(); }
 
 protected:
-    QCoro::Task<ChildrenWriter> fetchChildren(platform::CancelToken token) override;
-    std::optional<std::pair<qint64, qint64>> childAt(int index) const override;
-    void dropChild(qint64 id) override;
+    QCoro::Task<ChildrenWriter> fetchChildren(platform::CancelToken token) override
+    {
+        return fetchLibraryChildren<czk::ListenLibrary>(m_children.items, std::move(token));
+    }
+    std::optional<std::pair<qint64, qint64>> childAt(int index) const override { return m_children.at(index); }
+    void dropChild(qint64 id) override { m_children.drop(id); }
 
 private:
-    QList<czk::ListenItem> m_children;
+    MediaDetailChildren<czk::ListenItem> m_children;
 };
 
 } // namespace quorvel

@@ -31,7 +31,7 @@ AbstractButton {
     background: Rectangle {
         radius: 6
         color: !root.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.12)
-             : root.library === "watch" ? Colors.accentFill : Qt.rgba(Colors.accentFill.r, Colors.accentFill.g, Colors.accentFill.b, 0.12)
+             : root.library === "watch" ? Colors.accentFill : Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.12)
         border.width: root.visualFocus ? 2 : 0
         border.color: root.library === "watch" && root.hovered ? Colors.white : Colors.accent
     }

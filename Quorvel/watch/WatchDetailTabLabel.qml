@@ -9,7 +9,7 @@ import Quorvel
 PlainTabButton {
     id: root
 
-    required property string title
+    property string title: ""
     property int count: 0
     property bool selected: false
 

@@ -3,8 +3,6 @@
 #include "Quorvel/ui/Destinations.h"
 #include "Quorvel/watch/WatchPlaylist.h"
 
-#include <QVariantMap>
-
 namespace quorvel {
 
 WatchDetailViewModel::WatchDetailViewModel(ScreenServices services, qint64 multimediaId, QString initialTitle,
@@ -14,38 +12,9 @@ WatchDetailViewModel::WatchDetailViewModel(ScreenServices services, qint64 multi
 {
 }
 
-QVariantList WatchDetailViewModel::childRows() const
-{
-    QVariantList rows;
-    for (const czk::WatchItem &item : m_children) {
-        rows << QVariantMap{{QStringLiteral("title"), item.displayTitle()},
-                            {QStringLiteral("coverUrl"), item.coverURL.value_or(QUrl())},
-                            {QStringLiteral("durationText"), item.durationText().value_or(QString())},
-                            {QStringLiteral("multimediaId"), item.multimediaId}};
-    }
-    return rows;
-}
-
 QCoro::Task<void> WatchDetailViewModel::unrelateDetail(czk::WatchItem item)
 {
     co_await unrelateChild(item.id, item.multimediaId);
-}
-
-QCoro::Task<MediaDetailModel::ChildrenWriter> WatchDetailViewModel::fetchChildren(platform::CancelToken token)
-{
-    return fetchLibraryChildren<czk::WatchLibrary>(m_children, std::move(token));
-}
-
-std::optional<std::pair<qint64, qint64>> WatchDetailViewModel::childAt(int index) const
-{
-    if (index < 0 || index >= m_children.size())
-        return std::nullopt;
-    return std::pair{m_children[index].id, m_children[index].multimediaId};
-}
-
-void WatchDetailViewModel::dropChild(qint64 id)
-{
-    m_children.removeIf([id](const czk::WatchItem &each) { return each.id == id; });
 }
 
 DetailShareContext WatchDetailViewModel::shareContext() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
+#include "Quorvel/medialibrary/MediaDetailChildren.h"
 #include "Quorvel/medialibrary/MediaDetailModel.h"
 #include "Quorvel/ui/LibraryVideo.h"
 #include "Quorvel/ui/ScreenServices.h"
@@ -21,9 +22,9 @@ public:
     WatchDetailViewModel(ScreenServices services, qint64 multimediaId, QString initialTitle, QUrl initialCoverURL,
                          bool isCollection, QObject *parent = nullptr);
 
-    const QList<czk::WatchItem> &children() const { return m_children; }
-    int childCount() const override { return int(m_children.size()); }
-    QVariantList childRows() const override;
+    const QList<czk::WatchItem> &children() const { return m_children.items; }
+    int childCount() const override { return m_children.count(); }
+    QVariantList childRows() const override { return m_children.rows(); }
 
     QCoro::Task<void> unrelateDetail(czk::WatchItem item);
 
@@ -34,12 +35,15 @@ public:
     void play(const czk::WatchFile &file) override;
 
 protected:
-    QCoro::Task<ChildrenWriter> fetchChildren(platform::CancelToken token) override;
-    std::optional<std::pair<qint64, qint64>> childAt(int index) const override;
-    void dropChild(qint64 id) override;
+    QCoro::Task<ChildrenWriter> fetchChildren(platform::CancelToken token) override
+    {
+        return fetchLibraryChildren<czk::WatchLibrary>(m_children.items, std::move(token));
+    }
+    std::optional<std::pair<qint64, qint64>> childAt(int index) const override { return m_children.at(index); }
+    void dropChild(qint64 id) override { m_children.drop(id); }
 
 private:
-    QList<czk::WatchItem> m_children;
+    MediaDetailChildren<czk::WatchItem> m_children;
 };
 
 } // namespace quorvel

@@ -1,8 +1,7 @@
-// The detail page's model over the stand-in's library: the load and its loading state, the file
-// paging and its ends, failures, the actions that send nothing, cover notes and the delayed
+// The detail page's model over the stand-in's library: the load and its loading state, failures, the actions that send nothing, cover notes and the delayed
 // reload, the cover switch, the playlist mark, sharing, and a late load that must not put back
 // files an action changed.
-#include "tests/app/listen/ListenFixture.h"
+#include "tests/app/medialibrary/MediaDetailModelFixture.h"
 
 #include "CoreZarnKit/share/Contact.h"
 #include "Quorvel/listen/ListenDetailViewModel.h"
@@ -15,12 +14,12 @@ using namespace std::chrono_literals;
 constexpr qint64 kLullaby = 104;
 constexpr qint64 kEvening = 105;
 
-class ListenDetailTest : public ListenTest {
+class ListenDetailTest : public MediaDetailModelFixture {
 protected:
     void TearDown() override
     {
         m_model.reset();
-        ListenTest::TearDown();
+        MediaDetailModelFixture::TearDown();
     }
     ListenDetailViewModel &open(qint64 id, bool isCollection = false)
     {
@@ -35,26 +34,6 @@ protected:
         const QStringList ids = addToDrive(QStringLiteral("0"), count, QStringLiteral("song {n}.mp3"));
         czk::ListenService service(env().apiClient());
         run(service.relateFiles(ids, id, false));
-    }
-    // A file page of the relate_file listing: `files` files out of `total`.
-    static QByteArray filePage(int files, qint64 total)
-    {
-        nlohmann::json list = nlohmann::json::array();
-        for (int n = 0; n < files; ++n)
-            list.push_back({{"file_id", std::to_string(90000 + n)}, {"file_name", "f" + std::to_string(n) + ".mp3"},
-                            {"pick_code", "pc"}, {"file_size", "10"}, {"play_long", 5}});
-        return QByteArray::fromStdString(nlohmann::json{{"state", true}, {"data", {{"count", total}, {"list", list}}}}.dump());
-    }
-    size_t fileRequests() const { return requestsTo(QStringLiteral("/multimedia/relate_file")).size(); }
-    // The queries of the file listings so far (the listing is a GET, the changes are posts).
-    std::vector<QUrlQuery> fileListings() const
-    {
-        std::vector<QUrlQuery> queries;
-        for (const auto &request : requestsTo(QStringLiteral("/multimedia/relate_file"))) {
-            if (request.method == "GET")
-                queries.emplace_back(request.query);
-        }
-        return queries;
     }
     std::unique_ptr<ListenDetailViewModel> m_model;
 };
@@ -89,30 +68,6 @@ TEST_F(ListenDetailTest, LoadsEverythingAndShowsLoadingOnlyWhenForcedOrWithoutAD
     run(evening.load(false));
     EXPECT_EQ(evening.children().size(), 2);
     EXPECT_TRUE(evening.files().isEmpty());
-}
-
-TEST_F(ListenDetailTest, FilePagingEndsOnAnEmptyPageATotalOfNoneAndTheLastOffset)
-{
-    struct Case {
-        const char *what;
-        QByteArray page;
-        size_t requests;
-    };
-    const Case cases[] = {
-        {"an empty page", filePage(0, 500), 1},
-        {"a total of 0", filePage(3, 0), 1},
-        {"pages without end", filePage(100, 1000000), 202},
-    };
-    for (const Case &c : cases) {
-        const size_t before = fileRequests();
-        script(QStringLiteral("/multimedia/relate_file"), c.page, int(c.requests));
-        ListenDetailViewModel &m = open(kLullaby);
-        run(m.load(false));
-        EXPECT_EQ(fileRequests() - before, c.requests) << c.what;
-        const auto asked = fileListings();
-        if (c.requests == 202)
-            EXPECT_EQ(asked.back().queryItemValue("offset"), "20100") << "no page starts past it";
-    }
 }
 
 TEST_F(ListenDetailTest, AFailedLoadKeepsWhatIsShownAndFailedSidePartsOnlyEmptyThemselves)

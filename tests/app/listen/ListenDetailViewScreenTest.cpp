@@ -1,9 +1,8 @@
 // The detail page offscreen over the stand-in's library: before and after the load, a failed
 // first load, the files as list, grid and numbers with the pager, the related entries, the more
-// panel, the playlist mark of the action bar, and deleting the entry; controls found by their
-// accessible names.
-#include "tests/app/harness/ScreenHarness.h"
-#include "tests/app/listen/ListenFixture.h"
+// panel and the playlist mark of the action bar; controls found by their accessible names
+// (sharing and deleting, alike in both libraries, are MediaDetailViewScreenTest's).
+#include "tests/app/medialibrary/MediaDetailScreenFixture.h"
 
 #include "Quorvel/listen/ListenDetailPage.h"
 #include "Quorvel/listen/ListenDetailViewModel.h"
@@ -15,63 +14,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ListenDetailViewScreenTest : public ListenTest {
+class ListenDetailViewScreenTest : public MediaDetailScreenFixture<ListenDetailViewModel, ListenDetailPage> {
 protected:
-    void SetUp() override
-    {
-        ListenTest::SetUp();
-        autoAdvanceTime();
-    }
-    void TearDown() override
-    {
-        m_harness.reset();
-        m_model.reset();
-        ListenTest::TearDown();
-    }
-    QQuickItem *show(qint64 id, bool isCollection = false, bool waitForLoad = true)
-    {
-        m_model = std::make_unique<ListenDetailViewModel>(env().screenServices(), id, QStringLiteral("起初的标题"), QUrl(), isCollection);
-        m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenDetailView.qml")),
-                                           {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
-                                           {.size = {1060, 760}});
-        if (waitForLoad)
-            EXPECT_TRUE(waitUntil([&] { return m_model->hasDetail() || m_model->hasError(); }));
-        m_harness->settle();
-        return root;
-    }
-    ListenDetailPage &page() const
-    {
-        return *m_harness->require("listenDetailView")->property("page").value<ListenDetailPage *>();
-    }
-    QQuickItem *named(const QString &text) const
-    {
-        return ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
-            return item->isVisible() && ScreenHarness::accessibleName(item) == text;
-        });
-    }
-    bool shown(const char *name) const
-    {
-        QQuickItem *item = m_harness->item(QString::fromUtf8(name));
-        return item && item->isVisible();
-    }
+    ListenDetailViewScreenTest() : MediaDetailScreenFixture(QStringLiteral("listen")) {}
     void relate(qint64 id, int count)
     {
         const QStringList ids = addToDrive(QStringLiteral("0"), count, QStringLiteral("曲目 {n}.mp3"));
         czk::ListenService service(env().apiClient());
         run(service.relateFiles(ids, id, false));
     }
-    // The language's restoring rebinds the lists: settled before their rows are looked up again.
-    void variants(const QString &name)
-    {
-        // The people rows and the description animate to each language's and text size's
-        // heights: a variant is read once the page stands still.
-        m_harness->writeVariants(name, [this] { m_harness->settleLayout(); }, {QStringLiteral("zh-Hans")});
-        m_harness->settle();
-    }
-
-    std::unique_ptr<ListenDetailViewModel> m_model;
-    std::unique_ptr<ScreenHarness> m_harness;
 };
 
 TEST_F(ListenDetailViewScreenTest, BeforeTheLoadAFullEntryAndAFailedFirstLoad)
@@ -213,60 +164,6 @@ TEST_F(ListenDetailViewScreenTest, RelatedEntriesTheMorePanelAndThePlaylistMark)
     m_harness->click(named(QStringLiteral("取消听单")));
     EXPECT_TRUE(waitUntil([&] { return changed.count() == 2 && named(QStringLiteral("设为听单")); }));
     m_harness->takeWarnings();
-}
-
-TEST_F(ListenDetailViewScreenTest, SharingAsksWithTheBoxUntickedEachTimeThenSendsToTheFriendsChosen)
-{
-    show(101);
-    const auto sheet = [&] { return m_harness->item(QStringLiteral("listenShareConfirm")); };
-    m_harness->click(named(QStringLiteral("分享")));
-    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
-    EXPECT_FALSE(sheet()->property("shareRelated").toBool());
-    m_harness->click(m_harness->require("listenShareRelated"));
-    EXPECT_TRUE(sheet()->property("shareRelated").toBool());
-    variants(QStringLiteral("listen-detail-share-confirm"));
-    m_harness->click(m_harness->require("listenShareCancel"));
-    EXPECT_TRUE(waitUntil([&] { return sheet() == nullptr; }));
-
-    // Opened again: unticked. Ticked and confirmed, the friend picker follows.
-    m_harness->click(named(QStringLiteral("分享")));
-    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
-    EXPECT_FALSE(sheet()->property("shareRelated").toBool());
-    m_harness->click(m_harness->require("listenShareRelated"));
-    m_harness->click(m_harness->require("listenShareOk"));
-    ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("Ann")) != nullptr; }));
-    EXPECT_TRUE(requestsTo(QStringLiteral("/message/send")).empty()) << "confirming alone sends nothing";
-    m_harness->click(named(QStringLiteral("Ann")));
-    m_harness->click(m_harness->require("pickerConfirm"));
-    ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/message/send")).size() == 1; }));
-    const auto form = requestsTo(QStringLiteral("/message/send")).front().formItems();
-    EXPECT_EQ(form.value("contact_id"), "500000001");
-    const auto message = nlohmann::json::parse(form.value("message").toStdString(), nullptr, false);
-    ASSERT_TRUE(message.contains("multimedia")) << form.value("message").toStdString();
-    EXPECT_EQ(message.at("multimedia").at(0).at("sub_level").get<int>(), 1);
-    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("alertTitle")) != nullptr; }));
-    EXPECT_EQ(m_harness->require("alertMessage")->property("text").toString(), QStringLiteral("已分享给 1 位老乡"));
-    m_harness->takeWarnings();
-}
-
-TEST_F(ListenDetailViewScreenTest, DeletingTheEntryTellsTheOpenerThenLeavesOnce)
-{
-    show(104);
-    QSignalSpy changed(&page(), &ListenDetailPage::entryChanged);
-    QSignalSpy back(&page(), &ListenDetailPage::back);
-    m_harness->click(named(QStringLiteral("删除")));
-    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("alertTitle")) != nullptr; }));
-    EXPECT_EQ(m_harness->require("alertTitle")->property("text").toString(), QStringLiteral("删除「Lullaby」？"));
-    variants(QStringLiteral("listen-detail-delete-confirm"));
-    m_harness->click(m_harness->require("alertButton1"));
-    EXPECT_TRUE(waitUntil([&] { return back.count() == 1; }));
-    settle();
-    EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(back.count(), 1);
-    const auto library = nlohmann::json::parse(service().testControl("GET", QStringLiteral("webapi.zarn.example"),
-                                                                     QStringLiteral("/__test/multimedia/library?channel=1")).toStdString());
-    for (const auto &entry : library.at("entries"))
-        EXPECT_NE(entry.at("id").get<int>(), 104);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The video library's detail model over the stand-in's library (channel 5): the load and its
-// loading state, a failed detail that must leave the page as it was, the file paging and its
-// ends, the cover switch a load reads, actions that must send nothing, cover notes and the
+// loading state, a failed detail that must leave the page as it was, the file paging in pages
+// of a hundred, the cover switch a load reads, actions that must send nothing, cover notes and the
 // reload 3 s later on the injected clock, sharing that stops at the first failure, playing
 // through the video player (members, disc images, non-members, the visited mark), child
 // entries, and loads begun before a removal or a sort change that must not put old files back.
-#include "tests/app/listen/ListenFixture.h"
+#include "tests/app/medialibrary/MediaDetailModelFixture.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
@@ -27,7 +27,7 @@ constexpr qint64 kTrips = 203;
 constexpr qint64 kStone = 0;
 constexpr qint64 kMonthly = 1;
 
-class WatchDetailTest : public ListenTest {
+class WatchDetailTest : public MediaDetailModelFixture {
 protected:
     void TearDown() override
     {
@@ -37,7 +37,7 @@ protected:
         m_video.reset();
         m_audio.reset();
         settle();
-        ListenTest::TearDown();
+        MediaDetailModelFixture::TearDown();
     }
     WatchDetailViewModel &open(qint64 id, bool isCollection = false)
     {
@@ -75,25 +75,7 @@ protected:
         run(service.relateFiles(ids, id, false));
         return ids;
     }
-    // A file page of the relate_file listing: `files` files out of `total`.
-    static QByteArray filePage(int files, qint64 total)
-    {
-        nlohmann::json list = nlohmann::json::array();
-        for (int n = 0; n < files; ++n)
-            list.push_back({{"file_id", std::to_string(90000 + n)}, {"file_name", "f" + std::to_string(n) + ".mp4"},
-                            {"pick_code", "pc"}, {"file_size", "10"}, {"play_long", 5}});
-        return QByteArray::fromStdString(nlohmann::json{{"state", true}, {"data", {{"count", total}, {"list", list}}}}.dump());
-    }
-    // The queries of the file listings so far (the listing is a GET, the changes are posts).
-    std::vector<QUrlQuery> fileListings() const
-    {
-        std::vector<QUrlQuery> queries;
-        for (const auto &request : requestsTo(QStringLiteral("/multimedia/relate_file"))) {
-            if (request.method == "GET")
-                queries.emplace_back(request.query);
-        }
-        return queries;
-    }
+    static QByteArray filePage(int files, qint64 total) { return MediaDetailModelFixture::filePage(files, total, ".mp4"); }
     size_t postsTo(const QString &path) const
     {
         size_t count = 0;
@@ -232,29 +214,6 @@ TEST_F(WatchDetailTest, FilePagingAsksForPagesOfAHundredUntilTheEnd)
     EXPECT_EQ(asked[before].queryItemValue("offset"), "0");
     EXPECT_EQ(asked[before + 1].queryItemValue("offset"), "100");
     EXPECT_EQ(asked[before + 2].queryItemValue("offset"), "200");
-
-    struct Case {
-        const char *what;
-        QByteArray page;
-        size_t requests;
-    };
-    const Case cases[] = {
-        {"an empty page", filePage(0, 500), 1},
-        {"a total of 0", filePage(3, 0), 1},
-        {"full pages without end", filePage(100, 1000000), 202},
-    };
-    for (const Case &c : cases) {
-        const size_t start = fileListings().size();
-        script(QStringLiteral("/multimedia/relate_file"), c.page, int(c.requests));
-        WatchDetailViewModel &m = open(kConcert);
-        run(m.load(false));
-        const auto pages = fileListings();
-        EXPECT_EQ(pages.size() - start, c.requests) << c.what;
-        if (c.requests == 202) {
-            EXPECT_EQ(pages.back().queryItemValue("offset"), "20100") << "no page starts past it";
-            EXPECT_EQ(m.files().size(), 20200);
-        }
-    }
 }
 
 TEST_F(WatchDetailTest, TheCoverSwitchFollowsTheDetailAndGoesBackWhenItsSaveFails)

@@ -1,73 +1,28 @@
 // An entry's page of the video library offscreen over the stand-in's library: before and after
 // the load, a failed first load, "刷新", the cover switch, the files as list, grid and numbers
 // with the pager, the removal of a file, the related entries, the description and people
-// collapsed and expanded, the edit sheet cancelled and saved, sharing and deleting the entry;
-// controls found by their accessible names.
-#include "tests/app/harness/ScreenHarness.h"
-#include "tests/app/listen/ListenFixture.h"
+// collapsed and expanded, and the edit sheet cancelled and saved; controls found by their
+// accessible names (sharing and deleting, alike in both libraries, are MediaDetailViewScreenTest's).
+#include "tests/app/medialibrary/MediaDetailScreenFixture.h"
 
 #include "Quorvel/medialibrary/MediaEditSheetState.h"
 #include "Quorvel/watch/WatchDetailPage.h"
 #include "Quorvel/watch/WatchDetailViewModel.h"
-
 
 namespace quorvel::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-class WatchDetailViewScreenTest : public ListenTest {
+class WatchDetailViewScreenTest : public MediaDetailScreenFixture<WatchDetailViewModel, WatchDetailPage> {
 protected:
-    void SetUp() override
-    {
-        ListenTest::SetUp();
-        autoAdvanceTime();
-    }
-    void TearDown() override
-    {
-        m_harness.reset();
-        m_model.reset();
-        ListenTest::TearDown();
-    }
-    QQuickItem *show(qint64 id, bool isCollection = false, bool waitForLoad = true, QSize size = {1060, 760})
-    {
-        m_harness.reset();
-        m_model = std::make_unique<WatchDetailViewModel>(env().screenServices(), id, QStringLiteral("起初的标题"), QUrl(), isCollection);
-        m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchDetailView.qml")),
-                                           {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
-                                           {.size = size});
-        if (waitForLoad)
-            EXPECT_TRUE(waitUntil([&] { return loaded(); }));
-        m_harness->settle();
-        return root;
-    }
-    bool loaded() const { return !m_model->isLoading() && (m_model->hasDetail() || m_model->hasError()); }
-    WatchDetailPage &page() const
-    {
-        return *m_harness->require("watchDetailView")->property("page").value<WatchDetailPage *>();
-    }
-    QQuickItem *named(const QString &text) const
-    {
-        return ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
-            return item->isVisible() && ScreenHarness::accessibleName(item) == text;
-        });
-    }
+    WatchDetailViewScreenTest() : MediaDetailScreenFixture(QStringLiteral("watch")) {}
+    bool loaded() const override { return !m_model->isLoading() && (m_model->hasDetail() || m_model->hasError()); }
     // The loading mark shows (and turns) only while the page loads; it keeps its place.
     bool spinning() const
     {
         QQuickItem *mark = m_harness->require("watchDetailLoading");
         return mark->opacity() > 0 && mark->property("running").toBool();
-    }
-    bool shown(const char *name) const
-    {
-        QQuickItem *item = m_harness->item(QString::fromUtf8(name));
-        return item && item->isVisible();
-    }
-    QString alertTitle() const
-    {
-        QQuickItem *title = m_harness->item(QStringLiteral("alertTitle"));
-        return title ? title->property("text").toString() : QString();
     }
     // Entries made by the stand-in for these tests (tests/service/README.md, watch_detail).
     static nlohmann::json makeEntries(const nlohmann::json &body)
@@ -84,17 +39,6 @@ protected:
         czk::WatchService service(env().apiClient());
         return run(service.saveDetail(edit));
     }
-    // The language's restoring rebinds the lists: settled before their rows are looked up again.
-    void variants(const QString &name)
-    {
-        // The people rows and the description animate to each language's and text size's
-        // heights: a variant is read once the page stands still.
-        m_harness->writeVariants(name, [this] { m_harness->settleLayout(); }, {QStringLiteral("zh-Hans")});
-        m_harness->settle();
-    }
-
-    std::unique_ptr<WatchDetailViewModel> m_model;
-    std::unique_ptr<ScreenHarness> m_harness;
 };
 
 TEST_F(WatchDetailViewScreenTest, BeforeTheLoadAfterItAFailedFirstLoadAndRefresh)
@@ -319,65 +263,6 @@ TEST_F(WatchDetailViewScreenTest, RelatedEntriesTheMorePanelTheCoverSwitchAndThe
         << "the page reloads";
     EXPECT_EQ(heard, QStringList{QStringLiteral("changed")});
     m_harness->takeWarnings();
-}
-
-TEST_F(WatchDetailViewScreenTest, SharingAsksWithTheBoxUntickedEachTimeThenSendsToTheFriendsChosen)
-{
-    show(201);
-    const auto sheet = [&] { return m_harness->item(QStringLiteral("watchShareConfirm")); };
-    m_harness->click(named(QStringLiteral("分享")));
-    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
-    EXPECT_FALSE(sheet()->property("shareRelated").toBool());
-    m_harness->click(m_harness->require("watchShareRelated"));
-    EXPECT_TRUE(sheet()->property("shareRelated").toBool());
-    m_harness->click(m_harness->require("watchShareCancel"));
-    EXPECT_TRUE(waitUntil([&] { return sheet() == nullptr; }));
-
-    // Opened again: unticked. Ticked and confirmed, the friend picker follows.
-    m_harness->click(named(QStringLiteral("分享")));
-    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
-    EXPECT_FALSE(sheet()->property("shareRelated").toBool()) << "unticked at every opening";
-    m_harness->click(m_harness->require("watchShareRelated"));
-    m_harness->click(m_harness->require("watchShareOk"));
-    ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("Ann")) != nullptr; }));
-    EXPECT_NE(named(QStringLiteral("选择分享的老乡")), nullptr);
-    EXPECT_TRUE(requestsTo(QStringLiteral("/message/send")).empty()) << "confirming alone sends nothing";
-    m_harness->click(named(QStringLiteral("Ann")));
-    m_harness->click(m_harness->require("pickerConfirm"));
-    ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/message/send")).size() == 1; }));
-    const auto form = requestsTo(QStringLiteral("/message/send")).front().formItems();
-    const auto message = nlohmann::json::parse(form.value("message").toStdString(), nullptr, false);
-    ASSERT_TRUE(message.contains("multimedia")) << form.value("message").toStdString();
-    const auto &card = message.at("multimedia").at(0);
-    EXPECT_EQ(card.at("sub_level").get<int>(), 1);
-    EXPECT_EQ(card.at("channel_id").get<int>(), 5);
-    EXPECT_EQ(card.at("title").get<std::string>(), "旅行 Travel");
-    EXPECT_TRUE(waitUntil([&] { return alertTitle() == QStringLiteral("提示"); }));
-    EXPECT_EQ(m_harness->require("alertMessage")->property("text").toString(), QStringLiteral("已分享给 1 位老乡"));
-    m_harness->click(m_harness->require("alertButton0"));
-    EXPECT_TRUE(waitUntil([&] { return !m_model->infoMessage(); })) << "cleared when dismissed";
-    m_harness->takeWarnings();
-}
-
-TEST_F(WatchDetailViewScreenTest, DeletingTheEntryTellsTheOpenerThenLeavesOnce)
-{
-    show(202);
-    QStringList heard;
-    QObject::connect(&page(), &WatchDetailPage::entryChanged, [&] { heard << QStringLiteral("changed"); });
-    QObject::connect(&page(), &WatchDetailPage::back, [&] { heard << QStringLiteral("back"); });
-    m_harness->click(named(QStringLiteral("删除")));
-    EXPECT_TRUE(waitUntil([&] { return alertTitle() == QStringLiteral("删除「Concert」？"); }));
-    EXPECT_EQ(m_harness->require("alertMessage")->property("text").toString(),
-              QStringLiteral("删除后合集内的文件关联将被移除，但网盘源文件不会被删除。"));
-    variants(QStringLiteral("watch-detail-delete-confirm"));
-    m_harness->click(m_harness->require("alertButton1"));
-    EXPECT_TRUE(waitUntil([&] { return heard.contains(QStringLiteral("back")); }));
-    settle();
-    EXPECT_EQ(heard, (QStringList{"changed", "back"}));
-    const auto library = nlohmann::json::parse(service().testControl("GET", QStringLiteral("webapi.zarn.example"),
-                                                                     QStringLiteral("/__test/multimedia/library?channel=5")).toStdString());
-    for (const auto &entry : library.at("entries"))
-        EXPECT_NE(entry.at("id").get<int>(), 202);
 }
 
 } // namespace
