@@ -59,7 +59,7 @@ Rectangle {
 
         Text {
             objectName: "checkoutPrompt"
-            visible: !root.page.isKorrinTab && !root.page.hasSelection
+            visible: !root.page.isKorrinTab && !root.page.checkout.hasSelection
             text: qsTr("请选择套餐")
             color: root.colors.textSecondary
             FontScaled.size: 16
@@ -75,7 +75,7 @@ Rectangle {
             spacing: 14
             Text {
                 objectName: "checkoutKorrinAmount"
-                text: root.page.korrinAmountText
+                text: root.page.checkout.korrinAmountText
                 color: root.colors.textPrimary
                 font.weight: Font.Bold
                 FontScaled.size: 28
@@ -84,7 +84,7 @@ Rectangle {
             }
             FlowTags {
                 width: left.width
-                tags: root.page.isKorrinTab ? root.page.guideItems : []
+                tags: root.page.isKorrinTab ? root.page.checkout.guideItems : []
                 borderColor: root.theme.guideBorder
                 checkColor: root.theme.guideCheck
             }
@@ -100,7 +100,7 @@ Rectangle {
                 Text {
                     id: korrinPrice
                     objectName: "checkoutKorrinPrice"
-                    text: root.page.korrinPriceText
+                    text: root.page.checkout.korrinPriceText
                     color: root.theme.summaryPrice
                     font.weight: Font.Bold
                     FontScaled.size: 36
@@ -117,7 +117,7 @@ Rectangle {
             Text {
                 objectName: "checkoutKorrinBalance"
                 visible: text.length > 0
-                text: root.page.korrinBalanceText
+                text: root.page.checkout.korrinBalanceText
                 color: root.colors.textSecondary
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
@@ -128,7 +128,7 @@ Rectangle {
         // The product block.
         Column {
             objectName: "checkoutProduct"
-            visible: !root.page.isKorrinTab && root.page.hasSelection
+            visible: !root.page.isKorrinTab && root.page.checkout.hasSelection
             width: left.width
             spacing: 14
 
@@ -139,7 +139,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, left.width - (pill.visible ? pill.width + 12 : 0))
                     elide: Text.ElideRight
-                    text: root.page.productName
+                    text: root.page.checkout.productName
                     textFormat: Text.PlainText
                     color: root.colors.textPrimary
                     font.weight: Font.Bold
@@ -151,7 +151,7 @@ Rectangle {
                     id: pill
                     objectName: "checkoutPrivPill"
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: root.page.hasPrivText
+                    visible: root.page.checkout.hasPrivText
                     width: pillText.implicitWidth + 20
                     height: pillText.implicitHeight + 10
                     radius: height / 2
@@ -159,7 +159,7 @@ Rectangle {
                     Text {
                         id: pillText
                         anchors.centerIn: parent
-                        text: root.page.privText
+                        text: root.page.checkout.privText
                         textFormat: Text.PlainText
                         color: root.theme.pillText
                         FontScaled.size: 12
@@ -167,16 +167,16 @@ Rectangle {
                 }
             }
             FlowTags {
-                visible: root.page.guideItems.length > 0
+                visible: root.page.checkout.guideItems.length > 0
                 width: left.width
-                tags: root.page.isKorrinTab ? [] : root.page.guideItems
+                tags: root.page.isKorrinTab ? [] : root.page.checkout.guideItems
                 borderColor: root.theme.guideBorder
                 checkColor: root.theme.guideCheck
             }
             GiftTags {
-                visible: root.page.giftTags.length > 0
+                visible: root.page.checkout.giftTags.length > 0
                 width: left.width
-                tags: root.page.giftTags
+                tags: root.page.checkout.giftTags
             }
             Item {
                 width: left.width
@@ -196,7 +196,7 @@ Rectangle {
                         Text {
                             id: total
                             objectName: "checkoutPrice"
-                            text: root.page.priceText
+                            text: root.page.checkout.priceText
                             color: root.theme.summaryPrice
                             font.weight: Font.Bold
                             FontScaled.size: 36
@@ -214,7 +214,7 @@ Rectangle {
                         objectName: "checkoutOriginalPrice"
                         visible: text.length > 0
                         y: total.y + total.baselineOffset - baselineOffset
-                        text: root.page.originalPriceText
+                        text: root.page.checkout.originalPriceText
                         font.strikeout: true
                         color: root.theme.summaryOrig
                         FontScaled.size: 13
@@ -225,7 +225,7 @@ Rectangle {
                         objectName: "checkoutSaving"
                         visible: text.length > 0
                         y: total.y + total.baselineOffset - baselineOffset
-                        text: root.page.savingText
+                        text: root.page.checkout.savingText
                         color: root.theme.summarySave
                         font.weight: Font.Medium
                         FontScaled.size: 13
@@ -235,14 +235,14 @@ Rectangle {
                 }
                 CountStepper {
                     objectName: "checkoutStepper"
-                    visible: root.page.stepperMax > 0
+                    visible: root.page.checkout.stepperMax > 0
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    count: root.page.count
-                    max: root.page.stepperMax
-                    quick: root.page.quickCounts
+                    count: root.page.checkout.count
+                    max: root.page.checkout.stepperMax
+                    quick: root.page.checkout.quickCounts
                     accent: root.theme.selectedBorder
-                    onChangeRequested: (value) => root.page.setCount(value)
+                    onChangeRequested: (value) => root.page.checkout.setCount(value)
                 }
             }
         }
@@ -276,7 +276,7 @@ Rectangle {
                     focusPolicy: Qt.StrongFocus
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("购物车")
-                    onClicked: root.page.openCart()
+                    onClicked: root.page.checkout.openCart()
                     background: Rectangle {
                         radius: 28
                         color: root.theme.pillBg
@@ -297,11 +297,11 @@ Rectangle {
                     objectName: "purchase.pay"
                     width: cardColumn.width - 56 - 14
                     height: 56
-                    enabled: !root.page.payBlocked
+                    enabled: !root.page.checkout.payBlocked
                     focusPolicy: Qt.StrongFocus
                     Accessible.role: Accessible.Button
-                    Accessible.name: root.page.payTitle
-                    onClicked: root.page.pay()
+                    Accessible.name: root.page.checkout.payTitle
+                    onClicked: root.page.checkout.pay()
                     background: Rectangle {
                         radius: 28
                         color: payButton.enabled ? root.theme.payButtonBg : root.colors.blocked
@@ -312,7 +312,7 @@ Rectangle {
                         objectName: "checkoutPayTitle"
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        text: root.page.payTitle
+                        text: root.page.checkout.payTitle
                         color: payButton.enabled ? root.theme.payButtonText : root.colors.white
                         font.weight: Font.DemiBold
                         FontScaled.size: 17
@@ -325,9 +325,9 @@ Rectangle {
                 visible: text.length > 0
                 width: cardColumn.width
                 wrapMode: Text.Wrap
-                text: root.page.messageText
+                text: root.page.checkout.messageText
                 textFormat: Text.PlainText
-                color: root.page.messageIsError ? root.colors.error : root.colors.textSecondary
+                color: root.page.checkout.messageIsError ? root.colors.error : root.colors.textSecondary
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -355,12 +355,12 @@ Rectangle {
                         width: Math.min(implicitWidth, consent.width)
                         focusPolicy: Qt.StrongFocus
                         Accessible.role: Accessible.Link
-                        Accessible.name: root.page.agreementTitle
-                        onClicked: root.page.openAgreement()
+                        Accessible.name: root.page.checkout.agreementTitle
+                        onClicked: root.page.checkout.openAgreement()
                         background: FocusFrame {}
                         contentItem: Text {
                             wrapMode: Text.Wrap
-                            text: root.page.agreementTitle
+                            text: root.page.checkout.agreementTitle
                             color: root.colors.link
                             font.underline: agreement.activeFocus
                             FontScaled.size: 12

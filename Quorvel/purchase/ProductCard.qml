@@ -6,7 +6,7 @@ import Quorvel
 // struck-through list price and the guide line, the footer band when the card has a footer text,
 // and the badge at the top-left corner; selected, it takes the theme's selected colours and
 // shadow. A product not buyable here is half transparent and takes no click. 180 high, 220 when
-// its group has a footer. `card` is a map of PurchaseCenterPage's cards.
+// its group has a footer. `card` is a map of PurchaseCenterCatalogArea's cards.
 PlainRadioRow {
     id: root
 

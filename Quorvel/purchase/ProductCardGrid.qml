@@ -11,13 +11,13 @@ Column {
     // The purchase window always draws light.
     readonly property purchaseColors colors: PurchaseStyle.colors(Colors.Light)
     readonly property purchaseTabTheme theme: root.page.theme
-    readonly property bool empty: root.page.regularCards.length === 0 && root.page.offerCards.length === 0
+    readonly property bool empty: root.page.catalog.regularCards.length === 0 && root.page.catalog.offerCards.length === 0
 
     spacing: 28
 
     CenteredWrapLayout {
         objectName: "purchaseRegularCards"
-        visible: root.page.regularCards.length > 0
+        visible: root.page.catalog.regularCards.length > 0
         width: root.width
         height: implicitHeight
         minItemWidth: 188
@@ -25,13 +25,13 @@ Column {
         spacing: 16
 
         Repeater {
-            model: root.page.regularCards
+            model: root.page.catalog.regularCards
             // qmllint disable unqualified
             delegate: ProductCard {
                 required property var modelData
                 card: modelData
                 theme: root.theme
-                onTapped: root.page.selectProduct(modelData.id)
+                onTapped: root.page.catalog.selectProduct(modelData.id)
             }
             // qmllint enable unqualified
         }
@@ -39,7 +39,7 @@ Column {
 
     Row {
         objectName: "purchaseOffersHeading"
-        visible: root.page.offerCards.length > 0
+        visible: root.page.catalog.offerCards.length > 0
         anchors.horizontalCenter: parent.horizontalCenter
         topPadding: 4
         spacing: 10
@@ -79,7 +79,7 @@ Column {
 
     CenteredWrapLayout {
         objectName: "purchaseOfferCards"
-        visible: root.page.offerCards.length > 0
+        visible: root.page.catalog.offerCards.length > 0
         width: root.width
         height: implicitHeight
         minItemWidth: 188
@@ -87,20 +87,20 @@ Column {
         spacing: 16
 
         Repeater {
-            model: root.page.offerCards
+            model: root.page.catalog.offerCards
             // qmllint disable unqualified
             delegate: ProductCard {
                 required property var modelData
                 card: modelData
                 theme: root.theme
-                onTapped: root.page.selectProduct(modelData.id)
+                onTapped: root.page.catalog.selectProduct(modelData.id)
             }
             // qmllint enable unqualified
         }
     }
 
     Item {
-        visible: root.page.hasCatalog && root.empty
+        visible: root.page.catalog.hasCatalog && root.empty
         width: root.width
         height: 120
         Text {

@@ -77,7 +77,7 @@ Rectangle {
 
         Row {
             objectName: "purchaseAccountStrip"
-            visible: root.page.showsAccount
+            visible: root.page.account.showsAccount
             anchors.right: parent.right
             anchors.rightMargin: 20
             anchors.verticalCenter: parent.verticalCenter
@@ -85,7 +85,7 @@ Rectangle {
 
             CachedAvatar {
                 anchors.verticalCenter: parent.verticalCenter
-                url: root.page.avatarURL
+                url: root.page.account.avatarURL
                 size: 30
             }
             Column {
@@ -93,19 +93,19 @@ Rectangle {
                 spacing: 2
 
                 Item {
-                    visible: root.page.badgeName.length > 0
+                    visible: root.page.account.badgeName.length > 0
                     width: badge.implicitWidth
                     height: 18
                     VipBadge {
                         id: badge
-                        vipName: root.page.vipText
+                        vipName: root.page.account.vipText
                         badgeHeight: 18
                     }
                 }
                 Text {
                     objectName: "purchaseVipText"
-                    visible: root.page.badgeName.length === 0
-                    text: root.page.vipText
+                    visible: root.page.account.badgeName.length === 0
+                    text: root.page.account.vipText
                     color: root.colors.textSecondary
                     font.weight: Font.Medium
                     FontScaled.size: 12
@@ -114,8 +114,8 @@ Rectangle {
                 }
                 Text {
                     objectName: "purchaseValidity"
-                    visible: root.page.validityText.length > 0
-                    text: root.page.validityText
+                    visible: root.page.account.validityText.length > 0
+                    text: root.page.account.validityText
                     color: root.colors.textTertiary
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
@@ -123,8 +123,8 @@ Rectangle {
                 }
                 Text {
                     objectName: "purchaseUsage"
-                    visible: root.page.usageText.length > 0
-                    text: root.page.usageText
+                    visible: root.page.account.usageText.length > 0
+                    text: root.page.account.usageText
                     color: root.colors.textTertiary
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
@@ -195,7 +195,7 @@ Rectangle {
 
                 Item {
                     objectName: "purchaseLoading"
-                    visible: root.page.catalogState === "loading"
+                    visible: root.page.catalog.catalogState === "loading"
                     width: column.width
                     height: visible ? 200 : 0
                     BusyIndicator {
@@ -207,7 +207,7 @@ Rectangle {
 
                 Item {
                     objectName: "purchaseError"
-                    visible: root.page.catalogState === "error"
+                    visible: root.page.catalog.catalogState === "error"
                     width: column.width
                     height: visible ? Math.max(200, errorColumn.implicitHeight) : 0
                     Column {
@@ -217,7 +217,7 @@ Rectangle {
                         Text {
                             objectName: "purchaseErrorText"
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: qsTr(root.page.catalogError)
+                            text: qsTr(root.page.catalog.catalogError)
                             color: root.colors.textSecondary
                             FontScaled.size: 13
                             Accessible.role: Accessible.StaticText
@@ -227,14 +227,14 @@ Rectangle {
                             objectName: "purchaseRetry"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: qsTr("重试")
-                            onClicked: root.page.retry()
+                            onClicked: root.page.catalog.retry()
                         }
                     }
                 }
 
                 Column {
                     objectName: "purchaseTabPage"
-                    visible: root.page.catalogState === "page"
+                    visible: root.page.catalog.catalogState === "page"
                     width: column.width
                     spacing: 28
 
@@ -264,7 +264,7 @@ Rectangle {
                     // qmllint disable unqualified
                     Loader {
                         objectName: "purchaseBenefits"
-                        active: root.page.isVipTab && root.page.catalogState === "page"
+                        active: root.page.isVipTab && root.page.catalog.catalogState === "page"
                         visible: active
                         width: column.width
                         sourceComponent: VipMarketingSections {
@@ -279,7 +279,7 @@ Rectangle {
 
     PurchaseFloatingBar {
         id: floatingBar
-        visible: root.page.hasCatalog
+        visible: root.page.catalog.hasCatalog
         y: root.height - height
         width: root.width
         page: root.page

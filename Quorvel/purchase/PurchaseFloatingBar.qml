@@ -35,7 +35,7 @@ Rectangle {
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("购物车")
-            onClicked: root.page.openCart()
+            onClicked: root.page.checkout.openCart()
             background: Rectangle {
                 color: "transparent"
                 radius: 4
@@ -68,11 +68,11 @@ Rectangle {
             height: 48
             leftPadding: 40
             rightPadding: 40
-            enabled: !root.page.payBlocked
+            enabled: !root.page.checkout.payBlocked
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
-            Accessible.name: root.page.floatingPayTitle
-            onClicked: root.page.pay()
+            Accessible.name: root.page.checkout.floatingPayTitle
+            onClicked: root.page.checkout.pay()
             background: Rectangle {
                 radius: 8
                 color: pay.enabled ? root.colors.floatingPay : root.colors.blocked
@@ -82,7 +82,7 @@ Rectangle {
             contentItem: Text {
                 objectName: "floatingPayTitle"
                 verticalAlignment: Text.AlignVCenter
-                text: root.page.floatingPayTitle
+                text: root.page.checkout.floatingPayTitle
                 textFormat: Text.PlainText
                 color: root.colors.white
                 font.weight: Font.DemiBold
@@ -110,11 +110,11 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Link
-                Accessible.name: root.page.agreementTitle
-                onClicked: root.page.openAgreement()
+                Accessible.name: root.page.checkout.agreementTitle
+                onClicked: root.page.checkout.openAgreement()
                 background: null
                 contentItem: Text {
-                    text: root.page.agreementTitle
+                    text: root.page.checkout.agreementTitle
                     color: root.colors.link
                     font.underline: agreement.activeFocus
                     FontScaled.size: 13

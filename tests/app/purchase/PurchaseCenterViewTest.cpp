@@ -79,15 +79,15 @@ TEST(PurchaseCenterPageRules, FooterTextsAndWhatACardSells)
         p.privText = row.privText;
         if (row.webOnly)
             p.externalBuyURL = QUrl(QStringLiteral("https://www.zarn.example/buy"));
-        EXPECT_EQ(PurchaseCenterPage::footerText(p), row.footer) << row.footer.toStdString();
-        EXPECT_EQ(PurchaseCenterPage::isBuyableOnCard(p), row.buyable) << row.footer.toStdString();
+        EXPECT_EQ(PurchaseCenterCatalogArea::footerText(p), row.footer) << row.footer.toStdString();
+        EXPECT_EQ(PurchaseCenterCatalogArea::isBuyableOnCard(p), row.buyable) << row.footer.toStdString();
     }
 }
 
 TEST_F(PurchaseCenterViewTest, CardsOfAGroupShareTheFootersHeight)
 {
     PurchaseCenterPage &page = openPage(PurchaseTab::space);
-    const QVariantList regular = page.regularCards();
+    const QVariantList regular = page.catalog()->regularCards();
     const QVariantMap off = cardOf(regular, QStringLiteral("25090102"));
     EXPECT_EQ(off.value(QStringLiteral("footer")), QStringLiteral("已下架"));
     EXPECT_FALSE(off.value(QStringLiteral("buyable")).toBool());
@@ -97,17 +97,17 @@ TEST_F(PurchaseCenterViewTest, CardsOfAGroupShareTheFootersHeight)
     const QVariantMap stackable = cardOf(regular, QStringLiteral("25091501"));
     EXPECT_TRUE(stackable.value(QStringLiteral("footer")).toString().isEmpty());
     EXPECT_EQ(stackable.value(QStringLiteral("height")), 220) << "its group has footers";
-    const QVariantList offers = page.offerCards();
+    const QVariantList offers = page.catalog()->offerCards();
     ASSERT_EQ(offers.size(), 1);
     EXPECT_EQ(offers[0].toMap().value(QStringLiteral("height")), 180) << "the offers have none";
     EXPECT_TRUE(offers[0].toMap().value(QStringLiteral("promo")).toBool());
 
     // A click on a card that is not sold here changes nothing.
     const QString before = model().selectedProduct()->id;
-    page.selectProduct(QStringLiteral("25090103"));
+    page.catalog()->selectProduct(QStringLiteral("25090103"));
     EXPECT_EQ(model().selectedProduct()->id, before);
-    page.selectProduct(QStringLiteral("25091501"));
-    EXPECT_TRUE(cardOf(page.regularCards(), QStringLiteral("25091501")).value(QStringLiteral("selected")).toBool());
+    page.catalog()->selectProduct(QStringLiteral("25091501"));
+    EXPECT_TRUE(cardOf(page.catalog()->regularCards(), QStringLiteral("25091501")).value(QStringLiteral("selected")).toBool());
 }
 
 TEST_F(PurchaseCenterViewTest, CheckoutBarTexts)
@@ -115,51 +115,51 @@ TEST_F(PurchaseCenterViewTest, CheckoutBarTexts)
     describe(R"({"details": {"25010101": {"price_cny_orig": "50"}}})");
     PurchaseCenterPage &page = openPage();
     choose(QStringLiteral("25010101"));
-    page.setCount(2);
-    EXPECT_EQ(page.priceText(), QStringLiteral("60"));
-    EXPECT_EQ(page.originalPriceText(), QStringLiteral("原价100元"));
-    EXPECT_EQ(page.savingText(), QStringLiteral("立省40元"));
-    EXPECT_EQ(page.payTitle(), QStringLiteral("立即支付¥60.00"));
-    EXPECT_EQ(page.stepperMax(), 9);
-    EXPECT_TRUE(page.quickCounts().isEmpty());
+    page.checkout()->setCount(2);
+    EXPECT_EQ(page.checkout()->priceText(), QStringLiteral("60"));
+    EXPECT_EQ(page.checkout()->originalPriceText(), QStringLiteral("原价100元"));
+    EXPECT_EQ(page.checkout()->savingText(), QStringLiteral("立省40元"));
+    EXPECT_EQ(page.checkout()->payTitle(), QStringLiteral("立即支付¥60.00"));
+    EXPECT_EQ(page.checkout()->stepperMax(), 9);
+    EXPECT_TRUE(page.checkout()->quickCounts().isEmpty());
 
     describe(R"({"prices": {"25010101": "12345"}, "details": {}})");
     reload();
-    page.setCount(1);
-    EXPECT_EQ(page.priceText(), QStringLiteral("1.2万"));
-    EXPECT_EQ(page.payTitle(), QStringLiteral("立即支付¥12345.00"));
+    page.checkout()->setCount(1);
+    EXPECT_EQ(page.checkout()->priceText(), QStringLiteral("1.2万"));
+    EXPECT_EQ(page.checkout()->payTitle(), QStringLiteral("立即支付¥12345.00"));
 
     choose(QStringLiteral("25091501"));
-    EXPECT_EQ(page.stepperMax(), 2000);
-    EXPECT_EQ(page.quickCounts(), (QVariantList{1, 5, 10, 50, 100}));
-    page.setCount(2500);
-    EXPECT_EQ(page.count(), 2000) << "the model clamps what the stepper reports";
+    EXPECT_EQ(page.checkout()->stepperMax(), 2000);
+    EXPECT_EQ(page.checkout()->quickCounts(), (QVariantList{1, 5, 10, 50, 100}));
+    page.checkout()->setCount(2500);
+    EXPECT_EQ(page.checkout()->count(), 2000) << "the model clamps what the stepper reports";
 
     model().selectTab(PurchaseTab::korrin);
-    EXPECT_EQ(page.korrinAmountText(), QStringLiteral("Korrin 500 个"));
-    EXPECT_EQ(page.korrinPriceText(), QStringLiteral("5"));
-    EXPECT_EQ(page.payTitle(), QStringLiteral("立即支付¥5.00"));
-    EXPECT_EQ(page.korrinBalanceText(), QStringLiteral("当前Korrin余额：350 个"));
+    EXPECT_EQ(page.checkout()->korrinAmountText(), QStringLiteral("Korrin 500 个"));
+    EXPECT_EQ(page.checkout()->korrinPriceText(), QStringLiteral("5"));
+    EXPECT_EQ(page.checkout()->payTitle(), QStringLiteral("立即支付¥5.00"));
+    EXPECT_EQ(page.checkout()->korrinBalanceText(), QStringLiteral("当前Korrin余额：350 个"));
     model().setKorrinAmount(1234);
-    EXPECT_EQ(page.korrinPriceText(), QStringLiteral("12.34"));
-    EXPECT_EQ(page.payTitle(), QStringLiteral("立即支付¥12.34"));
+    EXPECT_EQ(page.checkout()->korrinPriceText(), QStringLiteral("12.34"));
+    EXPECT_EQ(page.checkout()->payTitle(), QStringLiteral("立即支付¥12.34"));
 }
 
 TEST_F(PurchaseCenterViewTest, PayStateAndTheFloatingBarsTitle)
 {
     PurchaseCenterPage &page = openPage();
     choose(QStringLiteral("25010101"));
-    EXPECT_FALSE(page.payBlocked());
-    EXPECT_EQ(page.floatingPayTitle(), page.payTitle());
+    EXPECT_FALSE(page.checkout()->payBlocked());
+    EXPECT_EQ(page.checkout()->floatingPayTitle(), page.checkout()->payTitle());
 
     // The chosen product goes off sale: its status text is the floating bar's title.
     describe(R"({"details": {"25010101": {"online_status": 0, "online_status_text": "调整中"}}})");
     reload();
     ASSERT_EQ(model().selectedProduct()->id, QStringLiteral("25010101"));
-    EXPECT_TRUE(page.payBlocked());
-    EXPECT_EQ(page.floatingPayTitle(), QStringLiteral("调整中"));
-    EXPECT_EQ(page.messageText(), QStringLiteral("调整中"));
-    EXPECT_TRUE(page.messageIsError());
+    EXPECT_TRUE(page.checkout()->payBlocked());
+    EXPECT_EQ(page.checkout()->floatingPayTitle(), QStringLiteral("调整中"));
+    EXPECT_EQ(page.checkout()->messageText(), QStringLiteral("调整中"));
+    EXPECT_TRUE(page.checkout()->messageIsError());
 
     // While the catalog reloads the pay buttons are blocked, the selection valid or not.
     describe(R"({"details": {}})");
@@ -172,8 +172,8 @@ TEST_F(PurchaseCenterViewTest, PayStateAndTheFloatingBarsTitle)
     slow.delay = std::chrono::seconds(30);
     service().script(slow);
     model().loadCatalog(true);
-    EXPECT_TRUE(page.payBlocked());
-    EXPECT_EQ(page.catalogState(), QStringLiteral("page")) << "a reload keeps the page";
+    EXPECT_TRUE(page.checkout()->payBlocked());
+    EXPECT_EQ(page.catalog()->catalogState(), QStringLiteral("page")) << "a reload keeps the page";
 }
 
 TEST_F(PurchaseCenterViewTest, TheFirstLoadShowsASpinnerThenItsErrorAndRetry)
@@ -193,26 +193,26 @@ TEST_F(PurchaseCenterViewTest, TheFirstLoadShowsASpinnerThenItsErrorAndRetry)
     h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1200, 820)});
     EXPECT_FALSE(h.require(QStringLiteral("purchase.floatingPay"))->isVisible()) << "no floating bar before a catalog";
     model().start();
-    ASSERT_EQ(page.catalogState(), QStringLiteral("loading"));
+    ASSERT_EQ(page.catalog()->catalogState(), QStringLiteral("loading"));
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("purchaseLoading"))->isVisible());
     EXPECT_GE(h.require(QStringLiteral("purchaseLoading"))->height(), 200);
     h.writeVariants(QStringLiteral("PurchaseCenterView-loading"), {}, {QStringLiteral("zh-Hans")});
 
-    ASSERT_TRUE(waitUntil([&] { return page.catalogState() == QStringLiteral("error"); }));
+    ASSERT_TRUE(waitUntil([&] { return page.catalog()->catalogState() == QStringLiteral("error"); }));
     h.settle();
     h.takeWarnings(); // the failed request, logged
     QQuickItem *retry = h.require(QStringLiteral("purchaseRetry"));
     EXPECT_TRUE(retry->isVisible());
     EXPECT_EQ(h.accessibleName(retry), QStringLiteral("重试"));
-    EXPECT_FALSE(page.catalogError().isEmpty());
+    EXPECT_FALSE(page.catalog()->catalogError().isEmpty());
     h.writeVariants(QStringLiteral("PurchaseCenterView-error"));
 
     // The reload's answer held back a second: the spinner shows while it is out.
     service().holdAnswers(QStringLiteral("/"), std::chrono::seconds(1));
     h.click(retry);
-    EXPECT_EQ(page.catalogState(), QStringLiteral("loading")) << "a forced reload shows the spinner again";
-    ASSERT_TRUE(waitUntil([&] { return page.catalogState() == QStringLiteral("page") && page.hasCatalog(); }));
+    EXPECT_EQ(page.catalog()->catalogState(), QStringLiteral("loading")) << "a forced reload shows the spinner again";
+    ASSERT_TRUE(waitUntil([&] { return page.catalog()->catalogState() == QStringLiteral("page") && page.catalog()->hasCatalog(); }));
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("purchase.floatingPay"))->isVisible());
 }
@@ -272,7 +272,7 @@ TEST_F(PurchaseCenterViewTest, RechargePageTakesPacksAndTypedAmounts)
     EXPECT_EQ(hint->property("text"), QStringLiteral("100 的倍数，¥5"));
     h.click(h.require(QStringLiteral("purchase.korrin.1000")));
     EXPECT_EQ(model().korrinAmount(), 1000);
-    EXPECT_EQ(page.floatingPayTitle(), QStringLiteral("立即支付¥10.00"));
+    EXPECT_EQ(page.checkout()->floatingPayTitle(), QStringLiteral("立即支付¥10.00"));
 
     QQuickItem *field = h.require(QStringLiteral("korrinCustomField"));
     auto typeFresh = [&](const QString &text) {
@@ -365,7 +365,7 @@ TEST_F(PurchaseCenterViewTest, EachTabPageDrawn)
     EXPECT_EQ(model().phase().kind, PurchaseCenterModel::Phase::browsing);
 
     choose(QStringLiteral("25091501"));
-    page.setCount(50);
+    page.checkout()->setCount(50);
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("countChip50"))->isVisible());
     h.click(h.require(QStringLiteral("countPlus")));
@@ -394,7 +394,7 @@ TEST_F(PurchaseCenterViewTest, TheConfirmSheetFitsALowWindow)
     h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1200, 753)});
     choose(QStringLiteral("25010101"));
     h.settle();
-    page.pay();
+    page.checkout()->pay();
     ASSERT_EQ(model().phase().kind, PurchaseCenterModel::Phase::confirming);
     h.settle();
     const QRectF foot = h.sceneRect(h.require(QStringLiteral("confirmFooter")));
