@@ -30,10 +30,10 @@ Item {
         EbookBarButton {
             objectName: "autoTurnPause"
             anchors.verticalCenter: parent.verticalCenter
-            asset: root.view.autoTurnPaused ? "client_audio_player_play" : "client_audio_player_pause"
-            iconSize: root.view.autoTurnPaused ? 12.5 : 275 / 23
-            title: root.view.autoTurnPaused ? qsTr("继续自动阅读") : qsTr("暂停自动阅读")
-            onClicked: root.view.toggleAutoTurnPause()
+            asset: root.view.autoTurn.paused ? "client_audio_player_play" : "client_audio_player_pause"
+            iconSize: root.view.autoTurn.paused ? 12.5 : 275 / 23
+            title: root.view.autoTurn.paused ? qsTr("继续自动阅读") : qsTr("暂停自动阅读")
+            onClicked: root.view.autoTurn.togglePause()
         }
         EbookBarButton {
             objectName: "autoTurnStop"
@@ -41,7 +41,7 @@ Item {
             asset: "client_audio_player_stop"
             iconSize: 44 / 3
             title: qsTr("停止自动阅读")
-            onClicked: root.view.stopAutoTurn()
+            onClicked: root.view.autoTurn.stop()
         }
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
@@ -64,9 +64,9 @@ Item {
             from: 1
             to: 9
             stepSize: 1
-            value: root.view.autoTurnSpeed
-            Accessible.name: root.view.autoTurnSpeedText
-            onMoved: root.view.autoTurnSpeed = speed.value
+            value: root.view.autoTurn.speed
+            Accessible.name: root.view.autoTurn.speedText
+            onMoved: root.view.autoTurn.speed = speed.value
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -77,7 +77,7 @@ Item {
         Text {
             objectName: "autoTurnStep"
             anchors.verticalCenter: parent.verticalCenter
-            text: root.view.autoTurnSpeedText
+            text: root.view.autoTurn.speedText
             color: Colors.textSecondaryReadable
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText

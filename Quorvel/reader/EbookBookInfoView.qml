@@ -15,10 +15,10 @@ Popup {
     padding: 0
     modal: true
     dim: true
-    visible: root.view.showBookInfo
+    visible: root.view.bookInfo.shown
     closePolicy: Popup.CloseOnEscape
     focus: true
-    onClosed: root.view.showBookInfo = false
+    onClosed: root.view.bookInfo.shown = false
 
     background: Rectangle {
         radius: 10
@@ -27,7 +27,7 @@ Popup {
     // The content's ids make the assignment immediate, which a sheet made once per reader can take.
     contentItem: Column { // qmllint disable deferred-property-id
         Accessible.role: Accessible.Dialog
-        Accessible.name: root.view.bookInfoTitle
+        Accessible.name: root.view.bookInfo.title
 
         Item {
             width: parent.width
@@ -40,7 +40,7 @@ Popup {
                 x: 16
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 32 - 24 - 12
-                text: root.view.bookInfoTitle
+                text: root.view.bookInfo.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -78,7 +78,7 @@ Popup {
                         color: Colors.textSecondary
                     }
                 }
-                onClicked: root.view.showBookInfo = false
+                onClicked: root.view.bookInfo.shown = false
             }
         }
         Rectangle {
@@ -110,7 +110,7 @@ Popup {
                 visible: false
                 Repeater {
                     id: labelMeasure
-                    model: root.view.bookInfoRows
+                    model: root.view.bookInfo.rows
                     Text {
                         required property var modelData
                         text: modelData.label
@@ -120,7 +120,7 @@ Popup {
             }
             Repeater {
                 objectName: "bookInfoRows"
-                model: root.view.bookInfoRows
+                model: root.view.bookInfo.rows
 
                 // Qt 6.4's qmllint reads the ids of this file inside a delegate with required
                 // properties as unqualified; they resolve, and the screen tests fail on any that

@@ -43,27 +43,27 @@ Item {
 
         EbookContentTextView {
             objectName: "readerLeftPage"
-            visible: root.view.pageHost === "text" && root.view.hasLeftPage
+            visible: root.view.pageHost === "text" && root.view.pages.hasLeftPage
             model: root.view.model
-            chapter: root.view.leftChapter
-            page: root.view.leftPage
-            x: root.view.leftX
+            chapter: root.view.pages.leftChapter
+            page: root.view.pages.leftPage
+            x: root.view.pages.leftX
             y: Math.max((pageArea.height - height) / 2, 0)
-            width: root.view.pageWidth
-            height: root.view.pageHeight
+            width: root.view.pages.pageWidth
+            height: root.view.pages.pageHeight
             Accessible.role: Accessible.StaticText
             Accessible.name: qsTr("左页")
         }
         EbookContentTextView {
             objectName: "readerRightPage"
-            visible: root.view.pageHost === "text" && root.view.hasRightPage
+            visible: root.view.pageHost === "text" && root.view.pages.hasRightPage
             model: root.view.model
-            chapter: root.view.rightChapter
-            page: root.view.rightPage
-            x: root.view.rightX
+            chapter: root.view.pages.rightChapter
+            page: root.view.pages.rightPage
+            x: root.view.pages.rightX
             y: Math.max((pageArea.height - height) / 2, 0)
-            width: root.view.pageWidth
-            height: root.view.pageHeight
+            width: root.view.pages.pageWidth
+            height: root.view.pages.pageHeight
             Accessible.role: Accessible.StaticText
             Accessible.name: qsTr("右页")
         }
@@ -110,15 +110,15 @@ Item {
                 id: fixedLeftPage
 
                 objectName: "readerFixedLeft"
-                x: root.view.fixedLeftRect.x
-                y: root.view.fixedLeftRect.y
-                width: root.view.fixedLeftRect.width
-                height: root.view.fixedLeftRect.height
+                x: root.view.pages.fixedLeftRect.x
+                y: root.view.pages.fixedLeftRect.y
+                width: root.view.pages.fixedLeftRect.width
+                height: root.view.pages.fixedLeftRect.height
                 model: root.view.model
-                page: root.view.fixedPage
+                page: root.view.pages.fixedPage
                 paperColor: parent.color
                 Accessible.role: Accessible.Graphic
-                Accessible.name: root.view.pageNumberText
+                Accessible.name: root.view.footer.pageNumberText
 
                 Text {
                     objectName: "readerFixedLeftFailure"
@@ -138,13 +138,13 @@ Item {
                 id: fixedRightPage
 
                 objectName: "readerFixedRight"
-                visible: root.view.hasFixedRight
-                x: root.view.fixedRightRect.x
-                y: root.view.fixedRightRect.y
-                width: root.view.fixedRightRect.width
-                height: root.view.fixedRightRect.height
+                visible: root.view.pages.hasFixedRight
+                x: root.view.pages.fixedRightRect.x
+                y: root.view.pages.fixedRightRect.y
+                width: root.view.pages.fixedRightRect.width
+                height: root.view.pages.fixedRightRect.height
                 model: root.view.model
-                page: root.view.fixedPage + 1
+                page: root.view.pages.fixedPage + 1
                 paperColor: parent.color
                 Accessible.role: Accessible.Graphic
                 Accessible.name: qsTr("右页")
@@ -179,11 +179,11 @@ Item {
         // under the panel, where its focus would not show.
         focusPolicy: root.overlayShown ? Qt.NoFocus : Qt.StrongFocus
         // A book read right to left goes back on the right.
-        LayoutMirroring.enabled: root.view.rightToLeft
+        LayoutMirroring.enabled: root.view.pages.rightToLeft
         anchors.left: parent.left
         anchors.leftMargin: 10
         anchors.verticalCenter: parent.verticalCenter
-        asset: root.view.rightToLeft ? "client_arrow_right" : "client_arrow_left"
+        asset: root.view.pages.rightToLeft ? "client_arrow_right" : "client_arrow_left"
         title: qsTr("上一页")
         enabled: root.view.canGoBack
         onClicked: root.view.turnPage(false)
@@ -194,11 +194,11 @@ Item {
         // Under an open panel the page's arrows leave the keyboard's round: one of them lies
         // under the panel, where its focus would not show.
         focusPolicy: root.overlayShown ? Qt.NoFocus : Qt.StrongFocus
-        LayoutMirroring.enabled: root.view.rightToLeft
+        LayoutMirroring.enabled: root.view.pages.rightToLeft
         anchors.right: parent.right
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
-        asset: root.view.rightToLeft ? "client_arrow_left" : "client_arrow_right"
+        asset: root.view.pages.rightToLeft ? "client_arrow_left" : "client_arrow_right"
         title: qsTr("下一页")
         enabled: root.view.canGoForward
         onClicked: root.view.turnPage(true)
@@ -208,7 +208,7 @@ Item {
 
         objectName: "readerSpeechBar"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: root.view.speechBarShown ? (root.view.autoTurnRunning ? autoTurnBar.y : footer.y) - height : root.height
+        y: root.view.speechBarShown ? (root.view.autoTurn.running ? autoTurnBar.y : footer.y) - height : root.height
         opacity: root.view.speechBarShown ? 1 : 0
         visible: opacity > 0
         speech: root.view.speech
@@ -233,8 +233,8 @@ Item {
 
         objectName: "readerAutoTurnBar"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: root.view.autoTurnRunning ? footer.y - height : root.height
-        opacity: root.view.autoTurnRunning ? 1 : 0
+        y: root.view.autoTurn.running ? footer.y - height : root.height
+        opacity: root.view.autoTurn.running ? 1 : 0
         visible: opacity > 0
         view: root.view
 
@@ -273,7 +273,7 @@ Item {
                 id: pageNumber
 
                 objectName: "readerPageNumber"
-                text: root.view.pageNumberText
+                text: root.view.footer.pageNumberText
                 // Drawn on the page: in the page's ink, which reads on every paper.
                 color: root.view.textColor
                 FontScaled.size: 11
@@ -286,7 +286,7 @@ Item {
 
                 Text {
                     objectName: "readerChapterRemaining"
-                    text: root.view.remainingText
+                    text: root.view.footer.remainingText
                     color: root.view.textColor
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
@@ -294,7 +294,7 @@ Item {
                 }
                 Text {
                     objectName: "readerPercent"
-                    text: root.view.percentText
+                    text: root.view.footer.percentText
                     color: root.view.textColor
                     FontScaled.size: 11
                     Accessible.role: Accessible.StaticText
@@ -311,16 +311,16 @@ Item {
             anchors.bottom: parent.bottom
             height: 3
             Accessible.role: Accessible.ProgressBar
-            Accessible.name: root.view.percentText
+            Accessible.name: root.view.footer.percentText
 
             Rectangle {
                 anchors.fill: parent
                 radius: height / 2
-                color: root.view.progressTrackColor
+                color: root.view.footer.progressTrackColor
             }
             Rectangle {
                 objectName: "readerProgressFill"
-                width: Math.max(parent.width * root.view.fraction, 0)
+                width: Math.max(parent.width * root.view.footer.fraction, 0)
                 height: parent.height
                 radius: height / 2
                 color: Colors.accent
@@ -360,7 +360,7 @@ Item {
     Rectangle {
         objectName: "readerLoading"
         anchors.fill: parent
-        visible: root.view.isLoading
+        visible: root.view.loading.isLoading
         color: Qt.rgba(0, 0, 0, 0.6)
 
         MouseArea {
@@ -374,15 +374,15 @@ Item {
             ProgressBar {
                 objectName: "readerLoadProgress"
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: root.view.loadHasTotal
+                visible: root.view.loading.loadHasTotal
                 width: 220
-                value: root.view.loadFraction
-                Accessible.name: root.view.loadBytesText
+                value: root.view.loading.loadFraction
+                Accessible.name: root.view.loading.loadBytesText
             }
             BusyIndicator {
                 objectName: "readerSpinner"
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: !root.view.loadHasTotal
+                visible: !root.view.loading.loadHasTotal
                 running: visible
                 Accessible.role: Accessible.Animation
                 Accessible.name: qsTr("正在解析电子书…")
@@ -397,8 +397,8 @@ Item {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: root.view.loadHasTotal
-                text: root.view.loadBytesText
+                visible: root.view.loading.loadHasTotal
+                text: root.view.loading.loadBytesText
                 color: Qt.rgba(1, 1, 1, 0.7)
                 FontScaled.size: 12
                 Accessible.role: Accessible.StaticText
@@ -409,7 +409,7 @@ Item {
 
                 objectName: "readerCancelLoading"
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: root.view.loadHasTotal
+                visible: root.view.loading.loadHasTotal
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("取消")
@@ -427,7 +427,7 @@ Item {
         objectName: "readerError"
         anchors.centerIn: parent
         width: Math.min(parent.width - 80, 520)
-        visible: root.view.showsError
+        visible: root.view.loading.showsError
         spacing: 12
 
         SystemSymbol {
@@ -441,7 +441,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: root.view.errorText
+            text: root.view.loading.errorText
             textFormat: Text.PlainText
             color: root.view.textColor
             FontScaled.size: 13

@@ -260,7 +260,7 @@ void EbookReaderWindowController::autoTurnAction()
 
 void EbookReaderWindowController::bookInfoAction()
 {
-    m_view->setShowBookInfo(true);
+    m_view->bookInfo()->setShown(true);
 }
 
 void EbookReaderWindowController::searchAction(const QString &text)

@@ -1,7 +1,7 @@
 #include "Quorvel/reader/EbookSpreadCurlHost.h"
 
 #include "Quorvel/reader/EbookFixedPageItem.h"
-#include "Quorvel/reader/EbookReaderViewModel.h"
+#include "Quorvel/reader/EbookReaderPages.h"
 #include "Quorvel/ui/SetIfChanged.h"
 
 #include <QPainter>
@@ -135,7 +135,7 @@ QImage EbookSpreadCurlHost::paint(const Spread &spread) const
     painter.setRenderHint(QPainter::Antialiasing);
     EbookReaderModel &model = *m_model;
     if (spread.fixedPage) {
-        const auto [left, right] = EbookReaderViewModel::fixedPageBoxes(size, spread.fixedPair);
+        const auto [left, right] = EbookReaderPages::fixedPageBoxes(size, spread.fixedPair);
         EbookFixedPageItem::drawPage(painter, model, int(*spread.fixedPage), left, m_paper, ratio);
         if (spread.fixedPair)
             EbookFixedPageItem::drawPage(painter, model, int(*spread.fixedPage + 1), right, m_paper, ratio);
@@ -151,9 +151,9 @@ QImage EbookSpreadCurlHost::paint(const Spread &spread) const
     std::optional<EbookReaderModel::PageRef> shownRight = spread.right;
     if (twoUp && readsRightToLeft())
         std::swap(shownLeft, shownRight);
-    const auto [leftX, rightX] = EbookReaderViewModel::spreadOrigins(
+    const auto [leftX, rightX] = EbookReaderPages::spreadOrigins(
         size.width(), shownLeft || (twoUp && readsRightToLeft()) ? page.width() : 0, shownRight ? std::optional(page.width()) : std::nullopt,
-        twoUp ? EbookReaderViewModel::kGutter : 0, twoUp);
+        twoUp ? EbookReaderPages::kGutter : 0, twoUp);
     const double y = std::max((size.height() - page.height()) / 2, 0.0);
     const auto draw = [&](const EbookReaderModel::PageRef &ref, double x) {
         const std::shared_ptr<EbookChapterLayout> laidOut = model.sharedLayout(ref.chapter);

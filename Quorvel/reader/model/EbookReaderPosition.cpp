@@ -1,5 +1,6 @@
 #include "Quorvel/reader/model/EbookReaderPosition.h"
 
+#include "CoreZarnKit/ebook/EbookImageBook.h"
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "Quorvel/reader/source/EbookImageSource.h"
 #include "Quorvel/ui/SetIfChanged.h"

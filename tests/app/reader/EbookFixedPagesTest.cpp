@@ -13,6 +13,7 @@
 namespace {
 
 using quorvel::EbookFixedPageItem;
+using quorvel::EbookReaderPages;
 using quorvel::EbookReaderViewModel;
 using quorvel::EbookTextRange;
 using quorvel::test::ScreenHarness;
@@ -40,11 +41,11 @@ TEST(EbookFixedPages, IndicesBoxesAndTextOffsets)
     EXPECT_EQ(EbookFixedPageItem::clampedPdfPage(12, 10), 9);
     EXPECT_EQ(EbookFixedPageItem::clampedPdfPage(-3, 10), 0);
 
-    const auto [left, right] = EbookReaderViewModel::fixedPageBoxes({1000, 700}, true);
+    const auto [left, right] = EbookReaderPages::fixedPageBoxes({1000, 700}, true);
     EXPECT_EQ(left, QRectF(12, 12, 476, 676));
     EXPECT_EQ(right, QRectF(512, 12, 476, 676));
-    EXPECT_EQ(EbookReaderViewModel::fixedPageBoxes({1000, 700}, false).first, QRectF(237.5, 12, 525, 676));
-    EXPECT_EQ(EbookReaderViewModel::fixedPageBoxes({300, 700}, false).first, QRectF(12, 12, 276, 676));
+    EXPECT_EQ(EbookReaderPages::fixedPageBoxes({1000, 700}, false).first, QRectF(237.5, 12, 525, 676));
+    EXPECT_EQ(EbookReaderPages::fixedPageBoxes({300, 700}, false).first, QRectF(12, 12, 276, 676));
 
     const QString text = QStringLiteral("éa中😀b");
     struct Case {

@@ -16,6 +16,9 @@
 namespace {
 
 using quorvel::EbookMargin;
+using quorvel::EbookBookInfoModel;
+using quorvel::EbookReaderFooter;
+using quorvel::EbookReaderPages;
 using quorvel::EbookReaderViewModel;
 using quorvel::test::ScreenHarness;
 using quorvel::test::ScreenOptions;
@@ -47,18 +50,18 @@ TEST(EbookReaderViewMeasures, SheetSizesAndSpreadOrigins)
     EXPECT_EQ(EbookReaderViewModel::sheetSizeFor({600, 400}), QSizeF(520, 380));
     EXPECT_EQ(EbookReaderViewModel::sheetSizeFor({900, 700}), QSizeF(740, 580));
 
-    EXPECT_EQ(EbookReaderViewModel::spreadOrigins(1000, 388, 388, 56, true), std::pair(84.0, 528.0));
-    EXPECT_EQ(EbookReaderViewModel::spreadOrigins(1000, 832, std::nullopt, 0, false).first, 84);
+    EXPECT_EQ(EbookReaderPages::spreadOrigins(1000, 388, 388, 56, true), std::pair(84.0, 528.0));
+    EXPECT_EQ(EbookReaderPages::spreadOrigins(1000, 832, std::nullopt, 0, false).first, 84);
     // A left page alone in a spread keeps its place beside the missing right one.
-    EXPECT_EQ(EbookReaderViewModel::spreadOrigins(1000, 388, std::nullopt, 56, true).first, 84);
+    EXPECT_EQ(EbookReaderPages::spreadOrigins(1000, 388, std::nullopt, 56, true).first, 84);
     // Pages wider than the view start at its left edge.
-    EXPECT_EQ(EbookReaderViewModel::spreadOrigins(700, 832, std::nullopt, 0, false).first, 0);
+    EXPECT_EQ(EbookReaderPages::spreadOrigins(700, 832, std::nullopt, 0, false).first, 0);
 
     quorvel::EbookSettings settings;
     settings.fontSize = 18;
     EXPECT_EQ(EbookReaderViewModel::layoutKey(settings).section(QLatin1Char('-'), 0, 0), QStringLiteral("18.0"));
-    EXPECT_EQ(EbookReaderViewModel::percentFor(1, 200), QStringLiteral("0.5%"));
-    EXPECT_EQ(EbookReaderViewModel::percentFor(1, 1), QStringLiteral("100.0%"));
+    EXPECT_EQ(EbookReaderFooter::percentFor(1, 200), QStringLiteral("0.5%"));
+    EXPECT_EQ(EbookReaderFooter::percentFor(1, 1), QStringLiteral("100.0%"));
 }
 
 class EbookReaderViewTest : public readertest::EbookReaderTest {
@@ -124,7 +127,7 @@ TEST_F(EbookReaderViewTest, ATextBookShowsItsPagesAndTheFooter)
     EXPECT_EQ(harness.require(QStringLiteral("readerPageNumber"))->property("text").toString(),
               QStringLiteral("第1页 / 共%1页").arg(total));
     EXPECT_EQ(harness.require(QStringLiteral("readerPercent"))->property("text").toString(),
-              EbookReaderViewModel::percentFor(1, total));
+              EbookReaderFooter::percentFor(1, total));
     EXPECT_FALSE(harness.require(QStringLiteral("readerPreviousPage"))->isEnabled());
 
     harness.click(harness.require(QStringLiteral("readerNextPage")));
@@ -209,7 +212,7 @@ TEST_F(EbookReaderViewTest, PanelsDismissByTheirCloseButtonAndTheDimmedPages)
 
 namespace {
 
-using Row = EbookReaderViewModel::InfoRow;
+using Row = EbookBookInfoModel::Row;
 
 class EbookBookInfoTest : public EbookReaderViewTest {
 protected:
@@ -230,7 +233,7 @@ protected:
 TEST_F(EbookBookInfoTest, APdfListsItsFormatAndNoChapters)
 {
     auto model = opened(serveBook(QStringLiteral("pdf"), readertest::pdfOfPages(2)));
-    const QList<Row> rows = EbookReaderViewModel::bookInfoRows(*model);
+    const QList<Row> rows = EbookBookInfoModel::rowsOf(*model);
     EXPECT_EQ(rows.first(), (Row{QStringLiteral("格式"), QStringLiteral("PDF")}));
     EXPECT_EQ(rows.last(), (Row{QStringLiteral("章节数"), QStringLiteral("—")}));
     EXPECT_FALSE(value(rows, QStringLiteral("作者")));
@@ -242,12 +245,12 @@ TEST_F(EbookBookInfoTest, TheServerRecordReplacesTheHintWhenItArrives)
     auto model = opened(textBook(3, 5));
     ASSERT_FALSE(model->assetsAvailable());
     EbookReaderViewModel view(model.get());
-    view.setShowBookInfo(true);
+    view.bookInfo()->setShown(true);
     ScreenHarness harness;
     harness.loadQml("import QtQuick\nimport Quorvel\nItem { id: r; required property EbookReaderViewModel view\n"
                     "EbookBookInfoView { view: r.view } }",
                     {{QStringLiteral("view"), QVariant::fromValue(&view)}}, ScreenOptions{.size = {600, 480}});
-    const QList<Row> before = EbookReaderViewModel::bookInfoRows(*model);
+    const QList<Row> before = EbookBookInfoModel::rowsOf(*model);
     EXPECT_EQ(value(before, QStringLiteral("提示")), QStringLiteral("阅读资产暂不可用，仅显示本地信息"));
     EXPECT_EQ(value(before, QStringLiteral("章节数")), QStringLiteral("3"));
     EXPECT_FALSE(value(before, QStringLiteral("创建时间")));
@@ -262,18 +265,18 @@ TEST_F(EbookBookInfoTest, TheServerRecordReplacesTheHintWhenItArrives)
     data.file.path = {QStringLiteral("a"), QStringLiteral("b")};
     model->applyInitData(data);
     harness.settle();
-    const QList<Row> after = EbookReaderViewModel::bookInfoRows(*model);
+    const QList<Row> after = EbookBookInfoModel::rowsOf(*model);
     EXPECT_FALSE(value(after, QStringLiteral("提示")));
     EXPECT_EQ(value(after, QStringLiteral("大小")), QStringLiteral("-"));
     EXPECT_EQ(value(after, QStringLiteral("位置")), QStringLiteral("a / b"));
     EXPECT_EQ(value(after, QStringLiteral("创建时间")), QStringLiteral("—"));
     EXPECT_TRUE(value(after, QStringLiteral("修改时间")).value_or(QString()).startsWith(QStringLiteral("2023-11-1")));
     EXPECT_FALSE(value(after, QStringLiteral("上次打开")));
-    EXPECT_EQ(view.bookInfoTitle(), QStringLiteral("书名第二行"));
+    EXPECT_EQ(view.bookInfo()->title(), QStringLiteral("书名第二行"));
     EXPECT_EQ(harness.require(QStringLiteral("bookInfoTitle"))->property("text").toString(), QStringLiteral("书名第二行"));
     harness.writeVariants(QStringLiteral("reader-book-info"), {}, {QStringLiteral("zh-Hans")});
     harness.click(harness.require(QStringLiteral("bookInfoClose")));
-    EXPECT_FALSE(view.showBookInfo());
+    EXPECT_FALSE(view.bookInfo()->shown());
 }
 
 } // namespace
@@ -301,7 +304,7 @@ TEST_F(EbookReaderViewTest, TheAutoTurnBarFollowsAutomaticReading)
         qint64 speed;
     };
     for (const Case &c : {Case{4.5, 5}, Case{12, 9}, Case{-1, 1}, Case{3.4, 3}}) {
-        m_view->setAutoTurnSpeed(c.slider);
+        m_view->autoTurn()->setSpeed(c.slider);
         EXPECT_EQ(model->autoTurn().speed(), c.speed) << c.slider;
     }
     harness.settle();
