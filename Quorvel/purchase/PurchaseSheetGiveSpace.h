@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreZarnKit/purchase/PurchaseCatalog.h"
+#include "CoreZarnKit/purchase/PaymentModels.h"
 #include "Quorvel/purchase/PurchaseSheetPiece.h"
 
 #include <QDateTime>
