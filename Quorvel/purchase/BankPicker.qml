@@ -22,7 +22,7 @@ Column {
         if (!nameMetrics.font)
             return root.minTileWidth
         let widest = 0
-        for (const bank of root.sheet.bankTiles)
+        for (const bank of root.sheet.method.bankTiles)
             widest = Math.max(widest, Math.ceil(nameMetrics.advanceWidth(qsTr(bank.name))))
         return Math.min(root.width, Math.max(root.minTileWidth, widest + 8 + 20 + 6 + 8 + 2))
     }
@@ -56,7 +56,7 @@ Column {
                 delegate: PlainTabButton {
                     id: kind
                     required property var modelData
-                    readonly property bool chosen: root.sheet.creditCard === kind.modelData.credit
+                    readonly property bool chosen: root.sheet.method.creditCard === kind.modelData.credit
                     objectName: kind.modelData.credit ? "bankKind.creditCard" : "bankKind.onlineBank"
                     Accessible.role: Accessible.PageTab
                     Accessible.name: qsTr(kind.modelData.title)
@@ -66,7 +66,7 @@ Column {
                     rightPadding: 14
                     topPadding: 3
                     bottomPadding: 3
-                    onClicked: root.sheet.chooseBankKind(kind.modelData.credit)
+                    onClicked: root.sheet.method.chooseBankKind(kind.modelData.credit)
                     background: Rectangle {
                         radius: 5
                         color: kind.chosen ? root.colors.surface : "transparent"
@@ -93,7 +93,7 @@ Column {
         spacing: root.tileSpacing
 
         Repeater {
-            model: root.sheet.bankTiles
+            model: root.sheet.method.bankTiles
             // qmllint disable unqualified
             delegate: PlainRadioRow {
                 id: tile
@@ -108,7 +108,7 @@ Column {
                 focusPolicy: Qt.StrongFocus
                 leftPadding: 8
                 rightPadding: 8
-                onClicked: root.sheet.chooseBank(tile.index)
+                onClicked: root.sheet.method.chooseBank(tile.index)
                 background: Rectangle {
                     radius: 6
                     color: tile.modelData.selected ? root.theme.pillBg : root.colors.tileBackground

@@ -14,7 +14,7 @@ Rectangle {
     required property PurchaseSheetPage sheet
     readonly property PurchaseCenterModel model: root.sheet.model
     readonly property purchaseColors colors: PurchaseStyle.colors(Colors.Light)
-    readonly property bool waiting: root.sheet.resultKind === "waiting"
+    readonly property bool waiting: root.sheet.payment.resultKind === "waiting"
 
     implicitWidth: 760
     implicitHeight: 480
@@ -41,7 +41,7 @@ Rectangle {
                 objectName: "paymentTitle"
                 x: 20
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.sheet.paymentTitle
+                text: root.sheet.payment.paymentTitle
                 color: root.colors.textPrimary
                 font.weight: Font.DemiBold
                 FontScaled.size: 16
@@ -89,7 +89,7 @@ Rectangle {
                         if (!labelMetrics.font)
                             return 56
                         let widest = 56
-                        for (const row of root.sheet.orderRows)
+                        for (const row of root.sheet.payment.orderRows)
                             for (const word of row.label.split(" "))
                                 widest = Math.max(widest, Math.ceil(labelMetrics.advanceWidth(word)) + 1)
                         return widest
@@ -115,7 +115,7 @@ Rectangle {
                         Accessible.name: text
                     }
                     Repeater {
-                        model: root.sheet.orderRows
+                        model: root.sheet.payment.orderRows
                         // qmllint disable unqualified
                         delegate: Row {
                             id: orderRow
@@ -172,7 +172,7 @@ Rectangle {
 
                     BusyIndicator {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        visible: root.sheet.panelKind === "spinner"
+                        visible: root.sheet.payment.panelKind === "spinner"
                         running: visible
                         Accessible.name: qsTr("加载中")
                     }
@@ -180,7 +180,7 @@ Rectangle {
                     Column {
                         objectName: "paymentExternal"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        visible: root.sheet.panelKind === "externalWeb"
+                        visible: root.sheet.payment.panelKind === "externalWeb"
                         spacing: 12
                         SystemSymbol {
                             anchors.horizontalCenter: parent.horizontalCenter
@@ -213,7 +213,7 @@ Rectangle {
                     Column {
                         objectName: "paymentQR"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        visible: root.sheet.panelKind === "qr"
+                        visible: root.sheet.payment.panelKind === "qr"
                         spacing: 10
                         Item {
                             anchors.horizontalCenter: parent.horizontalCenter
@@ -231,13 +231,13 @@ Rectangle {
                                 anchors.centerIn: parent
                                 width: 196
                                 height: 196
-                                visible: root.sheet.hasQRImage
+                                visible: root.sheet.payment.hasQRImage
                                 model: root.model
                                 opacity: root.model.payment.qrSecondsLeft !== 0 && !root.model.payment.qrScanned ? 1 : 0.25
                             }
                             BusyIndicator {
                                 anchors.centerIn: parent
-                                visible: !root.sheet.hasQRImage
+                                visible: !root.sheet.payment.hasQRImage
                                 running: visible
                                 Accessible.name: qsTr("加载中")
                             }
@@ -289,13 +289,13 @@ Rectangle {
                             spacing: 6
                             BundleImage {
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: root.sheet.instructionImage
+                                name: root.sheet.payment.instructionImage
                                 size: 16
                             }
                             Text {
                                 objectName: "paymentInstruction"
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: root.sheet.instructionText
+                                text: root.sheet.payment.instructionText
                                 color: root.colors.textPrimary
                                 font.weight: Font.Medium
                                 FontScaled.size: 13
@@ -309,7 +309,7 @@ Rectangle {
                             Text {
                                 objectName: "paymentCountdown"
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: root.sheet.countdownText
+                                text: root.sheet.payment.countdownText
                                 color: root.colors.textTertiary
                                 FontScaled.size: 11
                                 Accessible.role: Accessible.StaticText
@@ -341,7 +341,7 @@ Rectangle {
                     Column {
                         objectName: "paymentSigned"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        visible: root.sheet.panelKind === "signed"
+                        visible: root.sheet.payment.panelKind === "signed"
                         spacing: 10
                         Rectangle {
                             anchors.horizontalCenter: parent.horizontalCenter
@@ -412,7 +412,7 @@ Rectangle {
                         SmallText {
                             objectName: "paymentStatus"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: root.sheet.statusText
+                            text: root.sheet.payment.statusText
                         }
                     }
                     Row {
@@ -441,17 +441,17 @@ Rectangle {
                     spacing: 14
                     SystemSymbol {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        name: root.sheet.resultKind === "paid" ? "checkmark.circle.fill"
-                            : root.sheet.resultKind === "chargeFailed" ? "exclamationmark.triangle.fill" : "xmark.circle.fill"
+                        name: root.sheet.payment.resultKind === "paid" ? "checkmark.circle.fill"
+                            : root.sheet.payment.resultKind === "chargeFailed" ? "exclamationmark.triangle.fill" : "xmark.circle.fill"
                         size: 52
-                        color: root.sheet.resultKind === "paid" ? root.colors.success
-                             : root.sheet.resultKind === "chargeFailed" ? "#FF9800" : root.colors.error
+                        color: root.sheet.payment.resultKind === "paid" ? root.colors.success
+                             : root.sheet.payment.resultKind === "chargeFailed" ? "#FF9800" : root.colors.error
                     }
                     Text {
                         objectName: "paymentResultTitle"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: root.sheet.resultKind === "paid" ? qsTr("支付成功")
-                            : root.sheet.resultKind === "chargeFailed" ? qsTr("支付成功但开通异常") : qsTr("支付未完成")
+                        text: root.sheet.payment.resultKind === "paid" ? qsTr("支付成功")
+                            : root.sheet.payment.resultKind === "chargeFailed" ? qsTr("支付成功但开通异常") : qsTr("支付未完成")
                         color: root.colors.textPrimary
                         font.bold: true
                         FontScaled.size: 18
@@ -463,7 +463,7 @@ Rectangle {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
-                        text: root.sheet.resultMessage
+                        text: root.sheet.payment.resultMessage
                         textFormat: Text.PlainText
                         color: root.colors.textSecondary
                         FontScaled.size: 13
@@ -474,12 +474,12 @@ Rectangle {
                         id: copyLink
                         objectName: "paymentCopyOrder"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        visible: root.sheet.showsCopyOrder
+                        visible: root.sheet.payment.showsCopyOrder
                         text: qsTr("复制订单号")
                         Accessible.role: Accessible.Link
                         Accessible.name: text
                         focusPolicy: Qt.StrongFocus
-                        onClicked: root.sheet.copyOrderNumber()
+                        onClicked: root.sheet.payment.copyOrderNumber()
                         background: FocusFrame {}
                         contentItem: Text {
                             text: copyLink.text
@@ -492,8 +492,8 @@ Rectangle {
                         objectName: "paymentFinish"
                         anchors.horizontalCenter: parent.horizontalCenter
                         prominent: true
-                        text: root.sheet.resultKind === "paid" ? qsTr("完成")
-                            : root.sheet.resultKind === "chargeFailed" ? qsTr("关闭") : qsTr("重新下单")
+                        text: root.sheet.payment.resultKind === "paid" ? qsTr("完成")
+                            : root.sheet.payment.resultKind === "chargeFailed" ? qsTr("关闭") : qsTr("重新下单")
                         onClicked: root.model.dismissPayment()
                     }
                 }

@@ -132,13 +132,13 @@ Rectangle {
                 // 3. The account to buy for.
                 Row {
                     objectName: "confirmAccountRow"
-                    visible: root.sheet.showsAccount
+                    visible: root.sheet.account.showsAccount
                     spacing: 12
-                    PurchaseConfirmRowLabel { text: root.sheet.accountLabel }
+                    PurchaseConfirmRowLabel { text: root.sheet.account.accountLabel }
                     TargetAccountField {
                         width: sections.width - 88
                         sheet: root.sheet
-                        label: root.sheet.accountLabel
+                        label: root.sheet.account.accountLabel
                     }
                 }
 
@@ -166,7 +166,7 @@ Rectangle {
                     Row {
                         spacing: 6
                         Repeater {
-                            model: root.sheet.paymentOptions
+                            model: root.sheet.method.paymentOptions
                             // qmllint disable unqualified
                             delegate: PlainRadioRow {
                                 id: option
@@ -181,7 +181,7 @@ Rectangle {
                                 rightPadding: 10
                                 topPadding: 6
                                 bottomPadding: 6
-                                onClicked: root.sheet.choosePayment(option.modelData.option)
+                                onClicked: root.sheet.method.choosePayment(option.modelData.option)
                                 background: Rectangle {
                                     radius: 6
                                     color: option.modelData.chosen ? root.colors.peach : "transparent"
@@ -212,7 +212,7 @@ Rectangle {
                     // qmllint disable unqualified
                     Loader {
                         objectName: "confirmBankPicker"
-                        active: root.sheet.showsBankPicker
+                        active: root.sheet.method.showsBankPicker
                         visible: active
                         width: sections.width - 88
                         sourceComponent: BankPicker {
@@ -230,7 +230,7 @@ Rectangle {
                 // 7. Coupon.
                 Row {
                     objectName: "confirmCouponRow"
-                    visible: root.sheet.showsCoupon
+                    visible: root.sheet.price.showsCoupon
                     spacing: 12
                     PurchaseConfirmRowLabel { text: qsTr("优惠") }
                     Row {
@@ -240,7 +240,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             checked: root.model.useCoupon
                             Accessible.name: qsTr("使用优惠券")
-                            onToggled: root.sheet.setCouponTicked(checked)
+                            onToggled: root.sheet.price.setCouponTicked(checked)
                         }
                         Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
@@ -265,7 +265,7 @@ Rectangle {
                             objectName: "purchase.couponPicker"
                             anchors.verticalCenter: parent.verticalCenter
                             Accessible.role: Accessible.Button
-                            Accessible.name: qsTr("优惠券") + root.sheet.couponValueText
+                            Accessible.name: qsTr("优惠券") + root.sheet.price.couponValueText
                             focusPolicy: Qt.StrongFocus
                             onClicked: root.showCouponPicker = true
                             background: FocusFrame {}
@@ -283,7 +283,7 @@ Rectangle {
                                     objectName: "confirmCouponValue"
                                     anchors.verticalCenter: parent.verticalCenter
                                     visible: text.length > 0
-                                    text: root.sheet.couponValueText
+                                    text: root.sheet.price.couponValueText
                                     color: root.colors.coral
                                     font.bold: true
                                     FontScaled.size: 15
@@ -302,7 +302,7 @@ Rectangle {
                 // 8. Wallet balance.
                 Row {
                     objectName: "confirmBalanceRow"
-                    visible: root.sheet.showsBalance
+                    visible: root.sheet.price.showsBalance
                     spacing: 12
                     PurchaseConfirmRowLabel { text: qsTr("余额支付") }
                     Column {
@@ -315,25 +315,25 @@ Rectangle {
                                 enabled: !root.model.discountLoading
                                 checked: root.model.useBalance
                                 Accessible.name: qsTr("余额支付")
-                                onToggled: root.sheet.setBalanceTicked(checked)
+                                onToggled: root.sheet.price.setBalanceTicked(checked)
                             }
                             Text {
                                 objectName: "confirmBalanceLine"
                                 anchors.verticalCenter: parent.verticalCenter
                                 // Plain texts with the amounts in red.
-                                text: root.sheet.balanceStyled
+                                text: root.sheet.price.balanceStyled
                                 textFormat: Text.StyledText
                                 color: root.colors.textSecondary
                                 FontScaled.size: 12
                                 Accessible.role: Accessible.StaticText
-                                Accessible.name: root.sheet.balanceText
+                                Accessible.name: root.sheet.price.balanceText
                             }
                         }
                         Text {
                             objectName: "confirmBalanceNote"
                             visible: text.length > 0
                             leftPadding: 24
-                            text: root.sheet.balanceNote
+                            text: root.sheet.price.balanceNote
                             color: root.colors.textTertiary
                             FontScaled.size: 11
                             Accessible.role: Accessible.StaticText
@@ -351,7 +351,7 @@ Rectangle {
                         Text {
                             id: amount
                             objectName: "confirmAmount"
-                            text: root.sheet.amountText
+                            text: root.sheet.price.amountText
                             color: root.colors.accentWarm
                             font.bold: true
                             FontScaled.size: 22
@@ -360,7 +360,7 @@ Rectangle {
                         }
                         Text {
                             anchors.baseline: amount.baseline
-                            visible: root.sheet.amountIsKorrin
+                            visible: root.sheet.price.amountIsKorrin
                             text: "Korrin"
                             color: root.colors.textSecondary
                             FontScaled.size: 13
@@ -369,7 +369,7 @@ Rectangle {
                             objectName: "confirmOriginalAmount"
                             anchors.baseline: amount.baseline
                             visible: text.length > 0
-                            text: root.sheet.originalAmountText
+                            text: root.sheet.price.originalAmountText
                             color: root.colors.textSecondary
                             FontScaled.size: 12
                             Accessible.role: Accessible.StaticText

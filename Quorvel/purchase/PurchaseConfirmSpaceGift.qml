@@ -9,7 +9,7 @@ Column {
     readonly property purchaseColors colors: PurchaseStyle.colors(Colors.Light)
 
     objectName: "purchase.giveSpace"
-    visible: root.sheet.showsGiveSpace
+    visible: root.sheet.giveSpace.showsGiveSpace
     width: parent.width
     spacing: 8
     Row {
@@ -18,7 +18,7 @@ Column {
         Row {
             spacing: 8
             Repeater {
-                model: root.sheet.giveSpaceTexts
+                model: root.sheet.giveSpace.giveSpaceTexts
                 // qmllint disable unqualified
                 delegate: Text {
                     required property string modelData
@@ -35,7 +35,7 @@ Column {
     }
     Rectangle {
         objectName: "confirmGiveSpaceBox"
-        visible: root.sheet.showsGiveSpaceBox
+        visible: root.sheet.giveSpace.showsGiveSpaceBox
         x: 88
         width: root.width - 88
         height: giftColumn.implicitHeight + 24
@@ -48,7 +48,7 @@ Column {
             width: parent.width - 24
             spacing: 4
             Repeater {
-                model: root.sheet.giveSpaceParagraphs
+                model: root.sheet.giveSpace.giveSpaceParagraphs
                 // qmllint disable unqualified
                 delegate: Text {
                     required property string modelData

@@ -28,7 +28,7 @@ Column {
             // 220 wide, wider where the hint would not fit (English, a larger text size).
             width: Math.max(220, Math.ceil(placeholderMetrics.advanceWidth) + input.leftPadding + input.rightPadding + 2)
             text: root.sheet.model.targetInput
-            placeholderText: root.sheet.accountPlaceholder
+            placeholderText: root.sheet.account.accountPlaceholder
             Accessible.name: root.label
             FontScaled.size: 13
             color: root.colors.textPrimary
@@ -48,16 +48,16 @@ Column {
                 text: input.placeholderText
             }
             onTextEdited: {
-                root.sheet.editAccount(input.text)
+                root.sheet.account.editAccount(input.text)
                 // What the field dropped leaves it at once.
                 if (input.text !== root.sheet.model.targetInput)
                     input.text = Qt.binding(() => root.sheet.model.targetInput)
             }
             // Leaving the field looks up; a sheet going away leaves it with nothing to check.
-            onActiveFocusChanged: if (!input.activeFocus && root.sheet.confirming) root.sheet.checkAccount()
+            onActiveFocusChanged: if (!input.activeFocus && root.sheet.confirming) root.sheet.account.checkAccount()
             // Return submits the field, not the sheet.
-            Keys.onReturnPressed: root.sheet.checkAccount()
-            Keys.onEnterPressed: root.sheet.checkAccount()
+            Keys.onReturnPressed: root.sheet.account.checkAccount()
+            Keys.onEnterPressed: root.sheet.account.checkAccount()
         }
 
         AbstractButton {
@@ -91,12 +91,12 @@ Column {
         Row {
             objectName: "targetAccountStatus"
             anchors.verticalCenter: parent.verticalCenter
-            visible: root.sheet.accountStatus !== "idle"
+            visible: root.sheet.account.accountStatus !== "idle"
             spacing: 4
             BusyIndicator {
                 objectName: "targetAccountChecking"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.sheet.accountStatus === "checking"
+                visible: root.sheet.account.accountStatus === "checking"
                 running: visible
                 width: 14
                 height: 14
@@ -106,10 +106,10 @@ Column {
             Text {
                 objectName: "targetAccountStatusText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.sheet.accountStatusText
+                text: root.sheet.account.accountStatusText
                 textFormat: Text.PlainText
                 maximumLineCount: 1
-                color: root.sheet.accountStatus === "failed" ? root.colors.error : root.colors.textTertiary
+                color: root.sheet.account.accountStatus === "failed" ? root.colors.error : root.colors.textTertiary
                 FontScaled.size: 11
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -159,7 +159,7 @@ Column {
                 Accessible.name: text
             }
             Repeater {
-                model: root.sheet.accountHelpNotes
+                model: root.sheet.account.accountHelpNotes
                 // qmllint disable unqualified
                 delegate: Text {
                     required property string modelData
@@ -179,19 +179,19 @@ Column {
     // The account found.
     Row {
         objectName: "targetAccountFound"
-        visible: root.sheet.showsAccountFound
+        visible: root.sheet.account.showsAccountFound
         spacing: 8
         CachedAvatar {
             anchors.verticalCenter: parent.verticalCenter
-            visible: String(root.sheet.accountAvatar).length > 0
-            url: root.sheet.accountAvatar
+            visible: String(root.sheet.account.accountAvatar).length > 0
+            url: root.sheet.account.accountAvatar
             size: 24
         }
         Text {
             objectName: "targetAccountName"
             anchors.verticalCenter: parent.verticalCenter
             visible: text.length > 0
-            text: root.sheet.accountName
+            text: root.sheet.account.accountName
             textFormat: Text.PlainText
             color: root.colors.textPrimary
             font.weight: Font.Medium
@@ -202,7 +202,7 @@ Column {
         Text {
             objectName: "targetAccountId"
             anchors.verticalCenter: parent.verticalCenter
-            text: root.sheet.accountIdText
+            text: root.sheet.account.accountIdText
             textFormat: Text.PlainText
             color: root.colors.success
             FontScaled.size: 11
@@ -213,7 +213,7 @@ Column {
             objectName: "targetAccountForOther"
             anchors.verticalCenter: parent.verticalCenter
             visible: text.length > 0
-            text: root.sheet.accountForOtherText
+            text: root.sheet.account.accountForOtherText
             color: root.colors.textSecondary
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
@@ -222,7 +222,7 @@ Column {
     }
     Text {
         objectName: "targetAccountUnregistered"
-        visible: root.sheet.accountUnregistered
+        visible: root.sheet.account.accountUnregistered
         text: qsTr("该手机号未注册，将会自动开通Zarn账号并充值会员服务")
         color: root.colors.accentStrong
         FontScaled.size: 11

@@ -79,14 +79,14 @@ TEST(PurchaseSheetRules, LimitNotesChannelNamesAndCountdown)
 
     for (auto [code, name] : {std::pair{"alipay_auto", "支付宝"}, {"weixin_1_ntv", "微信支付"}, {"zarncash", "钱包余额"},
                               {"ALIPAY_AUTO", "ALIPAY_AUTO"}, {"", ""}})
-        EXPECT_EQ(Sheet::paymentChannelName(QString::fromUtf8(code)), QString::fromUtf8(name)) << code;
+        EXPECT_EQ(PurchaseSheetPayment::paymentChannelName(QString::fromUtf8(code)), QString::fromUtf8(name)) << code;
 
     for (auto [seconds, text] : {std::pair{125, "二维码有效 2:05"}, {59, "二维码有效 0:59"}, {900, "二维码有效 15:00"},
                                  {0, "二维码有效 0:00"}})
-        EXPECT_EQ(Sheet::qrCountdownText(seconds), QString::fromUtf8(text)) << seconds;
+        EXPECT_EQ(PurchaseSheetPayment::qrCountdownText(seconds), QString::fromUtf8(text)) << seconds;
 
-    EXPECT_EQ(Sheet::chosenOption(czk::PaymentMethod::balanceFull()), PurchaseCenterModel::PaymentMethodOption::wechat);
-    EXPECT_EQ(Sheet::chosenOption(czk::PaymentMethod::korrin()), PurchaseCenterModel::PaymentMethodOption::korrin);
+    EXPECT_EQ(PurchaseSheetMethod::chosenOption(czk::PaymentMethod::balanceFull()), PurchaseCenterModel::PaymentMethodOption::wechat);
+    EXPECT_EQ(PurchaseSheetMethod::chosenOption(czk::PaymentMethod::korrin()), PurchaseCenterModel::PaymentMethodOption::korrin);
 }
 
 TEST(PurchaseSheetRules, GiveSpaceParagraphs)
@@ -95,7 +95,7 @@ TEST(PurchaseSheetRules, GiveSpaceParagraphs)
     czk::VipGiveSpaceInfo info;
     info.unusedSeconds = 3600;
     info.unusedGiveSpaceGB = 100;
-    auto paragraphs = Sheet::giveSpaceExplanation(info, now);
+    auto paragraphs = PurchaseSheetGiveSpace::giveSpaceExplanation(info, now);
     ASSERT_EQ(paragraphs.size(), 1);
     EXPECT_EQ(joined(paragraphs[0]),
               QStringLiteral("账号剩余VIP服务时长[不足1天]，每1年折算5TB长期空间，剩余时长不足1年的按月对应折算，该账号共折算赠送[0.09TB]。"))
@@ -105,7 +105,7 @@ TEST(PurchaseSheetRules, GiveSpaceParagraphs)
     info.unusedMonths = 4;
     info.usedMonths = 15;
     info.usedGiveSpaceGB = 5120;
-    paragraphs = Sheet::giveSpaceExplanation(info, now);
+    paragraphs = PurchaseSheetGiveSpace::giveSpaceExplanation(info, now);
     ASSERT_EQ(paragraphs.size(), 2);
     EXPECT_TRUE(joined(paragraphs[0]).startsWith(QStringLiteral("①账号剩余VIP服务时长为[4个月]")));
     EXPECT_EQ(joined(paragraphs[1]),
@@ -113,11 +113,11 @@ TEST(PurchaseSheetRules, GiveSpaceParagraphs)
 
     // Only the second paragraph: ② stays while there are unused months.
     info.unusedGiveSpaceGB = 0;
-    paragraphs = Sheet::giveSpaceExplanation(info, now);
+    paragraphs = PurchaseSheetGiveSpace::giveSpaceExplanation(info, now);
     ASSERT_EQ(paragraphs.size(), 1);
     EXPECT_TRUE(joined(paragraphs[0]).startsWith(QStringLiteral("②")));
     info.unusedMonths = 0;
-    EXPECT_FALSE(joined(Sheet::giveSpaceExplanation(info, now)[0]).startsWith(QStringLiteral("②")));
+    EXPECT_FALSE(joined(PurchaseSheetGiveSpace::giveSpaceExplanation(info, now)[0]).startsWith(QStringLiteral("②")));
 
     EXPECT_EQ(Sheet::styled({{QStringLiteral("<b>")}, {QStringLiteral("5"), true}}, QColor(0xF44336)),
               QStringLiteral("&lt;b&gt;<b><font color=\"#f44336\">5</font></b>")) << "service texts are never markup";
@@ -132,15 +132,15 @@ TEST(PurchaseSheetRules, BankForAKindAndTheDigitsOfAPhoneNumber)
         return czk::Bank{};
     };
     // 上海银行 has no credit-card payment: switching to credit cards picks that kind's first.
-    EXPECT_EQ(Sheet::bankForKind(czk::BankKind::creditCard, bank("上海银行")).name, QStringLiteral("工商银行"));
-    EXPECT_EQ(Sheet::bankForKind(czk::BankKind::onlineBank, std::nullopt).name, QStringLiteral("工商银行"));
+    EXPECT_EQ(PurchaseSheetMethod::bankForKind(czk::BankKind::creditCard, bank("上海银行")).name, QStringLiteral("工商银行"));
+    EXPECT_EQ(PurchaseSheetMethod::bankForKind(czk::BankKind::onlineBank, std::nullopt).name, QStringLiteral("工商银行"));
 
     for (auto [typed, kept] : {std::pair{"13800138000", "13800138000"},
                                {"１３８００１３８０００", "13800138000"},
                                {"١٣٨ 0013-8000", "13800138000"},
                                {"138001380001234", "13800138000"},
                                {"abc①½", ""}})
-        EXPECT_EQ(Sheet::phoneDigits(QString::fromUtf8(typed)), QString::fromUtf8(kept)) << typed;
+        EXPECT_EQ(PurchaseSheetAccount::phoneDigits(QString::fromUtf8(typed)), QString::fromUtf8(kept)) << typed;
 }
 
 class PurchaseSheetsTest : public PurchaseCenterTest {
@@ -191,7 +191,7 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetOfAMembershipWithItsRowsAndKeys)
     EXPECT_TRUE(sheet().usageNotice().contains(czk::ServiceHosts::current().reportHotline));
 
     // The options in their order, WeChat chosen; the wallet paying all keeps WeChat drawn chosen.
-    const QVariantList options = sheet().paymentOptions();
+    const QVariantList options = sheet().method()->paymentOptions();
     ASSERT_EQ(options.size(), 3);
     EXPECT_EQ(options[2].toMap().value(QStringLiteral("title")), QStringLiteral("Korrin"));
     EXPECT_TRUE(options[0].toMap().value(QStringLiteral("chosen")).toBool());
@@ -199,8 +199,8 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetOfAMembershipWithItsRowsAndKeys)
     EXPECT_TRUE(model().method().isKorrin());
     EXPECT_FALSE(h.require(QStringLiteral("confirmCouponRow"))->isVisible()) << "no coupon for Korrin";
     EXPECT_EQ(sheet().payLabel(), QStringLiteral("立即支付%1Korrin").arg(model().korrinCost()));
-    EXPECT_TRUE(sheet().amountIsKorrin());
-    EXPECT_TRUE(sheet().originalAmountText().isEmpty());
+    EXPECT_TRUE(sheet().price()->amountIsKorrin());
+    EXPECT_TRUE(sheet().price()->originalAmountText().isEmpty());
     h.click(h.require(QStringLiteral("purchase.method.pay_wechat_pay")));
     h.writeVariants(QStringLiteral("PurchaseConfirmSheet-vip"));
 
@@ -231,13 +231,13 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetOnTheCurrencyTab)
     EXPECT_FALSE(h.require(QStringLiteral("confirmProductBox"))->isVisible());
     EXPECT_FALSE(h.require(QStringLiteral("confirmCountRow"))->isVisible());
     EXPECT_FALSE(h.require(QStringLiteral("confirmAccountRow"))->isVisible()) << "buying for oneself";
-    EXPECT_EQ(sheet().paymentOptions().size(), 2) << "WeChat Pay and Alipay";
+    EXPECT_EQ(sheet().method()->paymentOptions().size(), 2) << "WeChat Pay and Alipay";
 
     h.click(h.require(QStringLiteral("purchase.korrin.gift")));
     EXPECT_TRUE(model().korrinGift());
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("confirmAccountRow"))->isVisible());
-    EXPECT_EQ(sheet().accountLabel(), QStringLiteral("赠送老乡"));
+    EXPECT_EQ(sheet().account()->accountLabel(), QStringLiteral("赠送老乡"));
     h.click(h.require(QStringLiteral("purchase.targetAccount")));
     h.type(QStringLiteral("laoxiang"));
     EXPECT_EQ(model().targetInput(), QStringLiteral("laoxiang"));
@@ -279,9 +279,9 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetWithBalanceAndTheSpaceGift)
     h.settle();
     ASSERT_TRUE(h.require(QStringLiteral("confirmBalanceRow"))->isVisible());
     EXPECT_TRUE(h.accessibleName(h.require(QStringLiteral("confirmBalanceLine"))).startsWith(QStringLiteral("将消耗余额")));
-    EXPECT_TRUE(sheet().balanceNote().startsWith(QStringLiteral("当前钱包余额总数 20元。")));
-    EXPECT_TRUE(sheet().balanceNote().endsWith(QStringLiteral("按130%计算")));
-    EXPECT_TRUE(sheet().originalAmountText().startsWith(QStringLiteral("原价: ¥")));
+    EXPECT_TRUE(sheet().price()->balanceNote().startsWith(QStringLiteral("当前钱包余额总数 20元。")));
+    EXPECT_TRUE(sheet().price()->balanceNote().endsWith(QStringLiteral("按130%计算")));
+    EXPECT_TRUE(sheet().price()->originalAmountText().startsWith(QStringLiteral("原价: ¥")));
     expectLabelOnTwoLines(h, QStringLiteral("Pay with balance"));
     h.writeVariants(QStringLiteral("PurchaseConfirmSheet-balance"), {}, {QStringLiteral("zh-Hans")});
     h.key(Qt::Key_Escape);
@@ -291,9 +291,9 @@ TEST_F(PurchaseSheetsTest, ConfirmSheetWithBalanceAndTheSpaceGift)
     ASSERT_TRUE(waitUntil([&] { return model().giveSpaceInfo().has_value(); }));
     h.settle();
     ASSERT_TRUE(h.require(QStringLiteral("purchase.giveSpace"))->isVisible());
-    ASSERT_EQ(sheet().giveSpaceTexts().size(), 2) << "the promotion's terabytes and the converted time";
+    ASSERT_EQ(sheet().giveSpace()->giveSpaceTexts().size(), 2) << "the promotion's terabytes and the converted time";
     EXPECT_TRUE(h.require(QStringLiteral("confirmGiveSpaceBox"))->isVisible());
-    EXPECT_EQ(sheet().giveSpaceParagraphs().size(), 2);
+    EXPECT_EQ(sheet().giveSpace()->giveSpaceParagraphs().size(), 2);
     EXPECT_EQ(text(h, "confirmLimitNote"), QStringLiteral("VIP时长长期有效，仅可购买一次"));
     h.writeVariants(QStringLiteral("PurchaseConfirmSheet-giveSpace"), {}, {QStringLiteral("zh-Hans")});
 }
@@ -315,7 +315,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetFromTheCodeToPaid)
     EXPECT_FALSE(h.require(QStringLiteral("paymentExpired"))->isVisible());
     const qint64 orderId = model().preOrder()->orderId;
     QStringList rows;
-    for (const QVariant &row : sheet().orderRows())
+    for (const QVariant &row : sheet().payment()->orderRows())
         rows << row.toMap().value(QStringLiteral("label")).toString() + QLatin1Char('=') + row.toMap().value(QStringLiteral("value")).toString();
     EXPECT_TRUE(rows.contains(QStringLiteral("订单号=%1").arg(orderId))) << rows.join(u' ').toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("支付方式=微信支付"))) << rows.join(u' ').toStdString();
@@ -352,7 +352,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetWhenTheChargeFails)
     ASSERT_TRUE(codeShown());
     const qint64 orderId = model().preOrder()->orderId;
     setOrder(orderId, "2");
-    ASSERT_TRUE(waitFor([&] { return sheet().resultKind() == QStringLiteral("chargeFailed"); }, 1));
+    ASSERT_TRUE(waitFor([&] { return sheet().payment()->resultKind() == QStringLiteral("chargeFailed"); }, 1));
     h.settle();
     EXPECT_EQ(text(h, "paymentTitle"), QStringLiteral("支付"));
     EXPECT_EQ(text(h, "paymentResultMessage"), QStringLiteral("请联系客服并提供订单号 %1").arg(orderId));
@@ -377,7 +377,7 @@ TEST_F(PurchaseSheetsTest, BankPickerUnderABankCardPayment)
     model().selectMethodOption(PurchaseCenterModel::PaymentMethodOption::bank);
     h.settle();
     ASSERT_TRUE(h.require(QStringLiteral("confirmBankPicker"))->isVisible());
-    EXPECT_EQ(sheet().bankTiles().size(), czk::BankCatalog::banks(czk::BankKind::onlineBank).size());
+    EXPECT_EQ(sheet().method()->bankTiles().size(), czk::BankCatalog::banks(czk::BankKind::onlineBank).size());
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("bankKind.onlineBank"))), QStringLiteral("网上银行"));
 
     h.click(h.require(QStringLiteral("bankTile.上海银行")));
@@ -517,22 +517,22 @@ TEST_F(PurchaseSheetsTest, AccountFieldFromTheHintToTheLookup)
     model().beginCheckout();
     h.settle();
     h.click(h.require(QStringLiteral("purchase.korrin.gift")));
-    EXPECT_EQ(sheet().accountStatus(), QStringLiteral("hint"));
+    EXPECT_EQ(sheet().account()->accountStatus(), QStringLiteral("hint"));
     EXPECT_EQ(text(h, "targetAccountStatusText"), QStringLiteral("输入后自动校验，赠送必填"));
     h.click(h.require(QStringLiteral("purchase.targetAccount.help")));
-    EXPECT_EQ(sheet().accountHelpNotes().size(), 3);
-    EXPECT_EQ(sheet().accountHelpNotes().constFirst(), QStringLiteral("1. 输入手机号或 Zarn 账号，将为该老乡充值Korrin"));
+    EXPECT_EQ(sheet().account()->accountHelpNotes().size(), 3);
+    EXPECT_EQ(sheet().account()->accountHelpNotes().constFirst(), QStringLiteral("1. 输入手机号或 Zarn 账号，将为该老乡充值Korrin"));
     h.writeVariants(QStringLiteral("TargetAccountField-korrinGift-idle"), {}, {QStringLiteral("zh-Hans")});
     h.key(Qt::Key_Escape);
 
     checkout(QStringLiteral("25010101"));
     h.settle();
     ASSERT_TRUE(h.require(QStringLiteral("confirmAccountRow"))->isVisible());
-    EXPECT_EQ(sheet().accountStatus(), QStringLiteral("hint"));
+    EXPECT_EQ(sheet().account()->accountStatus(), QStringLiteral("hint"));
     EXPECT_EQ(text(h, "targetAccountStatusText"), QStringLiteral("不填则为自己购买"));
     h.click(h.require(QStringLiteral("purchase.targetAccount.help")));
     EXPECT_TRUE(h.require(QStringLiteral("targetAccountHelp"))->isVisible());
-    EXPECT_EQ(sheet().accountHelpNotes().size(), 4);
+    EXPECT_EQ(sheet().account()->accountHelpNotes().size(), 4);
     h.writeVariants(QStringLiteral("TargetAccountField-idle"), {}, {QStringLiteral("zh-Hans")});
     h.click(h.require(QStringLiteral("purchase.targetAccount.help")));
     EXPECT_FALSE(h.require(QStringLiteral("targetAccountHelp"))->isVisible());
@@ -545,7 +545,7 @@ TEST_F(PurchaseSheetsTest, AccountFieldFromTheHintToTheLookup)
     h.click(h.require(QStringLiteral("purchase.targetAccount")));
     h.type(QStringLiteral("13900139000"));
     EXPECT_EQ(model().targetInput(), QStringLiteral("13900139000"));
-    EXPECT_EQ(sheet().accountStatus(), QStringLiteral("idle"));
+    EXPECT_EQ(sheet().account()->accountStatus(), QStringLiteral("idle"));
     h.key(Qt::Key_Return);
     EXPECT_EQ(model().targetState().kind, PurchaseCenterModel::TargetState::Kind::checking);
     h.settle();
@@ -564,7 +564,7 @@ TEST_F(PurchaseSheetsTest, AccountFieldResolvedFailedAndUnregistered)
     h.click(h.require(QStringLiteral("purchase.targetAccount")));
     h.type(QStringLiteral("13900139000"));
     h.key(Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return sheet().showsAccountFound(); }));
+    ASSERT_TRUE(waitUntil([&] { return sheet().account()->showsAccountFound(); }));
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("targetAccountFound"))->isVisible());
     EXPECT_FALSE(text(h, "targetAccountName").isEmpty());
@@ -578,7 +578,7 @@ TEST_F(PurchaseSheetsTest, AccountFieldResolvedFailedAndUnregistered)
     h.key(Qt::Key_A, Qt::ControlModifier);
     h.type(QStringLiteral("nobody-here"));
     h.key(Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return sheet().accountStatus() == QStringLiteral("failed"); }));
+    ASSERT_TRUE(waitUntil([&] { return sheet().account()->accountStatus() == QStringLiteral("failed"); }));
     h.settle();
     EXPECT_FALSE(h.require(QStringLiteral("targetAccountFound"))->isVisible());
     EXPECT_EQ(text(h, "targetAccountStatusText"), model().targetState().message);
@@ -591,16 +591,16 @@ TEST_F(PurchaseSheetsTest, AccountFieldResolvedFailedAndUnregistered)
     // is an account the purchase opens.
     checkout(QStringLiteral("25090104"));
     h.settle();
-    EXPECT_EQ(sheet().accountLabel(), QStringLiteral("充值手机号"));
+    EXPECT_EQ(sheet().account()->accountLabel(), QStringLiteral("充值手机号"));
     EXPECT_EQ(h.require(QStringLiteral("purchase.targetAccount"))->property("placeholderText"),
               QStringLiteral("请输入zuID绑定的手机号"));
-    EXPECT_EQ(sheet().accountStatus(), QStringLiteral("idle")) << "no hint for a co-branded product";
+    EXPECT_EQ(sheet().account()->accountStatus(), QStringLiteral("idle")) << "no hint for a co-branded product";
     h.click(h.require(QStringLiteral("purchase.targetAccount")));
     h.type(QStringLiteral("１３７x００００００００"));
     EXPECT_EQ(model().targetInput(), QStringLiteral("13700000000"));
     EXPECT_EQ(h.require(QStringLiteral("purchase.targetAccount"))->property("text"), QStringLiteral("13700000000"));
     h.key(Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return sheet().showsAccountFound(); }));
+    ASSERT_TRUE(waitUntil([&] { return sheet().account()->showsAccountFound(); }));
     h.settle();
     EXPECT_TRUE(model().target()->isUnregisteredMobile);
     EXPECT_EQ(text(h, "targetAccountName"), QStringLiteral("未注册手机号"));
@@ -663,7 +663,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetOfTheWebCashierAndAnOrderNotCompleted)
     h.click(h.require(QStringLiteral("purchase.consent")));
     ASSERT_TRUE(model().agreementAccepted()) << "the tick box goes off and on again";
     h.key(Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return sheet().panelKind() == QStringLiteral("externalWeb"); }));
+    ASSERT_TRUE(waitUntil([&] { return sheet().payment()->panelKind() == QStringLiteral("externalWeb"); }));
     h.settle();
     EXPECT_TRUE(h.require(QStringLiteral("paymentExternal"))->isVisible());
     EXPECT_FALSE(h.require(QStringLiteral("paymentQR"))->isVisible());
@@ -673,7 +673,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetOfTheWebCashierAndAnOrderNotCompleted)
     EXPECT_EQ(m_cashiers.size(), 2u) << "the cashier window opened again";
 
     setOrder(model().preOrder()->orderId, "-1");
-    ASSERT_TRUE(waitFor([&] { return sheet().resultKind() == QStringLiteral("notCompleted"); }, 1));
+    ASSERT_TRUE(waitFor([&] { return sheet().payment()->resultKind() == QStringLiteral("notCompleted"); }, 1));
     h.settle();
     EXPECT_EQ(text(h, "paymentResultTitle"), QStringLiteral("支付未完成"));
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("paymentFinish"))), QStringLiteral("重新下单"));
